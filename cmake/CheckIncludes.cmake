@@ -1,0 +1,26 @@
+# Fails when code outside platform/ includes a header of SDL, pixman, libcurl or an image codec,
+# or a platform back end's own header: the engine and the game see only the platform interfaces.
+# Run as: cmake -DKIV_ROOT_DIR=<top of the tree> -P CheckIncludes.cmake
+set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
+set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
+set(bad "")
+foreach(top Src game online tools bench fuzz tests)
+  file(GLOB_RECURSE files "${KIV_ROOT_DIR}/${top}/*.h" "${KIV_ROOT_DIR}/${top}/*.hpp" "${KIV_ROOT_DIR}/${top}/*.cpp" "${KIV_ROOT_DIR}/${top}/*.c")
+  foreach(f ${files})
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${lines})
+      if(line MATCHES "[<\"](${forbidden_system})[>\"]")
+        list(APPEND bad "${f}: ${line}")
+      endif()
+      # Tests of the platform layer may reach its back ends; nothing else may.
+      if(line MATCHES "[<\"]${forbidden_backend}[>\"]" AND NOT f MATCHES "/tests/platform/")
+        list(APPEND bad "${f}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "Platform-only headers included outside platform/:\n${text}")
+endif()
+message(STATUS "include check passed")

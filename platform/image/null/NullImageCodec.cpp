@@ -1,0 +1,11 @@
+// The null imaging kit.
+#include "platform/image/null/NullImageCodec.h"
+
+namespace plat {
+
+bool NullImageCodec::Decode(int nFormat, const uint8_t* pData, size_t nSize, DecodedImage& out) {
+  out = DecodedImage{};
+  return false;
+}
+
+}  // namespace plat

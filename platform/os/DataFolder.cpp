@@ -1,0 +1,49 @@
+// The per-user data folder under the XDG rules.
+#include "platform/os/DataFolder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace plat {
+namespace {
+
+std::string WithSlash(std::string s) {
+  if (!s.empty() && s.back() != '/')
+    s += '/';
+  return s;
+}
+
+bool IsDirectory(const std::string& sPath) {
+  struct stat st{};
+  return stat(sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string GetUserDataRoot() {
+  if (const char* psz = std::getenv(kDataHomeEnv); psz != nullptr && *psz != '\0')
+    return WithSlash(psz);
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  if (const char* psz = std::getenv("XDG_DATA_HOME"); psz != nullptr && psz[0] == '/')
+    return WithSlash(psz);
+  if (const char* psz = std::getenv("HOME"); psz != nullptr && *psz != '\0')
+    return WithSlash(psz) + ".local/share/";
+  return "./";
+}
+
+bool CreateDirectories(const std::string& sPath) {
+  if (sPath.empty())
+    return false;
+  for (size_t nPos = 1; nPos <= sPath.size(); ++nPos) {
+    if (nPos == sPath.size() || sPath[nPos] == '/') {
+      const std::string sPart = sPath.substr(0, nPos);
+      if (mkdir(sPart.c_str(), 0755) != 0 && errno != EEXIST)
+        return false;
+    }
+  }
+  return IsDirectory(sPath);
+}
+
+}  // namespace plat

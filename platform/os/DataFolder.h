@@ -1,0 +1,18 @@
+// The per-user data folder and folder creation.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// Name of the environment variable that overrides the data root (tests point it at a temporary folder).
+inline constexpr const char* kDataHomeEnv = "VELLACOR_DATA_HOME";
+
+// The user's application-data root, ending in '/': $VELLACOR_DATA_HOME, else $XDG_DATA_HOME,
+// else $HOME/.local/share, else the current folder. The folder is not created here.
+std::string GetUserDataRoot();
+
+// Creates sPath and any missing parents; true when it exists as a folder afterwards.
+bool CreateDirectories(const std::string& sPath);
+
+}  // namespace plat
