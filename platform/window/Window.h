@@ -26,7 +26,14 @@ public:
   // Takes the next message; false when the queue is empty.
   virtual bool PeekMessage(WindowMessage& msg) = 0;
   virtual void PostMessage(const WindowMessage& msg) = 0;
+
+  // The key's state at this moment, not as queued messages saw it; codes as kKey* below.
+  virtual bool IsKeyDown(int nVirtualKey) const { return false; }
 };
+
+// Virtual key codes the engine asks about directly.
+inline constexpr int kKeyLeftShift = 0xA0;
+inline constexpr int kKeyRightShift = 0xA1;
 
 // Environment variable naming the back end ("null" runs headless).
 inline constexpr const char* kWindowBackendEnv = "VELLACOR_WINDOW";

@@ -23,4 +23,11 @@ bool NullWindowSystem::PeekMessage(WindowMessage& msg) {
   return true;
 }
 
+void NullWindowSystem::SetKeyDown(int nVirtualKey, bool bDown) {
+  if (bDown)
+    m_KeysDown.insert(nVirtualKey);
+  else
+    m_KeysDown.erase(nVirtualKey);
+}
+
 }  // namespace plat

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/window/Window.h"
@@ -17,12 +18,17 @@ public:
   uintptr_t GetMainWindow() const override { return m_hWnd; }
   bool PeekMessage(WindowMessage& msg) override;
   void PostMessage(const WindowMessage& msg) override { m_Queue.push_back(msg); }
+  bool IsKeyDown(int nVirtualKey) const override { return m_KeysDown.count(nVirtualKey) != 0; }
+
+  // Scripted keyboard: tests hold keys down and let them go.
+  void SetKeyDown(int nVirtualKey, bool bDown);
 
   static std::unique_ptr<WindowSystem> Create() { return std::make_unique<NullWindowSystem>(); }
 
 private:
   uintptr_t m_hWnd = 0;
   std::deque<WindowMessage> m_Queue;
+  std::set<int> m_KeysDown;
 };
 
 }  // namespace plat
