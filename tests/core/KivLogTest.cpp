@@ -1,0 +1,161 @@
+// The log: disabled logs stay silent, every line reaches the file, and writers on many threads never mix lines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Src/core/KivLog.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& sText) {
+  std::vector<std::string> lines;
+  std::istringstream in(sText);
+  for (std::string sLine; std::getline(in, sLine);)
+    lines.push_back(sLine);
+  return lines;
+}
+
+TEST(KivLogTest, DisabledOrNullLogWritesNothing) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  log.Printf("lost %d\n", 1);
+  CKivLog::PrintfChecked(nullptr, "lost %d\n", 2);
+  ASSERT_TRUE(log.Open(dir.Path("a.log").c_str()));
+  log.Close();
+  log.Printf("after close\n");
+  EXPECT_EQ(dir.ReadFile("a.log"), "");
+  EXPECT_FALSE(log.IsEnabled());
+}
+
+TEST(KivLogTest, EachLineIsOnDiskAtOnceAndASecondOpenKeepsTheFirstFile) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  dir.WriteFile("a.log", "old\n");
+  ASSERT_TRUE(log.Open(dir.Path("a.log").c_str()));
+  log.Printf("one %s\n", "x");
+  EXPECT_EQ(dir.ReadFile("a.log"), "old\none x\n");
+  EXPECT_FALSE(log.Open(dir.Path("b.log").c_str()));
+  log.Output("two\n");
+  CKivLog::PrintfChecked(&log, "three %i\n", 3);
+  EXPECT_EQ(dir.ReadFile("a.log"), "old\none x\ntwo\nthree 3\n");
+  EXPECT_EQ(dir.ReadFile("b.log"), "");
+  // Disable on a closed log changes nothing; the log can be opened again afterwards.
+  log.Close();
+  log.Disable();
+  EXPECT_TRUE(log.Open(dir.Path("b.log").c_str()));
+  log.Printf("again\n");
+  EXPECT_EQ(dir.ReadFile("b.log"), "again\n");
+}
+
+TEST(KivLogTest, OpenFailsAndStaysDisabledWhenTheFileCannotBeOpenedOrThePathDoesNotFit) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  EXPECT_FALSE(log.Open(dir.Path("missing-folder/a.log").c_str()));
+  EXPECT_FALSE(log.IsEnabled());
+  const std::string sLong = dir.GetPath() + std::string(kKivLogPathSize, 'x');
+  EXPECT_FALSE(log.Open(sLong.c_str()));
+  EXPECT_FALSE(log.IsEnabled());
+  // A null path enables the log without a file.
+  EXPECT_TRUE(log.Open(nullptr));
+  log.Printf("nowhere\n");
+  EXPECT_TRUE(log.IsEnabled());
+}
+
+TEST(KivLogTest, OpenTraceFileOpensTheGlobalLog) {
+  kivtest::TempDir dir;
+  ASSERT_TRUE(OpenTraceFile(dir.Path("trace.log").c_str()));
+  EXPECT_FALSE(OpenTraceFile(dir.Path("other.log").c_str()));
+  g_Log.Printf("hello\n");
+  g_Log2.Printf("never\n");
+  g_Log.Close();
+  EXPECT_EQ(dir.ReadFile("trace.log"), "hello\n");
+  EXPECT_FALSE(g_Log2.IsEnabled());
+}
+
+TEST(KivLogTest, EightThreadsWriteEveryLineIntact) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  ASSERT_TRUE(log.Open(dir.Path("mt.log").c_str()));
+  constexpr int kThreads = 8;
+  constexpr int kLines = 200;
+  const std::string sPayload(60, '#');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&log, &sPayload, t] {
+      for (int i = 0; i < kLines; ++i)
+        log.Printf("thread %d line %d %s end\n", t, i, sPayload.c_str());
+    });
+  for (auto& thread : threads)
+    thread.join();
+  log.Close();
+
+  const std::vector<std::string> lines = SplitLines(dir.ReadFile("mt.log"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
+  std::vector<int> next(kThreads, 0);
+  for (const std::string& sLine : lines) {
+    int t = -1, i = -1;
+    char szPayload[128] = {};
+    ASSERT_EQ(std::sscanf(sLine.c_str(), "thread %d line %d %127s end", &t, &i, szPayload), 3) << sLine;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << sLine;
+    EXPECT_EQ(i, next[t]++) << "lines of one thread stay in order";
+    EXPECT_EQ(sPayload, std::string(szPayload));
+    EXPECT_EQ(sLine, "thread " + std::to_string(t) + " line " + std::to_string(i) + " " + sPayload + " end");
+  }
+}
+
+TEST(KivLogTest, CloseWhileOtherThreadsWriteLeavesOnlyWholeLines) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  ASSERT_TRUE(log.Open(dir.Path("close.log").c_str()));
+  std::atomic<int> nWritten{0};
+  std::atomic<bool> bStop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      while (!bStop.load()) {
+        log.Printf("some text that must not be cut\n");
+        nWritten.fetch_add(1);
+      }
+    });
+  while (nWritten.load() < 50)
+    std::this_thread::yield();
+  log.Close();
+  bStop = true;
+  for (auto& thread : threads)
+    thread.join();
+  for (const std::string& sLine : SplitLines(dir.ReadFile("close.log")))
+    EXPECT_EQ(sLine, "some text that must not be cut");
+}
+
+std::vector<std::string>* g_pCaptured = nullptr;
+void CaptureSink(const char* pszText) {
+  g_pCaptured->push_back(pszText);
+}
+
+TEST(KivLogTest, DebugPrintfCutsTextToItsBufferAndNeverTouchesTheLog) {
+  std::vector<std::string> captured;
+  g_pCaptured = &captured;
+  const KivDebugPrintSink pOld = SetDebugPrintSink(&CaptureSink);
+
+  DebugPrintf(nullptr);
+  DebugPrintf("n=%d\n", 7);
+  DebugPrintf("%s", std::string(600, 'a').c_str());
+  // A format longer than 128 characters gets four times its length.
+  const std::string sLongFormat = std::string(129, 'f') + "%s";
+  DebugPrintf(sLongFormat.c_str(), std::string(1000, 'b').c_str());
+
+  SetDebugPrintSink(pOld);
+  g_pCaptured = nullptr;
+  ASSERT_EQ(captured.size(), 3u);
+  EXPECT_EQ(captured[0], "n=7\n");
+  EXPECT_EQ(captured[1], std::string(511, 'a'));
+  EXPECT_EQ(captured[2].size(), 131u * 4 - 1);
+  EXPECT_EQ(captured[2], std::string(129, 'f') + std::string(131 * 4 - 1 - 129, 'b'));
+}
+
+}  // namespace
