@@ -1,4 +1,4 @@
-// The null audio device: output that goes nowhere.
+// The null audio device: output that goes nowhere, with cursors moved by the (fake) clock.
 #pragma once
 
 #include <memory>
@@ -9,10 +9,13 @@ namespace plat {
 
 class NullAudioDevice final : public AudioDevice {
 public:
+  NullAudioDevice();
   const char* GetName() const override { return "null"; }
   bool Open(int nSampleRate, int nChannels) override;
   void Close() override { m_bOpen = false; }
   bool IsOpen() const override { return m_bOpen; }
+  bool SetOutputFormat(const WaveFormat& format) override;
+  void EnumerateOutputs(EnumCallback pfnCallback, void* pContext) override;
 
   static std::unique_ptr<AudioDevice> Create() { return std::make_unique<NullAudioDevice>(); }
 
