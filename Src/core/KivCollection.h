@@ -8,7 +8,7 @@
 class CKivIterator;
 
 // Start index meaning "the current count" (insert at the end) or "count - n" (remove the last n).
-inline constexpr int32_t kKivEndMarker = 0x7fffffff;
+inline constexpr int32_t kKivArrayEndMarker = 0x7fffffff;
 
 // Containers hold references: storing an object takes one (AddRef), removing it releases that one.
 // Equality is decided by the stored object's Compare returning 0.

@@ -115,7 +115,7 @@ void CKivCollectionArray::RemoveAllAndFree() {
 bool CKivCollectionArray::AddEx(CKivObject* pObject, CKivCollectionBagInternalElem** ppElem) {
   if (ppElem != nullptr)
     *ppElem = nullptr;
-  return InsertAt(pObject, kKivEndMarker, 1, true);
+  return InsertAt(pObject, kKivArrayEndMarker, 1, true);
 }
 
 bool CKivCollectionArray::Remove(const CKivObject* pObject) {
@@ -178,7 +178,7 @@ bool CKivCollectionArray::SetAt(CKivObject* pObject, int32_t nIndex) {
   if (nIndex < 0)
     return false;
   if (nIndex >= m_nCount) {
-    if (nIndex == kKivEndMarker || !SetCount(nIndex + 1))
+    if (nIndex == kKivArrayEndMarker || !SetCount(nIndex + 1))
       return false;
   }
   // The new reference is taken first so that storing an object over itself never frees it.
@@ -199,7 +199,7 @@ bool CKivCollectionArray::SetRange(CKivObject* pObject, int32_t nStart, int32_t 
     nLast = 0;
   if (nLast < nStart)
     return true;
-  if (nLast >= kKivEndMarker)
+  if (nLast >= kKivArrayEndMarker)
     return false;
   if (nLast >= m_nCount && !SetCount(static_cast<int32_t>(nLast) + 1))
     return false;
@@ -212,7 +212,7 @@ bool CKivCollectionArray::InsertAt(CKivObject* pObject, int32_t nStart, int32_t 
   if (nStart < 0 || n <= 0)
     return false;
   const int32_t nOldCount = m_nCount;
-  if (nStart == kKivEndMarker)
+  if (nStart == kKivArrayEndMarker)
     nStart = nOldCount;
   // A start past the count pads with null slots, so nothing is ever written outside the slots.
   const int64_t nNewCount = static_cast<int64_t>(nStart > nOldCount ? nStart : nOldCount) + n;
@@ -231,7 +231,7 @@ bool CKivCollectionArray::InsertAt(CKivObject* pObject, int32_t nStart, int32_t 
 void CKivCollectionArray::RemoveRange(int32_t nStart, int32_t n, bool bRelease) {
   if (nStart < 0 || n <= 0)
     return;
-  if (nStart == kKivEndMarker)
+  if (nStart == kKivArrayEndMarker)
     nStart = n < m_nCount ? m_nCount - n : 0;
   if (nStart >= m_nCount)
     return;

@@ -55,11 +55,11 @@ public:
   virtual bool SetCount(int32_t n);
   // For null the first null slot, otherwise the first slot whose object pObject->Compare calls equal.
   virtual int32_t IndexOf(const CKivObject* pObject) const;
-  // Puts the object into n slots from nStart on (kKivEndMarker: at the end), moving the rest up; each
+  // Puts the object into n slots from nStart on (kKivArrayEndMarker: at the end), moving the rest up; each
   // copy gets a reference when bAddRef is true. A start past the count pads with null slots first.
   // False for a negative start, n below 1, or a failed growth (nothing changes then).
   virtual bool InsertAt(CKivObject* pObject, int32_t nStart, int32_t n, bool bAddRef);
-  // Removes n slots from nStart on (kKivEndMarker: the last n) and closes the gap. Their objects are
+  // Removes n slots from nStart on (kKivArrayEndMarker: the last n) and closes the gap. Their objects are
   // released when bRelease is true; otherwise their references pass to the caller.
   virtual void RemoveRange(int32_t nStart, int32_t n, bool bRelease);
   virtual CKivIteratorArray* NewIteratorArray();

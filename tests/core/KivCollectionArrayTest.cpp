@@ -55,7 +55,7 @@ TEST(KivCollectionArrayTest, InsertAndRemoveRangesWithTheEndMarker) {
   EXPECT_EQ(Slots(array), (std::vector<int32_t>{1, 9, 9, 9, 2}));
   EXPECT_EQ(x.GetRefCount(), 4);
 
-  array.RemoveRange(kKivEndMarker, 2, true);
+  array.RemoveRange(kKivArrayEndMarker, 2, true);
   EXPECT_EQ(Slots(array), (std::vector<int32_t>{1, 9, 9}));
   EXPECT_EQ(b.GetRefCount(), 1);
   EXPECT_EQ(x.GetRefCount(), 3);
@@ -73,14 +73,14 @@ TEST(KivCollectionArrayTest, InsertAndRemoveRangesWithTheEndMarker) {
 
   // Without add-reference the caller's reference moves in; null is stored without one.
   CCountedObject* pMoved = NewOwned(5);
-  EXPECT_TRUE(array.InsertAt(pMoved, kKivEndMarker, 1, false));
+  EXPECT_TRUE(array.InsertAt(pMoved, kKivArrayEndMarker, 1, false));
   EXPECT_TRUE(array.Add(nullptr));
   EXPECT_EQ(Slots(array), (std::vector<int32_t>{1, 5, -1}));
   EXPECT_EQ(pMoved->GetRefCount(), 1);
   const int nLive = CCountedObject::s_nLive;
   EXPECT_TRUE(array.Remove(pMoved));
   EXPECT_EQ(CCountedObject::s_nLive, nLive - 1);
-  array.RemoveRange(kKivEndMarker, 10, true);  // more than the count: everything goes
+  array.RemoveRange(kKivArrayEndMarker, 10, true);  // more than the count: everything goes
   EXPECT_EQ(array.GetCount(), 0);
   EXPECT_EQ(a.GetRefCount(), 1);
 }
@@ -102,10 +102,10 @@ TEST(KivCollectionArrayTest, FailedGrowthIsReportedAndChangesNothing) {
   CKivCollectionArray array;
   array.Add(&x);
   EXPECT_FALSE(array.SetAt(&x, kKivArrayMaxSlots));
-  EXPECT_FALSE(array.SetAt(&x, kKivEndMarker));
-  EXPECT_FALSE(array.InsertAt(&x, kKivEndMarker, kKivEndMarker, true));
+  EXPECT_FALSE(array.SetAt(&x, kKivArrayEndMarker));
+  EXPECT_FALSE(array.InsertAt(&x, kKivArrayEndMarker, kKivArrayEndMarker, true));
   EXPECT_FALSE(array.InsertAt(&x, 0, kKivArrayMaxSlots, true));
-  EXPECT_FALSE(array.SetRange(&x, 0, kKivEndMarker));
+  EXPECT_FALSE(array.SetRange(&x, 0, kKivArrayEndMarker));
   EXPECT_FALSE(array.SetCount(kKivArrayMaxSlots + 1));
   EXPECT_FALSE(array.Reserve(kKivArrayMaxSlots + 1));
   EXPECT_EQ(array.GetCount(), 1);
