@@ -41,12 +41,12 @@ TEST(BackendsTest, WindowNullIsSelectable) {
 TEST(BackendsTest, GfxNullIsSelectable) {
   ExpectSelectable(plat::CreateGfxDevice, plat::kGfxBackendEnv);
   auto pDevice = plat::CreateGfxDevice("null");
-  ASSERT_TRUE(pDevice->Create(1024, 768));
-  ASSERT_TRUE(pDevice->BeginScene());
+  ASSERT_EQ(pDevice->Create({.nWidth = 1024, .nHeight = 768}), plat::GfxResult::Ok);
+  ASSERT_EQ(pDevice->BeginScene(), plat::GfxResult::Ok);
   pDevice->Clear(0xff000000u);
-  EXPECT_FALSE(pDevice->Present());  // not while a scene is open
+  EXPECT_EQ(pDevice->Present(), plat::GfxResult::InvalidCall);  // not while a scene is open
   pDevice->EndScene();
-  EXPECT_TRUE(pDevice->Present());
+  EXPECT_EQ(pDevice->Present(), plat::GfxResult::Ok);
 }
 
 TEST(BackendsTest, AudioNullIsSelectable) {

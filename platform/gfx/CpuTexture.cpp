@@ -1,0 +1,209 @@
+// A texture in main memory: the lockable system copy, the device copy that drawing reads, dirty rectangles.
+#include "platform/gfx/CpuTexture.h"
+
+#include <algorithm>
+#include <new>
+
+namespace plat {
+
+namespace {
+
+// Past this many separate dirty rectangles they are merged into their bounding box.
+constexpr size_t kMaxDirtyRects = 16;
+
+bool Contains(const GfxRect& outer, const GfxRect& inner) {
+  return inner.nLeft >= outer.nLeft && inner.nTop >= outer.nTop && inner.nRight <= outer.nRight &&
+         inner.nBottom <= outer.nBottom;
+}
+
+// x * a / 255 rounded to nearest, for 8-bit x and a.
+inline uint32_t MulDiv255(uint32_t x, uint32_t a) {
+  const uint32_t t = x * a + 128u;
+  return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+uint32_t CpuTexture::Premultiply(uint32_t nArgb) {
+  const uint32_t a = nArgb >> 24;
+  if (a == 255u)
+    return nArgb;
+  if (a == 0u)
+    return 0u;
+  return (a << 24) | (MulDiv255((nArgb >> 16) & 0xffu, a) << 16) | (MulDiv255((nArgb >> 8) & 0xffu, a) << 8) |
+         MulDiv255(nArgb & 0xffu, a);
+}
+
+uint32_t CpuTexture::Unpremultiply(uint32_t nPremul) {
+  const uint32_t a = nPremul >> 24;
+  if (a == 255u)
+    return nPremul;
+  if (a == 0u)
+    return 0u;
+  auto channel = [a](uint32_t c) { return std::min(255u, (c * 255u + a / 2u) / a); };
+  return (a << 24) | (channel((nPremul >> 16) & 0xffu) << 16) | (channel((nPremul >> 8) & 0xffu) << 8) |
+         channel(nPremul & 0xffu);
+}
+
+GfxResult CpuTexture::Make(const std::shared_ptr<TexturePool>& pPool, int nWidth, int nHeight, GfxFormat eFormat,
+                           GfxPool ePool, DeviceCopyKind eCopyKind, bool bCountAsTarget,
+                           std::unique_ptr<CpuTexture>& pOut) {
+  pOut.reset();
+  if (!pPool || nWidth < 1 || nHeight < 1 || nWidth > kGfxMaxTextureSize || nHeight > kGfxMaxTextureSize)
+    return GfxResult::InvalidCall;
+  std::unique_ptr<CpuTexture> pTex(new (std::nothrow) CpuTexture());
+  if (!pTex)
+    return GfxResult::OutOfVideoMemory;
+  pTex->m_nWidth = nWidth;
+  pTex->m_nHeight = nHeight;
+  pTex->m_eFormat = eFormat;
+  pTex->m_ePool = ePool;
+  pTex->m_eCopyKind = eCopyKind;
+  const uint64_t nBytes = pTex->GetBytes();
+  if (pPool->nBudget != 0 && pPool->nUsed + nBytes > pPool->nBudget)
+    return GfxResult::OutOfVideoMemory;
+
+  const size_t nPixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
+  // A fresh texture is transparent black; without alpha it shows as opaque black.
+  const uint32_t nFreshDevice = eFormat == GfxFormat::Xrgb8888 ? 0xff000000u : 0u;
+  try {
+    if (ePool == GfxPool::Managed)
+      pTex->m_system.assign(nPixels, 0u);
+    if (eCopyKind != DeviceCopyKind::None)
+      pTex->m_device.assign(nPixels, nFreshDevice);
+  } catch (const std::bad_alloc&) {
+    return GfxResult::OutOfVideoMemory;
+  }
+  pTex->m_bOpaque = eFormat == GfxFormat::Xrgb8888;
+  pTex->m_pPool = pPool;
+  pTex->m_bCountsAsTarget = bCountAsTarget && ePool == GfxPool::RenderTarget;
+  pPool->nUsed += nBytes;
+  if (pTex->m_bCountsAsTarget)
+    ++pPool->nRenderTargets;
+  pOut = std::move(pTex);
+  return GfxResult::Ok;
+}
+
+CpuTexture::~CpuTexture() {
+  if (!m_pPool)
+    return;
+  m_pPool->nUsed -= std::min(m_pPool->nUsed, GetBytes());
+  if (m_bCountsAsTarget)
+    --m_pPool->nRenderTargets;
+}
+
+GfxResult CpuTexture::Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRect& out) {
+  out = {};
+  if (m_ePool != GfxPool::Managed || m_bLocked)
+    return GfxResult::InvalidCall;
+  const GfxRect whole{0, 0, m_nWidth, m_nHeight};
+  const GfxRect rect = pRect ? *pRect : whole;
+  if (rect.IsEmpty() || !Contains(whole, rect))
+    return GfxResult::InvalidCall;
+  m_bLocked = true;
+  m_eLockMode = eMode;
+  m_lockRect = rect;
+  const size_t nOffset = static_cast<size_t>(rect.nTop) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(rect.nLeft);
+  out.pBits = reinterpret_cast<uint8_t*>(m_system.data() + nOffset);
+  out.nPitch = m_nWidth * 4;
+  return GfxResult::Ok;
+}
+
+GfxResult CpuTexture::Unlock() {
+  if (!m_bLocked)
+    return GfxResult::InvalidCall;
+  m_bLocked = false;
+  if (m_eLockMode == GfxLockMode::ReadWrite)
+    AddDirty(m_lockRect);
+  return GfxResult::Ok;
+}
+
+GfxResult CpuTexture::AddDirtyRect(const GfxRect* pRect) {
+  if (m_ePool != GfxPool::Managed)
+    return GfxResult::InvalidCall;
+  GfxRect rect{0, 0, m_nWidth, m_nHeight};
+  if (pRect) {
+    rect.nLeft = std::max(pRect->nLeft, 0);
+    rect.nTop = std::max(pRect->nTop, 0);
+    rect.nRight = std::min(pRect->nRight, m_nWidth);
+    rect.nBottom = std::min(pRect->nBottom, m_nHeight);
+    if (rect.IsEmpty())
+      return GfxResult::Ok;
+  }
+  AddDirty(rect);
+  return GfxResult::Ok;
+}
+
+void CpuTexture::AddDirty(const GfxRect& rect) {
+  if (m_eCopyKind == DeviceCopyKind::None)
+    return;
+  for (const GfxRect& existing : m_dirty) {
+    if (Contains(existing, rect))
+      return;
+  }
+  std::erase_if(m_dirty, [&rect](const GfxRect& existing) { return Contains(rect, existing); });
+  m_dirty.push_back(rect);
+  if (m_dirty.size() > kMaxDirtyRects) {
+    GfxRect box = m_dirty.front();
+    for (const GfxRect& r : m_dirty) {
+      box.nLeft = std::min(box.nLeft, r.nLeft);
+      box.nTop = std::min(box.nTop, r.nTop);
+      box.nRight = std::max(box.nRight, r.nRight);
+      box.nBottom = std::max(box.nBottom, r.nBottom);
+    }
+    m_dirty.assign(1, box);
+  }
+}
+
+void CpuTexture::SyncDeviceCopy() {
+  if (m_dirty.empty() || m_device.empty() || m_system.empty())
+    return;
+  bool bAllOpaque = true;
+  bool bWhole = false;
+  for (const GfxRect& rect : m_dirty) {
+    bWhole = bWhole || (rect.Width() == m_nWidth && rect.Height() == m_nHeight);
+    for (int y = rect.nTop; y < rect.nBottom; ++y) {
+      const size_t nRow = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth);
+      const uint32_t* pSrc = m_system.data() + nRow;
+      uint32_t* pDst = m_device.data() + nRow;
+      if (m_eFormat == GfxFormat::Xrgb8888) {
+        for (int x = rect.nLeft; x < rect.nRight; ++x)
+          pDst[x] = pSrc[x] | 0xff000000u;
+      } else if (m_eCopyKind == DeviceCopyKind::Premultiplied) {
+        for (int x = rect.nLeft; x < rect.nRight; ++x) {
+          bAllOpaque = bAllOpaque && (pSrc[x] >> 24) == 255u;
+          pDst[x] = Premultiply(pSrc[x]);
+        }
+      } else {
+        for (int x = rect.nLeft; x < rect.nRight; ++x) {
+          bAllOpaque = bAllOpaque && (pSrc[x] >> 24) == 255u;
+          pDst[x] = pSrc[x];
+        }
+      }
+    }
+  }
+  m_dirty.clear();
+  if (m_eFormat == GfxFormat::Xrgb8888)
+    return;
+  // A partial update can only prove that something became translucent; a whole one decides either way.
+  if (bWhole)
+    m_bOpaque = bAllOpaque;
+  else if (!bAllOpaque)
+    m_bOpaque = false;
+}
+
+void CpuTexture::ReadDeviceCopy(GfxImage& out) const {
+  out.nWidth = m_nWidth;
+  out.nHeight = m_nHeight;
+  out.pixels.assign(m_device.begin(), m_device.end());
+  if (out.pixels.empty())
+    out.pixels.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), 0u);
+  for (uint32_t& nPixel : out.pixels) {
+    if (m_eFormat == GfxFormat::Xrgb8888)
+      nPixel |= 0xff000000u;
+    else if (m_eCopyKind == DeviceCopyKind::Premultiplied)
+      nPixel = Unpremultiply(nPixel);
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,78 @@
+// A texture in main memory: the lockable system copy, the device copy that drawing reads, dirty rectangles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+
+namespace plat {
+
+// How a device keeps the pixels it draws from: not at all (null device), premultiplied (the compositor)
+// or straight alpha (the reference compositor).
+enum class DeviceCopyKind : uint8_t { None, Premultiplied, Straight };
+
+// Memory and render-target counts shared by a device and its textures; textures may outlive the device.
+struct TexturePool {
+  uint64_t nBudget = 0;  // bytes, 0 for none
+  uint64_t nUsed = 0;
+  int nRenderTargets = 0;
+};
+
+class CpuTexture final : public GfxTexture {
+public:
+  // bCountAsTarget: a render target that blocks a reset until released (every one but the back buffer).
+  static GfxResult Make(const std::shared_ptr<TexturePool>& pPool, int nWidth, int nHeight, GfxFormat eFormat,
+                        GfxPool ePool, DeviceCopyKind eCopyKind, bool bCountAsTarget, std::unique_ptr<CpuTexture>& pOut);
+  ~CpuTexture() override;
+
+  int GetWidth() const override { return m_nWidth; }
+  int GetHeight() const override { return m_nHeight; }
+  GfxFormat GetFormat() const override { return m_eFormat; }
+  GfxPool GetPool() const override { return m_ePool; }
+  GfxResult Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRect& out) override;
+  GfxResult Unlock() override;
+  bool IsLocked() const override { return m_bLocked; }
+  GfxResult AddDirtyRect(const GfxRect* pRect) override;
+
+  const TexturePool* GetOwnerPool() const { return m_pPool.get(); }
+  DeviceCopyKind GetCopyKind() const { return m_eCopyKind; }
+
+  // Brings the device copy up to date with the dirty parts of the system copy.
+  void SyncDeviceCopy();
+  bool HasDirtyRects() const { return !m_dirty.empty(); }
+  // The device copy, m_nWidth pixels a row; empty for the null device.
+  uint32_t* GetDevicePixels() { return m_device.empty() ? nullptr : m_device.data(); }
+  const uint32_t* GetDevicePixels() const { return m_device.empty() ? nullptr : m_device.data(); }
+  // Every texel of the device copy is opaque (always so without alpha); lets drawing take a plain copy.
+  bool IsOpaque() const { return m_bOpaque; }
+  // The device copy as straight alpha; a format without alpha reads as opaque.
+  void ReadDeviceCopy(GfxImage& out) const;
+
+  // Converts one straight-alpha pixel to premultiplied and back, rounding to nearest.
+  static uint32_t Premultiply(uint32_t nArgb);
+  static uint32_t Unpremultiply(uint32_t nPremul);
+
+private:
+  CpuTexture() = default;
+  void AddDirty(const GfxRect& rect);
+  uint64_t GetBytes() const { return static_cast<uint64_t>(m_nWidth) * static_cast<uint64_t>(m_nHeight) * 4u; }
+
+  std::shared_ptr<TexturePool> m_pPool;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  GfxFormat m_eFormat = GfxFormat::Argb8888;
+  GfxPool m_ePool = GfxPool::Managed;
+  DeviceCopyKind m_eCopyKind = DeviceCopyKind::None;
+  bool m_bCountsAsTarget = false;
+  bool m_bOpaque = false;
+  std::vector<uint32_t> m_system;  // straight 0xAARRGGBB, managed textures only
+  std::vector<uint32_t> m_device;
+  std::vector<GfxRect> m_dirty;
+  bool m_bLocked = false;
+  GfxLockMode m_eLockMode = GfxLockMode::ReadOnly;
+  GfxRect m_lockRect;
+};
+
+}  // namespace plat

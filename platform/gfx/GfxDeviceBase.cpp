@@ -1,0 +1,299 @@
+// The device rules every back end shares: states, scenes, targets, viewport, scissor and sprite batches.
+#include "platform/gfx/GfxDeviceBase.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace plat {
+
+namespace {
+
+GfxRect Intersect(const GfxRect& a, const GfxRect& b) {
+  GfxRect r{std::max(a.nLeft, b.nLeft), std::max(a.nTop, b.nTop), std::min(a.nRight, b.nRight),
+            std::min(a.nBottom, b.nBottom)};
+  if (r.IsEmpty())
+    r = {r.nLeft, r.nTop, r.nLeft, r.nTop};
+  return r;
+}
+
+int32_t ClampToInt32(int64_t n) {
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+bool ValidSize(int nWidth, int nHeight) {
+  return nWidth > 0 && nHeight > 0 && nWidth <= kGfxMaxTextureSize && nHeight <= kGfxMaxTextureSize;
+}
+
+GfxResult StateResult(DeviceState eState) {
+  switch (eState) {
+    case DeviceState::Ok:
+      return GfxResult::Ok;
+    case DeviceState::Lost:
+      return GfxResult::DeviceLost;
+    case DeviceState::NeedsReset:
+      return GfxResult::DeviceNotReset;
+  }
+  return GfxResult::DeviceLost;
+}
+
+}  // namespace
+
+GfxDeviceBase::GfxDeviceBase(DeviceCopyKind eCopyKind)
+    : m_eCopyKind(eCopyKind),
+      m_pPool(std::make_shared<TexturePool>()),
+      m_pBackBufferPool(std::make_shared<TexturePool>()) {}
+
+void GfxDeviceBase::ResetTargetState() {
+  m_eScene = Scene::None;
+  m_bSprites = false;
+  m_pTarget = m_pBackBuffer.get();
+  m_viewport = {0, 0, m_pBackBuffer->GetWidth(), m_pBackBuffer->GetHeight()};
+  m_bScissor = false;
+  m_scissor = m_viewport;
+}
+
+GfxResult GfxDeviceBase::Create(const GfxDeviceParams& params) {
+  if (m_bCreated || !ValidSize(params.nWidth, params.nHeight))
+    return GfxResult::InvalidCall;
+  std::unique_ptr<CpuTexture> pBackBuffer;
+  GfxResult eResult = CpuTexture::Make(m_pBackBufferPool, params.nWidth, params.nHeight, GfxFormat::Xrgb8888,
+                                       GfxPool::RenderTarget, m_eCopyKind, false, pBackBuffer);
+  if (!GfxSucceeded(eResult))
+    return eResult;
+  eResult = OnCreate(params);
+  if (!GfxSucceeded(eResult))
+    return eResult;
+  m_pBackBuffer = std::move(pBackBuffer);
+  m_bCreated = true;
+  m_eState = DeviceState::Ok;
+  ResetTargetState();
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::Reset(const GfxDeviceParams& params) {
+  if (!m_bCreated || !ValidSize(params.nWidth, params.nHeight))
+    return GfxResult::InvalidCall;
+  if (m_eState == DeviceState::Lost)
+    return GfxResult::DeviceLost;
+  // Render targets live in device memory that a reset takes away: their owners release them first.
+  if (m_pPool->nRenderTargets > 0)
+    return GfxResult::InvalidCall;
+  std::unique_ptr<CpuTexture> pBackBuffer;
+  GfxResult eResult = CpuTexture::Make(m_pBackBufferPool, params.nWidth, params.nHeight, GfxFormat::Xrgb8888,
+                                       GfxPool::RenderTarget, m_eCopyKind, false, pBackBuffer);
+  if (GfxSucceeded(eResult))
+    eResult = OnReset(params);
+  if (!GfxSucceeded(eResult)) {
+    // The old back buffer stays; the device still needs a reset before it draws again.
+    m_eState = DeviceState::NeedsReset;
+    ResetTargetState();
+    return eResult;
+  }
+  m_pBackBuffer = std::move(pBackBuffer);
+  m_eState = DeviceState::Ok;
+  ResetTargetState();
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::CreateTexture(int nWidth, int nHeight, GfxFormat eFormat, GfxPool ePool,
+                                       std::unique_ptr<GfxTexture>& pOut) {
+  pOut.reset();
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (ePool == GfxPool::RenderTarget && m_eState != DeviceState::Ok)
+    return StateResult(m_eState);
+  std::unique_ptr<CpuTexture> pTex;
+  const GfxResult eResult = CpuTexture::Make(m_pPool, nWidth, nHeight, eFormat, ePool, m_eCopyKind, true, pTex);
+  if (GfxSucceeded(eResult))
+    pOut = std::move(pTex);
+  return eResult;
+}
+
+GfxResult GfxDeviceBase::BeginScene() {
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (m_eState != DeviceState::Ok)
+    return StateResult(m_eState);
+  if (m_eScene != Scene::None)
+    return GfxResult::InvalidCall;
+  m_eScene = Scene::BackBuffer;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::EndScene() {
+  if (m_eScene != Scene::BackBuffer || m_bSprites)
+    return GfxResult::InvalidCall;
+  m_eScene = Scene::None;
+  return GfxResult::Ok;
+}
+
+GfxRect GfxDeviceBase::GetClip() const {
+  GfxRect clip = Intersect(m_viewport, {0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()});
+  if (m_bScissor)
+    clip = Intersect(clip, m_scissor);
+  return clip;
+}
+
+GfxResult GfxDeviceBase::Clear(uint32_t nArgb) {
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (m_eState != DeviceState::Ok)
+    return GfxResult::Ok;  // a lost device swallows drawing
+  const GfxRect clip = GetClip();
+  if (!clip.IsEmpty())
+    OnClear(*m_pTarget, clip, nArgb);
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::Present() {
+  if (!m_bCreated || m_eScene != Scene::None)
+    return GfxResult::InvalidCall;
+  if (m_eState != DeviceState::Ok)
+    return StateResult(m_eState);
+  return OnPresent(*m_pBackBuffer);
+}
+
+CpuTexture* GfxDeviceBase::OwnTexture(GfxTexture* pTexture) const {
+  auto* pTex = dynamic_cast<CpuTexture*>(pTexture);
+  return pTex && pTex->GetOwnerPool() == m_pPool.get() ? pTex : nullptr;
+}
+
+GfxResult GfxDeviceBase::BeginRenderToSurface(GfxTexture* pTarget) {
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (m_eState != DeviceState::Ok)
+    return StateResult(m_eState);
+  CpuTexture* pTex = OwnTexture(pTarget);
+  if (!pTex || pTex->GetPool() != GfxPool::RenderTarget || m_eScene != Scene::None)
+    return GfxResult::InvalidCall;
+  m_savedViewport = m_viewport;
+  m_bSavedScissor = m_bScissor;
+  m_savedScissor = m_scissor;
+  m_pTarget = pTex;
+  m_viewport = {0, 0, pTex->GetWidth(), pTex->GetHeight()};
+  m_bScissor = false;
+  m_eScene = Scene::Surface;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::EndRenderToSurface() {
+  if (m_eScene != Scene::Surface || m_bSprites)
+    return GfxResult::InvalidCall;
+  m_pTarget = m_pBackBuffer.get();
+  m_viewport = m_savedViewport;
+  m_bScissor = m_bSavedScissor;
+  m_scissor = m_savedScissor;
+  m_eScene = Scene::None;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::SetViewport(const GfxRect& rect) {
+  if (!m_bCreated || rect.IsEmpty() || rect.nLeft < 0 || rect.nTop < 0 || rect.nRight > m_pTarget->GetWidth() ||
+      rect.nBottom > m_pTarget->GetHeight())
+    return GfxResult::InvalidCall;
+  m_viewport = rect;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::SetScissor(const GfxRect* pRect) {
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (!pRect) {
+    m_bScissor = false;
+    return GfxResult::Ok;
+  }
+  if (pRect->nRight < pRect->nLeft || pRect->nBottom < pRect->nTop)
+    return GfxResult::InvalidCall;
+  m_bScissor = true;
+  m_scissor = *pRect;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::BeginSprites() {
+  if (m_eScene == Scene::None || m_bSprites)
+    return GfxResult::InvalidCall;
+  m_bSprites = true;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::SetSpriteTransform(const GfxTransform& transform) {
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  m_spriteTransform = transform;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::CheckDrawable() const {
+  if (m_eScene == Scene::None)
+    return GfxResult::InvalidCall;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRect, const GfxPoint* pCentre,
+                                    uint32_t nColor) {
+  if (!m_bSprites)
+    return GfxResult::InvalidCall;
+  CpuTexture* pTex = OwnTexture(pTexture);
+  if (!pTex || pTex == m_pTarget)
+    return GfxResult::InvalidCall;
+  const GfxRect whole{0, 0, pTex->GetWidth(), pTex->GetHeight()};
+  const GfxRect src = pSrcRect ? *pSrcRect : whole;
+  if (src.nLeft < 0 || src.nTop < 0 || src.nRight > whole.nRight || src.nBottom > whole.nBottom ||
+      src.nRight < src.nLeft || src.nBottom < src.nTop)
+    return GfxResult::InvalidCall;
+  if (m_eState != DeviceState::Ok || src.IsEmpty() || (nColor >> 24) == 0u)
+    return GfxResult::Ok;
+  const GfxRect clip = GetClip();
+  if (clip.IsEmpty())
+    return GfxResult::Ok;
+  pTex->SyncDeviceCopy();
+
+  SpriteDraw draw;
+  draw.pSource = pTex;
+  draw.src = src;
+  draw.fCentreX = pCentre ? pCentre->fX : 0.0;
+  draw.fCentreY = pCentre ? pCentre->fY : 0.0;
+  const GfxTransform& m = m_spriteTransform;
+  draw.toTarget = {m.fM11, m.fM12, m.fM21, m.fM22, static_cast<double>(m.fDx) + m_viewport.nLeft,
+                   static_cast<double>(m.fDy) + m_viewport.nTop};
+  draw.nColor = nColor;
+  OnDrawSprite(*m_pTarget, clip, draw);
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::FlushSprites() { return m_bSprites ? GfxResult::Ok : GfxResult::InvalidCall; }
+
+GfxResult GfxDeviceBase::EndSprites() {
+  if (!m_bSprites)
+    return GfxResult::InvalidCall;
+  m_bSprites = false;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::FillRect(const GfxRect& rect, uint32_t nArgb) {
+  const GfxResult eResult = CheckDrawable();
+  if (!GfxSucceeded(eResult))
+    return eResult;
+  if (m_eState != DeviceState::Ok || (nArgb >> 24) == 0u)
+    return GfxResult::Ok;
+  const int64_t nX = m_viewport.nLeft;
+  const int64_t nY = m_viewport.nTop;
+  const GfxRect shifted{ClampToInt32(rect.nLeft + nX), ClampToInt32(rect.nTop + nY), ClampToInt32(rect.nRight + nX),
+                        ClampToInt32(rect.nBottom + nY)};
+  const GfxRect clipped = Intersect(shifted, GetClip());
+  if (!clipped.IsEmpty())
+    OnFill(*m_pTarget, clipped, nArgb);
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
+  out = {};
+  if (!m_bCreated)
+    return GfxResult::InvalidCall;
+  if (m_eCopyKind == DeviceCopyKind::None)
+    return GfxResult::NotAvailable;
+  m_pBackBuffer->ReadDeviceCopy(out);
+  return GfxResult::Ok;
+}
+
+}  // namespace plat

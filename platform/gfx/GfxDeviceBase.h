@@ -1,0 +1,103 @@
+// The device rules every back end shares: states, scenes, targets, viewport, scissor and sprite batches.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx/CpuTexture.h"
+#include "platform/gfx/GfxDevice.h"
+
+namespace plat {
+
+// An affine map from sprite space to target pixels, in the row-vector form of GfxTransform.
+struct Affine2D {
+  double fM11 = 1.0;
+  double fM12 = 0.0;
+  double fM21 = 0.0;
+  double fM22 = 1.0;
+  double fDx = 0.0;
+  double fDy = 0.0;
+};
+
+// One sprite as a compositor receives it. Sprite space has the source rectangle's top-left at 0, 0;
+// the point (u, v) of it lands on target pixel coordinates toTarget(u - fCentreX, v - fCentreY).
+struct SpriteDraw {
+  const CpuTexture* pSource = nullptr;
+  GfxRect src;
+  double fCentreX = 0.0;
+  double fCentreY = 0.0;
+  Affine2D toTarget;
+  uint32_t nColor = 0xffffffffu;
+};
+
+class GfxDeviceBase : public GfxDevice {
+public:
+  GfxResult Create(const GfxDeviceParams& params) override;
+  DeviceState GetState() const override { return m_eState; }
+  GfxResult Reset(const GfxDeviceParams& params) override;
+  void InjectState(DeviceState eState) override { m_eState = eState; }
+  int GetBackBufferWidth() const override { return m_pBackBuffer ? m_pBackBuffer->GetWidth() : 0; }
+  int GetBackBufferHeight() const override { return m_pBackBuffer ? m_pBackBuffer->GetHeight() : 0; }
+
+  GfxResult CreateTexture(int nWidth, int nHeight, GfxFormat eFormat, GfxPool ePool,
+                          std::unique_ptr<GfxTexture>& pOut) override;
+  void SetMemoryBudget(uint64_t nBytes) override { m_pPool->nBudget = nBytes; }
+  uint64_t GetTextureMemory() const override { return m_pPool->nUsed; }
+
+  GfxResult BeginScene() override;
+  GfxResult EndScene() override;
+  GfxResult Clear(uint32_t nArgb) override;
+  GfxResult Present() override;
+  GfxResult BeginRenderToSurface(GfxTexture* pTarget) override;
+  GfxResult EndRenderToSurface() override;
+  GfxResult SetViewport(const GfxRect& rect) override;
+  GfxRect GetViewport() const override { return m_viewport; }
+  GfxResult SetScissor(const GfxRect* pRect) override;
+  GfxResult BeginSprites() override;
+  GfxResult SetSpriteTransform(const GfxTransform& transform) override;
+  GfxResult DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRect, const GfxPoint* pCentre,
+                       uint32_t nColor) override;
+  GfxResult FlushSprites() override;
+  GfxResult EndSprites() override;
+  GfxResult FillRect(const GfxRect& rect, uint32_t nArgb) override;
+  GfxResult ReadBackBuffer(GfxImage& out) const override;
+
+protected:
+  explicit GfxDeviceBase(DeviceCopyKind eCopyKind);
+
+  // Back-end hooks. Rectangles arrive clipped to the target, the viewport and the scissor.
+  virtual GfxResult OnCreate(const GfxDeviceParams& params) { return GfxResult::Ok; }
+  virtual GfxResult OnReset(const GfxDeviceParams& params) { return GfxResult::Ok; }
+  virtual void OnClear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) {}
+  virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
+  virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
+  virtual GfxResult OnPresent(const CpuTexture& backBuffer) { return GfxResult::Ok; }
+
+private:
+  enum class Scene : uint8_t { None, BackBuffer, Surface };
+
+  GfxResult CheckDrawable() const;
+  CpuTexture* OwnTexture(GfxTexture* pTexture) const;
+  GfxRect GetClip() const;
+  void ResetTargetState();
+
+  DeviceCopyKind m_eCopyKind;
+  std::shared_ptr<TexturePool> m_pPool;
+  std::shared_ptr<TexturePool> m_pBackBufferPool;  // the back buffer does not count against the budget
+  std::unique_ptr<CpuTexture> m_pBackBuffer;
+  bool m_bCreated = false;
+  DeviceState m_eState = DeviceState::Ok;
+  Scene m_eScene = Scene::None;
+  CpuTexture* m_pTarget = nullptr;
+  GfxRect m_viewport;
+  bool m_bScissor = false;
+  GfxRect m_scissor;
+  // The back buffer's settings while a surface is drawn into.
+  GfxRect m_savedViewport;
+  bool m_bSavedScissor = false;
+  GfxRect m_savedScissor;
+  bool m_bSprites = false;
+  GfxTransform m_spriteTransform;
+};
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+// The software compositor interface: what the software device asks of a compositor, and picture scaling.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx/GfxDeviceBase.h"
+
+namespace plat {
+
+class Compositor {
+public:
+  virtual ~Compositor() = default;
+  virtual DeviceCopyKind GetCopyKind() const = 0;
+  // Rectangles and clips arrive inside the target.
+  virtual void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) = 0;
+  virtual void Fill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) = 0;
+  virtual void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) = 0;
+};
+
+// The fast one, over pixman, with premultiplied device copies.
+std::unique_ptr<Compositor> CreatePixmanCompositor();
+// The plain one: per pixel, straight alpha, obviously right; the fast one is tested against it.
+std::unique_ptr<Compositor> CreateReferenceCompositor();
+
+// Scales an opaque picture into another with bilinear filtering (a plain copy at equal sizes).
+// Pitches are in pixels; the output is opaque.
+void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
+                  int nDstHeight, int nDstPitch);
+
+}  // namespace plat

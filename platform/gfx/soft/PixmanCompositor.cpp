@@ -1,0 +1,177 @@
+// The software compositor over pixman: premultiplied device copies, plain copies where nothing is transformed.
+#include <pixman.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/gfx/soft/Compositor.h"
+#include "platform/gfx/soft/SpriteGeometry.h"
+
+namespace plat {
+
+namespace {
+
+struct ImageDeleter {
+  void operator()(pixman_image_t* pImage) const {
+    if (pImage)
+      pixman_image_unref(pImage);
+  }
+};
+using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
+
+// pixman colours are premultiplied, 16 bits a channel.
+pixman_color_t ToPixmanColor(uint32_t nArgb) {
+  const uint32_t nPremul = CpuTexture::Premultiply(nArgb);
+  auto widen = [](uint32_t n) { return static_cast<uint16_t>((n & 0xffu) * 257u); };
+  return {widen(nPremul >> 16), widen(nPremul >> 8), widen(nPremul), widen(nPremul >> 24)};
+}
+
+ImagePtr WrapTarget(CpuTexture& target) {
+  return ImagePtr(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, target.GetWidth(), target.GetHeight(),
+                                                    target.GetDevicePixels(), target.GetWidth() * 4));
+}
+
+ImagePtr SolidFill(uint32_t nArgb) {
+  const pixman_color_t colour = ToPixmanColor(nArgb);
+  return ImagePtr(pixman_image_create_solid_fill(&colour));
+}
+
+bool IsWhole(double f) { return f == std::floor(f); }
+
+class PixmanCompositor final : public Compositor {
+public:
+  DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
+
+  void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) override {
+    if (target.GetFormat() == GfxFormat::Xrgb8888)
+      nArgb |= 0xff000000u;
+    FillBoxes(PIXMAN_OP_SRC, target, clip, nArgb);
+  }
+
+  void Fill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) override {
+    FillBoxes(PIXMAN_OP_OVER, target, rect, nArgb);
+  }
+
+  void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) override {
+    SpriteGeometry geometry;
+    if (!ComputeSpriteGeometry(draw, clip, geometry))
+      return;
+    const CpuTexture& source = *draw.pSource;
+    const int nSrcW = draw.src.Width();
+    const int nSrcH = draw.src.Height();
+    // Opaque texels read through a format without alpha, which lets pixman copy instead of blend.
+    const pixman_format_code_t eSrcFormat = source.IsOpaque() ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+    uint32_t* pSrcBits = const_cast<uint32_t*>(source.GetDevicePixels()) +
+                         static_cast<size_t>(draw.src.nTop) * static_cast<size_t>(source.GetWidth()) +
+                         static_cast<size_t>(draw.src.nLeft);
+    ImagePtr pSrc(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, pSrcBits, source.GetWidth() * 4));
+    ImagePtr pDst = WrapTarget(target);
+    if (!pSrc || !pDst)
+      return;
+
+    const uint32_t nAlpha = draw.nColor >> 24;
+    const bool bWhite = (draw.nColor & 0x00ffffffu) == 0x00ffffffu;
+    ImagePtr pMask;
+    // A colour multiplies each channel, which no single blend does: the source rectangle is modulated
+    // first (a component-alpha mask of the premultiplied colour), then drawn like any other. So is
+    // the alpha of a turned sprite, whose coverage mask takes the mask's place.
+    if (!bWhite || (nAlpha != 255u && !geometry.bAxisAligned)) {
+      ImagePtr pModulated(pixman_image_create_bits(PIXMAN_a8r8g8b8, nSrcW, nSrcH, nullptr, 0));
+      ImagePtr pColour = SolidFill(draw.nColor);
+      if (!pModulated || !pColour)
+        return;
+      pixman_image_set_component_alpha(pColour.get(), 1);
+      pixman_image_composite32(PIXMAN_OP_SRC, pSrc.get(), pColour.get(), pModulated.get(), 0, 0, 0, 0, 0, 0, nSrcW,
+                               nSrcH);
+      pSrc = std::move(pModulated);
+    } else if (nAlpha != 255u) {
+      pMask = SolidFill(nAlpha << 24);
+      if (!pMask)
+        return;
+    }
+
+    const GfxRect& box = geometry.bounds;
+    const Affine2D& m = draw.toTarget;
+    const double fOx = m.fDx - draw.fCentreX;  // where texel 0, 0 lands when nothing scales or turns
+    const double fOy = m.fDy - draw.fCentreY;
+    if (geometry.bAxisAligned && m.fM11 == 1.0 && m.fM22 == 1.0 && IsWhole(fOx) && IsWhole(fOy)) {
+      const pixman_op_t eOp =
+          (!pMask && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+      pixman_image_composite32(eOp, pSrc.get(), pMask.get(), pDst.get(), box.nLeft - static_cast<int>(fOx),
+                               box.nTop - static_cast<int>(fOy), 0, 0, box.nLeft, box.nTop, box.Width(), box.Height());
+      return;
+    }
+
+    pixman_transform_t transform;
+    const Affine2D& inv = geometry.fromTarget;
+    pixman_f_transform_t fTransform = {{{inv.fM11, inv.fM21, inv.fDx}, {inv.fM12, inv.fM22, inv.fDy}, {0.0, 0.0, 1.0}}};
+    if (!pixman_transform_from_pixman_f_transform(&transform, &fTransform))
+      return;
+    pixman_image_set_transform(pSrc.get(), &transform);
+    pixman_image_set_repeat(pSrc.get(), PIXMAN_REPEAT_PAD);
+    // A mirror or a plain move by whole pixels reads texel centres exactly: nearest gives the same picture.
+    const bool bExact = geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 &&
+                        IsWhole(inv.fDx - 0.5 + 0.5 * inv.fM11) && IsWhole(inv.fDy - 0.5 + 0.5 * inv.fM22);
+    pixman_image_set_filter(pSrc.get(), bExact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+
+    if (!geometry.bAxisAligned) {
+      // The coverage of a turned quad, by the same pixel-centre rule as the reference.
+      ImagePtr pCoverage(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(), nullptr, 0));
+      if (!pCoverage)
+        return;
+      auto* pBytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(pCoverage.get()));
+      const int nStride = pixman_image_get_stride(pCoverage.get());
+      for (int y = box.nTop; y < box.nBottom; ++y) {
+        uint8_t* pRow = pBytes + static_cast<ptrdiff_t>(y - box.nTop) * nStride;
+        for (int x = box.nLeft; x < box.nRight; ++x)
+          pRow[x - box.nLeft] = geometry.Covers(x, y) ? 255u : 0u;
+      }
+      pMask = std::move(pCoverage);
+      pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
+                               box.nLeft, box.nTop, box.Width(), box.Height());
+      return;
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
+                             box.nLeft, box.nTop, box.Width(), box.Height());
+  }
+
+private:
+  static void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
+    ImagePtr pDst = WrapTarget(target);
+    if (!pDst)
+      return;
+    const pixman_color_t colour = ToPixmanColor(nArgb);
+    const pixman_box32_t box{rect.nLeft, rect.nTop, rect.nRight, rect.nBottom};
+    pixman_image_fill_boxes(eOp, pDst.get(), &colour, 1, &box);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Compositor> CreatePixmanCompositor() { return std::make_unique<PixmanCompositor>(); }
+
+void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
+                  int nDstHeight, int nDstPitch) {
+  if (!pSrc || !pDst || nSrcWidth < 1 || nSrcHeight < 1 || nDstWidth < 1 || nDstHeight < 1)
+    return;
+  ImagePtr pSrcImage(pixman_image_create_bits_no_clear(PIXMAN_x8r8g8b8, nSrcWidth, nSrcHeight,
+                                                       const_cast<uint32_t*>(pSrc), nSrcPitch * 4));
+  ImagePtr pDstImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, nDstWidth, nDstHeight, pDst, nDstPitch * 4));
+  if (!pSrcImage || !pDstImage)
+    return;
+  if (nSrcWidth != nDstWidth || nSrcHeight != nDstHeight) {
+    pixman_f_transform_t fTransform = {{{static_cast<double>(nSrcWidth) / nDstWidth, 0.0, 0.0},
+                                        {0.0, static_cast<double>(nSrcHeight) / nDstHeight, 0.0},
+                                        {0.0, 0.0, 1.0}}};
+    pixman_transform_t transform;
+    if (!pixman_transform_from_pixman_f_transform(&transform, &fTransform))
+      return;
+    pixman_image_set_transform(pSrcImage.get(), &transform);
+    pixman_image_set_repeat(pSrcImage.get(), PIXMAN_REPEAT_PAD);
+    pixman_image_set_filter(pSrcImage.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  }
+  pixman_image_composite32(PIXMAN_OP_SRC, pSrcImage.get(), nullptr, pDstImage.get(), 0, 0, 0, 0, 0, 0, nDstWidth,
+                           nDstHeight);
+}
+
+}  // namespace plat

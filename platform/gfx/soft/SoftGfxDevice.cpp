@@ -1,0 +1,26 @@
+// The software device: a compositor draws into main memory and a presenter shows the back buffer.
+#include "platform/gfx/soft/SoftGfxDevice.h"
+
+namespace plat {
+
+SoftGfxDevice::SoftGfxDevice(const char* pszName, std::unique_ptr<Compositor> pCompositor,
+                             std::unique_ptr<Presenter> pPresenter)
+    : GfxDeviceBase(pCompositor->GetCopyKind()),
+      m_pszName(pszName),
+      m_pCompositor(std::move(pCompositor)),
+      m_pPresenter(std::move(pPresenter)) {}
+
+std::unique_ptr<GfxDevice> SoftGfxDevice::CreateWindowed() {
+  return std::make_unique<SoftGfxDevice>("soft", CreatePixmanCompositor(), CreateSdlPresenter());
+}
+
+std::unique_ptr<GfxDevice> SoftGfxDevice::CreateMemory() {
+  return std::make_unique<SoftGfxDevice>("memory", CreatePixmanCompositor(), std::make_unique<MemoryPresenter>());
+}
+
+std::unique_ptr<GfxDevice> SoftGfxDevice::CreateReference() {
+  return std::make_unique<SoftGfxDevice>("reference", CreateReferenceCompositor(),
+                                         std::make_unique<MemoryPresenter>());
+}
+
+}  // namespace plat
