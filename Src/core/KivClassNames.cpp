@@ -2,6 +2,10 @@
 #include "Src/core/KivClassNames.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Src/core/KivString.h"
 
 #define KIV_DEFINE_CLASS_NAME(ident, text) constinit CKivClassName g_ClassName_##ident = {text, nullptr, nullptr};
 KIV_CLASS_NAMES(KIV_DEFINE_CLASS_NAME)
@@ -18,12 +22,17 @@ bool s_bCleanupRegistered = false;
 
 void FreeAllAtExit() { Kiv_FreeAllClassNames(); }
 
-CKivString* MakeNameString(const char*) {
-  // The string class is not in the tree yet; names stay unbuilt until it is.
-  return nullptr;
+CKivString* MakeNameString(const char* pszName) {
+  auto* pString = new (std::nothrow) CKivString();
+  if (pString == nullptr) {
+    return nullptr;
+  }
+  pString->Reserve(static_cast<int32_t>(std::strlen(pszName)) + 1);
+  pString->InsertUtf8(pszName, kKivEndMarker);
+  return pString;
 }
 
-void DeleteNameString(CKivString*) {}
+void DeleteNameString(CKivString* pString) { delete pString; }
 
 }  // namespace
 
@@ -72,4 +81,13 @@ void Kiv_FreeAllClassNames() {
   }
 }
 
-CKivString* Kiv_CopyTextForm(const char*, CKivString* pOut, bool) { return pOut; }
+CKivString* Kiv_CopyTextForm(const char* pszText, CKivString* pOut, bool bClearFirst) {
+  if (pOut == nullptr) {
+    return new (std::nothrow) CKivString(pszText);
+  }
+  if (bClearFirst) {
+    pOut->Clear();
+  }
+  pOut->InsertUtf8(pszText, kKivEndMarker);
+  return pOut;
+}

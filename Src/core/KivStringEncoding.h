@@ -1,0 +1,36 @@
+// Converters between UTF-8, UTF-16 and 32-bit characters, with the engine's exact rules for malformed text.
+#pragma once
+
+#include <cstdint>
+
+// Results of Utf32ToUtf8 and Utf32ToUtf16.
+inline constexpr int kKivConvOk = 0;
+inline constexpr int kKivConvTargetFull = 2;
+inline constexpr int kKivConvSourceIllegal = 3;
+
+// Largest Unicode code point, and the range of surrogates.
+inline constexpr uint32_t kKivMaxCodePoint = 0x10FFFF;
+inline constexpr uint32_t kKivSurrogateFirst = 0xD800;
+inline constexpr uint32_t kKivSurrogateLast = 0xDFFF;
+// Written by Utf32ToUtf8 for a character of 0x200000 or more.
+inline constexpr uint32_t kKivReplacementChar = 0xFFFD;
+
+// Decodes zero-terminated UTF-8 into pOut (nOutSize characters, zero-filled first; the last is kept for the
+// terminator). True when the whole text was converted; false at the first malformed sequence or when the
+// output is full, with the characters decoded so far left in pOut.
+bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize);
+// The same into UTF-16; values above 0xFFFF become surrogate pairs, decoded surrogates are refused.
+bool Utf8ToUtf16(const char* pszText, char16_t* pOut, int32_t nOutSize);
+// Decodes zero-terminated UTF-16; a high surrogate that ends the text passes through as it is, a low
+// surrogate without a high one is a failure.
+bool Utf16ToUtf32(uint32_t* pOut, const char16_t* pszText, int32_t nOutSize);
+// Converts until the source or target is used up; *ppSrc and *ppDst tell where it stopped.
+int Utf32ToUtf16(const uint32_t** ppSrc, const uint32_t* pSrcEnd, char16_t** ppDst, char16_t* pDstEnd);
+int Utf32ToUtf8(const uint32_t** ppSrc, const uint32_t* pSrcEnd, char** ppDst, char* pDstEnd);
+
+// Code pages other than UTF-8 go through the C library's iconv. Both write a zero-terminated result and
+// answer the units written before the terminator, or -1 when the code page is unknown, the text cannot be
+// converted or it does not fit (nOutSize counts the terminator).
+int32_t Kiv_MultiByteToUtf16(uint32_t uCodePage, const char* pszText, char16_t* pOut, int32_t nOutSize);
+// Characters the code page cannot hold become '?'.
+int32_t Kiv_Utf16ToMultiByte(uint32_t uCodePage, const char16_t* pszText, char* pOut, int32_t nOutSize);
