@@ -1,0 +1,239 @@
+// The in-memory tree of the open archives: directories (CKivRezDir), their per-type item tables (CKivRezType) and items (CKivRezItem).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Src/core/KivObject.h"
+#include "Src/core/KivRezFormat.h"
+
+class CKivBaseRezFile;
+class CKivRezDir;
+class CKivRezMgr;
+class CKivRezType;
+class CKivStringX;
+
+// Names compare ignoring ASCII case; these key the lookup indexes.
+struct KivRezNameHash {
+  size_t operator()(std::string_view s) const;
+};
+struct KivRezNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// Enumeration walks bins in ascending order, and within a bin the most recently added entry first. Each
+// table also keeps a name index, so that a lookup is one hash probe whatever the bin lengths.
+template <class T, size_t kBins>
+class CKivRezBinTable {
+public:
+  void AddFront(T* p, size_t nBin) {
+    p->m_nBin = nBin % kBins;
+    p->m_pBinPrev = nullptr;
+    p->m_pBinNext = m_Heads[p->m_nBin];
+    if (p->m_pBinNext != nullptr)
+      p->m_pBinNext->m_pBinPrev = p;
+    m_Heads[p->m_nBin] = p;
+  }
+  void Remove(T* p) {
+    if (p->m_pBinPrev != nullptr)
+      p->m_pBinPrev->m_pBinNext = p->m_pBinNext;
+    else
+      m_Heads[p->m_nBin] = p->m_pBinNext;
+    if (p->m_pBinNext != nullptr)
+      p->m_pBinNext->m_pBinPrev = p->m_pBinPrev;
+    p->m_pBinNext = p->m_pBinPrev = nullptr;
+  }
+  T* First() const { return FirstFrom(0); }
+  T* Next(const T* p) const { return p->m_pBinNext != nullptr ? p->m_pBinNext : FirstFrom(p->m_nBin + 1); }
+  T* FirstInBin(size_t nBin) const { return m_Heads[nBin % kBins]; }
+  bool IsEmpty() const { return First() == nullptr; }
+
+private:
+  T* FirstFrom(size_t nBin) const {
+    for (; nBin < kBins; ++nBin) {
+      if (m_Heads[nBin] != nullptr)
+        return m_Heads[nBin];
+    }
+    return nullptr;
+  }
+
+  std::array<T*, kBins> m_Heads{};
+};
+
+inline constexpr size_t kRezDirBins = 5;
+inline constexpr size_t kRezTypeBins = 9;
+inline constexpr size_t kRezItemBins = 19;
+
+// Attribute defaults of a new item: value 1 and flag bit 1 set.
+inline constexpr int32_t kRezDefaultAttrValue = 1;
+inline constexpr uint32_t kRezDefaultAttrFlags = 2;
+
+// One file of an archive. The tree holds one reference; holders may take more with AddRef. An item that an
+// overlay replaces, or that outlives CloseAll in a holder's hands, stays a valid object (see CKivRezMgr).
+class CKivRezItem : public CKivObject {
+public:
+  CKivRezItem() = default;
+  ~CKivRezItem() override;
+
+  // The item's bytes, read once and cached; null for size 0, no memory or a short read.
+  const uint8_t* GetData();
+  // Frees the cached bytes; a later GetData reads again.
+  void FreeData();
+  // Copies all the item's bytes into pBuffer (from the cache when present).
+  bool CopyData(void* pBuffer);
+  // Copies the first min(nCount, size) bytes; answers the number copied (0 on a read failure).
+  uint32_t ReadPrefix(uint32_t nCount, void* pBuffer);
+  // "dir/sub/name.ext" from below the root, lower case.
+  std::string GetPathName() const;
+  const char* GetPathName(CKivStringX& out) const;
+
+  const std::string& GetName() const { return m_sName; }
+  uint32_t GetTypeCode() const;
+  CKivRezType* GetRezType() const { return m_pType; }
+  CKivRezDir* GetDir() const { return m_pDir; }
+  uint32_t GetTime() const { return m_nTime; }
+  uint32_t GetSize() const { return m_nSize; }
+  uint32_t GetPos() const { return m_nPos; }
+  int32_t GetKind() const { return m_nKind; }
+  bool HasCachedData() const { return m_pData != nullptr; }
+  int32_t GetAttrValue() const { return m_nAttrValue; }
+  void SetAttrValue(int32_t nValue) { m_nAttrValue = nValue; }
+  uint32_t GetAttrFlags() const { return m_uAttrFlags; }
+  void SetAttrFlags(uint32_t uFlags) { m_uAttrFlags = uFlags; }
+  // The next item of the same type table, in table order.
+  CKivRezItem* GetNextItem() const;
+
+private:
+  friend class CKivRezMgr;
+  friend class CKivRezType;
+  friend class CKivRezDir;
+  template <class, size_t>
+  friend class CKivRezBinTable;
+
+  // Cuts the item loose from the tree and its back end, which are about to go; cached bytes stay.
+  void Orphan();
+
+  std::string m_sName;
+  uint32_t m_nTypeCode = 0;  // kept here too, so that a detached item still names its type
+  CKivRezType* m_pType = nullptr;
+  CKivRezDir* m_pDir = nullptr;
+  uint32_t m_nTime = 0;
+  uint32_t m_nSize = 0;
+  uint32_t m_nPos = 0;
+  CKivBaseRezFile* m_pRezFile = nullptr;
+  std::unique_ptr<uint8_t[]> m_pData;
+  int32_t m_nKind = kRezKindOther;
+  int32_t m_nAttrValue = kRezDefaultAttrValue;
+  uint32_t m_uAttrFlags = kRezDefaultAttrFlags;
+  std::string m_sDetachedPath;  // the path name, kept once the tree above the item is gone
+
+  CKivRezItem* m_pBinNext = nullptr;
+  CKivRezItem* m_pBinPrev = nullptr;
+  size_t m_nBin = 0;
+};
+
+// The items of one type code within one directory.
+class CKivRezType : public CKivObject {
+public:
+  CKivRezType(uint32_t nTypeCode, CKivRezDir* pDir) : m_nTypeCode(nTypeCode), m_pDir(pDir) {}
+  ~CKivRezType() override;
+
+  uint32_t GetTypeCode() const { return m_nTypeCode; }
+  CKivRezDir* GetDir() const { return m_pDir; }
+  // The next type of the directory, in table order.
+  CKivRezType* GetNextType() const;
+  CKivRezItem* GetFirstItem() const { return m_Items.First(); }
+  // The item of that name, ignoring case.
+  CKivRezItem* FindItem(std::string_view sName) const;
+
+private:
+  friend class CKivRezMgr;
+  friend class CKivRezDir;
+  friend class CKivRezItem;
+  template <class, size_t>
+  friend class CKivRezBinTable;
+
+  void AddItem(CKivRezItem* pItem);
+  void RemoveItem(CKivRezItem* pItem);
+
+  uint32_t m_nTypeCode;
+  CKivRezDir* m_pDir;
+  CKivRezBinTable<CKivRezItem, kRezItemBins> m_Items;
+  std::unordered_map<std::string_view, CKivRezItem*, KivRezNameHash, KivRezNameEqual> m_ByName;
+
+  CKivRezType* m_pBinNext = nullptr;
+  CKivRezType* m_pBinPrev = nullptr;
+  size_t m_nBin = 0;
+};
+
+// One directory of the merged tree. Every lookup starts from a directory, normally g_RezMgr's root.
+class CKivRezDir : public CKivObject {
+public:
+  CKivRezDir(std::string_view sName, CKivRezDir* pParent, CKivRezMgr* pMgr) : m_sName(sName), m_pParent(pParent), m_pMgr(pMgr) {}
+  ~CKivRezDir() override;
+
+  // The directory at a path of names split at every non-name character.
+  CKivRezDir* FindDir(const char* pszPath);
+  // The item at a path whose last name is the item's, with that type code.
+  CKivRezItem* FindItem(const char* pszPath, uint32_t nTypeCode);
+  // The item at a path ending in name.ext.
+  CKivRezItem* FindItemByPath(const char* pszPath);
+  // The item at an image path with or without extension: name.ext first, else an image of any type.
+  CKivRezItem* FindItemAnyType(const char* pszPath);
+  // The item of this directory with that type code and name.
+  CKivRezItem* FindItemInDir(uint32_t nTypeCode, const char* pszName);
+  CKivRezItem* FindItemInDir(uint32_t nTypeCode, std::string_view sName);
+  // The item of this directory named name.ext.
+  CKivRezItem* FindItemByName(const char* pszNameExt);
+  CKivRezItem* FindItemByName(std::string_view sNameExt);
+  // Sets attributes on the items of this tree of kind nKind (kRezKindAll: every kind); answers how many matched.
+  int32_t SetItemAttributes(int32_t nKind, bool bSetValue, int32_t nValue, bool bSetBit0, bool bBit0, bool bSetBit1,
+                            bool bBit1);
+
+  CKivRezType* GetFirstType() const { return m_Types.First(); }
+  CKivRezType* FindType(uint32_t nTypeCode) const;
+  CKivRezDir* GetFirstDir() const { return m_SubDirs.First(); }
+  // The next sibling, in the parent's table order.
+  CKivRezDir* GetNextDir() const { return m_pParent != nullptr ? m_pParent->m_SubDirs.Next(this) : nullptr; }
+  // The sub-directory of that name (one name, no separators), ignoring case.
+  CKivRezDir* FindSubDir(std::string_view sName) const;
+
+  const std::string& GetName() const { return m_sName; }
+  CKivRezDir* GetParent() const { return m_pParent; }
+  CKivRezMgr* GetRezMgr() const { return m_pMgr; }
+  uint32_t GetTime() const { return m_nTime; }
+  uint32_t GetBlockPos() const { return m_nBlockPos; }
+  uint32_t GetBlockSize() const { return m_nBlockSize; }
+  uint64_t GetTotalSize() const { return m_nTotalSize; }
+
+private:
+  friend class CKivRezMgr;
+  friend class CKivRezItem;
+  friend class CKivRezType;
+  template <class, size_t>
+  friend class CKivRezBinTable;
+
+  CKivRezDir* AddSubDir(std::string_view sName, uint32_t nPos, uint32_t nSize, uint32_t nTime);
+  CKivRezType* FindOrAddType(uint32_t nTypeCode);
+  CKivRezItem* FindItemAt(std::string_view sPath, bool bWithExt, uint32_t nTypeCode);
+
+  std::string m_sName;
+  CKivRezDir* m_pParent;
+  CKivRezMgr* m_pMgr;
+  uint32_t m_nBlockPos = 0;
+  uint32_t m_nBlockSize = 0;
+  uint32_t m_nTime = 0;
+  uint64_t m_nTotalSize = 0;
+  CKivRezBinTable<CKivRezDir, kRezDirBins> m_SubDirs;
+  std::unordered_map<std::string_view, CKivRezDir*, KivRezNameHash, KivRezNameEqual> m_SubDirsByName;
+  CKivRezBinTable<CKivRezType, kRezTypeBins> m_Types;
+
+  CKivRezDir* m_pBinNext = nullptr;
+  CKivRezDir* m_pBinPrev = nullptr;
+  size_t m_nBin = 0;
+};

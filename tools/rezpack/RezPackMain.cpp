@@ -1,0 +1,85 @@
+// rezpack: packs a folder tree into a resource archive, or lists an archive's tree.
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/os/Clock.h"
+#include "platform/os/FileIo.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+constexpr size_t kMaxListedArchive = std::numeric_limits<uint32_t>::max();
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: rezpack [--title TEXT] [--time SECONDS] FOLDER OUT.rez\n"
+               "       rezpack --list ARCHIVE.rez\n");
+  return 2;
+}
+
+int List(const std::string& sPath) {
+  std::string sBytes;
+  if (plat::ReadWholeFile(sPath, kMaxListedArchive, sBytes) != plat::ReadResult::Ok) {
+    std::fprintf(stderr, "rezpack: cannot read \"%s\"\n", sPath.c_str());
+    return 1;
+  }
+  std::string sText;
+  const bool bOk = rezpack::ListArchive(sBytes, sText);
+  std::fputs(sText.c_str(), stdout);
+  if (!bOk) {
+    std::fprintf(stderr, "rezpack: \"%s\" is damaged\n", sPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+bool ParseSeconds(const char* psz, uint32_t& nOut) {
+  char* pEnd = nullptr;
+  const unsigned long long n = std::strtoull(psz, &pEnd, 10);
+  if (pEnd == psz || *pEnd != '\0' || n > std::numeric_limits<uint32_t>::max())
+    return false;
+  nOut = uint32_t(n);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--list")
+    return List(argv[2]);
+
+  rezpack::CRezWriter writer;
+  uint32_t nTime = uint32_t(plat::GetWallTime100ns() / 10000000ULL - plat::kEpochDelta1601Seconds);
+  std::string sTitle;
+  int nArg = 1;
+  for (; nArg + 1 < argc && argv[nArg][0] == '-' && argv[nArg][1] == '-'; nArg += 2) {
+    const std::string_view sOption(argv[nArg]);
+    if (sOption == "--title") {
+      sTitle = argv[nArg + 1];
+    } else if (sOption == "--time") {
+      if (!ParseSeconds(argv[nArg + 1], nTime))
+        return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  if (argc - nArg != 2)
+    return Usage();
+  writer.SetTitle(sTitle);
+  writer.SetTime(nTime);
+
+  std::string sError;
+  if (!rezpack::PackFolder(argv[nArg], writer, sError)) {
+    std::fprintf(stderr, "rezpack: %s\n", sError.c_str());
+    return 1;
+  }
+  if (!writer.WriteToFile(argv[nArg + 1])) {
+    std::fprintf(stderr, "rezpack: %s\n", writer.GetError().c_str());
+    return 1;
+  }
+  std::printf("rezpack: %zu items written to %s\n", writer.GetItemCount(), argv[nArg + 1]);
+  return 0;
+}
