@@ -2,10 +2,12 @@
 #include "platform/Backend.h"
 #include "platform/window/Window.h"
 #include "platform/window/null/NullWindow.h"
+#include "platform/window/sdl/SdlWindow.h"
 
 namespace plat {
 namespace {
 const BackendEntry<WindowSystem> kBackends[] = {
+    {"sdl", &SdlWindowSystem::Create},
     {"null", &NullWindowSystem::Create},
 };
 }

@@ -1,10 +1,9 @@
-// The headless window: a queue and nothing on screen; tests script input by posting messages.
+// The headless window: nothing on screen, input scripted by tests, and a record of what would have been shown.
 #pragma once
 
-#include <deque>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/window/Window.h"
 
@@ -13,22 +12,31 @@ namespace plat {
 class NullWindowSystem final : public WindowSystem {
 public:
   const char* GetName() const override { return "null"; }
-  bool CreateMainWindow(const char* pszTitle, int nWidth, int nHeight, bool bFullScreen) override;
-  void DestroyMainWindow() override;
-  uintptr_t GetMainWindow() const override { return m_hWnd; }
-  bool PeekMessage(WindowMessage& msg) override;
-  void PostMessage(const WindowMessage& msg) override { m_Queue.push_back(msg); }
-  bool IsKeyDown(int nVirtualKey) const override { return m_KeysDown.count(nVirtualKey) != 0; }
 
-  // Scripted keyboard: tests hold keys down and let them go.
+  // Scripted keyboard: tests hold keys down and let them go (as key input, so messages follow).
   void SetKeyDown(int nVirtualKey, bool bDown);
+
+  // What the screen would have shown, one line each: "create 921x690 at 51,12", "show 1", "raise",
+  // "title Vellacor", "cursor hidden", "capture on", "clip 0,0,10,10", "box Caption: text".
+  const std::vector<std::string>& GetEvents() const { return m_Events; }
 
   static std::unique_ptr<WindowSystem> Create() { return std::make_unique<NullWindowSystem>(); }
 
+protected:
+  bool NativeCreate(const NativeSpec& spec) override;
+  void NativeDestroy() override;
+  void NativeUpdate(const NativeSpec& spec) override;
+  void NativeShow(int nCmdShow) override;
+  void NativeRaise() override;
+  int NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType, int nDefault) override;
+  void NativeCursor(bool bVisible, int nShape) override;
+  void NativeCapture(bool bCapture) override;
+  void NativeClip(const Rect* pClient) override;
+
 private:
-  uintptr_t m_hWnd = 0;
-  std::deque<WindowMessage> m_Queue;
-  std::set<int> m_KeysDown;
+  std::vector<std::string> m_Events;
+  std::string m_sTitle;
+  bool m_bCursorVisible = true;
 };
 
 }  // namespace plat
