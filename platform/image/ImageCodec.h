@@ -1,32 +1,32 @@
-// The imaging kit's decoders: image files from memory into 24-bit rows and an alpha plane.
+// The imaging kit's decoders: image files from memory into kit images, behind a back-end table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "platform/image/KitImage.h"
 
 namespace plat {
-
-// 24-bit BGR rows stored bottom-up (row 0 is the bottom of the picture), rows padded to 4 bytes,
-// and an optional separate alpha plane of one byte per pixel in the same row order.
-struct DecodedImage {
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<uint8_t> bgr;
-  std::vector<uint8_t> alpha;  // empty when the image has no alpha
-};
 
 class ImageCodec {
 public:
   virtual ~ImageCodec() = default;
   virtual const char* GetName() const = 0;
-  // Decodes bytes of the given format code; false (and out left empty) for bad or unknown data.
-  virtual bool Decode(int nFormat, const uint8_t* pData, size_t nSize, DecodedImage& out) = 0;
+  // Decodes bytes of the given format code (kImageFormat...). False for bad, truncated or
+  // unknown data, and the image is then left without pixels; never reads past nSize.
+  virtual bool Decode(int nFormat, const uint8_t* pData, size_t nSize, KitImage& out) = 0;
 };
 
 inline constexpr const char* kImageBackendEnv = "VELLACOR_IMAGE";
 
 std::unique_ptr<ImageCodec> CreateImageCodec(const char* pszName);
+
+// The process's codec, used by KitImage::Decode: the one picked with SelectImageCodec at start-up,
+// or else the one CreateImageCodec(nullptr) gives, made on first use.
+ImageCodec& GetImageCodec();
+// Picks the process's codec by name (null: environment, then the preferred one); false for an
+// unknown name, which leaves the current choice alone. Call it on the main thread before decoding.
+bool SelectImageCodec(const char* pszName);
 
 }  // namespace plat

@@ -59,10 +59,12 @@ TEST(BackendsTest, AudioNullIsSelectable) {
 TEST(BackendsTest, ImageNullIsSelectable) {
   ExpectSelectable(plat::CreateImageCodec, plat::kImageBackendEnv);
   auto pCodec = plat::CreateImageCodec("null");
-  plat::DecodedImage image;
+  plat::KitImage image;
+  ASSERT_TRUE(image.Create(2, 2, 24, 0));
   const uint8_t bytes[] = {0x89, 'P', 'N', 'G'};
   EXPECT_FALSE(pCodec->Decode(1, bytes, sizeof(bytes), image));
-  EXPECT_EQ(image.nWidth, 0);
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_EQ(image.GetWidth(), 0);
 }
 
 TEST(BackendsTest, NetNullIsSelectableAndFailsRequests) {

@@ -3,8 +3,8 @@
 
 namespace plat {
 
-bool NullImageCodec::Decode(int nFormat, const uint8_t* pData, size_t nSize, DecodedImage& out) {
-  out = DecodedImage{};
+bool NullImageCodec::Decode(int nFormat, const uint8_t* pData, size_t nSize, KitImage& out) {
+  out.Destroy();
   return false;
 }
 
