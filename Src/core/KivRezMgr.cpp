@@ -81,10 +81,11 @@ public:
       return Fail("directories nested deeper than " + std::to_string(kRezMaxDirDepth));
     if (uint64_t(nPos) + nSize > m_nArchiveSize)
       return Fail("directory block at " + std::to_string(nPos) + " runs past the end");
-    // The blocks of an intact archive neither repeat nor overlap: this refuses cycles and bounds the work.
+    // The blocks of an intact archive neither repeat nor overlap, so together they fit in it: this bounds
+    // the work of blocks that point into each other, and a block reached twice is refused as a cycle.
     m_nBlockBytes += nSize;
     if (m_nBlockBytes > m_nArchiveSize)
-      return Fail("directory blocks overlap");
+      return Fail("directory blocks add up to more than the archive");
     auto [it, bNew] = m_Blocks.try_emplace(nPos);
     if (!bNew)
       return Fail("directory block at " + std::to_string(nPos) + " is reached twice");

@@ -263,6 +263,10 @@ bool CRezWriter::WriteToFile(const std::string& sPath) {
   std::string sBytes;
   if (!Build(sBytes))
     return false;
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(sPath).parent_path();
+  if (!parent.empty())
+    std::filesystem::create_directories(parent, ec);
   if (!plat::WriteFileAtomically(sPath, sBytes))
     return Fail("cannot write \"" + sPath + "\"");
   return true;

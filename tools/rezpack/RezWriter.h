@@ -62,6 +62,7 @@ public:
 
   // Lays the archive out; false, with GetError set, when it would not fit the format's 32-bit positions.
   bool Build(std::string& sOut);
+  // Builds and writes the archive (with any missing folders of the path), replacing the file whole.
   bool WriteToFile(const std::string& sPath);
 
   const std::string& GetError() const { return m_sError; }
