@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Src/core/KivFilePath.h"
 #include "Src/core/KivObject.h"
 #include "Src/core/KivString.h"
 
