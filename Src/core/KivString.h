@@ -9,6 +9,7 @@
 #include "Src/core/KivObject.h"
 
 class CKivStringLocalizer;
+class CKivNamedVars;
 
 // As a last index: to the end of the string. As an insertion position: append.
 inline constexpr int32_t kKivEndMarker = 0x7fffffff;
@@ -108,8 +109,9 @@ public:
   // Output into caller buffers (sizes in bytes, including the terminator).
   virtual char* AppendUtf8To(char* pBuffer, int32_t nSize) const;
   virtual char* CopyUtf8To(char* pBuffer, int32_t nSize) const;
-  // printf-like formatting of 8-bit text; %ls, %S and %lc take 16-bit text. Returns the bytes formatted.
-  virtual int32_t Format(const char* pszPattern, ...) __attribute__((format(printf, 2, 3)));
+  // printf-like formatting of 8-bit text; %ls, %S and %lc take 16-bit text (so the compiler's printf checks
+  // cannot be applied). Returns the bytes formatted.
+  virtual int32_t Format(const char* pszPattern, ...);
   virtual char* AppendLatin1To(char* pBuffer, int32_t nSize) const;
   virtual char* CopyLatin1To(char* pBuffer, int32_t nSize) const;
 
@@ -147,7 +149,7 @@ public:
   virtual const char* GetMultiByte(int32_t* pnLength, int32_t* pnSize, bool bTakeOver, uint32_t uCodePage);
   virtual const void* GetCachedText() const;
   // Format, then the UTF-8 cached copy (null on failure).
-  virtual const char* FormatUtf8(const char* pszPattern, ...) __attribute__((format(printf, 2, 3)));
+  virtual const char* FormatUtf8(const char* pszPattern, ...);
   virtual const char* InsertUtf8AndGet(const char* pszUtf8, int32_t nPos);
   virtual const char* InsertAndGet(const CKivString* pOther, int32_t nPos, int32_t nStart, int32_t nLast);
 
@@ -160,6 +162,15 @@ public:
 
   // The value as "%i", inserted at nPos.
   virtual void InsertInt(int32_t nValue, intptr_t nIgnored1, int32_t nPos, intptr_t nIgnored2);
+  // The string formatter's output for the pattern and variables, inserted at nPos (a negative position
+  // counts as 0, one past the end appends). A null localizer means the default one.
+  void InsertFormatted(const CKivString* pPattern, const CKivNamedVars* pVars, int32_t nPos,
+                       CKivStringLocalizer* pLocalizer);
+  void InsertFormattedString(const CKivString* pPattern, const CKivNamedVars* pVars, int32_t nPos,
+                             CKivStringLocalizer* pLocalizer);
+  // The same with the pattern given as UTF-8 text (null: empty).
+  void InsertFormattedUtf8(const char* pszPattern, const CKivNamedVars* pVars, int32_t nPos,
+                           CKivStringLocalizer* pLocalizer);
 
   // Zeroes every field without freeing anything; returns 0.
   virtual int32_t InitEmpty(intptr_t nIgnored1, intptr_t nIgnored2);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/core/KivCollectionList.h"
 #include "Src/core/KivCollectionMapHash.h"
 #include "Src/core/KivIterator.h"
+#include "Src/core/KivString.h"
 #include "tests/core/KivCollectionTestObjects.h"
 
 namespace {
@@ -168,6 +170,61 @@ TEST(KivCollectionMapHashTest, SetOperationsCopyPairsAndCompareKeys) {
   list.RemoveAll();
   EXPECT_EQ(k1.GetRefCount(), 1);
   EXPECT_EQ(v1.GetRefCount(), 1);
+}
+
+TEST(KivCollectionMapHashTest, StringKeysHashByCharacterSumAndMatchByText) {
+  CKivCollectionMapHash map;
+  CKivString logo("Logo"), logoAgain("Logo"), lower("logo");
+  CKivObject value;
+  EXPECT_TRUE(map.Add(&logo, &value));
+  EXPECT_FALSE(map.Add(&logoAgain, &value));
+  EXPECT_EQ(map.GetCount(), 1);
+  EXPECT_TRUE(map.Add(&lower, &value)) << "plain strings keep case";
+
+  CKivCollectionMapHash noCase;
+  CKivStringIgnoreCase ncLogo("Logo"), ncLower("logo"), ncUpper("LOGO");
+  CKivString plainUpper("LOGO");
+  EXPECT_TRUE(noCase.Add(&ncLogo, &value));
+  EXPECT_FALSE(noCase.Add(&ncLower, &value));
+  EXPECT_EQ(noCase.Lookup(&ncUpper), &value);
+  EXPECT_EQ(noCase.Lookup(&plainUpper), nullptr) << "a plain key hashes into another bin";
+
+  // Same character sum, same bin, told apart by their text.
+  CKivString ab("ab"), ba("ba");
+  CKivObject vAb, vBa;
+  EXPECT_EQ(ab.GetHashKey() % kKivMapHashDefaultBins, ba.GetHashKey() % kKivMapHashDefaultBins);
+  EXPECT_TRUE(map.Add(&ab, &vAb));
+  EXPECT_TRUE(map.Add(&ba, &vBa));
+  const CKivString abAgain("ab");
+  EXPECT_EQ(map.Lookup(&abAgain), &vAb);
+  EXPECT_EQ(map.Lookup(&ba), &vBa);
+  map.RemoveAll();
+  noCase.RemoveAll();
+  EXPECT_EQ(logo.GetRefCount(), 1);
+  EXPECT_EQ(value.GetRefCount(), 1);
+}
+
+TEST(KivCollectionMapHashTest, ContainersAndElementsAnswerTheirClassNames) {
+  auto NameOf = [](const CKivObject& object) {
+    const CKivString* pName = object.GetClassName();
+    char szName[64] = {};
+    if (pName != nullptr)
+      pName->CopyUtf8To(szName, sizeof(szName));
+    return std::string(szName);
+  };
+  CKivObject item;
+  CKivCollectionListSorted sorted;
+  sorted.Add(&item);
+  CKivCollectionMapHash map;
+  map.Add(&item, nullptr);
+  CKivIteratorMapHash it(&map);
+  EXPECT_EQ(NameOf(sorted), "CKivCollectionListSorted");
+  EXPECT_EQ(NameOf(*sorted.GetHeadElem()), "CKivCollectionBagInternalElem");
+  EXPECT_EQ(NameOf(map), "CKivCollectionMapHash");
+  EXPECT_EQ(NameOf(*map.FindElem(&item)), "CKivCollectionMapInternalElem");
+  EXPECT_EQ(NameOf(map.GetBins()[0]), "CKivObject");
+  EXPECT_EQ(NameOf(it), "CKivIteratorMapHash");
+  EXPECT_EQ(NameOf(CKivCollectionArray()), "CKivCollectionArray");
 }
 
 }  // namespace
