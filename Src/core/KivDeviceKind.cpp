@@ -29,9 +29,13 @@ int32_t GetDeviceKind() {
   return g_nDetectedDeviceKind;
 }
 
-bool IsDesktopDevice() { return GetDeviceKind() == kDeviceKindComputer; }
+bool IsDesktopDevice() {
+  return GetDeviceKind() == kDeviceKindComputer;
+}
 
-bool IsDesktopDeviceOnly() { return IsDesktopDevice() && GetDeviceKind() == kDeviceKindComputer; }
+bool IsDesktopDeviceOnly() {
+  return IsDesktopDevice() && GetDeviceKind() == kDeviceKindComputer;
+}
 
 bool PlatformAllowsExit() {
   int32_t nKind = g_nPlatformKindOverride;

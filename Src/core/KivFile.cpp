@@ -65,9 +65,13 @@ uint8_t* LoadWholeFile(const char* pszPath, size_t nExtra, int32_t* pnLength) {
 
 }  // namespace
 
-CKivFile::~CKivFile() { Close(); }
+CKivFile::~CKivFile() {
+  Close();
+}
 
-const CKivString* CKivFile::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivFile); }
+const CKivString* CKivFile::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivFile);
+}
 
 bool CKivFile::Open(const CKivString* pName, uint32_t uFlags) {
   if (pName == nullptr || pName->IsEmpty() || uFlags == 0)

@@ -23,9 +23,15 @@ inline uint8_t* Kiv_PutU64(uint8_t* p, uint64_t nValue) {
   return p + 8;
 }
 
-inline uint8_t* Kiv_PutI32(uint8_t* p, int32_t nValue) { return Kiv_PutU32(p, static_cast<uint32_t>(nValue)); }
-inline uint8_t* Kiv_PutFloat(uint8_t* p, float fValue) { return Kiv_PutU32(p, std::bit_cast<uint32_t>(fValue)); }
-inline uint8_t* Kiv_PutDouble(uint8_t* p, double dValue) { return Kiv_PutU64(p, std::bit_cast<uint64_t>(dValue)); }
+inline uint8_t* Kiv_PutI32(uint8_t* p, int32_t nValue) {
+  return Kiv_PutU32(p, static_cast<uint32_t>(nValue));
+}
+inline uint8_t* Kiv_PutFloat(uint8_t* p, float fValue) {
+  return Kiv_PutU32(p, std::bit_cast<uint32_t>(fValue));
+}
+inline uint8_t* Kiv_PutDouble(uint8_t* p, double dValue) {
+  return Kiv_PutU64(p, std::bit_cast<uint64_t>(dValue));
+}
 
 inline uint32_t Kiv_GetU32(const uint8_t* p) {
   uint32_t nValue = 0;
@@ -41,9 +47,15 @@ inline uint64_t Kiv_GetU64(const uint8_t* p) {
   return nValue;
 }
 
-inline int32_t Kiv_GetI32(const uint8_t* p) { return static_cast<int32_t>(Kiv_GetU32(p)); }
-inline float Kiv_GetFloat(const uint8_t* p) { return std::bit_cast<float>(Kiv_GetU32(p)); }
-inline double Kiv_GetDouble(const uint8_t* p) { return std::bit_cast<double>(Kiv_GetU64(p)); }
+inline int32_t Kiv_GetI32(const uint8_t* p) {
+  return static_cast<int32_t>(Kiv_GetU32(p));
+}
+inline float Kiv_GetFloat(const uint8_t* p) {
+  return std::bit_cast<float>(Kiv_GetU32(p));
+}
+inline double Kiv_GetDouble(const uint8_t* p) {
+  return std::bit_cast<double>(Kiv_GetU64(p));
+}
 
 // Truncation toward zero that stays defined for every input: NaN gives 0 and values outside the
 // int32 range are held at its limits (a plain cast of those is undefined behaviour).

@@ -15,7 +15,9 @@ bool CKivFuncBaseTXYDouble::EvalFloat(float t, float* pX, float* pY) {
   return true;
 }
 
-bool CKivFuncBaseTXYDouble::EvalInt(int32_t t, int32_t* pX, int32_t* pY) { return ComputeInt(t, pX, pY); }
+bool CKivFuncBaseTXYDouble::EvalInt(int32_t t, int32_t* pX, int32_t* pY) {
+  return ComputeInt(t, pX, pY);
+}
 
 bool CKivFuncBaseTXYDouble::ComputeInt(int32_t t, int32_t* pX, int32_t* pY) {
   if (pX == nullptr || pY == nullptr)
@@ -53,4 +55,6 @@ bool CKivFuncBaseTXYInt::EvalFloat(float t, float* pX, float* pY) {
   return true;
 }
 
-bool CKivFuncBaseTXYInt::EvalInt(int32_t t, int32_t* pX, int32_t* pY) { return ComputeInt(t, pX, pY); }
+bool CKivFuncBaseTXYInt::EvalInt(int32_t t, int32_t* pX, int32_t* pY) {
+  return ComputeInt(t, pX, pY);
+}

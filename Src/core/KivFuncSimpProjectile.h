@@ -14,8 +14,8 @@ public:
   // Sets up a flight from (x0, y0) to (x1, y1) in durationMs rising |height| above y0; the object
   // starts partway along, at x = startX. False, leaving the curve not set up, when the flight cannot
   // be computed: a duration not above 0, equal x ends, or height 0 with different y ends.
-  bool Init(int32_t nStartMs, int32_t nX0, int32_t nY0, int32_t nX1, int32_t nY1, int32_t nDurationMs,
-            int32_t nHeight, int32_t nStartX);
+  bool Init(int32_t nStartMs, int32_t nX0, int32_t nY0, int32_t nX1, int32_t nY1, int32_t nDurationMs, int32_t nHeight,
+            int32_t nStartX);
 
   bool ComputeInt(int32_t tMs, int32_t* pX, int32_t* pY) override;
 

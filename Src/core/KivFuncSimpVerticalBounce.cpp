@@ -35,8 +35,8 @@ bool FindHitTime(const SKivBounceSegment& s, double dTarget, double& c) {
 
 bool CKivFuncSimpVerticalBounce::Init(int32_t nStartMs, int32_t nY0, int32_t nFloorY) {
   SKivBounceSegment& first = m_Segments[0];
-  first = {kBounceStartX, static_cast<double>(nY0), 0.0, kBounceStartVy, 0.0, kBounceGravity, kBounceMass,
-           nStartMs / 1000.0};
+  first = {kBounceStartX, static_cast<double>(nY0), 0.0,         kBounceStartVy,
+           0.0,           kBounceGravity,           kBounceMass, nStartMs / 1000.0};
   m_nSegments = 1;
   double c = 0.0;
   while (m_nSegments < kBounceMaxSegments && FindHitTime(m_Segments[m_nSegments - 1], nFloorY, c)) {

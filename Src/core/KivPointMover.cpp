@@ -20,8 +20,8 @@ bool CKivPointMover::Step(CKivPointMover* pMover, uint32_t nNow) {
     m.m_nLastTime = nNow;
     return true;
   }
-  const float fElapsed = nNow >= m.m_nLastTime ? static_cast<float>(nNow - m.m_nLastTime)
-                                               : -static_cast<float>(m.m_nLastTime - nNow);
+  const float fElapsed =
+      nNow >= m.m_nLastTime ? static_cast<float>(nNow - m.m_nLastTime) : -static_cast<float>(m.m_nLastTime - nNow);
   m.m_nLastTime = nNow;
   const float fStep = m.m_fSpeed * fElapsed;
   if (fStep > fDistance) {

@@ -12,8 +12,8 @@ struct CKivPointMover {
   float m_fY = 0.0f;
   float m_fTargetX = 0.0f;
   float m_fTargetY = 0.0f;
-  float m_fSpeed = 0.0f;  // distance per time unit
-  uint32_t m_nLastTime = 0;  // the owner's clock, milliseconds
+  float m_fSpeed = 0.0f;       // distance per time unit
+  uint32_t m_nLastTime = 0;    // the owner's clock, milliseconds
   int32_t m_nOwnerValue1 = 0;  // the owner's; only saved and loaded here
   int32_t m_nOwnerValue2 = 0;
   uint32_t m_nUnused = 0;

@@ -21,7 +21,9 @@ CKivThreadBase::~CKivThreadBase() {
   Join();
 }
 
-const CKivString* CKivThreadBase::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivThreadBase); }
+const CKivString* CKivThreadBase::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivThreadBase);
+}
 
 void CKivThreadBase::Kill() {
   g_Log.Printf("CKivThreadBase::Kill : a thread cannot be ended by force here; it is left running\n");
@@ -58,7 +60,9 @@ CKivThreadMgr::~CKivThreadMgr() {
   m_Threads.RemoveAll();
 }
 
-const CKivString* CKivThreadMgr::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivThreadMgr); }
+const CKivString* CKivThreadMgr::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivThreadMgr);
+}
 
 bool CKivThreadMgr::Init() {
   if (!m_bInitialized) {

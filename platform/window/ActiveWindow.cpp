@@ -9,8 +9,12 @@ namespace {
 std::atomic<WindowSystem*> g_pActiveWindowSystem{nullptr};
 }  // namespace
 
-WindowSystem* GetActiveWindowSystem() { return g_pActiveWindowSystem.load(); }
+WindowSystem* GetActiveWindowSystem() {
+  return g_pActiveWindowSystem.load();
+}
 
-void SetActiveWindowSystem(WindowSystem* pSystem) { g_pActiveWindowSystem.store(pSystem); }
+void SetActiveWindowSystem(WindowSystem* pSystem) {
+  g_pActiveWindowSystem.store(pSystem);
+}
 
 }  // namespace plat

@@ -68,8 +68,8 @@ TEST(KivEasingTest, KnownValues) {
       {kEaseCircOut, 500, std::sqrt(0.75), 1e-12},
   };
   for (const KnownValue& c : kCases) {
-    EXPECT_NEAR(EvaluateEase(c.nElapsed, kDuration, kFrom, kTo, nullptr, c.nType),
-                kFrom + c.dExpectedShare * kChange, c.dTolerance * kChange)
+    EXPECT_NEAR(EvaluateEase(c.nElapsed, kDuration, kFrom, kTo, nullptr, c.nType), kFrom + c.dExpectedShare * kChange,
+                c.dTolerance * kChange)
         << "type " << c.nType << " at " << c.nElapsed;
   }
 }
@@ -83,8 +83,8 @@ TEST(KivEasingTest, InOutCurvesPassTheMidpointAtHalfTime) {
 
 TEST(KivEasingTest, OutCurvesMirrorTheirInCurves) {
   // out(t) = from + to - in(d - t): the pair shares one shape, so a sign slip in either breaks this.
-  const int32_t kPairs[][2] = {{4, 5}, {7, 8}, {10, 11}, {13, 14}, {16, 17}, {19, 20}, {22, 23}, {25, 26}, {28, 29},
-                               {31, 32}};
+  const int32_t kPairs[][2] = {{4, 5},   {7, 8},   {10, 11}, {13, 14}, {16, 17},
+                               {19, 20}, {22, 23}, {25, 26}, {28, 29}, {31, 32}};
   for (const auto& pair : kPairs) {
     for (int64_t t : {37, 250, 400, 640, 901}) {
       const double dIn = EvaluateEase(t, kDuration, kFrom, kTo, nullptr, pair[0]);

@@ -7,19 +7,17 @@
 
 namespace {
 
-std::string Utf8(CKivString& s) { return s.GetUtf8(nullptr, nullptr, false); }
+std::string Utf8(CKivString& s) {
+  return s.GetUtf8(nullptr, nullptr, false);
+}
 
 TEST(KivFilePathTest, FileExtension) {
   const struct {
     const char* pszName;
     const char* pszExtension;
   } kCases[] = {
-      {"towns/plots.kif", ".kif"},
-      {".hidden", ""},  // the only "." is the first character
-      {"noextension", ""},
-      {"archive.tar.gz", ".gz"},
-      {"a.", "."},
-      {"", ""},
+      {"towns/plots.kif", ".kif"}, {".hidden", ""},  // the only "." is the first character
+      {"noextension", ""},         {"archive.tar.gz", ".gz"}, {"a.", "."}, {"", ""},
   };
   for (const auto& c : kCases) {
     const CKivString sName(c.pszName);

@@ -112,19 +112,19 @@ TEST(KivFuncPointListTest, RecordGoldenBytesAndRoundTrip) {
   ASSERT_EQ(record.size() - 1, 48u + 24u * 2);
   ASSERT_EQ(list.SaveToBuffer(record.data()), record.data() + 96);
   std::vector<uint8_t> expected = {
-      1, 0, 0, 0,              // set up
-      0, 0, 0, 0, 0, 0, 0, 0,  // start time
-      0, 0, 0, 0, 0, 0, 0, 0,  // time offset
-      0, 0, 0, 0,              // loop
-      1, 0, 0, 0,              // ended
-      0, 0, 0, 0, 0, 0, 0, 0,  // loop shift
-      100, 0, 0, 0,            // capacity
-      2, 0, 0, 0,              // count
-      1, 0, 0, 0,              // current index
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // (0, 0, 0)
-      0, 0, 0, 0, 0, 0x40, 0x8F, 0x40,                                          // 1000.0
-      0, 0, 0, 0, 0, 0, 0x59, 0x40,                                             // 100.0
-      0, 0, 0, 0, 0, 0, 0x49, 0x40,                                             // 50.0
+      1,    0, 0, 0,                                                                       // set up
+      0,    0, 0, 0, 0, 0,    0,    0,                                                     // start time
+      0,    0, 0, 0, 0, 0,    0,    0,                                                     // time offset
+      0,    0, 0, 0,                                                                       // loop
+      1,    0, 0, 0,                                                                       // ended
+      0,    0, 0, 0, 0, 0,    0,    0,                                                     // loop shift
+      100,  0, 0, 0,                                                                       // capacity
+      2,    0, 0, 0,                                                                       // count
+      1,    0, 0, 0,                                                                       // current index
+      0,    0, 0, 0, 0, 0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // (0, 0, 0)
+      0,    0, 0, 0, 0, 0x40, 0x8F, 0x40,                                                  // 1000.0
+      0,    0, 0, 0, 0, 0,    0x59, 0x40,                                                  // 100.0
+      0,    0, 0, 0, 0, 0,    0x49, 0x40,                                                  // 50.0
       0xAA,
   };
   EXPECT_EQ(record, expected);

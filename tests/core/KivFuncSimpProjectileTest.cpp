@@ -24,8 +24,13 @@ TEST(KivFuncSimpProjectileTest, LevelFlightPeaksHalfway) {
   CKivFuncSimpProjectile arc;
   ASSERT_TRUE(arc.Init(0, 0, 100, 200, 100, 2000, 50, 0));
   EXPECT_DOUBLE_EQ(arc.GetApexTime(), 1.0);
-  ExpectPath(arc, {{-1, 0, 100}, {0, 0, 100}, {500, 50, 137}, {1000, 100, 150}, {1999, 199, 100},
-                   {2000, 200, 100}, {99999, 200, 100}});
+  ExpectPath(arc, {{-1, 0, 100},
+                   {0, 0, 100},
+                   {500, 50, 137},
+                   {1000, 100, 150},
+                   {1999, 199, 100},
+                   {2000, 200, 100},
+                   {99999, 200, 100}});
 
   double x = 0, y = 0;  // the double form truncates t and converts
   ASSERT_TRUE(arc.EvalDouble(1000.9, &x, &y));

@@ -12,8 +12,7 @@ namespace {
 
 std::string Scramble(const std::vector<uint8_t>& data) {
   std::string text(2 * data.size() + 4, '\0');
-  if (!ScrambleToText(data.data(), static_cast<int32_t>(data.size()), text.data(),
-                      static_cast<int32_t>(text.size())))
+  if (!ScrambleToText(data.data(), static_cast<int32_t>(data.size()), text.data(), static_cast<int32_t>(text.size())))
     return "(failed)";
   text.resize(std::strlen(text.c_str()));
   return text;
