@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Src/core/KivRezFile.h"
+#include "Src/core/KivStringX.h"
 
 namespace {
 
@@ -162,6 +163,11 @@ std::string CKivRezItem::GetPathName() const {
   for (char& c : sPath)
     c = LowerCase(c);
   return sPath;
+}
+
+const char* CKivRezItem::GetPathName(CKivStringX& out) const {
+  out.Set(GetPathName().c_str());
+  return out.GetText();
 }
 
 CKivRezItem* CKivRezItem::GetNextItem() const { return m_pType != nullptr ? m_pType->m_Items.Next(this) : nullptr; }
