@@ -10,6 +10,7 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivLocalizer.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivStringEncoding.h"
 #include "Src/core/KivStringLevenshteinCompare.h"
 
@@ -788,6 +789,7 @@ const uint8_t* CKivString::ReadFromMemory(const uint8_t* pSource, size_t nSource
   pString->Empty();
   constexpr size_t kHeaderSize = 2 * sizeof(uint32_t);
   if (nSourceSize < kHeaderSize) {
+    g_Log.Printf("CKivString::ReadFromMemory : record of %zu bytes is too short\n", nSourceSize);
     return nullptr;
   }
   // Only the ignore-case bit means something outside this process; the cache bits never do.
@@ -800,6 +802,7 @@ const uint8_t* CKivString::ReadFromMemory(const uint8_t* pSource, size_t nSource
   }
   const uint64_t nCharBytes = (static_cast<uint64_t>(nLength) + 1) * sizeof(uint32_t);
   if (nCharBytes > nSourceSize - kHeaderSize) {
+    g_Log.Printf("CKivString::ReadFromMemory : length %d runs past the %zu bytes given\n", nLength, nSourceSize);
     return nullptr;
   }
   pString->m_uStringFlags = uFlags;

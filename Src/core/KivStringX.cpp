@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Src/core/KivClassNames.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivString.h"
 
 namespace {
@@ -243,6 +244,7 @@ bool ReadStreamStringX(CKivStringX* pKey, const uint8_t** ppCursor, const uint8_
   // never becomes a huge allocation.
   const uint64_t nWanted = static_cast<uint64_t>(uCount) + 1;
   if (nWanted > Remaining(pCursor, pEnd) || nWanted >= static_cast<uint64_t>(INT32_MAX)) {
+    g_Log.Printf("ReadStreamStringX : count %u runs past the %zu bytes left\n", uCount, Remaining(pCursor, pEnd));
     pKey->FreeBuffer();
     return false;
   }
