@@ -48,7 +48,7 @@ function(kiv_add_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data;LSAN_OPTIONS=suppressions=${KIV_ROOT_DIR}/tests/lsan.supp")
+               ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data")
 endfunction()
 
 # kiv_add_fuzzer(name SOURCES ... [LIBS ...])

@@ -3,6 +3,13 @@
 
 #include <cstdlib>
 
+// Leaks inside system libraries that SDL loads (desktop bus, X11, fonts) are not ours to fix.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
