@@ -1,6 +1,7 @@
 // The software compositor over pixman: premultiplied device copies, plain copies where nothing is transformed.
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,36 +70,60 @@ public:
     if (!pSrc || !pDst)
       return;
 
-    const uint32_t nAlpha = draw.nColor >> 24;
-    const bool bWhite = (draw.nColor & 0x00ffffffu) == 0x00ffffffu;
-    ImagePtr pMask;
-    // A colour multiplies each channel, which no single blend does: the source rectangle is modulated
-    // first (a component-alpha mask of the premultiplied colour), then drawn like any other. So is
-    // the alpha of a turned sprite, whose coverage mask takes the mask's place.
-    if (!bWhite || (nAlpha != 255u && !geometry.bAxisAligned)) {
-      ImagePtr pModulated(pixman_image_create_bits(PIXMAN_a8r8g8b8, nSrcW, nSrcH, nullptr, 0));
-      ImagePtr pColour = SolidFill(draw.nColor);
-      if (!pModulated || !pColour)
-        return;
-      pixman_image_set_component_alpha(pColour.get(), 1);
-      pixman_image_composite32(PIXMAN_OP_SRC, pSrc.get(), pColour.get(), pModulated.get(), 0, 0, 0, 0, 0, 0, nSrcW,
-                               nSrcH);
-      pSrc = std::move(pModulated);
-    } else if (nAlpha != 255u) {
-      pMask = SolidFill(nAlpha << 24);
-      if (!pMask)
-        return;
-    }
-
     const GfxRect& box = geometry.bounds;
     const Affine2D& m = draw.toTarget;
-    const double fOx = m.fDx - draw.fCentreX;  // where texel 0, 0 lands when nothing scales or turns
-    const double fOy = m.fDy - draw.fCentreY;
-    if (geometry.bAxisAligned && m.fM11 == 1.0 && m.fM22 == 1.0 && IsWhole(fOx) && IsWhole(fOy)) {
-      const pixman_op_t eOp =
-          (!pMask && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-      pixman_image_composite32(eOp, pSrc.get(), pMask.get(), pDst.get(), box.nLeft - static_cast<int>(fOx),
-                               box.nTop - static_cast<int>(fOy), 0, 0, box.nLeft, box.nTop, box.Width(), box.Height());
+    const bool bModulated = draw.nColor != 0xffffffffu;
+    // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
+    // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
+    const bool bFlipX = m.fM11 == -1.0;
+    const bool bFlipY = m.fM22 == -1.0;
+    const double fOx = bFlipX ? m.fDx + draw.fCentreX - nSrcW : m.fDx - draw.fCentreX;
+    const double fOy = bFlipY ? m.fDy + draw.fCentreY - nSrcH : m.fDy - draw.fCentreY;
+    const bool bExact = geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 &&
+                        IsWhole(fOx) && IsWhole(fOy);
+
+    // A mirrored plain copy flips its texels into scratch memory first and is then drawn unflipped.
+    const size_t nPixels = static_cast<size_t>(nSrcW) * static_cast<size_t>(nSrcH);
+    if (bExact && (bFlipX || bFlipY)) {
+      if (m_flipped.size() < nPixels)
+        m_flipped.resize(nPixels);
+      const size_t nPitch = static_cast<size_t>(source.GetWidth());
+      for (int y = 0; y < nSrcH; ++y) {
+        const uint32_t* pFrom = pSrcBits + static_cast<size_t>(bFlipY ? nSrcH - 1 - y : y) * nPitch;
+        uint32_t* pTo = m_flipped.data() + static_cast<size_t>(y) * static_cast<size_t>(nSrcW);
+        if (bFlipX)
+          std::reverse_copy(pFrom, pFrom + nSrcW, pTo);
+        else
+          std::copy(pFrom, pFrom + nSrcW, pTo);
+      }
+      pSrc.reset(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, m_flipped.data(), nSrcW * 4));
+      if (!pSrc)
+        return;
+    }
+    // A colour multiplies each channel, which no single blend does: the texels are modulated first
+    // into scratch memory (a component-alpha mask of the premultiplied colour), then drawn like any
+    // other sprite.
+    if (bModulated) {
+      if (m_modulated.size() < nPixels)
+        m_modulated.resize(nPixels);
+      const bool bOpaqueResult = eSrcFormat == PIXMAN_x8r8g8b8 && (draw.nColor >> 24) == 255u;
+      ImagePtr pPrepared(pixman_image_create_bits_no_clear(bOpaqueResult ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, nSrcW,
+                                                           nSrcH, m_modulated.data(), nSrcW * 4));
+      ImagePtr pColour = SolidFill(draw.nColor);
+      if (!pPrepared || !pColour)
+        return;
+      pixman_image_set_component_alpha(pColour.get(), 1);
+      pixman_image_composite32(PIXMAN_OP_SRC, pSrc.get(), pColour.get(), pPrepared.get(), 0, 0, 0, 0, 0, 0, nSrcW,
+                               nSrcH);
+      pSrc = std::move(pPrepared);
+    }
+
+    if (bExact) {
+      const int nOx = static_cast<int>(fOx);
+      const int nOy = static_cast<int>(fOy);
+      const pixman_op_t eOp = pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+      pixman_image_composite32(eOp, pSrc.get(), nullptr, pDst.get(), box.nLeft - nOx, box.nTop - nOy, 0, 0, box.nLeft,
+                               box.nTop, box.Width(), box.Height());
       return;
     }
 
@@ -109,14 +134,12 @@ public:
       return;
     pixman_image_set_transform(pSrc.get(), &transform);
     pixman_image_set_repeat(pSrc.get(), PIXMAN_REPEAT_PAD);
-    // A mirror or a plain move by whole pixels reads texel centres exactly: nearest gives the same picture.
-    const bool bExact = geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 &&
-                        IsWhole(inv.fDx - 0.5 + 0.5 * inv.fM11) && IsWhole(inv.fDy - 0.5 + 0.5 * inv.fM22);
-    pixman_image_set_filter(pSrc.get(), bExact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_filter(pSrc.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
 
+    ImagePtr pCoverage;
     if (!geometry.bAxisAligned) {
       // The coverage of a turned quad, by the same pixel-centre rule as the reference.
-      ImagePtr pCoverage(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(), nullptr, 0));
+      pCoverage.reset(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(), nullptr, 0));
       if (!pCoverage)
         return;
       auto* pBytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(pCoverage.get()));
@@ -126,16 +149,16 @@ public:
         for (int x = box.nLeft; x < box.nRight; ++x)
           pRow[x - box.nLeft] = geometry.Covers(x, y) ? 255u : 0u;
       }
-      pMask = std::move(pCoverage);
-      pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
-                               box.nLeft, box.nTop, box.Width(), box.Height());
-      return;
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
+    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pCoverage.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
                              box.nLeft, box.nTop, box.Width(), box.Height());
   }
 
 private:
+  // Scratch texels of the sprite being drawn, kept between draws to spare the allocations.
+  std::vector<uint32_t> m_flipped;
+  std::vector<uint32_t> m_modulated;
+
   static void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
     ImagePtr pDst = WrapTarget(target);
     if (!pDst)
