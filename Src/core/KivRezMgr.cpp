@@ -152,7 +152,7 @@ bool CKivRezMgr::Open(const char* pszPath) {
     g_Log.Printf("CKivRezMgr::Open : \"%s\" refused: an archive is already open\n", pszPath);
     return false;
   }
-  m_sPath = pszPath;
+  SetPath(pszPath);
   const std::string sDiskPath = ResolveDiskPath(pszPath);
   if (IsFolder(sDiskPath))
     return OpenFolder(sDiskPath, kPrimary);
@@ -171,7 +171,7 @@ bool CKivRezMgr::OpenMemory(const void* pImage, size_t nSize) {
     g_Log.Printf("CKivRezMgr::OpenMemory : refused: an archive is already open\n");
     return false;
   }
-  m_sPath.clear();
+  SetPath(nullptr);
   auto pFile = std::make_unique<CKivRezFileMemory>(this);
   pFile->SetImage(pImage, nSize);
   return OpenArchive(std::move(pFile), kPrimary, "(memory)");
@@ -191,7 +191,7 @@ bool CKivRezMgr::OpenOverlay(const char* pszPath) {
     g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n", pszPath);
     return false;
   }
-  m_sPath = pszPath;
+  SetPath(pszPath);
   const std::string sDiskPath = ResolveDiskPath(pszPath);
   if (IsFolder(sDiskPath))
     return OpenFolder(sDiskPath, kOverlay);
@@ -210,7 +210,7 @@ bool CKivRezMgr::OpenOverlayMemory(const void* pImage, size_t nSize) {
     g_Log.Printf("CKivRezMgr::OpenOverlayMemory : refused: no primary archive is open\n");
     return false;
   }
-  m_sPath.clear();
+  SetPath(nullptr);
   auto pFile = std::make_unique<CKivRezFileMemory>(this);
   pFile->SetImage(pImage, nSize);
   return OpenArchive(std::move(pFile), kOverlay, "(memory)");
@@ -431,8 +431,17 @@ void CKivRezMgr::CloseAll() {
     pFile->Close();
   m_RezFiles.clear();
   m_pCurrent = nullptr;
-  m_sPath.clear();
+  SetPath(nullptr);
   m_bOpen = false;
+}
+
+void CKivRezMgr::SetPath(const char* pszPath) {
+  m_pszPath.reset();
+  if (pszPath == nullptr || *pszPath == '\0')
+    return;
+  const size_t nLen = std::strlen(pszPath);
+  m_pszPath.reset(new char[nLen + 1]);
+  std::memcpy(m_pszPath.get(), pszPath, nLen + 1);
 }
 
 void CKivRezMgr::Term() {

@@ -57,7 +57,8 @@ public:
 
   CKivRezDir* GetRootDir() const { return m_pRoot; }
   bool IsOpen() const { return m_bOpen; }
-  const std::string& GetPath() const { return m_sPath; }
+  // The path of the last opened archive; empty for one in memory.
+  const char* GetPath() const { return m_pszPath != nullptr ? m_pszPath.get() : ""; }
   const char* GetTitle() const { return m_szTitle; }
   uint32_t GetVersion() const { return m_nVersion; }
   uint32_t GetRootPos() const { return m_nRootPos; }
@@ -91,6 +92,7 @@ private:
   void AddRezFile(std::unique_ptr<CKivBaseRezFile> pFile, bool bCurrent);
   void RaiseMaxima(uint32_t nKeys, uint32_t nDirName, uint32_t nItemName, uint32_t nComment);
   void ResetHeader();
+  void SetPath(const char* pszPath);
 
   std::vector<std::unique_ptr<CKivBaseRezFile>> m_RezFiles;  // most recent first
   CKivBaseRezFile* m_pCurrent = nullptr;
@@ -109,7 +111,7 @@ private:
   uint32_t m_nMaxComment = 0;
   bool m_bSorted = true;
   char m_szTitle[kRezTitleSize + 1] = {};
-  std::string m_sPath;
+  std::unique_ptr<char[]> m_pszPath;  // not a std::string, so that g_RezMgr is constant-initialised
   bool m_bOpen = false;
 };
 

@@ -53,7 +53,7 @@ TEST(KivRezMgr, PrimaryHeaderIsStoredAndEmptyRootOpens) {
   EXPECT_EQ(mgr.GetMaxDirName(), 8u);  // "LOADING" + 1
   EXPECT_EQ(mgr.GetMaxItemName(), 8u);
   EXPECT_EQ(mgr.GetMaxComment(), 1u);
-  EXPECT_EQ(mgr.GetPath(), "");
+  EXPECT_STREQ(mgr.GetPath(), "");
   EXPECT_EQ(DataOf(mgr.GetRootDir()->FindItemByPath("loading/screens/loading.png")), "png");
 
   // An archive whose root block is empty opens as an empty tree.
@@ -311,7 +311,7 @@ TEST(KivRezMgr, FilesOnDiskWithMixedCaseAndBackslashes) {
   CKivRezMgr mgr;
   const std::string sPath = tempDir.GetPath() + "DATA\\main.REZ";
   ASSERT_TRUE(mgr.Open(sPath.c_str()));
-  EXPECT_EQ(mgr.GetPath(), sPath);
+  EXPECT_EQ(std::string(mgr.GetPath()), sPath);
   EXPECT_EQ(DataOf(mgr.GetRootDir()->FindItemByPath("A/X.PNG")), "from file");
   ASSERT_TRUE(mgr.OpenOverlay((tempDir.GetPath() + "data\\UPDATE.rez").c_str()));
   EXPECT_EQ(DataOf(mgr.GetRootDir()->FindItemByPath("A/X.PNG")), "updated");
