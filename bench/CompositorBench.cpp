@@ -41,7 +41,9 @@ struct SceneData {
   std::vector<Placed> sprites;
 };
 
-int RandomIn(int nLow, int nHigh) { return nLow + plat::Random() % (nHigh - nLow + 1); }
+int RandomIn(int nLow, int nHigh) {
+  return nLow + plat::Random() % (nHigh - nLow + 1);
+}
 
 // Round sprites: opaque inside, a soft rim, transparent corners, like most of a game's art.
 Picture MakeSpritePicture(int nWidth, int nHeight) {
@@ -104,7 +106,8 @@ void TimeFrames(benchmark::State& state, const char* pszWay, DrawFrame drawFrame
   const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // The best of the runs, as other work on the machine only ever slows a run down.
   if (nFrames > 0) {
-    auto [it, bNew] = Results()[static_cast<int>(state.range(0))].try_emplace(pszWay, fMs / static_cast<double>(nFrames));
+    auto [it, bNew] =
+        Results()[static_cast<int>(state.range(0))].try_emplace(pszWay, fMs / static_cast<double>(nFrames));
     it->second = std::min(it->second, fMs / static_cast<double>(nFrames));
   }
 }
@@ -120,10 +123,10 @@ void BM_MemcpyBound(benchmark::State& state) {
       const int nX0 = std::max(s.nX, 0);
       const int nX1 = std::min(s.nX + p.nWidth, kWidth);
       for (int y = std::max(s.nY, 0); y < std::min(s.nY + p.nHeight, kHeight); ++y)
-        std::memcpy(&frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(nX0)],
-                    &p.pixels[static_cast<size_t>(y - s.nY) * static_cast<size_t>(p.nWidth) +
-                              static_cast<size_t>(nX0 - s.nX)],
-                    static_cast<size_t>(nX1 - nX0) * 4);
+        std::memcpy(
+            &frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(nX0)],
+            &p.pixels[static_cast<size_t>(y - s.nY) * static_cast<size_t>(p.nWidth) + static_cast<size_t>(nX0 - s.nX)],
+            static_cast<size_t>(nX1 - nX0) * 4);
     }
     benchmark::DoNotOptimize(frame.data());
   });
@@ -158,7 +161,8 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
     pDevice->SetSpriteTransform({});
     pDevice->DrawSprite(pBackground.get(), nullptr, nullptr, 0xffffffffu);
     for (const Placed& s : scene.sprites) {
-      plat::GfxTransform transform = plat::GfxTransform::Translation(static_cast<float>(s.nX), static_cast<float>(s.nY));
+      plat::GfxTransform transform =
+          plat::GfxTransform::Translation(static_cast<float>(s.nX), static_cast<float>(s.nY));
       if (s.bMirror) {
         const float fWidth = static_cast<float>(kinds[static_cast<size_t>(s.nKind)]->GetWidth());
         transform = plat::GfxTransform::Scaling(-1.0f, 1.0f) *
@@ -172,8 +176,12 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
   });
 }
 
-void BM_Reference(benchmark::State& state) { DrawWithDevice(state, "reference", "reference"); }
-void BM_Compositor(benchmark::State& state) { DrawWithDevice(state, "memory", "ours"); }
+void BM_Reference(benchmark::State& state) {
+  DrawWithDevice(state, "reference", "reference");
+}
+void BM_Compositor(benchmark::State& state) {
+  DrawWithDevice(state, "memory", "ours");
+}
 
 void BM_SdlSoftwareRenderer(benchmark::State& state) {
   const SceneData scene = MakeScene(static_cast<int>(state.range(0)));

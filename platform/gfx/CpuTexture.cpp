@@ -103,7 +103,8 @@ GfxResult CpuTexture::Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRec
   m_bLocked = true;
   m_eLockMode = eMode;
   m_lockRect = rect;
-  const size_t nOffset = static_cast<size_t>(rect.nTop) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(rect.nLeft);
+  const size_t nOffset =
+      static_cast<size_t>(rect.nTop) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(rect.nLeft);
   out.pBits = reinterpret_cast<uint8_t*>(m_system.data() + nOffset);
   out.nPitch = m_nWidth * 4;
   return GfxResult::Ok;

@@ -24,7 +24,8 @@ class CpuTexture final : public GfxTexture {
 public:
   // bCountAsTarget: a render target that blocks a reset until released (every one but the back buffer).
   static GfxResult Make(const std::shared_ptr<TexturePool>& pPool, int nWidth, int nHeight, GfxFormat eFormat,
-                        GfxPool ePool, DeviceCopyKind eCopyKind, bool bCountAsTarget, std::unique_ptr<CpuTexture>& pOut);
+                        GfxPool ePool, DeviceCopyKind eCopyKind, bool bCountAsTarget,
+                        std::unique_ptr<CpuTexture>& pOut);
   ~CpuTexture() override;
 
   int GetWidth() const override { return m_nWidth; }

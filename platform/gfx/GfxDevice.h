@@ -17,7 +17,9 @@ enum class GfxResult : int32_t {
   NotAvailable,      // the device cannot do this (for instance read back a null device's pixels)
 };
 
-inline bool GfxSucceeded(GfxResult eResult) { return eResult == GfxResult::Ok; }
+inline bool GfxSucceeded(GfxResult eResult) {
+  return eResult == GfxResult::Ok;
+}
 const char* GetGfxResultName(GfxResult eResult);
 
 // TestCooperativeLevel-style answer: Ok, Lost (wait), NeedsReset (call Reset).

@@ -254,14 +254,20 @@ GfxResult GfxDeviceBase::DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRec
   draw.fCentreX = pCentre ? pCentre->fX : 0.0;
   draw.fCentreY = pCentre ? pCentre->fY : 0.0;
   const GfxTransform& m = m_spriteTransform;
-  draw.toTarget = {m.fM11, m.fM12, m.fM21, m.fM22, static_cast<double>(m.fDx) + m_viewport.nLeft,
+  draw.toTarget = {m.fM11,
+                   m.fM12,
+                   m.fM21,
+                   m.fM22,
+                   static_cast<double>(m.fDx) + m_viewport.nLeft,
                    static_cast<double>(m.fDy) + m_viewport.nTop};
   draw.nColor = nColor;
   OnDrawSprite(*m_pTarget, clip, draw);
   return GfxResult::Ok;
 }
 
-GfxResult GfxDeviceBase::FlushSprites() { return m_bSprites ? GfxResult::Ok : GfxResult::InvalidCall; }
+GfxResult GfxDeviceBase::FlushSprites() {
+  return m_bSprites ? GfxResult::Ok : GfxResult::InvalidCall;
+}
 
 GfxResult GfxDeviceBase::EndSprites() {
   if (!m_bSprites)

@@ -54,9 +54,9 @@ public:
   GfxFormat GetFormat() const override { return m_pInner->GetFormat(); }
   GfxPool GetPool() const override { return m_pInner->GetPool(); }
   GfxResult Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRect& out) override {
-    return Record(Format("Lock(%s, %s)", RectText(pRect).c_str(),
-                         eMode == GfxLockMode::ReadOnly ? "ReadOnly" : "ReadWrite"),
-                  m_pInner->Lock(pRect, eMode, out));
+    return Record(
+        Format("Lock(%s, %s)", RectText(pRect).c_str(), eMode == GfxLockMode::ReadOnly ? "ReadOnly" : "ReadWrite"),
+        m_pInner->Lock(pRect, eMode, out));
   }
   GfxResult Unlock() override { return Record("Unlock()", m_pInner->Unlock()); }
   bool IsLocked() const override { return m_pInner->IsLocked(); }
@@ -144,14 +144,20 @@ void RecordingGfxDevice::SetMemoryBudget(uint64_t nBytes) {
   m_pInner->SetMemoryBudget(nBytes);
 }
 
-GfxResult RecordingGfxDevice::BeginScene() { return Record("BeginScene()", m_pInner->BeginScene()); }
-GfxResult RecordingGfxDevice::EndScene() { return Record("EndScene()", m_pInner->EndScene()); }
+GfxResult RecordingGfxDevice::BeginScene() {
+  return Record("BeginScene()", m_pInner->BeginScene());
+}
+GfxResult RecordingGfxDevice::EndScene() {
+  return Record("EndScene()", m_pInner->EndScene());
+}
 
 GfxResult RecordingGfxDevice::Clear(uint32_t nArgb) {
   return Record(Format("Clear(0x%08x)", nArgb), m_pInner->Clear(nArgb));
 }
 
-GfxResult RecordingGfxDevice::Present() { return Record("Present()", m_pInner->Present()); }
+GfxResult RecordingGfxDevice::Present() {
+  return Record("Present()", m_pInner->Present());
+}
 
 GfxResult RecordingGfxDevice::BeginRenderToSurface(GfxTexture* pTarget) {
   return Record("BeginRenderToSurface(" + TextureText(pTarget) + ")", m_pInner->BeginRenderToSurface(Unwrap(pTarget)));
@@ -169,7 +175,9 @@ GfxResult RecordingGfxDevice::SetScissor(const GfxRect* pRect) {
   return Record("SetScissor(" + RectText(pRect) + ")", m_pInner->SetScissor(pRect));
 }
 
-GfxResult RecordingGfxDevice::BeginSprites() { return Record("BeginSprites()", m_pInner->BeginSprites()); }
+GfxResult RecordingGfxDevice::BeginSprites() {
+  return Record("BeginSprites()", m_pInner->BeginSprites());
+}
 
 GfxResult RecordingGfxDevice::SetSpriteTransform(const GfxTransform& t) {
   return Record(Format("SetSpriteTransform(%g, %g, %g, %g, %g, %g)", t.fM11, t.fM12, t.fM21, t.fM22, t.fDx, t.fDy),
@@ -184,8 +192,12 @@ GfxResult RecordingGfxDevice::DrawSprite(GfxTexture* pTexture, const GfxRect* pS
                 m_pInner->DrawSprite(Unwrap(pTexture), pSrcRect, pCentre, nColor));
 }
 
-GfxResult RecordingGfxDevice::FlushSprites() { return Record("FlushSprites()", m_pInner->FlushSprites()); }
-GfxResult RecordingGfxDevice::EndSprites() { return Record("EndSprites()", m_pInner->EndSprites()); }
+GfxResult RecordingGfxDevice::FlushSprites() {
+  return Record("FlushSprites()", m_pInner->FlushSprites());
+}
+GfxResult RecordingGfxDevice::EndSprites() {
+  return Record("EndSprites()", m_pInner->EndSprites());
+}
 
 GfxResult RecordingGfxDevice::FillRect(const GfxRect& rect, uint32_t nArgb) {
   return Record(Format("FillRect(%s, 0x%08x)", RectText(&rect).c_str(), nArgb), m_pInner->FillRect(rect, nArgb));

@@ -37,7 +37,9 @@ ImagePtr SolidFill(uint32_t nArgb) {
   return ImagePtr(pixman_image_create_solid_fill(&colour));
 }
 
-bool IsWhole(double f) { return f == std::floor(f); }
+bool IsWhole(double f) {
+  return f == std::floor(f);
+}
 
 class PixmanCompositor final : public Compositor {
 public:
@@ -79,8 +81,8 @@ public:
     const bool bFlipY = m.fM22 == -1.0;
     const double fOx = bFlipX ? m.fDx + draw.fCentreX - nSrcW : m.fDx - draw.fCentreX;
     const double fOy = bFlipY ? m.fDy + draw.fCentreY - nSrcH : m.fDy - draw.fCentreY;
-    const bool bExact = geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 &&
-                        IsWhole(fOx) && IsWhole(fOy);
+    const bool bExact =
+        geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) && IsWhole(fOy);
 
     // A mirrored plain copy flips its texels into scratch memory first and is then drawn unflipped.
     const size_t nPixels = static_cast<size_t>(nSrcW) * static_cast<size_t>(nSrcH);
@@ -171,7 +173,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Compositor> CreatePixmanCompositor() { return std::make_unique<PixmanCompositor>(); }
+std::unique_ptr<Compositor> CreatePixmanCompositor() {
+  return std::make_unique<PixmanCompositor>();
+}
 
 void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
                   int nDstHeight, int nDstPitch) {

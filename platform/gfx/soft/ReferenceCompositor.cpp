@@ -25,7 +25,9 @@ Premul FromStraight(uint32_t nArgb, bool bOpaque) {
   return p;
 }
 
-uint32_t ToByte(double f) { return static_cast<uint32_t>(std::lround(std::clamp(f, 0.0, 1.0) * 255.0)); }
+uint32_t ToByte(double f) {
+  return static_cast<uint32_t>(std::lround(std::clamp(f, 0.0, 1.0) * 255.0));
+}
 
 uint32_t ToStraight(const Premul& p) {
   if (p.a <= 0.0)
@@ -131,6 +133,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Compositor> CreateReferenceCompositor() { return std::make_unique<ReferenceCompositor>(); }
+std::unique_ptr<Compositor> CreateReferenceCompositor() {
+  return std::make_unique<ReferenceCompositor>();
+}
 
 }  // namespace plat

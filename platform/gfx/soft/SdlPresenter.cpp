@@ -24,8 +24,8 @@ public:
       return GfxResult::NotAvailable;
     m_bVideo = true;
     const Uint32 nFlags = params.bFullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
-    m_pWindow = SDL_CreateWindow(params.pszTitle ? params.pszTitle : "", SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, params.nWidth, params.nHeight, nFlags);
+    m_pWindow = SDL_CreateWindow(params.pszTitle ? params.pszTitle : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 params.nWidth, params.nHeight, nFlags);
     if (!m_pWindow) {
       Close();
       return GfxResult::NotAvailable;
@@ -58,13 +58,13 @@ public:
       return GfxResult::DeviceLost;
     const Uint32 nFormat = pSurface->format->format;
     if ((nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888) && pSurface->pitch % 4 == 0) {
-      ScalePicture(pPixels, nWidth, nHeight, nPitch, static_cast<uint32_t*>(pSurface->pixels), pSurface->w,
-                   pSurface->h, pSurface->pitch / 4);
+      ScalePicture(pPixels, nWidth, nHeight, nPitch, static_cast<uint32_t*>(pSurface->pixels), pSurface->w, pSurface->h,
+                   pSurface->pitch / 4);
     } else {
       m_scratch.resize(static_cast<size_t>(pSurface->w) * static_cast<size_t>(pSurface->h));
       ScalePicture(pPixels, nWidth, nHeight, nPitch, m_scratch.data(), pSurface->w, pSurface->h, pSurface->w);
-      SDL_ConvertPixels(pSurface->w, pSurface->h, SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pSurface->w * 4,
-                        nFormat, pSurface->pixels, pSurface->pitch);
+      SDL_ConvertPixels(pSurface->w, pSurface->h, SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pSurface->w * 4, nFormat,
+                        pSurface->pixels, pSurface->pitch);
     }
     if (SDL_MUSTLOCK(pSurface))
       SDL_UnlockSurface(pSurface);
@@ -90,6 +90,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Presenter> CreateSdlPresenter() { return std::make_unique<SdlPresenter>(); }
+std::unique_ptr<Presenter> CreateSdlPresenter() {
+  return std::make_unique<SdlPresenter>();
+}
 
 }  // namespace plat

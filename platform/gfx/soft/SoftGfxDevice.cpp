@@ -19,8 +19,7 @@ std::unique_ptr<GfxDevice> SoftGfxDevice::CreateMemory() {
 }
 
 std::unique_ptr<GfxDevice> SoftGfxDevice::CreateReference() {
-  return std::make_unique<SoftGfxDevice>("reference", CreateReferenceCompositor(),
-                                         std::make_unique<MemoryPresenter>());
+  return std::make_unique<SoftGfxDevice>("reference", CreateReferenceCompositor(), std::make_unique<MemoryPresenter>());
 }
 
 }  // namespace plat

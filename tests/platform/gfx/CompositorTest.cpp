@@ -10,10 +10,10 @@
 
 namespace {
 
+using gfxtest::At;
 using plat::GfxRect;
 using plat::GfxResult;
 using plat::GfxTransform;
-using gfxtest::At;
 
 constexpr int kTargetWidth = 64;
 constexpr int kTargetHeight = 48;
@@ -42,9 +42,9 @@ Kit MakeKit(plat::GfxDevice& device) {
   Kit kit;
   kit.pOpaque = gfxtest::MakeTexture(device, 16, 12, OpaqueTexel);
   kit.pSprite = gfxtest::MakeTexture(device, 16, 12, SpriteTexel);
-  kit.pBackdrop = gfxtest::MakeTexture(device, kTargetWidth, kTargetHeight, [](int x, int y) {
-    return ((x / 4 + y / 4) % 2) ? 0xff80c040u : 0xff204060u;
-  }, plat::GfxFormat::Xrgb8888);
+  kit.pBackdrop = gfxtest::MakeTexture(
+      device, kTargetWidth, kTargetHeight,
+      [](int x, int y) { return ((x / 4 + y / 4) % 2) ? 0xff80c040u : 0xff204060u; }, plat::GfxFormat::Xrgb8888);
   return kit;
 }
 
@@ -86,15 +86,18 @@ const Scene kScenes[] = {
        Draw(d, k.pOpaque.get(), GfxTransform::Scaling(1, -1) * GfxTransform::Translation(10, 40));
      }},
     {"Scaled2x", 3,
-     [](plat::GfxDevice& d, Kit& k) { Draw(d, k.pSprite.get(), GfxTransform::Scaling(2, 2) * GfxTransform::Translation(8, 6)); }},
+     [](plat::GfxDevice& d, Kit& k) {
+       Draw(d, k.pSprite.get(), GfxTransform::Scaling(2, 2) * GfxTransform::Translation(8, 6));
+     }},
     {"Rotated15AboutCentre", 3,
      [](plat::GfxDevice& d, Kit& k) {
        const plat::GfxPoint centre{8.5f, 6.5f};  // the middle of texel 8, 6
        const float fAngle = 15.0f * std::numbers::pi_v<float> / 180.0f;
-       Draw(d, k.pOpaque.get(), GfxTransform::RotationZ(fAngle) * GfxTransform::Translation(20.5f, 24.5f),
-            0xffffffffu, nullptr, &centre);
-       Draw(d, k.pSprite.get(), GfxTransform::Scaling(1.5f, 1.5f) * GfxTransform::RotationZ(-fAngle) *
-                                    GfxTransform::Translation(46, 24), 0xa0ffc0c0u, nullptr, &centre);
+       Draw(d, k.pOpaque.get(), GfxTransform::RotationZ(fAngle) * GfxTransform::Translation(20.5f, 24.5f), 0xffffffffu,
+            nullptr, &centre);
+       Draw(d, k.pSprite.get(),
+            GfxTransform::Scaling(1.5f, 1.5f) * GfxTransform::RotationZ(-fAngle) * GfxTransform::Translation(46, 24),
+            0xa0ffc0c0u, nullptr, &centre);
      }},
     {"ScissorClips", 3,
      [](plat::GfxDevice& d, Kit& k) {
@@ -137,7 +140,9 @@ TEST_P(CompositorSceneTest, MatchesReference) {
 INSTANTIATE_TEST_SUITE_P(Scenes, CompositorSceneTest, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.pszName); });
 
-uint32_t Backdrop(int x, int y) { return ((x / 4 + y / 4) % 2) ? 0xff80c040u : 0xff204060u; }
+uint32_t Backdrop(int x, int y) {
+  return ((x / 4 + y / 4) % 2) ? 0xff80c040u : 0xff204060u;
+}
 
 // Both compositors share the geometry, so these pin down where pixels land on the reference itself.
 TEST(CompositorReferenceTest, UnscaledAndMirroredDrawsLandTexelForPixel) {
@@ -222,8 +227,8 @@ plat::GfxImage RenderThroughSurface(const char* pszBackend, plat::GfxFormat eFor
   Draw(*pDevice, kit.pBackdrop.get(), kIdentity);
   Draw(*pDevice, pSurface.get(), GfxTransform::Translation(4, 4));
   const plat::GfxPoint centre{12, 10};
-  Draw(*pDevice, pSurface.get(), GfxTransform::Scaling(1.25f, 1.25f) * GfxTransform::Translation(46, 30),
-       0xc0ffffffu, nullptr, &centre);
+  Draw(*pDevice, pSurface.get(), GfxTransform::Scaling(1.25f, 1.25f) * GfxTransform::Translation(46, 30), 0xc0ffffffu,
+       nullptr, &centre);
   EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
   EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
   plat::GfxImage image;

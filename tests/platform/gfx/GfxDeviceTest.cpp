@@ -8,13 +8,13 @@
 
 namespace {
 
+using gfxtest::At;
 using plat::GfxFormat;
 using plat::GfxLockMode;
 using plat::GfxPool;
 using plat::GfxRect;
 using plat::GfxResult;
 using plat::GfxTransform;
-using gfxtest::At;
 
 std::unique_ptr<plat::GfxDevice> MakeDevice(const char* pszName, int nWidth = 32, int nHeight = 32) {
   auto pDevice = plat::CreateGfxDevice(pszName);
@@ -146,7 +146,7 @@ TEST(GfxDeviceTest, LocksAreCheckedAndExclusive) {
     GfxResult eExpected;
   };
   const Case kCases[] = {
-      {{0, 0, 16, 8}, GfxResult::Ok},         {{15, 7, 16, 8}, GfxResult::Ok},
+      {{0, 0, 16, 8}, GfxResult::Ok},          {{15, 7, 16, 8}, GfxResult::Ok},
       {{-1, 0, 4, 4}, GfxResult::InvalidCall}, {{0, 0, 17, 8}, GfxResult::InvalidCall},
       {{4, 4, 4, 6}, GfxResult::InvalidCall},  {{6, 4, 2, 6}, GfxResult::InvalidCall},
   };
@@ -194,8 +194,8 @@ TEST(GfxDeviceTest, CallsOutOfOrderOrWithForeignTexturesAreRefused) {
     EXPECT_EQ(pDevice->DrawSprite(pTex.get(), &src, nullptr, 0xffffffffu), GfxResult::InvalidCall);
   const GfxRect empty{3, 3, 3, 3};
   EXPECT_EQ(pDevice->DrawSprite(pTex.get(), &empty, nullptr, 0xffffffffu), GfxResult::Ok);  // draws nothing
-  EXPECT_EQ(pDevice->EndScene(), GfxResult::InvalidCall);  // the batch is still open
-  EXPECT_EQ(pDevice->Present(), GfxResult::InvalidCall);   // so is the scene
+  EXPECT_EQ(pDevice->EndScene(), GfxResult::InvalidCall);                                   // the batch is still open
+  EXPECT_EQ(pDevice->Present(), GfxResult::InvalidCall);                                    // so is the scene
   ASSERT_EQ(pDevice->EndSprites(), GfxResult::Ok);
   EXPECT_EQ(pDevice->FlushSprites(), GfxResult::InvalidCall);
   ASSERT_EQ(pDevice->EndScene(), GfxResult::Ok);

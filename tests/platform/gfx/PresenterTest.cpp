@@ -26,10 +26,10 @@ TEST(PresenterTest, MemoryPresenterScalesTheBackBufferBilinearly) {
   ASSERT_EQ(picture.nWidth, 16);
   ASSERT_EQ(picture.nHeight, 8);
   EXPECT_EQ(presenter.GetPresentedFrames(), 1);
-  EXPECT_EQ(gfxtest::At(picture, 0, 0), 0xffff0000u);   // edges keep their colour
+  EXPECT_EQ(gfxtest::At(picture, 0, 0), 0xffff0000u);  // edges keep their colour
   EXPECT_EQ(gfxtest::At(picture, 15, 7), 0xff0000ffu);
   EXPECT_EQ(gfxtest::At(picture, 6, 3), 0xffff0000u);
-  const uint32_t nSeam = gfxtest::At(picture, 7, 3);    // next to the seam: mostly red, some blue
+  const uint32_t nSeam = gfxtest::At(picture, 7, 3);  // next to the seam: mostly red, some blue
   EXPECT_GT((nSeam >> 16) & 0xffu, 0x80u);
   EXPECT_GT(nSeam & 0xffu, 0x20u);
 
