@@ -142,6 +142,10 @@ public:
   void QueueMessageBoxAnswer(int nAnswer);
   bool SetClipboardText(std::string_view sText);
   std::string GetClipboardText() const;
+  // Shows a folder in the desktop's file manager, handed over as one argument (never through a shell).
+  // False for a path that is not absolute, holds control characters or is longer than 4096 bytes.
+  bool OpenFolder(std::string_view sPath);
+  const std::vector<std::string>& GetOpenedFolders() const;
 
   // --- Touch -----------------------------------------------------------------------------------------
   bool RegisterTouchWindow(WindowHandle hWnd, uint32_t nFlags);
@@ -190,6 +194,7 @@ protected:
   virtual bool NativeWarp(int nClientX, int nClientY);
   virtual bool NativeInject(const InputEvent& ev);
   virtual bool NativeSetClipboard(std::string_view sText) { return true; }
+  virtual bool NativeOpenFolder(const std::string& sPath) { return true; }
   virtual std::optional<std::string> NativeGetClipboard() const { return std::nullopt; }
 
   // Translates one input record into messages; back ends call it from NativePump.

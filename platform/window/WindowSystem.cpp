@@ -30,6 +30,7 @@ constexpr uint32_t kDoubleClickTimeMs = 500;
 constexpr size_t kMaxOpenTouchHandles = 1024;
 // Text input longer than this in one record is cut (a back end reports a few characters at a time).
 constexpr size_t kMaxTextBytes = 1024;
+constexpr size_t kMaxFolderPathBytes = 4096;
 // Keeps wheel deltas inside the 16 bits of the message.
 constexpr int kMaxWheelNotches = 273;
 
@@ -142,6 +143,7 @@ struct WindowSystemState {
   std::optional<Rect> workAreaOverride;
 
   std::vector<WindowSystem::ShownMessageBox> boxes;
+  std::vector<std::string> openedFolders;
   std::deque<int> boxAnswers;
   std::string sClipboard;
 
@@ -918,6 +920,20 @@ std::string WindowSystem::GetClipboardText() const {
     return *s;
   return m_pState->sClipboard;
 }
+
+bool WindowSystem::OpenFolder(std::string_view sPath) {
+  if (sPath.empty() || sPath.front() != '/' || sPath.size() > kMaxFolderPathBytes)
+    return false;
+  for (const char c : sPath) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return false;
+  }
+  std::string s(sPath);
+  m_pState->openedFolders.push_back(s);
+  return NativeOpenFolder(s);
+}
+
+const std::vector<std::string>& WindowSystem::GetOpenedFolders() const { return m_pState->openedFolders; }
 
 // --- Touch -----------------------------------------------------------------------------------------
 

@@ -60,4 +60,9 @@ void NullWindowSystem::NativeClip(const Rect* pClient) {
                        std::to_string(pClient->nRight) + "," + std::to_string(pClient->nBottom));
 }
 
+bool NullWindowSystem::NativeOpenFolder(const std::string& sPath) {
+  m_Events.push_back("open " + sPath);
+  return true;
+}
+
 }  // namespace plat

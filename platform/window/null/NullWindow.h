@@ -32,6 +32,7 @@ protected:
   void NativeCursor(bool bVisible, int nShape) override;
   void NativeCapture(bool bCapture) override;
   void NativeClip(const Rect* pClient) override;
+  bool NativeOpenFolder(const std::string& sPath) override;
 
 private:
   std::vector<std::string> m_Events;

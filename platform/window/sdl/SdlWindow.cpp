@@ -461,6 +461,24 @@ bool SdlWindowSystem::NativeInject(const InputEvent& ev) {
   return true;
 }
 
+bool SdlWindowSystem::NativeOpenFolder(const std::string& sPath) {
+  // A file link with every byte outside the plain set escaped, so the opener sees exactly this folder.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string sUrl = "file://";
+  for (const char c : sPath) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '/' || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
+      sUrl += c;
+    } else {
+      sUrl += '%';
+      sUrl += kHex[u >> 4];
+      sUrl += kHex[u & 0x0F];
+    }
+  }
+  return SDL_OpenURL(sUrl.c_str()) == 0;
+}
+
 bool SdlWindowSystem::NativeSetClipboard(std::string_view sText) {
   const std::string s(sText);
   return SDL_SetClipboardText(s.c_str()) == 0;

@@ -42,6 +42,7 @@ protected:
   bool NativeWarp(int nClientX, int nClientY) override;
   bool NativeInject(const InputEvent& ev) override;
   bool NativeSetClipboard(std::string_view sText) override;
+  bool NativeOpenFolder(const std::string& sPath) override;
   std::optional<std::string> NativeGetClipboard() const override;
 
 private:

@@ -531,4 +531,14 @@ TEST_F(WindowSystemTest, ScriptedKeysAndTheClipboard) {
   EXPECT_EQ(m_System.GetClipboardText(), "log text");
 }
 
+TEST_F(WindowSystemTest, FoldersOpenOnlyAsOnePlainAbsolutePath) {
+  EXPECT_TRUE(m_System.OpenFolder("/home/u/.local/share/Morvane/Vellacor/"));
+  EXPECT_EQ(m_System.GetEvents().back(), "open /home/u/.local/share/Morvane/Vellacor/");
+  EXPECT_FALSE(m_System.OpenFolder("relative/folder"));
+  EXPECT_FALSE(m_System.OpenFolder("/tmp/a\nb"));
+  EXPECT_FALSE(m_System.OpenFolder(""));
+  EXPECT_FALSE(m_System.OpenFolder("/" + std::string(5000, 'a')));
+  EXPECT_EQ(m_System.GetOpenedFolders().size(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,305 @@
+// The start-up globals and the small system helpers of the start-up: work area, cursors, version,
+// special messages, the executable and data folders, and the single-instance check.
+#include "Src/runtime/KivStartup.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Src/core/KivLog.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/FileIo.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/window/ActiveWindow.h"
+
+uintptr_t g_hInstance = 0;
+plat::WindowHandle g_hWnd = 0;
+char g_sExeFolder[kKivExeFolderSize] = {};
+char g_sDataPathSubName[kKivDataPathSubNameSize] = "Morvane";
+char g_sUserDataPath[kKivUserDataPathSize] = {};
+char g_sIniFile[kKivIniFileSize] = {};
+bool g_bSpecialMessages = false;
+int32_t g_nSpecialMessageCount = 0;
+bool g_bStartCancelled = false;
+bool g_bCrudeImageScripts = false;
+int32_t g_nAppKindOverride = 0;
+int32_t g_nCaptionHeight = 0;
+int32_t g_nMenuHeight = 0;
+int32_t g_nDlgFrameX = 0;
+int32_t g_nDlgFrameY = 0;
+bool g_bNoWindowMenu = false;
+int32_t g_nWindowedSizeX = 0;
+int32_t g_nWindowedSizeY = 0;
+bool g_bWindowedSizeSet = false;
+KivStartupDialogFunc g_pfnStartupOptionsDialog = nullptr;
+CKivGameApp* g_pStartupApp = nullptr;
+
+namespace {
+
+// The executable's name without folder and extension, for the log file's name.
+char g_sExeBaseName[kKivExeFolderSize] = "vellacor";
+
+plat::InstanceLock g_InstanceLock;
+char g_sInstanceFolder[kKivUserDataPathSize] = {};
+uint32_t g_nLastInstanceCheck = 0;
+// How often the running copy looks for a second copy's request.
+constexpr uint32_t kInstanceCheckIntervalMs = 250;
+// The log put on the clipboard at exit is cut at this size.
+constexpr size_t kMaxClipboardLogBytes = 1024 * 1024;
+
+constexpr int32_t kVersionUnknown = INT32_MAX;
+constexpr uint32_t kPlatformWin32s = 0;
+constexpr uint32_t kPlatformWindows = 1;
+constexpr uint32_t kPlatformNt = 2;
+constexpr uint32_t kProductWorkstation = 1;
+
+// Copies text into a fixed buffer only when all of it fits.
+bool CopyWhole(char* pszOut, int32_t nSize, const std::string& s) {
+  if (pszOut == nullptr || nSize <= 0 || s.size() >= static_cast<size_t>(nSize))
+    return false;
+  std::memcpy(pszOut, s.c_str(), s.size() + 1);
+  return true;
+}
+
+std::string InstanceName() { return std::string(kKivClassBaseName) + "Class"; }
+
+}  // namespace
+
+bool GetWorkArea(KivInclusiveRect* pRect) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pRect == nullptr || pSystem == nullptr)
+    return false;
+  plat::Rect rc;
+  if (pSystem->GetWorkArea(rc) && rc.Width() > 0 && rc.Height() > 0) {
+    *pRect = {rc.nLeft, rc.nTop, rc.nRight - 1, rc.nBottom - 1};
+    return true;
+  }
+  const int32_t nW = pSystem->GetSystemMetrics(plat::SM_CXSCREEN);
+  const int32_t nH = pSystem->GetSystemMetrics(plat::SM_CYSCREEN);
+  if (nW <= 0 || nH <= 0)
+    return false;
+  *pRect = {0, 0, nW - 1, nH - 1};
+  return true;
+}
+
+void ShowWaitCursor() {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->SetCursorShape(plat::IDC_WAIT);
+}
+
+void ShowArrowCursor() {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->SetCursorShape(plat::IDC_ARROW);
+}
+
+int32_t GetWindowsVersionFromInfo(uint32_t nMajor, uint32_t nMinor, uint32_t nPlatform, uint32_t nProductType) {
+  const bool bWorkstation = nProductType == kProductWorkstation;
+  if (nMajor < 4)
+    return 1000;
+  if (nMajor == 4) {
+    if (nPlatform == kPlatformWindows)
+      return nMinor <= 9 ? 1200 : 1300;
+    if (nPlatform == kPlatformNt)
+      return 1500;
+    if (nPlatform == kPlatformWin32s)
+      return 1000;
+    return 1650;
+  }
+  if (nMajor == 5) {
+    switch (nMinor) {
+      case 0: return 1600;
+      case 1: return 1700;
+      case 2: return 1710;
+      default: return 1790;
+    }
+  }
+  if (nMajor == 6) {
+    switch (nMinor) {
+      case 0: return bWorkstation ? 1800 : 1810;
+      case 1: return bWorkstation ? 1830 : 1820;
+      case 2: return bWorkstation ? 1850 : 1840;
+      default: break;
+    }
+  }
+  return kVersionUnknown;
+}
+
+int32_t GetWindowsVersion() {
+  // No desktop version of the table runs here; "newer than every known version" keeps the checks
+  // that ask for a minimum version satisfied.
+  return kVersionUnknown;
+}
+
+const char* GetWindowsVersionName(int32_t nCode) {
+  switch (nCode) {
+    case 0: return "NONE";
+    case 1000: return "OLD";
+    case 1200: return "95";
+    case 1300: return "98";
+    case 1400: return "ME";
+    case 1500: return "NT";
+    case 1600: return "2K";
+    case 1650: return "UNKNOWN_PRE_2000";
+    case 1700: return "XP";
+    case 1710: return "Server2003";
+    case 1790: return "UNKNOWN_PRE_VISTA";
+    case 1800: return "VISTA";
+    case 1810: return "Server2008";
+    case 1820: return "Server2008R2";
+    case 1830: return "7";
+    case 1840: return "Server2012";
+    case 1850: return "8";
+    case kVersionUnknown: return "UNKNOWN";
+    default: return "INVALID";
+  }
+}
+
+void ShowSpecialMessage(const char* pszText) {
+  char szCaption[64];
+  std::snprintf(szCaption, sizeof(szCaption), "Special Message #%i", ++g_nSpecialMessageCount);
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->MessageBox(g_hWnd, pszText ? pszText : "", szCaption, plat::MB_OK);
+}
+
+static void ShowExitMessage(const char* pszText, const char* pszLogPath) {
+  ShowSpecialMessage(pszText);
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem == nullptr)
+    return;
+  std::string sLog;
+  if (pszLogPath != nullptr && plat::ReadWholeFile(pszLogPath, kMaxClipboardLogBytes, sLog) == plat::ReadResult::Ok &&
+      !sLog.empty())
+    pSystem->SetClipboardText(sLog);
+  // Handed to the desktop as one argument: a folder name never becomes a command.
+  if (!pSystem->OpenFolder(g_sUserDataPath))
+    g_Log.Printf("ShowExitMessage : the data folder could not be opened\n");
+}
+
+void ShowExitSuccessMessage(const char* pszLogPath) {
+  ShowExitMessage(
+      "Game application exiting with success!\n\nOpening folder window containing .log file. The contents of the "
+      "log file have also been copied to the clipboard for easy pasting into an email if needed.",
+      pszLogPath);
+}
+
+void ShowExitFailureMessage(const char* pszLogPath) {
+  ShowExitMessage(
+      "Game application exiting with failure.\n\nOpening folder window containing .log file. The contents of the "
+      "log file have also been copied to the clipboard for easy pasting into an email if needed.",
+      pszLogPath);
+}
+
+bool FindExeFolder() {
+  char szPath[PATH_MAX + 1] = {};
+  const ssize_t n = readlink("/proc/self/exe", szPath, PATH_MAX);
+  std::string sFolder = "./";
+  std::string sBase = "vellacor";
+  if (n > 0) {
+    const std::string sExe(szPath, static_cast<size_t>(n));
+    const size_t nSlash = sExe.rfind('/');
+    if (nSlash != std::string::npos) {
+      sFolder = sExe.substr(0, nSlash + 1);
+      sBase = sExe.substr(nSlash + 1);
+      const size_t nDot = sBase.rfind('.');
+      if (nDot != std::string::npos && nDot > 0)
+        sBase.resize(nDot);
+    }
+  }
+  if (!CopyWhole(g_sExeFolder, sizeof(g_sExeFolder), sFolder)) {
+    g_Log.Printf("FindExeFolder : the folder name is too long; the working folder stands in\n");
+    CopyWhole(g_sExeFolder, sizeof(g_sExeFolder), "./");
+  }
+  if (!CopyWhole(g_sExeBaseName, sizeof(g_sExeBaseName), sBase))
+    CopyWhole(g_sExeBaseName, sizeof(g_sExeBaseName), "vellacor");
+  return true;
+}
+
+// A sub name is one folder name: nothing that leaves the data root or names another place.
+static bool IsSafeSubName(const char* psz) {
+  if (psz == nullptr || *psz == '\0' || std::strcmp(psz, ".") == 0 || std::strcmp(psz, "..") == 0)
+    return false;
+  for (const char* p = psz; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+      return false;
+  }
+  return std::strstr(psz, "..") == nullptr;
+}
+
+bool MakeUserDataPath(char* pszOut, int32_t nSize) {
+  if (pszOut == nullptr || nSize <= 0)
+    return true;
+  const char* pszSub = g_sDataPathSubName;
+  if (!IsSafeSubName(pszSub)) {
+    g_Log.Printf("MakeUserDataPath : DataPathSubName \"%s\" is not a plain folder name; using \"%s\"\n", pszSub,
+                 kKivDefaultDataPathSubName);
+    pszSub = kKivDefaultDataPathSubName;
+  }
+  const std::string sRoot = plat::GetUserDataRoot();
+  std::string sPath = sRoot + pszSub;
+  plat::CreateDirectories(sPath);  // failures to create are not fatal: the writes report their own
+  sPath += "/";
+  sPath += kKivAppFolderName;
+  plat::CreateDirectories(sPath);
+  sPath += "/";
+  if (sRoot == "./" || !CopyWhole(pszOut, nSize, sPath)) {
+    // No usable data root, or a folder name longer than the buffer: the executable's folder holds the data.
+    if (g_sExeFolder[0] == '\0')
+      FindExeFolder();
+    if (!CopyWhole(pszOut, nSize, g_sExeFolder))
+      CopyWhole(pszOut, nSize, "./");
+  }
+  return true;
+}
+
+bool GetLogFilePath(char* pszOut, int32_t nSize) {
+  if (pszOut == nullptr || nSize <= 0)
+    return false;
+  if (g_sExeFolder[0] == '\0')
+    FindExeFolder();
+  const std::string sPath = std::string(g_sUserDataPath) + g_sExeBaseName + ".log";
+  return CopyWhole(pszOut, nSize, sPath);
+}
+
+bool ActivateRunningInstance() {
+  if (g_InstanceLock.IsHeld())
+    return false;
+  if (g_sUserDataPath[0] == '\0')
+    MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
+  CopyWhole(g_sInstanceFolder, sizeof(g_sInstanceFolder), g_sUserDataPath);
+  const std::string sName = InstanceName();
+  if (g_InstanceLock.Acquire(g_sInstanceFolder, sName))
+    return false;
+  if (!plat::InstanceLock::RequestRaise(g_sInstanceFolder, sName)) {
+    // Neither lock nor request could be written: the folder is unusable, not taken.
+    g_Log.Printf("ActivateRunningInstance : no lock in %s; starting without one\n", g_sInstanceFolder);
+    return false;
+  }
+  g_Log.Printf("ActivateRunningInstance : another copy runs; it was asked to come to the front\n");
+  return true;
+}
+
+void Kiv_ServiceRunningInstance() {
+  if (!g_InstanceLock.IsHeld())
+    return;
+  const uint32_t nNow = plat::GetTickMs();
+  if (nNow - g_nLastInstanceCheck < kInstanceCheckIntervalMs)
+    return;
+  g_nLastInstanceCheck = nNow;
+  if (!g_InstanceLock.TakeRaiseRequest())
+    return;
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem == nullptr)
+    return;
+  const plat::WindowHandle hWnd = pSystem->GetMainWindow();
+  if (pSystem->IsIconic(hWnd))
+    pSystem->PostMessage(hWnd, plat::WM_SYSCOMMAND, plat::SC_RESTORE, 0);
+  else
+    pSystem->SetForegroundWindow(hWnd);
+}
+
+void Kiv_ReleaseRunningInstance() { g_InstanceLock.Release(); }
