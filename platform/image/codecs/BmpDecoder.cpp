@@ -19,6 +19,7 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kMaxPaletteEntries = 256;
+constexpr int64_t kMaxRlePixelsPerByte = 128;
 
 // One colour channel of a bit-field pixel: where it sits and how wide it is.
 struct MaskChannel {
@@ -195,12 +196,21 @@ bool DecodeBmpImage(const uint8_t* pData, size_t nSize, KitImage& out) {
       palette[i] = {p[i * nEntrySize], p[i * nEntrySize + 1], p[i * nEntrySize + 2], 255};
   }
 
-  if (!reader.Seek(nDataOffset) || !out.Create(header.nWidth, header.nHeight, 24, kImageFormatBmp))
+  // Check that the data can cover the picture before allocating it: plain rows are all there,
+  // and a run-length pair gives at most 255 pixels.
+  const uint64_t nRowBytes = ((static_cast<uint64_t>(header.nWidth) * header.nBpp + 31) / 32) * 4;
+  const bool bRle = c == kRle8 || c == kRle4;
+  if (!reader.Seek(nDataOffset))
+    return false;
+  if (bRle ? !IsPlausibleForDataSize(int64_t{header.nWidth} * header.nHeight, reader.Remaining(), kMaxRlePixelsPerByte)
+           : nRowBytes * static_cast<uint64_t>(header.nHeight) > reader.Remaining())
+    return false;
+  if (!out.Create(header.nWidth, header.nHeight, 24, kImageFormatBmp))
     return false;
   const int nWidth = header.nWidth;
   const int nHeight = header.nHeight;
 
-  if (c == kRle8 || c == kRle4) {
+  if (bRle) {
     std::vector<uint8_t> indices(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), 0);
     if (!DecodeRle(reader, header, indices))
       return false;
@@ -217,7 +227,6 @@ bool DecodeBmpImage(const uint8_t* pData, size_t nSize, KitImage& out) {
     return true;
   }
 
-  const uint64_t nRowBytes = ((static_cast<uint64_t>(nWidth) * header.nBpp + 31) / 32) * 4;
   const uint8_t* pPixels = reader.Take(nRowBytes * static_cast<uint64_t>(nHeight));
   if (!pPixels)
     return false;

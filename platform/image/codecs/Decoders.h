@@ -18,6 +18,14 @@ bool DecodeJpegImage(const uint8_t* pData, size_t nSize, KitImage& out);
 bool DecodeJpeg2000Image(const uint8_t* pData, size_t nSize, KitImage& out);
 bool DecodeGifImage(const uint8_t* pData, size_t nSize, KitImage& out);
 
+// True when nSize bytes of data could plausibly hold nUnits (pixels or raw bytes) at a compression
+// ratio of at most nMaxRatio. Checked before allocating, so a few bytes claiming a huge picture are
+// refused instead of costing hundreds of megabytes.
+inline bool IsPlausibleForDataSize(int64_t nUnits, size_t nSize, int64_t nMaxRatio) {
+  constexpr int64_t kAlwaysAllowed = int64_t{1} << 16;
+  return nUnits <= kAlwaysAllowed || nUnits / nMaxRatio <= static_cast<int64_t>(nSize);
+}
+
 // Writes one pixel of a row counted from the TOP of the picture, as files usually store them.
 inline void PutTopDownPixel(KitImage& image, int x, int yFromTop, uint8_t nRed, uint8_t nGreen, uint8_t nBlue) {
   uint8_t* p = image.GetBits(image.GetHeight() - 1 - yFromTop) + 3 * x;

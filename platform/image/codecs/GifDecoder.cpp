@@ -15,6 +15,8 @@ constexpr int kGraphicsControlMinLength = 4;
 constexpr int kTransparencyFlag = 0x01;
 constexpr int kInterlaceOffsets[] = {0, 4, 2, 1};
 constexpr int kInterlaceSteps[] = {8, 8, 4, 2};
+// LZW strings grow one pixel per code up to 4096 long: no more pixels than that per byte.
+constexpr int64_t kMaxPixelsPerByte = 4096;
 
 struct MemoryInput {
   const uint8_t* pData;
@@ -33,7 +35,7 @@ int ReadInput(GifFileType* pGif, GifByteType* pBuffer, int nBytes) {
 }
 
 // Reads records up to the first image and decodes it; false on any library error.
-bool ReadFirstFrame(GifFileType* pGif, KitImage& out) {
+bool ReadFirstFrame(GifFileType* pGif, size_t nSize, KitImage& out) {
   int nTransparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -69,7 +71,9 @@ bool ReadFirstFrame(GifFileType* pGif, KitImage& out) {
       nCanvasWidth = desc.Left + desc.Width;
       nCanvasHeight = desc.Top + desc.Height;
     }
-    if (!out.Create(nCanvasWidth, nCanvasHeight, 24, kImageFormatGif))
+    if (!IsPlausibleForDataSize(int64_t{desc.Width} * desc.Height, nSize, kMaxPixelsPerByte) ||
+        !IsPlausibleForDataSize(int64_t{nCanvasWidth} * nCanvasHeight, nSize, kMaxPixelsPerByte) ||
+        !out.Create(nCanvasWidth, nCanvasHeight, 24, kImageFormatGif))
       return false;
 
     // Around the frame: transparent when the frame knows transparency, else the screen's background.
@@ -129,7 +133,7 @@ bool DecodeGifImage(const uint8_t* pData, size_t nSize, KitImage& out) {
   GifFileType* pGif = DGifOpen(&input, ReadInput, &nError);
   if (!pGif)
     return false;
-  const bool bOk = ReadFirstFrame(pGif, out);
+  const bool bOk = ReadFirstFrame(pGif, nSize, out);
   DGifCloseFile(pGif, &nError);
   return bOk;
 }

@@ -13,8 +13,9 @@ namespace {
 
 const uint8_t kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 const uint8_t kCodestreamStart[] = {0xFF, 0x4F, 0xFF, 0x51};
-// Decoded samples are 32-bit each; keep the total of all components within reason.
-constexpr uint64_t kMaxSamples = uint64_t{1} << 28;
+// Decoded samples are 32-bit each; keep the total of all components (and so the library's own
+// buffers) within half a gigabyte.
+constexpr uint64_t kMaxSamples = uint64_t{1} << 27;
 constexpr int kMaxPrecision = 31;
 
 void Quiet(const char*, void*) {}

@@ -16,6 +16,8 @@ namespace {
 // Progressive files can carry thousands of tiny scans; real pictures use a dozen or so.
 constexpr int kMaxScans = 1000;
 constexpr long kMaxMemoryBytes = 512L * 1024 * 1024;
+// Even a flat picture costs a few bits per 8 x 8 block and component.
+constexpr int64_t kMaxPixelsPerByte = 4096;
 
 struct ErrorManager {
   jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole
@@ -69,7 +71,8 @@ bool RunDecompress(JpegJob& job, const uint8_t* pData, size_t nSize) {
   job.progress.progress_monitor = OnProgress;
   cinfo.progress = &job.progress;
   jpeg_mem_src(&cinfo, pData, static_cast<unsigned long>(nSize));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !IsImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !IsImageSizeAllowed(cinfo.image_width, cinfo.image_height) ||
+      !IsPlausibleForDataSize(int64_t{cinfo.image_width} * cinfo.image_height, nSize, kMaxPixelsPerByte)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

@@ -18,6 +18,7 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr uint8_t kVersionWithPalette = 5;
 constexpr size_t kTrailingPaletteSize = 768;
 constexpr uint8_t kRunMask = 0xC0;
+constexpr int64_t kMaxRunLength = 63;
 
 }  // namespace
 
@@ -45,6 +46,9 @@ bool DecodePcxImage(const uint8_t* pData, size_t nSize, KitImage& out) {
 
   // Decode every scan line (all planes of a row, one after the other) into one buffer.
   const size_t nLineBytes = static_cast<size_t>(nBytesPerLine) * static_cast<size_t>(nPlanes);
+  const int64_t nAllLines = static_cast<int64_t>(nLineBytes) * nHeight;
+  if (nAllLines > static_cast<int64_t>(reader.Remaining()) * (bRle ? kMaxRunLength : 1))
+    return false;  // the data cannot fill the picture
   std::vector<uint8_t> lines(nLineBytes * static_cast<size_t>(nHeight));
   if (!bRle) {
     const uint8_t* p = reader.Take(lines.size());

@@ -8,6 +8,10 @@
 
 namespace plat {
 
+namespace {
+constexpr int64_t kMaxDeflateRatio = 1032;
+}
+
 bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
   png_image image;
   std::memset(&image, 0, sizeof(image));
@@ -17,7 +21,10 @@ bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
     return false;
   const int nWidth = static_cast<int>(image.width);
   const int nHeight = static_cast<int>(image.height);
-  if (!IsImageSizeAllowed(image.width, image.height) || !out.Create(nWidth, nHeight, 24, kImageFormatPng)) {
+  const int64_t nRawBytes =
+      (int64_t{1} + int64_t{image.width} * PNG_IMAGE_SAMPLE_CHANNELS(image.format)) * image.height;
+  if (!IsImageSizeAllowed(image.width, image.height) || !IsPlausibleForDataSize(nRawBytes, nSize, kMaxDeflateRatio) ||
+      !out.Create(nWidth, nHeight, 24, kImageFormatPng)) {
     png_image_free(&image);
     return false;
   }

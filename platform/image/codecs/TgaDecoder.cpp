@@ -17,6 +17,7 @@ constexpr uint8_t kDescriptorRightToLeft = 0x10;
 constexpr uint8_t kDescriptorTopDown = 0x20;
 constexpr uint8_t kDescriptorAlphaBits = 0x0F;
 constexpr uint16_t kMaxMapEntries = 4096;
+constexpr int64_t kMaxPixelsPerPacket = 128;
 
 struct Bgra {
   uint8_t nBlue, nGreen, nRed, nAlpha;
@@ -86,6 +87,8 @@ bool DecodeTgaImage(const uint8_t* pData, size_t nSize, KitImage& out) {
     if (!pRaw)
       return false;
   } else {
+    if (static_cast<int64_t>(nPixelCount) > static_cast<int64_t>(reader.Remaining()) * kMaxPixelsPerPacket)
+      return false;  // the packets cannot cover the picture
     raw.resize(nPixelCount * static_cast<size_t>(nPixelBytes));
     size_t nDone = 0;
     while (nDone < nPixelCount) {
