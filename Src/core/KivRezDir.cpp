@@ -6,14 +6,21 @@
 #include <vector>
 
 #include "Src/core/KivRezFile.h"
+#include "Src/core/KivRezMgr.h"
 #include "Src/core/KivStringX.h"
 
 namespace {
 
-inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-inline char LowerCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+inline char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+inline char LowerCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-bool IsSeparator(char c) { return !IsRezNameChar(c); }
+bool IsSeparator(char c) {
+  return !IsRezNameChar(c);
+}
 
 // Position of the last separator of s, or npos.
 size_t FindLastSeparator(std::string_view s) {
@@ -64,13 +71,7 @@ CKivRezDir* FindDirFrom(CKivRezDir* pDir, std::string_view sPath) {
 }  // namespace
 
 size_t KivRezNameHash::operator()(std::string_view s) const {
-  // FNV-1a over the upper-cased bytes, so that names differing only in case meet.
-  uint64_t nHash = 1469598103934665603ULL;
-  for (char c : s) {
-    nHash ^= uint8_t(FoldCase(c));
-    nHash *= 1099511628211ULL;
-  }
-  return size_t(nHash);
+  return Kiv_HashRezName(s);
 }
 
 bool KivRezNameEqual::operator()(std::string_view a, std::string_view b) const {
@@ -81,6 +82,15 @@ bool KivRezNameEqual::operator()(std::string_view a, std::string_view b) const {
       return false;
   }
   return true;
+}
+
+KivRezItemKey KivRezItemKeyTraits::KeyOf(const CKivRezItem* p) {
+  return {p->GetDir(), p->GetTypeCode(), p->GetName()};
+}
+
+bool KivRezItemKeyTraits::Matches(const CKivRezItem* p, const KivRezItemKey& key) {
+  return p->GetDir() == key.m_pDir && p->GetTypeCode() == key.m_nTypeCode &&
+         KivRezNameEqual()(p->GetName(), key.m_sName);
 }
 
 // --- CKivRezItem ---
@@ -97,7 +107,9 @@ void CKivRezItem::Orphan() {
   m_pBinNext = m_pBinPrev = nullptr;
 }
 
-uint32_t CKivRezItem::GetTypeCode() const { return m_nTypeCode; }
+uint32_t CKivRezItem::GetTypeCode() const {
+  return m_nTypeCode;
+}
 
 const uint8_t* CKivRezItem::GetData() {
   if (m_pData != nullptr)
@@ -113,7 +125,9 @@ const uint8_t* CKivRezItem::GetData() {
   return m_pData.get();
 }
 
-void CKivRezItem::FreeData() { m_pData.reset(); }
+void CKivRezItem::FreeData() {
+  m_pData.reset();
+}
 
 bool CKivRezItem::CopyData(void* pBuffer) {
   if (pBuffer == nullptr)
@@ -170,12 +184,13 @@ const char* CKivRezItem::GetPathName(CKivStringX& out) const {
   return out.GetText();
 }
 
-CKivRezItem* CKivRezItem::GetNextItem() const { return m_pType != nullptr ? m_pType->m_Items.Next(this) : nullptr; }
+CKivRezItem* CKivRezItem::GetNextItem() const {
+  return m_pType != nullptr ? m_pType->m_Items.Next(this) : nullptr;
+}
 
 // --- CKivRezType ---
 
 CKivRezType::~CKivRezType() {
-  m_ByName.clear();
   while (CKivRezItem* pItem = m_Items.First()) {
     m_Items.Remove(pItem);
     pItem->Orphan();
@@ -183,22 +198,23 @@ CKivRezType::~CKivRezType() {
   }
 }
 
-CKivRezType* CKivRezType::GetNextType() const { return m_pDir->m_Types.Next(this); }
+CKivRezType* CKivRezType::GetNextType() const {
+  return m_pDir->m_Types.Next(this);
+}
 
 CKivRezItem* CKivRezType::FindItem(std::string_view sName) const {
-  auto it = m_ByName.find(sName);
-  return it != m_ByName.end() ? it->second : nullptr;
+  return m_pDir->m_pMgr->m_ItemIndex.Find({m_pDir, m_nTypeCode, sName});
 }
 
 void CKivRezType::AddItem(CKivRezItem* pItem) {
   pItem->m_pType = this;
   m_Items.AddFront(pItem, pItem->m_sName.size());
-  m_ByName[std::string_view(pItem->m_sName)] = pItem;
+  m_pDir->m_pMgr->m_ItemIndex.Insert(pItem);
 }
 
 void CKivRezType::RemoveItem(CKivRezItem* pItem) {
   m_Items.Remove(pItem);
-  m_ByName.erase(std::string_view(pItem->m_sName));
+  m_pDir->m_pMgr->m_ItemIndex.Erase(pItem);
   pItem->m_pType = nullptr;
 }
 
@@ -206,7 +222,7 @@ void CKivRezType::RemoveItem(CKivRezItem* pItem) {
 
 CKivRezDir::~CKivRezDir() {
   // Children first: an orphaned item still reads its path through its parents.
-  m_SubDirsByName.clear();
+  m_SubDirsByName.Clear();
   while (CKivRezDir* pSub = m_SubDirs.First()) {
     m_SubDirs.Remove(pSub);
     delete pSub;
@@ -218,8 +234,7 @@ CKivRezDir::~CKivRezDir() {
 }
 
 CKivRezDir* CKivRezDir::FindSubDir(std::string_view sName) const {
-  auto it = m_SubDirsByName.find(sName);
-  return it != m_SubDirsByName.end() ? it->second : nullptr;
+  return m_SubDirsByName.Find(sName);
 }
 
 CKivRezType* CKivRezDir::FindType(uint32_t nTypeCode) const {
@@ -237,8 +252,7 @@ CKivRezDir* CKivRezDir::FindDir(const char* pszPath) {
 }
 
 CKivRezItem* CKivRezDir::FindItemInDir(uint32_t nTypeCode, std::string_view sName) {
-  CKivRezType* pType = FindType(nTypeCode);
-  return pType != nullptr ? pType->FindItem(sName) : nullptr;
+  return m_pMgr->m_ItemIndex.Find({this, nTypeCode, sName});
 }
 
 CKivRezItem* CKivRezDir::FindItemInDir(uint32_t nTypeCode, const char* pszName) {
@@ -357,7 +371,7 @@ CKivRezDir* CKivRezDir::AddSubDir(std::string_view sName, uint32_t nPos, uint32_
   pDir->m_nBlockSize = nSize;
   pDir->m_nTime = nTime;
   m_SubDirs.AddFront(pDir, pDir->m_sName.size());
-  m_SubDirsByName[std::string_view(pDir->m_sName)] = pDir;
+  m_SubDirsByName.Insert(pDir);
   return pDir;
 }
 

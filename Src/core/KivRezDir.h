@@ -1,19 +1,22 @@
-// The in-memory tree of the open archives: directories (CKivRezDir), their per-type item tables (CKivRezType) and items (CKivRezItem).
+// The in-memory tree of the open archives: directories (CKivRezDir), their per-type item tables (CKivRezType) and items
+// (CKivRezItem).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "Src/core/KivObject.h"
 #include "Src/core/KivRezFormat.h"
 
 class CKivBaseRezFile;
 class CKivRezDir;
+class CKivRezItem;
 class CKivRezMgr;
 class CKivRezType;
 class CKivStringX;
@@ -25,6 +28,160 @@ struct KivRezNameHash {
 struct KivRezNameEqual {
   bool operator()(std::string_view a, std::string_view b) const;
 };
+
+// Case folds by setting bit 5 of every byte: exact for the name characters (space through '.', digits and
+// letters); other bytes may only collide, and equality is always checked in full.
+inline uint32_t Kiv_HashRezName(std::string_view s) {
+  constexpr uint64_t kFold = 0x2020202020202020ULL;
+  constexpr uint64_t kMul = 0xFF51AFD7ED558CCDULL;
+  uint64_t nHash = 0x9E3779B97F4A7C15ULL ^ s.size();
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t nWord;
+    std::memcpy(&nWord, s.data() + i, 8);
+    nHash = (nHash ^ (nWord | kFold)) * kMul;
+    nHash ^= nHash >> 29;
+  }
+  if (i < s.size()) {
+    const size_t nRest = s.size() - i;
+    uint64_t nWord = 0;
+    std::memcpy(&nWord, s.data() + i, nRest);
+    nHash = (nHash ^ (nWord | (kFold >> (8 * (8 - nRest))))) * kMul;
+    nHash ^= nHash >> 29;
+  }
+  return uint32_t(nHash ^ (nHash >> 32));
+}
+
+// Open-addressing hash index of objects that the object's Traits key: one hash and usually one probe per
+// lookup. Traits give Key, KeyOf(object), HashKey(key) and Matches(object, key).
+template <class T, class Traits>
+class CKivRezHashIndex {
+public:
+  using Key = typename Traits::Key;
+
+  T* Find(const Key& key) const {
+    if (m_Slots.empty())
+      return nullptr;
+    const uint32_t nHash = Traits::HashKey(key);
+    for (size_t i = nHash & m_nMask;; i = (i + 1) & m_nMask) {
+      const Slot& slot = m_Slots[i];
+      if (slot.p == nullptr)
+        return nullptr;
+      if (slot.p != Tomb() && slot.nHash == nHash && Traits::Matches(slot.p, key))
+        return slot.p;
+    }
+  }
+  // Adds p, or puts it in the place of the entry with the same key.
+  void Insert(T* p) {
+    if ((m_nUsed + 1) * 2 > m_Slots.size())
+      Rehash(m_nLive + 1);
+    const Key key = Traits::KeyOf(p);
+    const uint32_t nHash = Traits::HashKey(key);
+    size_t nTomb = SIZE_MAX;
+    for (size_t i = nHash & m_nMask;; i = (i + 1) & m_nMask) {
+      Slot& slot = m_Slots[i];
+      if (slot.p == nullptr) {
+        if (nTomb != SIZE_MAX) {
+          m_Slots[nTomb] = {nHash, p};
+        } else {
+          slot = {nHash, p};
+          ++m_nUsed;
+        }
+        ++m_nLive;
+        return;
+      }
+      if (slot.p == Tomb()) {
+        if (nTomb == SIZE_MAX)
+          nTomb = i;
+      } else if (slot.nHash == nHash && Traits::Matches(slot.p, key)) {
+        slot.p = p;
+        return;
+      }
+    }
+  }
+  // Removes p itself; its key must be what it was at Insert.
+  void Erase(const T* p) {
+    if (m_Slots.empty())
+      return;
+    const uint32_t nHash = Traits::HashKey(Traits::KeyOf(p));
+    for (size_t i = nHash & m_nMask;; i = (i + 1) & m_nMask) {
+      Slot& slot = m_Slots[i];
+      if (slot.p == nullptr)
+        return;
+      if (slot.p == p) {
+        slot.p = Tomb();
+        --m_nLive;
+        return;
+      }
+    }
+  }
+  void Clear() {
+    m_Slots.clear();
+    m_Slots.shrink_to_fit();
+    m_nMask = 0;
+    m_nUsed = m_nLive = 0;
+  }
+
+private:
+  struct Slot {
+    uint32_t nHash = 0;
+    T* p = nullptr;
+  };
+  static T* Tomb() { return reinterpret_cast<T*>(uintptr_t(1)); }
+
+  void Rehash(size_t nLive) {
+    size_t nSize = 8;
+    while (nSize < nLive * 3)
+      nSize *= 2;
+    std::vector<Slot> old = std::move(m_Slots);
+    m_Slots.assign(nSize, Slot{});
+    m_nMask = nSize - 1;
+    m_nUsed = m_nLive = 0;
+    for (const Slot& slot : old) {
+      if (slot.p != nullptr && slot.p != Tomb()) {
+        size_t i = slot.nHash & m_nMask;
+        while (m_Slots[i].p != nullptr)
+          i = (i + 1) & m_nMask;
+        m_Slots[i] = slot;
+        ++m_nUsed;
+        ++m_nLive;
+      }
+    }
+  }
+
+  std::vector<Slot> m_Slots;
+  size_t m_nMask = 0;
+  size_t m_nUsed = 0;  // live entries and tombstones
+  size_t m_nLive = 0;
+};
+
+// Sub-directories of one directory, by name.
+template <class T>
+struct KivRezByNameTraits {
+  using Key = std::string_view;
+  static Key KeyOf(const T* p) { return p->GetName(); }
+  static uint32_t HashKey(Key sName) { return Kiv_HashRezName(sName); }
+  static bool Matches(const T* p, Key sName) { return KivRezNameEqual()(p->GetName(), sName); }
+};
+
+// Every item of the tree, by directory, type code and name: a lookup ends in one probe of this index.
+struct KivRezItemKey {
+  const CKivRezDir* m_pDir;
+  uint32_t m_nTypeCode;
+  std::string_view m_sName;
+};
+struct KivRezItemKeyTraits {
+  using Key = KivRezItemKey;
+  static Key KeyOf(const CKivRezItem* p);
+  static uint32_t HashKey(const Key& key) {
+    uint64_t nHash = (uint64_t(Kiv_HashRezName(key.m_sName)) ^ (uint64_t(key.m_nTypeCode) << 32)) ^
+                     uint64_t(reinterpret_cast<uintptr_t>(key.m_pDir));
+    nHash *= 0xFF51AFD7ED558CCDULL;
+    return uint32_t(nHash ^ (nHash >> 32));
+  }
+  static bool Matches(const CKivRezItem* p, const Key& key);
+};
+using CKivRezItemIndex = CKivRezHashIndex<CKivRezItem, KivRezItemKeyTraits>;
 
 // Enumeration walks bins in ascending order, and within a bin the most recently added entry first. Each
 // table also keeps a name index, so that a lookup is one hash probe whatever the bin lengths.
@@ -164,7 +321,6 @@ private:
   uint32_t m_nTypeCode;
   CKivRezDir* m_pDir;
   CKivRezBinTable<CKivRezItem, kRezItemBins> m_Items;
-  std::unordered_map<std::string_view, CKivRezItem*, KivRezNameHash, KivRezNameEqual> m_ByName;
 
   CKivRezType* m_pBinNext = nullptr;
   CKivRezType* m_pBinPrev = nullptr;
@@ -174,7 +330,8 @@ private:
 // One directory of the merged tree. Every lookup starts from a directory, normally g_RezMgr's root.
 class CKivRezDir : public CKivObject {
 public:
-  CKivRezDir(std::string_view sName, CKivRezDir* pParent, CKivRezMgr* pMgr) : m_sName(sName), m_pParent(pParent), m_pMgr(pMgr) {}
+  CKivRezDir(std::string_view sName, CKivRezDir* pParent, CKivRezMgr* pMgr)
+      : m_sName(sName), m_pParent(pParent), m_pMgr(pMgr) {}
   ~CKivRezDir() override;
 
   // The directory at a path of names split at every non-name character.
@@ -230,7 +387,7 @@ private:
   uint32_t m_nTime = 0;
   uint64_t m_nTotalSize = 0;
   CKivRezBinTable<CKivRezDir, kRezDirBins> m_SubDirs;
-  std::unordered_map<std::string_view, CKivRezDir*, KivRezNameHash, KivRezNameEqual> m_SubDirsByName;
+  CKivRezHashIndex<CKivRezDir, KivRezByNameTraits<CKivRezDir>> m_SubDirsByName;
   CKivRezBinTable<CKivRezType, kRezTypeBins> m_Types;
 
   CKivRezDir* m_pBinNext = nullptr;

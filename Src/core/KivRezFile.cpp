@@ -8,7 +8,9 @@
 
 CKivBaseRezFile::~CKivBaseRezFile() = default;
 
-bool CKivBaseRezFile::AskRetry() { return m_pMgr != nullptr && m_pMgr->OnIoError(); }
+bool CKivBaseRezFile::AskRetry() {
+  return m_pMgr != nullptr && m_pMgr->OnIoError();
+}
 
 namespace {
 
@@ -30,7 +32,9 @@ uint64_t StreamSize(std::FILE* pFile) {
 
 }  // namespace
 
-CKivRezFile::~CKivRezFile() { Close(); }
+CKivRezFile::~CKivRezFile() {
+  Close();
+}
 
 bool CKivRezFile::Open(const char* pszPath, bool bReadOnly, bool bCreate) {
   Close();
@@ -55,7 +59,9 @@ void CKivRezFile::Close() {
   m_nStreamPos = -1;
 }
 
-bool CKivRezFile::Flush() { return m_pFile != nullptr && std::fflush(m_pFile) == 0; }
+bool CKivRezFile::Flush() {
+  return m_pFile != nullptr && std::fflush(m_pFile) == 0;
+}
 
 bool CKivRezFile::Revalidate() {
   if (m_pFile == nullptr)
@@ -168,9 +174,13 @@ void CKivRezFileSingleFile::Close() {
   m_pFolder->NoteClosed(this);
 }
 
-bool CKivRezFileSingleFile::Flush() { return m_pFile != nullptr && std::fflush(m_pFile) == 0; }
+bool CKivRezFileSingleFile::Flush() {
+  return m_pFile != nullptr && std::fflush(m_pFile) == 0;
+}
 
-uint64_t CKivRezFileSingleFile::GetSize() { return EnsureOpen() ? StreamSize(m_pFile) : 0; }
+uint64_t CKivRezFileSingleFile::GetSize() {
+  return EnsureOpen() ? StreamSize(m_pFile) : 0;
+}
 
 uint32_t CKivRezFileSingleFile::ReadAt(uint32_t nPos, uint32_t nOffset, uint32_t nCount, void* pBuffer) {
   if (pBuffer == nullptr || nCount == 0 || !EnsureOpen())

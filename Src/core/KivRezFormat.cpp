@@ -7,7 +7,8 @@ bool Kiv_ParseRezHeader(const uint8_t* pData, size_t nSize, KivRezHeader& header
   header = KivRezHeader{};
   if (pData == nullptr || nSize < kRezHeaderSize)
     return false;
-  header.m_bMarkersValid = pData[0] == '\r' && pData[kRezOffLineEnd + 1] == '\n' && pData[kRezOffEndOfText] == kRezEndOfTextMark;
+  header.m_bMarkersValid =
+      pData[0] == '\r' && pData[kRezOffLineEnd + 1] == '\n' && pData[kRezOffEndOfText] == kRezEndOfTextMark;
   header.m_nVersion = Kiv_ReadLE32(pData + kRezOffVersion);
   header.m_nRootPos = Kiv_ReadLE32(pData + kRezOffRootPos);
   header.m_nRootSize = Kiv_ReadLE32(pData + kRezOffRootSize);
@@ -88,7 +89,9 @@ uint32_t PackTypeCode(std::string_view sExt) {
   return nType;
 }
 
-uint32_t PackTypeCode(const char* pszExt) { return pszExt == nullptr ? 0 : PackTypeCode(std::string_view(pszExt)); }
+uint32_t PackTypeCode(const char* pszExt) {
+  return pszExt == nullptr ? 0 : PackTypeCode(std::string_view(pszExt));
+}
 
 char* UnpackTypeCode(uint32_t nType, char* pszOut) {
   int nOut = 0;
@@ -112,20 +115,15 @@ struct KivRezKindEntry {
 };
 
 constexpr KivRezKindEntry kRezKindTable[] = {
-    {"BMP", kRezKindImage}, {"GIF", kRezKindImage}, {"KAM", kRezKindImage}, {"KAT", kRezKindImage},
-    {"KID", kRezKindImage}, {"KIM", kRezKindImage}, {"JP2", kRezKindImage}, {"JPG", kRezKindImage},
-    {"PCX", kRezKindImage}, {"PNG", kRezKindImage}, {"TGA", kRezKindImage},
-    {"AAC", kRezKindSound}, {"AIF", kRezKindSound}, {"KAD", kRezKindSound}, {"MP3", kRezKindSound},
-    {"MPG", kRezKindSound}, {"OGG", kRezKindSound}, {"PCM", kRezKindSound}, {"QCP", kRezKindSound},
-    {"WAV", kRezKindSound},
-    {"ANI", kRezKindAnimation},
-    {"KIF", kRezKindInfo},
-    {"BDF", kRezKindFont}, {"KFD", kRezKindFont}, {"OTC", kRezKindFont}, {"OTF", kRezKindFont},
-    {"PCF", kRezKindFont}, {"PFA", kRezKindFont}, {"PFB", kRezKindFont}, {"PFR", kRezKindFont},
-    {"TTC", kRezKindFont}, {"TTF", kRezKindFont},
-    {"KMD", kRezKindModel}, {"OBJ", kRezKindModel},
-    {"TXT", kRezKindText},
-    {"XML", kRezKindXml},
+    {"BMP", kRezKindImage},     {"GIF", kRezKindImage}, {"KAM", kRezKindImage}, {"KAT", kRezKindImage},
+    {"KID", kRezKindImage},     {"KIM", kRezKindImage}, {"JP2", kRezKindImage}, {"JPG", kRezKindImage},
+    {"PCX", kRezKindImage},     {"PNG", kRezKindImage}, {"TGA", kRezKindImage}, {"AAC", kRezKindSound},
+    {"AIF", kRezKindSound},     {"KAD", kRezKindSound}, {"MP3", kRezKindSound}, {"MPG", kRezKindSound},
+    {"OGG", kRezKindSound},     {"PCM", kRezKindSound}, {"QCP", kRezKindSound}, {"WAV", kRezKindSound},
+    {"ANI", kRezKindAnimation}, {"KIF", kRezKindInfo},  {"BDF", kRezKindFont},  {"KFD", kRezKindFont},
+    {"OTC", kRezKindFont},      {"OTF", kRezKindFont},  {"PCF", kRezKindFont},  {"PFA", kRezKindFont},
+    {"PFB", kRezKindFont},      {"PFR", kRezKindFont},  {"TTC", kRezKindFont},  {"TTF", kRezKindFont},
+    {"KMD", kRezKindModel},     {"OBJ", kRezKindModel}, {"TXT", kRezKindText},  {"XML", kRezKindXml},
     {"DAT", kRezKindData},
 };
 

@@ -86,9 +86,9 @@ struct KivRezEntry {
   uint32_t m_nPos = 0;   // of the sub-directory's block or of the item's bytes
   uint32_t m_nSize = 0;  // of that block or of the item
   uint32_t m_nTime = 0;
-  uint32_t m_nId = 0;       // items only
-  uint32_t m_nType = 0;     // items only
-  uint32_t m_nKeyCount = 0; // items only; the keys themselves are skipped
+  uint32_t m_nId = 0;        // items only
+  uint32_t m_nType = 0;      // items only
+  uint32_t m_nKeyCount = 0;  // items only; the keys themselves are skipped
   std::string_view m_sName;
   std::string_view m_sComment;  // items only
 };

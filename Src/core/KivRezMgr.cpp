@@ -30,7 +30,9 @@ uint32_t SecondsFromWallTime(uint64_t n100ns) {
   return nUnix > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(nUnix);
 }
 
-uint32_t NowSeconds() { return SecondsFromWallTime(plat::GetWallTime100ns()); }
+uint32_t NowSeconds() {
+  return SecondsFromWallTime(plat::GetWallTime100ns());
+}
 
 uint32_t FileTimeSeconds(const std::filesystem::directory_entry& entry) {
   std::error_code ec;
@@ -141,9 +143,13 @@ private:
   std::string m_sError;
 };
 
-CKivRezMgr::~CKivRezMgr() { Term(); }
+CKivRezMgr::~CKivRezMgr() {
+  Term();
+}
 
-bool CKivRezMgr::OnIoError() { return false; }
+bool CKivRezMgr::OnIoError() {
+  return false;
+}
 
 bool CKivRezMgr::Open(const char* pszPath) {
   if (pszPath == nullptr)
@@ -237,8 +243,7 @@ bool CKivRezMgr::OpenArchive(std::unique_ptr<CKivBaseRezFile> pFile, EMode eMode
   }
   // Only the primary header is tested: overlays have been written with loose marker bytes.
   if (eMode == kPrimary && !fields.IsValid()) {
-    g_Log.Printf("CKivRezMgr : archive \"%s\" refused: not a resource archive of version %u\n", pszLabel,
-                 kRezVersion);
+    g_Log.Printf("CKivRezMgr : archive \"%s\" refused: not a resource archive of version %u\n", pszLabel, kRezVersion);
     return false;
   }
   CStagedArchive staged(pFile.get(), nArchiveSize);
@@ -423,6 +428,7 @@ void CKivRezMgr::CloseAll() {
     pItem->Release();
   }
   m_Retired.clear();
+  m_ItemIndex.Clear();
   delete m_pRoot;
   m_pRoot = nullptr;
   if (m_pCurrent != nullptr)

@@ -75,15 +75,17 @@ public:
   CKivBaseRezFile* GetCurrentRezFile() const { return m_pCurrent; }
 
 private:
+  friend class CKivRezDir;
+  friend class CKivRezType;
   enum EMode { kPrimary, kOverlay };
   class CStagedArchive;
 
   bool OpenArchive(std::unique_ptr<CKivBaseRezFile> pFile, EMode eMode, const char* pszLabel);
   bool OpenFolder(const std::string& sFolder, EMode eMode);
-  void ApplyBlock(CKivRezDir* pDir, CKivBaseRezFile* pFile, const CStagedArchive& staged, uint32_t nPos,
-                  uint32_t nSize, EMode eMode);
-  void MountFolder(const std::string& sFolder, CKivRezDir* pDir, CKivRezFileDirectoryEmulation* pFolder,
-                   EMode eMode, int nDepth);
+  void ApplyBlock(CKivRezDir* pDir, CKivBaseRezFile* pFile, const CStagedArchive& staged, uint32_t nPos, uint32_t nSize,
+                  EMode eMode);
+  void MountFolder(const std::string& sFolder, CKivRezDir* pDir, CKivRezFileDirectoryEmulation* pFolder, EMode eMode,
+                   int nDepth);
   // Takes an item of that name out of the type table (overlay) or says to keep it (primary).
   bool MakeRoomForItem(CKivRezType* pType, std::string_view sName, EMode eMode);
   CKivRezItem* AddItem(CKivRezType* pType, std::string_view sName, CKivBaseRezFile* pFile, uint32_t nPos,
@@ -97,6 +99,7 @@ private:
   std::vector<std::unique_ptr<CKivBaseRezFile>> m_RezFiles;  // most recent first
   CKivBaseRezFile* m_pCurrent = nullptr;
   CKivRezDir* m_pRoot = nullptr;
+  CKivRezItemIndex m_ItemIndex;         // every item in the tree
   std::vector<CKivRezItem*> m_Retired;  // replaced by an overlay; one reference each until CloseAll
 
   uint32_t m_nVersion = kRezVersion;

@@ -11,9 +11,13 @@
 constinit CKivRezWrapRezMgr g_RezWrapRezMgr(&g_RezMgr);
 constinit CKivRez* g_pRezWrapRezMgr = nullptr;
 
-bool CKivRez::LoadFile(const char*, void**, uint32_t*, char**, uint32_t*) { return false; }
+bool CKivRez::LoadFile(const char*, void**, uint32_t*, char**, uint32_t*) {
+  return false;
+}
 
-CKivRezMgr* CKivRez::GetRezMgr() { return nullptr; }
+CKivRezMgr* CKivRez::GetRezMgr() {
+  return nullptr;
+}
 
 namespace {
 

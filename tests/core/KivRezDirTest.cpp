@@ -37,8 +37,8 @@ TEST_F(KivRezDirTest, PathFormsFindTheSameItem) {
   EXPECT_EQ(pPlots->GetName(), "PLOTS");
 
   const char* const samePaths[] = {
-      "TOWNS_TOWN001_PLOTS", "/TOWNS/TOWN001/PLOTS", "towns\\town001\\plots", "Towns:Town001:Plots",
-      "TOWNS//TOWN001/PLOTS", "_TOWNS_TOWN001_PLOTS",
+      "TOWNS_TOWN001_PLOTS", "/TOWNS/TOWN001/PLOTS", "towns\\town001\\plots",
+      "Towns:Town001:Plots", "TOWNS//TOWN001/PLOTS", "_TOWNS_TOWN001_PLOTS",
   };
   for (const char* psz : samePaths)
     EXPECT_EQ(m_pRoot->FindItem(psz, nKif), pPlots) << psz;
@@ -104,14 +104,14 @@ TEST_F(KivRezDirTest, FindItemAnyTypeFallsBackToImagesOnly) {
     const char* pszType;  // null: nothing found
   };
   const Case cases[] = {
-      {"IMAGES/BUTTON.PNG", "KAM"},   // no PNG: an image of any type, never the sound or info item
-      {"images/button", "KAM"},       // without extension
-      {"IMAGES/BUTTON.KIF", "KIF"},   // name.ext itself is tried first
+      {"IMAGES/BUTTON.PNG", "KAM"},  // no PNG: an image of any type, never the sound or info item
+      {"images/button", "KAM"},      // without extension
+      {"IMAGES/BUTTON.KIF", "KIF"},  // name.ext itself is tried first
       {"IMAGES/LOGO.JPG", "JPG"},
       {"IMAGES/CLICK.PNG", nullptr},  // only a sound of that name
       {"IMAGES/NONE.PNG", nullptr},
       {"SPLASH.PNG", "PNG"},
-      {"SPLASH", nullptr},            // without a directory only name.ext is tried
+      {"SPLASH", nullptr},  // without a directory only name.ext is tried
       {".PNG", nullptr},
       {"IMAGES/.PNG", nullptr},
       {"X", nullptr},

@@ -9,7 +9,9 @@
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 TEST(KivRezFormat, HeaderMarkersAndVersionDecideValidity) {
   struct Case {
@@ -186,9 +188,14 @@ TEST(KivRezFormat, TypeCodesPackAndUnpack) {
     const char* pszUnpacked;
   };
   const Case cases[] = {
-      {"PNG", 0x00504E47, "PNG"}, {"png", 0x00504E47, "PNG"}, {"Kif", 0x004B4946, "KIF"},
-      {"JPEG", 0x4A504547, "JPEG"}, {"", 0, ""},             {"A", 0x41, "A"},
-      {"jp2", 0x004A5032, "JP2"}, {"TOOLONG", 0x544F4F4C, "TOOL"},
+      {"PNG", 0x00504E47, "PNG"},
+      {"png", 0x00504E47, "PNG"},
+      {"Kif", 0x004B4946, "KIF"},
+      {"JPEG", 0x4A504547, "JPEG"},
+      {"", 0, ""},
+      {"A", 0x41, "A"},
+      {"jp2", 0x004A5032, "JP2"},
+      {"TOOLONG", 0x544F4F4C, "TOOL"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PackTypeCode(c.pszExt), c.nCode) << c.pszExt;

@@ -116,8 +116,8 @@ TEST(KivRezMgr, PrimaryHeaderChecks) {
     bool bOpens;
   };
   const Case cases[] = {
-      {"byte 1 free", 1, 'x', true},         {"byte 62 free", 62, 'x', true},
-      {"byte 0 not CR", 0, 'x', false},      {"byte 63 not LF", 63, 'x', false},
+      {"byte 1 free", 1, 'x', true},          {"byte 62 free", 62, 'x', true},
+      {"byte 0 not CR", 0, 'x', false},       {"byte 63 not LF", 63, 'x', false},
       {"byte 126 not 0x1A", 126, 'x', false}, {"version 2", kRezOffVersion, 2, false},
   };
   for (const Case& c : cases) {
@@ -179,7 +179,8 @@ std::vector<std::pair<std::string, std::string>> DamagedArchives() {
   std::string sCycle = sItem;
   rezpack::AppendRezDirEntry(sCycle, nBody + 4, 0, 0, "LOOP");
   rezpack::PatchLE32(sCycle, sItem.size() + 8, uint32_t(sCycle.size()));
-  archives.push_back({"sub-directory pointing at the root", HandMade("data" + sCycle, nBody + 4, uint32_t(sCycle.size()))});
+  archives.push_back(
+      {"sub-directory pointing at the root", HandMade("data" + sCycle, nBody + 4, uint32_t(sCycle.size()))});
 
   // ROOT -> A -> B -> A: a loop below the root.
   {
@@ -202,8 +203,9 @@ std::vector<std::pair<std::string, std::string>> DamagedArchives() {
     const uint32_t nShared = nBody + 4;
     rezpack::AppendRezDirEntry(sRoot, nShared, uint32_t(sShared.size()), 0, "ONE");
     rezpack::AppendRezDirEntry(sRoot, nShared, uint32_t(sShared.size()), 0, "TWO");
-    archives.push_back({"two directories sharing a block",
-                        HandMade("data" + sShared + sRoot, nShared + uint32_t(sShared.size()), uint32_t(sRoot.size()))});
+    archives.push_back(
+        {"two directories sharing a block",
+         HandMade("data" + sShared + sRoot, nShared + uint32_t(sShared.size()), uint32_t(sRoot.size()))});
   }
 
   // A sub-directory block of junk inside its parent's.

@@ -112,9 +112,9 @@ TEST_F(KivRezWrapRezMgrTest, WildcardPatterns) {
       {"IMAGES:B*K.*", "IMAGES/BACK.JPG"},
       {"IMAGES/*.GIF", nullptr},
       {"NODIR/*", nullptr},
-      {"*.KIF", nullptr},   // no directory part: nothing at the root is listed
+      {"*.KIF", nullptr},  // no directory part: nothing at the root is listed
       {"/R*.KIF", nullptr},
-      {"IMAGES/", nullptr}, // no pattern
+      {"IMAGES/", nullptr},  // no pattern
   };
   for (const Case& c : cases) {
     char* pszName = nullptr;

@@ -18,10 +18,17 @@ TEST(RezWriter, RefusesNamesTheFormatCannotHold) {
     bool bOk;
   };
   const Case cases[] = {
-      {"A/B/NAME.PNG", true},     {"a\\b\\Name.png", false},  // same item as the first, ignoring case
-      {"NAME", true},             {"DIR/A.B.KIF", true},     {"DIR/MY_FILE.PNG", false},
-      {"DIR/FILE.JPEG", true},    {"DIR/FILE.TOOLONG", false}, {"DIR/.PNG", false},
-      {"", false},                {"BAD:DIR/X.PNG", false},  {"DIR/", true},  // an item named DIR at the root
+      {"A/B/NAME.PNG", true},
+      {"a\\b\\Name.png", false},  // same item as the first, ignoring case
+      {"NAME", true},
+      {"DIR/A.B.KIF", true},
+      {"DIR/MY_FILE.PNG", false},
+      {"DIR/FILE.JPEG", true},
+      {"DIR/FILE.TOOLONG", false},
+      {"DIR/.PNG", false},
+      {"", false},
+      {"BAD:DIR/X.PNG", false},
+      {"DIR/", true},  // an item named DIR at the root
   };
   rezpack::CRezWriter writer;
   for (const Case& c : cases)
@@ -117,8 +124,8 @@ TEST(RezPack, PackedFolderReadsBackItemForItem) {
 
   // A name the format cannot hold fails the whole pack, and nothing is written.
   tempDir.WriteFile("bad/My_File.png", "x");
-  const std::string sBad = std::string(KIV_REZPACK_PATH) + " '" + tempDir.Path("bad") + "' '" +
-                           tempDir.Path("bad.rez") + "' 2> /dev/null";
+  const std::string sBad =
+      std::string(KIV_REZPACK_PATH) + " '" + tempDir.Path("bad") + "' '" + tempDir.Path("bad.rez") + "' 2> /dev/null";
   EXPECT_NE(std::system(sBad.c_str()), 0);
   EXPECT_EQ(tempDir.ReadFile("bad.rez"), "");
 }

@@ -1,4 +1,5 @@
-// Writes resource archives (.rez) from items or a folder tree, and lists an archive's tree; used by rezpack and the tests.
+// Writes resource archives (.rez) from items or a folder tree, and lists an archive's tree; used by rezpack and the
+// tests.
 #pragma once
 
 #include <cstdint>
