@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringX.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
@@ -140,6 +141,8 @@ TEST_F(KivRezDirTest, PathNamesKindsAndData) {
   CKivRezItem* pPlots = m_pRoot->FindItemByPath("TOWNS/TOWN001/PLOTS.KIF");
   ASSERT_NE(pPlots, nullptr);
   EXPECT_EQ(pPlots->GetPathName(), "towns/town001/plots.kif");
+  CKivStringX key;
+  EXPECT_STREQ(pPlots->GetPathName(key), "towns/town001/plots.kif");
   EXPECT_EQ(pPlots->GetKind(), kRezKindInfo);
   EXPECT_EQ(pPlots->GetTime(), 1234u);
   EXPECT_EQ(pPlots->GetSize(), 10u);

@@ -351,6 +351,12 @@ TEST(KivRezMgr, FolderArchiveWithMixedCaseNames) {
   }
   EXPECT_EQ(DataOf(pRoot->FindItemByPath("MANY/F0.TXT")), "file 0");  // reopened after being closed
 
+  // A loose file that vanished after the mount reads as nothing.
+  CKivRezItem* pReadme = pRoot->FindItemByPath("README");
+  pReadme->FreeData();
+  std::remove(tempDir.Path("Content/README").c_str());
+  EXPECT_EQ(pReadme->GetData(), nullptr);
+
   // A folder overlay replaces and adds.
   tempDir.WriteFile("Patch/images/BUTTON.PNG", "patched");
   tempDir.WriteFile("Patch/New/N.KIF", "new");
@@ -358,6 +364,31 @@ TEST(KivRezMgr, FolderArchiveWithMixedCaseNames) {
   EXPECT_EQ(DataOf(pRoot->FindItemByPath("IMAGES/BUTTON.PNG")), "patched");
   EXPECT_EQ(DataOf(pRoot->FindItemByPath("NEW/N.KIF")), "new");
   EXPECT_EQ(DataOf(pRoot->FindItemByPath("SOUNDS/CLICK.OGG")), "click");
+}
+
+// Counts the questions a failed file operation asks.
+class CCountingRezMgr : public CKivRezMgr {
+public:
+  bool OnIoError() override {
+    ++m_nErrors;
+    return false;
+  }
+  int m_nErrors = 0;
+};
+
+TEST(KivRezMgr, FailedFileOperationsAskOnceAndAreNotRetried) {
+  kivtest::TempDir tempDir;
+  tempDir.WriteFile("Folder/GONE.TXT", "soon gone");
+  CCountingRezMgr mgr;
+  ASSERT_TRUE(mgr.Open(tempDir.Path("Folder").c_str()));
+  CKivRezItem* pItem = mgr.GetRootDir()->FindItemByPath("GONE.TXT");
+  ASSERT_NE(pItem, nullptr);
+  std::remove(tempDir.Path("Folder/GONE.TXT").c_str());
+  EXPECT_EQ(pItem->GetData(), nullptr);
+  EXPECT_EQ(mgr.m_nErrors, 1);
+  char sz[4];
+  EXPECT_EQ(pItem->ReadPrefix(4, sz), 0u);
+  EXPECT_EQ(mgr.m_nErrors, 2);
 }
 
 TEST(KivRezMgr, HeldItemsOutliveReplacementAndClose) {
