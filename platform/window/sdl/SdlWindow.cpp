@@ -15,7 +15,6 @@ constexpr int kDlgFrame = 3;
 constexpr int kMenuHeight = 20;
 constexpr int kDoubleClickSize = 4;
 constexpr int kMaxTouches = 10;
-constexpr int kDisplayBitsPerPixel = 32;
 
 }  // namespace
 
