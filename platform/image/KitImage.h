@@ -157,7 +157,7 @@ private:
   size_t AlphaOffset(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x);
   }
-  // Rebuilds the image from a turned copy; nNewX/nNewY give each destination pixel's source.
+  // Rebuilds the image at a new size; sourceOf(x, y) names the source pixel of each destination pixel.
   template <class SourceOf>
   void Remap(int nNewWidth, int nNewHeight, SourceOf sourceOf);
 
