@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const plat::WindowHandle h = pSystem->CreateWindow({"C", "t", plat::WS_CAPTION, 0, 10, 10, 200, 150, nullptr});
   pSystem->ShowWindow(h, plat::SW_SHOWNORMAL);
   pSystem->RegisterTouchWindow(h, 0);
-  const uintptr_t hAccel = pSystem->CreateAcceleratorTable({{plat::FVIRTKEY, plat::VK_F5, 40066},
-                                                             {plat::FVIRTKEY | plat::FCONTROL, 'X', 40003}});
+  const uintptr_t hAccel = pSystem->CreateAcceleratorTable(
+      {{plat::FVIRTKEY, plat::VK_F5, 40066}, {plat::FVIRTKEY | plat::FCONTROL, 'X', 40003}});
   size_t i = 0;
   while (i + 4 <= nSize) {
     plat::InputEvent ev;

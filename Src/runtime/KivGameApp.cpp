@@ -25,10 +25,12 @@ void CopyField(char* pField, size_t nSize, const char* pszText, const char* pszN
 
 }  // namespace
 
-plat::WindowHandle CKivGameApp::GetWindowHandle() const { return m_pWnd != nullptr ? m_pWnd->m_hWnd : 0; }
+plat::WindowHandle CKivGameApp::GetWindowHandle() const {
+  return m_pWnd != nullptr ? m_pWnd->m_hWnd : 0;
+}
 
-bool CKivGameApp::Init(uintptr_t hInstance, const char* pszTitle, const char* pszClassBaseName,
-                       const char* pszCmdLine, uint32_t nFlags, int32_t nWidth, int32_t nHeight) {
+bool CKivGameApp::Init(uintptr_t hInstance, const char* pszTitle, const char* pszClassBaseName, const char* pszCmdLine,
+                       uint32_t nFlags, int32_t nWidth, int32_t nHeight) {
   if (hInstance == 0)
     return false;
   KivGameAppInitRecord record;
@@ -258,9 +260,13 @@ bool CKivGameApp::LoadAccelerators(const char* pszName) {
   return m_hAccel != 0;
 }
 
-CKivGameWnd* CKivGameApp::CreateWnd() { return new CKivGameWnd(); }
+CKivGameWnd* CKivGameApp::CreateWnd() {
+  return new CKivGameWnd();
+}
 
-CKivGameMgr* CKivGameApp::CreateMgr() { return new CKivGameMgr(); }
+CKivGameMgr* CKivGameApp::CreateMgr() {
+  return new CKivGameMgr();
+}
 
 void CKivGameApp::DestroyWnd() {
   if (m_pWnd == nullptr)

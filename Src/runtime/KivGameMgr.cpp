@@ -20,7 +20,9 @@ bool CKivGameMgr::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   return true;
 }
 
-void CKivGameMgr::Term() { Reset(); }
+void CKivGameMgr::Term() {
+  Reset();
+}
 
 void CKivGameMgr::Reset() {
   m_pWnd = nullptr;
@@ -36,7 +38,9 @@ void CKivGameMgr::Reset() {
   m_nPrevFrameEnd = 0;
 }
 
-bool CKivGameMgr::IsInitialised() const { return m_pWnd != nullptr; }
+bool CKivGameMgr::IsInitialised() const {
+  return m_pWnd != nullptr;
+}
 
 int32_t CKivGameMgr::OnFrame() {
   // The clock already counts whole milliseconds; there is no timer resolution to raise here.

@@ -1,7 +1,9 @@
 // The game-state base.
 #include "Src/runtime/KivGameState.h"
 
-CKivGameState::~CKivGameState() { CKivGameState::Reset(); }
+CKivGameState::~CKivGameState() {
+  CKivGameState::Reset();
+}
 
 bool CKivGameState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
   m_nType = nType;
@@ -11,7 +13,9 @@ bool CKivGameState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_
   return true;
 }
 
-void CKivGameState::Term() { Reset(); }
+void CKivGameState::Term() {
+  Reset();
+}
 
 void CKivGameState::Reset() {
   m_nType = -1;

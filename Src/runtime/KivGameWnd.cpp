@@ -56,9 +56,15 @@ bool CKivGameWnd::OnClose() {
   return true;
 }
 
-bool CKivGameWnd::OnPaint() { return m_pMgr != nullptr && m_pMgr->OnPaint(); }
-bool CKivGameWnd::OnChar(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnChar(w, l); }
-bool CKivGameWnd::OnImeChar(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnImeChar(w, l); }
+bool CKivGameWnd::OnPaint() {
+  return m_pMgr != nullptr && m_pMgr->OnPaint();
+}
+bool CKivGameWnd::OnChar(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnChar(w, l);
+}
+bool CKivGameWnd::OnImeChar(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnImeChar(w, l);
+}
 bool CKivGameWnd::OnImeComposition(plat::WindowHandle h, uintptr_t w, intptr_t l) {
   return m_pMgr != nullptr && m_pMgr->OnImeComposition(h, w, l);
 }
@@ -68,11 +74,21 @@ bool CKivGameWnd::OnImeStartComposition(plat::WindowHandle h, uintptr_t w, intpt
 bool CKivGameWnd::OnImeEndComposition(plat::WindowHandle h, uintptr_t w, intptr_t l) {
   return m_pMgr != nullptr && m_pMgr->OnImeEndComposition(h, w, l);
 }
-bool CKivGameWnd::OnUniChar(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnUniChar(w, l); }
-bool CKivGameWnd::OnKeyDown(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnKeyDown(w, l); }
-bool CKivGameWnd::OnKeyUp(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnKeyUp(w, l); }
-bool CKivGameWnd::OnSysKeyDown(uintptr_t w, intptr_t l) { return m_pMgr != nullptr && m_pMgr->OnSysKeyDown(w, l); }
-bool CKivGameWnd::OnSysCommand(uintptr_t w) { return m_pMgr != nullptr && m_pMgr->OnSysCommand(w); }
+bool CKivGameWnd::OnUniChar(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnUniChar(w, l);
+}
+bool CKivGameWnd::OnKeyDown(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnKeyDown(w, l);
+}
+bool CKivGameWnd::OnKeyUp(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnKeyUp(w, l);
+}
+bool CKivGameWnd::OnSysKeyDown(uintptr_t w, intptr_t l) {
+  return m_pMgr != nullptr && m_pMgr->OnSysKeyDown(w, l);
+}
+bool CKivGameWnd::OnSysCommand(uintptr_t w) {
+  return m_pMgr != nullptr && m_pMgr->OnSysCommand(w);
+}
 
 bool CKivGameWnd::OnActivateApp(uintptr_t bActive, intptr_t nThread) {
   if (m_pApp != nullptr)

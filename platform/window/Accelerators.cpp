@@ -15,16 +15,20 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"VK_BACK", VK_BACK},         {"VK_TAB", VK_TAB},           {"VK_RETURN", VK_RETURN},
-    {"VK_SHIFT", VK_SHIFT},       {"VK_CONTROL", VK_CONTROL},   {"VK_MENU", VK_MENU},
-    {"VK_PAUSE", VK_PAUSE},       {"VK_CAPITAL", VK_CAPITAL},   {"VK_ESCAPE", VK_ESCAPE},
-    {"VK_SPACE", VK_SPACE},       {"VK_PRIOR", VK_PRIOR},       {"VK_NEXT", VK_NEXT},
-    {"VK_END", VK_END},           {"VK_HOME", VK_HOME},         {"VK_LEFT", VK_LEFT},
-    {"VK_UP", VK_UP},             {"VK_RIGHT", VK_RIGHT},       {"VK_DOWN", VK_DOWN},
-    {"VK_SNAPSHOT", VK_SNAPSHOT}, {"VK_INSERT", VK_INSERT},     {"VK_DELETE", VK_DELETE},
-    {"VK_MULTIPLY", VK_MULTIPLY}, {"VK_ADD", VK_ADD},           {"VK_SUBTRACT", VK_SUBTRACT},
-    {"VK_DECIMAL", VK_DECIMAL},   {"VK_DIVIDE", VK_DIVIDE},     {"VK_NUMLOCK", VK_NUMLOCK},
-    {"VK_SCROLL", VK_SCROLL},
+    {"VK_BACK", VK_BACK},         {"VK_TAB", VK_TAB},
+    {"VK_RETURN", VK_RETURN},     {"VK_SHIFT", VK_SHIFT},
+    {"VK_CONTROL", VK_CONTROL},   {"VK_MENU", VK_MENU},
+    {"VK_PAUSE", VK_PAUSE},       {"VK_CAPITAL", VK_CAPITAL},
+    {"VK_ESCAPE", VK_ESCAPE},     {"VK_SPACE", VK_SPACE},
+    {"VK_PRIOR", VK_PRIOR},       {"VK_NEXT", VK_NEXT},
+    {"VK_END", VK_END},           {"VK_HOME", VK_HOME},
+    {"VK_LEFT", VK_LEFT},         {"VK_UP", VK_UP},
+    {"VK_RIGHT", VK_RIGHT},       {"VK_DOWN", VK_DOWN},
+    {"VK_SNAPSHOT", VK_SNAPSHOT}, {"VK_INSERT", VK_INSERT},
+    {"VK_DELETE", VK_DELETE},     {"VK_MULTIPLY", VK_MULTIPLY},
+    {"VK_ADD", VK_ADD},           {"VK_SUBTRACT", VK_SUBTRACT},
+    {"VK_DECIMAL", VK_DECIMAL},   {"VK_DIVIDE", VK_DIVIDE},
+    {"VK_NUMLOCK", VK_NUMLOCK},   {"VK_SCROLL", VK_SCROLL},
 };
 
 std::string_view Trim(std::string_view s) {

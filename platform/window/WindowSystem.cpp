@@ -184,7 +184,9 @@ static Insets FrameInsets(const WindowSystem& ws, uint32_t nStyle) {
   return in;
 }
 
-bool WindowSystem::HasWindow() const { return m_pState->hWnd != 0; }
+bool WindowSystem::HasWindow() const {
+  return m_pState->hWnd != 0;
+}
 
 WindowSystem::NativeSpec WindowSystem::MakeSpec() const {
   const WindowSystemState& s = *m_pState;
@@ -313,9 +315,13 @@ bool WindowSystem::DestroyWindow(WindowHandle hWnd) {
   return true;
 }
 
-bool WindowSystem::IsWindow(WindowHandle hWnd) const { return hWnd != 0 && hWnd == m_pState->hWnd; }
+bool WindowSystem::IsWindow(WindowHandle hWnd) const {
+  return hWnd != 0 && hWnd == m_pState->hWnd;
+}
 
-WindowHandle WindowSystem::GetMainWindow() const { return m_pState->hWnd; }
+WindowHandle WindowSystem::GetMainWindow() const {
+  return m_pState->hWnd;
+}
 
 void WindowSystem::SetActive(bool bActive) {
   WindowSystemState& s = *m_pState;
@@ -386,9 +392,13 @@ bool WindowSystem::ShowWindow(WindowHandle hWnd, int nCmdShow) {
   return bWasVisible;
 }
 
-bool WindowSystem::IsWindowVisible(WindowHandle hWnd) const { return IsWindow(hWnd) && m_pState->bVisible; }
+bool WindowSystem::IsWindowVisible(WindowHandle hWnd) const {
+  return IsWindow(hWnd) && m_pState->bVisible;
+}
 
-bool WindowSystem::IsIconic(WindowHandle hWnd) const { return IsWindow(hWnd) && m_pState->bMinimized; }
+bool WindowSystem::IsIconic(WindowHandle hWnd) const {
+  return IsWindow(hWnd) && m_pState->bMinimized;
+}
 
 bool WindowSystem::SetForegroundWindow(WindowHandle hWnd) {
   if (!IsWindow(hWnd))
@@ -407,7 +417,9 @@ bool WindowSystem::SetWindowText(WindowHandle hWnd, std::string_view sTitle) {
   return true;
 }
 
-std::string WindowSystem::GetWindowText(WindowHandle hWnd) const { return IsWindow(hWnd) ? m_pState->sTitle : std::string(); }
+std::string WindowSystem::GetWindowText(WindowHandle hWnd) const {
+  return IsWindow(hWnd) ? m_pState->sTitle : std::string();
+}
 
 bool WindowSystem::MoveWindow(WindowHandle hWnd, int nX, int nY, int nWidth, int nHeight) {
   WindowSystemState& s = *m_pState;
@@ -502,7 +514,9 @@ bool WindowSystem::CreateMainWindow(const char* pszTitle, int nWidth, int nHeigh
   return CreateWindow(desc) != 0;
 }
 
-void WindowSystem::DestroyMainWindow() { DestroyWindow(m_pState->hWnd); }
+void WindowSystem::DestroyMainWindow() {
+  DestroyWindow(m_pState->hWnd);
+}
 
 // --- Messages ---------------------------------------------------------------------------------
 
@@ -564,7 +578,9 @@ bool WindowSystem::PeekMessage(WindowMessage& msg) {
   return false;
 }
 
-void WindowSystem::PostMessage(const WindowMessage& msg) { m_pState->queue.push_back(msg); }
+void WindowSystem::PostMessage(const WindowMessage& msg) {
+  m_pState->queue.push_back(msg);
+}
 
 bool WindowSystem::PostMessage(WindowHandle hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
   if (hWnd != 0 && !IsWindow(hWnd))
@@ -690,7 +706,9 @@ uintptr_t WindowSystem::LoadAccelerators(std::string_view sName) {
   return CreateAcceleratorTable(entries);
 }
 
-bool WindowSystem::DestroyAcceleratorTable(uintptr_t hAccel) { return m_pState->accelerators.erase(hAccel) != 0; }
+bool WindowSystem::DestroyAcceleratorTable(uintptr_t hAccel) {
+  return m_pState->accelerators.erase(hAccel) != 0;
+}
 
 bool WindowSystem::TranslateAccelerator(WindowHandle hWnd, uintptr_t hAccel, const WindowMessage& msg) {
   if (!IsWindow(hWnd))
@@ -739,7 +757,9 @@ int16_t WindowSystem::GetKeyState(int nVirtualKey) const {
   return bDown ? static_cast<int16_t>(0x8000) : 0;
 }
 
-void WindowSystem::SetSwapButtons(bool bSwap) { m_pState->bSwapButtons = bSwap; }
+void WindowSystem::SetSwapButtons(bool bSwap) {
+  m_pState->bSwapButtons = bSwap;
+}
 
 // --- Cursor, capture, clip ----------------------------------------------------------------------
 
@@ -756,7 +776,9 @@ void WindowSystem::SetCursorShape(int nCursor) {
   NativeCursor(m_pState->nCursorCount >= 0, nCursor);
 }
 
-int WindowSystem::GetCursorShape() const { return m_pState->nCursorShape; }
+int WindowSystem::GetCursorShape() const {
+  return m_pState->nCursorShape;
+}
 
 bool WindowSystem::GetCursorPos(Point& pt) const {
   pt = m_pState->ptCursor;
@@ -795,7 +817,9 @@ bool WindowSystem::ReleaseCapture() {
   return true;
 }
 
-WindowHandle WindowSystem::GetCapture() const { return m_pState->hCapture; }
+WindowHandle WindowSystem::GetCapture() const {
+  return m_pState->hCapture;
+}
 
 bool WindowSystem::ClipCursor(const Rect* pScreenRect) {
   WindowSystemState& s = *m_pState;
@@ -878,11 +902,17 @@ bool WindowSystem::NativeWorkArea(Rect& rc) const {
   return true;
 }
 
-uint32_t WindowSystem::GetDoubleClickTime() const { return kDoubleClickTimeMs; }
+uint32_t WindowSystem::GetDoubleClickTime() const {
+  return kDoubleClickTimeMs;
+}
 
-void WindowSystem::SetMetricOverride(int nIndex, int nValue) { m_pState->metricOverrides[nIndex] = nValue; }
+void WindowSystem::SetMetricOverride(int nIndex, int nValue) {
+  m_pState->metricOverrides[nIndex] = nValue;
+}
 
-void WindowSystem::SetWorkAreaOverride(const Rect& rc) { m_pState->workAreaOverride = rc; }
+void WindowSystem::SetWorkAreaOverride(const Rect& rc) {
+  m_pState->workAreaOverride = rc;
+}
 
 void WindowSystem::ClearMetricOverrides() {
   m_pState->metricOverrides.clear();
@@ -906,9 +936,13 @@ int WindowSystem::MessageBox(WindowHandle hWnd, std::string_view sText, std::str
   return nAnswer;
 }
 
-const std::vector<WindowSystem::ShownMessageBox>& WindowSystem::GetShownMessageBoxes() const { return m_pState->boxes; }
+const std::vector<WindowSystem::ShownMessageBox>& WindowSystem::GetShownMessageBoxes() const {
+  return m_pState->boxes;
+}
 
-void WindowSystem::QueueMessageBoxAnswer(int nAnswer) { m_pState->boxAnswers.push_back(nAnswer); }
+void WindowSystem::QueueMessageBoxAnswer(int nAnswer) {
+  m_pState->boxAnswers.push_back(nAnswer);
+}
 
 bool WindowSystem::SetClipboardText(std::string_view sText) {
   m_pState->sClipboard = std::string(sText);
@@ -933,7 +967,9 @@ bool WindowSystem::OpenFolder(std::string_view sPath) {
   return NativeOpenFolder(s);
 }
 
-const std::vector<std::string>& WindowSystem::GetOpenedFolders() const { return m_pState->openedFolders; }
+const std::vector<std::string>& WindowSystem::GetOpenedFolders() const {
+  return m_pState->openedFolders;
+}
 
 // --- Touch -----------------------------------------------------------------------------------------
 
@@ -951,7 +987,9 @@ bool WindowSystem::UnregisterTouchWindow(WindowHandle hWnd) {
   return true;
 }
 
-bool WindowSystem::IsTouchWindow(WindowHandle hWnd) const { return IsWindow(hWnd) && m_pState->bTouchWindow; }
+bool WindowSystem::IsTouchWindow(WindowHandle hWnd) const {
+  return IsWindow(hWnd) && m_pState->bTouchWindow;
+}
 
 bool WindowSystem::GetTouchInputInfo(intptr_t hTouch, uint32_t nCount, TouchInput* pInputs) const {
   const auto it = m_pState->touchBatches.find(hTouch);
@@ -961,7 +999,9 @@ bool WindowSystem::GetTouchInputInfo(intptr_t hTouch, uint32_t nCount, TouchInpu
   return true;
 }
 
-bool WindowSystem::CloseTouchInputHandle(intptr_t hTouch) { return m_pState->touchBatches.erase(hTouch) != 0; }
+bool WindowSystem::CloseTouchInputHandle(intptr_t hTouch) {
+  return m_pState->touchBatches.erase(hTouch) != 0;
+}
 
 // --- Input ------------------------------------------------------------------------------------------
 
@@ -984,7 +1024,9 @@ bool WindowSystem::NativeWarp(int nClientX, int nClientY) {
   return true;
 }
 
-void WindowSystem::NativeWait(uint32_t nTimeoutMs) { SleepMs(nTimeoutMs); }
+void WindowSystem::NativeWait(uint32_t nTimeoutMs) {
+  SleepMs(nTimeoutMs);
+}
 
 void WindowSystem::PostInput(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
   m_pState->queue.push_back(WindowMessage{m_pState->hWnd, nMsg, wParam, lParam});
@@ -1053,7 +1095,9 @@ void WindowSystem::HandleKey(const InputEvent& ev, bool bDown) {
   s.asyncKeys[static_cast<size_t>(nKey)] = bDown;
   const int nGeneric = GenericKey(nKey);
   if (nGeneric != nKey) {
-    const size_t nLeft = static_cast<size_t>(nGeneric == VK_SHIFT ? VK_LSHIFT : nGeneric == VK_CONTROL ? VK_LCONTROL : VK_LMENU);
+    const size_t nLeft = static_cast<size_t>(nGeneric == VK_SHIFT     ? VK_LSHIFT
+                                             : nGeneric == VK_CONTROL ? VK_LCONTROL
+                                                                      : VK_LMENU);
     s.asyncKeys[static_cast<size_t>(nGeneric)] = s.asyncKeys[nLeft] || s.asyncKeys[nLeft + 1];
   }
   if (s.hWnd == 0 || !s.bActive)

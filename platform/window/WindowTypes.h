@@ -279,18 +279,18 @@ struct WindowDesc {
 
 // Input as a back end reports it, before translation into messages. Tests inject the same records.
 enum class InputKind {
-  MouseMove,       // nX, nY: client pixels
-  MouseDown,       // + nButton: 1 left, 2 middle, 3 right (as pressed, before any swap)
+  MouseMove,  // nX, nY: client pixels
+  MouseDown,  // + nButton: 1 left, 2 middle, 3 right (as pressed, before any swap)
   MouseUp,
-  MouseWheel,      // nWheel: notches, positive away from the user
-  KeyDown,         // nVirtualKey (left/right codes for the modifiers), bRepeat
+  MouseWheel,  // nWheel: notches, positive away from the user
+  KeyDown,     // nVirtualKey (left/right codes for the modifiers), bRepeat
   KeyUp,
-  Text,            // sText: UTF-8
+  Text,  // sText: UTF-8
   FocusGained,
   FocusLost,
-  CloseRequest,    // the close box, the window manager's close
-  Moved,           // nX, nY: client origin on the screen
-  Resized,         // nX, nY: client width and height
+  CloseRequest,  // the close box, the window manager's close
+  Moved,         // nX, nY: client origin on the screen
+  Resized,       // nX, nY: client width and height
   Minimized,
   Maximized,
   Restored,
@@ -315,13 +315,24 @@ struct InputEvent {
 
 // Packing of message parameters.
 constexpr intptr_t MakeLParam(int nLow, int nHigh) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(nLow) & 0xFFFFu) | ((static_cast<uint32_t>(nHigh) & 0xFFFFu) << 16));
+  return static_cast<intptr_t>((static_cast<uint32_t>(nLow) & 0xFFFFu) |
+                               ((static_cast<uint32_t>(nHigh) & 0xFFFFu) << 16));
 }
-constexpr uintptr_t MakeWParam(int nLow, int nHigh) { return static_cast<uintptr_t>(MakeLParam(nLow, nHigh)); }
-constexpr uint16_t LoWord(uintptr_t n) { return static_cast<uint16_t>(n & 0xFFFFu); }
-constexpr uint16_t HiWord(uintptr_t n) { return static_cast<uint16_t>((n >> 16) & 0xFFFFu); }
+constexpr uintptr_t MakeWParam(int nLow, int nHigh) {
+  return static_cast<uintptr_t>(MakeLParam(nLow, nHigh));
+}
+constexpr uint16_t LoWord(uintptr_t n) {
+  return static_cast<uint16_t>(n & 0xFFFFu);
+}
+constexpr uint16_t HiWord(uintptr_t n) {
+  return static_cast<uint16_t>((n >> 16) & 0xFFFFu);
+}
 // Signed coordinates of a mouse message: a point left of or above the client area is negative.
-constexpr int GetXLParam(intptr_t l) { return static_cast<int16_t>(LoWord(static_cast<uintptr_t>(l))); }
-constexpr int GetYLParam(intptr_t l) { return static_cast<int16_t>(HiWord(static_cast<uintptr_t>(l))); }
+constexpr int GetXLParam(intptr_t l) {
+  return static_cast<int16_t>(LoWord(static_cast<uintptr_t>(l)));
+}
+constexpr int GetYLParam(intptr_t l) {
+  return static_cast<int16_t>(HiWord(static_cast<uintptr_t>(l)));
+}
 
 }  // namespace plat

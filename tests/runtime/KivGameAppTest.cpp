@@ -48,7 +48,8 @@ public:
   }
   void Term() override {
     plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    g_Log.push_back(std::string("mgr term, window ") + (pSystem->IsWindow(pSystem->GetMainWindow()) ? "alive" : "gone"));
+    g_Log.push_back(std::string("mgr term, window ") +
+                    (pSystem->IsWindow(pSystem->GetMainWindow()) ? "alive" : "gone"));
     CKivGameMgr::Term();
   }
   bool MapToGameCoords(int32_t& x, int32_t& y) override {
@@ -165,8 +166,8 @@ TEST_F(KivGameAppTest, F5AndCtrlXSendCommandsAndReachTheGameAsKeys) {
   Key(plat::VK_LCONTROL, false);
   m_pSystem->PostQuitMessage(0);
   EXPECT_EQ(m_App.Run(), 1);
-  EXPECT_EQ(g_Log, (std::vector<std::string>{"command 40066 code 1", "keydown 116", "keydown 17", "command 40003 code 1",
-                                             "keydown 88", "char 24"}));
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"command 40066 code 1", "keydown 116", "keydown 17",
+                                             "command 40003 code 1", "keydown 88", "char 24"}));
 }
 
 TEST_F(KivGameAppTest, MouseReachesTheManagerInGameCoordinatesAndSigned) {

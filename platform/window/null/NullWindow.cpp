@@ -23,7 +23,9 @@ bool NullWindowSystem::NativeCreate(const NativeSpec& spec) {
   return true;
 }
 
-void NullWindowSystem::NativeDestroy() { m_Events.push_back("destroy"); }
+void NullWindowSystem::NativeDestroy() {
+  m_Events.push_back("destroy");
+}
 
 void NullWindowSystem::NativeUpdate(const NativeSpec& spec) {
   if (spec.sTitle != m_sTitle) {
@@ -33,9 +35,13 @@ void NullWindowSystem::NativeUpdate(const NativeSpec& spec) {
   m_Events.push_back("place " + Size(spec.rcClient) + (spec.bFullScreen ? " full screen" : ""));
 }
 
-void NullWindowSystem::NativeShow(int nCmdShow) { m_Events.push_back("show " + std::to_string(nCmdShow)); }
+void NullWindowSystem::NativeShow(int nCmdShow) {
+  m_Events.push_back("show " + std::to_string(nCmdShow));
+}
 
-void NullWindowSystem::NativeRaise() { m_Events.push_back("raise"); }
+void NullWindowSystem::NativeRaise() {
+  m_Events.push_back("raise");
+}
 
 int NullWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType,
                                        int nDefault) {
@@ -50,7 +56,9 @@ void NullWindowSystem::NativeCursor(bool bVisible, int nShape) {
   }
 }
 
-void NullWindowSystem::NativeCapture(bool bCapture) { m_Events.push_back(bCapture ? "capture on" : "capture off"); }
+void NullWindowSystem::NativeCapture(bool bCapture) {
+  m_Events.push_back(bCapture ? "capture on" : "capture off");
+}
 
 void NullWindowSystem::NativeClip(const Rect* pClient) {
   if (pClient == nullptr)

@@ -33,52 +33,98 @@ int VirtualKeyFromSdl(int nScancode, int nKeycode) {
   if (nScancode >= SDL_SCANCODE_KP_1 && nScancode <= SDL_SCANCODE_KP_9)
     return VK_NUMPAD0 + 1 + (nScancode - SDL_SCANCODE_KP_1);
   switch (nScancode) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_RETURN: return VK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
-    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
-    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
-    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
-    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
-    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
-    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
-    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
-    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
-    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
-    case SDL_SCANCODE_SLASH: return VK_OEM_2;
-    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
-    case SDL_SCANCODE_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
-    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
-    case SDL_SCANCODE_INSERT: return VK_INSERT;
-    case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_END: return VK_END;
-    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_DOWN: return VK_DOWN;
-    case SDL_SCANCODE_UP: return VK_UP;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
-    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
-    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
-    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
-    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
-    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
-    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
-    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
-    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
-    case SDL_SCANCODE_LALT: return VK_LMENU;
-    case SDL_SCANCODE_RALT: return VK_RMENU;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_RETURN:
+      return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return VK_BACK;
+    case SDL_SCANCODE_TAB:
+      return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_MINUS:
+      return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:
+      return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH:
+      return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON:
+      return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE:
+      return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE:
+      return VK_OEM_3;
+    case SDL_SCANCODE_COMMA:
+      return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD:
+      return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+      return VK_OEM_2;
+    case SDL_SCANCODE_CAPSLOCK:
+      return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE:
+      return VK_PAUSE;
+    case SDL_SCANCODE_INSERT:
+      return VK_INSERT;
+    case SDL_SCANCODE_HOME:
+      return VK_HOME;
+    case SDL_SCANCODE_PAGEUP:
+      return VK_PRIOR;
+    case SDL_SCANCODE_DELETE:
+      return VK_DELETE;
+    case SDL_SCANCODE_END:
+      return VK_END;
+    case SDL_SCANCODE_PAGEDOWN:
+      return VK_NEXT;
+    case SDL_SCANCODE_RIGHT:
+      return VK_RIGHT;
+    case SDL_SCANCODE_LEFT:
+      return VK_LEFT;
+    case SDL_SCANCODE_DOWN:
+      return VK_DOWN;
+    case SDL_SCANCODE_UP:
+      return VK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return VK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+      return VK_ADD;
+    case SDL_SCANCODE_KP_ENTER:
+      return VK_RETURN;
+    case SDL_SCANCODE_KP_0:
+      return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return VK_DECIMAL;
+    case SDL_SCANCODE_LCTRL:
+      return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL:
+      return VK_RCONTROL;
+    case SDL_SCANCODE_LSHIFT:
+      return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT:
+      return VK_RSHIFT;
+    case SDL_SCANCODE_LALT:
+      return VK_LMENU;
+    case SDL_SCANCODE_RALT:
+      return VK_RMENU;
+    default:
+      return 0;
   }
 }
 
@@ -235,8 +281,10 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       ev.eKind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
       ev.nX = e.button.x;
       ev.nY = e.button.y;
-      ev.nButton = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 0;
+      ev.nButton = e.button.button == SDL_BUTTON_LEFT     ? 1
+                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                   : e.button.button == SDL_BUTTON_RIGHT  ? 3
+                                                          : 0;
       break;
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID != m_nWindowId)
@@ -261,7 +309,7 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       ev.eKind = e.type == SDL_FINGERDOWN ? InputKind::TouchDown
-               : e.type == SDL_FINGERUP   ? InputKind::TouchUp
+                 : e.type == SDL_FINGERUP ? InputKind::TouchUp
                                           : InputKind::TouchMove;
       // Finger positions come as shares of the window; the touch records want screen hundredths.
       const Rect& rc = m_Spec.rcClient;
@@ -283,13 +331,27 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       if (e.window.windowID != m_nWindowId)
         return;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: ev.eKind = InputKind::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: ev.eKind = InputKind::FocusLost; break;
-        case SDL_WINDOWEVENT_CLOSE: ev.eKind = InputKind::CloseRequest; break;
-        case SDL_WINDOWEVENT_EXPOSED: ev.eKind = InputKind::Exposed; break;
-        case SDL_WINDOWEVENT_MINIMIZED: ev.eKind = InputKind::Minimized; break;
-        case SDL_WINDOWEVENT_MAXIMIZED: ev.eKind = InputKind::Maximized; break;
-        case SDL_WINDOWEVENT_RESTORED: ev.eKind = InputKind::Restored; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          ev.eKind = InputKind::FocusGained;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ev.eKind = InputKind::FocusLost;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          ev.eKind = InputKind::CloseRequest;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          ev.eKind = InputKind::Exposed;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          ev.eKind = InputKind::Minimized;
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          ev.eKind = InputKind::Maximized;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          ev.eKind = InputKind::Restored;
+          break;
         case SDL_WINDOWEVENT_MOVED:
           ev.eKind = InputKind::Moved;
           ev.nX = e.window.data1;
@@ -351,8 +413,7 @@ bool SdlWindowSystem::NativeWorkArea(Rect& rc) const {
   return true;
 }
 
-int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType,
-                                      int nDefault) {
+int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType, int nDefault) {
   const std::string sTextZ(sText);
   const std::string sCaptionZ(sCaption);
   SDL_MessageBoxButtonData buttons[3];
@@ -378,9 +439,9 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
   }
   const uint32_t nIcon = nType & 0xF0u;
   SDL_MessageBoxData data{};
-  data.flags = nIcon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
-             : nIcon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                       : SDL_MESSAGEBOX_INFORMATION;
+  data.flags = nIcon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+               : nIcon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                         : SDL_MESSAGEBOX_INFORMATION;
   data.window = m_pWindow;
   data.title = sCaptionZ.c_str();
   data.message = sTextZ.c_str();
@@ -404,7 +465,9 @@ void SdlWindowSystem::NativeCursor(bool bVisible, int nShape) {
   SDL_ShowCursor(bVisible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlWindowSystem::NativeCapture(bool bCapture) { SDL_CaptureMouse(bCapture ? SDL_TRUE : SDL_FALSE); }
+void SdlWindowSystem::NativeCapture(bool bCapture) {
+  SDL_CaptureMouse(bCapture ? SDL_TRUE : SDL_FALSE);
+}
 
 void SdlWindowSystem::NativeClip(const Rect* pClient) {
   if (m_pWindow == nullptr)
@@ -438,8 +501,9 @@ bool SdlWindowSystem::NativeInject(const InputEvent& ev) {
     case InputKind::MouseUp:
       e.type = ev.eKind == InputKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
       e.button.windowID = m_nWindowId;
-      e.button.button = static_cast<Uint8>(ev.nButton == 1 ? SDL_BUTTON_LEFT : ev.nButton == 2 ? SDL_BUTTON_MIDDLE
-                                                                                             : SDL_BUTTON_RIGHT);
+      e.button.button = static_cast<Uint8>(ev.nButton == 1   ? SDL_BUTTON_LEFT
+                                           : ev.nButton == 2 ? SDL_BUTTON_MIDDLE
+                                                             : SDL_BUTTON_RIGHT);
       e.button.state = ev.eKind == InputKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
       e.button.clicks = 1;
       e.button.x = ev.nX;

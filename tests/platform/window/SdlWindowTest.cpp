@@ -25,19 +25,19 @@ TEST(SdlWindowTest, KeysMapToVirtualKeys) {
     int nExpected;
   };
   const Case kCases[] = {
-      {4, 'a', 'A'},            // a letter follows the layout's keycode
-      {4, 'q', 'Q'},            // (an AZERTY keyboard's A key types q)
-      {30, '1', '1'},           {39, '0', '0'},
-      {58, 0, VK_F1},           {62, 0, VK_F5},    {69, 0, VK_F1 + 11}, {104, 0, VK_F1 + 12}, {115, 0, VK_F1 + 23},
-      {40, 13, VK_RETURN},      {89, 0, VK_NUMPAD0 + 1},             {98, 0, VK_NUMPAD0},
-      {224, 0, VK_LCONTROL},    {230, 0, VK_RMENU},
-      {0, 0, 0},                // unknown key: none
+      {4, 'a', 'A'},  // a letter follows the layout's keycode
+      {4, 'q', 'Q'},  // (an AZERTY keyboard's A key types q)
+      {30, '1', '1'},        {39, '0', '0'},       {58, 0, VK_F1},      {62, 0, VK_F5},          {69, 0, VK_F1 + 11},
+      {104, 0, VK_F1 + 12},  {115, 0, VK_F1 + 23}, {40, 13, VK_RETURN}, {89, 0, VK_NUMPAD0 + 1}, {98, 0, VK_NUMPAD0},
+      {224, 0, VK_LCONTROL}, {230, 0, VK_RMENU},   {0, 0, 0},  // unknown key: none
   };
   for (const Case& c : kCases)
     EXPECT_EQ(VirtualKeyFromSdl(c.nScancode, c.nKeycode), c.nExpected) << c.nScancode;
 }
 
-intptr_t DefaultProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) { return 0; }
+intptr_t DefaultProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  return 0;
+}
 
 TEST(SdlWindowTest, InjectedInputTakesSdlsQueueOnTheDummyDriver) {
   auto pSystem = CreateWindowSystem("sdl");
@@ -165,8 +165,8 @@ TEST(SdlWindowTest, RealWindowUnderXvfbOpensAtItsSizeAndTakesAClick) {
   Rect rc{0, 0, kClientW, kClientH};
   pSystem->AdjustWindowRect(rc, WS_CAPTION);
   ASSERT_TRUE(pSystem->RegisterClass({"VELLACORClass", &ClickLog::Proc, CS_DBLCLKS, IDC_ARROW}));
-  const WindowHandle h = pSystem->CreateWindow(
-      {"VELLACORClass", "Vellacor", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 40, 20, rc.Width(), rc.Height(), nullptr});
+  const WindowHandle h = pSystem->CreateWindow({"VELLACORClass", "Vellacor", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                                0, 40, 20, rc.Width(), rc.Height(), nullptr});
   ASSERT_NE(h, 0u);
   pSystem->ShowWindow(h, SW_SHOWNORMAL);
 

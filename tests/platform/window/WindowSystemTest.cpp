@@ -207,9 +207,18 @@ TEST_F(WindowSystemTest, DoubleClicks) {
     std::vector<uint32_t> expected;
   };
   const Case kCases[] = {
-      {CS_DBLCLKS, 200, 10, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
-      {CS_DBLCLKS, 600, 10, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
-      {CS_DBLCLKS, 200, 30, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+      {CS_DBLCLKS,
+       200,
+       10,
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+      {CS_DBLCLKS,
+       600,
+       10,
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+      {CS_DBLCLKS,
+       200,
+       30,
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
       {0, 200, 10, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
   };
   for (const Case& c : kCases) {
@@ -251,11 +260,13 @@ TEST_F(WindowSystemTest, KeysTranslateIntoKeyAndCharacterMessages) {
   Key(VK_LCONTROL, false);
   InputEvent text;
   text.eKind = InputKind::Text;
-  text.sText = "a\xC3\xA9\xE2\x82\xAC\xFF" "b";  // a, e-acute, euro sign, a broken byte, b
+  text.sText =
+      "a\xC3\xA9\xE2\x82\xAC\xFF"
+      "b";  // a, e-acute, euro sign, a broken byte, b
   m_System.InjectInput(text);
   const auto msgs = Drain();
-  ASSERT_EQ(Kinds(msgs), (std::vector<uint32_t>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP, WM_CHAR,
-                                                WM_CHAR, WM_CHAR, WM_CHAR}));
+  ASSERT_EQ(Kinds(msgs), (std::vector<uint32_t>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP, WM_CHAR, WM_CHAR,
+                                                WM_CHAR, WM_CHAR}));
   EXPECT_EQ(msgs[0].wParam, static_cast<uintptr_t>(VK_CONTROL));  // generic code in the message
   EXPECT_EQ(msgs[2].wParam, 0x18u);                               // Ctrl+X types a control character
   EXPECT_EQ(msgs[5].wParam, static_cast<uintptr_t>('a'));
@@ -289,11 +300,12 @@ TEST_F(WindowSystemTest, CloseRequestBecomesCloseAndDestroy) {
 TEST_F(WindowSystemTest, AcceleratorsSendCommandsAndLeaveTheKeyMessage) {
   const WindowHandle h = Open();
   std::vector<Accelerator> table;
-  ASSERT_TRUE(ParseAcceleratorText("; the game's keys\n"
-                                   "VK_F5, 40066, VIRTKEY\n"
-                                   "\"X\", 40003, VIRTKEY, CONTROL\n"
-                                   "VK_RETURN, 40008, VIRTKEY, ALT\n",
-                                   table));
+  ASSERT_TRUE(
+      ParseAcceleratorText("; the game's keys\n"
+                           "VK_F5, 40066, VIRTKEY\n"
+                           "\"X\", 40003, VIRTKEY, CONTROL\n"
+                           "VK_RETURN, 40008, VIRTKEY, ALT\n",
+                           table));
   const uintptr_t hAccel = m_System.CreateAcceleratorTable(table);
   ASSERT_NE(hAccel, 0u);
 
@@ -303,11 +315,8 @@ TEST_F(WindowSystemTest, AcceleratorsSendCommandsAndLeaveTheKeyMessage) {
     uint32_t nKeyMsg;       // how the last key arrives
   };
   const Case kCases[] = {
-      {{VK_F5}, 40066, WM_KEYDOWN},
-      {{VK_LCONTROL, 'X'}, 40003, WM_KEYDOWN},
-      {{'X'}, 0, WM_KEYDOWN},
-      {{VK_LSHIFT, VK_F5}, 0, WM_KEYDOWN},
-      {{VK_LMENU, VK_RETURN}, 40008, WM_SYSKEYDOWN},
+      {{VK_F5}, 40066, WM_KEYDOWN},        {{VK_LCONTROL, 'X'}, 40003, WM_KEYDOWN},       {{'X'}, 0, WM_KEYDOWN},
+      {{VK_LSHIFT, VK_F5}, 0, WM_KEYDOWN}, {{VK_LMENU, VK_RETURN}, 40008, WM_SYSKEYDOWN},
   };
   for (const Case& c : kCases) {
     Recorder::s_Seen.clear();
@@ -338,15 +347,15 @@ TEST_F(WindowSystemTest, AcceleratorsSendCommandsAndLeaveTheKeyMessage) {
 
 TEST(AcceleratorTextTest, MalformedDescriptionsAreRefused) {
   const char* kBad[] = {
-      "VK_F5, 0, VIRTKEY",            // command 0
-      "VK_F5, 65536, VIRTKEY",        // command too large
-      "VK_NOPE, 1, VIRTKEY",          // unknown key name
-      "\"XY\", 1, VIRTKEY",           // two characters
-      "\"#\", 1, VIRTKEY",            // no key of its own
-      "VK_F5, 1, VIRTKEY, BOGUS",     // unknown flag
-      "VK_F5",                        // no command
-      "VK_F5, 1x, VIRTKEY",           // junk after the number
-      "300, 1",                       // key code out of range
+      "VK_F5, 0, VIRTKEY",                        // command 0
+      "VK_F5, 65536, VIRTKEY",                    // command too large
+      "VK_NOPE, 1, VIRTKEY",                      // unknown key name
+      "\"XY\", 1, VIRTKEY",                       // two characters
+      "\"#\", 1, VIRTKEY",                        // no key of its own
+      "VK_F5, 1, VIRTKEY, BOGUS",                 // unknown flag
+      "VK_F5",                                    // no command
+      "VK_F5, 1x, VIRTKEY",                       // junk after the number
+      "300, 1",                                   // key code out of range
       "VK_F5,1,VIRTKEY,ALT,ALT,ALT,ALT,ALT,ALT",  // too many fields
   };
   for (const char* psz : kBad) {
@@ -363,7 +372,8 @@ TEST(AcceleratorTextTest, MalformedDescriptionsAreRefused) {
   EXPECT_FALSE(ParseAcceleratorText(sMany, entries));
   EXPECT_FALSE(ParseAcceleratorText(std::string(kMaxAcceleratorTextBytes + 1, ';'), entries));
 
-  ASSERT_TRUE(ParseAcceleratorText("\"a\", 7, VIRTKEY, SHIFT\r\n\"^C\", 8\n65, 9, VIRTKEY\nVK_F24, 10, VIRTKEY", entries));
+  ASSERT_TRUE(
+      ParseAcceleratorText("\"a\", 7, VIRTKEY, SHIFT\r\n\"^C\", 8\n65, 9, VIRTKEY\nVK_F24, 10, VIRTKEY", entries));
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].nKey, 'A');
   EXPECT_EQ(entries[0].nFlags, FVIRTKEY | FSHIFT);
@@ -449,7 +459,7 @@ TEST_F(WindowSystemTest, LosingTheFocusDeactivatesAndLetsKeysGo) {
   ASSERT_FALSE(Recorder::s_Seen.empty());
   EXPECT_EQ(Recorder::s_Seen.back().nMsg, WM_ACTIVATEAPP);
   EXPECT_EQ(Recorder::s_Seen.back().wParam, 0u);
-  Key('A', true);  // keys while inactive are not the window's
+  Key('A', true);                                                  // keys while inactive are not the window's
   EXPECT_EQ(Kinds(Drain()), (std::vector<uint32_t>{WM_KEYDOWN}));  // only the shift from before
   m_System.SetForegroundWindow(h);
   EXPECT_EQ(Recorder::s_Seen.back().nMsg, WM_ACTIVATEAPP);
