@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataFolder.h"
@@ -36,6 +37,8 @@ int32_t g_nWindowedSizeX = 0;
 int32_t g_nWindowedSizeY = 0;
 bool g_bWindowedSizeSet = false;
 KivStartupDialogFunc g_pfnStartupOptionsDialog = nullptr;
+// The start-up options read by WinMain (declared with the info database).
+CKivInfo g_StartupInfo;
 CKivGameApp* g_pStartupApp = nullptr;
 
 namespace {
@@ -65,7 +68,9 @@ bool CopyWhole(char* pszOut, int32_t nSize, const std::string& s) {
   return true;
 }
 
-std::string InstanceName() { return std::string(kKivClassBaseName) + "Class"; }
+std::string InstanceName() {
+  return std::string(kKivClassBaseName) + "Class";
+}
 
 }  // namespace
 
@@ -111,18 +116,26 @@ int32_t GetWindowsVersionFromInfo(uint32_t nMajor, uint32_t nMinor, uint32_t nPl
   }
   if (nMajor == 5) {
     switch (nMinor) {
-      case 0: return 1600;
-      case 1: return 1700;
-      case 2: return 1710;
-      default: return 1790;
+      case 0:
+        return 1600;
+      case 1:
+        return 1700;
+      case 2:
+        return 1710;
+      default:
+        return 1790;
     }
   }
   if (nMajor == 6) {
     switch (nMinor) {
-      case 0: return bWorkstation ? 1800 : 1810;
-      case 1: return bWorkstation ? 1830 : 1820;
-      case 2: return bWorkstation ? 1850 : 1840;
-      default: break;
+      case 0:
+        return bWorkstation ? 1800 : 1810;
+      case 1:
+        return bWorkstation ? 1830 : 1820;
+      case 2:
+        return bWorkstation ? 1850 : 1840;
+      default:
+        break;
     }
   }
   return kVersionUnknown;
@@ -136,25 +149,44 @@ int32_t GetWindowsVersion() {
 
 const char* GetWindowsVersionName(int32_t nCode) {
   switch (nCode) {
-    case 0: return "NONE";
-    case 1000: return "OLD";
-    case 1200: return "95";
-    case 1300: return "98";
-    case 1400: return "ME";
-    case 1500: return "NT";
-    case 1600: return "2K";
-    case 1650: return "UNKNOWN_PRE_2000";
-    case 1700: return "XP";
-    case 1710: return "Server2003";
-    case 1790: return "UNKNOWN_PRE_VISTA";
-    case 1800: return "VISTA";
-    case 1810: return "Server2008";
-    case 1820: return "Server2008R2";
-    case 1830: return "7";
-    case 1840: return "Server2012";
-    case 1850: return "8";
-    case kVersionUnknown: return "UNKNOWN";
-    default: return "INVALID";
+    case 0:
+      return "NONE";
+    case 1000:
+      return "OLD";
+    case 1200:
+      return "95";
+    case 1300:
+      return "98";
+    case 1400:
+      return "ME";
+    case 1500:
+      return "NT";
+    case 1600:
+      return "2K";
+    case 1650:
+      return "UNKNOWN_PRE_2000";
+    case 1700:
+      return "XP";
+    case 1710:
+      return "Server2003";
+    case 1790:
+      return "UNKNOWN_PRE_VISTA";
+    case 1800:
+      return "VISTA";
+    case 1810:
+      return "Server2008";
+    case 1820:
+      return "Server2008R2";
+    case 1830:
+      return "7";
+    case 1840:
+      return "Server2012";
+    case 1850:
+      return "8";
+    case kVersionUnknown:
+      return "UNKNOWN";
+    default:
+      return "INVALID";
   }
 }
 
@@ -302,4 +334,6 @@ void Kiv_ServiceRunningInstance() {
     pSystem->SetForegroundWindow(hWnd);
 }
 
-void Kiv_ReleaseRunningInstance() { g_InstanceLock.Release(); }
+void Kiv_ReleaseRunningInstance() {
+  g_InstanceLock.Release();
+}

@@ -1,0 +1,355 @@
+// Start-up: the window size fitted to fake screens, the command-line switches, the data folder, the
+// start-up options file and its built-in fallback, and the single-instance check.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "Src/core/KivParser.h"
+#include "Src/core/KivString.h"
+#include "Src/runtime/KivGameApp.h"
+#include "Src/runtime/KivGameMgr.h"
+#include "Src/runtime/KivStartup.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class KivStartupTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    kivtest::TempDirTest::SetUp();
+    m_pSystem = plat::CreateWindowSystem("null");
+    plat::SetActiveWindowSystem(m_pSystem.get());
+    g_nWindowedSizeX = g_nWindowedSizeY = 0;
+    g_bWindowedSizeSet = false;
+    std::snprintf(g_sIniFile, sizeof(g_sIniFile), "%s", m_TempDir.Path("Vellacor.ini").c_str());
+  }
+  void TearDown() override {
+    Kiv_ReleaseRunningInstance();
+    plat::SetActiveWindowSystem(nullptr);
+    kivtest::TempDirTest::TearDown();
+  }
+  void Screen(int nW, int nH, int nWorkW, int nWorkH) {
+    m_pSystem->SetMetricOverride(plat::SM_CXSCREEN, nW);
+    m_pSystem->SetMetricOverride(plat::SM_CYSCREEN, nH);
+    m_pSystem->SetWorkAreaOverride({0, 0, nWorkW, nWorkH});
+  }
+  const CKivCollectionList* Tokens(const char* pszLine) {
+    m_pParser = std::make_unique<CKivParserToKivCollectionList>();
+    return ParseCommandLine(m_pParser.get(), pszLine);
+  }
+
+  kivtest::FakeClock m_Clock{1000};
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+  std::unique_ptr<CKivParserToKivCollectionList> m_pParser;
+};
+
+TEST_F(KivStartupTest, FitWindowSizeOnFakeScreens) {
+  struct Case {
+    int nScreenW, nScreenH, nWorkW, nWorkH;
+    bool bForce4By3;
+    int nClientW, nClientH;
+  };
+  // Frames of 3 and a caption of 23 pixels (the headless desktop's).
+  const Case kCases[] = {
+      {1024, 768, 1024, 768, false, 921, 691},     // 90 % of the screen
+      {1920, 1200, 1920, 1200, false, 1344, 840},  // 70 %
+      {2560, 1600, 2560, 1600, false, 1536, 960},  // 60 %, the lower bound
+      {1920, 1080, 1920, 1040, true, 1065, 799},   // 74 %: 1420 x 799 keeps its aspect, then 4:3
+      {1024, 768, 1024, 738, true, 921, 690},      // 921 x 691 below the largest 1002 x 693, then 4:3
+      {1920, 1080, 1024, 600, false, 985, 555},    // capped by the small work area, aspect kept
+  };
+  for (const Case& c : kCases) {
+    Screen(c.nScreenW, c.nScreenH, c.nWorkW, c.nWorkH);
+    m_TempDir.WriteFile("Vellacor.ini", c.bForce4By3 ? "" : "[Display]\nForceAspectRatio4By3=0\n");
+    int32_t nW = 0;
+    int32_t nH = 0;
+    ASSERT_TRUE(FitWindowSize(&nW, &nH, Tokens("")));
+    EXPECT_EQ(g_nWindowedSizeX, c.nClientW) << c.nWorkW << "x" << c.nWorkH;
+    EXPECT_EQ(g_nWindowedSizeY, c.nClientH) << c.nWorkW << "x" << c.nWorkH;
+    EXPECT_EQ(nW, c.nClientW + 6);
+    EXPECT_EQ(nH, c.nClientH + 6 + 23);
+    EXPECT_LE(nW, c.nWorkW);
+    EXPECT_LE(nH, c.nWorkH);
+    EXPECT_FALSE(g_bWindowedSizeSet);
+  }
+}
+
+TEST_F(KivStartupTest, SettingsFileSizes) {
+  Screen(1920, 1080, 1920, 1040);
+  struct Case {
+    const char* pszIni;
+    const char* pszLine;
+    int nW, nH;
+    bool bSet;
+  };
+  const Case kCases[] = {
+      {"", "-RESOLUTION:800x600", 800, 600, true},
+      {"[Display]\nWindowed1024x768=1\n", "-RESOLUTION:800x600", 1024, 768, true},
+      {"[Display]\nWindowedCustom=1\n", "", 1280, 800, true},
+      {"[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n", "", 1898, 128, true},
+      {"", "-RESOLUTION:800", 1065, 799, false},  // one part: ignored
+  };
+  for (const Case& c : kCases) {
+    g_bWindowedSizeSet = false;
+    m_TempDir.WriteFile("Vellacor.ini", c.pszIni);
+    int32_t nW = 0;
+    int32_t nH = 0;
+    FitWindowSize(&nW, &nH, Tokens(c.pszLine));
+    EXPECT_EQ(g_nWindowedSizeX, c.nW) << c.pszIni << c.pszLine;
+    EXPECT_EQ(g_nWindowedSizeY, c.nH) << c.pszIni << c.pszLine;
+    EXPECT_EQ(g_bWindowedSizeSet, c.bSet) << c.pszIni << c.pszLine;
+  }
+}
+
+TEST_F(KivStartupTest, WordAndValueSwitches) {
+  struct WordCase {
+    const char* pszLine;
+    bool bExpected;
+  };
+  const WordCase kWords[] = {
+      {"-CRUDEKIMS", true}, {"/crudekims", true}, {"-CRUDEKIMSX", true}, {"xCrudeKims", true},
+      {"CRUDEKIMS", false}, {"-CRUDE", false},    {"", false},           {"-a -b -CRUDEKIMS -c", true},
+  };
+  for (const WordCase& c : kWords)
+    EXPECT_EQ(HasCrudeKimsSwitch(Tokens(c.pszLine)), c.bExpected) << c.pszLine;
+
+  struct ValueCase {
+    const char* pszLine;
+    bool bFound;
+    const char* pszValue;
+  };
+  const ValueCase kValues[] = {
+      {"-RESOLUTION:800x600", true, "800x600"},
+      {"/resolution=640X480", true, "640X480"},
+      {"-RESOLUTION:", false, ""},
+      {"-RESOLUTION -RESOLUTION:800x600", false, ""},  // the first token that names it decides
+      {"-RESOLUTIONS:1 -RESOLUTION:2", false, ""},     // ... even when it is another word
+      {"RESOLUTION:800x600", false, ""},               // no switch character
+      {"-x -Resolution:1x2", true, "1x2"},
+  };
+  for (const ValueCase& c : kValues) {
+    CKivString sValue;
+    EXPECT_EQ(GetCmdLineSwitchValue("RESOLUTION", Tokens(c.pszLine), &sValue), c.bFound) << c.pszLine;
+    if (c.bFound) {
+      char szValue[64];
+      ASSERT_TRUE(sValue.ToUtf8(szValue, sizeof(szValue)));
+      EXPECT_STREQ(szValue, c.pszValue);
+    }
+  }
+}
+
+TEST_F(KivStartupTest, SwitchLimitsAndAspectRatios) {
+  int32_t n = 999;
+  EXPECT_TRUE(GetCmdLineSwitchLimit("ASPECTMAXWIDTH", Tokens("-ASPECTMAXWIDTH:100"), &n, 1000));
+  EXPECT_EQ(n, 128);  // raised to the smallest side
+  EXPECT_TRUE(GetCmdLineSwitchLimit("ASPECTMAXWIDTH", Tokens("-ASPECTMAXWIDTH:5000"), &n, 1000));
+  EXPECT_EQ(n, 1000);
+  n = 999;
+  EXPECT_FALSE(GetCmdLineSwitchLimit("ASPECTMAXWIDTH", Tokens("-ASPECTMAXWIDTH:500"), &n, 127));
+  EXPECT_EQ(n, 999);
+
+  struct Case {
+    const char* pszLine;
+    bool bTaken;
+    int nW, nH;
+  };
+  const Case kCases[] = {
+      {"-ASPECTRATIO:16:9", true, 1000, 562}, {"-ASPECTRATIO:1.5", true, 1000, 666},
+      {"-ASPECTRATIO:4:0", false, 0, 0},  // second part 0
+      {"-ASPECTRATIO:5", false, 0, 0},    // above 3.0
+      {"-ASPECTRATIO:abc", false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    g_nWindowedSizeX = g_nWindowedSizeY = 0;
+    g_bWindowedSizeSet = false;
+    EXPECT_EQ(GetCmdLineAspectRatio(Tokens(c.pszLine), 1000, 800, 0.33333, 3.0), c.bTaken) << c.pszLine;
+    EXPECT_EQ(g_nWindowedSizeX, c.nW) << c.pszLine;
+    EXPECT_EQ(g_nWindowedSizeY, c.nH) << c.pszLine;
+    EXPECT_EQ(g_bWindowedSizeSet, c.bTaken);
+  }
+  // Too small a screen share to fit into: refused before anything is read.
+  EXPECT_FALSE(GetCmdLineAspectRatio(Tokens("-ASPECTRATIO:16:9"), 19, 800, 0.33333, 3.0));
+  // With the width limit switch the ratio fits into 128 pixels of width.
+  Screen(1920, 1080, 1920, 1040);
+  m_TempDir.WriteFile("Vellacor.ini", "[Display]\nForceAspectRatio4By3=0\n");
+  int32_t nW = 0;
+  int32_t nH = 0;
+  FitWindowSize(&nW, &nH, Tokens("-ASPECTMAXWIDTH:100 -ASPECTRATIO:16:9"));
+  EXPECT_EQ(g_nWindowedSizeX, 128);
+  EXPECT_EQ(g_nWindowedSizeY, 72);
+}
+
+TEST_F(KivStartupTest, DataFolderUsesOnlyAPlainSubName) {
+  struct Case {
+    const char* pszSub;
+    const char* pszExpectedSub;
+  };
+  const Case kCases[] = {
+      {"Morvane", "Morvane"},   {"Other Maker", "Other Maker"},
+      {"../../etc", "Morvane"}, {"a/b", "Morvane"},
+      {"..", "Morvane"},        {"", "Morvane"},
+      {"x\\y", "Morvane"},
+  };
+  for (const Case& c : kCases) {
+    std::snprintf(g_sDataPathSubName, sizeof(g_sDataPathSubName), "%s", c.pszSub);
+    char szPath[kKivUserDataPathSize];
+    ASSERT_TRUE(MakeUserDataPath(szPath, sizeof(szPath)));
+    EXPECT_EQ(std::string(szPath), m_TempDir.Path(std::string(c.pszExpectedSub) + "/Vellacor/")) << c.pszSub;
+    EXPECT_EQ(access(szPath, F_OK), 0) << "created";
+  }
+  std::snprintf(g_sDataPathSubName, sizeof(g_sDataPathSubName), "%s", "Morvane");
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.Path("Morvane/Vellacor/").c_str());
+  char szLog[kKivLogFilePathSize];
+  ASSERT_TRUE(GetLogFilePath(szLog, sizeof(szLog)));
+  EXPECT_EQ(std::string(szLog).rfind(g_sUserDataPath, 0), 0u);
+  EXPECT_EQ(std::string(szLog).substr(std::string(szLog).size() - 4), ".log");
+  EXPECT_FALSE(GetLogFilePath(nullptr, 10));
+  EXPECT_FALSE(GetLogFilePath(szLog, 5));  // too small: refused, not cut
+}
+
+TEST_F(KivStartupTest, VersionTable) {
+  struct Case {
+    uint32_t nMajor, nMinor, nPlatform, nProduct;
+    const char* pszName;
+  };
+  const Case kCases[] = {
+      {3, 0, 2, 1, "OLD"},      {4, 0, 1, 1, "95"},           {4, 10, 1, 1, "98"},
+      {4, 0, 2, 1, "NT"},       {4, 0, 0, 1, "OLD"},          {4, 0, 7, 1, "UNKNOWN_PRE_2000"},
+      {5, 1, 2, 1, "XP"},       {5, 2, 2, 3, "Server2003"},   {5, 9, 2, 1, "UNKNOWN_PRE_VISTA"},
+      {6, 1, 2, 1, "7"},        {6, 1, 2, 3, "Server2008R2"}, {6, 2, 2, 1, "8"},
+      {10, 0, 2, 1, "UNKNOWN"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_STREQ(GetWindowsVersionName(GetWindowsVersionFromInfo(c.nMajor, c.nMinor, c.nPlatform, c.nProduct)),
+                 c.pszName);
+  EXPECT_STREQ(GetWindowsVersionName(0), "NONE");
+  EXPECT_STREQ(GetWindowsVersionName(1234), "INVALID");
+  EXPECT_STREQ(GetWindowsVersionName(GetWindowsVersion()), "UNKNOWN");
+}
+
+TEST_F(KivStartupTest, SpecialMessagesAreNumberedAndExitOpensTheDataFolder) {
+  g_nSpecialMessageCount = 0;
+  ShowSpecialMessage("Game application running.");
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  const std::string sLog = m_TempDir.WriteFile("vellacor.log", "line one\n");
+  ShowExitFailureMessage(sLog.c_str());
+  const auto& boxes = m_pSystem->GetShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].sCaption, "Special Message #1");
+  EXPECT_EQ(boxes[1].sCaption, "Special Message #2");
+  EXPECT_EQ(boxes[1].sText.rfind("Game application exiting with failure.", 0), 0u);
+  EXPECT_EQ(m_pSystem->GetClipboardText(), "line one\n");
+  ASSERT_EQ(m_pSystem->GetOpenedFolders().size(), 1u);
+  EXPECT_EQ(m_pSystem->GetOpenedFolders()[0], m_TempDir.GetPath());
+}
+
+TEST_F(KivStartupTest, RunningCopyComesForwardWhenASecondAsks) {
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  EXPECT_FALSE(ActivateRunningInstance());  // the first copy takes the lock
+  m_pSystem->RegisterClass({"C", [](uintptr_t, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; }, 0, 0});
+  const plat::WindowHandle h = m_pSystem->CreateWindow({"C", "Vellacor", plat::WS_CAPTION, 0, 0, 0, 100, 100, nullptr});
+  m_pSystem->ShowWindow(h, plat::SW_MINIMIZE);
+
+  // A second copy finds the lock taken and leaves its request.
+  plat::InstanceLock second;
+  EXPECT_FALSE(second.Acquire(m_TempDir.GetPath(), "VELLACORClass"));
+  ASSERT_TRUE(plat::InstanceLock::RequestRaise(m_TempDir.GetPath(), "VELLACORClass"));
+
+  m_Clock.Advance(1000);
+  Kiv_ServiceRunningInstance();
+  plat::WindowMessage msg;
+  bool bRestore = false;
+  while (m_pSystem->PeekMessage(msg))
+    bRestore = bRestore || (msg.nMsg == plat::WM_SYSCOMMAND && msg.wParam == plat::SC_RESTORE);
+  EXPECT_TRUE(bRestore);
+}
+
+// An application that closes itself after a few frames, so WinMain runs to its end.
+class CShortApp : public CKivGameApp {
+public:
+  class CMgr : public CKivGameMgr {
+  public:
+    int32_t OnFrame() override {
+      if (++m_nFrames == 3)
+        m_pApp->Quit(0, 0);
+      return 1;
+    }
+    int m_nFrames = 0;
+  };
+  CKivGameMgr* CreateMgr() override { return new CMgr(); }
+};
+
+class KivWinMainTest : public KivStartupTest {
+protected:
+  void SetUp() override {
+    KivStartupTest::SetUp();
+    char szCwd[PATH_MAX];
+    ASSERT_NE(getcwd(szCwd, sizeof(szCwd)), nullptr);
+    m_sOldCwd = szCwd;
+    ASSERT_EQ(chdir(m_TempDir.GetPath().c_str()), 0);
+    g_pStartupApp = &m_App;
+    g_sUserDataPath[0] = '\0';
+  }
+  void TearDown() override {
+    g_pStartupApp = nullptr;
+    EXPECT_EQ(chdir(m_sOldCwd.c_str()), 0);
+    KivStartupTest::TearDown();
+  }
+  std::string m_sOldCwd;
+  CShortApp m_App;
+};
+
+TEST_F(KivWinMainTest, StartupFileNamesTheDataFolderAndTheGameRuns) {
+  m_TempDir.WriteFile("startup.kif", "[STARTUP]\nDataPathSubName=FromFile\n");
+  EXPECT_EQ(WinMain(1, 0, "-x", plat::SW_SHOWNORMAL), 1);
+  EXPECT_EQ(std::string(g_sUserDataPath), m_TempDir.Path("FromFile/Vellacor/"));
+  EXPECT_EQ(std::string(g_sIniFile), m_TempDir.Path("FromFile/Vellacor/Vellacor.ini"));
+  EXPECT_EQ(g_nCaptionHeight, 23);
+  EXPECT_EQ(g_nMenuHeight, 0);
+  EXPECT_TRUE(g_bNoWindowMenu);
+  EXPECT_EQ(g_nWindowedSizeX, 921);  // the headless 1024 x 768 desktop
+  EXPECT_EQ(m_App.m_pWnd, nullptr);  // terminated
+}
+
+TEST_F(KivWinMainTest, MissingEmptyOrBrokenStartupFileFallsBackToTheResource) {
+  // The test program carries its own STARTUP resource naming "FromResource".
+  const char* kFiles[] = {nullptr, "", "<?xml version=\"1.0\"?><STARTUP DataPathSubName=\"Broken\""};
+  for (const char* pszFile : kFiles) {
+    unlink("startup.kif");
+    if (pszFile != nullptr)
+      m_TempDir.WriteFile("startup.kif", pszFile);
+    g_sUserDataPath[0] = '\0';
+    EXPECT_EQ(WinMain(1, 0, "-CRUDEKIMS", plat::SW_SHOWNORMAL), 1);
+    EXPECT_EQ(std::string(g_sUserDataPath), m_TempDir.Path("FromResource/Vellacor/")) << (pszFile ? pszFile : "none");
+  }
+  EXPECT_TRUE(g_bCrudeImageScripts);
+}
+
+TEST_F(KivWinMainTest, SecondCopyAsksTheFirstForwardAndEnds) {
+  plat::InstanceLock first;
+  ASSERT_TRUE(plat::CreateDirectories(m_TempDir.Path("FromResource/Vellacor")));
+  ASSERT_TRUE(first.Acquire(m_TempDir.Path("FromResource/Vellacor/"), "VELLACORClass"));
+  EXPECT_EQ(WinMain(1, 0, "", plat::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(m_pSystem->GetMainWindow(), 0u);  // no window was made
+  EXPECT_TRUE(first.TakeRaiseRequest());
+}
+
+TEST_F(KivWinMainTest, CancelledOptionsDialogEndsTheStart) {
+  g_pfnStartupOptionsDialog = [] { return plat::IDCANCEL; };
+  EXPECT_EQ(WinMain(1, 0, "-ADV", plat::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(g_bStartCancelled);
+  EXPECT_EQ(m_pSystem->GetMainWindow(), 0u);
+  g_pfnStartupOptionsDialog = nullptr;
+  g_bStartCancelled = false;
+}
+
+}  // namespace
