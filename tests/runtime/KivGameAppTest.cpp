@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivParser.h"
 #include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivGameMgr.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivStartup.h"
+#include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -235,6 +238,57 @@ TEST_F(KivGameAppTest, CloseBoxGoesThroughTheSystemCommand) {
   m_pSystem->InjectInput(ev);
   EXPECT_EQ(m_App.Run(), 1);
   EXPECT_EQ(g_Log, (std::vector<std::string>{"mgr term, window alive"}));  // no quit was requested
+}
+
+TEST(KivGameAppXvfbTest, RealWindowOpensAtTheFittedSizeAndAClickArrivesInLogicalCoordinates) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  server.UseForSdl();
+  auto pSystem = plat::CreateWindowSystem("sdl");
+  ASSERT_NE(pSystem, nullptr);
+  plat::SetActiveWindowSystem(pSystem.get());
+  g_sIniFile[0] = '\0';  // no settings file: its defaults
+
+  CKivParserToKivCollectionList parser;
+  int32_t nW = 0;
+  int32_t nH = 0;
+  ASSERT_TRUE(FitWindowSize(&nW, &nH, ParseCommandLine(&parser, "")));
+  EXPECT_EQ(g_nWindowedSizeX, 921);  // 90 % of 1024 x 768, then 4:3
+  EXPECT_EQ(g_nWindowedSizeY, 690);
+  g_Log.clear();
+  CTestApp app;
+  ASSERT_TRUE(app.Init(1, kKivWindowTitle, kKivClassBaseName, "", kKivStartupAppFlags, nW, nH));
+  auto pump = [&] {
+    plat::WindowMessage msg;
+    for (int i = 0; i < 30; ++i) {
+      while (pSystem->PeekMessage(msg)) {
+        pSystem->TranslateMessage(msg);
+        pSystem->DispatchMessage(msg);
+      }
+      plat::SleepMs(10);
+    }
+  };
+  pump();  // the server maps the window and reports back
+  plat::Rect rc;
+  ASSERT_TRUE(pSystem->GetClientRect(app.GetWindowHandle(), rc));
+  EXPECT_EQ(rc, (plat::Rect{0, 0, 921, 690}));
+
+  plat::InputEvent click;
+  click.eKind = plat::InputKind::MouseDown;
+  click.nX = 460;
+  click.nY = 345;
+  click.nButton = 1;
+  pSystem->InjectInput(click);
+  pump();
+  std::vector<std::string> clicks;  // the server's own pointer may report moves too
+  for (const std::string& s : g_Log)
+    if (s.rfind("lbuttondown", 0) == 0)
+      clicks.push_back(s);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"lbuttondown 511,384"}));
+  app.Terminate();
+  plat::SetActiveWindowSystem(nullptr);
 }
 
 class KivGameMgrTest : public ::testing::Test {

@@ -1,17 +1,12 @@
 // The SDL2 back end: key mapping, input through SDL's own queue, and one real window under Xvfb.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/os/Clock.h"
 #include "platform/window/sdl/SdlWindow.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -72,70 +67,6 @@ TEST(SdlWindowTest, InjectedInputTakesSdlsQueueOnTheDummyDriver) {
   pSystem->DestroyWindow(h);
 }
 
-// An X server of our own for the length of one test.
-class Xvfb {
-public:
-  Xvfb() {
-    if (!OnPath("Xvfb"))
-      return;
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    m_nPid = fork();
-    if (m_nPid == 0) {
-      close(fds[0]);
-      const std::string sFd = std::to_string(fds[1]);
-      const int nNull = open("/dev/null", O_WRONLY);
-      dup2(nNull, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number once it accepts connections.
-    char buf[32] = {};
-    size_t nGot = 0;
-    while (nGot < sizeof(buf) - 1) {
-      const ssize_t n = read(fds[0], buf + nGot, sizeof(buf) - 1 - nGot);
-      if (n <= 0)
-        break;
-      nGot += static_cast<size_t>(n);
-      if (buf[nGot - 1] == '\n')
-        break;
-    }
-    close(fds[0]);
-    if (nGot > 0 && buf[0] >= '0' && buf[0] <= '9')
-      m_sDisplay = ":" + std::string(buf, buf[nGot - 1] == '\n' ? nGot - 1 : nGot);
-  }
-  ~Xvfb() {
-    if (m_nPid > 0) {
-      kill(m_nPid, SIGTERM);
-      waitpid(m_nPid, nullptr, 0);
-    }
-  }
-  const std::string& GetDisplay() const { return m_sDisplay; }
-
-  static bool OnPath(const char* pszProgram) {
-    const char* pszPath = std::getenv("PATH");
-    std::string sPath = pszPath ? pszPath : "";
-    size_t nStart = 0;
-    while (nStart <= sPath.size()) {
-      const size_t nEnd = sPath.find(':', nStart);
-      const std::string sDir = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-      if (!sDir.empty() && access((sDir + "/" + pszProgram).c_str(), X_OK) == 0)
-        return true;
-      if (nEnd == std::string::npos)
-        break;
-      nStart = nEnd + 1;
-    }
-    return false;
-  }
-
-private:
-  pid_t m_nPid = -1;
-  std::string m_sDisplay;
-};
-
 struct ClickLog {
   static inline std::vector<WindowMessage> s_Clicks;
   static intptr_t Proc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
@@ -146,12 +77,11 @@ struct ClickLog {
 };
 
 TEST(SdlWindowTest, RealWindowUnderXvfbOpensAtItsSizeAndTakesAClick) {
-  if (!Xvfb::OnPath("Xvfb"))
+  if (!kivtest::XvfbServer::IsInstalled())
     GTEST_SKIP() << "Xvfb is not installed";
-  Xvfb server;
+  kivtest::XvfbServer server;
   ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", server.GetDisplay().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  server.UseForSdl();
 
   auto pSystem = CreateWindowSystem("sdl");
   ASSERT_NE(pSystem, nullptr);

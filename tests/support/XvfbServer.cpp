@@ -1,0 +1,79 @@
+// The private X server: started with -displayfd so the test waits exactly until it accepts connections.
+#include "tests/support/XvfbServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace kivtest {
+
+bool XvfbServer::IsInstalled() {
+  const char* pszPath = std::getenv("PATH");
+  const std::string sPath = pszPath ? pszPath : "";
+  size_t nStart = 0;
+  for (;;) {
+    const size_t nEnd = sPath.find(':', nStart);
+    const std::string sDir = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+    if (!sDir.empty() && access((sDir + "/Xvfb").c_str(), X_OK) == 0)
+      return true;
+    if (nEnd == std::string::npos)
+      return false;
+    nStart = nEnd + 1;
+  }
+}
+
+XvfbServer::XvfbServer(int nWidth, int nHeight) {
+  if (!IsInstalled())
+    return;
+  int fds[2];
+  if (pipe(fds) != 0)
+    return;
+  const std::string sScreen = std::to_string(nWidth) + "x" + std::to_string(nHeight) + "x24";
+  m_nPid = fork();
+  if (m_nPid == 0) {
+    close(fds[0]);
+    const std::string sFd = std::to_string(fds[1]);
+    const int nNull = open("/dev/null", O_WRONLY);
+    if (nNull >= 0)
+      dup2(nNull, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (m_nPid < 0) {
+    close(fds[0]);
+    return;
+  }
+  // Xvfb writes its display number once it accepts connections.
+  char buf[32] = {};
+  size_t nGot = 0;
+  while (nGot < sizeof(buf) - 1) {
+    const ssize_t n = read(fds[0], buf + nGot, sizeof(buf) - 1 - nGot);
+    if (n <= 0)
+      break;
+    nGot += static_cast<size_t>(n);
+    if (buf[nGot - 1] == '\n')
+      break;
+  }
+  close(fds[0]);
+  if (nGot > 0 && buf[0] >= '0' && buf[0] <= '9')
+    m_sDisplay = ":" + std::string(buf, buf[nGot - 1] == '\n' ? nGot - 1 : nGot);
+}
+
+XvfbServer::~XvfbServer() {
+  if (m_nPid > 0) {
+    kill(m_nPid, SIGTERM);
+    waitpid(m_nPid, nullptr, 0);
+  }
+}
+
+void XvfbServer::UseForSdl() const {
+  setenv("DISPLAY", m_sDisplay.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+}  // namespace kivtest
