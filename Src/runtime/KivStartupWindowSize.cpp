@@ -189,6 +189,8 @@ bool GetCmdLineAspectRatio(const CKivCollectionList* pTokens, int32_t nWidth, in
   } else {
     dAspect = std::strtod(sValue.substr(0, kMaxNumberChars).c_str(), nullptr);
   }
+  if (!std::isfinite(dAspect))
+    return false;  // "nan" or "1e999" is no ratio
   int32_t nOutW = 0;
   int32_t nOutH = 0;
   if (!FitAspectRatio(&nOutW, &nOutH, nWidth, nHeight, dAspect, dMinAspect, dMaxAspect))

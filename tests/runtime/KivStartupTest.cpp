@@ -166,7 +166,7 @@ TEST_F(KivStartupTest, SwitchLimitsAndAspectRatios) {
       {"-ASPECTRATIO:16:9", true, 1000, 562}, {"-ASPECTRATIO:1.5", true, 1000, 666},
       {"-ASPECTRATIO:4:0", false, 0, 0},  // second part 0
       {"-ASPECTRATIO:5", false, 0, 0},    // above 3.0
-      {"-ASPECTRATIO:abc", false, 0, 0},
+      {"-ASPECTRATIO:abc", false, 0, 0},      {"-ASPECTRATIO:nan", false, 0, 0},
   };
   for (const Case& c : kCases) {
     g_nWindowedSizeX = g_nWindowedSizeY = 0;
