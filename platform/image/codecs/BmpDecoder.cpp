@@ -19,7 +19,6 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kMaxPaletteEntries = 256;
-constexpr int64_t kMaxRlePixelsPerByte = 128;
 
 // One colour channel of a bit-field pixel: where it sits and how wide it is.
 struct MaskChannel {
@@ -196,14 +195,13 @@ bool DecodeBmpImage(const uint8_t* pData, size_t nSize, KitImage& out) {
       palette[i] = {p[i * nEntrySize], p[i * nEntrySize + 1], p[i * nEntrySize + 2], 255};
   }
 
-  // Check that the data can cover the picture before allocating it: plain rows are all there,
-  // and a run-length pair gives at most 255 pixels.
+  // Plain rows must all be there before the picture is allocated. Run-length data may skip most of
+  // a picture with a few escapes, so it has no such bound beyond the size caps.
   const uint64_t nRowBytes = ((static_cast<uint64_t>(header.nWidth) * header.nBpp + 31) / 32) * 4;
   const bool bRle = c == kRle8 || c == kRle4;
   if (!reader.Seek(nDataOffset))
     return false;
-  if (bRle ? !IsPlausibleForDataSize(int64_t{header.nWidth} * header.nHeight, reader.Remaining(), kMaxRlePixelsPerByte)
-           : nRowBytes * static_cast<uint64_t>(header.nHeight) > reader.Remaining())
+  if (!bRle && nRowBytes * static_cast<uint64_t>(header.nHeight) > reader.Remaining())
     return false;
   if (!out.Create(header.nWidth, header.nHeight, 24, kImageFormatBmp))
     return false;

@@ -16,8 +16,9 @@ namespace {
 // Progressive files can carry thousands of tiny scans; real pictures use a dozen or so.
 constexpr int kMaxScans = 1000;
 constexpr long kMaxMemoryBytes = 512L * 1024 * 1024;
-// Even a flat picture costs a few bits per 8 x 8 block and component.
-constexpr int64_t kMaxPixelsPerByte = 4096;
+// Even a flat picture costs something per 8 x 8 block; arithmetic coding can go far below a bit
+// per block, so the bound is loose and only stops a few bytes claiming a huge picture.
+constexpr int64_t kMaxPixelsPerByte = 65536;
 
 struct ErrorManager {
   jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole

@@ -21,8 +21,9 @@ bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
     return false;
   const int nWidth = static_cast<int>(image.width);
   const int nHeight = static_cast<int>(image.height);
-  const int64_t nRawBytes =
-      (int64_t{1} + int64_t{image.width} * PNG_IMAGE_SAMPLE_CHANNELS(image.format)) * image.height;
+  // The fewest bytes the rows can inflate to (one bit per pixel and a filter byte per row), so that
+  // no real picture, however flat, is refused.
+  const int64_t nRawBytes = (int64_t{1} + (int64_t{image.width} + 7) / 8) * image.height;
   if (!IsImageSizeAllowed(image.width, image.height) || !IsPlausibleForDataSize(nRawBytes, nSize, kMaxDeflateRatio) ||
       !out.Create(nWidth, nHeight, 24, kImageFormatPng)) {
     png_image_free(&image);
