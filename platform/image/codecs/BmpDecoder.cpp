@@ -19,6 +19,7 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kMaxPaletteEntries = 256;
+constexpr int64_t kMaxRlePixelsPerByte = 16384;
 
 // One colour channel of a bit-field pixel: where it sits and how wide it is.
 struct MaskChannel {
@@ -195,13 +196,15 @@ bool DecodeBmpImage(const uint8_t* pData, size_t nSize, KitImage& out) {
       palette[i] = {p[i * nEntrySize], p[i * nEntrySize + 1], p[i * nEntrySize + 2], 255};
   }
 
-  // Plain rows must all be there before the picture is allocated. Run-length data may skip most of
-  // a picture with a few escapes, so it has no such bound beyond the size caps.
+  // Plain rows must all be there before the picture is allocated. Run-length data may skip much of
+  // a picture with its escapes (a delta moves up to 255 x 255 pixels in 4 bytes, an end of line
+  // finishes a row in 2), so its bound is loose.
   const uint64_t nRowBytes = ((static_cast<uint64_t>(header.nWidth) * header.nBpp + 31) / 32) * 4;
   const bool bRle = c == kRle8 || c == kRle4;
   if (!reader.Seek(nDataOffset))
     return false;
-  if (!bRle && nRowBytes * static_cast<uint64_t>(header.nHeight) > reader.Remaining())
+  if (bRle ? !IsPlausibleForDataSize(int64_t{header.nWidth} * header.nHeight, reader.Remaining(), kMaxRlePixelsPerByte)
+           : nRowBytes * static_cast<uint64_t>(header.nHeight) > reader.Remaining())
     return false;
   if (!out.Create(header.nWidth, header.nHeight, 24, kImageFormatBmp))
     return false;
