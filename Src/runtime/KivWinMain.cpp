@@ -111,6 +111,8 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   plat::SleepMs(kStartupPauseMs);
   const bool bAsked = pSystem->IsKeyDown(plat::VK_SHIFT) || std::strstr(pszLine, "-ADV") != nullptr ||
                       std::strstr(pszLine, "-adv") != nullptr;
+  if (bAsked && g_pfnStartupOptionsDialog == nullptr)
+    g_Log.Printf("WinMain : the start-up options dialog was asked for but is not part of this program\n");
   if (bAsked && g_pfnStartupOptionsDialog != nullptr && g_pfnStartupOptionsDialog() == plat::IDCANCEL) {
     g_bStartCancelled = true;
     return Finish(0);
