@@ -1,6 +1,7 @@
 // The SDL2 back end: key mapping, input through SDL's own queue, and one real window under Xvfb.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ TEST(SdlWindowTest, InjectedInputTakesSdlsQueueOnTheDummyDriver) {
   EXPECT_EQ(got[0].lParam, MakeLParam(20, 30));
   EXPECT_EQ(got[1].wParam, static_cast<uintptr_t>('z'));
   pSystem->DestroyWindow(h);
+}
+
+TEST(SdlWindowTest, WithoutADisplayTheUnnamedChoiceRunsHeadless) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  unsetenv(kWindowBackendEnv);
+  EXPECT_EQ(CreateWindowSystem("sdl"), nullptr);  // asked for by name: no stand-in
+  auto pSystem = CreateWindowSystem(nullptr);
+  ASSERT_NE(pSystem, nullptr);
+  EXPECT_STREQ(pSystem->GetName(), "null");
 }
 
 struct ClickLog {
