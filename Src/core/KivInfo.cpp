@@ -151,11 +151,43 @@ bool Kiv_InfoNamesEqual(std::string_view sA, std::string_view sB) {
 
 // --- params and elements ------------------------------------------------------------------------------------
 
+CKivInfoElemParam* CKivInfoElemParam::Create(std::string_view sName, std::string_view sValue) {
+  const size_t nSize = sizeof(CKivInfoElemParam) + sName.size() + 1 + sValue.size() + 1;
+  void* p = ::operator new(nSize, std::nothrow);
+  if (p == nullptr)
+    return nullptr;
+  char* pszName = static_cast<char*>(p) + sizeof(CKivInfoElemParam);
+  char* pszValue = pszName + sName.size() + 1;
+  std::memcpy(pszName, sName.data(), sName.size());
+  pszName[sName.size()] = '\0';
+  std::memcpy(pszValue, sValue.data(), sValue.size());
+  pszValue[sValue.size()] = '\0';
+  return new (p) CKivInfoElemParam(pszName, sName.size(), pszValue, sValue.size());
+}
+
+void CKivInfoElemParam::operator delete(void* p) {
+  ::operator delete(p);
+}
+
+void CKivInfoElemParam::MaskValue() {
+  // The masked text is never longer, so it is written in place.
+  size_t nOut = 0;
+  for (size_t i = 0; i < m_nValueLength; ++i) {
+    const char c = m_pszValue[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 && u < 0xC0)
+      continue;
+    m_pszValue[nOut++] = c == ' ' ? ' ' : 'X';
+  }
+  m_pszValue[nOut] = '\0';
+  m_nValueLength = nOut;
+}
+
 uint32_t CKivInfoElemParam::GetValueUInt() const {
   bool bNegative = false;
   uint64_t n = 0;
   constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
-  if (!ParseDecimal(m_sValue.c_str(), &bNegative, kLimit, &n))
+  if (!ParseDecimal(m_pszValue, &bNegative, kLimit, &n))
     return 0;
   if (n > kLimit)
     return std::numeric_limits<uint32_t>::max();
@@ -175,7 +207,7 @@ CKivInfoElemParam* CKivInfoElem::FindParam(const char* pszName) const {
 
 CKivInfoElemParam* CKivInfoElem::FindParam(std::string_view sName) const {
   for (CKivInfoElemParam* p = GetFirstParam(); p != nullptr; p = p->GetNext()) {
-    if (Kiv_InfoNamesEqual(p->m_sName, sName))
+    if (Kiv_InfoNamesEqual(p->GetNameView(), sName))
       return p;
   }
   return nullptr;
@@ -202,19 +234,18 @@ bool CKivInfoElem::GetParamBool(const char* pszName, bool bDefault) const {
   const CKivInfoElemParam* p = FindParam(pszName);
   if (p == nullptr)
     return bDefault;
-  if (Kiv_InfoNamesEqual(p->m_sValue, "true"))
+  if (Kiv_InfoNamesEqual(p->GetValueView(), "true"))
     return true;
-  if (Kiv_InfoNamesEqual(p->m_sValue, "false"))
+  if (Kiv_InfoNamesEqual(p->GetValueView(), "false"))
     return false;
   return bDefault;
 }
 
 bool CKivInfoElem::AppendParam(std::string_view sName, std::string_view sValue) {
-  try {
-    m_Params.AddTail(new CKivInfoElemParam(sName, sValue));
-  } catch (const std::bad_alloc&) {
+  CKivInfoElemParam* pParam = CKivInfoElemParam::Create(sName, sValue);
+  if (pParam == nullptr)
     return false;
-  }
+  m_Params.AddTail(pParam);
   return true;
 }
 
@@ -299,7 +330,7 @@ CKivInfoElem* CKivInfo::FindElem(const char* pszType, const char* pszKeyParam, c
   const std::string_view sKeyValue(pszKeyValue);
   for (CKivInfoElem* pElem = pType->GetFirstElem(); pElem != nullptr; pElem = pElem->GetNext()) {
     const CKivInfoElemParam* pKey = pElem->FindParam(sKeyParam);
-    if (pKey != nullptr && Kiv_InfoNamesEqual(pKey->m_sValue, sKeyValue))
+    if (pKey != nullptr && Kiv_InfoNamesEqual(pKey->GetValueView(), sKeyValue))
       return pElem;
   }
   return nullptr;
@@ -411,18 +442,8 @@ void CKivInfo::MaskTextValues(const char* pszType) {
       continue;
     for (CKivInfoElem* pElem = pType->GetFirstElem(); pElem != nullptr; pElem = pElem->GetNext()) {
       for (CKivInfoElemParam* p = pElem->GetFirstParam(); p != nullptr; p = p->GetNext()) {
-        if (!Kiv_InfoNamesEqual(p->m_sName, "val"))
-          continue;
-        // One "X" per character: the continuation bytes of a UTF-8 sequence are dropped.
-        std::string sMasked;
-        sMasked.reserve(p->m_sValue.size());
-        for (char c : p->m_sValue) {
-          const auto u = static_cast<unsigned char>(c);
-          if (u >= 0x80 && u < 0xC0)
-            continue;
-          sMasked.push_back(c == ' ' ? ' ' : 'X');
-        }
-        p->m_sValue.swap(sMasked);
+        if (Kiv_InfoNamesEqual(p->GetNameView(), "val"))
+          p->MaskValue();
       }
     }
   }

@@ -23,19 +23,34 @@ inline constexpr int32_t kKivInfoMaxLineLength = 10239;
 // and trailing bytes of value 0x20 or below or 0x80 and above (the rule of CompareNoCase).
 bool Kiv_InfoNamesEqual(std::string_view sA, std::string_view sB);
 
-// One name=value pair; values are stored as read and parsed at each lookup.
+// One name=value pair; values are stored as read and parsed at each lookup. Both texts live in the same
+// allocation as the param, since a large table holds hundreds of thousands of them.
 class CKivInfoElemParam : public CKivBaseListElem {
 public:
-  CKivInfoElemParam(std::string_view sName, std::string_view sValue) : m_sName(sName), m_sValue(sValue) {}
+  // A new param with copies of both texts; null when out of memory. Delete it with delete.
+  static CKivInfoElemParam* Create(std::string_view sName, std::string_view sValue);
+  static void operator delete(void* p);
+  CKivInfoElemParam(const CKivInfoElemParam&) = delete;
+  CKivInfoElemParam& operator=(const CKivInfoElemParam&) = delete;
 
-  const char* GetName() const { return m_sName.c_str(); }
-  const char* GetValue() const { return m_sValue.c_str(); }
+  const char* GetName() const { return m_pszName; }
+  const char* GetValue() const { return m_pszValue; }
+  std::string_view GetNameView() const { return {m_pszName, m_nNameLength}; }
+  std::string_view GetValueView() const { return {m_pszValue, m_nValueLength}; }
   // The value as a decimal unsigned number; 0 when it has no digits.
   uint32_t GetValueUInt() const;
+  // Every character of the value but spaces becomes "X" (one per UTF-8 character).
+  void MaskValue();
   CKivInfoElemParam* GetNext() const { return static_cast<CKivInfoElemParam*>(m_pNext); }
 
-  std::string m_sName;
-  std::string m_sValue;
+private:
+  CKivInfoElemParam(char* pszName, size_t nNameLength, char* pszValue, size_t nValueLength)
+      : m_pszName(pszName), m_nNameLength(nNameLength), m_pszValue(pszValue), m_nValueLength(nValueLength) {}
+
+  char* m_pszName;
+  size_t m_nNameLength;
+  char* m_pszValue;
+  size_t m_nValueLength;
 };
 
 // An element: its params in order of addition. Owns its params.
@@ -174,7 +189,8 @@ public:
   const std::string& GetMetaFileName() const { return m_sMetaFile; }
 
 private:
-  bool ReadXmlElem(const tinyxml2::XMLElement* pSource, const char* pszFile);
+  struct CTextParamCache;
+  bool ReadXmlElem(const tinyxml2::XMLElement* pSource, const char* pszFile, CTextParamCache& cache);
   void ForgetMeta();
   const tinyxml2::XMLElement* GetBuiltInTextDefs() const;
 

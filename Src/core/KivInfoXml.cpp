@@ -116,7 +116,15 @@ const char* CKivInfo::GetDefaultTextParam(const char* pszType, const char* pszFi
 
 // --- documents ----------------------------------------------------------------------------------------------
 
-bool CKivInfo::ReadXmlElem(const XMLElement* pSource, const char* pszFile) {
+// The own-text param of the type read last: the definitions stay the same for one parse, and consecutive
+// elements are mostly of one type.
+struct CKivInfo::CTextParamCache {
+  const CKivInfoType* pType = nullptr;
+  const char* pszFile = nullptr;
+  const char* pszParam = nullptr;
+};
+
+bool CKivInfo::ReadXmlElem(const XMLElement* pSource, const char* pszFile, CTextParamCache& cache) {
   CKivInfoType* pType = FindOrAddType(pSource->Name());
   CKivInfoElem* pElem = pType != nullptr ? pType->AddElem() : nullptr;
   if (pElem == nullptr)
@@ -129,7 +137,12 @@ bool CKivInfo::ReadXmlElem(const XMLElement* pSource, const char* pszFile) {
   }
   const char* pszText = OwnText(pSource);
   if (pszText != nullptr && *pszText != '\0') {
-    const char* pszParam = GetDefaultTextParam(pType->GetName(), pszFile);
+    if (cache.pType != pType || cache.pszFile != pszFile) {
+      cache.pType = pType;
+      cache.pszFile = pszFile;
+      cache.pszParam = GetDefaultTextParam(pType->GetName(), pszFile);
+    }
+    const char* pszParam = cache.pszParam;
     if (pszParam != nullptr)
       pElem->AddParam(pszParam, pszText);
   }
@@ -167,19 +180,21 @@ bool CKivInfo::ParseXml(const char* pBuffer, int32_t nLength, const char* pszSec
     const XMLElement* pOwnDefs = pPlainRoot->FirstChildElement("textdefs");
     m_pTextDefs = pOwnDefs != nullptr ? pOwnDefs : GetBuiltInTextDefs();
     bool bOk = true;
+    CTextParamCache cache;
     for (const XMLElement* p = pPlainRoot->FirstChildElement(); p != nullptr && bOk; p = p->NextSiblingElement())
-      bOk = ReadXmlElem(p, nullptr);
+      bOk = ReadXmlElem(p, nullptr, cache);
     m_pTextDefs = pSavedDefs;
     return bOk;
   }
 
+  CTextParamCache cache;
   for (const XMLElement* pFile = pMetaRoot->FirstChildElement("metafile"); pFile != nullptr;
        pFile = pFile->NextSiblingElement("metafile")) {
     if (!AttrIs(pFile, "file", pszSection, true))
       continue;
     const char* pszFile = pFile->Attribute("file");
     for (const XMLElement* p = pFile->FirstChildElement(); p != nullptr; p = p->NextSiblingElement()) {
-      if (!ReadXmlElem(p, pszFile))
+      if (!ReadXmlElem(p, pszFile, cache))
         return false;
     }
   }

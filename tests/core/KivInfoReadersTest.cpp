@@ -27,7 +27,7 @@ std::vector<std::string> Dump(const CKivInfo& info, const char* pszType) {
   for (const CKivInfoElem* pElem = pType ? pType->GetFirstElem() : nullptr; pElem; pElem = pElem->GetNext()) {
     std::string s;
     for (const CKivInfoElemParam* p = pElem->GetFirstParam(); p; p = p->GetNext())
-      s += p->m_sName + "=" + p->m_sValue + ";";
+      s += std::string(p->GetNameView()) + "=" + std::string(p->GetValueView()) + ";";
     out.push_back(s);
   }
   return out;
