@@ -1,0 +1,84 @@
+// The dynamic-object manager: the z-ordered list, serial maps, per-frame update, drawing, deletion and collisions.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/core/KivCollectionList.h"
+#include "Src/core/KivCollectionMapHash.h"
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/WapObj.h"
+
+class CKivIteratorList;
+class CLogic;
+class CMultiSprite;
+class CPage;
+class CRenderSprite;
+class CSprite;
+
+// The ids the manager gives to the objects it builds itself.
+inline constexpr int32_t kRenderSpriteId = 2105;
+inline constexpr int32_t kRenderSpritePosition = -999;
+// The deletion and re-sort arrays of an update grow by this many entries.
+inline constexpr int32_t kDynamicMgrArrayStep = 100;
+
+class CDynamicMgr : public CWapObj {
+public:
+  explicit CDynamicMgr(CKivWap* pWap, int32_t nId = 0);
+  ~CDynamicMgr() override;
+  const CKivString* GetClassName() const override;
+  bool IsValid() const override { return HasSceneAndId(); }
+
+  void Term() override { Clear(); }
+  int32_t GetType() const override { return kWapTypeDynamicMgr; }
+  // Runs every object's logic (with bSetTime a new frame time first), then deletes and re-sorts.
+  virtual void Update(bool bSetTime);
+  virtual void Draw(CPage* pPage);
+  virtual void RenderPasses();
+  virtual void SavePrevPositions(intptr_t nValue1, intptr_t nValue2);
+  virtual void Hook5() {}
+  virtual void Hook6() {}
+  virtual void ForgetPrevDrawn();
+  virtual void Clear();
+  virtual void Collide();
+
+  CSprite* CreateSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const CLogic* pTemplate,
+                        uint32_t uCreationFlags);
+  CSprite* CreateSpriteWithLogicName(const char* pszLogicName, int32_t nId, int32_t x, int32_t y, int32_t z,
+                                     uint32_t uCreationFlags);
+  CRenderSprite* CreateRenderSprite(const CLogic* pTemplate);
+  // Puts the object in z order (behind every object of lower or equal z); the list takes a reference and
+  // the manager owns the object from now on. Unmanaged objects (flag 0x800) are ignored.
+  bool AddDynamic(CDynamic* pObject, bool bAddToMaps);
+  void DeleteDynamic(CDynamic* pObject);
+  void DeleteFlaggedNow();
+
+  CDynamic* FindDynamicById(int32_t nId);
+  CSprite* FindSpriteById(int32_t nId);
+  CDynamic* FindDynamicBySerial(uint32_t uSerial);
+  CSprite* FindSpriteBySerial(uint32_t uSerial);
+  CRenderSprite* FindRenderSpriteBySerial(uint32_t uSerial);
+  // The object with the serial in the second map (the one the relink phases use); null when absent.
+  CDynamic* FindForRelink(uint32_t uSerial);
+
+  // Walks over the list; the iterator is the manager's and is replaced by every GetFirst.
+  CDynamic* GetFirst();
+  CDynamic* GetNext();
+  // The same walk over sprites and multi-sprites only.
+  CDynamic* GetFirstSprite();
+  CDynamic* GetNextSprite();
+  CKivIteratorList* GetIterator() const { return m_pIterator; }
+
+  int32_t GetCount() const { return m_List.GetCount(); }
+
+  CKivCollectionList m_List;
+  CKivIteratorList* m_pIterator = nullptr;
+  CKivCollectionMapHash m_SerialMap1;
+  CKivCollectionMapHash m_SerialMap2;
+
+private:
+  bool IsReady() const;
+  // Logic with state 29 when asked for, then out of the list and maps, then destroyed.
+  void DestroyListed(CKivCollectionList::CElem* pElem);
+  void RemoveFromMaps(CDynamic* pObject);
+  void CollidePair(CDynamic* pA, CDynamic* pB);
+};
