@@ -61,8 +61,9 @@ bool CKivFontFamily::BuildGammaTable(int32_t nGamma1000) {
   if (nGamma1000 <= 0)
     return false;
   m_dGamma = nGamma1000 / 1000.0;
+  // The small bias keeps exact results (gamma 1 gives i) from truncating one step down through rounding.
   for (int i = 0; i < 256; ++i)
-    m_auGammaTable[i] = static_cast<uint8_t>(255.0 * std::pow(i / 255.0, 1.0 / m_dGamma));
+    m_auGammaTable[i] = static_cast<uint8_t>(255.0 * std::pow(i / 255.0, 1.0 / m_dGamma) + 1e-9);
   return true;
 }
 

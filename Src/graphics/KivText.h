@@ -175,6 +175,6 @@ extern CKivText g_TextFonts;
 extern CKivText* g_pTextFonts;
 
 // Converts UTF-8 to code points (0-terminated, into a new[] buffer the caller deletes). False for any
-// illegal sequence: bad lead or continuation bytes, overlong forms, surrogates, values past U+10FFFF, or
-// a sequence cut by the end of the text.
+// illegal sequence: a lead byte outside 0x00-0x7F and 0xC2-0xF4, a continuation byte outside 0x80-0xBF,
+// an overlong three- or four-byte form, a value past U+10FFFF, or a sequence cut by the end of the text.
 bool Kiv_TextDecodeUtf8(const char* pszText, uint32_t** ppChars, int32_t* pnCount);
