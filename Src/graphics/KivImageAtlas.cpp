@@ -239,7 +239,9 @@ CKivImageAtlasMgr::~CKivImageAtlasMgr() {
   m_Elems.RemoveAll();
 }
 
-const CKivString* CKivImageAtlasMgr::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivImageAtlasMgr); }
+const CKivString* CKivImageAtlasMgr::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivImageAtlasMgr);
+}
 
 bool CKivImageAtlasMgr::Init(int32_t nValue, CKivRezMgr* pRezMgr, CKivLog* pLog, const char* pszName) {
   if (m_bInitialized)

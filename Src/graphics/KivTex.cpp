@@ -14,8 +14,12 @@ constexpr uint32_t kAlphaMask = 0xFF000000u;
 constexpr uint32_t kColorMask = 0x00FFFFFFu;
 constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
 
-inline uint32_t AlphaOf(uint32_t uPixel) { return uPixel >> 24; }
-inline uint32_t Channel(uint32_t uPixel, int nShift) { return (uPixel >> nShift) & 0xFFu; }
+inline uint32_t AlphaOf(uint32_t uPixel) {
+  return uPixel >> 24;
+}
+inline uint32_t Channel(uint32_t uPixel, int nShift) {
+  return (uPixel >> nShift) & 0xFFu;
+}
 
 void OrderRect(KivRect& rect) {
   if (rect.nLeft > rect.nRight)
@@ -34,7 +38,9 @@ CKivTexLock::~CKivTexLock() {
     m_pTex->UnlockRect(this);
 }
 
-const CKivString* CKivTexLock::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLock); }
+const CKivString* CKivTexLock::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLock);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // CKivTex: life, source, bookkeeping
@@ -47,7 +53,9 @@ CKivTex::~CKivTex() {
   m_pSource = nullptr;
 }
 
-const CKivString* CKivTex::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTex); }
+const CKivString* CKivTex::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTex);
+}
 
 int32_t CKivTex::Compare(const CKivObject* pOther) const {
   const auto* pTex = dynamic_cast<const CKivTex*>(pOther);
@@ -66,11 +74,17 @@ void CKivTex::SetSource(CKivTexLoaderSourceBase* pSource) {
   m_pSource = pSource;
 }
 
-void CKivTex::Touch() { m_nLastUseTime = m_pMgr != nullptr ? m_pMgr->GetLastDrawTime() : 0; }
+void CKivTex::Touch() {
+  m_nLastUseTime = m_pMgr != nullptr ? m_pMgr->GetLastDrawTime() : 0;
+}
 
-CKivLog* CKivTex::GetLog() const { return m_pMgr != nullptr ? m_pMgr->GetLog() : nullptr; }
+CKivLog* CKivTex::GetLog() const {
+  return m_pMgr != nullptr ? m_pMgr->GetLog() : nullptr;
+}
 
-void CKivTex::Log(const char* pszLine) const { CKivLog::PrintfChecked(GetLog(), "%s", pszLine); }
+void CKivTex::Log(const char* pszLine) const {
+  CKivLog::PrintfChecked(GetLog(), "%s", pszLine);
+}
 
 int32_t CKivTex::GetBytesPerPixelOf(KivPixelFormat nFormat) {
   return static_cast<int32_t>(Kiv_PixelFormatBytesPerPixel(Kiv_PixelFormatNormalize(nFormat)));
@@ -80,7 +94,9 @@ int64_t CKivTex::GetMemorySize() const {
   return static_cast<int64_t>(m_nXSize) * static_cast<int64_t>(m_nYSize) * static_cast<int64_t>(m_nBytesPerPixel);
 }
 
-bool CKivTex::EnsureCreated() { return IsCreated() || Recreate(); }
+bool CKivTex::EnsureCreated() {
+  return IsCreated() || Recreate();
+}
 
 bool CKivTex::EnsureLoaded() {
   if (IsLoaded())

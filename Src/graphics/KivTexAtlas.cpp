@@ -36,26 +36,52 @@ CKivTexAtlas::~CKivTexAtlas() {
   }
 }
 
-const CKivString* CKivTexAtlas::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexAtlas); }
+const CKivString* CKivTexAtlas::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexAtlas);
+}
 
-bool CKivTexAtlas::IsLoaded() const { return m_pInnerTex != nullptr && m_pInnerTex->IsLoaded(); }
-bool CKivTexAtlas::IsCreated() const { return m_pInnerTex != nullptr && m_pInnerTex->IsCreated(); }
+bool CKivTexAtlas::IsLoaded() const {
+  return m_pInnerTex != nullptr && m_pInnerTex->IsLoaded();
+}
+bool CKivTexAtlas::IsCreated() const {
+  return m_pInnerTex != nullptr && m_pInnerTex->IsCreated();
+}
 bool CKivTexAtlas::LockRect(CKivTexLock* pLock, int32_t nMode, const KivRect* pRect) {
   return m_pInnerTex != nullptr && m_pInnerTex->LockRect(pLock, nMode, pRect);
 }
-bool CKivTexAtlas::UnlockRect(CKivTexLock* pLock) { return m_pInnerTex != nullptr && m_pInnerTex->UnlockRect(pLock); }
-bool CKivTexAtlas::IsLocked() const { return m_pInnerTex != nullptr && m_pInnerTex->IsLocked(); }
+bool CKivTexAtlas::UnlockRect(CKivTexLock* pLock) {
+  return m_pInnerTex != nullptr && m_pInnerTex->UnlockRect(pLock);
+}
+bool CKivTexAtlas::IsLocked() const {
+  return m_pInnerTex != nullptr && m_pInnerTex->IsLocked();
+}
 bool CKivTexAtlas::AddDirtyRect(const KivRect* pRect) {
   return m_pInnerTex != nullptr && m_pInnerTex->AddDirtyRect(pRect);
 }
-bool CKivTexAtlas::PlatformCheck() { return m_pInnerTex != nullptr && m_pInnerTex->PlatformCheck(); }
-bool CKivTexAtlas::Unload() { return m_pInnerTex != nullptr && m_pInnerTex->Unload(); }
-bool CKivTexAtlas::Reload() { return m_pInnerTex != nullptr && m_pInnerTex->Reload(); }
-bool CKivTexAtlas::Free() { return m_pInnerTex != nullptr && m_pInnerTex->Free(); }
-bool CKivTexAtlas::Recreate() { return m_pInnerTex != nullptr && m_pInnerTex->Recreate(); }
-bool CKivTexAtlas::SetFormat(KivPixelFormat nFormat) { return m_pInnerTex != nullptr && m_pInnerTex->SetFormat(nFormat); }
-bool CKivTexAtlas::LoadFromSource() { return m_pInnerTex != nullptr && m_pInnerTex->LoadFromSource(); }
-int32_t CKivTexAtlas::PlatformHook() { return m_pInnerTex != nullptr ? m_pInnerTex->PlatformHook() : 0; }
+bool CKivTexAtlas::PlatformCheck() {
+  return m_pInnerTex != nullptr && m_pInnerTex->PlatformCheck();
+}
+bool CKivTexAtlas::Unload() {
+  return m_pInnerTex != nullptr && m_pInnerTex->Unload();
+}
+bool CKivTexAtlas::Reload() {
+  return m_pInnerTex != nullptr && m_pInnerTex->Reload();
+}
+bool CKivTexAtlas::Free() {
+  return m_pInnerTex != nullptr && m_pInnerTex->Free();
+}
+bool CKivTexAtlas::Recreate() {
+  return m_pInnerTex != nullptr && m_pInnerTex->Recreate();
+}
+bool CKivTexAtlas::SetFormat(KivPixelFormat nFormat) {
+  return m_pInnerTex != nullptr && m_pInnerTex->SetFormat(nFormat);
+}
+bool CKivTexAtlas::LoadFromSource() {
+  return m_pInnerTex != nullptr && m_pInnerTex->LoadFromSource();
+}
+int32_t CKivTexAtlas::PlatformHook() {
+  return m_pInnerTex != nullptr ? m_pInnerTex->PlatformHook() : 0;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // CKivTexAtlasElem
@@ -98,9 +124,13 @@ CKivTexAtlasElem::~CKivTexAtlasElem() {
   }
 }
 
-const CKivString* CKivTexAtlasElem::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexAtlasElem); }
+const CKivString* CKivTexAtlasElem::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexAtlasElem);
+}
 
-CKivTex* CKivTexAtlasElem::GetInner() const { return m_pAtlas != nullptr ? m_pAtlas->GetInnerTex() : nullptr; }
+CKivTex* CKivTexAtlasElem::GetInner() const {
+  return m_pAtlas != nullptr ? m_pAtlas->GetInnerTex() : nullptr;
+}
 
 bool CKivTexAtlasElem::MoveRect(const KivRect* pRect, KivRect* pOut) const {
   // Held to the element first: a rectangle never reaches the neighbouring elements of the master image.
@@ -174,7 +204,9 @@ bool CKivTexAtlasElem::PlatformCheck() {
   return pInner != nullptr && pInner->PlatformCheck();
 }
 
-bool CKivTexAtlasElem::Unload() { return Free(); }
+bool CKivTexAtlasElem::Unload() {
+  return Free();
+}
 
 bool CKivTexAtlasElem::Free() {
   if (m_pAtlas != nullptr)
@@ -201,7 +233,9 @@ bool CKivTexAtlasElem::LoadFromSource() {
   return pInner != nullptr && pInner->LoadFromSource();
 }
 
-int32_t CKivTexAtlasElem::PlatformHook() { return m_pAtlas != nullptr ? m_pAtlas->PlatformHook() : 0; }
+int32_t CKivTexAtlasElem::PlatformHook() {
+  return m_pAtlas != nullptr ? m_pAtlas->PlatformHook() : 0;
+}
 
 bool CKivTexAtlasElem::AdjustDrawParams(const CKivTexAtlasElem* pElem, float* pfX, float* pfY, KivRect* pSrcRect,
                                         bool bWholeElement, float* pfAngle, const float* pCentre) {

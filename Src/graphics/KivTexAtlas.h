@@ -1,4 +1,5 @@
-// Atlas textures: the whole master image (CKivTexAtlas) and one element of it (CKivTexAtlasElem), both drawing from one device texture.
+// Atlas textures: the whole master image (CKivTexAtlas) and one element of it (CKivTexAtlasElem), both drawing from one
+// device texture.
 #pragma once
 
 #include <cstdint>

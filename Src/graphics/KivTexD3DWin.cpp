@@ -17,14 +17,18 @@ constexpr const char* kErrorFile = "KivTexD3DWin";
 
 }  // namespace
 
-const CKivString* CKivTexD3D::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexD3D); }
+const CKivString* CKivTexD3D::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexD3D);
+}
 
 CKivTexD3DWin::~CKivTexD3DWin() {
   if (m_pD3DTex != nullptr)
     Free();
 }
 
-const CKivString* CKivTexD3DWin::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexD3DWin); }
+const CKivString* CKivTexD3DWin::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexD3DWin);
+}
 
 void CKivTexD3DWin::ReportError(const char* pszCall, uint32_t nLine, plat::GfxResult eResult,
                                 EKivDeviceCounter eCounter) {
@@ -106,9 +110,9 @@ bool CKivTexD3DWin::LockRect(CKivTexLock* pLock, int32_t nMode, const KivRect* p
   }
   const plat::GfxRect gfxRect{rect.nLeft, rect.nTop, rect.nRight, rect.nBottom};
   plat::GfxLockedRect locked;
-  const plat::GfxResult eResult =
-      m_pD3DTex->Lock(pRect != nullptr ? &gfxRect : nullptr,
-                      nMode == kKivTexLockReadOnly ? plat::GfxLockMode::ReadOnly : plat::GfxLockMode::ReadWrite, locked);
+  const plat::GfxResult eResult = m_pD3DTex->Lock(
+      pRect != nullptr ? &gfxRect : nullptr,
+      nMode == kKivTexLockReadOnly ? plat::GfxLockMode::ReadOnly : plat::GfxLockMode::ReadWrite, locked);
   if (!plat::GfxSucceeded(eResult)) {
     ReportError("call to LockRect", __LINE__, eResult, EKivDeviceCounter::General);
     return false;
@@ -149,7 +153,8 @@ bool CKivTexD3DWin::AddDirtyRect(const KivRect* pRect) {
   Touch();
   plat::GfxRect gfxRect;
   if (pRect != nullptr)
-    gfxRect = {pRect->nLeft, pRect->nTop, static_cast<int32_t>(std::min<int64_t>(int64_t{pRect->nRight} + 1, INT32_MAX)),
+    gfxRect = {pRect->nLeft, pRect->nTop,
+               static_cast<int32_t>(std::min<int64_t>(int64_t{pRect->nRight} + 1, INT32_MAX)),
                static_cast<int32_t>(std::min<int64_t>(int64_t{pRect->nBottom} + 1, INT32_MAX))};
   const plat::GfxResult eResult = m_pD3DTex->AddDirtyRect(pRect != nullptr ? &gfxRect : nullptr);
   if (!plat::GfxSucceeded(eResult)) {
@@ -213,7 +218,9 @@ bool CKivTexD3DWin::CopyFromCxImage(plat::KitImage* pImage) {
 // ---------------------------------------------------------------------------------------------------------
 // Managers
 
-const CKivString* CKivTexMgrD3D::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexMgrD3D); }
+const CKivString* CKivTexMgrD3D::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexMgrD3D);
+}
 
 CKivTexMgrD3DWin::~CKivTexMgrD3DWin() {
   // Term while this class's platform hooks still answer.
@@ -221,7 +228,9 @@ CKivTexMgrD3DWin::~CKivTexMgrD3DWin() {
     Term();
 }
 
-const CKivString* CKivTexMgrD3DWin::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexMgrD3DWin); }
+const CKivString* CKivTexMgrD3DWin::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexMgrD3DWin);
+}
 
 CKivTex* CKivTexMgrD3DWin::CreateTex() {
   auto* pTex = new (std::nothrow) CKivTexD3DWin(this);

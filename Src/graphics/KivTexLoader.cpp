@@ -27,16 +27,22 @@ KivImageScriptRunner g_pImageScriptRunner = nullptr;
 
 }  // namespace
 
-void Kiv_SetImageScriptRunner(KivImageScriptRunner pRunner) { g_pImageScriptRunner = pRunner; }
+void Kiv_SetImageScriptRunner(KivImageScriptRunner pRunner) {
+  g_pImageScriptRunner = pRunner;
+}
 
-KivImageScriptRunner Kiv_GetImageScriptRunner() { return g_pImageScriptRunner; }
+KivImageScriptRunner Kiv_GetImageScriptRunner() {
+  return g_pImageScriptRunner;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Common loader
 
 CKivTexLoader::CKivTexLoader(CKivTexMgr* pMgr) : m_pMgr(pMgr), m_bInitialized(pMgr != nullptr) {}
 
-const CKivString* CKivTexLoader::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLoader); }
+const CKivString* CKivTexLoader::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLoader);
+}
 
 bool CKivTexLoader::Init(CKivTexMgr* pMgr) {
   if (m_bInitialized || pMgr == nullptr)
@@ -175,10 +181,10 @@ bool CKivTexLoaderKitDecoder::DecodeToCxImage(plat::KitImage* pImage, const uint
   return pImage->Decode(pBytes, nSize, m_nKitFormat);
 }
 
-#define KIV_DEFINE_KIT_LOADER(Name, Ext, Type, Kit)                                                   \
+#define KIV_DEFINE_KIT_LOADER(Name, Ext, Type, Kit)                                                             \
   CKivTexLoader##Name::CKivTexLoader##Name(CKivTexMgr* pMgr) : CKivTexLoaderKitDecoder(pMgr, Ext, Type, Kit) {} \
-  const CKivString* CKivTexLoader##Name::GetClassName() const {                                       \
-    return Kiv_BuildClassName(g_ClassName_CKivTexLoader##Name);                                       \
+  const CKivString* CKivTexLoader##Name::GetClassName() const {                                                 \
+    return Kiv_BuildClassName(g_ClassName_CKivTexLoader##Name);                                                 \
   }
 KIV_DEFINE_KIT_LOADER(JP2, ".jp2", kKivTexTypeJp2, plat::kImageFormatJpeg2000)
 KIV_DEFINE_KIT_LOADER(JPG, ".jpg", kKivTexTypeJpg, plat::kImageFormatJpeg)
@@ -192,7 +198,9 @@ KIV_DEFINE_KIT_LOADER(PCX, ".pcx", kKivTexTypePcx, plat::kImageFormatPcx)
 // ---------------------------------------------------------------------------------------------------------
 // KIM
 
-const CKivString* CKivTexLoaderKIM::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKIM); }
+const CKivString* CKivTexLoaderKIM::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKIM);
+}
 
 bool CKivTexLoaderKIM::DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pBytes, uint32_t nSize) {
   if (!m_bInitialized || pImage == nullptr || pBytes == nullptr || nSize == 0)
@@ -209,7 +217,9 @@ bool CKivTexLoaderKIM::DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pB
 // ---------------------------------------------------------------------------------------------------------
 // KID
 
-const CKivString* CKivTexLoaderKID::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKID); }
+const CKivString* CKivTexLoaderKID::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKID);
+}
 
 bool CKivTexLoaderKID::DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pBytes, uint32_t nSize) {
   if (!m_bInitialized || pImage == nullptr || pBytes == nullptr || nSize == 0)
@@ -263,7 +273,8 @@ bool CKivTexLoaderKID::DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pB
     uint8_t* pKitRow = pImage->GetBits(y);
     for (int x = 0; x < nCols; ++x) {
       const uint32_t w = static_cast<uint32_t>(pRow[x * 4]) | (static_cast<uint32_t>(pRow[x * 4 + 1]) << 8) |
-                         (static_cast<uint32_t>(pRow[x * 4 + 2]) << 16) | (static_cast<uint32_t>(pRow[x * 4 + 3]) << 24);
+                         (static_cast<uint32_t>(pRow[x * 4 + 2]) << 16) |
+                         (static_cast<uint32_t>(pRow[x * 4 + 3]) << 24);
       const plat::KitColor color{static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w >> 16),
                                  0};
       if (bPalette) {

@@ -82,11 +82,11 @@ private:
   int m_nKitFormat;
 };
 
-#define KIV_DECLARE_KIT_LOADER(Name)                                    \
-  class CKivTexLoader##Name : public CKivTexLoaderKitDecoder {           \
-  public:                                                               \
-    explicit CKivTexLoader##Name(CKivTexMgr* pMgr);                     \
-    const CKivString* GetClassName() const override;                    \
+#define KIV_DECLARE_KIT_LOADER(Name)                           \
+  class CKivTexLoader##Name : public CKivTexLoaderKitDecoder { \
+  public:                                                      \
+    explicit CKivTexLoader##Name(CKivTexMgr* pMgr);            \
+    const CKivString* GetClassName() const override;           \
   };
 KIV_DECLARE_KIT_LOADER(JP2)
 KIV_DECLARE_KIT_LOADER(JPG)

@@ -31,8 +31,8 @@ bool CKivTexLoaderAtlasBase::LoadTexFromFile(CKivTex** ppTex, const CKivStringX*
   return LoadTexFromFile(ppTex, pName->GetText(), nFormat, uFlags);
 }
 
-bool CKivTexLoaderAtlasBase::LoadTexFromRez(CKivTex** ppTex, CKivRez* pRez, const char* pszPath,
-                                            KivPixelFormat nFormat, uint32_t uFlags) {
+bool CKivTexLoaderAtlasBase::LoadTexFromRez(CKivTex** ppTex, CKivRez* pRez, const char* pszPath, KivPixelFormat nFormat,
+                                            uint32_t uFlags) {
   if (pszPath == nullptr || m_pMgr == nullptr)
     return false;
   CWhere where;
@@ -95,7 +95,9 @@ CKivTex* CKivTexLoaderAtlasBase::LoadMasterImage(const CWhere& where, const char
 // ---------------------------------------------------------------------------------------------------------
 // KAM
 
-const CKivString* CKivTexLoaderKAM::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKAM); }
+const CKivString* CKivTexLoaderKAM::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKAM);
+}
 
 bool CKivTexLoaderKAM::Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat nFormat, uint32_t uFlags) {
   if (!m_bInitialized || ppTex == nullptr || m_pMgr->GetAtlasMgr() == nullptr)
@@ -140,7 +142,9 @@ bool CKivTexLoaderKAM::Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat
 // ---------------------------------------------------------------------------------------------------------
 // KAT
 
-const CKivString* CKivTexLoaderKAT::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKAT); }
+const CKivString* CKivTexLoaderKAT::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexLoaderKAT);
+}
 
 bool CKivTexLoaderKAT::Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat nFormat, uint32_t uFlags) {
   if (!m_bInitialized || ppTex == nullptr || m_pMgr->GetAtlasMgr() == nullptr)

@@ -110,7 +110,9 @@ CKivTexLoaderSourceFile::CKivTexLoaderSourceFile(const char* pszName, KivPixelFo
     m_pName = new (std::nothrow) CKivStringX(pszName);
 }
 
-CKivTexLoaderSourceFile::~CKivTexLoaderSourceFile() { delete m_pName; }
+CKivTexLoaderSourceFile::~CKivTexLoaderSourceFile() {
+  delete m_pName;
+}
 
 const CKivString* CKivTexLoaderSourceFile::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CKivTexLoaderSourceFile);

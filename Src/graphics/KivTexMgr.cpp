@@ -1,10 +1,10 @@
 // The texture manager: loader registry, create operations over texture sources, purge by priority and age.
 #include "Src/graphics/KivTexMgr.h"
 
+#include <strings.h>
 #include <cstring>
 #include <new>
 #include <string>
-#include <strings.h>
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivFilePath.h"
@@ -46,7 +46,9 @@ std::string Utf8Of(const CKivString* pText) {
 // ---------------------------------------------------------------------------------------------------------
 // CKivScratchBuffer
 
-CKivScratchBuffer::~CKivScratchBuffer() { Free(); }
+CKivScratchBuffer::~CKivScratchBuffer() {
+  Free();
+}
 
 bool CKivScratchBuffer::Allocate(uint32_t nSize) {
   if (m_bInUse)
@@ -87,7 +89,9 @@ CKivTexMgr::~CKivTexMgr() {
     g_TexMgr = nullptr;
 }
 
-const CKivString* CKivTexMgr::GetClassName() const { return Kiv_BuildClassName(g_ClassName_CKivTexMgr); }
+const CKivString* CKivTexMgr::GetClassName() const {
+  return Kiv_BuildClassName(g_ClassName_CKivTexMgr);
+}
 
 bool CKivTexMgr::Init(CKivTexHost* pHost, uint32_t uFlags) {
   if (pHost == nullptr)
@@ -124,7 +128,8 @@ bool CKivTexMgr::Init(CKivTexHost* pHost, uint32_t uFlags) {
 
   if ((uFlags & kKivTexMgrInitScratchBuffers) != 0) {
     if (m_nLoadBufferSize > 0)
-      CreateScratchBuffer(&m_pLoadBuffer, m_nLoadBufferSize, "CKivTexMgr::Init : Load Scratch Buffer Allocated : size=%u\n");
+      CreateScratchBuffer(&m_pLoadBuffer, m_nLoadBufferSize,
+                          "CKivTexMgr::Init : Load Scratch Buffer Allocated : size=%u\n");
     const int64_t nWidth = pHost->GetBufferWidth();
     const int64_t nHeight = pHost->GetBufferHeight();
     if (nWidth > 0 && nHeight > 0 && nWidth * nHeight * 4 <= INT32_MAX)
@@ -173,7 +178,8 @@ void CKivTexMgr::Term() {
         pTex->SetMgr(nullptr);
       m_Textures.UnlinkElem(pElem);
     } else {
-      CKivLog::PrintfChecked(m_pLog, "CKivTexMgr::Term : Invalid texture found freeing textures (ignored) address = %x\n",
+      CKivLog::PrintfChecked(m_pLog,
+                             "CKivTexMgr::Term : Invalid texture found freeing textures (ignored) address = %x\n",
                              static_cast<unsigned>(reinterpret_cast<uintptr_t>(pTex)));
     }
     pElem = pNext;
@@ -196,9 +202,13 @@ KivPixelFormat CKivTexMgr::GetDefaultTexFormat(bool bAlpha) const {
   return bAlpha ? kKivPixelFormatARGB8888 : kKivPixelFormatXRGB8888;
 }
 
-int64_t CKivTexMgr::GetLastDrawTime() const { return m_pHost != nullptr ? m_pHost->GetLastDrawTime() : 0; }
+int64_t CKivTexMgr::GetLastDrawTime() const {
+  return m_pHost != nullptr ? m_pHost->GetLastDrawTime() : 0;
+}
 
-plat::GfxDevice* CKivTexMgr::GetGfxDevice() const { return m_pHost != nullptr ? m_pHost->GetGfxDevice() : nullptr; }
+plat::GfxDevice* CKivTexMgr::GetGfxDevice() const {
+  return m_pHost != nullptr ? m_pHost->GetGfxDevice() : nullptr;
+}
 
 void CKivTexMgr::OnDeviceError(const char* pszCall, const char* pszFile, uint32_t nLine, plat::GfxResult eResult,
                                EKivDeviceCounter eCounter) {
@@ -280,8 +290,8 @@ CKivTex* CKivTexMgr::CreateTexFromMemory(const uint8_t* pBytes, uint32_t nSize, 
   if (pBytes == nullptr || nSize == 0)
     return nullptr;
   const char* pszType = pTypeName != nullptr ? pTypeName->GetText() : "";
-  return LoadFromSource(
-      new (std::nothrow) CKivTexLoaderSourceMemory(pszType, pBytes, nSize, bOwnsBytes, nFormat, uFlags));
+  return LoadFromSource(new (std::nothrow)
+                            CKivTexLoaderSourceMemory(pszType, pBytes, nSize, bOwnsBytes, nFormat, uFlags));
 }
 
 CKivTex* CKivTexMgr::CreateTexFromMemory(const uint8_t* pBytes, uint32_t nSize, const CKivString* pTypeName,
@@ -289,8 +299,8 @@ CKivTex* CKivTexMgr::CreateTexFromMemory(const uint8_t* pBytes, uint32_t nSize, 
   if (pBytes == nullptr || nSize == 0)
     return nullptr;
   const std::string sType = Utf8Of(pTypeName);
-  return LoadFromSource(
-      new (std::nothrow) CKivTexLoaderSourceMemory(sType.c_str(), pBytes, nSize, bOwnsBytes, nFormat, uFlags));
+  return LoadFromSource(new (std::nothrow)
+                            CKivTexLoaderSourceMemory(sType.c_str(), pBytes, nSize, bOwnsBytes, nFormat, uFlags));
 }
 
 CKivTex* CKivTexMgr::CreateTexFromCxImage(plat::KitImage* pImage, bool bOwnsImage, KivPixelFormat nFormat,

@@ -142,8 +142,8 @@ public:
   CKivCollectionList& GetLoaderList() { return m_Loaders; }
 
 protected:
-  bool IsEligibleForPurge(CKivTex* pTex, int64_t nMinSize, int64_t nMaxSize, int32_t nMaxPriority,
-                          int64_t nOldestTime, int64_t nNewestTime) const;
+  bool IsEligibleForPurge(CKivTex* pTex, int64_t nMinSize, int64_t nMaxSize, int32_t nMaxPriority, int64_t nOldestTime,
+                          int64_t nNewestTime) const;
   void CreateScratchBuffer(CKivScratchBuffer** ppBuffer, uint32_t nSize, const char* pszLogFormat);
 
   bool m_bInitialized = false;

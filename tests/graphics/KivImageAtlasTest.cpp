@@ -25,8 +25,9 @@ bool ReadElem(const std::string& sBytes, CKivImageAtlasElem& elem) {
 
 TEST(KivImageAtlasTest, MasterDescriptionsNeedEveryAttributeAndTheFileList) {
   CKivImageAtlasMaster master(nullptr);
-  ASSERT_TRUE(ReadMaster(AtlasMasterXml("atlas/main.png", "<ElemFile Name=\"a.kat\"/><ElemFile/><ElemFile Name=\"\"/>"
-                                                          "<ElemFile Name=\"B\\\\Two.KAT\"/>"),
+  ASSERT_TRUE(ReadMaster(AtlasMasterXml("atlas/main.png",
+                                        "<ElemFile Name=\"a.kat\"/><ElemFile/><ElemFile Name=\"\"/>"
+                                        "<ElemFile Name=\"B\\\\Two.KAT\"/>"),
                          master));
   EXPECT_EQ(master.m_nImportance, 500);  // whatever the file says
   EXPECT_EQ(master.m_nBorder, 2);
@@ -36,11 +37,11 @@ TEST(KivImageAtlasTest, MasterDescriptionsNeedEveryAttributeAndTheFileList) {
   EXPECT_STREQ(pSecond->m_xName.GetText(), "b/two.kat");
 
   const std::string kBad[] = {
-      AtlasMasterXml("x.png", "", ""),                          // no Importance
-      AtlasMasterXml("x.png", "", "Importance=\"high\""),       // not an integer
-      AtlasMasterXml("", "", "Importance=\"1\""),               // no image
+      AtlasMasterXml("x.png", "", ""),                                                     // no Importance
+      AtlasMasterXml("x.png", "", "Importance=\"high\""),                                  // not an integer
+      AtlasMasterXml("", "", "Importance=\"1\""),                                          // no image
       "<KivAtlasMaster Image=\"x.png\" Border=\"1\" AtlasElems=\"0\" Importance=\"1\"/>",  // no ElemFiles
-      "<KivAtlasMaster Image=\"x.png\" Border=\"1\"",           // broken XML
+      "<KivAtlasMaster Image=\"x.png\" Border=\"1\"",                                      // broken XML
       "<Other/>",
   };
   for (const std::string& sXml : kBad) {
@@ -71,13 +72,13 @@ TEST(KivImageAtlasTest, ElementDescriptionsReadInBothForms) {
   EXPECT_STREQ(binary.m_xMasterFile.GetText(), "atlas/main.kam");
 
   const std::string kBad[] = {
-      sBinary.substr(0, 67),                                              // the name length is missing
-      sBinary.substr(0, sBinary.size() - 1),                              // the name is short
-      AtlasElemBinary(std::string(5000, 'm'), 0, 0, 1, 1, 0, 0),          // a name past the limit
-      "KAT ",                                                             // too short for the binary form
+      sBinary.substr(0, 67),                                                // the name length is missing
+      sBinary.substr(0, sBinary.size() - 1),                                // the name is short
+      AtlasElemBinary(std::string(5000, 'm'), 0, 0, 1, 1, 0, 0),            // a name past the limit
+      "KAT ",                                                               // too short for the binary form
       "<KivAtlasElem Index=\"1\"><Master File=\"m.kam\"/></KivAtlasElem>",  // no offset, size, attributes
       "<KivAtlasElem Index=\"1\"><Master File=\"\"/><Offset x=\"1\" y=\"1\"/><Size Width=\"1\" Height=\"1\"/>"
-      "<Attributes Rotation=\"0\" HasAlpha=\"0\"/></KivAtlasElem>",       // empty master name
+      "<Attributes Rotation=\"0\" HasAlpha=\"0\"/></KivAtlasElem>",  // empty master name
   };
   for (const std::string& sBytes : kBad) {
     CKivImageAtlasElem bad;
@@ -104,8 +105,9 @@ protected:
 
 TEST_F(KivImageAtlasMgrTest, ArchiveLookUpsRegisterElementsUnderNormalisedNames) {
   rezpack::CRezWriter writer;
-  writer.AddItem("ATLAS/MAIN.KAM",
-                 AtlasMasterXml("atlas/main.png", "<ElemFile Name=\"Atlas\\\\Elem1.KAT\"/><ElemFile Name=\"ATLAS/GONE.KAT\"/>"));
+  writer.AddItem(
+      "ATLAS/MAIN.KAM",
+      AtlasMasterXml("atlas/main.png", "<ElemFile Name=\"Atlas\\\\Elem1.KAT\"/><ElemFile Name=\"ATLAS/GONE.KAT\"/>"));
   writer.AddItem("ATLAS/ELEM1.KAT", AtlasElemXml("atlas/main.kam", 1, 2, 3, 4));
   writer.AddItem("ATLAS/STRAY.KAT", AtlasElemBinary("atlas/main.kam", 0, 0, 1, 1, 0, 0));
   OpenArchive(writer);
@@ -137,7 +139,8 @@ TEST_F(KivImageAtlasMgrTest, ArchiveLookUpsRegisterElementsUnderNormalisedNames)
 }
 
 TEST_F(KivImageAtlasMgrTest, DescriptionsFromDiskReadTheirElementsFromDisk) {
-  const std::string sElem = m_TempDir.WriteFile("a/elem.kat", AtlasElemBinary(m_TempDir.Path("a/main.kam"), 5, 6, 7, 8, 0, 0));
+  const std::string sElem =
+      m_TempDir.WriteFile("a/elem.kat", AtlasElemBinary(m_TempDir.Path("a/main.kam"), 5, 6, 7, 8, 0, 0));
   m_TempDir.WriteFile("a/main.kam", AtlasMasterXml("main.png", "<ElemFile Name=\"" + sElem + "\"/>"));
   rezpack::CRezWriter writer;
   writer.AddItem("OTHER/THING.KAT", "x");

@@ -24,7 +24,9 @@ constexpr int kMasterW = 128;
 constexpr int kMasterH = 64;
 
 // Every master pixel names its place: 0xFF00xxyy.
-uint32_t MasterPixel(int x, int y) { return 0xFF000000u | (uint32_t(x) << 8) | uint32_t(y); }
+uint32_t MasterPixel(int x, int y) {
+  return 0xFF000000u | (uint32_t(x) << 8) | uint32_t(y);
+}
 
 class KivTexAtlasTest : public kivtest::TexTest {
 protected:
@@ -35,8 +37,9 @@ protected:
       for (int x = 0; x < kMasterW; ++x)
         picture.pixels.push_back(MasterPixel(x, y));
     const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
-    const std::string sElems = "<ElemFile Name=\"atlas/a.kat\"/><ElemFile Name=\"atlas/b.kat\"/>"
-                               "<ElemFile Name=\"atlas/out.kat\"/>";
+    const std::string sElems =
+        "<ElemFile Name=\"atlas/a.kat\"/><ElemFile Name=\"atlas/b.kat\"/>"
+        "<ElemFile Name=\"atlas/out.kat\"/>";
     rezpack::CRezWriter writer;
     writer.AddItem("ATLAS/MAIN.PNG", std::string(png.begin(), png.end()));
     writer.AddItem("ATLAS/MAIN.KAM", AtlasMasterXml("atlas/main.png", sElems));

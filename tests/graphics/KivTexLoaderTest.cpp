@@ -22,9 +22,12 @@ using kivtest::TexTest;
 using Bytes = std::vector<uint8_t>;
 
 // 3 x 2, rows from the top, with alpha.
-const plat::FixturePicture kPicture{3, 2, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0x00000000u, 0xFFFFFFFFu}};
+const plat::FixturePicture kPicture{
+    3, 2, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0x00000000u, 0xFFFFFFFFu}};
 
-Bytes Png() { return plat::EncodePngFixture(kPicture, plat::PngFixtureKind::Rgba); }
+Bytes Png() {
+  return plat::EncodePngFixture(kPicture, plat::PngFixtureKind::Rgba);
+}
 
 void Put32(Bytes& bytes, uint32_t n) {
   for (int i = 0; i < 4; ++i)

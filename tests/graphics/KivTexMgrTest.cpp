@@ -88,7 +88,8 @@ TEST_F(KivTexMgrTest, FreeTexMemoryPicksByEligibilityPriorityAndAge) {
     int64_t nTime;
     uint32_t uFlags;
   };
-  const Spec kSpecs[] = {{500, 1, 0}, {0, 20, 0}, {0, 10, 0}, {-500, 30, KivTexFlagNeverPurge}, {0, 5, KivTexFlagDisplayModeOnly}};
+  const Spec kSpecs[] = {
+      {500, 1, 0}, {0, 20, 0}, {0, 10, 0}, {-500, 30, KivTexFlagNeverPurge}, {0, 5, KivTexFlagDisplayModeOnly}};
   struct Case {
     const char* pszWhat;
     int64_t nBytes;
@@ -100,13 +101,31 @@ TEST_F(KivTexMgrTest, FreeTexMemoryPicksByEligibilityPriorityAndAge) {
   };
   const Case kCases[] = {
       {"nothing asked", 0, INT32_MAX, INT64_MIN, INT64_MAX, false, {false, false, false, false, false}, 0},
-      {"one texture: the older of two at the lowest priority", 4, INT32_MAX, INT64_MIN, INT64_MAX, false,
-       {false, false, true, false, false}, 4},
+      {"one texture: the older of two at the lowest priority",
+       4,
+       INT32_MAX,
+       INT64_MIN,
+       INT64_MAX,
+       false,
+       {false, false, true, false, false},
+       4},
       {"two textures", 8, INT32_MAX, INT64_MIN, INT64_MAX, false, {false, true, true, false, false}, 8},
-      {"everything eligible, priority ignored", 100, INT32_MAX, INT64_MIN, INT64_MAX, false,
-       {true, true, true, false, false}, 12},
-      {"display-mode textures with permission", 100, INT32_MAX, INT64_MIN, INT64_MAX, true,
-       {true, true, true, false, true}, 16},
+      {"everything eligible, priority ignored",
+       100,
+       INT32_MAX,
+       INT64_MIN,
+       INT64_MAX,
+       false,
+       {true, true, true, false, false},
+       12},
+      {"display-mode textures with permission",
+       100,
+       INT32_MAX,
+       INT64_MIN,
+       INT64_MAX,
+       true,
+       {true, true, true, false, true},
+       16},
       {"priority bound", 100, 0, INT64_MIN, INT64_MAX, false, {false, true, true, false, false}, 8},
       {"time bounds", 100, INT32_MAX, 10, 20, false, {false, true, true, false, false}, 8},
   };

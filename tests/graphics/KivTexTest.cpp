@@ -27,23 +27,104 @@ TEST_F(KivTexTest, CreateRectsClipsBothRectanglesOrFailsWithTheFirstFailingCheck
       {"whole source inside", 10, 10, false, {}, 2, 0, true, {0, 0, 9, 9}, {2, 0, 11, 9}, ""},
       {"left overhang shrinks the source", 10, 10, false, {}, -5, 0, true, {5, 0, 9, 9}, {0, 0, 4, 9}, ""},
       {"right and bottom overhang", 10, 10, false, {}, 15, 5, true, {0, 0, 4, 4}, {15, 5, 19, 9}, ""},
-      {"corners ordered and clamped to the source", 10, 10, true, {12, 8, -3, 2}, 0, 0, true, {0, 2, 9, 8},
-       {0, 0, 9, 6}, ""},
-      {"x at the width", 10, 10, false, {}, 20, 0, false, {}, {},
+      {"corners ordered and clamped to the source",
+       10,
+       10,
+       true,
+       {12, 8, -3, 2},
+       0,
+       0,
+       true,
+       {0, 2, 9, 8},
+       {0, 0, 9, 6},
+       ""},
+      {"x at the width",
+       10,
+       10,
+       false,
+       {},
+       20,
+       0,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.left >= GetXSizeInt()\n"},
-      {"y at the height", 10, 10, false, {}, 0, 10, false, {}, {},
+      {"y at the height",
+       10,
+       10,
+       false,
+       {},
+       0,
+       10,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.top >= GetYSizeInt()\n"},
-      {"bottom above the texture (tested before right)", 10, 10, false, {}, -20, -20, false, {}, {},
+      {"bottom above the texture (tested before right)",
+       10,
+       10,
+       false,
+       {},
+       -20,
+       -20,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.bottom < 0\n"},
-      {"right left of the texture", 10, 10, false, {}, -20, 0, false, {}, {},
+      {"right left of the texture",
+       10,
+       10,
+       false,
+       {},
+       -20,
+       0,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.right < 0\n"},
-      {"source rectangle past the source", 10, 10, true, {12, 0, 15, 3}, 5, 0, false, {}, {},
+      {"source rectangle past the source",
+       10,
+       10,
+       true,
+       {12, 0, 15, 3},
+       5,
+       0,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed sourceRect.left >= pSrcTex->GetXSizeInt()\n"},
-      {"source rectangle above the source", 10, 10, true, {0, -9, 3, -5}, 0, 8, false, {}, {},
+      {"source rectangle above the source",
+       10,
+       10,
+       true,
+       {0, -9, 3, -5},
+       0,
+       8,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed sourceRect.bottom < 0\n"},
-      {"far-off x does not wrap", 10, 10, false, {}, INT32_MAX - 3, 0, false, {}, {},
+      {"far-off x does not wrap",
+       10,
+       10,
+       false,
+       {},
+       INT32_MAX - 3,
+       0,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.left >= GetXSizeInt()\n"},
-      {"far-off negative x does not wrap", 10, 10, false, {}, INT32_MIN, 0, false, {}, {},
+      {"far-off negative x does not wrap",
+       10,
+       10,
+       false,
+       {},
+       INT32_MIN,
+       0,
+       false,
+       {},
+       {},
        "CKivTex::CreateRects failed destRect.right < 0\n"},
   };
   CKivTex* pDest = MakeTex(20, 10, {});
@@ -73,9 +154,9 @@ TEST_F(KivTexTest, CopyRectCopiesTheOverlapAndLogsTheClippingFailureAfterItsCaus
   CKivTex* pDest = MakeTex(10, 10, std::vector<uint32_t>(100, 0x11111111u));
   ASSERT_TRUE(pDest->CopyRect(pSrc, nullptr, -5, 0, 0xFFFFFFFFu, 0, false));
   const std::vector<uint32_t> pixels = GetPixels(pDest);
-  EXPECT_EQ(pixels[0], source[5]);       // the right half of the source lands in columns 0-4
+  EXPECT_EQ(pixels[0], source[5]);  // the right half of the source lands in columns 0-4
   EXPECT_EQ(pixels[94], source[99]);
-  EXPECT_EQ(pixels[5], 0x11111111u);     // columns 5-9 untouched
+  EXPECT_EQ(pixels[5], 0x11111111u);  // columns 5-9 untouched
   TakeLog();
   EXPECT_FALSE(pDest->CopyRect(pSrc, nullptr, 10, 0, 0xFFFFFFFFu, 0, false));
   EXPECT_EQ(TakeLog(),
@@ -94,7 +175,7 @@ TEST_F(KivTexTest, CopyRectCombinesMasksAndAlphaByItsTable) {
     uint32_t want;
   };
   const Case kCases[] = {
-      {0x80123456, 0xFF654321, 0xFFFFFFFF, 0, false, 0x80123456},            // plain copy
+      {0x80123456, 0xFF654321, 0xFFFFFFFF, 0, false, 0x80123456},           // plain copy
       {0x80123456, 0xFF654321, 0x00FF00FF, 0xFF00FF00, false, 0xFF124356},  // masked merge
       {0xC0123456, 0x80654321, 0xFFFFFFFF, 0, true, 0xC0123456},            // higher source alpha: copy
       {0x40123456, 0x80654321, 0xFFFFFFFF, 0, true, 0x80123456},            // lower: colour only
@@ -146,8 +227,8 @@ TEST_F(KivTexTest, FillRegionBothFormsFillUnderTheMask) {
   CKivTex* pTex = MakeTex(3, 2, std::vector<uint32_t>(6, 0xFF000000u));
   const KivRect rect{1, 0, 1, 1};
   ASSERT_TRUE(pTex->FillRegion(0x00ABCDEFu, 0x00FFFFFFu, &rect));
-  EXPECT_EQ(GetPixels(pTex), (std::vector<uint32_t>{0xFF000000u, 0xFFABCDEFu, 0xFF000000u, 0xFF000000u, 0xFFABCDEFu,
-                                                     0xFF000000u}));
+  EXPECT_EQ(GetPixels(pTex),
+            (std::vector<uint32_t>{0xFF000000u, 0xFFABCDEFu, 0xFF000000u, 0xFF000000u, 0xFFABCDEFu, 0xFF000000u}));
   // The corner form fills too, with its corners in any order and clipped to the texture.
   ASSERT_TRUE(pTex->FillRegion(9, 1, 2, -4, 0x11223344u, 0xFFFFFFFFu));
   EXPECT_EQ(GetPixels(pTex)[2], 0x11223344u);
