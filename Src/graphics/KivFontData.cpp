@@ -364,6 +364,32 @@ bool ReadBinaryRecords(CByteCursor& cursor, CKivFontData::CFontSize* pSize) {
   return true;
 }
 
+bool InRange(int32_t nValue) {
+  return nValue >= -kKivFontDataMaxMetric && nValue <= kKivFontDataMaxMetric;
+}
+
+bool MetricsInRange(const CKivFontData::CFontSize* pSize) {
+  const CKivFontFaceInfo& face = pSize->m_FaceInfo;
+  for (int32_t n : {face.m_nSizeMetricsAscender, face.m_nSizeMetricsDescender, face.m_nSizeMetricsHeight,
+                    face.m_nBBoxXMin, face.m_nBBoxXMax})
+    if (!InRange(n))
+      return false;
+  for (int32_t n : {face.m_nFaceSizeMetricsXPPem, face.m_nUnitsPerEM})
+    if (n < 0 || n > kKivFontDataMaxPPem)
+      return false;
+  for (CKivCollectionList::CElem* pElem = pSize->m_Chars.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext) {
+    const CKivFontCharGlyphInfo& g = static_cast<CKivFontData::CFontChar*>(pElem->m_pObject)->m_GlyphInfo;
+    for (int32_t n : {g.m_nBGLeft, g.m_nBGTop, g.m_nMetricsHoriBearingX, g.m_nMetricsHoriBearingY, g.m_nMetricsWidth,
+                      g.m_nMetricsHeight, g.m_nAdvanceX, g.m_nAdvanceY})
+      if (!InRange(n))
+        return false;
+    for (const CKivFontCharGlyphInfo::CKerningInfo& pair : g.m_Kerning)
+      if (!InRange(pair.m_nAdjX) || !InRange(pair.m_nAdjY))
+        return false;
+  }
+  return true;
+}
+
 // Every bitmap must lie inside the image block: rows of pitch bytes, the last row at least width long.
 bool LinkBitmaps(CKivFontData::CFontSize* pSize, const uint8_t* pBlock, uint32_t nBlockSize) {
   for (CKivCollectionList::CElem* pElem = pSize->m_Chars.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext) {
@@ -620,5 +646,7 @@ bool CKivFontData::LoadFromMemory(const uint8_t* pData, uint32_t nLength, CKivLo
   }
   if (!LinkBitmaps(pSize, m_pImageBlock, m_nImageBlockSize))
     return fail("glyph bitmap outside the image block");
+  if (!MetricsInRange(pSize))
+    return fail("metrics out of range");
   return true;
 }

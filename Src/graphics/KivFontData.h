@@ -14,6 +14,10 @@ class CKivLog;
 inline constexpr int32_t kKivFontDataMaxChars = 0x110000;        // one record per Unicode code point
 inline constexpr int32_t kKivFontDataMaxKerningPairs = 0x10000;  // pairs of one character (XML part)
 inline constexpr int32_t kKivFontDataMaxAvailableSizes = 1024;   // fixed sizes of one face (XML part)
+// Glyph metrics, kerning and face metrics (1/64 pixel or font units) stay within this magnitude, and
+// pixels per em and units per em within 0 .. kKivFontDataMaxPPem; layout arithmetic never overflows.
+inline constexpr int32_t kKivFontDataMaxMetric = 1 << 20;
+inline constexpr int32_t kKivFontDataMaxPPem = 0xFFFF;
 // The number line needs at least this many bytes after its ':'.
 inline constexpr uint32_t kKivFontDataMinNumberLineBytes = 114;
 inline constexpr int kKivFontDataHeaderNumbers = 12;

@@ -1,6 +1,8 @@
 // Font families: FreeType start-up, faces from files and memory, pre-rendered font data, gamma tables and sizes.
 #include "Src/graphics/KivFontFamily.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -211,7 +213,8 @@ int32_t CKivFontFamily::GetFontHeight() const {
     return m_pFontDataSize->m_FaceInfo.m_nSizeMetricsHeight > 0 ? Ascender() - Descender() : 0;
   if (m_pFace == nullptr || m_pFace->size == nullptr)
     return 0;
-  return Ascender() - Descender();
+  const int64_t nHeight = int64_t{Ascender()} - Descender();
+  return static_cast<int32_t>(std::clamp<int64_t>(nHeight, INT32_MIN, INT32_MAX));
 }
 
 int32_t CKivFontFamily::Ascender() const {

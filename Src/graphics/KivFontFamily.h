@@ -42,6 +42,10 @@ int32_t Kiv_Fraction26(int32_t nValue);
 // (the first of equals), or -1.
 int32_t Kiv_ChooseFixedSize(const int32_t* pnYPPem, int32_t nCount, int32_t nWanted);
 
+// Pens (1/64 pixel) and line positions (pixels) stay within these; a text that would leave them fails.
+inline constexpr int64_t kKivMaxPen26 = int64_t{1} << 30;
+inline constexpr int32_t kKivMaxLineCoord = 1 << 23;
+
 // Where DrawLine writes: any of the three, or none.
 struct CKivGlyphTargets {
   plat::KitImage* m_pKitImage = nullptr;

@@ -26,6 +26,19 @@ struct CPlaced {
   bool m_bTaken = false;  // laid out by the handler
 };
 
+int32_t Clamp32(int64_t nValue) {
+  return static_cast<int32_t>(std::clamp<int64_t>(nValue, INT32_MIN, INT32_MAX));
+}
+
+// Moves a pen; false when it would leave the range every later product and sum is safe in.
+bool MovePen(int32_t& nPen, int64_t nDelta) {
+  const int64_t nNew = nPen + nDelta;
+  if (nNew < -kKivMaxPen26 || nNew > kKivMaxPen26)
+    return false;
+  nPen = static_cast<int32_t>(nNew);
+  return true;
+}
+
 // The value found most often (the earliest on ties).
 int32_t MostCommon(const std::vector<int32_t>& values) {
   std::unordered_map<int32_t, int32_t> counts;
@@ -114,6 +127,9 @@ bool CKivFontFamily::LayoutOrMeasure(CKivText::CCharRecord* pRecords, const uint
       int32_t nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
       if (m_pCharHandler->OnLayoutChar(uChar, nIndex, nHandlerPenX, nHandlerPenY, nLeft, nTop, nRight, nBottom)) {
         place = {nHandlerPenX, nHandlerPenY, nLeft, nTop, nRight, nBottom, 0, 0, true, false, true};
+        if (nHandlerPenX < -kKivMaxPen26 || nHandlerPenX > kKivMaxPen26 || nHandlerPenY < -kKivMaxPen26 ||
+            nHandlerPenY > kKivMaxPen26)
+          return false;
         nPenX = nHandlerPenX;
         nPenY = nHandlerPenY;
         bHasPrev = false;
@@ -133,30 +149,35 @@ bool CKivFontFamily::LayoutOrMeasure(CKivText::CCharRecord* pRecords, const uint
       continue;  // a code missing from the data is passed over
     if (bHasPrev) {
       int32_t nKernY = 0;
-      nPenX += GetKerningX(uPrevChar, uPrevGlyph, uChar, uGlyph, &nKernY);
-      nPenY += nKernY;
+      const int32_t nKernX = GetKerningX(uPrevChar, uPrevGlyph, uChar, uGlyph, &nKernY);
+      if (!MovePen(nPenX, nKernX) || !MovePen(nPenY, nKernY))
+        return false;
     }
     CKivGlyphMetrics metrics;
     if (!GetCharMetrics(uChar, uGlyph, bHinted, &metrics))
       return false;
     place.m_nPenX = nPenX;
     place.m_nPenY = nPenY;
-    place.m_nLeft = (nPenX + metrics.m_nBearingX) / 64;
-    place.m_nRight = (nPenX + metrics.m_nBearingX + metrics.m_nWidth) / 64;
-    place.m_nInkTop = nAscender + nPenY - metrics.m_nBearingY;
-    place.m_nInkBottom = place.m_nInkTop + metrics.m_nHeight;
+    // Sums of pens and metrics are taken in 64 bits: a hostile face may report any 32-bit metric.
+    const int64_t nInkTop = int64_t{nAscender} + nPenY - metrics.m_nBearingY;
+    const int64_t nInkBottom = nInkTop + metrics.m_nHeight;
+    place.m_nLeft = Clamp32((int64_t{nPenX} + metrics.m_nBearingX) / 64);
+    place.m_nRight = Clamp32((int64_t{nPenX} + metrics.m_nBearingX + metrics.m_nWidth) / 64);
+    place.m_nInkTop = Clamp32(nInkTop);
+    place.m_nInkBottom = Clamp32(nInkBottom);
     if ((uLayoutFlags & kKivLayoutInkBoxes) != 0) {
-      place.m_nTop = place.m_nInkTop / 64;
-      place.m_nBottom = place.m_nInkBottom / 64;
+      place.m_nTop = Clamp32(nInkTop / 64);
+      place.m_nBottom = Clamp32(nInkBottom / 64);
     } else {
       place.m_nTop = nPenY / 64;
-      place.m_nBottom = (nPenY + nAscender - nDescender) / 64;
+      place.m_nBottom = Clamp32((int64_t{nPenY} + nAscender - nDescender) / 64);
     }
     place.m_bPlaced = place.m_bGlyph = true;
     if (nFirstGlyph < 0)
       nFirstGlyph = i;
     nLastGlyph = i;
-    nPenX += metrics.m_nAdvanceX + nSpacing;
+    if (!MovePen(nPenX, int64_t{metrics.m_nAdvanceX} + nSpacing))
+      return false;
     bHasPrev = true;
     uPrevChar = uChar;
     uPrevGlyph = uGlyph;
@@ -166,9 +187,9 @@ bool CKivFontFamily::LayoutOrMeasure(CKivText::CCharRecord* pRecords, const uint
   // minimum x (where drawing puts it) and the last ends at its maximum x.
   if ((uLayoutFlags & kKivLayoutBearingBoxes) == 0 && nFirstGlyph >= 0) {
     CPlaced& first = placed[static_cast<size_t>(nFirstGlyph)];
-    first.m_nLeft = (first.m_nPenX + ScaledMinX()) / 64;
+    first.m_nLeft = Clamp32((int64_t{first.m_nPenX} + ScaledMinX()) / 64);
     CPlaced& last = placed[static_cast<size_t>(nLastGlyph)];
-    last.m_nRight = (last.m_nPenX + ScaledMaxX()) / 64;
+    last.m_nRight = Clamp32((int64_t{last.m_nPenX} + ScaledMaxX()) / 64);
   }
 
   if (pRecords != nullptr) {
@@ -233,6 +254,8 @@ bool CKivFontFamily::DrawLine(const CKivGlyphTargets& targets, const uint32_t* p
                               uint32_t uGlyphFlags, int32_t nSpacing, const KivRect* pClip) {
   if ((targets.m_pKitImage == nullptr && targets.m_pImage == nullptr && targets.m_pTex == nullptr) ||
       pChars == nullptr || nCount <= 0)
+    return false;
+  if (x < -kKivMaxLineCoord || x > kKivMaxLineCoord || y < -kKivMaxLineCoord || y > kKivMaxLineCoord)
     return false;
   CKivLineMeasure measure;
   if (!MeasureLine(pChars, nCount, nSizeX, nSizeY, kKivLayoutInkBoxes | kKivLayoutBearingBoxes, nSpacing, &measure))
@@ -303,27 +326,34 @@ bool CKivFontFamily::DrawLine(const CKivGlyphTargets& targets, const uint32_t* p
     CKivGlyphMetrics metrics;
     if (!GetCharMetrics(uChar, uGlyph, bHinted, &metrics))
       return false;
-    if (i == 0)
-      nPenX26 -= (uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin ? metrics.m_nBearingX : ScaledMinX();
+    if (i == 0 && !MovePen(nPenX26, -int64_t{(uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin
+                                                   ? metrics.m_nBearingX
+                                                   : ScaledMinX()}))
+      return false;
     if (bHasPrev) {
       int32_t nKernY = 0;
-      nPenX26 += GetKerningX(0, uPrevGlyph, uChar, uGlyph, &nKernY);
-      nPenY26 += nKernY;
+      const int32_t nKernX = GetKerningX(0, uPrevGlyph, uChar, uGlyph, &nKernY);
+      if (!MovePen(nPenX26, nKernX) || !MovePen(nPenY26, nKernY))
+        return false;
     }
     if (!bSkipDrawing) {
       // The glyph is rendered at the fraction of its origin and moved by the whole pixels.
       const int32_t nDeltaX = nPenX26;
-      const int32_t nDeltaY = (y + nB0) * 64 - nAscender - nY26 - nPenY26;
+      const int64_t nDeltaY64 = (int64_t{y} + nB0) * 64 - nAscender - nY26 - nPenY26;
+      if (nDeltaY64 < -kKivMaxPen26 || nDeltaY64 > kKivMaxPen26)
+        return false;
+      const auto nDeltaY = static_cast<int32_t>(nDeltaY64);
       const CKivGlyphBitmap* pBitmap = m_pGlyphCache->Render(m_pFace, uGlyph, m_nSizeX, m_nSizeY, bHinted,
                                                              nDeltaX & 63, nDeltaY & 63, m_bGlyphCacheEnabled);
       if (pBitmap == nullptr)
         return false;
-      const int32_t nLeft = pBitmap->m_nLeft + (nDeltaX >> 6);
-      const int32_t nTop = (y + nB0) - (pBitmap->m_nTop + (nDeltaY >> 6));
+      const int32_t nLeft = Clamp32(int64_t{pBitmap->m_nLeft} + (nDeltaX >> 6));
+      const int32_t nTop = Clamp32(int64_t{y} + nB0 - pBitmap->m_nTop - (nDeltaY >> 6));
       Kiv_GlyphBlit(targets, pBitmap->m_Coverage.data(), pBitmap->m_nWidth, pBitmap->m_nRows, pBitmap->m_nWidth,
                     nLeft, nTop, paint);
     }
-    nPenX26 += metrics.m_nAdvanceX + nSpacing;
+    if (!MovePen(nPenX26, int64_t{metrics.m_nAdvanceX} + nSpacing))
+      return false;
     bHasPrev = true;
     uPrevGlyph = uGlyph;
   }
@@ -351,7 +381,7 @@ bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uin
   paint.m_bHardEdges = (uGlyphFlags & kKivGlyphHardEdges) == kKivGlyphHardEdges;
   paint.m_pClip = pClip;
   // Bitmaps cannot move by fractions: the baseline and the pen are rounded to whole pixels.
-  const int32_t nBaseline = (nY26 + Ascender() + 32) >> 6;
+  const int32_t nBaseline = Clamp32((int64_t{nY26} + Ascender() + 32) >> 6);
   int32_t nPenX26 = x * 64;
   for (int32_t i = 0; i < nCount; ++i) {
     uint32_t uChar = pChars[i];
@@ -369,15 +399,17 @@ bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uin
     if (pChar == nullptr)
       return false;  // a code missing from the data ends the line
     const CKivFontCharGlyphInfo& glyph = pChar->m_GlyphInfo;
-    if (i == 0)
-      nPenX26 -= (uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin ? glyph.m_nMetricsHoriBearingX
-                                                                                   : ScaledMinX();
+    if (i == 0 && !MovePen(nPenX26, -int64_t{(uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin
+                                                   ? glyph.m_nMetricsHoriBearingX
+                                                   : ScaledMinX()}))
+      return false;
     if (!bSkipDrawing && glyph.m_pBitmap != nullptr) {
       const int32_t nPen = (nPenX26 + 32) >> 6;
-      Kiv_GlyphBlit(targets, glyph.m_pBitmap, glyph.m_nWidth, glyph.m_nRows, glyph.m_nPitch, nPen + glyph.m_nBGLeft,
-                    nBaseline - glyph.m_nBGTop, paint);
+      Kiv_GlyphBlit(targets, glyph.m_pBitmap, glyph.m_nWidth, glyph.m_nRows, glyph.m_nPitch,
+                    Clamp32(int64_t{nPen} + glyph.m_nBGLeft), Clamp32(int64_t{nBaseline} - glyph.m_nBGTop), paint);
     }
-    nPenX26 += glyph.m_nAdvanceX + nSpacing;
+    if (!MovePen(nPenX26, int64_t{glyph.m_nAdvanceX} + nSpacing))
+      return false;
   }
   (void)y;
   (void)nB0;

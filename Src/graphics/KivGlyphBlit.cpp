@@ -39,18 +39,18 @@ void ForEachPixel(const uint8_t* pCoverage, int32_t nWidth, int32_t nRows, int32
                   int32_t nTop, int32_t nTargetWidth, int32_t nTargetHeight, const CKivGlyphPaint& paint,
                   PutPixel putPixel) {
   for (int32_t nRow = 0; nRow < nRows; ++nRow) {
-    const int32_t y = nTop + nRow;
+    const int64_t y = int64_t{nTop} + nRow;
     if (y < 0 || y >= nTargetHeight)
       continue;
     const uint8_t* pSrc = pCoverage + static_cast<ptrdiff_t>(nRow) * nPitch;
     for (int32_t nCol = 0; nCol < nWidth; ++nCol) {
-      const int32_t x = nLeft + nCol;
+      const int64_t x = int64_t{nLeft} + nCol;
       if (x < 0 || x >= nTargetWidth || pSrc[nCol] == 0)
         continue;
       const uint8_t nU = DrawnValue(pSrc[nCol], paint);
-      if (nU == 0 || Clipped(paint.m_pClip, x, y))
+      if (nU == 0 || Clipped(paint.m_pClip, static_cast<int32_t>(x), static_cast<int32_t>(y)))
         continue;
-      putPixel(x, y, nU);
+      putPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), nU);
     }
   }
 }

@@ -272,7 +272,10 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
     if (nScaledY < kKivTextMinCharSize)
       return false;
   }
-  // 6. Ordered box.
+  // 6. Ordered box. Boxes and line heights far outside any screen are refused, so no sum below overflows.
+  for (int32_t n : {nBoxLeft, nBoxTop, nBoxRight, nBoxBottom, nLineHeight, nShadowX, nShadowY})
+    if (n < -kKivMaxLineCoord || n > kKivMaxLineCoord)
+      return false;
   if (nBoxLeft > nBoxRight)
     std::swap(nBoxLeft, nBoxRight);
   if (nBoxTop > nBoxBottom)
@@ -300,12 +303,17 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
     nLineHeight = pFamily->GetLineHeight() / 64;
   if (nLineHeight == 0)
     return false;
-  int32_t nDrawSpacing = nSpacing;
+  int64_t nSpacing64 = nSpacing;
   if (pFont->m_nCharSpaceAdj != 0)
-    nDrawSpacing += static_cast<int32_t>(int64_t{pFont->m_nCharSpaceAdj} * (nScaledX > 0 ? nScaledX : nScaledY) / 64000);
+    nSpacing64 += int64_t{pFont->m_nCharSpaceAdj} * (nScaledX > 0 ? nScaledX : nScaledY) / 64000;
+  int64_t nLineHeight64 = nLineHeight;
   if (pFont->m_nLineSpaceAdj != 0)
-    nLineHeight +=
-        static_cast<int32_t>(int64_t{pFont->m_nLineSpaceAdj} * (nScaledY > 0 ? nScaledY : nScaledX) / 4096000);
+    nLineHeight64 += int64_t{pFont->m_nLineSpaceAdj} * (nScaledY > 0 ? nScaledY : nScaledX) / 4096000;
+  if (nSpacing64 < -kKivMaxPen26 || nSpacing64 > kKivMaxPen26 || nLineHeight64 < -kKivMaxLineCoord ||
+      nLineHeight64 > kKivMaxLineCoord)
+    return false;
+  const auto nDrawSpacing = static_cast<int32_t>(nSpacing64);
+  nLineHeight = static_cast<int32_t>(nLineHeight64);
   // 10.
   const int32_t nFontHeight = pFamily->GetFontHeight() / 64;
   // 11, 12. Breaks.
@@ -341,7 +349,12 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
   const int32_t nT = firstMeasure.m_nTop;
   const int32_t nB = lastMeasure.m_nBottom;
   // 15, 16. Height and top.
-  const int32_t nHeight = (nLines - 1) * nLineHeight + nFontHeight + nB - (pLastLine->m_nBottom - nShadowY);
+  const int64_t nHeight64 =
+      int64_t{nLines - 1} * nLineHeight + nFontHeight + nB - (int64_t{pLastLine->m_nBottom} - nShadowY);
+  if (nHeight64 < -kKivMaxLineCoord || nHeight64 > kKivMaxLineCoord || nT < -kKivMaxLineCoord ||
+      nT > kKivMaxLineCoord || pFirstLine->m_nTop < -kKivMaxLineCoord || pFirstLine->m_nTop > kKivMaxLineCoord)
+    return false;
+  const auto nHeight = static_cast<int32_t>(nHeight64);
   int32_t nY;
   if ((uFlags & kKivTextAlignTop) != 0)
     nY = nBoxTop + pFirstLine->m_nTop - nT;
@@ -377,7 +390,11 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
 
   // 18. Each line.
   for (auto* pLine = pFirstLine; pLine != nullptr; pLine = pLine->GetNext()) {
-    const int32_t nWidth = pLine->m_nRight - pLine->m_nLeft + nShadowX;
+    const int64_t nWidth64 = int64_t{pLine->m_nRight} - pLine->m_nLeft + nShadowX;
+    if (nWidth64 < -kKivMaxLineCoord || nWidth64 > kKivMaxLineCoord || nY < -kKivMaxLineCoord ||
+        nY > kKivMaxLineCoord)
+      break;  // the rest lies beyond any target
+    const auto nWidth = static_cast<int32_t>(nWidth64);
     int32_t x;
     if ((uFlags & kKivTextAlignLeft) != 0)
       x = nBoxLeft;

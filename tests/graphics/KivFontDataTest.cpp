@@ -140,6 +140,11 @@ TEST(KivFontDataTest, MalformedFilesAreRefusedAndLeaveTheObjectEmpty) {
     longBlock[nColon + 1 + 6 * 9] = '7';
     cases.push_back({"image block past the end", longBlock});
   }
+  {
+    KfdSpec spec = SampleSpec(true);
+    spec.glyphs[0].nAdvanceX = 1 << 30;  // would overflow the pen of any layout
+    cases.push_back({"advance out of range", BuildKfd(spec)});
+  }
   cases.push_back({"cut inside the image block",
                    std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size()) - 400)});
 
