@@ -9,6 +9,7 @@
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivLog.h"
 #include "Src/core/KivRezFormat.h"
+#include "Src/runtime/Sound.h"
 
 namespace {
 
@@ -30,7 +31,17 @@ bool IsSoundNameSeparator(uint8_t c) {
 // ---------------------------------------------------------------------------------------------------------
 // CAniCmd
 
-CAniCmd::~CAniCmd() = default;
+CAniCmd::~CAniCmd() {
+  ReleaseSounds();
+}
+
+void CAniCmd::ReleaseSounds() {
+  for (CSound* pSound : m_Sounds) {
+    if (pSound != nullptr)
+      pSound->Release();
+  }
+  m_Sounds.clear();
+}
 
 const CKivString* CAniCmd::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CAniCmd);
@@ -50,7 +61,7 @@ void CAniCmd::ReadRecord(const uint8_t* pRecord) {
 }
 
 bool CAniCmd::SetSoundNames(const uint8_t* pText, uint32_t nSize, KivAniSoundFinder pfnFind, void* pContext) {
-  m_Sounds.clear();
+  ReleaseSounds();
   char szName[kAniMaxSoundName + 1];
   uint32_t i = 0;
   while (i < nSize) {
@@ -70,9 +81,12 @@ bool CAniCmd::SetSoundNames(const uint8_t* pText, uint32_t nSize, KivAniSoundFin
     try {
       m_Sounds.push_back(pSound);
     } catch (const std::bad_alloc&) {
-      m_Sounds.clear();
+      ReleaseSounds();
       return false;
     }
+    // The command keeps the sound readable even if the sound manager removes it later.
+    if (pSound != nullptr)
+      pSound->AddRef();
   }
   return true;
 }

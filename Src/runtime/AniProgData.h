@@ -65,7 +65,8 @@ enum KivAniPosOp : int32_t {
   kAniPosSet = 3,
 };
 
-// Finds a loaded sound by name for a command's sound list; null when there is none of that name.
+// Finds a loaded sound by name for a command's sound list; null when there is none of that name. The command
+// takes a reference of its own on every sound found.
 using KivAniSoundFinder = CSound* (*)(void* pContext, const char* pszName);
 
 // One command of an animation.
@@ -98,7 +99,10 @@ public:
   int32_t m_nX = 0;
   int32_t m_nY = 0;
   uint32_t m_uSpare = 0;
-  std::vector<CSound*> m_Sounds;  // not owned; the sound manager keeps the sounds
+  std::vector<CSound*> m_Sounds;  // one reference on each found sound; null for names not found
+
+private:
+  void ReleaseSounds();
 };
 
 // One animation: its commands, description, name and speed.
