@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Src/runtime/AniProgData.h"
+#include "Src/runtime/Sound.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ namespace {
 CSound* FindSound(void*, const char* pszName) {
   if (std::strlen(pszName) > kAniMaxSoundName)
     std::abort();
-  return pszName[0] == 'S' ? reinterpret_cast<CSound*>(uintptr_t(0x10)) : nullptr;
+  static CSound s_Sound(nullptr, 0);
+  return pszName[0] == 'S' ? &s_Sound : nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/SoundMgr.h"
 
+bool g_bSoundEnabled = true;
+
 CSound::~CSound() {
   Term();
 }

@@ -18,8 +18,6 @@
 #include "Src/runtime/KivWap.h"
 #include "platform/os/Random.h"
 
-bool g_bSoundEnabled = true;
-
 namespace {
 
 const uint32_t kWavTypeCode = PackTypeCode("WAV");

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "Src/runtime/AniProgData.h"
+#include "Src/runtime/Sound.h"
 #include "tests/runtime/AniProgItemBuilder.h"
 
 namespace {
 
-// Sounds are only compared by address here, so any distinct objects stand in for them.
-CSound* const kSoundA = reinterpret_cast<CSound*>(uintptr_t(0x1000));
-CSound* const kSoundLong = reinterpret_cast<CSound*>(uintptr_t(0x2000));
+// Sounds without buffers: the parser only looks them up and holds them.
+CSound g_SoundA(nullptr, 1);
+CSound g_SoundLong(nullptr, 2);
+CSound* const kSoundA = &g_SoundA;
+CSound* const kSoundLong = &g_SoundLong;
 
 std::vector<std::string> g_Asked;
 
@@ -76,6 +79,8 @@ TEST_F(AniProgDataTest, GoldenItemWithTwoCommandsAndOneMissingSound) {
   EXPECT_EQ(pFirst->GetSounds()[0], kSoundA);
   EXPECT_EQ(pFirst->GetSounds()[1], nullptr);
   EXPECT_EQ(g_Asked, (std::vector<std::string>{"A", "B"}));
+  // The command holds the sound it found until the animation goes.
+  EXPECT_EQ(kSoundA->GetRefCount(), 2);
 
   // The second record starts right after the first one's terminating zero.
   const CAniCmd* pSecond = ani.GetCommand(1);
