@@ -40,8 +40,8 @@ void DrawParagraph(benchmark::State& state, bool bMeasureOnly) {
     benchmark::DoNotOptimize(bOk);
   }
   state.SetItemsProcessed(state.iterations() * kParagraphChars);
-  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kParagraphChars,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["chars/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kParagraphChars, benchmark::Counter::kIsRate);
 }
 
 void BM_TextDrawParagraph(benchmark::State& state) {

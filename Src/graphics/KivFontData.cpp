@@ -159,7 +159,8 @@ bool ReadFaceInfo(const XMLElement* pFaceElem, CKivFontFaceInfo& info) {
   info.m_AvailableSizes.resize(static_cast<size_t>(info.m_nAvailableSizes));
   size_t i = 0;
   for (const XMLElement* pSize = pArray->FirstChildElement("AvailableFaceSize");
-       pSize != nullptr && i < info.m_AvailableSizes.size(); pSize = pSize->NextSiblingElement("AvailableFaceSize"), ++i) {
+       pSize != nullptr && i < info.m_AvailableSizes.size();
+       pSize = pSize->NextSiblingElement("AvailableFaceSize"), ++i) {
     CKivFontFaceInfo::CKivFaceAvailableSizes& size = info.m_AvailableSizes[i];
     ReadInt(pSize, "XPPem", size.m_nXPPem);
     ReadInt(pSize, "YPPem", size.m_nYPPem);
@@ -402,8 +403,8 @@ bool LinkBitmaps(CKivFontData::CFontSize* pSize, const uint8_t* pBlock, uint32_t
       continue;
     if (glyph.m_nPitch < glyph.m_nWidth)
       return false;
-    const uint64_t nEnd = uint64_t{pChar->m_uImagePosInBlock} +
-                          uint64_t(glyph.m_nRows - 1) * uint64_t(glyph.m_nPitch) + uint64_t(glyph.m_nWidth);
+    const uint64_t nEnd = uint64_t{pChar->m_uImagePosInBlock} + uint64_t(glyph.m_nRows - 1) * uint64_t(glyph.m_nPitch) +
+                          uint64_t(glyph.m_nWidth);
     if (pBlock == nullptr || nEnd > nBlockSize)
       return false;
     glyph.m_pBitmap = pBlock + pChar->m_uImagePosInBlock;
@@ -520,7 +521,7 @@ CKivFontData::CFontFile* CKivFontData::FindFontFile(const char* pszName) const {
 }
 
 CKivFontData::CFontFamilySettingsVersion* CKivFontData::ChooseSettingsVersion(CFontFile* pFile, int32_t nGamma1000,
-                                                                                int32_t nFaceIndex) {
+                                                                              int32_t nFaceIndex) {
   if (pFile == nullptr)
     return nullptr;
   CFontFamilySettingsVersion* pChosen = nullptr;

@@ -1,4 +1,5 @@
-// Font data files (.kfd): one font pre-rendered at one size, read from memory into files, versions, sizes and characters.
+// Font data files (.kfd): one font pre-rendered at one size, read from memory into files, versions, sizes and
+// characters.
 #pragma once
 
 #include <cstdint>

@@ -74,8 +74,7 @@ public:
   // The bytes must stay valid while the face lives; font data is copied into the family's own objects.
   bool LoadFromMemory(int32_t nGamma1000, const uint8_t* pData, int32_t nLength, int32_t nFaceIndex,
                       const char* pszName, bool bAsFontData);
-  bool LoadFontData(const char* pszName, const uint8_t* pData, int32_t nLength, int32_t nFaceIndex,
-                    int32_t nGamma1000);
+  bool LoadFontData(const char* pszName, const uint8_t* pData, int32_t nLength, int32_t nFaceIndex, int32_t nGamma1000);
   void Release();
 
   bool IsLoaded() const { return m_bFaceLoaded || m_pFontData != nullptr; }
@@ -94,8 +93,8 @@ public:
                    int32_t nSpacing, CKivLineMeasure* pMeasure);
   // x and y are the line's left and top in pixels; pClip (inclusive) may be null.
   bool DrawLine(const CKivGlyphTargets& targets, const uint32_t* pChars, int32_t nCount, int32_t x, int32_t y,
-                int32_t nSizeX, int32_t nSizeY, uint32_t uColor, int32_t nAlpha, uint32_t uGlyphFlags,
-                int32_t nSpacing, const KivRect* pClip);
+                int32_t nSizeX, int32_t nSizeY, uint32_t uColor, int32_t nAlpha, uint32_t uGlyphFlags, int32_t nSpacing,
+                const KivRect* pClip);
 
   void SetCustomCharHandler(CKivFontCustomCharHandler* pHandler) { m_pCharHandler = pHandler; }
   CKivFontCustomCharHandler* GetCustomCharHandler() const { return m_pCharHandler; }
@@ -128,8 +127,8 @@ private:
                        int32_t nSpacing, CKivLineMeasure* pMeasure);
   // Applies the colour, alpha and skip flags the handler set in OnDrawChar, and clears them.
   void ReadHandlerFlags(CKivGlyphPaint* pPaint, bool* pbSkipDrawing);
-  bool DrawFontDataLine(const CKivGlyphTargets& targets, const uint32_t* pChars, int32_t nCount, int32_t x,
-                        int32_t y, int32_t nB0, int32_t nY26, uint32_t uColor, int32_t nAlpha, uint32_t uGlyphFlags,
+  bool DrawFontDataLine(const CKivGlyphTargets& targets, const uint32_t* pChars, int32_t nCount, int32_t x, int32_t y,
+                        int32_t nB0, int32_t nY26, uint32_t uColor, int32_t nAlpha, uint32_t uGlyphFlags,
                         int32_t nSpacing, const KivRect* pClip);
 
   bool m_bFaceLoaded = false;

@@ -327,8 +327,8 @@ bool CKivFontFamily::DrawLine(const CKivGlyphTargets& targets, const uint32_t* p
     if (!GetCharMetrics(uChar, uGlyph, bHinted, &metrics))
       return false;
     if (i == 0 && !MovePen(nPenX26, -int64_t{(uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin
-                                                   ? metrics.m_nBearingX
-                                                   : ScaledMinX()}))
+                                                 ? metrics.m_nBearingX
+                                                 : ScaledMinX()}))
       return false;
     if (bHasPrev) {
       int32_t nKernY = 0;
@@ -343,14 +343,14 @@ bool CKivFontFamily::DrawLine(const CKivGlyphTargets& targets, const uint32_t* p
       if (nDeltaY64 < -kKivMaxPen26 || nDeltaY64 > kKivMaxPen26)
         return false;
       const auto nDeltaY = static_cast<int32_t>(nDeltaY64);
-      const CKivGlyphBitmap* pBitmap = m_pGlyphCache->Render(m_pFace, uGlyph, m_nSizeX, m_nSizeY, bHinted,
-                                                             nDeltaX & 63, nDeltaY & 63, m_bGlyphCacheEnabled);
+      const CKivGlyphBitmap* pBitmap = m_pGlyphCache->Render(m_pFace, uGlyph, m_nSizeX, m_nSizeY, bHinted, nDeltaX & 63,
+                                                             nDeltaY & 63, m_bGlyphCacheEnabled);
       if (pBitmap == nullptr)
         return false;
       const int32_t nLeft = Clamp32(int64_t{pBitmap->m_nLeft} + (nDeltaX >> 6));
       const int32_t nTop = Clamp32(int64_t{y} + nB0 - pBitmap->m_nTop - (nDeltaY >> 6));
-      Kiv_GlyphBlit(targets, pBitmap->m_Coverage.data(), pBitmap->m_nWidth, pBitmap->m_nRows, pBitmap->m_nWidth,
-                    nLeft, nTop, paint);
+      Kiv_GlyphBlit(targets, pBitmap->m_Coverage.data(), pBitmap->m_nWidth, pBitmap->m_nRows, pBitmap->m_nWidth, nLeft,
+                    nTop, paint);
     }
     if (!MovePen(nPenX26, int64_t{metrics.m_nAdvanceX} + nSpacing))
       return false;
@@ -372,8 +372,8 @@ void CKivFontFamily::ReadHandlerFlags(CKivGlyphPaint* pPaint, bool* pbSkipDrawin
 }
 
 bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uint32_t* pChars, int32_t nCount,
-                                      int32_t x, int32_t y, int32_t nB0, int32_t nY26, uint32_t uColor,
-                                      int32_t nAlpha, uint32_t uGlyphFlags, int32_t nSpacing, const KivRect* pClip) {
+                                      int32_t x, int32_t y, int32_t nB0, int32_t nY26, uint32_t uColor, int32_t nAlpha,
+                                      uint32_t uGlyphFlags, int32_t nSpacing, const KivRect* pClip) {
   CKivGlyphPaint paint;
   paint.m_uColor = uColor;
   paint.m_nAlpha = nAlpha;
@@ -400,8 +400,8 @@ bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uin
       return false;  // a code missing from the data ends the line
     const CKivFontCharGlyphInfo& glyph = pChar->m_GlyphInfo;
     if (i == 0 && !MovePen(nPenX26, -int64_t{(uGlyphFlags & kKivGlyphBearingOrigin) == kKivGlyphBearingOrigin
-                                                   ? glyph.m_nMetricsHoriBearingX
-                                                   : ScaledMinX()}))
+                                                 ? glyph.m_nMetricsHoriBearingX
+                                                 : ScaledMinX()}))
       return false;
     if (!bSkipDrawing && glyph.m_pBitmap != nullptr) {
       const int32_t nPen = (nPenX26 + 32) >> 6;

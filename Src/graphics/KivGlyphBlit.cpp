@@ -29,15 +29,13 @@ inline uint32_t Blend32(uint32_t uOld, uint32_t uColor, int nU) {
   const uint32_t uRed = (nU * static_cast<int>(uColor & 0xFF) + nKeep * static_cast<int>((uOld >> 16) & 0xFF)) / 255;
   const uint32_t uGreen =
       (nU * static_cast<int>((uColor >> 8) & 0xFF) + nKeep * static_cast<int>((uOld >> 8) & 0xFF)) / 255;
-  const uint32_t uBlue =
-      (nU * static_cast<int>((uColor >> 16) & 0xFF) + nKeep * static_cast<int>(uOld & 0xFF)) / 255;
+  const uint32_t uBlue = (nU * static_cast<int>((uColor >> 16) & 0xFF) + nKeep * static_cast<int>(uOld & 0xFF)) / 255;
   return (uOld & 0xFF000000u) | uRed << 16 | uGreen << 8 | uBlue;
 }
 
 template <class PutPixel>
-void ForEachPixel(const uint8_t* pCoverage, int32_t nWidth, int32_t nRows, int32_t nPitch, int32_t nLeft,
-                  int32_t nTop, int32_t nTargetWidth, int32_t nTargetHeight, const CKivGlyphPaint& paint,
-                  PutPixel putPixel) {
+void ForEachPixel(const uint8_t* pCoverage, int32_t nWidth, int32_t nRows, int32_t nPitch, int32_t nLeft, int32_t nTop,
+                  int32_t nTargetWidth, int32_t nTargetHeight, const CKivGlyphPaint& paint, PutPixel putPixel) {
   for (int32_t nRow = 0; nRow < nRows; ++nRow) {
     const int64_t y = int64_t{nTop} + nRow;
     if (y < 0 || y >= nTargetHeight)
@@ -95,8 +93,9 @@ void BlitEngineImage(CKivImageBase* pImage, const uint8_t* pCoverage, int32_t nW
     uint8_t* pPixels = pGray->GetPixels();
     const int32_t nImagePitch = pGray->GetPitch();
     if (pPixels != nullptr)
-      ForEachPixel(pCoverage, nWidth, nRows, nPitch, nLeft, nTop, pImage->GetWidth(), pImage->GetHeight(), paint,
-                   [&](int32_t x, int32_t y, uint8_t nU) { pPixels[x + static_cast<ptrdiff_t>(y) * nImagePitch] = nU; });
+      ForEachPixel(
+          pCoverage, nWidth, nRows, nPitch, nLeft, nTop, pImage->GetWidth(), pImage->GetHeight(), paint,
+          [&](int32_t x, int32_t y, uint8_t nU) { pPixels[x + static_cast<ptrdiff_t>(y) * nImagePitch] = nU; });
   } else if (nDepth == 32) {
     auto* pRgba = static_cast<CKivImageRGBA32Base*>(pImage);
     uint32_t* pPixels = pRgba->GetPixels();
@@ -111,8 +110,8 @@ void BlitEngineImage(CKivImageBase* pImage, const uint8_t* pCoverage, int32_t nW
   pImage->Unlock();
 }
 
-void BlitTexture(CKivTex* pTex, const uint8_t* pCoverage, int32_t nWidth, int32_t nRows, int32_t nPitch,
-                 int32_t nLeft, int32_t nTop, const CKivGlyphPaint& paint) {
+void BlitTexture(CKivTex* pTex, const uint8_t* pCoverage, int32_t nWidth, int32_t nRows, int32_t nPitch, int32_t nLeft,
+                 int32_t nTop, const CKivGlyphPaint& paint) {
   if (!pTex->IsCreated())
     return;
   CKivTexLock lock;

@@ -109,8 +109,9 @@ const CKivGlyphBitmap* CKivGlyphCache::Render(FT_Face pFace, uint32_t uGlyph, in
                                               bool bHinted, int32_t nFracX, int32_t nFracY, bool bUseCache) {
   if (!bUseCache)
     return RenderSlot(pFace, uGlyph, bHinted, nFracX, nFracY, &m_Scratch) ? &m_Scratch : nullptr;
-  const CKey key{uGlyph, nSizeX, nSizeY,
-                 (bHinted ? 1u : 0u) | static_cast<uint32_t>(nFracX & 63) << 1 | static_cast<uint32_t>(nFracY & 63) << 7};
+  const CKey key{
+      uGlyph, nSizeX, nSizeY,
+      (bHinted ? 1u : 0u) | static_cast<uint32_t>(nFracX & 63) << 1 | static_cast<uint32_t>(nFracY & 63) << 7};
   auto it = m_Bitmaps.find(key);
   if (it != m_Bitmaps.end())
     return &it->second;

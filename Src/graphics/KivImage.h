@@ -7,7 +7,7 @@
 #include "Src/core/KivStringX.h"
 
 // Name-mode bits of an image.
-inline constexpr uint32_t kKivImageNameModeByName = 0x2;     // hash and compare by name
+inline constexpr uint32_t kKivImageNameModeByName = 0x2;         // hash and compare by name
 inline constexpr uint32_t kKivImageNameModeDepthNoHeight = 0x4;  // depth before the width; height left out
 inline constexpr uint32_t kKivImageNameModeDepthFirst = 0x8;     // depth before the width instead of last
 inline constexpr uint32_t kKivImageNameModeTextIsName = 0x10;

@@ -36,8 +36,8 @@ bool IsPlainFileName(const char* pszFile) {
 std::string FindInSystemFolders(const char* pszFile) {
   for (const char* pszFolder : kSystemFontFolders) {
     std::error_code error;
-    std::filesystem::recursive_directory_iterator it(
-        pszFolder, std::filesystem::directory_options::skip_permission_denied, error);
+    std::filesystem::recursive_directory_iterator it(pszFolder,
+                                                     std::filesystem::directory_options::skip_permission_denied, error);
     for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
       if (it.depth() >= kMaxSystemFontDepth)
         it.disable_recursion_pending();
@@ -124,8 +124,8 @@ bool CKivText::LoadFontsFromInfoFile(bool bLoadDefaultFonts) {
     if (pszFile == nullptr)
       continue;
     if (pszName != nullptr)
-      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFontsFromInfoFile attempting to load font file %s (%s)\n",
-                             pszFile, pszName);
+      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFontsFromInfoFile attempting to load font file %s (%s)\n", pszFile,
+                             pszName);
     const bool bDefault = pElem->GetParamBool("default", false);
     if (bDefault != bLoadDefaultFonts)
       continue;
@@ -238,9 +238,9 @@ bool CKivText::Measure(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_
 
 bool CKivText::DrawTextByKey(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight,
                              int32_t* pnBottom, const char* pszFontName, int32_t nSizeX, int32_t nSizeY,
-                             uint32_t uColor, int32_t nAlpha, int32_t nShadowX, int32_t nShadowY,
-                             uint32_t uShadowColor, int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags,
-                             int32_t nSpacing, const char* pszKey) {
+                             uint32_t uColor, int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor,
+                             int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing,
+                             const char* pszKey) {
   const char* pszText = m_pInfo != nullptr ? m_pInfo->GetParamStr("text", "id", pszKey, "val", nullptr) : nullptr;
   if (pszText == nullptr)
     return false;
@@ -255,6 +255,6 @@ bool CKivText::MeasureTextByKey(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRigh
   const char* pszText = m_pInfo != nullptr ? m_pInfo->GetParamStr("text", "id", pszKey, "val", nullptr) : nullptr;
   if (pszText == nullptr)
     return false;
-  return Measure(pnLeft, pnTop, pnRight, pnBottom, pszFontName, nSizeX, nSizeY, nShadowX, nShadowY, nLineHeight,
-                 uFlags, nSpacing, pszText);
+  return Measure(pnLeft, pnTop, pnRight, pnBottom, pszFontName, nSizeX, nSizeY, nShadowX, nShadowY, nLineHeight, uFlags,
+                 nSpacing, pszText);
 }

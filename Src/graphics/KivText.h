@@ -110,8 +110,8 @@ public:
   bool LoadFontsFromInfoFile(bool bLoadDefaultFonts);
   // A new font appended to the list, or null. A system font is looked up in the fonts folder and then in
   // the system's font folders; its file name must be a plain name.
-  CKivTextFont* LoadFont(const char* pszFile, const char* pszName, bool bSystem, int32_t nFaceIndex,
-                         bool bWrapOnChars, int32_t nGamma1000);
+  CKivTextFont* LoadFont(const char* pszFile, const char* pszName, bool bSystem, int32_t nFaceIndex, bool bWrapOnChars,
+                         int32_t nGamma1000);
   // The first font whose name equals the given one ignoring case.
   CKivTextFont* FindFont(const char* pszName) const;
 
@@ -121,23 +121,22 @@ public:
             uint32_t uColor, int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor,
             int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing, const char* pszText);
   // Draw with a kit image as the only target.
-  bool DrawToKitImage(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight,
-                      int32_t* pnBottom, const char* pszFontName, int32_t nSizeX, int32_t nSizeY, uint32_t uColor,
-                      int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor,
-                      int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing,
-                      const char* pszText);
+  bool DrawToKitImage(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_t* pnBottom,
+                      const char* pszFontName, int32_t nSizeX, int32_t nSizeY, uint32_t uColor, int32_t nAlpha,
+                      int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor, int32_t nShadowAlpha,
+                      int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing, const char* pszText);
   // Draw without a target.
   bool Measure(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_t* pnBottom, const char* pszFontName,
-               int32_t nSizeX, int32_t nSizeY, int32_t nShadowX, int32_t nShadowY, int32_t nLineHeight,
-               uint32_t uFlags, int32_t nSpacing, const char* pszText);
+               int32_t nSizeX, int32_t nSizeY, int32_t nShadowX, int32_t nShadowY, int32_t nLineHeight, uint32_t uFlags,
+               int32_t nSpacing, const char* pszText);
   // The same with the text of a key (type "text", key param "id", value "val"); false for a missing key.
-  bool DrawTextByKey(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight,
-                     int32_t* pnBottom, const char* pszFontName, int32_t nSizeX, int32_t nSizeY, uint32_t uColor,
-                     int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor, int32_t nShadowAlpha,
+  bool DrawTextByKey(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_t* pnBottom,
+                     const char* pszFontName, int32_t nSizeX, int32_t nSizeY, uint32_t uColor, int32_t nAlpha,
+                     int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor, int32_t nShadowAlpha,
                      int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing, const char* pszKey);
-  bool MeasureTextByKey(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_t* pnBottom,
-                        const char* pszFontName, int32_t nSizeX, int32_t nSizeY, int32_t nShadowX, int32_t nShadowY,
-                        int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing, const char* pszKey);
+  bool MeasureTextByKey(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_t* pnBottom, const char* pszFontName,
+                        int32_t nSizeX, int32_t nSizeY, int32_t nShadowX, int32_t nShadowY, int32_t nLineHeight,
+                        uint32_t uFlags, int32_t nSpacing, const char* pszKey);
 
   CKivTextFont* GetFirstFont() const { return static_cast<CKivTextFont*>(m_Fonts.m_pFirst); }
   CKivTextFont* GetDefaultFont() const { return m_pDefaultFont; }

@@ -211,8 +211,7 @@ bool Kiv_TextDecodeUtf8(const char* pszText, uint32_t** ppChars, int32_t* pnCoun
 bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* pTex, int32_t* pnLeft, int32_t* pnTop,
                     int32_t* pnRight, int32_t* pnBottom, const char* pszFontName, int32_t nSizeX, int32_t nSizeY,
                     uint32_t uColor, int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor,
-                    int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing,
-                    const char* pszText) {
+                    int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing, const char* pszText) {
   // 1. The text must be legal UTF-8 (and of a sane length).
   if (pszText != nullptr && std::strlen(pszText) > static_cast<size_t>(kKivTextMaxBytes)) {
     CKivLog::PrintfChecked(m_pLog, "CKivText::Draw : text of more than %i bytes refused\n", kKivTextMaxBytes);
@@ -338,13 +337,12 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
   const uint32_t uMeasureFlags =
       ((uFlags & kKivTextNoTrueYPos) == 0 ? kKivLayoutInkBoxes : 0) | (bTrueX ? kKivLayoutBearingBoxes : 0);
   CKivLineMeasure firstMeasure;
-  if (!pFamily->MeasureLine(pFirstLine->m_pChars, pFirstLine->m_nCount, nScaledX, nScaledY, uMeasureFlags,
-                            nDrawSpacing, &firstMeasure))
+  if (!pFamily->MeasureLine(pFirstLine->m_pChars, pFirstLine->m_nCount, nScaledX, nScaledY, uMeasureFlags, nDrawSpacing,
+                            &firstMeasure))
     return false;
   CKivLineMeasure lastMeasure = firstMeasure;
-  if (pLastLine != pFirstLine &&
-      !pFamily->MeasureLine(pLastLine->m_pChars, pLastLine->m_nCount, nScaledX, nScaledY, uMeasureFlags, nDrawSpacing,
-                            &lastMeasure))
+  if (pLastLine != pFirstLine && !pFamily->MeasureLine(pLastLine->m_pChars, pLastLine->m_nCount, nScaledX, nScaledY,
+                                                       uMeasureFlags, nDrawSpacing, &lastMeasure))
     return false;
   const int32_t nT = firstMeasure.m_nTop;
   const int32_t nB = lastMeasure.m_nBottom;
@@ -391,8 +389,7 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
   // 18. Each line.
   for (auto* pLine = pFirstLine; pLine != nullptr; pLine = pLine->GetNext()) {
     const int64_t nWidth64 = int64_t{pLine->m_nRight} - pLine->m_nLeft + nShadowX;
-    if (nWidth64 < -kKivMaxLineCoord || nWidth64 > kKivMaxLineCoord || nY < -kKivMaxLineCoord ||
-        nY > kKivMaxLineCoord)
+    if (nWidth64 < -kKivMaxLineCoord || nWidth64 > kKivMaxLineCoord || nY < -kKivMaxLineCoord || nY > kKivMaxLineCoord)
       break;  // the rest lies beyond any target
     const auto nWidth = static_cast<int32_t>(nWidth64);
     int32_t x;

@@ -80,16 +80,18 @@ std::vector<uint8_t> BuildKfd(const KfdSpec& spec) {
                      spec.sVersionAttributes + "><FontSizeCollection>";
   for (int i = 0; i < spec.nSizes; ++i)
     sXml += sSize;
-  sXml += "</FontSizeCollection></FontFamilySettingsVersion></FontFamilySettingsVersionCollection></FontFile>"
-          "</FontFileCollection></KivFontData>";
+  sXml +=
+      "</FontSizeCollection></FontFamilySettingsVersion></FontFamilySettingsVersionCollection></FontFile>"
+      "</FontFileCollection></KivFontData>";
 
   std::vector<uint8_t> out;
   const std::string sTextLine = "Vellacor font data (.kfd)";
   out.insert(out.end(), sTextLine.begin(), sTextLine.end());
   out.insert(out.end(), 3, 0);
   std::string sNumbers = ":";
-  const uint32_t auNumbers[12] = {1, 0, 0, 0, 0, static_cast<uint32_t>(sXml.size()),
-                                  static_cast<uint32_t>(block.size()), spec.bBinary ? 1u : 0u, 0, 0, 0, 0};
+  const uint32_t auNumbers[12] = {
+      1, 0, 0, 0, 0, static_cast<uint32_t>(sXml.size()), static_cast<uint32_t>(block.size()), spec.bBinary ? 1u : 0u,
+      0, 0, 0, 0};
   for (int i = 0; i < 12; ++i) {
     std::snprintf(sz, sizeof(sz), i == 0 ? "%8X" : " %8X", auNumbers[i]);
     sNumbers += sz;
@@ -104,9 +106,26 @@ std::vector<uint8_t> BuildKfd(const KfdSpec& spec) {
     PutInt(out, static_cast<int32_t>(spec.glyphs.size()));
     for (size_t i = 0; i < spec.glyphs.size(); ++i) {
       const KfdGlyph& g = spec.glyphs[i];
-      for (int32_t n : {static_cast<int32_t>(positions[i]), static_cast<int32_t>(g.uChar), g.nBGLeft, g.nBGTop, g.nRows,
-                        g.nWidth, g.nPitch, g.nBearingX, g.nBearingY, g.nMetricsWidth, g.nMetricsHeight, g.nAdvanceX, 0,
-                        1651078259, 0, 0, 0, 0, 0, 0})
+      for (int32_t n : {static_cast<int32_t>(positions[i]),
+                        static_cast<int32_t>(g.uChar),
+                        g.nBGLeft,
+                        g.nBGTop,
+                        g.nRows,
+                        g.nWidth,
+                        g.nPitch,
+                        g.nBearingX,
+                        g.nBearingY,
+                        g.nMetricsWidth,
+                        g.nMetricsHeight,
+                        g.nAdvanceX,
+                        0,
+                        1651078259,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0})
         PutInt(out, n);
       out.insert(out.end(), 16, 0);
       PutInt(out, static_cast<int32_t>(g.kerning.size()));

@@ -20,7 +20,7 @@ struct KfdGlyph {
   int32_t nMetricsWidth = 6 * 64;
   int32_t nMetricsHeight = 8 * 64;
   int32_t nAdvanceX = 7 * 64;
-  uint8_t nFill = 255;  // every bitmap byte
+  uint8_t nFill = 255;                          // every bitmap byte
   std::vector<std::array<int32_t, 3>> kerning;  // LeftChar, AdjX, AdjY
 };
 

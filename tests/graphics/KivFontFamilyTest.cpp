@@ -35,8 +35,8 @@ std::string BdfFont() {
 struct GrayCanvas {
   CKivImageGray8Generic image{120, 40, true};
   int CountInk() {
-    return static_cast<int>(std::count_if(image.GetPixels(), image.GetPixels() + image.GetPixelCount(),
-                                          [](uint8_t v) { return v != 0; }));
+    return static_cast<int>(
+        std::count_if(image.GetPixels(), image.GetPixels() + image.GetPixelCount(), [](uint8_t v) { return v != 0; }));
   }
   int RightmostInk() {
     int nRight = -1;
@@ -97,8 +97,8 @@ TEST(KivFontFamilyMathTest, GammaTablesFractionsAndFixedSizeChoice) {
   EXPECT_EQ(family.GetGammaTable()[255], 255);
 
   // The shift of the vertical alignment (in 1/64 pixel).
-  const std::pair<int32_t, int32_t> fractions[] = {{0, 0},     {20, 20},   {40, -40},  {31, 31}, {32, -32},
-                                                  {64 + 20, 20}, {-1, -62}, {-64, -63}, {-40, 23}};
+  const std::pair<int32_t, int32_t> fractions[] = {{0, 0},        {20, 20},  {40, -40},  {31, 31}, {32, -32},
+                                                   {64 + 20, 20}, {-1, -62}, {-64, -63}, {-40, 23}};
   for (auto [nValue, nShift] : fractions)
     EXPECT_EQ(Kiv_Fraction26(nValue), nShift) << nValue;
 
@@ -171,9 +171,9 @@ TEST_F(KivFontFamilyTest, HardEdgesFollowTheGammaTableAndGrayTargetsAreReplaced)
   GrayCanvas filled;
   std::fill(filled.image.GetPixels(), filled.image.GetPixels() + filled.image.GetPixelCount(), uint8_t{200});
   ASSERT_TRUE(Draw(linear, filled, "H", 100));
-  const int nBelow = static_cast<int>(std::count_if(filled.image.GetPixels(),
-                                                    filled.image.GetPixels() + filled.image.GetPixelCount(),
-                                                    [](uint8_t v) { return v < 200; }));
+  const int nBelow =
+      static_cast<int>(std::count_if(filled.image.GetPixels(), filled.image.GetPixels() + filled.image.GetPixelCount(),
+                                     [](uint8_t v) { return v < 200; }));
   EXPECT_GT(nBelow, 20);
 }
 
@@ -263,7 +263,8 @@ TEST(KivFontFamilyDataTest, PreRenderedFontsLayOutKernAndDrawTheirBitmaps) {
   CKivGlyphTargets targets;
   targets.m_pImage = &canvas.image;
   const std::vector<uint32_t> chars = Codes("AB");
-  ASSERT_TRUE(family.DrawLine(targets, chars.data(), 2, 10, 5, 0, 0, 0xFFFFFF, 255, kKivGlyphBearingOrigin, 0, nullptr));
+  ASSERT_TRUE(
+      family.DrawLine(targets, chars.data(), 2, 10, 5, 0, 0, 0xFFFFFF, 255, kKivGlyphBearingOrigin, 0, nullptr));
   EXPECT_EQ(canvas.CountInk(), 6 * 8 + 6 * 5);
   // 'A' fills 8 rows ending on the baseline (top 5 + ascender 10 = row 15); no kerning while drawing.
   EXPECT_EQ(canvas.image.GetPixels()[7 * 120 + 10], 254) << "coverage 255 at alpha 255 reads table[254]";

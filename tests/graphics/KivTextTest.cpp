@@ -39,8 +39,7 @@ protected:
   std::string LogText() { return m_TempDir.ReadFile("text.log"); }
 
   // Lays the text out (and draws it into the gray image when given) in the box; the number of lines.
-  int Lines(const char* pszText, Box box, uint32_t uFlags = 0, CKivImageBase* pImage = nullptr,
-            int32_t nShadowX = 0) {
+  int Lines(const char* pszText, Box box, uint32_t uFlags = 0, CKivImageBase* pImage = nullptr, int32_t nShadowX = 0) {
     if (!m_Text.Draw(nullptr, pImage, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px, k20px,
                      0xFFFFFF, 255, nShadowX, 0, 0, 0, 0, uFlags, 0, pszText))
       return -1;
@@ -83,9 +82,9 @@ TEST_F(KivTextTest, HardAndAutomaticBreaks) {
       {"a\r\nb", wide, 0, 2},
       {"a\n\rb", wide, 0, 2},
       {"a\r\n\r\nb", wide, 0, 3},
-      {"abcdefghij", {0, 0, 30, 200}, 0, 1},                      // a long word overflows
-      {"abcdefghij", {0, 0, 30, 200}, kKivTextWrapOnChars, 4},    // unless any character may end a line
-      {"abcd", {0, 0, 2, 200}, kKivTextWrapOnChars, 4},           // narrower than one character
+      {"abcdefghij", {0, 0, 30, 200}, 0, 1},                    // a long word overflows
+      {"abcdefghij", {0, 0, 30, 200}, kKivTextWrapOnChars, 4},  // unless any character may end a line
+      {"abcd", {0, 0, 2, 200}, kKivTextWrapOnChars, 4},         // narrower than one character
       {"one two three", {0, 0, 60, 200}, 0, 3},
       {"one two three", {0, 0, 60, 200}, kKivTextNoWordWrap, 1},
   };
@@ -120,15 +119,15 @@ TEST_F(KivTextTest, SizesFontsAndBounds) {
                            255, 0, 0, 0, 0, 0, 0, 0, "size"));
   EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px,
                            k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, ""));
-  EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "nobody",
-                           k20px, k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, "no default font yet"));
+  EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "nobody", k20px,
+                           k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, "no default font yet"));
 
   // Size x of 0 draws at size y; the bounds come back through the box with 0x40.
   Box both = box, onlyY = box;
   ASSERT_TRUE(m_Text.Draw(nullptr, nullptr, nullptr, &both.nLeft, &both.nTop, &both.nRight, &both.nBottom, "Body",
                           k20px, k20px, 0, 255, 0, 0, 0, 0, 0, kKivTextReturnBounds, 0, "Size"));
-  ASSERT_TRUE(m_Text.Draw(nullptr, nullptr, nullptr, &onlyY.nLeft, &onlyY.nTop, &onlyY.nRight, &onlyY.nBottom,
-                          "Body", 0, k20px, 0, 255, 0, 0, 0, 0, 0, kKivTextReturnBounds, 0, "Size"));
+  ASSERT_TRUE(m_Text.Draw(nullptr, nullptr, nullptr, &onlyY.nLeft, &onlyY.nTop, &onlyY.nRight, &onlyY.nBottom, "Body",
+                          0, k20px, 0, 255, 0, 0, 0, 0, 0, kKivTextReturnBounds, 0, "Size"));
   EXPECT_EQ(both.nLeft, onlyY.nLeft);
   EXPECT_EQ(both.nRight, onlyY.nRight);
   EXPECT_EQ(both.nTop, onlyY.nTop);
@@ -151,12 +150,13 @@ TEST_F(KivTextTest, SizesFontsAndBounds) {
 }
 
 TEST_F(KivTextTest, IllegalUtf8IsRefusedWithItsLogLine) {
-  const char* const texts[] = {"\x80", "a\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
-                               "\xF5\x80\x80\x80", "\xE2\x82", "\xC3\x28", "\xFF"};
+  const char* const texts[] = {
+      "\x80",     "a\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+      "\xE2\x82", "\xC3\x28",  "\xFF"};
   Box box{0, 0, 300, 100};
   for (const char* pszText : texts) {
-    EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body",
-                             k20px, k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, pszText));
+    EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px,
+                             k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, pszText));
   }
   EXPECT_NE(LogText().find("CKivText::Draw : Unable to draw string because of illegal UTF8! (sText=a\xC0\x80)\n"),
             std::string::npos);
@@ -202,9 +202,8 @@ TEST_F(KivTextTest, DrawsIntoKitImagesEngineImagesAndTexturesAndClips) {
   // Clipping to a box that cuts the text in half.
   CKivImageGray8Generic gray(120, 40, true);
   Box clip{0, 0, 40, 39};
-  ASSERT_TRUE(m_Text.Draw(nullptr, &gray, nullptr, &clip.nLeft, &clip.nTop, &clip.nRight, &clip.nBottom, "Body",
-                          k20px, k20px, 0xFFFFFF, 255, 0, 0, 0, 0, 0, kKivTextClipToRect | kKivTextNoWordWrap, 0,
-                          "MMMMMMMM"));
+  ASSERT_TRUE(m_Text.Draw(nullptr, &gray, nullptr, &clip.nLeft, &clip.nTop, &clip.nRight, &clip.nBottom, "Body", k20px,
+                          k20px, 0xFFFFFF, 255, 0, 0, 0, 0, 0, kKivTextClipToRect | kKivTextNoWordWrap, 0, "MMMMMMMM"));
   EXPECT_EQ(RightmostInk(gray), 40);
 }
 
@@ -216,8 +215,8 @@ TEST_F(KivTextTextureTest, TextDrawnIntoATextureStaysAndTheCounterReturnsToZero)
   CKivTex* pTex = MakeTex(64, 32, std::vector<uint32_t>(64 * 32, 0xFF000000u));
   ASSERT_NE(pTex, nullptr);
   Box box{0, 0, 63, 31};
-  ASSERT_TRUE(text.Draw(nullptr, nullptr, pTex, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px,
-                        k20px, 0xFFFFFF, 255, 0, 0, 0, 0, 0, 0, 0, "Hi"));
+  ASSERT_TRUE(text.Draw(nullptr, nullptr, pTex, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px, k20px,
+                        0xFFFFFF, 255, 0, 0, 0, 0, 0, 0, 0, "Hi"));
   EXPECT_EQ(pTex->GetDrawCounter(), 0);
   CKivTexLock lock;
   ASSERT_TRUE(pTex->LockRect(&lock, kKivTexLockReadOnly, nullptr));
