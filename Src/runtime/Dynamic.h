@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Src/core/KivCollectionList.h"
 #include "Src/core/KivString.h"
 #include "Src/runtime/WapObj.h"
 
@@ -116,6 +117,11 @@ public:
   int32_t m_nAfterStart = 0;
   CDynamicBrand m_LinkKey;
   CDynamicBrand m_SerialKey;
+
+  // The manager's bookkeeping: the object's element in the list (null when not listed) and a marker that
+  // its deletion has begun, so that a logic asking for it again does not destroy it twice.
+  CKivCollectionList::CElem* m_pMgrElem = nullptr;
+  bool m_bDeleting = false;
 
 protected:
   bool SetEventLogic(CLogic** ppLogic, const CLogic* pTemplate);

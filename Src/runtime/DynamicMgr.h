@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "Src/core/KivCollectionList.h"
 #include "Src/core/KivCollectionMapHash.h"
@@ -70,6 +72,10 @@ public:
 
   int32_t GetCount() const { return m_List.GetCount(); }
 
+  // The hitter's hit area (box 2) against the target's body (box 1), each relative to its object's position,
+  // edges included; false when either box is unset.
+  static bool BoxesOverlap(const CDynamic* pHitter, const CDynamic* pTarget);
+
   CKivCollectionList m_List;
   CKivIteratorList* m_pIterator = nullptr;
   CKivCollectionMapHash m_SerialMap1;
@@ -77,8 +83,23 @@ public:
 
 private:
   bool IsReady() const;
-  // Logic with state 29 when asked for, then out of the list and maps, then destroyed.
-  void DestroyListed(CKivCollectionList::CElem* pElem);
+  // The listed object with the serial, or null once it is gone.
+  CDynamic* FindListed(uint32_t uSerial) const;
+  // Logic with state 29 when the object asks for it, then out of the list (and the maps), then destroyed.
+  void DestroyObject(CDynamic* pObject, bool bFromMaps);
+  void Unlink(CDynamic* pObject);
   void RemoveFromMaps(CDynamic* pObject);
   void CollidePair(CDynamic* pA, CDynamic* pB);
+  // Re-inserts the objects whose serials are given, in that order, with the insertion rule of AddDynamic.
+  void Resort(const std::vector<uint32_t>& serials);
+  // Deletion array entries run after the walk; a deletion asked for during a walk joins them.
+  void RunDeletions();
+
+  // Every listed object by serial, whether or not it is in the serial maps: the update's arrays hold serials
+  // and find their objects here, so an object deleted meanwhile is simply skipped.
+  std::unordered_map<uint32_t, CDynamic*> m_Listed;
+  std::vector<uint32_t> m_DeleteSerials;
+  std::vector<uint32_t> m_ResortSerials;
+  // True while an update or collision pass walks the list: deletions wait until the walk is over.
+  bool m_bWalking = false;
 };

@@ -107,6 +107,8 @@ using WapLoadHook = void (*)(CKivWap* pWap);
 // What the scene measures time with, in milliseconds of the platform clock.
 extern uint32_t g_WapFrameTime;
 extern uint32_t g_WapFrameDelta;
+// False until the first update that sets the time, whose delta is then 0.
+extern bool g_bWapFrameTimeSet;
 
 class CKivWap : public CKivObject {
 public:
