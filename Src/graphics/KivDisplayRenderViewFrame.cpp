@@ -108,6 +108,9 @@ CKivDisplayRenderView* CKivDisplayRenderViewFrame::GetView() const {
 bool CKivDisplayRenderViewFrame::InitFromRecord(const CKivDisplayRenderViewFrameInit* pInit) {
   if (pInit == nullptr)
     return false;
+  // A copy, so that re-initialising from the stored record survives Term deleting it.
+  const CKivDisplayRenderViewFrameInit record(*pInit);
+  pInit = &record;
   return Init(pInit->pDisplayMgr, pInit->nWorkSizeX, pInit->nWorkSizeY, pInit->nOutputSizeX, pInit->nOutputSizeY,
               pInit->pBackFrameImage, pInit->pSafeArea, pInit->pWorkArea, pInit->nInitFlags, pInit->pMinArea,
               pInit->fStretchX, pInit->fStretchY, pInit->nBackColor, pInit->nBackFrameSizeX, pInit->nBackFrameSizeY);

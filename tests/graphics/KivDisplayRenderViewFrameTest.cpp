@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/graphics/KivDisplayTestFixture.h"
-#include "tests/support/ImageCompare.h"
 
 namespace {
 
@@ -53,6 +52,9 @@ TEST_F(KivDisplayRenderViewFrameTest, InitLogsItsSizesAndBuildsTheSurfaces) {
   ASSERT_TRUE(pFrame->InitFromRecord(&same));
   EXPECT_EQ(pFrame->GetWorkSurf()->GetWidth(), 1024);
   EXPECT_EQ(m_pMgr->GetRenderSurfList().GetCount(), 2);
+  // Also from its own stored record, which Init replaces.
+  ASSERT_TRUE(pFrame->InitFromRecord(pFrame->GetStoredInit()));
+  EXPECT_TRUE(pFrame->GetStoredInit()->IsEqual(&same));
 }
 
 TEST_F(KivDisplayRenderViewFrameTest, InitRefusalsAndTheirLines) {
