@@ -171,9 +171,18 @@ bool CImage::CreateBlank(int32_t nWidth, int32_t nHeight, bool bAlpha) {
 bool CImage::CreateFromMemory(const uint8_t* pBytes, CKivTexLoader* pLoader, uint32_t nSize) {
   if (pBytes == nullptr || pLoader == nullptr || nSize == 0)
     return false;
-  CKivTex* pTex = nullptr;
-  if (!pLoader->LoadFromMemory(&pTex, pBytes, nSize, static_cast<KivPixelFormat>(-1), 0) || pTex == nullptr)
+  CKivTexMgr* pTexMgr = Kiv_GetSceneTexMgr(m_pWap);
+  if (pTexMgr == nullptr)
+    pTexMgr = pLoader->GetMgr();
+  CKivTex* pTex = pTexMgr != nullptr ? pTexMgr->CreateTex() : nullptr;
+  if (pTex == nullptr)
     return false;
+  // The loader fills a texture that we made; the manager's list takes it over once it holds pixels.
+  if (!pLoader->LoadFromMemory(&pTex, pBytes, nSize, static_cast<KivPixelFormat>(-1), 0) ||
+      !pTexMgr->AddTexOwned(pTex)) {
+    pTex->Release();
+    return false;
+  }
   m_pTex = pTex;
   TakeSizes();
   m_nOffsetX = 0;
