@@ -186,8 +186,8 @@ struct DialogInput {
   bool bAlt = false;
   std::string sText;
 
-  static DialogInput ClickOn(int nId) { return {Kind::Click, nId}; }
-  static DialogInput DoubleClickOn(int nId) { return {Kind::DoubleClick, nId}; }
+  static DialogInput ClickOn(int nId) { return Aimed(Kind::Click, nId); }
+  static DialogInput DoubleClickOn(int nId) { return Aimed(Kind::DoubleClick, nId); }
   static DialogInput Press(int nVirtualKey, bool bShift = false, bool bControl = false, bool bAlt = false) {
     DialogInput in;
     in.eKind = Kind::Key;
@@ -203,7 +203,15 @@ struct DialogInput {
     in.sText = sText;
     return in;
   }
-  static DialogInput CloseBox() { return {Kind::Close}; }
+  static DialogInput CloseBox() { return Aimed(Kind::Close, 0); }
+
+private:
+  static DialogInput Aimed(Kind eKind, int nId) {
+    DialogInput in;
+    in.eKind = eKind;
+    in.nId = nId;
+    return in;
+  }
 };
 using DialogScript = std::vector<DialogInput>;
 
