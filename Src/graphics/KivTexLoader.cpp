@@ -12,6 +12,7 @@
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/core/KivStringX.h"
 #include "Src/graphics/KivImageDataFormat.h"
+#include "Src/graphics/KivImageScript.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivTexMgr.h"
 #include "platform/image/KitImage.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
 constexpr int32_t kScriptArg = 9;
 constexpr int32_t kScriptBpp = 24;
 
-KivImageScriptRunner g_pImageScriptRunner = nullptr;
+KivImageScriptRunner g_pImageScriptRunner = &Kiv_RunImageScriptForTexture;
 
 }  // namespace
 
