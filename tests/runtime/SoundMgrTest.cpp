@@ -1,0 +1,207 @@
+// Sounds by name: replay intervals in scene frame time, random picks, music spared by StopAllEffects, and
+// loading archive trees through WAV and registered decoders.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivSoundDecoder.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/SoundMgr.h"
+#include "platform/os/Random.h"
+#include "tests/support/FakeClock.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+// A mono 16-bit 8 kHz WAV of nSamples samples.
+std::string Wav(uint32_t nSamples) {
+  const uint32_t nData = nSamples * 2;
+  std::string s;
+  auto u32 = [&](uint32_t n) {
+    for (int i = 0; i < 4; ++i)
+      s += char((n >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t n) {
+    s += char(n & 0xFF);
+    s += char(n >> 8);
+  };
+  s += "RIFF";
+  u32(36 + nData);
+  s += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  s += "data";
+  u32(nData);
+  s += std::string(nData, '\x10');
+  return s;
+}
+
+// Turns any item into one second of silence; counts its calls.
+class FakeDecoder : public CSoundDecoderBase {
+public:
+  FakeDecoder() : CSoundDecoderBase("OGG", ".OGG") {}
+  bool Decode(const uint8_t*, uint32_t, plat::WaveFormat* pFormat, std::vector<uint8_t>* pPcm) override {
+    ++m_nCalls;
+    *pFormat = plat::MakePcmFormat(8000, 1, 16);
+    pPcm->assign(16000, 0);
+    return true;
+  }
+  int m_nCalls = 0;
+};
+
+class SoundMgrTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_DirectSound.Init(0, kKivCoopLevelNormal, "null"));
+    m_Sounds.SetDirectSoundMgr(&m_DirectSound);
+    g_WapFrameTime = 0;
+    g_bSoundEnabled = true;
+  }
+  void TearDown() override {
+    m_Sounds.Term();
+    m_Rez.Term();
+    g_WapFrameTime = 0;
+  }
+  void OpenArchive(const std::vector<std::pair<std::string, std::string>>& items) {
+    rezpack::CRezWriter writer;
+    for (const auto& [sPath, sData] : items)
+      ASSERT_TRUE(writer.AddItem(sPath, sData)) << sPath;
+    ASSERT_TRUE(writer.Build(m_sArchive));
+    ASSERT_TRUE(m_Rez.OpenMemory(m_sArchive.data(), m_sArchive.size()));
+  }
+  CSound* AddWav(const char* pszName) {
+    if (!m_Rez.IsOpen())
+      OpenArchive({{"S/CLICK.WAV", Wav(4000)}, {"S/MUSIC.WAV", Wav(4000)}});
+    return m_Sounds.AddSound(pszName, m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV"));
+  }
+  bool IsPlaying(CSound* pSound) {
+    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+      if (pInst->IsPlaying())
+        return true;
+    }
+    return false;
+  }
+
+  kivtest::FakeClock m_Clock{1000};
+  CKivDirectSoundMgr m_DirectSound;
+  CSoundMgr m_Sounds{nullptr};
+  CKivRezMgr m_Rez;
+  std::string m_sArchive;
+};
+
+TEST_F(SoundMgrTest, ReplayIntervalCountsInSceneFrameTime) {
+  m_Sounds.m_uDefaultReplayMs = 100;
+  CSound* pSound = AddWav("Click");
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_EQ(pSound->m_uMinReplayMs, 100u);
+
+  const struct {
+    uint32_t uFrameTime;
+    bool bPlays;
+  } kPlays[] = {{1000, true}, {1050, false}, {1099, false}, {1100, true}, {1150, false}};
+  for (const auto& c : kPlays) {
+    g_WapFrameTime = c.uFrameTime;
+    EXPECT_EQ(m_Sounds.PlaySound("CLICK"), c.bPlays) << c.uFrameTime;
+  }
+  EXPECT_EQ(pSound->m_uLastStart, 1100u);
+
+  // Before the first scene update every play starts and none is remembered.
+  g_WapFrameTime = 0;
+  EXPECT_TRUE(m_Sounds.PlaySound("click"));
+  EXPECT_TRUE(m_Sounds.PlaySound("click"));
+  EXPECT_EQ(pSound->m_uLastStart, 1100u);
+
+  EXPECT_FALSE(m_Sounds.PlaySound("missing"));
+  g_bSoundEnabled = false;
+  EXPECT_FALSE(m_Sounds.PlaySound("click"));
+  EXPECT_FALSE(pSound->FadeVolume(0, 50, false));
+}
+
+TEST_F(SoundMgrTest, StopAllEffectsSparesMusic) {
+  CSound* pEffect = AddWav("EFFECT");
+  CSound* pMusic = AddWav("MUSIC");
+  ASSERT_NE(pEffect, nullptr);
+  ASSERT_NE(pMusic, nullptr);
+  pMusic->m_uSoundFlags |= kSoundFlagMusic;
+  ASSERT_TRUE(m_Sounds.PlaySound("EFFECT"));
+  ASSERT_TRUE(m_Sounds.PlaySound("MUSIC"));
+  EXPECT_TRUE(m_Sounds.StopAllEffects());
+  EXPECT_FALSE(IsPlaying(pEffect));
+  EXPECT_TRUE(IsPlaying(pMusic));
+  EXPECT_TRUE(m_Sounds.SetVolumeOfMarkedSounds(40));
+  EXPECT_EQ(pMusic->m_pBuffer->GetVolumePercent(), 40);
+}
+
+TEST_F(SoundMgrTest, RandomPickUsesTheProgramGeneratorAndAnEmptyEntryPlaysNothing) {
+  CSound* pSound = AddWav("A");
+  ASSERT_NE(pSound, nullptr);
+  CSound* list[2] = {pSound, nullptr};
+  for (uint32_t uSeed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    plat::SeedRandom(uSeed);
+    const int nExpected = plat::Random() % 2;
+    plat::SeedRandom(uSeed);
+    pSound->m_pBuffer->StopAll();
+    EXPECT_EQ(m_Sounds.PlayRandomSound(list, 2), nExpected == 0) << uSeed;
+    EXPECT_EQ(IsPlaying(pSound), nExpected == 0) << uSeed;
+    // The generator moved exactly one step.
+    plat::SeedRandom(uSeed);
+    plat::Random();
+    const uint32_t uAfterOne = plat::GetRandomState();
+    plat::SeedRandom(uSeed);
+    m_Sounds.AdvanceRandom(list, 2);
+    EXPECT_EQ(plat::GetRandomState(), uAfterOne);
+  }
+  EXPECT_FALSE(m_Sounds.PlayRandomSound(list, 0));
+}
+
+TEST_F(SoundMgrTest, ArchiveTreesLoadThroughWavAndRegisteredDecoders) {
+  OpenArchive({{"SFX/UI/CLICK.WAV", Wav(100)},
+               {"SFX/UI/CLICK.OGG", "ogg bytes"},
+               {"SFX/THEME.OGG", "ogg bytes"},
+               {"SFX/BROKEN.WAV", "RIFF"}});
+  CKivRezDir* pDir = m_Rez.GetRootDir()->FindDir("SFX");
+  // Without a decoder only the WAV loads.
+  EXPECT_EQ(m_Sounds.AddSoundsFromRezDir(pDir, "SFX", "_"), 1);
+  EXPECT_NE(m_Sounds.FindSound("sfx_ui_click"), nullptr);
+  EXPECT_EQ(m_Sounds.FindSound("SFX_THEME"), nullptr);
+
+  FakeDecoder decoder;
+  ASSERT_TRUE(m_Sounds.RegisterDecoder(&decoder));
+  // The OGG of a name already loaded is skipped; THEME now loads.
+  EXPECT_EQ(m_Sounds.AddSoundsFromRezDir(pDir, "SFX", "_"), 1);
+  EXPECT_EQ(decoder.m_nCalls, 1);
+  EXPECT_NE(m_Sounds.FindSound("SFX_THEME"), nullptr);
+  EXPECT_EQ(m_Sounds.GetSoundCount(), 2);
+
+  EXPECT_EQ(m_Sounds.RemoveSoundsByPrefix("sfx_ui"), 1);
+  EXPECT_TRUE(m_Sounds.RemoveSound("sfx_theme"));
+  EXPECT_FALSE(m_Sounds.RemoveSound("sfx_theme"));
+  EXPECT_EQ(m_Sounds.GetSoundCount(), 0);
+
+  for (int i = 1; i < kSoundMgrDecoderSlots; ++i)
+    EXPECT_TRUE(m_Sounds.RegisterDecoder(&decoder));
+  EXPECT_FALSE(m_Sounds.RegisterDecoder(&decoder));
+}
+
+TEST_F(SoundMgrTest, WithoutADeviceEverythingIsRefused) {
+  CSoundMgr muted(nullptr);
+  muted.SetDirectSoundMgr(nullptr);
+  EXPECT_TRUE(muted.IsValid());
+  OpenArchive({{"S/CLICK.WAV", Wav(100)}});
+  EXPECT_EQ(muted.AddSound("CLICK", m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV")), nullptr);
+  EXPECT_EQ(muted.AddSoundsFromRezDir(m_Rez.GetRootDir(), "", "_"), 0);
+  EXPECT_FALSE(muted.PlaySound("CLICK"));
+  EXPECT_FALSE(muted.StopAllEffects());
+}
+
+}  // namespace
