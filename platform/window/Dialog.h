@@ -87,6 +87,8 @@ public:
   bool IsEnded() const { return m_bEnded; }
   intptr_t GetResult() const { return m_nResult; }
   const DialogLayout& GetLayout() const { return m_Layout; }
+  // The value given to DialogBoxParam, for procedures that keep their data there.
+  intptr_t GetInitParam() const { return m_nInitParam; }
   std::vector<DialogControlState> GetControlStates() const;
 
   // --- Input, in client pixels. -----------------------------------------------------------------
