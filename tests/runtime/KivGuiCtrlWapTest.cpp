@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "Src/core/KivDeviceKind.h"
+#include "Src/core/KivRezDir.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivGuiCtrlSprite.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivGuiCtrlWapSlider.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/PageMgr.h"
+#include "Src/runtime/Sound.h"
+#include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
 #include "tests/runtime/ImageSceneFixture.h"
 #include "tests/support/FakeClock.h"
@@ -125,6 +129,68 @@ TEST_F(KivGuiCtrlWapTest, FramesFollowPressHoverBlinkAndInert) {
   pButton->StartBlink(1000, 100);
   pButton->Update();
   EXPECT_FALSE(pButton->IsBlinking());
+}
+
+// A mono 16-bit WAV of a few samples.
+std::string ShortWav() {
+  std::string s = "RIFF";
+  auto u32 = [&](uint32_t n) {
+    for (int i = 0; i < 4; ++i)
+      s += char((n >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t n) {
+    s += char(n & 0xFF);
+    s += char(n >> 8);
+  };
+  u32(36 + 16);
+  s += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  s += "data";
+  u32(16);
+  s += std::string(16, '\x10');
+  return s;
+}
+
+TEST_F(KivGuiCtrlWapTest, HoverAndClickPlayTheButtonSounds) {
+  CKivDirectSoundMgr output;
+  ASSERT_TRUE(output.Init(0, kKivCoopLevelNormal, "null"));
+  m_pWap->m_pSoundMgr->SetDirectSoundMgr(&output);
+  g_bSoundEnabled = true;
+  OpenArchive({{"S/GROW.WAV", ShortWav()}, {"S/CLICK.WAV", ShortWav()}});
+  CSound* pGrow =
+      m_pWap->m_pSoundMgr->AddSoundFromWav(kKivGuiSoundGrow, m_Rez.GetRootDir()->FindItemByPath("S/GROW.WAV"));
+  CSound* pClick =
+      m_pWap->m_pSoundMgr->AddSoundFromWav(kKivGuiSoundClick, m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV"));
+  ASSERT_NE(pGrow, nullptr);
+  ASSERT_NE(pClick, nullptr);
+
+  AddButton(1, 100, 100, kKivGuiTracksHover | kKivGuiHoverSound);
+  AddButton(2, 300, 100, kKivGuiTracksHover);
+  // Each play is stamped with the scene's frame time, which tells the plays apart.
+  g_WapFrameTime = 10;
+  m_List.OnMouseMove(0, 100, 100);
+  EXPECT_EQ(pGrow->m_uLastStart, 10u);
+  g_WapFrameTime = 20;
+  m_List.OnMouseMove(0, 101, 100);  // still over it: no second grow
+  EXPECT_EQ(pGrow->m_uLastStart, 10u);
+  g_WapFrameTime = 30;
+  m_List.OnMouseMove(0, 300, 100);  // a button without the hover sound
+  EXPECT_EQ(pGrow->m_uLastStart, 10u);
+  g_WapFrameTime = 40;
+  m_List.OnLButtonDown(0, 300, 100);
+  EXPECT_EQ(pClick->m_uLastStart, 0u);
+  m_List.OnLButtonUp(0, 300, 100);
+  EXPECT_EQ(pClick->m_uLastStart, 40u);
+
+  m_List.Reset();
+  m_pWap->m_pSoundMgr->Term();
+  g_WapFrameTime = 0;
 }
 
 TEST_F(KivGuiCtrlWapTest, FadeOutHidesTheSpriteAfter450MsAndTheListRemovesTheButton) {
