@@ -16,6 +16,7 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivInfo.h"
+#include "Src/runtime/KivCheckScreen.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {8, "g_EnergyMgr", KIV_GAME},
     {9, "g_FeatureMgr", KIV_GAME},
     {10, "g_FriendMgr", KIV_GAME},
-    {11, "g_GameApp", KIV_GAME},
-    {12, "g_GameWnd", KIV_GAME},
-    {13, "g_GameMgr", KIV_GAME},
+    {11, "g_KivCheckApp", KIV_HERE},
+    {12, "g_KivCheckWnd", KIV_HERE},
+    {13, "g_KivCheckMgr", KIV_HERE},
     {14, "g_Wap", KIV_ELSEWHERE},
     {15, "g_RezMgr", KIV_ELSEWHERE},
     {16, "g_RezWrapRezMgr", KIV_ELSEWHERE},
@@ -181,10 +182,25 @@ private:
 // ------------------------------------------------------------------------------------------------------------
 // 1-10 game: g_ActionMgr, g_BedMgr, g_BestTimesMgr, g_BillingMgr, g_CandyMgr, g_DailySpinMgr, g_DialogParams
 //      (never destroyed), g_EnergyMgr, g_FeatureMgr, g_FriendMgr.
-// 11-13 game: g_GameApp, g_GameWnd (g_pGameWnd stays the constant null of KivGameWnd.cpp), g_GameMgr.
+// 11-13: the application, its window and its manager. Until the game brings g_GameApp (CGameApp),
+// g_GameWnd (CGameWnd) and g_GameMgr (CGameMgr), which take these places, the engine's check screen stands
+// here. g_pGameWnd stays the constant null of KivGameWnd.cpp until a window is created.
+namespace {
+KIV_GLOBALS_MARK(11);
+}  // namespace
+CKivCheckApp g_KivCheckApp;
+namespace {
+KIV_GLOBALS_MARK(12);
+}  // namespace
+CKivCheckWnd g_KivCheckWnd;
+namespace {
+KIV_GLOBALS_MARK(13);
+}  // namespace
+CKivCheckMgr g_KivCheckMgr;
 
 namespace {
-// 14 g_Wap: the scene (KivWap.cpp).
+// 14 g_Wap: the scene (KivWap.cpp). Its constructor only zeroes the frame clock's two constant-initialised
+// values and its destructor runs its Term, which finds nothing left after the manager's Term.
 KIV_GLOBALS_MARK(14);
 // 15 g_RezMgr and 16 g_RezWrapRezMgr: constant-initialised in KivRezMgr.cpp and KivRezWrapRezMgr.cpp.
 KIV_GLOBALS_MARK(15);

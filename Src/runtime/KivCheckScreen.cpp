@@ -1,0 +1,466 @@
+// The engine check screen: its state, manager, window and application, and the program's main path.
+#include "Src/runtime/KivCheckScreen.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <numbers>
+
+#include "Src/core/KivLog.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/AniMgr.h"
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrlButton.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/LogicMgr.h"
+#include "Src/runtime/Page.h"
+#include "Src/runtime/PageMgr.h"
+#include "Src/runtime/SoundMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "content/CheckContent.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+constexpr int32_t kWorkWidth = 1024;
+constexpr int32_t kWorkHeight = 768;
+constexpr int32_t kSceneDepth = 32;
+// The back frame the game's display uses around the work screen.
+constexpr int32_t kBackFrameWidth = 1424;
+constexpr int32_t kBackFrameHeight = 800;
+constexpr uint32_t kFrameRateCap = 60;
+constexpr uint32_t kMinFrameTimeMs = 16;
+// Sprites: ids from here, z from here, laid out on a grid, each circling its place once in this time.
+constexpr int32_t kFirstSpriteId = 100;
+constexpr int32_t kFirstSpriteZ = 10;
+constexpr int32_t kButtonSpriteId = 99;
+constexpr int32_t kButtonSpriteZ = 5000;
+constexpr int32_t kGridColumns = 8;
+constexpr int32_t kGridLeft = 96;
+constexpr int32_t kGridTop = 96;
+constexpr int32_t kGridStepX = 118;
+constexpr int32_t kGridStepY = 96;
+constexpr int32_t kGridRows = 6;
+constexpr int32_t kOrbitPeriodMs = 4000;
+constexpr double kOrbitRadius = 24.0;
+// Where the orbit logic keeps its clock among the object's user values.
+constexpr int kOrbitClockValue = 0;
+
+// Circles the sprite around the place it was made at, on the scene's frame clock.
+int32_t CheckOrbitLogic(CDynamic* pObject) {
+  int32_t& nClock = pObject->m_nUser[kOrbitClockValue];
+  nClock = static_cast<int32_t>((static_cast<uint32_t>(nClock) + g_WapFrameDelta) % kOrbitPeriodMs);
+  const double dAngle = 2.0 * std::numbers::pi * nClock / kOrbitPeriodMs;
+  pObject->m_nX = pObject->m_nStartX + static_cast<int32_t>(std::lround(kOrbitRadius * std::cos(dAngle)));
+  pObject->m_nY = pObject->m_nStartY + static_cast<int32_t>(std::lround(kOrbitRadius * std::sin(dAngle)));
+  return 1;
+}
+
+// Steps the sprite's animation program.
+int32_t CheckAniLogic(CDynamic* pObject) {
+  if (pObject->GetType() == kWapTypeSprite)
+    static_cast<CSprite*>(pObject)->GetAniProg().Update();
+  return 1;
+}
+
+int32_t CheckStillLogic(CDynamic*) {
+  return 1;
+}
+
+CKivGameState* CreateCheckState(int32_t nType, int32_t, int32_t, int32_t) {
+  return nType == kKivCheckStateType ? new (std::nothrow) CKivCheckState() : nullptr;
+}
+
+CKivRezDir* FindArchiveDir(const char* pszPath) {
+  CKivRezDir* pRoot = g_RezMgr.GetRootDir();
+  return pRoot != nullptr ? pRoot->FindDir(pszPath) : nullptr;
+}
+
+const char* FindOption(int argc, char** argv, const char* pszPrefix) {
+  const size_t nLen = std::strlen(pszPrefix);
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && std::strncmp(argv[i], pszPrefix, nLen) == 0)
+      return argv[i] + nLen;
+  }
+  return nullptr;
+}
+
+std::string ProgramFolder(const char* pszArgv0) {
+  const std::string sPath(pszArgv0 != nullptr ? pszArgv0 : "");
+  const size_t nSlash = sPath.rfind('/');
+  return nSlash == std::string::npos ? std::string("./") : sPath.substr(0, nSlash + 1);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// The state
+
+CKivCheckState::~CKivCheckState() {
+  CKivCheckState::Term();
+}
+
+bool CKivCheckState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
+  CKivGameState::Init(nType, nParamA, nParamB, nParamC);
+  if (!g_Wap.IsValid()) {
+    g_Log.Printf("CKivCheckState::Init : the scene is not up\n");
+    return false;
+  }
+  m_pGuiList = new (std::nothrow) CKivGuiCtrlList();
+  if (m_pGuiList == nullptr)
+    return false;
+  m_pGuiList->Init();
+  LoadContent();
+  const int32_t nCount = nParamA > 0 ? std::min(nParamA, kKivCheckMaxSprites) : kKivCheckDefaultSprites;
+  MakeSprites(nCount);
+  MakeButton();
+  g_Log.Printf("CKivCheckState::Init : %d sprites, %d image sets\n", m_nSprites,
+               g_Wap.m_pImageMgr->GetImageSetCount());
+  return true;
+}
+
+void CKivCheckState::Term() {
+  // The controls' sprites belong to the scene, which the manager ends after the state.
+  delete m_pGuiList;
+  m_pGuiList = nullptr;
+  m_nSprites = 0;
+  CKivGameState::Term();
+}
+
+void CKivCheckState::LoadContent() {
+  if (!g_RezMgr.IsOpen()) {
+    g_Log.Printf("CKivCheckState::LoadContent : no archive is open; the screen stays empty\n");
+    return;
+  }
+  CKivRezItem* pBackground =
+      g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(kivcontent::kBackgroundPath) : nullptr;
+  CVirtPage* pPage = g_Wap.m_pPageMgr->m_pBackgroundPage;
+  if (pBackground == nullptr || pPage == nullptr || !pPage->LoadFromRezItem(pBackground, nullptr))
+    g_Log.Printf("CKivCheckState::LoadContent : no background \"%s\"\n", kivcontent::kBackgroundPath);
+  g_Wap.m_pImageMgr->AddImageSetsFromRezPath(&g_RezMgr, kivcontent::kImagesDir);
+  // Sounds first: the animation programs look their sounds up as they load.
+  if (CKivRezDir* pSounds = FindArchiveDir(kivcontent::kSoundsDir))
+    g_Wap.m_pSoundMgr->AddSoundsFromRezDir(pSounds, kivcontent::kSoundsDir, "_");
+  if (CKivRezDir* pAnis = FindArchiveDir(kivcontent::kAnisDir))
+    g_Wap.m_pAniMgr->AddAnisFromRezDir(pAnis, kivcontent::kAnisDir, "_");
+  g_Wap.m_pLogicMgr->CreateTemplate(&CheckOrbitLogic, kKivCheckOrbitLogic, 0);
+  g_Wap.m_pLogicMgr->CreateTemplate(&CheckAniLogic, kKivCheckAniLogic, 0);
+  g_Wap.m_pLogicMgr->CreateTemplate(&CheckStillLogic, kKivCheckStillLogic, 0);
+}
+
+void CKivCheckState::MakeSprites(int32_t nCount) {
+  for (int32_t i = 0; i < nCount; ++i) {
+    const int32_t nCell = i % (kGridColumns * kGridRows);
+    // Past the grid's cells the sprites stack, shifted by a few pixels per layer.
+    const int32_t nLayer = i / (kGridColumns * kGridRows);
+    const int32_t x = kGridLeft + (nCell % kGridColumns) * kGridStepX + (nLayer % 16) * 3;
+    const int32_t y = kGridTop + (nCell / kGridColumns) * kGridStepY + (nLayer % 16) * 2;
+    const bool bAnimated = i % 2 == 1;
+    CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(
+        bAnimated ? kKivCheckAniLogic : kKivCheckOrbitLogic, kFirstSpriteId + i, x, y, kFirstSpriteZ + i, 0);
+    if (pSprite == nullptr)
+      break;
+    pSprite->SetImageSetByNameFirst(kivcontent::kStarSet);
+    if (bAnimated)
+      pSprite->StartAniByName(kivcontent::kSpinAni);
+    ++m_nSprites;
+  }
+}
+
+void CKivCheckState::MakeButton() {
+  CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(
+      kKivCheckStillLogic, kButtonSpriteId, kKivCheckButtonLeft, kKivCheckButtonTop, kButtonSpriteZ, 0);
+  if (pSprite != nullptr)
+    pSprite->SetImageSetByNameFirst(kivcontent::kButtonSet);
+  auto* pButton = new (std::nothrow) CKivGuiButtonCtrl();
+  if (pButton == nullptr)
+    return;
+  if (!pButton->InitButton(kKivCheckButtonId, kKivCheckButtonLeft, kKivCheckButtonTop,
+                           kKivCheckButtonLeft + kivcontent::kButtonWidth - 1,
+                           kKivCheckButtonTop + kivcontent::kButtonHeight - 1, kKivCheckButtonCommand, 0, 0)) {
+    delete pButton;
+    return;
+  }
+  // The list was made before the window handle was published; the button posts to the scene's window.
+  pButton->SetWindow(g_Wap.m_hWnd);
+  if (!m_pGuiList->AddCtrl(pButton))
+    delete pButton;
+}
+
+bool CKivCheckState::Enter(int32_t) {
+  m_bSoundPlayed = g_Wap.m_pSoundMgr != nullptr && g_Wap.m_pSoundMgr->PlaySound(kivcontent::kHelloSound);
+  return true;
+}
+
+bool CKivCheckState::Update() {
+  if (m_pGuiList != nullptr)
+    m_pGuiList->Update();
+  g_Wap.DrawFrame();
+  return true;
+}
+
+bool CKivCheckState::OnCommand(int32_t, int32_t nId, intptr_t) {
+  if (nId != kKivCheckButtonCommand)
+    return false;
+  ++m_nButtonCommands;
+  g_Log.Printf("CKivCheckState::OnCommand : button command %d\n", nId);
+  return true;
+}
+
+bool CKivCheckState::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pGuiList != nullptr && m_pGuiList->OnMouseMove(nKeys, x, y);
+}
+
+bool CKivCheckState::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pGuiList != nullptr && m_pGuiList->OnLButtonDown(nKeys, x, y);
+}
+
+bool CKivCheckState::OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pGuiList != nullptr && m_pGuiList->OnLButtonUp(nKeys, x, y);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// The manager
+
+CKivCheckMgr::~CKivCheckMgr() {
+  // The scene is destroyed before this manager at exit; only a start that never reached Term still holds
+  // anything here.
+  if (m_pDisplayMgr != nullptr || m_bLogOpened)
+    TermAll();
+}
+
+bool CKivCheckMgr::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
+  if (!CKivGameMgr::Init(pWnd, pszCmdLine))
+    return false;
+  char szLog[kKivLogFilePathSize];
+  if (GetLogFilePath(szLog, sizeof(szLog)) && g_Log.Open(szLog))
+    m_bLogOpened = true;
+  g_Log.Printf("CKivCheckMgr::Init : engine check screen starting\n");
+  // The check screen holds its frames to the game's rate, sleeping out the rest of each frame.
+  m_nFrameRateCap = kFrameRateCap;
+  m_nMinFrameTime = kMinFrameTimeMs;
+  m_bSleepToWait = true;
+  m_nFrameNumber = 0;
+  if (!InitDisplayAndScene()) {
+    TermAll();
+    return false;
+  }
+  if (!m_sArchivePath.empty()) {
+    if (g_RezMgr.Open(m_sArchivePath.c_str()))
+      g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" opened\n", m_sArchivePath.c_str());
+    else
+      g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" could not be opened\n", m_sArchivePath.c_str());
+  }
+  m_StateMgr.Init(&CreateCheckState);
+  if (!m_StateMgr.SwitchState(kKivCheckStateType, m_nSpriteCount, 0, 0)) {
+    g_Log.Printf("CKivCheckMgr::Init : the check screen could not start\n");
+    TermAll();
+    return false;
+  }
+  g_Log.Printf("CKivCheckMgr::Init : running\n");
+  return true;
+}
+
+bool CKivCheckMgr::InitDisplayAndScene() {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  plat::Rect rcClient;
+  if (pSystem == nullptr || !pSystem->GetClientRect(m_pWnd->m_hWnd, rcClient) || rcClient.Width() <= 0 ||
+      rcClient.Height() <= 0) {
+    g_Log.Printf("CKivCheckMgr::Init : the window has no client area\n");
+    return false;
+  }
+  m_pDisplayMgr = new (std::nothrow) CKivDisplayMgrD3DWin();
+  if (m_pDisplayMgr == nullptr)
+    return false;
+  g_DisplayMgr = m_pDisplayMgr;
+  m_pDisplayMgr->SetLog(&g_Log);
+  m_pDisplayMgr->SetOutputDXErrors(true);
+  if (!m_sGfxBackend.empty()) {
+    const std::string sName = m_sGfxBackend;
+    if (plat::CreateGfxDevice(sName.c_str()) == nullptr) {
+      g_Log.Printf("CKivCheckMgr::Init : no graphics back end \"%s\"\n", sName.c_str());
+      return false;
+    }
+    m_pDisplayMgr->SetDeviceFactory([sName] { return plat::CreateGfxDevice(sName.c_str()); },
+                                    pSystem->GetNativeWindow());
+  }
+  CKivDisplayRenderViewFrameInit frameInit;
+  frameInit.pDisplayMgr = m_pDisplayMgr;
+  frameInit.nWorkSizeX = kWorkWidth;
+  frameInit.nWorkSizeY = kWorkHeight;
+  frameInit.nOutputSizeX = rcClient.Width();
+  frameInit.nOutputSizeY = rcClient.Height();
+  frameInit.nBackFrameSizeX = kBackFrameWidth;
+  frameInit.nBackFrameSizeY = kBackFrameHeight;
+  PageDesc background;
+  background.nWidth = kWorkWidth;
+  background.nHeight = kWorkHeight;
+  if (!g_Wap.Init(m_pWnd->m_hWnd, rcClient.Width(), rcClient.Height(), kSceneDepth, kWapFlagWindowed, &frameInit,
+                  nullptr, &background)) {
+    g_Log.Printf("CKivCheckMgr::Init : the scene failed with error %d\n", g_Wap.m_nErrorCode);
+    return false;
+  }
+  g_Wap.m_pLog = &g_Log;
+  return true;
+}
+
+void CKivCheckMgr::TermAll() {
+  m_StateMgr.Term();
+  g_Wap.Term();
+  if (m_pDisplayMgr != nullptr) {
+    if (g_DisplayMgr == m_pDisplayMgr)
+      g_DisplayMgr = nullptr;
+    delete m_pDisplayMgr;
+    m_pDisplayMgr = nullptr;
+  }
+  g_RezMgr.Term();
+  if (m_bLogOpened) {
+    g_Log.Printf("CKivCheckMgr::Term : engine check screen stopped after %d frames\n", m_nFrameNumber);
+    g_Log.Close();
+    m_bLogOpened = false;
+  }
+}
+
+void CKivCheckMgr::Term() {
+  if (IsInitialised())
+    g_Log.Printf("CKivCheckMgr::Term : shutting down\n");
+  TermAll();
+  CKivGameMgr::Term();
+}
+
+int32_t CKivCheckMgr::OnFrame() {
+  CKivGameMgr::OnFrame();
+  if (CKivGameState* pState = m_StateMgr.GetCurState())
+    pState->Update();
+  if (g_Wap.m_pDirectSoundMgr != nullptr)
+    g_Wap.m_pDirectSoundMgr->StepEffects();
+  ++m_nFrameNumber;
+  if (m_OnFrameDone)
+    m_OnFrameDone(*this, m_nFrameNumber);
+  return 1;
+}
+
+CKivCheckState* CKivCheckMgr::GetCheckState() const {
+  return static_cast<CKivCheckState*>(m_StateMgr.GetCurState());
+}
+
+bool CKivCheckMgr::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
+  CKivGameState* pState = m_StateMgr.GetCurState();
+  return pState != nullptr && pState->OnCommand(nCode, nId, lParam);
+}
+
+bool CKivCheckMgr::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
+  CKivGameState* pState = m_StateMgr.GetCurState();
+  return pState != nullptr && pState->OnMouseMove(nKeys, x, y);
+}
+
+bool CKivCheckMgr::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
+  CKivGameState* pState = m_StateMgr.GetCurState();
+  return pState != nullptr && pState->OnLButtonDown(nKeys, x, y);
+}
+
+bool CKivCheckMgr::OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) {
+  CKivGameState* pState = m_StateMgr.GetCurState();
+  return pState != nullptr && pState->OnLButtonUp(nKeys, x, y);
+}
+
+bool CKivCheckMgr::MapToGameCoords(int32_t& x, int32_t& y) {
+  const CKivDisplayRenderViewFrame* pFrame = m_pDisplayMgr != nullptr ? m_pDisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pFrame == nullptr || !pFrame->IsInitialized() || pFrame->GetScaleX() <= 0.0f || pFrame->GetScaleY() <= 0.0f)
+    return true;
+  // Output pixels are the visible area scaled about the output's centre; the work screen sits in it.
+  const double dVisibleX = (x - pFrame->GetOutputCentreX()) / static_cast<double>(pFrame->GetScaleX()) +
+                           pFrame->GetVisibleWidth() / 2.0;
+  const double dVisibleY = (y - pFrame->GetOutputCentreY()) / static_cast<double>(pFrame->GetScaleY()) +
+                           pFrame->GetVisibleHeight() / 2.0;
+  x = static_cast<int32_t>(std::floor(dVisibleX)) - pFrame->GetWorkRectInVisible().nLeft;
+  y = static_cast<int32_t>(std::floor(dVisibleY)) - pFrame->GetWorkRectInVisible().nTop;
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Window and application
+
+bool CKivCheckWnd::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pMgr != nullptr && m_pMgr->OnMouseMove(nKeys, x, y);
+}
+
+bool CKivCheckWnd::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pMgr != nullptr && m_pMgr->OnLButtonDown(nKeys, x, y);
+}
+
+bool CKivCheckWnd::OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) {
+  return m_pMgr != nullptr && m_pMgr->OnLButtonUp(nKeys, x, y);
+}
+
+CKivGameWnd* CKivCheckApp::CreateWnd() {
+  return &g_KivCheckWnd;
+}
+
+CKivGameMgr* CKivCheckApp::CreateMgr() {
+  return &g_KivCheckMgr;
+}
+
+void CKivCheckApp::DestroyWnd() {
+  if (m_pWnd != nullptr)
+    m_pWnd->Destroy();
+}
+
+void CKivCheckApp::DestroyMgr() {
+  if (m_pMgr != nullptr)
+    m_pMgr->Term();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// The main path
+
+int Kiv_CheckMain(int argc, char** argv) {
+  std::unique_ptr<plat::WindowSystem> pWindows = plat::CreateWindowSystem(FindOption(argc, argv, "--window="));
+  if (pWindows == nullptr) {
+    g_Log.Printf("Kiv_CheckMain : unknown window back end\n");
+    return 2;
+  }
+  if (const char* pszAudio = FindOption(argc, argv, "--audio=")) {
+    // The scene opens its sound output by the environment's choice; the switch names it.
+    if (plat::CreateAudioDevice(pszAudio) == nullptr) {
+      g_Log.Printf("Kiv_CheckMain : unknown audio back end \"%s\"\n", pszAudio);
+      return 2;
+    }
+    setenv("VELLACOR_AUDIO", pszAudio, 1);
+  }
+  const char* pszGfx = FindOption(argc, argv, "--gfx=");
+  g_KivCheckMgr.m_sGfxBackend = pszGfx != nullptr ? pszGfx : "";
+  const char* pszRez = FindOption(argc, argv, "--rez=");
+  g_KivCheckMgr.m_sArchivePath = pszRez != nullptr ? std::string(pszRez) : ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez";
+  const char* pszSprites = FindOption(argc, argv, "--sprites=");
+  g_KivCheckMgr.m_nSpriteCount = pszSprites != nullptr ? std::atoi(pszSprites) : 0;
+
+  // The rest of the line goes to the engine's own switches.
+  std::string sCmdLine;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || std::strncmp(argv[i], "--", 2) == 0)
+      continue;
+    if (!sCmdLine.empty())
+      sCmdLine += ' ';
+    sCmdLine += argv[i];
+  }
+  plat::SetActiveWindowSystem(pWindows.get());
+  g_pStartupApp = &g_KivCheckApp;
+  const int nCode = WinMain(1, 0, sCmdLine.c_str(), plat::SW_SHOWNORMAL);
+  g_pStartupApp = nullptr;
+  plat::SetActiveWindowSystem(nullptr);
+  return nCode;
+}
