@@ -5,8 +5,11 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivRezWrapRezMgr.h"
+#include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivImage.h"
 #include "Src/graphics/KivImageEffect.h"
+#include "Src/graphics/KivImageVideo.h"
 #include "Src/graphics/KivText.h"
 
 const CKivString* CKivPixel32ChannelBreakoutAsPixels::GetClassName() const {
@@ -111,6 +114,18 @@ bool IsKnownMode(int32_t nMode) {
 }
 
 }  // namespace
+
+bool Kiv_TextRenderComposePixel(const CKivTextRenderOptions& options, uint32_t* puPixel, uint8_t nTextMask,
+                                uint8_t nShadowMask, uint8_t nOutlineMask) {
+  return CComposer(options).Compose(*puPixel, nTextMask, nShadowMask, nOutlineMask);
+}
+
+bool Kiv_RenderTextToTexture(CKivTex* pTex, const CKivTextRenderOptions* pOptions, const char* pszText) {
+  if (pTex == nullptr)
+    return false;
+  CKivImageRGBA32Video image(pTex);
+  return Kiv_RenderTextToImage(&image, pszText, g_pTextFonts, g_pRezWrapRezMgr, g_pTextInfo, pOptions, false);
+}
 
 bool Kiv_RenderTextToImage(CKivImageBase* pTarget, const char* pszTextOrKey, CKivText* pText, CKivRez* pRez,
                            CKivInfo* pInfo, const CKivTextRenderOptions* pOptions, bool bLookUpByKey) {

@@ -78,6 +78,11 @@ public:
   int32_t m_nBlue = 0;
 };
 
+// Mixes one pixel (0xAARRGGBB) with the text, shadow and outline mask values by the options' mode; false for
+// a mode without a composition. Every product is divided by 255 with truncation at each step.
+bool Kiv_TextRenderComposePixel(const CKivTextRenderOptions& options, uint32_t* puPixel, uint8_t nTextMask,
+                                uint8_t nShadowMask, uint8_t nOutlineMask);
+
 // Renders the text (or with bLookUpByKey the localised text of that key: type "text", key param "id", value
 // "val" of pInfo, which then needs pRez as well) into a 32-bit target whose row 0 is the top row. True when
 // the text was composed; on failure the target is unchanged.
