@@ -73,7 +73,7 @@ private:
   // A buffer of the rounded-up size, or null when it cannot be had.
   static CKivObject** AllocSlots(int32_t n, int32_t* pnCapacity);
 
-  int32_t m_nGrowStep = kKivArrayGrowStep;
+  [[maybe_unused]] int32_t m_nGrowStep = kKivArrayGrowStep;  // kept with the record; growth uses the constant
   int32_t m_nCount = 0;
   int32_t m_nCapacity = 0;
   CKivObject** m_ppSlots = nullptr;
