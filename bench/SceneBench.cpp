@@ -1,0 +1,125 @@
+// Scene frames over a recording device: N sprites with trivial logics, 10% re-sorted and 1% deleted (and replaced)
+// per frame; update + draw time per frame from 500 to 8,000 objects.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/LogicMgr.h"
+#include "Src/runtime/PageMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "platform/gfx/RecordingGfxDevice.h"
+#include "platform/os/Random.h"
+
+namespace {
+
+constexpr int32_t kZRange = 1000;
+uint32_t g_nFrame = 0;
+
+// One in ten objects moves to a new z each frame, one in a hundred asks to go.
+int32_t TrivialLogic(CDynamic* pObject) {
+  const uint32_t uSerial = pObject->GetSerial();
+  if ((uSerial * 7 + g_nFrame) % 100 == 0) {
+    pObject->AddWapFlags(kDynFlagDelete);
+  } else if ((uSerial + g_nFrame) % 10 == 0) {
+    pObject->m_nZ = plat::Random() % kZRange;
+    pObject->AddWapFlags(kDynFlagResort);
+  }
+  pObject->m_nX = static_cast<int32_t>((uSerial * 13 + g_nFrame) % 1024);
+  return 0;
+}
+
+class SceneFixture {
+public:
+  explicit SceneFixture(int32_t nObjects) : m_nObjects(nObjects) {
+    setenv("VELLACOR_AUDIO", "null", 1);
+    m_Display.SetDeviceFactory(
+        [this]() -> std::unique_ptr<plat::GfxDevice> {
+          auto pDevice = std::make_unique<plat::RecordingGfxDevice>(plat::CreateGfxDevice("null"));
+          m_pRec = pDevice.get();
+          return pDevice;
+        },
+        nullptr);
+    m_Display.Init(nullptr);
+    int32_t nResult = 0;
+    m_Display.GetRenderViewD3D()->CreateDevice(false, 1024, 768, 0, &nResult);
+    CKivDisplayRenderViewFrameInit record;
+    record.pDisplayMgr = &m_Display;
+    record.nWorkSizeX = record.nOutputSizeX = 1024;
+    record.nWorkSizeY = record.nOutputSizeY = 768;
+    record.nBackFrameSizeX = 1424;
+    record.nBackFrameSizeY = 800;
+    record.nBackColor = 0xFF000000u;
+    m_bReady = m_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed | kWapFlagSoundOff, &record, nullptr, nullptr);
+    if (!m_bReady)
+      return;
+    m_pTemplate = m_Wap.m_pLogicMgr->CreateTemplate(&TrivialLogic, "Trivial", 0);
+    m_Wap.m_pImageMgr->AddImageBlank(16, 16, "bench_sprite", 1, true);
+    m_pSet = m_Wap.m_pImageMgr->FindImageSet("bench_sprite");
+    plat::SeedRandom(7);
+    TopUp();
+  }
+  ~SceneFixture() { m_Wap.Term(); }
+
+  // Brings the population back to its size after deletions.
+  void TopUp() {
+    while (m_Wap.m_pDynamicMgr->GetCount() < m_nObjects) {
+      CSprite* pSprite = m_Wap.m_pDynamicMgr->CreateSprite(1, 0, plat::Random() % 768, plat::Random() % kZRange,
+                                                           m_pTemplate, 0);
+      if (pSprite == nullptr)
+        return;
+      pSprite->SetImageSet(m_pSet, 1);
+    }
+  }
+
+  void Frame() {
+    ++g_nFrame;
+    m_Wap.BeginDrawing();
+    m_Wap.m_pDynamicMgr->Update(true);
+    m_Wap.m_pDynamicMgr->Draw(m_Wap.m_pPageMgr->m_pScreenPage);
+    m_Wap.EndDrawing();
+  }
+
+  bool m_bReady = false;
+  int32_t m_nObjects;
+  CKivDisplayMgrD3DWin m_Display;
+  plat::RecordingGfxDevice* m_pRec = nullptr;
+  CKivWap m_Wap;
+  CLogic* m_pTemplate = nullptr;
+  CImageSet* m_pSet = nullptr;
+};
+
+void BM_SceneUpdateAndDraw(benchmark::State& state) {
+  SceneFixture scene(static_cast<int32_t>(state.range(0)));
+  if (!scene.m_bReady) {
+    state.SkipWithError("scene set-up failed");
+    return;
+  }
+  for (auto _ : state) {
+    scene.Frame();
+    state.PauseTiming();
+    scene.TopUp();
+    if (scene.m_pRec != nullptr)
+      scene.m_pRec->ClearCalls();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_SceneUpdateAndDraw)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
