@@ -275,14 +275,9 @@ bool CImage::CopyPixels(CImage* pSource, CImage* pDest) {
   return pDest->m_pTex->CopyRect(pSource->m_pTex, nullptr, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, false);
 }
 
-bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
-  if (pVisual == nullptr || pPage == nullptr)
-    return false;
-  if (m_pTex == nullptr)
-    Load();
-  WapDrawnArea& drawn = pVisual->m_Drawn;
+bool Kiv_VisualIsShown(CVisual* pVisual) {
   if ((pVisual->m_uDrawFlags & kVisualDrawHidden) != 0) {
-    drawn.nDrawn = -1;
+    pVisual->m_Drawn.nDrawn = -1;
     return false;
   }
   if ((pVisual->m_uDrawFlags & kVisualDrawBlink) != 0) {
@@ -296,11 +291,69 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
       pVisual->m_nBlinkCountdown -= static_cast<int32_t>(g_WapFrameDelta);
     }
     if ((pVisual->m_uDrawFlags & kVisualDrawBlinkVisible) == 0) {
-      drawn.nDrawn = -1;
+      pVisual->m_Drawn.nDrawn = -1;
       return false;
     }
   }
+  return true;
+}
+
+KivRect Kiv_ClipVisualRect(const CVisual* pVisual, const CPage* pPage, const KivRect& rc) {
+  KivRect rcClipped = rc;
+  if (pVisual->m_rcClip.nLeft == kWapUnset) {
+    rcClipped.nLeft = std::max(rcClipped.nLeft, 0);
+    rcClipped.nTop = std::max(rcClipped.nTop, 0);
+    rcClipped.nRight = std::min(rcClipped.nRight, pPage->m_nWidth - 1);
+    rcClipped.nBottom = std::min(rcClipped.nBottom, pPage->m_nHeight - 1);
+  } else {
+    rcClipped.nLeft = std::max(rcClipped.nLeft, pVisual->m_rcClip.nLeft);
+    rcClipped.nTop = std::max(rcClipped.nTop, pVisual->m_rcClip.nTop);
+    rcClipped.nRight = std::min(rcClipped.nRight, pVisual->m_rcClip.nRight);
+    rcClipped.nBottom = std::min(rcClipped.nBottom, pVisual->m_rcClip.nBottom);
+  }
+  return rcClipped;
+}
+
+bool Kiv_ApplyVisualFrameClip(const CVisual* pVisual, CKivDisplayRenderViewFrame* pFrame, bool* pbClipped) {
+  *pbClipped = false;
+  if (pVisual->m_rcClip.nLeft != kWapUnset) {
+    KivRect rcFrameClip;
+    if (!Intersect(pVisual->m_rcClip, pFrame->GetVisibleRectInWork(), &rcFrameClip))
+      return false;
+    pFrame->SetClipRect(&rcFrameClip);
+    *pbClipped = true;
+  } else if ((pVisual->m_uDrawFlags & kVisualDrawClipVisible) != 0) {
+    pFrame->SetClipRect(&pFrame->GetVisibleRectInWork());
+    *pbClipped = true;
+  } else if ((pVisual->m_uDrawFlags & kVisualDrawClipOutput) != 0) {
+    pFrame->ClipToFrameArea();
+    *pbClipped = true;
+  }
+  return true;
+}
+
+uint32_t Kiv_VisualScreenColour(const CVisual* pVisual) {
+  if ((pVisual->m_uDrawFlags & kVisualDrawTransparency) == 0)
+    return 0xFFFFFFFFu;
+  return ((255u - pVisual->m_byTransparency) << 24) | 0x00FFFFFFu;
+}
+
+void Kiv_StoreDrawnArea(CVisual* pVisual, const KivRect& rcClipped) {
+  WapDrawnArea& drawn = pVisual->m_Drawn;
+  drawn.nLeft = rcClipped.nLeft;
+  drawn.nTop = rcClipped.nTop;
+  drawn.rc = rcClipped;
+  drawn.nWidth = rcClipped.nRight - rcClipped.nLeft + 1;
+  drawn.nHeight = rcClipped.nBottom - rcClipped.nTop + 1;
+  drawn.nDrawn = 0;
+}
+
+bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
+  if (pVisual == nullptr || pPage == nullptr)
+    return false;
   if (m_pTex == nullptr)
+    Load();
+  if (!Kiv_VisualIsShown(pVisual) || m_pTex == nullptr)
     return false;
 
   const bool bFloat = (pVisual->m_uDrawFlags & kVisualDrawFloatPos) != 0;
@@ -317,31 +370,15 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
   rcImage.nTop = nAnchorY - m_nCentreY;
   rcImage.nRight = rcImage.nLeft + m_nWidth - 1;
   rcImage.nBottom = rcImage.nTop + m_nHeight - 1;
-
-  const bool bOwnClip = pVisual->m_rcClip.nLeft != kWapUnset;
-  KivRect rcClipped = rcImage;
-  if (!bOwnClip) {
-    rcClipped.nLeft = std::max(rcClipped.nLeft, 0);
-    rcClipped.nTop = std::max(rcClipped.nTop, 0);
-    rcClipped.nRight = std::min(rcClipped.nRight, pPage->m_nWidth - 1);
-    rcClipped.nBottom = std::min(rcClipped.nBottom, pPage->m_nHeight - 1);
-  } else {
-    rcClipped.nLeft = std::max(rcClipped.nLeft, pVisual->m_rcClip.nLeft);
-    rcClipped.nTop = std::max(rcClipped.nTop, pVisual->m_rcClip.nTop);
-    rcClipped.nRight = std::min(rcClipped.nRight, pVisual->m_rcClip.nRight);
-    rcClipped.nBottom = std::min(rcClipped.nBottom, pVisual->m_rcClip.nBottom);
-  }
+  const KivRect rcClipped = Kiv_ClipVisualRect(pVisual, pPage, rcImage);
   const KivRect rcSource{rcClipped.nLeft - rcImage.nLeft, rcClipped.nTop - rcImage.nTop,
                          rcClipped.nRight - rcImage.nLeft, rcClipped.nBottom - rcImage.nTop};
-  const bool bTransparent = (pVisual->m_uDrawFlags & kVisualDrawTransparency) != 0;
 
   if (pPage->GetId() == kPageIdScreen) {
     CKivDisplayRenderViewFrame* pFrame =
         m_pWap != nullptr && m_pWap->m_pDisplayMgr != nullptr ? m_pWap->m_pDisplayMgr->GetRenderViewFrame() : nullptr;
     if (pFrame == nullptr)
       return false;
-    const uint32_t uColor =
-        bTransparent ? ((255u - pVisual->m_byTransparency) << 24) | 0x00FFFFFFu : 0xFFFFFFFFu;
     float fX, fY;
     float centre[2];
     if (bFloat) {
@@ -356,36 +393,20 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
       centre[1] = pVisual->m_fPivotY + static_cast<float>(m_nCentreY);
     }
     bool bClipped = false;
-    if (bOwnClip) {
-      KivRect rcFrameClip;
-      if (!Intersect(pVisual->m_rcClip, pFrame->GetVisibleRectInWork(), &rcFrameClip))
-        return false;  // the drawn area stays as it was
-      pFrame->SetClipRect(&rcFrameClip);
-      bClipped = true;
-    } else if ((pVisual->m_uDrawFlags & kVisualDrawClipVisible) != 0) {
-      pFrame->SetClipRect(&pFrame->GetVisibleRectInWork());
-      bClipped = true;
-    } else if ((pVisual->m_uDrawFlags & kVisualDrawClipOutput) != 0) {
-      pFrame->ClipToFrameArea();
-      bClipped = true;
-    }
-    pFrame->DrawTexEx(m_pTex, fX, fY, pVisual->m_fScaleX, pVisual->m_fScaleY, pVisual->m_fRotation, centre, uColor,
-                      nullptr);
+    if (!Kiv_ApplyVisualFrameClip(pVisual, pFrame, &bClipped))
+      return false;  // the drawn area stays as it was
+    pFrame->DrawTexEx(m_pTex, fX, fY, pVisual->m_fScaleX, pVisual->m_fScaleY, pVisual->m_fRotation, centre,
+                      Kiv_VisualScreenColour(pVisual), nullptr);
     if (bClipped)
       pFrame->ResetClip();
   } else if (CKivTex* pPageTex = pPage->GetTexture()) {
     if (rcSource.nLeft <= rcSource.nRight && rcSource.nTop <= rcSource.nBottom) {
+      const bool bTransparent = (pVisual->m_uDrawFlags & kVisualDrawTransparency) != 0;
       const uint32_t uColor = bTransparent ? GreyOf(pVisual->m_byTransparency) : 0xFFFFFFFFu;
       pPageTex->BlitRect(m_pTex, &rcSource, pPage->m_nScrollX + rcClipped.nLeft, pPage->m_nScrollY + rcClipped.nTop,
                          uColor);
     }
   }
-
-  drawn.nLeft = rcClipped.nLeft;
-  drawn.nTop = rcClipped.nTop;
-  drawn.rc = rcClipped;
-  drawn.nWidth = rcClipped.nRight - rcClipped.nLeft + 1;
-  drawn.nHeight = rcClipped.nBottom - rcClipped.nTop + 1;
-  drawn.nDrawn = 0;
+  Kiv_StoreDrawnArea(pVisual, rcClipped);
   return true;
 }

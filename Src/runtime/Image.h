@@ -6,6 +6,7 @@
 
 #include "Src/runtime/WapObj.h"
 
+class CKivDisplayRenderViewFrame;
 class CKivRezItem;
 class CKivTex;
 class CKivTexLoader;
@@ -30,6 +31,19 @@ inline constexpr int32_t kImageMaxFrame = 99998;
 
 // The scene's texture manager (through its display manager), or null.
 CKivTexMgr* Kiv_GetSceneTexMgr(const CKivWap* pWap);
+
+// Steps of drawing a visual object shared by images and render sprites.
+// Hidden and blinking: false (drawn marker -1) when nothing is to be drawn this time.
+bool Kiv_VisualIsShown(CVisual* pVisual);
+// The rectangle clipped to the page, or to the visual's own clip rectangle when it has one.
+KivRect Kiv_ClipVisualRect(const CVisual* pVisual, const CPage* pPage, const KivRect& rc);
+// The frame's clip for the draw: the visual's own rectangle met with the visible area, else the visible or
+// output area by draw flag. False when the own rectangle misses (nothing may be drawn); *pbClipped says
+// whether the clip must be reset after the draw.
+bool Kiv_ApplyVisualFrameClip(const CVisual* pVisual, CKivDisplayRenderViewFrame* pFrame, bool* pbClipped);
+// The colour of a screen draw: white, or with transparency white under the matching alpha.
+uint32_t Kiv_VisualScreenColour(const CVisual* pVisual);
+void Kiv_StoreDrawnArea(CVisual* pVisual, const KivRect& rcClipped);
 
 class CImage : public CWapObj {
 public:

@@ -9,6 +9,7 @@
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivTexMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "Src/runtime/SpriteRender.h"
 #include "tests/runtime/ImageSceneFixture.h"
 
 namespace {
@@ -130,6 +131,58 @@ TEST_F(SpriteDrawTest, BlinkWithHalfOffShowsFiftyAndHidesTwentyFive) {
     sPattern += Count(DrawOnScreen(), "DrawSprite") == 1 ? 'X' : '.';
   // Each character is 5 ms: visible 50 ms, invisible 25 ms, over and over.
   EXPECT_EQ(sPattern, "XXXXXXXXXX.....XXXXXXXXXX.....XX");
+}
+
+std::vector<int32_t> g_States;
+
+int32_t RecordState(CDynamic* pObject) {
+  g_States.push_back(pObject->m_pLogic->m_nState);
+  static_cast<CRenderSprite*>(pObject)->m_bRendered = true;
+  return 0;
+}
+
+TEST_F(SpriteDrawTest, RenderSpritesDrawInTheirPassAndShowTheirSurface) {
+  ASSERT_TRUE(m_pWap->SetRenderPassCount(1));
+  WapRenderPass& pass = m_pWap->m_pRenderPasses[0];
+  CLogic renderLogic(m_pWap.get(), 0);
+  ASSERT_TRUE(renderLogic.SetCallback(RecordState, 0));
+  g_States.clear();
+  {
+    CRenderSprite sprite(0, m_pWap.get());
+    ASSERT_TRUE(sprite.Init(200, 100, 0, &renderLogic));
+    EXPECT_EQ(sprite.GetId(), kRenderSpriteId);
+    EXPECT_EQ(pass.nObjectCount, 1);
+
+    // Outside its pass the logic is not called and nothing is shown.
+    sprite.RenderPass();
+    EXPECT_TRUE(g_States.empty());
+    kivtest::TestPage screen(m_pWap.get(), kPageIdScreen, nullptr, 1024, 768);
+    EXPECT_FALSE(sprite.Draw(&screen));
+
+    m_pWap->m_nCurrentRenderPass = 0;
+    pass.bSaveDeviceStates = 1;
+    sprite.RenderPass();
+    pass.bSaveDeviceStates = 0;
+    sprite.RenderPass();
+    m_pWap->m_nCurrentRenderPass = -1;
+    EXPECT_EQ(g_States, (std::vector<int32_t>{kLogicStateRenderSaved, kLogicStateRenderPass}));
+    EXPECT_EQ(sprite.m_pLogic->m_nState, 0);
+
+    sprite.m_pSurface = m_pMgr->CreateRenderSurface(40, 20, kKivPixelFormatARGB8888);
+    ASSERT_NE(sprite.m_pSurface, nullptr);
+    ASSERT_TRUE(Frame()->BeginDrawing(false));
+    TakeCalls();
+    EXPECT_TRUE(sprite.Draw(&screen));
+    const std::vector<std::string> calls = TakeCalls();
+    Frame()->EndDrawing();
+    ASSERT_EQ(Count(calls, "DrawSprite"), 1);
+    EXPECT_NE(Matching(calls, "DrawSprite")[0].find(", (20,10), 0xffffffff) -> Ok"), std::string::npos);
+    EXPECT_EQ(sprite.m_Drawn.rc, (KivRect{180, 90, 219, 109}));
+    sprite.Term();
+    EXPECT_EQ(pass.nObjectCount, 0);
+    EXPECT_EQ(sprite.m_pSurface, nullptr);
+  }
+  EXPECT_EQ(pass.nObjectCount, 0);
 }
 
 }  // namespace
