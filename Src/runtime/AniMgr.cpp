@@ -44,8 +44,8 @@ CAni* CAniMgr::LoadAni(CKivRezItem* pItem, const char* pszName) {
   const bool bWasCached = pItem->HasCachedData();
   const uint8_t* pBytes = pItem->GetData();
   CSoundMgr* pSoundMgr = m_pWap != nullptr ? m_pWap->m_pSoundMgr : nullptr;
-  const bool bParsed = pBytes != nullptr && pAni->Parse(pBytes, pItem->GetSize(), pSoundMgr != nullptr ? FindSceneSound : nullptr,
-                                                        pSoundMgr);
+  const bool bParsed = pBytes != nullptr && pAni->Parse(pBytes, pItem->GetSize(),
+                                                        pSoundMgr != nullptr ? FindSceneSound : nullptr, pSoundMgr);
   if (!bWasCached)
     pItem->FreeData();
   if (!bParsed) {

@@ -164,14 +164,29 @@ int32_t CAniProg::Update() {
   CSprite* pSprite = m_pOwner;
   const CAniCmd* pCmd = m_pCmd;
   switch (pCmd->m_nFrameOp) {
-    case kAniFrameNext: pSprite->NextFrame(); break;
-    case kAniFramePrev: pSprite->PrevFrame(); break;
-    case kAniFrameSet: pSprite->SetFrame(pCmd->m_nFrameArg); break;
-    case kAniFrameFirst: pSprite->FirstFrame(); break;
-    case kAniFrameLast: pSprite->LastFrame(); break;
-    case kAniFrameForward: pSprite->ForwardFrames(pCmd->m_nFrameArg); break;
-    case kAniFrameBack: pSprite->BackFrames(pCmd->m_nFrameArg); break;
-    default: break;
+    case kAniFrameNext:
+      pSprite->NextFrame();
+      break;
+    case kAniFramePrev:
+      pSprite->PrevFrame();
+      break;
+    case kAniFrameSet:
+      pSprite->SetFrame(pCmd->m_nFrameArg);
+      break;
+    case kAniFrameFirst:
+      pSprite->FirstFrame();
+      break;
+    case kAniFrameLast:
+      pSprite->LastFrame();
+      break;
+    case kAniFrameForward:
+      pSprite->ForwardFrames(pCmd->m_nFrameArg);
+      break;
+    case kAniFrameBack:
+      pSprite->BackFrames(pCmd->m_nFrameArg);
+      break;
+    default:
+      break;
   }
 
   pSprite->m_nOffsetX = 0;

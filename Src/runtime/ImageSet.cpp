@@ -16,10 +16,9 @@ namespace {
 
 // Image item types, in the archive's three-letter form, that the frame searches take.
 bool IsImageTypeCode(uint32_t nType) {
-  static const uint32_t kTypes[] = {PackTypeCode("GIF"), PackTypeCode("KAM"), PackTypeCode("KAT"),
-                                    PackTypeCode("KID"), PackTypeCode("KIM"), PackTypeCode("JP2"),
-                                    PackTypeCode("JPG"), PackTypeCode("PCX"), PackTypeCode("PNG"),
-                                    PackTypeCode("TGA")};
+  static const uint32_t kTypes[] = {PackTypeCode("GIF"), PackTypeCode("KAM"), PackTypeCode("KAT"), PackTypeCode("KID"),
+                                    PackTypeCode("KIM"), PackTypeCode("JP2"), PackTypeCode("JPG"), PackTypeCode("PCX"),
+                                    PackTypeCode("PNG"), PackTypeCode("TGA")};
   for (uint32_t n : kTypes) {
     if (n == nType)
       return true;
@@ -174,8 +173,9 @@ int32_t CImageSet::AddFramesFromRezDir(CKivRezDir* pDir) {
         g_Log.Printf("CImageSet::AddFramesFromRezDir : frame number of \"%s\" is too large\n", pszName);
         continue;
       }
-      const bool bLoadNow = (uSceneFlags & kWapFlagLoadTexturesAtOnce) != 0 ||
-                            ((pItem->GetAttrFlags() & kImageItemFlagLoadNow) != 0 && !Kiv_NameHasLoadLaterMarker(pszName));
+      const bool bLoadNow =
+          (uSceneFlags & kWapFlagLoadTexturesAtOnce) != 0 ||
+          ((pItem->GetAttrFlags() & kImageItemFlagLoadNow) != 0 && !Kiv_NameHasLoadLaterMarker(pszName));
       CImage* pImage = AddImageFromRezItem(pItem, nFrame, 1, !bLoadNow);
       if (pImage == nullptr)
         continue;

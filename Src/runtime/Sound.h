@@ -29,8 +29,8 @@ public:
   bool IsMusic() const { return (m_uSoundFlags & kSoundFlagMusic) != 0; }
 
   CKivDirectSoundBuffer* m_pBuffer = nullptr;
-  uint32_t m_uLastStart = 0;      // scene frame time of the last accepted play
-  uint32_t m_uMinReplayMs = 0;    // plays sooner than this after the last start are refused
+  uint32_t m_uLastStart = 0;    // scene frame time of the last accepted play
+  uint32_t m_uMinReplayMs = 0;  // plays sooner than this after the last start are refused
   uint32_t m_uSoundFlags = 0;
   CKivStringIgnoreCase m_sName;
 };

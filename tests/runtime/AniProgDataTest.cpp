@@ -141,8 +141,8 @@ TEST_F(AniProgDataTest, DamagedItemsAreRefusedWithoutCommands) {
 
   for (const Case& c : cases) {
     CAni ani;
-    EXPECT_FALSE(ani.Parse(reinterpret_cast<const uint8_t*>(c.bytes.data()), uint32_t(c.bytes.size()), FindSound,
-                           nullptr))
+    EXPECT_FALSE(
+        ani.Parse(reinterpret_cast<const uint8_t*>(c.bytes.data()), uint32_t(c.bytes.size()), FindSound, nullptr))
         << c.pszWhat;
     EXPECT_EQ(ani.GetCommandCount(), 0) << c.pszWhat;
     EXPECT_FALSE(ani.IsValid()) << c.pszWhat;

@@ -33,8 +33,8 @@ public:
   }
   // With sound names, the caller sets kAniCmdFlagHasSounds; the names get their terminating zero here.
   AniProgItemBuilder& AddCommand(const Cmd& cmd, std::string_view sSoundNames = {}) {
-    for (int32_t n : {int32_t(cmd.uFlags), cmd.nFrameOp, cmd.nEndCond, cmd.nPosOp, cmd.nFrameArg, cmd.nTime,
-                      cmd.nValue, cmd.nX, cmd.nY, int32_t(cmd.uSpare)}) {
+    for (int32_t n : {int32_t(cmd.uFlags), cmd.nFrameOp, cmd.nEndCond, cmd.nPosOp, cmd.nFrameArg, cmd.nTime, cmd.nValue,
+                      cmd.nX, cmd.nY, int32_t(cmd.uSpare)}) {
       m_sCommands += char(n & 0xFF);
       m_sCommands += char((n >> 8) & 0xFF);
     }

@@ -18,8 +18,8 @@ TEST(ImageNameTest, FrameNumbersAndMarkers) {
   const struct {
     const char* pszName;
     int32_t nFrame;
-  } kFrames[] = {{"TREE01", 1}, {"TREE10", 10}, {"tree", 0}, {"A7B8", 7}, {"IMG99998", 99998},
-                 {"IMG99999", -1}, {"IMG2000000000", -1}, {"IMG99999999999999999999", -1}};
+  } kFrames[] = {{"TREE01", 1},       {"TREE10", 10},   {"tree", 0},           {"A7B8", 7},
+                 {"IMG99998", 99998}, {"IMG99999", -1}, {"IMG2000000000", -1}, {"IMG99999999999999999999", -1}};
   for (const auto& c : kFrames)
     EXPECT_EQ(Kiv_FrameNumberFromName(c.pszName), c.nFrame) << c.pszName;
 

@@ -25,7 +25,8 @@ namespace kivtest {
 // A page of the given kind over a texture of the test's own, so copies into it can be read back.
 class TestPage : public CPage {
 public:
-  TestPage(CKivWap* pWap, int32_t nId, CKivTex* pTex, int32_t nWidth, int32_t nHeight) : CPage(pWap, nId), m_pTex(pTex) {
+  TestPage(CKivWap* pWap, int32_t nId, CKivTex* pTex, int32_t nWidth, int32_t nHeight)
+      : CPage(pWap, nId), m_pTex(pTex) {
     m_nWidth = nWidth;
     m_nHeight = nHeight;
   }

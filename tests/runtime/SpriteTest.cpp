@@ -54,13 +54,27 @@ TEST_F(SpriteTest, FrameOperationsWrapAndStopAtTheEnds) {
     std::unique_ptr<CSprite> pSprite = MakeSprite();
     pSprite->SetImageSet(Images()->FindImageSet(c.pszSet), c.nStart);
     switch (c.op) {
-      case Op::Next: pSprite->NextFrame(); break;
-      case Op::Prev: pSprite->PrevFrame(); break;
-      case Op::Forward: pSprite->ForwardFrames(c.nArg); break;
-      case Op::Back: pSprite->BackFrames(c.nArg); break;
-      case Op::First: pSprite->FirstFrame(); break;
-      case Op::Last: pSprite->LastFrame(); break;
-      case Op::Set: pSprite->SetFrame(c.nArg); break;
+      case Op::Next:
+        pSprite->NextFrame();
+        break;
+      case Op::Prev:
+        pSprite->PrevFrame();
+        break;
+      case Op::Forward:
+        pSprite->ForwardFrames(c.nArg);
+        break;
+      case Op::Back:
+        pSprite->BackFrames(c.nArg);
+        break;
+      case Op::First:
+        pSprite->FirstFrame();
+        break;
+      case Op::Last:
+        pSprite->LastFrame();
+        break;
+      case Op::Set:
+        pSprite->SetFrame(c.nArg);
+        break;
     }
     const std::string sWhat = std::string(c.pszSet) + " from " + std::to_string(c.nStart) + " op " +
                               std::to_string(int(c.op)) + " arg " + std::to_string(c.nArg);
