@@ -242,6 +242,7 @@ bool CDynamic::WriteRecord(CWapStream* pStream) {
 
 bool CDynamic::ReadRecord(CWapStream* pStream) {
   char szName[kDynRecordNameBytes];
+  uint32_t uFlags = 0;
   bool bOk = ReadDrawnArea(pStream, &m_PrevDrawn) && ReadName(pStream, szName);
   if (bOk)
     m_sName = CKivStringIgnoreCase(szName);
@@ -260,7 +261,7 @@ bool CDynamic::ReadRecord(CWapStream* pStream) {
   bOk = bOk && pStream->ReadInt32(&m_nBeforeZ) && pStream->ReadInt32(&m_nOffsetX) &&
         pStream->ReadInt32(&m_nOffsetY) && ReadDrawnArea(pStream, &m_Drawn) && pStream->ReadUInt32(&m_uDrawFlags) &&
         pStream->ReadInt32(&m_nBlinkCountdown) && pStream->ReadInt32(&m_nBlinkPeriod) &&
-        ReadRect(pStream, &m_rcClip) && pStream->ReadInt32(&m_nId) && pStream->ReadUInt32(&m_uWapFlags) &&
+        ReadRect(pStream, &m_rcClip) && pStream->ReadInt32(&m_nId) && pStream->ReadUInt32(&uFlags) &&
         pStream->ReadUInt32(&m_LinkKey.m_uValue) && pStream->ReadFloat(&m_fX) && pStream->ReadFloat(&m_fY) &&
         pStream->ReadFloat(&m_fRotation) && pStream->ReadFloat(&m_fScaleX) && pStream->ReadFloat(&m_fScaleY) &&
         pStream->ReadFloat(&m_fPivotX) && pStream->ReadFloat(&m_fPivotY);
@@ -268,6 +269,8 @@ bool CDynamic::ReadRecord(CWapStream* pStream) {
     DebugPrintf("CDynamic::Serialize: object record cut short\n");
     return false;
   }
+  // Whether the manager keeps the object is decided when it is added, never by a record.
+  m_uWapFlags = (uFlags & ~kDynFlagUnmanaged) | (m_uWapFlags & kDynFlagUnmanaged);
   CLogicMgr* pLogicMgr = m_pWap != nullptr ? m_pWap->m_pLogicMgr : nullptr;
   bool (CDynamic::*const setters[3])(const CLogic*) = {&CDynamic::SetHurtLogic, &CDynamic::SetHitLogic,
                                                         &CDynamic::SetThirdLogic};

@@ -134,11 +134,11 @@ void CDynamicMgr::DestroyObject(CDynamic* pObject, bool bFromMaps) {
     pObject->m_pLogic->m_nState = kLogicStateDeleting;
     pObject->m_pLogic->Call(pObject);
   }
-  if (!pObject->HasWapFlags(kDynFlagUnmanaged)) {
-    Unlink(pObject);
-    if (bFromMaps)
-      RemoveFromMaps(pObject);
-  }
+  // Whether the object is listed is the manager's own record, not the flag word, which a loaded record or
+  // the game may have changed since the object was added.
+  Unlink(pObject);
+  if (bFromMaps)
+    RemoveFromMaps(pObject);
   delete pObject;
 }
 

@@ -120,6 +120,16 @@ TEST_F(DynamicSerializeTest, BadRecordsFailWithoutHarm) {
   ASSERT_TRUE(pLoaded->Serialize(&unterminated, kWapPhaseLoad, 0, 0));
   EXPECT_EQ(pLoaded->m_sName.GetLength(), static_cast<int32_t>(kDynRecordNameBytes) - 1);
 
+  // A record cannot turn a listed object into an unmanaged one that the manager would forget to unlink.
+  CMemoryWapStream unmanaged = good;
+  unmanaged.m_Bytes[400 + 1] |= 0x08;  // the flags word holds 0x800
+  CTestDynamic* pListed = Add(9, 0);
+  ASSERT_TRUE(pListed->Serialize(&unmanaged, kWapPhaseLoad, 0, 0));
+  EXPECT_FALSE(pListed->HasWapFlags(kDynFlagUnmanaged));
+  const uint32_t uSerial = pListed->GetSerial();
+  Mgr()->DeleteDynamic(pListed);
+  EXPECT_EQ(Mgr()->FindDynamicBySerial(uSerial), nullptr);
+
   // An event logic that is not registered fails the load.
   CTestDynamic* pOrphan = Add(8, 0);
   m_Wap.m_pLogicMgr->RemoveAll();
