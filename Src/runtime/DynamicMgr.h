@@ -17,8 +17,7 @@ class CPage;
 class CRenderSprite;
 class CSprite;
 
-// The ids the manager gives to the objects it builds itself.
-inline constexpr int32_t kRenderSpriteId = 2105;
+// Where the manager places the render sprites it builds (their id is the render sprite's own).
 inline constexpr int32_t kRenderSpritePosition = -999;
 // The deletion and re-sort arrays of an update grow by this many entries.
 inline constexpr int32_t kDynamicMgrArrayStep = 100;

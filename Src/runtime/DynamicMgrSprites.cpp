@@ -1,4 +1,4 @@
-// The dynamic manager's sprite services: creation by template and by logic name, and the searches by kind.
+// The dynamic manager's sprite services: creation of sprites and render sprites, and the searches by kind.
 #include <new>
 
 #include "Src/runtime/DynamicMgr.h"
@@ -6,6 +6,7 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "Src/runtime/SpriteRender.h"
 
 CSprite* CDynamicMgr::CreateSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const CLogic* pTemplate,
                                    uint32_t uCreationFlags) {
@@ -48,4 +49,24 @@ CSprite* CDynamicMgr::FindSpriteById(int32_t nId) {
 CSprite* CDynamicMgr::FindSpriteBySerial(uint32_t uSerial) {
   CDynamic* pObject = FindDynamicBySerial(uSerial);
   return pObject != nullptr && pObject->GetType() == kWapTypeSprite ? static_cast<CSprite*>(pObject) : nullptr;
+}
+
+CRenderSprite* CDynamicMgr::CreateRenderSprite(const CLogic* pTemplate) {
+  if (pTemplate == nullptr)
+    return nullptr;
+  CRenderSprite* pSprite = new (std::nothrow) CRenderSprite(0, m_pWap);
+  if (pSprite == nullptr)
+    return nullptr;
+  if (!pSprite->Init(kRenderSpritePosition, kRenderSpritePosition, kRenderSpritePosition, pTemplate) ||
+      !AddDynamic(pSprite, true)) {
+    delete pSprite;
+    return nullptr;
+  }
+  return pSprite;
+}
+
+CRenderSprite* CDynamicMgr::FindRenderSpriteBySerial(uint32_t uSerial) {
+  CDynamic* pObject = FindDynamicBySerial(uSerial);
+  return pObject != nullptr && pObject->GetType() == kWapTypeRenderSprite ? static_cast<CRenderSprite*>(pObject)
+                                                                          : nullptr;
 }

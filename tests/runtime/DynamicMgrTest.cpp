@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Src/runtime/Sprite.h"
+#include "Src/runtime/SpriteRender.h"
 #include "tests/runtime/DynamicTestScene.h"
 
 namespace kivtest {
@@ -257,6 +258,20 @@ TEST_F(DynamicMgrTest, FindSpriteByIdSkipsMultiSpritesThatTheSpriteWalkReturns) 
   EXPECT_EQ(Mgr()->GetNextSprite(), nullptr);
   CSprite* pSprite = Mgr()->CreateSprite(500, 0, 0, 2, m_pTemplate, 0);
   EXPECT_EQ(Mgr()->FindSpriteById(500), pSprite);
+}
+
+TEST_F(DynamicMgrTest, RenderSpritesAreFoundByKindAndSkippedBySpriteSearches) {
+  EXPECT_EQ(Mgr()->CreateRenderSprite(nullptr), nullptr);
+  CRenderSprite* pRender = Mgr()->CreateRenderSprite(m_pTemplate);
+  ASSERT_NE(pRender, nullptr);
+  EXPECT_EQ(pRender->m_nId, kRenderSpriteId);
+  EXPECT_EQ(pRender->m_nZ, kRenderSpritePosition);
+  CSprite* pSprite = Mgr()->CreateSprite(1, 0, 0, 0, m_pTemplate, 0);
+  EXPECT_EQ(Mgr()->FindRenderSpriteBySerial(pRender->GetSerial()), pRender);
+  EXPECT_EQ(Mgr()->FindRenderSpriteBySerial(pSprite->GetSerial()), nullptr);
+  EXPECT_EQ(Mgr()->FindSpriteBySerial(pRender->GetSerial()), nullptr);
+  EXPECT_EQ(Mgr()->FindSpriteBySerial(pSprite->GetSerial()), pSprite);
+  EXPECT_EQ(Mgr()->GetFirstSprite(), pSprite);
 }
 
 }  // namespace
