@@ -70,8 +70,8 @@ public:
   // Brings the population back to its size after deletions.
   void TopUp() {
     while (m_Wap.m_pDynamicMgr->GetCount() < m_nObjects) {
-      CSprite* pSprite = m_Wap.m_pDynamicMgr->CreateSprite(1, 0, plat::Random() % 768, plat::Random() % kZRange,
-                                                           m_pTemplate, 0);
+      CSprite* pSprite =
+          m_Wap.m_pDynamicMgr->CreateSprite(1, 0, plat::Random() % 768, plat::Random() % kZRange, m_pTemplate, 0);
       if (pSprite == nullptr)
         return;
       pSprite->SetImageSet(m_pSet, 1);

@@ -218,9 +218,8 @@ bool CDynamic::WriteRecord(CWapStream* pStream) {
              pStream->WriteInt32(m_nBeforeMasks) && pStream->WriteUInt32(m_uKindMask) &&
              pStream->WriteUInt32(m_uHurtByMask) && pStream->WriteUInt32(m_uHitsMask) &&
              pStream->WriteUInt32(m_uFourthMask) && pStream->WriteInt32(m_nTens[0]) &&
-             pStream->WriteInt32(m_nTens[1]) && pStream->WriteInt32(m_nBeforeStart) &&
-             pStream->WriteInt32(m_nStartX) && pStream->WriteInt32(m_nStartY) && pStream->WriteInt32(m_nStartZ) &&
-             pStream->WriteInt32(m_nAfterStart);
+             pStream->WriteInt32(m_nTens[1]) && pStream->WriteInt32(m_nBeforeStart) && pStream->WriteInt32(m_nStartX) &&
+             pStream->WriteInt32(m_nStartY) && pStream->WriteInt32(m_nStartZ) && pStream->WriteInt32(m_nAfterStart);
   for (int32_t nValue : m_nUser)
     bOk = bOk && pStream->WriteInt32(nValue);
   for (const KivRect& rc : m_rcBox)
@@ -228,11 +227,10 @@ bool CDynamic::WriteRecord(CWapStream* pStream) {
   bOk = bOk && pStream->WriteInt32(m_nAfterBoxes[0]) && pStream->WriteInt32(m_nAfterBoxes[1]);
   for (int32_t nValue : m_nGameValues)
     bOk = bOk && pStream->WriteInt32(nValue);
-  bOk = bOk && pStream->WriteInt32(m_nBeforeZ) && pStream->WriteInt32(m_nOffsetX) &&
-        pStream->WriteInt32(m_nOffsetY) && WriteDrawnArea(pStream, m_Drawn) &&
-        pStream->WriteUInt32(m_uDrawFlags) && pStream->WriteInt32(m_nBlinkCountdown) &&
-        pStream->WriteInt32(m_nBlinkPeriod) && WriteRect(pStream, m_rcClip) && pStream->WriteInt32(m_nId) &&
-        pStream->WriteUInt32(m_uWapFlags) && pStream->WriteUInt32(m_LinkKey.m_uValue) &&
+  bOk = bOk && pStream->WriteInt32(m_nBeforeZ) && pStream->WriteInt32(m_nOffsetX) && pStream->WriteInt32(m_nOffsetY) &&
+        WriteDrawnArea(pStream, m_Drawn) && pStream->WriteUInt32(m_uDrawFlags) &&
+        pStream->WriteInt32(m_nBlinkCountdown) && pStream->WriteInt32(m_nBlinkPeriod) && WriteRect(pStream, m_rcClip) &&
+        pStream->WriteInt32(m_nId) && pStream->WriteUInt32(m_uWapFlags) && pStream->WriteUInt32(m_LinkKey.m_uValue) &&
         pStream->WriteFloat(m_fX) && pStream->WriteFloat(m_fY) && pStream->WriteFloat(m_fRotation) &&
         pStream->WriteFloat(m_fScaleX) && pStream->WriteFloat(m_fScaleY) && pStream->WriteFloat(m_fPivotX) &&
         pStream->WriteFloat(m_fPivotY) && WriteName(pStream, sHurt) && WriteName(pStream, sHit) &&
@@ -258,13 +256,13 @@ bool CDynamic::ReadRecord(CWapStream* pStream) {
   bOk = bOk && pStream->ReadInt32(&m_nAfterBoxes[0]) && pStream->ReadInt32(&m_nAfterBoxes[1]);
   for (int32_t& nValue : m_nGameValues)
     bOk = bOk && pStream->ReadInt32(&nValue);
-  bOk = bOk && pStream->ReadInt32(&m_nBeforeZ) && pStream->ReadInt32(&m_nOffsetX) &&
-        pStream->ReadInt32(&m_nOffsetY) && ReadDrawnArea(pStream, &m_Drawn) && pStream->ReadUInt32(&m_uDrawFlags) &&
-        pStream->ReadInt32(&m_nBlinkCountdown) && pStream->ReadInt32(&m_nBlinkPeriod) &&
-        ReadRect(pStream, &m_rcClip) && pStream->ReadInt32(&m_nId) && pStream->ReadUInt32(&uFlags) &&
-        pStream->ReadUInt32(&m_LinkKey.m_uValue) && pStream->ReadFloat(&m_fX) && pStream->ReadFloat(&m_fY) &&
-        pStream->ReadFloat(&m_fRotation) && pStream->ReadFloat(&m_fScaleX) && pStream->ReadFloat(&m_fScaleY) &&
-        pStream->ReadFloat(&m_fPivotX) && pStream->ReadFloat(&m_fPivotY);
+  bOk = bOk && pStream->ReadInt32(&m_nBeforeZ) && pStream->ReadInt32(&m_nOffsetX) && pStream->ReadInt32(&m_nOffsetY) &&
+        ReadDrawnArea(pStream, &m_Drawn) && pStream->ReadUInt32(&m_uDrawFlags) &&
+        pStream->ReadInt32(&m_nBlinkCountdown) && pStream->ReadInt32(&m_nBlinkPeriod) && ReadRect(pStream, &m_rcClip) &&
+        pStream->ReadInt32(&m_nId) && pStream->ReadUInt32(&uFlags) && pStream->ReadUInt32(&m_LinkKey.m_uValue) &&
+        pStream->ReadFloat(&m_fX) && pStream->ReadFloat(&m_fY) && pStream->ReadFloat(&m_fRotation) &&
+        pStream->ReadFloat(&m_fScaleX) && pStream->ReadFloat(&m_fScaleY) && pStream->ReadFloat(&m_fPivotX) &&
+        pStream->ReadFloat(&m_fPivotY);
   if (!bOk) {
     DebugPrintf("CDynamic::Serialize: object record cut short\n");
     return false;
@@ -273,7 +271,7 @@ bool CDynamic::ReadRecord(CWapStream* pStream) {
   m_uWapFlags = (uFlags & ~kDynFlagUnmanaged) | (m_uWapFlags & kDynFlagUnmanaged);
   CLogicMgr* pLogicMgr = m_pWap != nullptr ? m_pWap->m_pLogicMgr : nullptr;
   bool (CDynamic::*const setters[3])(const CLogic*) = {&CDynamic::SetHurtLogic, &CDynamic::SetHitLogic,
-                                                        &CDynamic::SetThirdLogic};
+                                                       &CDynamic::SetThirdLogic};
   for (auto setter : setters) {
     if (!ReadName(pStream, szName)) {
       DebugPrintf("CDynamic::Serialize: object record cut short\n");

@@ -100,8 +100,8 @@ bool CDynamicMgr::AddDynamic(CDynamic* pObject, bool bAddToMaps) {
     pAnchor = pAnchor->m_pNext;
   }
   CKivCollectionList::CElem* pElem = nullptr;
-  const bool bAdded = pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem)
-                                         : m_List.AddTailEx(pObject, &pElem);
+  const bool bAdded =
+      pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem) : m_List.AddTailEx(pObject, &pElem);
   if (!bAdded) {
     RemoveFromMaps(pObject);
     return false;
@@ -218,8 +218,8 @@ void CDynamicMgr::Resort(const std::vector<uint32_t>& serials) {
   size_t nNext = 0;
   auto insert = [&](CDynamic* pObject, CKivCollectionList::CElem* pAnchor) {
     CKivCollectionList::CElem* pElem = nullptr;
-    const bool bAdded = pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem)
-                                           : m_List.AddTailEx(pObject, &pElem);
+    const bool bAdded =
+        pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem) : m_List.AddTailEx(pObject, &pElem);
     pObject->Release();
     if (bAdded) {
       pObject->m_pMgrElem = pElem;

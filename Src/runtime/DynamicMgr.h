@@ -42,8 +42,7 @@ public:
   virtual void Clear();
   virtual void Collide();
 
-  CSprite* CreateSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const CLogic* pTemplate,
-                        uint32_t uCreationFlags);
+  CSprite* CreateSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const CLogic* pTemplate, uint32_t uCreationFlags);
   CSprite* CreateSpriteWithLogicName(const char* pszLogicName, int32_t nId, int32_t x, int32_t y, int32_t z,
                                      uint32_t uCreationFlags);
   CRenderSprite* CreateRenderSprite(const CLogic* pTemplate);

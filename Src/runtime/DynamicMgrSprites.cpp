@@ -27,8 +27,8 @@ CSprite* CDynamicMgr::CreateSprite(int32_t nId, int32_t x, int32_t y, int32_t z,
   return pSprite;
 }
 
-CSprite* CDynamicMgr::CreateSpriteWithLogicName(const char* pszLogicName, int32_t nId, int32_t x, int32_t y,
-                                                int32_t z, uint32_t uCreationFlags) {
+CSprite* CDynamicMgr::CreateSpriteWithLogicName(const char* pszLogicName, int32_t nId, int32_t x, int32_t y, int32_t z,
+                                                uint32_t uCreationFlags) {
   const CLogic* pTemplate = FindWapObjByName(pszLogicName, m_pWap != nullptr ? m_pWap->m_pLogicMgr : nullptr);
   if (pTemplate == nullptr)
     return nullptr;

@@ -23,8 +23,7 @@ void CFixedMgr::RemoveAll() {
 CTile* CFixedMgr::Queue(CTile* pTile, bool bReady, uint32_t uFlags) {
   if (pTile == nullptr)
     return nullptr;
-  const bool bQueued =
-      bReady && ((uFlags & kFixedAddAtFront) != 0 ? m_Queue.AddHead(pTile) : m_Queue.AddTail(pTile));
+  const bool bQueued = bReady && ((uFlags & kFixedAddAtFront) != 0 ? m_Queue.AddHead(pTile) : m_Queue.AddTail(pTile));
   if (!bQueued) {
     delete pTile;
     return nullptr;

@@ -1,4 +1,5 @@
-// Logics: the behaviour of one dynamic object (a callback with state, delay, skip count and work area), and its save record.
+// Logics: the behaviour of one dynamic object (a callback with state, delay, skip count and work area), and its save
+// record.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,8 @@ inline constexpr int kLogicWorkValuesB = 14;
 inline constexpr int kLogicGameValues = 5;
 // The fixed part of the logic record: state, delay, skip count, five values, the work area, link serial and
 // user data size.
-inline constexpr uint32_t kLogicRecordBytes = 4 * (3 + kLogicGameValues + kLogicWorkValuesA + 4 * kLogicWorkRects +
-                                                   kLogicWorkValuesB + 2);
+inline constexpr uint32_t kLogicRecordBytes =
+    4 * (3 + kLogicGameValues + kLogicWorkValuesA + 4 * kLogicWorkRects + kLogicWorkValuesB + 2);
 // Largest user data a record may carry; a bigger size read from a stream is refused.
 inline constexpr int32_t kLogicMaxUserDataBytes = 16 * 1024 * 1024;
 

@@ -1,4 +1,5 @@
-// The logic manager: logic templates registered by name, and the name lookup shared with the sound and animation managers.
+// The logic manager: logic templates registered by name, and the name lookup shared with the sound and animation
+// managers.
 #pragma once
 
 #include <cstdint>

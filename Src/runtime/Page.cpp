@@ -182,8 +182,7 @@ bool CVirtPage::TakeLoaded(CKivTex* pLoaded, const KivRect* pSrcRect) {
   if (m_pTex != nullptr && (m_pTex->GetXSizeInt() != nLoadedWidth || m_pTex->GetYSizeInt() != nLoadedHeight)) {
     // A page of its own size keeps its texture: the image goes in at the scroll offset.
     KivRect rcWhole{0, 0, nLoadedWidth - 1, nLoadedHeight - 1};
-    return m_pTex->BlitRect(pLoaded, pSrcRect != nullptr ? pSrcRect : &rcWhole, m_nScrollX, m_nScrollY,
-                            kPageBlitColor);
+    return m_pTex->BlitRect(pLoaded, pSrcRect != nullptr ? pSrcRect : &rcWhole, m_nScrollX, m_nScrollY, kPageBlitColor);
   }
   FreeTexture();
   m_pTex = pLoaded;
@@ -212,7 +211,7 @@ bool CVirtPage::Draw() {
   if (pFrame == nullptr || m_pTex == nullptr)
     return false;
   const float centre[2] = {0.0f, 0.0f};
-  pFrame->DrawTexEx(m_pTex, static_cast<float>(-m_nScrollX), static_cast<float>(-m_nScrollY), 1.0f, 1.0f, 0.0f,
-                    centre, kPageDrawColor, nullptr);
+  pFrame->DrawTexEx(m_pTex, static_cast<float>(-m_nScrollX), static_cast<float>(-m_nScrollY), 1.0f, 1.0f, 0.0f, centre,
+                    kPageDrawColor, nullptr);
   return true;
 }

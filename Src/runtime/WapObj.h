@@ -1,4 +1,5 @@
-// Base of every scene object and manager (id, flags word, owning scene), the visual part shared by sprites and tiles, and the save stream.
+// Base of every scene object and manager (id, flags word, owning scene), the visual part shared by sprites and tiles,
+// and the save stream.
 #pragma once
 
 #include <cstdint>

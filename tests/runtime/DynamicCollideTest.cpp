@@ -10,7 +10,7 @@ using DynamicCollideTest = DynamicSceneTest;
 
 struct OverlapCase {
   const char* pszName;
-  KivRect rcHit;  // hitter at (0, 0)
+  KivRect rcHit;   // hitter at (0, 0)
   KivRect rcBody;  // target at (10, 0)
   bool bOverlap;
 };
@@ -71,9 +71,11 @@ TEST_F(DynamicHitPointsTest, EachPairTakesHitPointsOncePerPass) {
 }
 
 TEST_F(DynamicHitPointsTest, FlagsAndGroupsKeepObjectsApart) {
-  const uint32_t flagCases[][2] = {
-      {kDynFlagBodyImmune, 0}, {0, kDynFlagHitsNothing}, {kDynFlagNoCollide, 0}, {0, kDynFlagNoCollide},
-      {kDynFlagCollisionGroup, 0}};
+  const uint32_t flagCases[][2] = {{kDynFlagBodyImmune, 0},
+                                   {0, kDynFlagHitsNothing},
+                                   {kDynFlagNoCollide, 0},
+                                   {0, kDynFlagNoCollide},
+                                   {kDynFlagCollisionGroup, 0}};
   for (const auto& flags : flagCases) {
     m_pVictim->m_nUser[kDynUserHitPoints] = 3;
     m_pVictim->AddWapFlags(flags[0]);

@@ -59,11 +59,11 @@ TEST_P(DynamicMgrResortTest, RequestsAreCarriedOutAfterTheWalk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DynamicMgrResortTest,
-    ::testing::Values(ResortCase{2, 1, kDynFlagResort, {1, 2, 3, 4}},       // a tie goes behind the others
-                      ResortCase{2, 0, kDynFlagResort, {2, 1, 3, 4}},       // to the front
-                      ResortCase{1, 10, kDynFlagResort, {2, 3, 1, 4}},      // behind its equals
-                      ResortCase{3, 99, kDynFlagResort, {1, 2, 4, 3}},      // to the end
-                      ResortCase{2, 0, 0, {1, 2, 3, 4}},                    // no flag, no move
+    ::testing::Values(ResortCase{2, 1, kDynFlagResort, {1, 2, 3, 4}},                  // a tie goes behind the others
+                      ResortCase{2, 0, kDynFlagResort, {2, 1, 3, 4}},                  // to the front
+                      ResortCase{1, 10, kDynFlagResort, {2, 3, 1, 4}},                 // behind its equals
+                      ResortCase{3, 99, kDynFlagResort, {1, 2, 4, 3}},                 // to the end
+                      ResortCase{2, 0, 0, {1, 2, 3, 4}},                               // no flag, no move
                       ResortCase{2, 0, kDynFlagResort | kDynFlagDelete, {1, 3, 4}}));  // deletion wins
 
 TEST_F(DynamicMgrTest, SeveralResortsInOnePassMatchOneByOneInsertion) {
@@ -122,11 +122,11 @@ TEST_P(DynamicMgrDelayTest, DelayAndSkipHoldTheCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DynamicMgrDelayTest,
-                         ::testing::Values(DelayCase{250, 0, 400, false, 1, 1, 0},  // runs out and calls at once
+                         ::testing::Values(DelayCase{250, 0, 400, false, 1, 1, 0},   // runs out and calls at once
                                            DelayCase{250, 0, 400, true, 1, 0, 150},  // the delta counts as 100
                                            DelayCase{250, 0, 100, true, 3, 1, 0},
-                                           DelayCase{0, 2, 16, false, 2, 0, 0},  // two updates skipped
-                                           DelayCase{0, 2, 16, false, 3, 1, 0},  // the third calls
+                                           DelayCase{0, 2, 16, false, 2, 0, 0},     // two updates skipped
+                                           DelayCase{0, 2, 16, false, 3, 1, 0},     // the third calls
                                            DelayCase{50, 1, 60, false, 2, 1, 0}));  // the delay then the skip
 
 TEST_F(DynamicMgrTest, FirstTimedUpdateHasNoDelta) {

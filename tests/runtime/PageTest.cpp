@@ -17,7 +17,7 @@ TEST(PageTest, SetSizeAndBitsTable) {
     int32_t nBits;
     bool bOk;
   };
-  const Case cases[] = {{10, 10, 15, false}, {10, 10, 24, true}, {10, 10, 8, true}, {10, 10, 16, true},
+  const Case cases[] = {{10, 10, 15, false}, {10, 10, 24, true}, {10, 10, 8, true},  {10, 10, 16, true},
                         {10, 10, 32, true},  {10, 10, 0, false}, {0, 10, 32, false}, {10, -1, 32, false}};
   for (const Case& c : cases) {
     CVirtPage page(nullptr, kPageIdBackground);
