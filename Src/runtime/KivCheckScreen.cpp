@@ -181,8 +181,10 @@ void CKivCheckState::MakeSprites(int32_t nCount) {
 }
 
 void CKivCheckState::MakeButton() {
+  // A sprite is placed by its image's centre; the control by its rectangle.
   CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(
-      kKivCheckStillLogic, kButtonSpriteId, kKivCheckButtonLeft, kKivCheckButtonTop, kButtonSpriteZ, 0);
+      kKivCheckStillLogic, kButtonSpriteId, kKivCheckButtonLeft + kivcontent::kButtonWidth / 2,
+      kKivCheckButtonTop + kivcontent::kButtonHeight / 2, kButtonSpriteZ, 0);
   if (pSprite != nullptr)
     pSprite->SetImageSetByNameFirst(kivcontent::kButtonSet);
   auto* pButton = new (std::nothrow) CKivGuiButtonCtrl();
