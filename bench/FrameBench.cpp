@@ -1,0 +1,105 @@
+// The whole frame of the engine check screen scaled up to 300 sprites: logics, drawing, composition of the
+// 1024 x 768 work screen into a 1280 x 800 output and presentation to memory, against a memcpy of the
+// output's pixels.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/KivCheckScreen.h"
+#include "Src/runtime/KivStartup.h"
+#include "content/CheckContent.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 800;
+constexpr int kSprites = 300;
+
+// The check screen up on the headless window and the memory device, for as long as the benchmark runs.
+class CFrameScene {
+public:
+  CFrameScene() {
+    m_sFolder = (std::filesystem::temp_directory_path() / "vellacor-frame-bench").string();
+    std::filesystem::create_directories(m_sFolder);
+    setenv("VELLACOR_DATA_HOME", m_sFolder.c_str(), 1);
+    setenv("VELLACOR_AUDIO", "null", 1);
+    rezpack::CRezWriter writer;
+    for (const kivcontent::ContentFile& file : kivcontent::MakeCheckContent())
+      writer.AddItem(file.sPath, file.bytes);
+    const std::string sArchive = m_sFolder + "/check.rez";
+    if (!writer.WriteToFile(sArchive))
+      return;
+    m_pWindows = plat::CreateWindowSystem("null");
+    // A desktop large enough for the output window.
+    m_pWindows->SetMetricOverride(plat::SM_CXSCREEN, 1920);
+    m_pWindows->SetMetricOverride(plat::SM_CYSCREEN, 1200);
+    m_pWindows->SetWorkAreaOverride(plat::Rect{0, 0, 1920, 1160});
+    plat::SetActiveWindowSystem(m_pWindows.get());
+    g_KivCheckMgr.m_sGfxBackend = "memory";
+    g_KivCheckMgr.m_sArchivePath = sArchive;
+    g_KivCheckMgr.m_nSpriteCount = kSprites;
+    const int nOuterWidth = kOutputWidth + 2 * m_pWindows->GetSystemMetrics(plat::SM_CYDLGFRAME);
+    const int nOuterHeight = kOutputHeight + m_pWindows->GetSystemMetrics(plat::SM_CYCAPTION) +
+                             2 * m_pWindows->GetSystemMetrics(plat::SM_CXDLGFRAME);
+    MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
+    m_bReady = g_KivCheckApp.Init(1, kKivWindowTitle, kKivClassBaseName, "", kKivStartupAppFlags, nOuterWidth,
+                                  nOuterHeight);
+    plat::Rect rc;
+    m_bReady = m_bReady && m_pWindows->GetClientRect(g_KivCheckApp.GetWindowHandle(), rc) &&
+               rc.Width() == kOutputWidth && rc.Height() == kOutputHeight &&
+               g_KivCheckMgr.GetCheckState() != nullptr && g_KivCheckMgr.GetCheckState()->GetSpriteCount() == kSprites;
+    // Frames as fast as they go: the benchmark measures the frame, not the pacing.
+    g_KivCheckMgr.m_nFrameRateCap = 0;
+  }
+  ~CFrameScene() {
+    g_KivCheckApp.Terminate();
+    plat::SetActiveWindowSystem(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(m_sFolder, ec);
+  }
+  bool IsReady() const { return m_bReady; }
+
+private:
+  std::string m_sFolder;
+  std::unique_ptr<plat::WindowSystem> m_pWindows;
+  bool m_bReady = false;
+};
+
+void BM_CheckScreenFrame(benchmark::State& state) {
+  CFrameScene scene;
+  if (!scene.IsReady()) {
+    state.SkipWithError("the check screen did not start");
+    return;
+  }
+  for (auto _ : state)
+    g_KivCheckMgr.OnFrame();
+  state.counters["sprites"] = kSprites;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckScreenFrame)->Unit(benchmark::kMillisecond);
+
+// The bound: the output's pixels copied once.
+void BM_MemcpyOutputPixels(benchmark::State& state) {
+  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
+  std::vector<uint32_t> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_MemcpyOutputPixels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
