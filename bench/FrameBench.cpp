@@ -51,12 +51,12 @@ public:
     const int nOuterHeight = kOutputHeight + m_pWindows->GetSystemMetrics(plat::SM_CYCAPTION) +
                              2 * m_pWindows->GetSystemMetrics(plat::SM_CXDLGFRAME);
     MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
-    m_bReady = g_KivCheckApp.Init(1, kKivWindowTitle, kKivClassBaseName, "", kKivStartupAppFlags, nOuterWidth,
-                                  nOuterHeight);
+    m_bReady =
+        g_KivCheckApp.Init(1, kKivWindowTitle, kKivClassBaseName, "", kKivStartupAppFlags, nOuterWidth, nOuterHeight);
     plat::Rect rc;
     m_bReady = m_bReady && m_pWindows->GetClientRect(g_KivCheckApp.GetWindowHandle(), rc) &&
-               rc.Width() == kOutputWidth && rc.Height() == kOutputHeight &&
-               g_KivCheckMgr.GetCheckState() != nullptr && g_KivCheckMgr.GetCheckState()->GetSpriteCount() == kSprites;
+               rc.Width() == kOutputWidth && rc.Height() == kOutputHeight && g_KivCheckMgr.GetCheckState() != nullptr &&
+               g_KivCheckMgr.GetCheckState()->GetSpriteCount() == kSprites;
     // Frames as fast as they go: the benchmark measures the frame, not the pacing.
     g_KivCheckMgr.m_nFrameRateCap = 0;
   }

@@ -14,7 +14,7 @@ extern bool g_bTransitionPending;
 extern CKivWap* g_pWap;
 
 // Transition type and flag the cross-fade is started with.
-inline constexpr int32_t kKivScreenTransitionType = 8;      // cross-fade
+inline constexpr int32_t kKivScreenTransitionType = 8;         // cross-fade
 inline constexpr uint32_t kKivScreenTransitionCaptured = 0x1;  // the old screen is already captured
 
 // Starts a cross-fade of the given length on the scene's frame; false without a frame or when the frame

@@ -15,9 +15,9 @@
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/Dynamic.h"
-#include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
@@ -127,8 +127,7 @@ bool CKivCheckState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
   const int32_t nCount = nParamA > 0 ? std::min(nParamA, kKivCheckMaxSprites) : kKivCheckDefaultSprites;
   MakeSprites(nCount);
   MakeButton();
-  g_Log.Printf("CKivCheckState::Init : %d sprites, %d image sets\n", m_nSprites,
-               g_Wap.m_pImageMgr->GetImageSetCount());
+  g_Log.Printf("CKivCheckState::Init : %d sprites, %d image sets\n", m_nSprites, g_Wap.m_pImageMgr->GetImageSetCount());
   return true;
 }
 
@@ -384,10 +383,10 @@ bool CKivCheckMgr::MapToGameCoords(int32_t& x, int32_t& y) {
   if (pFrame == nullptr || !pFrame->IsInitialized() || pFrame->GetScaleX() <= 0.0f || pFrame->GetScaleY() <= 0.0f)
     return true;
   // Output pixels are the visible area scaled about the output's centre; the work screen sits in it.
-  const double dVisibleX = (x - pFrame->GetOutputCentreX()) / static_cast<double>(pFrame->GetScaleX()) +
-                           pFrame->GetVisibleWidth() / 2.0;
-  const double dVisibleY = (y - pFrame->GetOutputCentreY()) / static_cast<double>(pFrame->GetScaleY()) +
-                           pFrame->GetVisibleHeight() / 2.0;
+  const double dVisibleX =
+      (x - pFrame->GetOutputCentreX()) / static_cast<double>(pFrame->GetScaleX()) + pFrame->GetVisibleWidth() / 2.0;
+  const double dVisibleY =
+      (y - pFrame->GetOutputCentreY()) / static_cast<double>(pFrame->GetScaleY()) + pFrame->GetVisibleHeight() / 2.0;
   x = static_cast<int32_t>(std::floor(dVisibleX)) - pFrame->GetWorkRectInVisible().nLeft;
   y = static_cast<int32_t>(std::floor(dVisibleY)) - pFrame->GetWorkRectInVisible().nTop;
   return true;
@@ -446,7 +445,8 @@ int Kiv_CheckMain(int argc, char** argv) {
   const char* pszGfx = FindOption(argc, argv, "--gfx=");
   g_KivCheckMgr.m_sGfxBackend = pszGfx != nullptr ? pszGfx : "";
   const char* pszRez = FindOption(argc, argv, "--rez=");
-  g_KivCheckMgr.m_sArchivePath = pszRez != nullptr ? std::string(pszRez) : ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez";
+  g_KivCheckMgr.m_sArchivePath =
+      pszRez != nullptr ? std::string(pszRez) : ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez";
   const char* pszSprites = FindOption(argc, argv, "--sprites=");
   g_KivCheckMgr.m_nSpriteCount = pszSprites != nullptr ? std::atoi(pszSprites) : 0;
 

@@ -63,8 +63,8 @@ bool LoadOrWriteGolden(const plat::GfxImage& actual, plat::GfxImage& golden) {
       n |= 0xFF000000u;
     const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
     std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
-    std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                 static_cast<std::streamsize>(png.size()));
+    std::ofstream(sPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
   const std::string sPng = ReadWhole(sPath);
   std::vector<uint8_t> rgba;
@@ -184,8 +184,9 @@ TEST_F(EngineRunTest, SixtyFramesMatchTheGoldenPictureAndTheButtonCommandArrives
   const std::string sLog = ReadLog();
   EXPECT_NE(sLog.find("CKivCheckState::Init : 6 sprites, 2 image sets"), std::string::npos) << sLog;
   EXPECT_NE(sLog.find("CKivCheckState::OnCommand : button command 40901"), std::string::npos) << sLog;
-  const std::string sEnd = "CKivCheckMgr::Term : shutting down\nCKivCheckMgr::Term : engine check screen stopped after " +
-                           std::to_string(kGoldenFrame + 3) + " frames\n";
+  const std::string sEnd =
+      "CKivCheckMgr::Term : shutting down\nCKivCheckMgr::Term : engine check screen stopped after " +
+      std::to_string(kGoldenFrame + 3) + " frames\n";
   ASSERT_GE(sLog.size(), sEnd.size());
   EXPECT_EQ(sLog.substr(sLog.size() - sEnd.size()), sEnd) << sLog;
 }

@@ -1,11 +1,18 @@
 // The more-games and review addresses by platform and device kind, and the screen cross-fade on a frame.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivString.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivAppHelpers.h"
+#include "Src/runtime/KivWap.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/os/Clock.h"
 
 namespace {
 
@@ -67,6 +74,81 @@ TEST_F(KivAppHelpersUrlTest, ReviewPageSchemeAndId) {
   EXPECT_EQ(Text(sOut), "https:" + sTail);
   EXPECT_FALSE(GetReviewUrl(nullptr, "123456", false));
   EXPECT_FALSE(GetReviewUrl(&sOut, nullptr, false));
+}
+
+// A clock that moves one millisecond at every reading, so that a transition run to its end finishes.
+class CSteppingClock final : public plat::Clock {
+public:
+  CSteppingClock() { plat::SetClock(this); }
+  ~CSteppingClock() override { plat::SetClock(nullptr); }
+  uint32_t GetTickMs() override { return ++m_nTick; }
+  uint64_t GetWallTime100ns() override { return 133000000000000000ULL + m_nTick * 10000ULL; }
+  void SleepMs(uint32_t nMs) override { m_nTick += nMs; }
+  uint32_t m_nTick = 1000;
+};
+
+// A scene that holds only a display manager with its frame over the memory device.
+class KivAppHelpersTransitionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_pMgr = std::make_unique<CKivDisplayMgrD3DWin>();
+    m_pMgr->SetDeviceFactory([] { return plat::CreateGfxDevice("memory"); }, nullptr);
+    ASSERT_TRUE(m_pMgr->Init(nullptr));
+    int32_t nResult = 0;
+    ASSERT_TRUE(m_pMgr->GetRenderViewD3D()->CreateDevice(false, 640, 480, 0, &nResult));
+    ASSERT_TRUE(Frame()->Init(m_pMgr.get(), 1024, 768, 640, 480, nullptr, nullptr, nullptr, 0, nullptr, 0.0f, 0.0f,
+                              0xFF000000u, 1024, 768));
+    m_Wap.m_pDisplayMgr = m_pMgr.get();
+    m_pSavedWap = g_pWap;
+    g_pWap = &m_Wap;
+    g_bTransitionPending = false;
+  }
+  void TearDown() override {
+    g_pWap = m_pSavedWap;
+    g_bTransitionPending = false;
+    m_Wap.m_pDisplayMgr = nullptr;
+    m_pMgr.reset();
+  }
+  CKivDisplayRenderViewFrame* Frame() const { return m_pMgr->GetRenderViewFrame(); }
+
+  CSteppingClock m_Clock;
+  std::unique_ptr<CKivDisplayMgrD3DWin> m_pMgr;
+  CKivWap m_Wap;
+  CKivWap* m_pSavedWap = nullptr;
+};
+
+TEST_F(KivAppHelpersTransitionTest, WithoutACaptureTheFadeCapturesAndLeavesTheHeldScreenAlone) {
+  Frame()->m_bHoldScreen = true;
+  ASSERT_TRUE(StartScreenTransition(200));
+  EXPECT_TRUE(Frame()->IsTransitionActive());
+  EXPECT_EQ(Frame()->GetTransitionType(), kKivScreenTransitionType);
+  EXPECT_TRUE(Frame()->m_bHoldScreen);
+  // Refused by the frame (no length): false, and a pending capture stays pending.
+  g_bTransitionPending = true;
+  EXPECT_FALSE(StartScreenTransition(0));
+  EXPECT_TRUE(g_bTransitionPending);
+}
+
+TEST_F(KivAppHelpersTransitionTest, APendingCaptureReleasesTheHeldScreenAndRunsToTheEnd) {
+  Frame()->m_bHoldScreen = true;
+  g_bTransitionPending = true;
+  ASSERT_TRUE(StartScreenTransition(50));
+  EXPECT_FALSE(g_bTransitionPending);
+  EXPECT_FALSE(Frame()->m_bHoldScreen);
+  EXPECT_TRUE(RunScreenTransition());
+  EXPECT_FALSE(Frame()->IsTransitionActive());
+  EXPECT_FALSE(Frame()->m_bSuppressDrawing);
+  EXPECT_FALSE(Frame()->IsDrawing());
+}
+
+TEST_F(KivAppHelpersTransitionTest, AFrameThatCannotAdvanceEndsTheRunInsteadOfSpinning) {
+  ASSERT_TRUE(StartScreenTransition(100000));
+  Frame()->m_bHoldScreen = true;  // set again after the start: nothing is composed, the fade cannot move
+  EXPECT_TRUE(RunScreenTransition());
+  EXPECT_FALSE(Frame()->m_bSuppressDrawing);
+  g_pWap = nullptr;
+  EXPECT_FALSE(StartScreenTransition(100));
+  EXPECT_TRUE(RunScreenTransition());
 }
 
 }  // namespace
