@@ -4,6 +4,7 @@
 #include "Src/core/KivLog.h"
 #include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivGameMgr.h"
+#include "Src/runtime/KivTouchMgr.h"
 #include "platform/window/ActiveWindow.h"
 
 CKivGameWnd* g_pGameWnd = nullptr;
@@ -126,6 +127,11 @@ void CKivGameWnd::MapMouseCoords(intptr_t lParam, int32_t& x, int32_t& y) {
   y = plat::GetYLParam(lParam);
   if (m_pMgr != nullptr)
     m_pMgr->MapToGameCoords(x, y);
+}
+
+bool CKivGameWnd::HandOverTouch(uintptr_t wParam, intptr_t lParam) {
+  // The high word of wparam is reserved; only the low word counts the records.
+  return g_pTouchMgr != nullptr && g_pTouchMgr->OnTouchMessage(plat::LoWord(wParam), lParam);
 }
 
 intptr_t GameWndProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {

@@ -57,6 +57,10 @@ public:
   // Splits a point parameter (signed: left of or above the client area is negative) and lets the
   // manager map it into the game's coordinates.
   void MapMouseCoords(intptr_t lParam, int32_t& x, int32_t& y);
+  // Hands a WM_TOUCH (record count in the low word of wparam, records handle in lparam) to g_pTouchMgr;
+  // a window that takes touch answers its PreFilter with it. False without a touch manager or when the
+  // records cannot be read, so the message goes on to the default handling.
+  bool HandOverTouch(uintptr_t wParam, intptr_t lParam);
 
   plat::WindowHandle m_hWnd = 0;
   CKivGameApp* m_pApp = nullptr;
