@@ -257,177 +257,159 @@ bool CKivTex::LockExact(CKivTexLock* pLock, int32_t nMode, const KivRect& rect) 
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Two-texture operations
+// The frames of the rectangle operations
 
-namespace {
+void CKivTex::LogFailure(const char* pszOp, const char* pszWhat) const {
+  CKivLog::PrintfChecked(GetLog(), "CKivTex::%s failed %s\n", pszOp, pszWhat);
+}
 
-// Locks the source for reading and this texture for writing; logs the operation's own lines.
-struct CPairLocks {
-  CKivTexLock src;
-  CKivTexLock dest;
-};
-
-}  // namespace
-
-bool CKivTex::CopyRect(CKivTex* pSrcTex, const KivRect* pSrcRect, int32_t x, int32_t y, uint32_t uSrcMask,
-                       uint32_t uDestMask, bool bAlphaMax) {
+template <class FRow>
+bool CKivTex::ForEachRowPair(const char* pszOp, const char* pszClipFailed, CKivTex* pSrcTex, const KivRect* pSrcRect,
+                             int32_t x, int32_t y, FRow fnRow) {
   KivRect srcRect, destRect;
   if (!CreateRects(pSrcTex, pSrcRect, x, y, &srcRect, &destRect)) {
-    Log("CKivTex::CopyRect failed CreateRects failed\n");
+    LogFailure(pszOp, pszClipFailed);
     return false;
   }
-  CPairLocks locks;
-  if (!pSrcTex->LockExact(&locks.src, kKivTexLockReadOnly, srcRect)) {
-    Log("CKivTex::CopyRect failed source rect lock failed\n");
+  CKivTexLock srcLock, destLock;
+  if (!pSrcTex->LockExact(&srcLock, kKivTexLockReadOnly, srcRect)) {
+    LogFailure(pszOp, "source rect lock failed");
     return false;
   }
-  if (!LockExact(&locks.dest, kKivTexLockReadWrite, destRect)) {
-    pSrcTex->UnlockRect(&locks.src);
-    Log("CKivTex::CopyRect failed dest rect lock failed\n");
+  if (!LockExact(&destLock, kKivTexLockReadWrite, destRect)) {
+    pSrcTex->UnlockRect(&srcLock);
+    LogFailure(pszOp, "dest rect lock failed");
     return false;
   }
   const int32_t nWidth = destRect.nRight - destRect.nLeft + 1;
   const int32_t nHeight = destRect.nBottom - destRect.nTop + 1;
+  for (int32_t nRow = 0; nRow < nHeight; ++nRow)
+    fnRow(srcLock.GetRow(nRow), destLock.GetRow(nRow), nWidth);
+  pSrcTex->UnlockRect(&srcLock);
+  UnlockRect(&destLock);
+  return true;
+}
+
+template <class FRow>
+bool CKivTex::ForEachRow(const char* pszOp, int32_t nMode, const KivRect* pRect, FRow fnRow) {
+  KivRect rect;
+  if (!CreateRect(pRect, &rect)) {
+    LogFailure(pszOp, "CreateRect failed");
+    return false;
+  }
+  CKivTexLock lock;
+  if (!LockExact(&lock, nMode, rect)) {
+    LogFailure(pszOp, "LockRect failed");
+    return false;
+  }
+  const int32_t nWidth = rect.nRight - rect.nLeft + 1;
+  const int32_t nHeight = rect.nBottom - rect.nTop + 1;
+  for (int32_t nRow = 0; nRow < nHeight; ++nRow)
+    fnRow(lock.GetRow(nRow), nWidth);
+  UnlockRect(&lock);
+  return true;
+}
+
+bool CKivTex::IsPixelInRange(const char* pszOp, int32_t x, int32_t y) const {
+  const char* pszWhat = nullptr;
+  if (x < 0)
+    pszWhat = "x < 0";
+  else if (x > m_nXSize)
+    pszWhat = "x > GetXSizeInt()";
+  else if (y < 0)
+    pszWhat = "y < 0";
+  else if (y > m_nYSize)
+    pszWhat = "y > GetYSizeInt()";
+  if (pszWhat == nullptr)
+    return true;
+  LogFailure(pszOp, pszWhat);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Two-texture operations
+
+bool CKivTex::CopyRect(CKivTex* pSrcTex, const KivRect* pSrcRect, int32_t x, int32_t y, uint32_t uSrcMask,
+                       uint32_t uDestMask, bool bAlphaMax) {
   const bool bPlain = uSrcMask == 0xFFFFFFFFu && uDestMask == 0;
   const uint32_t uSrcMask24 = uSrcMask & kColorMask;
   const uint32_t uDestMask24 = uDestMask & kColorMask;
-  for (int32_t nRow = 0; nRow < nHeight; ++nRow) {
-    const uint32_t* pS = locks.src.GetRow(nRow);
-    uint32_t* pD = locks.dest.GetRow(nRow);
-    for (int32_t i = 0; i < nWidth; ++i) {
-      const uint32_t s = pS[i];
-      const uint32_t d = pD[i];
-      if (!bAlphaMax) {
-        pD[i] = bPlain ? s : ((s & uSrcMask) | (d & uDestMask));
-      } else if (bPlain) {
-        pD[i] = AlphaOf(s) > AlphaOf(d) ? s : ((s & kColorMask) | (d & kAlphaMask));
-      } else if (AlphaOf(s) > AlphaOf(d)) {
-        pD[i] = (s & uSrcMask24) | (d & uDestMask24) | (s & kAlphaMask);
-      } else {
-        pD[i] = (d & (uDestMask24 | kAlphaMask)) | (s & uSrcMask24);
-      }
-    }
-  }
-  pSrcTex->UnlockRect(&locks.src);
-  UnlockRect(&locks.dest);
-  return true;
+  return ForEachRowPair("CopyRect", "CreateRects failed", pSrcTex, pSrcRect, x, y,
+                        [&](const uint32_t* pS, uint32_t* pD, int32_t nWidth) {
+                          for (int32_t i = 0; i < nWidth; ++i) {
+                            const uint32_t s = pS[i];
+                            const uint32_t d = pD[i];
+                            if (!bAlphaMax) {
+                              pD[i] = bPlain ? s : ((s & uSrcMask) | (d & uDestMask));
+                            } else if (bPlain) {
+                              pD[i] = AlphaOf(s) > AlphaOf(d) ? s : ((s & kColorMask) | (d & kAlphaMask));
+                            } else if (AlphaOf(s) > AlphaOf(d)) {
+                              pD[i] = (s & uSrcMask24) | (d & uDestMask24) | (s & kAlphaMask);
+                            } else {
+                              pD[i] = (d & (uDestMask24 | kAlphaMask)) | (s & uSrcMask24);
+                            }
+                          }
+                        });
 }
 
 bool CKivTex::BlitRect(CKivTex* pSrcTex, const KivRect* pSrcRect, int32_t x, int32_t y, uint32_t uColor) {
   if (uColor == 0)
     return true;
-  KivRect srcRect, destRect;
-  if (!CreateRects(pSrcTex, pSrcRect, x, y, &srcRect, &destRect)) {
-    Log("CKivTex::BlitRect failed CreateRects returned false\n");
-    return false;
-  }
-  CPairLocks locks;
-  if (!pSrcTex->LockExact(&locks.src, kKivTexLockReadOnly, srcRect)) {
-    Log("CKivTex::BlitRect failed source rect lock failed\n");
-    return false;
-  }
-  if (!LockExact(&locks.dest, kKivTexLockReadWrite, destRect)) {
-    pSrcTex->UnlockRect(&locks.src);
-    Log("CKivTex::BlitRect failed dest rect lock failed\n");
-    return false;
-  }
-  const int32_t nWidth = destRect.nRight - destRect.nLeft + 1;
-  const int32_t nHeight = destRect.nBottom - destRect.nTop + 1;
-  const bool bSrcAlpha = pSrcTex->HasAlpha();
+  const bool bSrcAlpha = pSrcTex != nullptr && pSrcTex->HasAlpha();
   const bool bWhite = (uColor & kColorMask) == kColorMask;
   const bool bDestAlpha = HasAlpha();
   const uint32_t aT[3] = {Channel(uColor, 16), Channel(uColor, 8), Channel(uColor, 0)};
   constexpr int kShifts[3] = {16, 8, 0};
-  for (int32_t nRow = 0; nRow < nHeight; ++nRow) {
-    const uint32_t* pS = locks.src.GetRow(nRow);
-    uint32_t* pD = locks.dest.GetRow(nRow);
-    for (int32_t i = 0; i < nWidth; ++i) {
-      const uint32_t s = pS[i];
-      const uint32_t d = pD[i];
-      if (bWhite && !bSrcAlpha) {
-        pD[i] = bDestAlpha ? ((s & kColorMask) | (d & kAlphaMask)) : s;
-        continue;
-      }
-      const uint32_t a = AlphaOf(s);
-      uint32_t uOut = d & kAlphaMask;
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t sc = Channel(s, kShifts[c]);
-        const uint32_t dc = Channel(d, kShifts[c]);
-        uint32_t v;
-        if (bWhite) {
-          v = (sc * a + dc * (255 - a)) / 255;
-        } else if (bSrcAlpha) {
-          const uint32_t w = a * (255 - aT[c]) / 255;
-          v = (sc * w + dc * (255 - w)) / 255;
-        } else {
-          v = (sc * (255 - aT[c]) + dc * aT[c]) / 255;
-        }
-        uOut |= v << kShifts[c];
-      }
-      pD[i] = uOut;
-    }
-  }
-  pSrcTex->UnlockRect(&locks.src);
-  UnlockRect(&locks.dest);
-  return true;
+  return ForEachRowPair("BlitRect", "CreateRects returned false", pSrcTex, pSrcRect, x, y,
+                        [&](const uint32_t* pS, uint32_t* pD, int32_t nWidth) {
+                          for (int32_t i = 0; i < nWidth; ++i) {
+                            const uint32_t s = pS[i];
+                            const uint32_t d = pD[i];
+                            if (bWhite && !bSrcAlpha) {
+                              pD[i] = bDestAlpha ? ((s & kColorMask) | (d & kAlphaMask)) : s;
+                              continue;
+                            }
+                            const uint32_t a = AlphaOf(s);
+                            uint32_t uOut = d & kAlphaMask;
+                            for (int c = 0; c < 3; ++c) {
+                              const uint32_t sc = Channel(s, kShifts[c]);
+                              const uint32_t dc = Channel(d, kShifts[c]);
+                              uint32_t v;
+                              if (bWhite) {
+                                v = (sc * a + dc * (255 - a)) / 255;
+                              } else if (bSrcAlpha) {
+                                const uint32_t w = a * (255 - aT[c]) / 255;
+                                v = (sc * w + dc * (255 - w)) / 255;
+                              } else {
+                                v = (sc * (255 - aT[c]) + dc * aT[c]) / 255;
+                              }
+                              uOut |= v << kShifts[c];
+                            }
+                            pD[i] = uOut;
+                          }
+                        });
 }
 
 bool CKivTex::CombineMaskRect(CKivTex* pSrcTex, const KivRect* pSrcRect, int32_t x, int32_t y) {
-  KivRect srcRect, destRect;
-  if (!CreateRects(pSrcTex, pSrcRect, x, y, &srcRect, &destRect)) {
-    Log("CKivTex::CombineMaskRect failed CreateRects returned false\n");
-    return false;
-  }
-  CPairLocks locks;
-  if (!pSrcTex->LockExact(&locks.src, kKivTexLockReadOnly, srcRect)) {
-    Log("CKivTex::CombineMaskRect failed source rect lock failed\n");
-    return false;
-  }
-  if (!LockExact(&locks.dest, kKivTexLockReadWrite, destRect)) {
-    pSrcTex->UnlockRect(&locks.src);
-    Log("CKivTex::CombineMaskRect failed dest rect lock failed\n");
-    return false;
-  }
-  const int32_t nWidth = destRect.nRight - destRect.nLeft + 1;
-  const int32_t nHeight = destRect.nBottom - destRect.nTop + 1;
-  for (int32_t nRow = 0; nRow < nHeight; ++nRow) {
-    const uint32_t* pS = locks.src.GetRow(nRow);
-    uint32_t* pD = locks.dest.GetRow(nRow);
-    for (int32_t i = 0; i < nWidth; ++i) {
-      if (AlphaOf(pS[i]) > AlphaOf(pD[i]))
-        pD[i] = (pD[i] & kColorMask) | (pS[i] & kAlphaMask);
-    }
-  }
-  pSrcTex->UnlockRect(&locks.src);
-  UnlockRect(&locks.dest);
-  return true;
+  return ForEachRowPair("CombineMaskRect", "CreateRects returned false", pSrcTex, pSrcRect, x, y,
+                        [](const uint32_t* pS, uint32_t* pD, int32_t nWidth) {
+                          for (int32_t i = 0; i < nWidth; ++i) {
+                            if (AlphaOf(pS[i]) > AlphaOf(pD[i]))
+                              pD[i] = (pD[i] & kColorMask) | (pS[i] & kAlphaMask);
+                          }
+                        });
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // One-texture operations
 
 bool CKivTex::FillRegion(uint32_t uColor, uint32_t uMask, const KivRect* pRect) {
-  KivRect rect;
-  if (!CreateRect(pRect, &rect)) {
-    Log("CKivTex::FillRegion failed CreateRect failed\n");
-    return false;
-  }
-  CKivTexLock lock;
-  if (!LockExact(&lock, kKivTexLockReadWrite, rect)) {
-    Log("CKivTex::FillRegion failed LockRect failed\n");
-    return false;
-  }
   const uint32_t uSet = uColor & uMask;
   const uint32_t uKeep = ~uMask;
-  const int32_t nWidth = rect.nRight - rect.nLeft + 1;
-  const int32_t nHeight = rect.nBottom - rect.nTop + 1;
-  for (int32_t nRow = 0; nRow < nHeight; ++nRow) {
-    uint32_t* pD = lock.GetRow(nRow);
+  return ForEachRow("FillRegion", kKivTexLockReadWrite, pRect, [&](uint32_t* pD, int32_t nWidth) {
     for (int32_t i = 0; i < nWidth; ++i)
       pD[i] = uSet | (pD[i] & uKeep);
-  }
-  UnlockRect(&lock);
-  return true;
+  });
 }
 
 bool CKivTex::FillRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t uColor, uint32_t uMask) {
@@ -437,78 +419,31 @@ bool CKivTex::FillRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_
 }
 
 bool CKivTex::CheckRect(uint32_t uColor, uint32_t uMask, const KivRect* pRect) {
-  KivRect rect;
-  if (!CreateRect(pRect, &rect)) {
-    Log("CKivTex::CheckRect failed CreateRect failed\n");
-    return false;
-  }
-  CKivTexLock lock;
-  if (!LockExact(&lock, kKivTexLockReadOnly, rect)) {
-    Log("CKivTex::CheckRect failed LockRect failed\n");
-    return false;
-  }
   const uint32_t uWant = uColor & uMask;
-  const int32_t nWidth = rect.nRight - rect.nLeft + 1;
-  const int32_t nHeight = rect.nBottom - rect.nTop + 1;
   bool bFound = false;
-  for (int32_t nRow = 0; nRow < nHeight && !bFound; ++nRow) {
-    const uint32_t* pS = lock.GetRow(nRow);
-    for (int32_t i = 0; i < nWidth; ++i) {
-      if ((pS[i] & uMask) == uWant) {
-        bFound = true;
-        break;
-      }
-    }
-  }
-  UnlockRect(&lock);
-  return bFound;
+  const bool bScanned = ForEachRow("CheckRect", kKivTexLockReadOnly, pRect, [&](const uint32_t* pS, int32_t nWidth) {
+    for (int32_t i = 0; i < nWidth && !bFound; ++i)
+      bFound = (pS[i] & uMask) == uWant;
+  });
+  return bScanned && bFound;
 }
 
 bool CKivTex::CreateMaskFromColors(const KivRect* pRect) {
-  KivRect rect;
-  if (!CreateRect(pRect, &rect)) {
-    Log("CKivTex::CreateMaskFromColors failed CreateRect failed\n");
-    return false;
-  }
-  CKivTexLock lock;
-  if (!LockExact(&lock, kKivTexLockReadWrite, rect)) {
-    Log("CKivTex::CreateMaskFromColors failed LockRect failed\n");
-    return false;
-  }
-  const int32_t nWidth = rect.nRight - rect.nLeft + 1;
-  const int32_t nHeight = rect.nBottom - rect.nTop + 1;
-  for (int32_t nRow = 0; nRow < nHeight; ++nRow) {
-    uint32_t* pD = lock.GetRow(nRow);
+  return ForEachRow("CreateMaskFromColors", kKivTexLockReadWrite, pRect, [](uint32_t* pD, int32_t nWidth) {
     for (int32_t i = 0; i < nWidth; ++i) {
       const uint32_t p = pD[i];
       const uint32_t a = (Channel(p, 16) + Channel(p, 8) + Channel(p, 0)) / 3;
       pD[i] = (p & kColorMask) | (a << 24);
     }
-  }
-  UnlockRect(&lock);
-  return true;
+  });
 }
 
 uint32_t CKivTex::GetPixel(int32_t x, int32_t y) {
-  if (x < 0) {
-    Log("CKivTex::GetPixel failed x < 0\n");
+  if (!IsPixelInRange("GetPixel", x, y))
     return 0;
-  }
-  if (x > m_nXSize) {
-    Log("CKivTex::GetPixel failed x > GetXSizeInt()\n");
-    return 0;
-  }
-  if (y < 0) {
-    Log("CKivTex::GetPixel failed y < 0\n");
-    return 0;
-  }
-  if (y > m_nYSize) {
-    Log("CKivTex::GetPixel failed y > GetYSizeInt()\n");
-    return 0;
-  }
   CKivTexLock lock;
   if (!LockExact(&lock, kKivTexLockReadOnly, KivRect{x, y, x, y})) {
-    Log("CKivTex::GetPixel failed source rect lock failed\n");
+    LogFailure("GetPixel", "source rect lock failed");
     return 0;
   }
   const uint32_t uPixel = lock.GetRow(0)[0];
@@ -517,25 +452,11 @@ uint32_t CKivTex::GetPixel(int32_t x, int32_t y) {
 }
 
 bool CKivTex::SetPixel(int32_t x, int32_t y, uint32_t uColor, uint32_t uMask) {
-  if (x < 0) {
-    Log("CKivTex::SetPixel failed x < 0\n");
+  if (!IsPixelInRange("SetPixel", x, y))
     return false;
-  }
-  if (x > m_nXSize) {
-    Log("CKivTex::SetPixel failed x > GetXSizeInt()\n");
-    return false;
-  }
-  if (y < 0) {
-    Log("CKivTex::SetPixel failed y < 0\n");
-    return false;
-  }
-  if (y > m_nYSize) {
-    Log("CKivTex::SetPixel failed y > GetYSizeInt()\n");
-    return false;
-  }
   CKivTexLock lock;
   if (!LockExact(&lock, kKivTexLockReadWrite, KivRect{x, y, x, y})) {
-    Log("CKivTex::SetPixel failed dest rect lock failed\n");
+    LogFailure("SetPixel", "dest rect lock failed");
     return false;
   }
   uint32_t* pD = lock.GetRow(0);

@@ -174,6 +174,19 @@ protected:
   // Locks exactly the clipped rectangle; a lock that came back smaller is undone and refused, so the
   // pixel loops never step outside what was locked.
   bool LockExact(CKivTexLock* pLock, int32_t nMode, const KivRect& rect);
+  // Logs "CKivTex::<op> failed <what>".
+  void LogFailure(const char* pszOp, const char* pszWhat) const;
+  // The frame of the two-texture operations (used by KivTex.cpp only, where it is defined): clips, locks
+  // the source for reading and this texture for writing, hands fnRow(source row, destination row, width)
+  // every row and unlocks. pszClipFailed is the operation's own log text for a rectangle that misses.
+  template <class FRow>
+  bool ForEachRowPair(const char* pszOp, const char* pszClipFailed, CKivTex* pSrcTex, const KivRect* pSrcRect,
+                      int32_t x, int32_t y, FRow fnRow);
+  // The same over one clipped rectangle of this texture locked in nMode: fnRow(row, width).
+  template <class FRow>
+  bool ForEachRow(const char* pszOp, int32_t nMode, const KivRect* pRect, FRow fnRow);
+  // The bounds test of the pixel operations, with its log line.
+  bool IsPixelInRange(const char* pszOp, int32_t x, int32_t y) const;
 
   CKivTexMgr* m_pMgr;
   int32_t m_nXSize = 0;
