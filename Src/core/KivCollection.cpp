@@ -43,6 +43,25 @@ int32_t CKivCollection::CountContained(CKivCollection* pOther) {
   return nFound;
 }
 
+bool CKivCollection::ContainsEach(CKivIterator* pIt) {
+  if (pIt == nullptr)
+    return false;
+  bool bAll = true;
+  while (bAll && pIt->HasMore())
+    bAll = Contains(pIt->Next());
+  delete pIt;
+  return bAll;
+}
+
+bool CKivCollection::RemoveEach(CKivIterator* pIt) {
+  if (pIt == nullptr)
+    return false;
+  while (pIt->HasMore())
+    Remove(pIt->Next());
+  delete pIt;
+  return true;
+}
+
 bool CKivCollectionBag::AddOwnedEx(CKivObject* pObject, CKivCollectionBagInternalElem** ppElem) {
   if (pObject == nullptr)
     return false;
@@ -71,16 +90,7 @@ bool CKivCollectionBag::AddAll(CKivCollection* pOther) {
 }
 
 bool CKivCollectionBag::ContainsAll(CKivCollection* pOther) {
-  if (pOther == nullptr)
-    return false;
-  CKivIterator* pIt = pOther->NewIterator();
-  if (pIt == nullptr)
-    return false;
-  bool bAll = true;
-  while (bAll && pIt->HasMore())
-    bAll = Contains(pIt->Next());
-  delete pIt;
-  return bAll;
+  return pOther != nullptr && ContainsEach(pOther->NewIterator());
 }
 
 bool CKivCollectionBag::RemoveAllOf(CKivCollection* pOther) {
@@ -91,13 +101,7 @@ bool CKivCollectionBag::RemoveAllOf(CKivCollection* pOther) {
     RemoveAll();
     return true;
   }
-  CKivIterator* pIt = pOther->NewIterator();
-  if (pIt == nullptr)
-    return false;
-  while (pIt->HasMore())
-    Remove(pIt->Next());
-  delete pIt;
-  return true;
+  return RemoveEach(pOther->NewIterator());
 }
 
 int32_t CKivCollectionBag::RemoveCount(const CKivObject* pObject, int32_t n) {

@@ -32,6 +32,13 @@ public:
   virtual bool ContainsAny(CKivCollection* pOther);
   // How many objects of the other collection are contained here.
   virtual int32_t CountContained(CKivCollection* pOther);
+
+protected:
+  // The walks behind ContainsAll and RemoveAllOf of bags and maps. Each takes a new iterator over the
+  // other collection (null: false) and deletes it.
+  bool ContainsEach(CKivIterator* pIt);
+  // Removes each object (a map's key) here; true when the walk ran.
+  bool RemoveEach(CKivIterator* pIt);
 };
 
 // Base of the elements that the bags link their objects through.

@@ -50,16 +50,7 @@ bool CKivCollectionMap::AddAll(CKivCollectionMap* pOther) {
 }
 
 bool CKivCollectionMap::ContainsAll(CKivCollectionMap* pOther) {
-  if (pOther == nullptr)
-    return false;
-  CKivIteratorMap* pIt = pOther->NewMapIterator();
-  if (pIt == nullptr)
-    return false;
-  bool bAll = true;
-  while (bAll && pIt->HasMore())
-    bAll = Contains(pIt->Next());
-  delete pIt;
-  return bAll;
+  return pOther != nullptr && ContainsEach(pOther->NewMapIterator());
 }
 
 bool CKivCollectionMap::RemoveAllOf(CKivCollectionMap* pOther) {
@@ -70,13 +61,7 @@ bool CKivCollectionMap::RemoveAllOf(CKivCollectionMap* pOther) {
     RemoveAll();
     return true;
   }
-  CKivIteratorMap* pIt = pOther->NewMapIterator();
-  if (pIt == nullptr)
-    return false;
-  while (pIt->HasMore())
-    Remove(pIt->Next());
-  delete pIt;
-  return true;
+  return RemoveEach(pOther->NewMapIterator());
 }
 
 // Elements and bins.
