@@ -52,68 +52,90 @@ int DecodeUtf8Sequence(const unsigned char* p, uint32_t* pValue) {
   return nFollow + 1;
 }
 
-}  // namespace
-
-bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {
+// The start of every whole-text conversion into a caller buffer: the buffer is cleared, so a conversion
+// that stops part way still leaves a terminated text; false when there is no buffer at all.
+template <class TUnit>
+bool ClearOutput(TUnit* pOut, int32_t nOutSize) {
   if (pOut == nullptr || nOutSize <= 0) {
     return false;
   }
-  std::memset(pOut, 0, static_cast<size_t>(nOutSize) * sizeof(uint32_t));
-  if (pszText == nullptr) {
-    return true;
-  }
+  std::memset(pOut, 0, static_cast<size_t>(nOutSize) * sizeof(TUnit));
+  return true;
+}
+
+// Hands every code point of a NUL-terminated UTF-8 text to fnPut, which answers false to stop; false for a
+// malformed sequence or a stop.
+template <class FPut>
+bool ForEachUtf8CodePoint(const char* pszText, FPut fnPut) {
   const auto* p = reinterpret_cast<const unsigned char*>(pszText);
-  int32_t n = 0;
   while (*p != 0) {
     uint32_t uValue = 0;
     const int nBytes = DecodeUtf8Sequence(p, &uValue);
-    if (nBytes == 0 || n >= nOutSize - 1) {
+    if (nBytes == 0 || !fnPut(uValue)) {
       return false;
     }
-    pOut[n++] = uValue;
     p += nBytes;
   }
   return true;
 }
 
-bool Utf8ToUtf16(const char* pszText, char16_t* pOut, int32_t nOutSize) {
-  if (pOut == nullptr || nOutSize <= 0) {
+// The two units of a code point past the basic plane.
+void PutSurrogatePair(char16_t* pDst, uint32_t uValue) {
+  pDst[0] = static_cast<char16_t>(kHighSurrogateFirst + ((uValue - kFirstSupplementary) >> 10));
+  pDst[1] = static_cast<char16_t>(kLowSurrogateFirst + (uValue & 0x3FFu));
+}
+
+}  // namespace
+
+bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {
+  if (!ClearOutput(pOut, nOutSize)) {
     return false;
   }
-  std::memset(pOut, 0, static_cast<size_t>(nOutSize) * sizeof(char16_t));
   if (pszText == nullptr) {
     return true;
   }
-  const auto* p = reinterpret_cast<const unsigned char*>(pszText);
   int32_t n = 0;
-  while (*p != 0) {
-    uint32_t uValue = 0;
-    const int nBytes = DecodeUtf8Sequence(p, &uValue);
-    if (nBytes == 0 || IsSurrogate(uValue) || uValue > kKivMaxCodePoint) {
+  return ForEachUtf8CodePoint(pszText, [&](uint32_t uValue) {
+    if (n >= nOutSize - 1) {
+      return false;
+    }
+    pOut[n++] = uValue;
+    return true;
+  });
+}
+
+bool Utf8ToUtf16(const char* pszText, char16_t* pOut, int32_t nOutSize) {
+  if (!ClearOutput(pOut, nOutSize)) {
+    return false;
+  }
+  if (pszText == nullptr) {
+    return true;
+  }
+  int32_t n = 0;
+  return ForEachUtf8CodePoint(pszText, [&](uint32_t uValue) {
+    if (IsSurrogate(uValue) || uValue > kKivMaxCodePoint) {
       return false;
     }
     if (uValue >= kFirstSupplementary) {
       if (n + 2 > nOutSize - 1) {
         return false;
       }
-      pOut[n++] = static_cast<char16_t>(kHighSurrogateFirst + ((uValue - kFirstSupplementary) >> 10));
-      pOut[n++] = static_cast<char16_t>(kLowSurrogateFirst + (uValue & 0x3FFu));
+      PutSurrogatePair(pOut + n, uValue);
+      n += 2;
     } else {
       if (n >= nOutSize - 1) {
         return false;
       }
       pOut[n++] = static_cast<char16_t>(uValue);
     }
-    p += nBytes;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool Utf16ToUtf32(uint32_t* pOut, const char16_t* pszText, int32_t nOutSize) {
-  if (pOut == nullptr || nOutSize <= 0) {
+  if (!ClearOutput(pOut, nOutSize)) {
     return false;
   }
-  std::memset(pOut, 0, static_cast<size_t>(nOutSize) * sizeof(uint32_t));
   if (pszText == nullptr) {
     return true;
   }
@@ -160,8 +182,8 @@ int Utf32ToUtf16(const uint32_t** ppSrc, const uint32_t* pSrcEnd, char16_t** ppD
         nResult = kKivConvTargetFull;
         break;
       }
-      *pDst++ = static_cast<char16_t>(kHighSurrogateFirst + ((c - kFirstSupplementary) >> 10));
-      *pDst++ = static_cast<char16_t>(kLowSurrogateFirst + (c & 0x3FFu));
+      PutSurrogatePair(pDst, c);
+      pDst += 2;
     } else {
       if (pDst >= pDstEnd) {
         nResult = kKivConvTargetFull;
