@@ -209,6 +209,11 @@ protected:
   void* NewCachedBuffer(size_t nBytes, bool bTakeOver);
   // The cached copy used when an allocation failed or the string is empty (see the cached-copy rules).
   const void* EmptyCachedText(size_t nUnitSize, int32_t* pnLength, int32_t* pnSize);
+  // The frame of the converted cached copies (defined beside them, in the string output source): the empty
+  // copy when the string is empty or the buffer cannot be had, else a new cache of nUnitsPerChar units a
+  // character plus room for the terminator that fnFill(buffer, units) fills.
+  template <class TUnit, class FFill>
+  const TUnit* NewConvertedCopy(size_t nUnitsPerChar, int32_t* pnLength, int32_t* pnSize, bool bTakeOver, FFill fnFill);
   int32_t VFormat(const char* pszPattern, std::va_list args);
 
   int32_t m_nLength = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Src/core/KivString.h"
 #include "Src/core/KivStringEncoding.h"
@@ -61,6 +62,24 @@ size_t ExistingLength(char* pBuffer, size_t nSize) {
   return static_cast<size_t>(static_cast<const char*>(pZero) - pBuffer);
 }
 
+// The characters converted into a caller buffer of nSize units, cleared first and always terminated;
+// false when there is no buffer or the conversion did not finish.
+template <class TUnit>
+bool ConvertInto(const uint32_t* pChars, int32_t nLength, TUnit* pBuffer, int32_t nSize,
+                 int (*fnConvert)(const uint32_t**, const uint32_t*, TUnit**, TUnit*)) {
+  if (pBuffer == nullptr || nSize <= 0) {
+    return false;
+  }
+  if (nLength <= 0 || pChars == nullptr) {
+    pBuffer[0] = 0;
+    return true;
+  }
+  std::memset(pBuffer, 0, static_cast<size_t>(nSize) * sizeof(TUnit));
+  const uint32_t* pSrc = pChars;
+  TUnit* pDst = pBuffer;
+  return fnConvert(&pSrc, pChars + nLength, &pDst, pBuffer + nSize - 1) == kKivConvOk;
+}
+
 }  // namespace
 
 void Kiv_FreeTakenText(const void* pText) {
@@ -72,33 +91,13 @@ void Kiv_FreeTakenText(const void* pText) {
 // --- copies into caller buffers -----------------------------------------------------------------------------
 
 bool CKivString::ToUtf8Buffer(char* pBuffer, int32_t nSize) const {
-  if (pBuffer == nullptr || nSize <= 0) {
-    return false;
-  }
-  if (m_nLength <= 0 || m_pChars == nullptr) {
-    pBuffer[0] = 0;
-    return true;
-  }
-  std::memset(pBuffer, 0, static_cast<size_t>(nSize));
-  const uint32_t* pSrc = m_pChars;
-  char* pDst = pBuffer;
-  return Utf32ToUtf8(&pSrc, m_pChars + m_nLength, &pDst, pBuffer + nSize - 1) == kKivConvOk;
+  return ConvertInto(m_pChars, m_nLength, pBuffer, nSize, &Utf32ToUtf8);
 }
 
 bool CKivString::ToUtf8(char* pBuffer, int32_t nSize) const { return ToUtf8Buffer(pBuffer, nSize); }
 
 bool CKivString::ToUtf16Buffer(char16_t* pBuffer, int32_t nSize) const {
-  if (pBuffer == nullptr || nSize <= 0) {
-    return false;
-  }
-  if (m_nLength <= 0 || m_pChars == nullptr) {
-    pBuffer[0] = 0;
-    return true;
-  }
-  std::memset(pBuffer, 0, static_cast<size_t>(nSize) * sizeof(char16_t));
-  const uint32_t* pSrc = m_pChars;
-  char16_t* pDst = pBuffer;
-  return Utf32ToUtf16(&pSrc, m_pChars + m_nLength, &pDst, pBuffer + nSize - 1) == kKivConvOk;
+  return ConvertInto(m_pChars, m_nLength, pBuffer, nSize, &Utf32ToUtf16);
 }
 
 bool CKivString::ToUtf16(char16_t* pBuffer, int32_t nSize) const { return ToUtf16Buffer(pBuffer, nSize); }
@@ -241,27 +240,35 @@ size_t CacheUnits(int32_t nLength, size_t nPerChar, size_t nExtra) {
 
 }  // namespace
 
-const char* CKivString::GetMultiByte(int32_t* pnLength, int32_t* pnSize, bool bTakeOver, uint32_t uCodePage) {
+template <class TUnit, class FFill>
+const TUnit* CKivString::NewConvertedCopy(size_t nUnitsPerChar, int32_t* pnLength, int32_t* pnSize, bool bTakeOver,
+                                          FFill fnFill) {
   DropCachedCopy();
   const bool bOwned = (m_uStringFlags & kKivStringFlagCacheBorrowed) == 0;
   if (bOwned && m_nLength <= 0) {
-    return static_cast<const char*>(EmptyCachedText(sizeof(char), pnLength, pnSize));
+    return static_cast<const TUnit*>(EmptyCachedText(sizeof(TUnit), pnLength, pnSize));
   }
-  const size_t nBytes = CacheUnits(m_nLength, kCacheBytesPerChar, 2);
-  auto* pBuffer = nBytes > 0 ? static_cast<char*>(NewCachedBuffer(nBytes, bTakeOver)) : nullptr;
+  const size_t nUnits = CacheUnits(m_nLength, nUnitsPerChar, 2);
+  auto* pBuffer = nUnits > 0 ? static_cast<TUnit*>(NewCachedBuffer(nUnits * sizeof(TUnit), bTakeOver)) : nullptr;
   if (pBuffer == nullptr) {
-    return static_cast<const char*>(EmptyCachedText(sizeof(char), pnLength, pnSize));
+    return static_cast<const TUnit*>(EmptyCachedText(sizeof(TUnit), pnLength, pnSize));
   }
-  if (m_nLength > 0) {
-    ToMultiByte(pBuffer, static_cast<int32_t>(nBytes) - 1, uCodePage);
-  }
+  fnFill(pBuffer, static_cast<int32_t>(nUnits));
   if (pnLength != nullptr) {
-    *pnLength = static_cast<int32_t>(std::strlen(pBuffer));
+    *pnLength = static_cast<int32_t>(std::char_traits<TUnit>::length(pBuffer));
   }
   if (pnSize != nullptr) {
-    *pnSize = static_cast<int32_t>(nBytes);
+    *pnSize = static_cast<int32_t>(nUnits);
   }
   return pBuffer;
+}
+
+const char* CKivString::GetMultiByte(int32_t* pnLength, int32_t* pnSize, bool bTakeOver, uint32_t uCodePage) {
+  return NewConvertedCopy<char>(kCacheBytesPerChar, pnLength, pnSize, bTakeOver, [&](char* pBuffer, int32_t nUnits) {
+    if (m_nLength > 0) {
+      ToMultiByte(pBuffer, nUnits - 1, uCodePage);
+    }
+  });
 }
 
 const char* CKivString::GetUtf8(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
@@ -269,54 +276,20 @@ const char* CKivString::GetUtf8(int32_t* pnLength, int32_t* pnSize, bool bTakeOv
 }
 
 const char* CKivString::GetUtf8Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
-  DropCachedCopy();
-  const bool bOwned = (m_uStringFlags & kKivStringFlagCacheBorrowed) == 0;
-  if (bOwned && m_nLength <= 0) {
-    return static_cast<const char*>(EmptyCachedText(sizeof(char), pnLength, pnSize));
-  }
-  const size_t nBytes = CacheUnits(m_nLength, kCacheBytesPerChar, 2);
-  auto* pBuffer = nBytes > 0 ? static_cast<char*>(NewCachedBuffer(nBytes, bTakeOver)) : nullptr;
-  if (pBuffer == nullptr) {
-    return static_cast<const char*>(EmptyCachedText(sizeof(char), pnLength, pnSize));
-  }
-  if (nBytes - 1 > 1) {
-    ToUtf8(pBuffer, static_cast<int32_t>(nBytes) - 1);
-  }
-  if (pnLength != nullptr) {
-    *pnLength = static_cast<int32_t>(std::strlen(pBuffer));
-  }
-  if (pnSize != nullptr) {
-    *pnSize = static_cast<int32_t>(nBytes);
-  }
-  return pBuffer;
+  return NewConvertedCopy<char>(kCacheBytesPerChar, pnLength, pnSize, bTakeOver, [&](char* pBuffer, int32_t nUnits) {
+    if (nUnits - 1 > 1) {
+      ToUtf8(pBuffer, nUnits - 1);
+    }
+  });
 }
 
 const char16_t* CKivString::GetUtf16Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
-  DropCachedCopy();
-  const bool bOwned = (m_uStringFlags & kKivStringFlagCacheBorrowed) == 0;
-  if (bOwned && m_nLength <= 0) {
-    return static_cast<const char16_t*>(EmptyCachedText(sizeof(char16_t), pnLength, pnSize));
-  }
-  const size_t nUnits = CacheUnits(m_nLength, kUtf16UnitsPerChar, 2);
-  auto* pBuffer =
-      nUnits > 0 ? static_cast<char16_t*>(NewCachedBuffer(nUnits * sizeof(char16_t), bTakeOver)) : nullptr;
-  if (pBuffer == nullptr) {
-    return static_cast<const char16_t*>(EmptyCachedText(sizeof(char16_t), pnLength, pnSize));
-  }
-  if (nUnits - 1 > 1) {
-    ToUtf16(pBuffer, static_cast<int32_t>(nUnits) - 1);
-  }
-  if (pnLength != nullptr) {
-    int32_t n = 0;
-    while (pBuffer[n] != 0) {
-      ++n;
-    }
-    *pnLength = n;
-  }
-  if (pnSize != nullptr) {
-    *pnSize = static_cast<int32_t>(nUnits);
-  }
-  return pBuffer;
+  return NewConvertedCopy<char16_t>(kUtf16UnitsPerChar, pnLength, pnSize, bTakeOver,
+                                    [&](char16_t* pBuffer, int32_t nUnits) {
+                                      if (nUnits - 1 > 1) {
+                                        ToUtf16(pBuffer, nUnits - 1);
+                                      }
+                                    });
 }
 
 const uint32_t* CKivString::GetUtf32Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
