@@ -39,6 +39,25 @@ private:
   size_t m_nSize = 0;
 };
 
+// Compares working copies of both texts ignoring case, after fnPrepare(text, length, copy) made them; 0 when
+// a text is missing or a copy cannot be had.
+template <class FPrepare>
+int CompareCopiesNoCase(const char* pszA, const char* pszB, FPrepare fnPrepare) {
+  if (pszA == nullptr || pszB == nullptr) {
+    return 0;
+  }
+  const size_t nLengthA = std::strlen(pszA);
+  const size_t nLengthB = std::strlen(pszB);
+  CTextCopy a(nLengthA);
+  CTextCopy b(nLengthB);
+  if (a.Get() == nullptr || b.Get() == nullptr) {
+    return 0;
+  }
+  fnPrepare(pszA, nLengthA, a);
+  fnPrepare(pszB, nLengthB, b);
+  return strcasecmp(a.Get(), b.Get());
+}
+
 }  // namespace
 
 void CopyTrimmed(size_t nLength, const char* pszText, char* pOut, size_t nOutSize) {
@@ -66,41 +85,18 @@ void CopyTrimmed(size_t nLength, const char* pszText, char* pOut, size_t nOutSiz
 }
 
 int CompareNoCase(const char* pszA, const char* pszB) {
-  if (pszA == nullptr || pszB == nullptr) {
-    return 0;
-  }
-  const size_t nLengthA = std::strlen(pszA);
-  const size_t nLengthB = std::strlen(pszB);
-  CTextCopy a(nLengthA);
-  CTextCopy b(nLengthB);
-  if (a.Get() == nullptr || b.Get() == nullptr) {
-    return 0;
-  }
-  CopyTrimmed(nLengthA, pszA, a.Get(), a.Size());
-  CopyTrimmed(nLengthB, pszB, b.Get(), b.Size());
-  return strcasecmp(a.Get(), b.Get());
+  return CompareCopiesNoCase(pszA, pszB, [](const char* pszText, size_t nLength, CTextCopy& copy) {
+    CopyTrimmed(nLength, pszText, copy.Get(), copy.Size());
+  });
 }
 
 int ComparePathNoCase(const char* pszA, const char* pszB) {
-  if (pszA == nullptr || pszB == nullptr) {
-    return 0;
-  }
-  const size_t nLengthA = std::strlen(pszA);
-  const size_t nLengthB = std::strlen(pszB);
-  CTextCopy a(nLengthA);
-  CTextCopy b(nLengthB);
-  if (a.Get() == nullptr || b.Get() == nullptr) {
-    return 0;
-  }
-  std::memcpy(a.Get(), pszA, nLengthA + 1);
-  std::memcpy(b.Get(), pszB, nLengthB + 1);
-  for (char* p = a.Get(); *p != 0; ++p) {
-    *p = *p == '\\' ? '/' : *p;
-  }
-  for (char* p = b.Get(); *p != 0; ++p) {
-    *p = *p == '\\' ? '/' : *p;
-  }
-  return strcasecmp(a.Get(), b.Get());
+  return CompareCopiesNoCase(pszA, pszB, [](const char* pszText, size_t nLength, CTextCopy& copy) {
+    std::memcpy(copy.Get(), pszText, nLength + 1);
+    for (char* p = copy.Get(); *p != 0; ++p) {
+      *p = *p == '\\' ? '/' : *p;
+    }
+  });
 }
 
 int WildcardMatch(const char* pszPattern, const char* pszText) {
