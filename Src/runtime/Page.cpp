@@ -34,6 +34,23 @@ const CKivString* CPage::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CPage);
 }
 
+bool CPage::SetPageSize(int32_t nWidth, int32_t nHeight, int32_t nFormat, int32_t nScrollX, int32_t nScrollY) {
+  if (nWidth < 1 || nHeight < 1)
+    return false;
+  StoreSize(nWidth, nHeight, nFormat);
+  m_nScrollX = nScrollX;
+  m_nScrollY = nScrollY;
+  return true;
+}
+
+void CPage::StoreSize(int32_t nWidth, int32_t nHeight, int32_t nFormat) {
+  m_nWidth = nWidth;
+  m_nHeight = nHeight;
+  m_nFormat = nFormat;
+  m_nViewWidth = nWidth;
+  m_nViewHeight = nHeight;
+}
+
 CViewPage::~CViewPage() {
   m_nWidth = 0;
 }
@@ -49,24 +66,11 @@ bool CViewPage::SetSizeFromDesc(const PageDesc* pDesc) {
 }
 
 bool CViewPage::SetSize(int32_t nWidth, int32_t nHeight, int32_t nFormat, int32_t nScrollX, int32_t nScrollY) {
-  if (nWidth < 1 || nHeight < 1)
-    return false;
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nFormat = nFormat;
-  m_nViewWidth = nWidth;
-  m_nViewHeight = nHeight;
-  m_nScrollX = nScrollX;
-  m_nScrollY = nScrollY;
-  return true;
+  return SetPageSize(nWidth, nHeight, nFormat, nScrollX, nScrollY);
 }
 
 bool CViewPage::SetScreenSize(int32_t nWidth, int32_t nHeight, int32_t nDepth) {
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nFormat = nDepth;
-  m_nViewWidth = nWidth;
-  m_nViewHeight = nHeight;
+  StoreSize(nWidth, nHeight, nDepth);
   return true;
 }
 
@@ -100,16 +104,7 @@ bool CVirtPage::SetSizeFromDesc(const PageDesc* pDesc) {
 }
 
 bool CVirtPage::SetSize(int32_t nWidth, int32_t nHeight, int32_t nFormat, int32_t nScrollX, int32_t nScrollY) {
-  if (nWidth < 1 || nHeight < 1)
-    return false;
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nFormat = nFormat;
-  m_nViewWidth = nWidth;
-  m_nViewHeight = nHeight;
-  m_nScrollX = nScrollX;
-  m_nScrollY = nScrollY;
-  return true;
+  return SetPageSize(nWidth, nHeight, nFormat, nScrollX, nScrollY);
 }
 
 bool CVirtPage::SetSizeAndBits(int32_t nWidth, int32_t nHeight, int32_t nBits) {
@@ -117,11 +112,7 @@ bool CVirtPage::SetSizeAndBits(int32_t nWidth, int32_t nHeight, int32_t nBits) {
     return false;
   if (nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
     return false;
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nFormat = nBits;
-  m_nViewWidth = nWidth;
-  m_nViewHeight = nHeight;
+  StoreSize(nWidth, nHeight, nBits);
   return true;
 }
 
@@ -138,11 +129,7 @@ bool CVirtPage::Create(int32_t nWidth, int32_t nHeight, int32_t nFormat, uint32_
       m_pWap->SetError(m_nId == kPageIdScreen ? kWapErrScreenPageSize : kWapErrOtherPageSize);
     return false;
   }
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nViewWidth = nWidth;
-  m_nViewHeight = nHeight;
-  m_nFormat = nFormat;
+  StoreSize(nWidth, nHeight, nFormat);
   m_uWapFlags = uPageFlags;
   m_nScrollX = nScrollX;
   m_nScrollY = nScrollY;
@@ -172,13 +159,8 @@ bool CVirtPage::TakeLoaded(CKivTex* pLoaded, const KivRect* pSrcRect) {
     return false;
   const int32_t nLoadedWidth = pLoaded->GetXSizeInt();
   const int32_t nLoadedHeight = pLoaded->GetYSizeInt();
-  if (m_nWidth < 1 || m_nHeight < 1) {
-    m_nWidth = nLoadedWidth;
-    m_nHeight = nLoadedHeight;
-    m_nViewWidth = nLoadedWidth;
-    m_nViewHeight = nLoadedHeight;
-    m_nFormat = kPageLoadedFormat;
-  }
+  if (m_nWidth < 1 || m_nHeight < 1)
+    StoreSize(nLoadedWidth, nLoadedHeight, kPageLoadedFormat);
   if (m_pTex != nullptr && (m_pTex->GetXSizeInt() != nLoadedWidth || m_pTex->GetYSizeInt() != nLoadedHeight)) {
     // A page of its own size keeps its texture: the image goes in at the scroll offset.
     KivRect rcWhole{0, 0, nLoadedWidth - 1, nLoadedHeight - 1};

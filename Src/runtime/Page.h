@@ -51,6 +51,12 @@ public:
   int32_t m_nViewHeight = 0;
   int32_t m_nScrollX = 0;
   int32_t m_nScrollY = 0;
+
+protected:
+  // The SetSize of every kind of page: false for a width or height below 1.
+  bool SetPageSize(int32_t nWidth, int32_t nHeight, int32_t nFormat, int32_t nScrollX, int32_t nScrollY);
+  // The size, format and view size, the view being the whole page.
+  void StoreSize(int32_t nWidth, int32_t nHeight, int32_t nFormat);
 };
 
 class CViewPage : public CPage {
