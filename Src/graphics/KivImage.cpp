@@ -22,6 +22,24 @@ bool IsAllowedSize(int32_t nWidth, int32_t nHeight) {
   return nWidth > 0 && nHeight > 0 && int64_t{nWidth} * nHeight < kKivImageMaxPixels;
 }
 
+// The buffer of a generic image, whose pitch is its width. A refused size leaves no pixels and no size, so
+// no caller walks rows that are not there.
+template <class TPixel>
+bool AllocatePixels(int32_t nWidth, int32_t nHeight, TPixel*& pPixels, int32_t& nOutWidth, int32_t& nOutHeight,
+                    int32_t& nPitch, int32_t& nPixelCount) {
+  if (IsAllowedSize(nWidth, nHeight))
+    pPixels = new (std::nothrow) TPixel[static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight)];
+  if (pPixels == nullptr) {
+    nOutWidth = nOutHeight = nPitch = nPixelCount = 0;
+    return false;
+  }
+  nOutWidth = nWidth;
+  nOutHeight = nHeight;
+  nPitch = nWidth;
+  nPixelCount = nWidth * nHeight;
+  return true;
+}
+
 }  // namespace
 
 // --- CKivImageBase ---
@@ -93,18 +111,7 @@ const CKivString* CKivImageRGBA32Generic::GetClassName() const {
 }
 
 bool CKivImageRGBA32Generic::Allocate(int32_t nWidth, int32_t nHeight) {
-  // A refused size leaves no pixels and no size, so no caller walks rows that are not there.
-  if (IsAllowedSize(nWidth, nHeight))
-    m_pPixels = new (std::nothrow) uint32_t[static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight)];
-  if (m_pPixels == nullptr) {
-    m_nWidth = m_nHeight = m_nPitch = m_nPixelCount = 0;
-    return false;
-  }
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nPitch = nWidth;
-  m_nPixelCount = nWidth * nHeight;
-  return true;
+  return AllocatePixels(nWidth, nHeight, m_pPixels, m_nWidth, m_nHeight, m_nPitch, m_nPixelCount);
 }
 
 bool CKivImageRGBA32Generic::Create(int32_t nWidth, int32_t nHeight) {
@@ -148,17 +155,7 @@ const CKivString* CKivImageGray8Generic::GetClassName() const {
 }
 
 bool CKivImageGray8Generic::Allocate(int32_t nWidth, int32_t nHeight) {
-  if (IsAllowedSize(nWidth, nHeight))
-    m_pPixels = new (std::nothrow) uint8_t[static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight)];
-  if (m_pPixels == nullptr) {
-    m_nWidth = m_nHeight = m_nPitch = m_nPixelCount = 0;
-    return false;
-  }
-  m_nWidth = nWidth;
-  m_nHeight = nHeight;
-  m_nPitch = nWidth;
-  m_nPixelCount = nWidth * nHeight;
-  return true;
+  return AllocatePixels(nWidth, nHeight, m_pPixels, m_nWidth, m_nHeight, m_nPitch, m_nPixelCount);
 }
 
 bool CKivImageGray8Generic::Create(int32_t nWidth, int32_t nHeight) {
