@@ -48,6 +48,25 @@ const char* NonEmptyAttr(const tinyxml2::XMLElement* pElem, const char* pszName)
   return (psz != nullptr && *psz != '\0') ? psz : nullptr;
 }
 
+// Empties a map of descriptions one pair at a time, telling each description first that it is no longer
+// held there (so that it does not try to leave the map again); answers how many pairs there were.
+template <class TDesc>
+int32_t DrainDescMap(CKivCollectionMapHash& map) {
+  int32_t nRemoved = 0;
+  while (map.GetCount() > 0) {
+    CKivIteratorMapHash it(&map);
+    if (!it.HasMore())
+      break;
+    it.Next();
+    auto* pDesc = static_cast<TDesc*>(it.GetValue());
+    if (pDesc != nullptr)
+      pDesc->m_pMapElem = nullptr;
+    it.RemoveLast();
+    ++nRemoved;
+  }
+  return nRemoved;
+}
+
 bool ParseXml(tinyxml2::XMLDocument& doc, const char* pText, uint32_t nSize) {
   if (pText == nullptr || nSize == 0 || nSize > kKivAtlasMaxDescriptionSize)
     return false;
@@ -265,18 +284,7 @@ void CKivImageAtlasMgr::Term() {
   if (!m_bInitialized)
     return;
   RemoveAllMasters();
-  int32_t nRemaining = 0;
-  while (m_Elems.GetCount() > 0) {
-    CKivIteratorMapHash it(&m_Elems);
-    if (!it.HasMore())
-      break;
-    it.Next();
-    auto* pDesc = static_cast<CKivImageAtlasElem*>(it.GetValue());
-    if (pDesc != nullptr)
-      pDesc->m_pMapElem = nullptr;
-    it.RemoveLast();
-    ++nRemaining;
-  }
+  const int32_t nRemaining = DrainDescMap<CKivImageAtlasElem>(m_Elems);
   if (nRemaining >= 1)
     CKivLog::PrintfChecked(m_pLog, "CKivImageAtlasMgr::Term : Remaining Elements Were Deleted Count = %i\n",
                            nRemaining);
@@ -285,16 +293,7 @@ void CKivImageAtlasMgr::Term() {
 
 void CKivImageAtlasMgr::RemoveAllMasters() {
   // Each master, as it goes, takes its elements out of the element map.
-  while (m_Masters.GetCount() > 0) {
-    CKivIteratorMapHash it(&m_Masters);
-    if (!it.HasMore())
-      break;
-    it.Next();
-    auto* pMaster = static_cast<CKivImageAtlasMaster*>(it.GetValue());
-    if (pMaster != nullptr)
-      pMaster->m_pMapElem = nullptr;
-    it.RemoveLast();
-  }
+  DrainDescMap<CKivImageAtlasMaster>(m_Masters);
 }
 
 void CKivImageAtlasMgr::ReleaseMaster(CKivImageAtlasMaster* pMaster) {
@@ -438,9 +437,12 @@ CKivImageAtlasMaster* CKivImageAtlasMgr::FindMasterByRezItem(CKivRezItem* pItem)
   return pMaster;
 }
 
-CKivImageAtlasElem* CKivImageAtlasMgr::FindElemAfterRead(const CKivStringX& xKey, const CKivImageAtlasElem& temp,
-                                                         bool bFromFile) {
-  if (FindMasterByName(temp.m_xMasterFile.GetText(), bFromFile) == nullptr)
+CKivImageAtlasElem* CKivImageAtlasMgr::FindElemAfterRead(const CKivStringX& xKey, CBytes& bytes, bool bFromFile) {
+  // The element's own description names its master; reading the master registers the element.
+  CKivImageAtlasElem temp;
+  const bool bRead = temp.Read(bytes.pData, bytes.nSize);
+  FreeBytes(bytes);
+  if (!bRead || FindMasterByName(temp.m_xMasterFile.GetText(), bFromFile) == nullptr)
     return nullptr;
   return static_cast<CKivImageAtlasElem*>(m_Elems.Lookup(&xKey));
 }
@@ -455,12 +457,7 @@ CKivImageAtlasElem* CKivImageAtlasMgr::FindElemByName(const char* pszName, bool 
   CBytes bytes;
   if (!ReadBytes(pszName, bFromFile, bytes))
     return nullptr;
-  CKivImageAtlasElem temp;
-  const bool bRead = temp.Read(bytes.pData, bytes.nSize);
-  FreeBytes(bytes);
-  if (!bRead)
-    return nullptr;
-  return FindElemAfterRead(xKey, temp, bFromFile || m_pRezMgr == nullptr);
+  return FindElemAfterRead(xKey, bytes, bFromFile || m_pRezMgr == nullptr);
 }
 
 CKivImageAtlasElem* CKivImageAtlasMgr::FindElemByRezItem(CKivRezItem* pItem) {
@@ -473,10 +470,5 @@ CKivImageAtlasElem* CKivImageAtlasMgr::FindElemByRezItem(CKivRezItem* pItem) {
   CBytes bytes;
   if (!ReadItemBytes(pItem, bytes))
     return nullptr;
-  CKivImageAtlasElem temp;
-  const bool bRead = temp.Read(bytes.pData, bytes.nSize);
-  FreeBytes(bytes);
-  if (!bRead)
-    return nullptr;
-  return FindElemAfterRead(xKey, temp, false);
+  return FindElemAfterRead(xKey, bytes, false);
 }

@@ -140,7 +140,8 @@ private:
   bool ReadBytes(const char* pszName, bool bFromFile, CBytes& bytes) const;
   static bool ReadItemBytes(CKivRezItem* pItem, CBytes& bytes);
   static void FreeBytes(CBytes& bytes);
-  CKivImageAtlasElem* FindElemAfterRead(const CKivStringX& xKey, const CKivImageAtlasElem& temp, bool bFromFile);
+  // Reads the element description in bytes (and frees them), then finds the element through its master.
+  CKivImageAtlasElem* FindElemAfterRead(const CKivStringX& xKey, CBytes& bytes, bool bFromFile);
   static bool AddToMap(CKivCollectionMapHash& map, const CKivStringX& xKey, CKivObject* pValue,
                        CKivCollectionMapInternalElem** ppElem);
 
