@@ -92,6 +92,20 @@ CKivTex* CKivTexLoaderAtlasBase::LoadMasterImage(const CWhere& where, const char
   return pRezMgr != nullptr ? m_pMgr->CreateTexFromRezItem(pRezMgr, pszImage, nFormat, uFlags) : nullptr;
 }
 
+CKivTexAtlas* CKivTexLoaderAtlasBase::NewAtlasTex(const CWhere& where, CKivImageAtlasMaster* pMaster,
+                                                  KivPixelFormat nFormat, uint32_t uFlags, uint32_t uAtlasFlags) {
+  CKivTex* pImage = LoadMasterImage(where, pMaster->m_xImageFile.GetText(), nFormat, uFlags);
+  if (pImage == nullptr) {
+    m_pMgr->GetAtlasMgr()->ReleaseMaster(pMaster);
+    return nullptr;
+  }
+  pImage->SetPriority(pMaster->m_nImportance);
+  auto* pAtlas = new (std::nothrow) CKivTexAtlas(m_pMgr, pMaster, pImage, uAtlasFlags);
+  if (pAtlas != nullptr)
+    pAtlas->SetHeapOwned(true);
+  return pAtlas;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // KAM
 
@@ -118,20 +132,11 @@ bool CKivTexLoaderKAM::Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat
     ReleaseSource(remembered);
     return true;
   }
-  CKivTex* pImage = LoadMasterImage(where, pMaster->m_xImageFile.GetText(), nFormat, uFlags);
-  if (pImage == nullptr) {
-    // Forget the description, so that a later load reads it again.
-    pAtlasMgr->ReleaseMaster(pMaster);
-    ReleaseSource(remembered);
-    return false;
-  }
-  pImage->SetPriority(pMaster->m_nImportance);
-  auto* pAtlas = new (std::nothrow) CKivTexAtlas(m_pMgr, pMaster, pImage, remembered.uFlags);
+  CKivTexAtlas* pAtlas = NewAtlasTex(where, pMaster, nFormat, uFlags, remembered.uFlags);
   if (pAtlas == nullptr) {
     ReleaseSource(remembered);
     return false;
   }
-  pAtlas->SetHeapOwned(true);
   pAtlas->SetSource(remembered.pSource);
   pAtlas->SetPriority(remembered.nPriority);
   pMaster->SetAtlasTex(pAtlas, false);
@@ -170,19 +175,11 @@ bool CKivTexLoaderKAT::Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat
     return false;
   }
   if (pMaster->m_pAtlasTex == nullptr) {
-    CKivTex* pImage = LoadMasterImage(where, pMaster->m_xImageFile.GetText(), nFormat, uFlags);
-    if (pImage == nullptr) {
-      pAtlasMgr->ReleaseMaster(pMaster);
-      ReleaseSource(remembered);
-      return false;
-    }
-    pImage->SetPriority(pMaster->m_nImportance);
-    auto* pAtlas = new (std::nothrow) CKivTexAtlas(m_pMgr, pMaster, pImage, 0);
+    CKivTexAtlas* pAtlas = NewAtlasTex(where, pMaster, nFormat, uFlags, 0);
     if (pAtlas == nullptr) {
       ReleaseSource(remembered);
       return false;
     }
-    pAtlas->SetHeapOwned(true);
     pMaster->SetAtlasTex(pAtlas, true);
   }
   auto* pElemTex = new (std::nothrow)

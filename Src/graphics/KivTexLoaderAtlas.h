@@ -3,6 +3,9 @@
 
 #include "Src/graphics/KivTexLoader.h"
 
+class CKivImageAtlasMaster;
+class CKivTexAtlas;
+
 // Both replace the texture that the manager built for the source by an atlas texture; they decode nothing.
 class CKivTexLoaderAtlasBase : public CKivTexLoader {
 public:
@@ -32,6 +35,10 @@ protected:
   virtual bool Load(CKivTex** ppTex, const CWhere& where, KivPixelFormat nFormat, uint32_t uFlags) = 0;
   // Loads the master image named by the master description, from the archive or disk like the description.
   CKivTex* LoadMasterImage(const CWhere& where, const char* pszImage, KivPixelFormat nFormat, uint32_t uFlags);
+  // A new heap-owned atlas texture over the master's image, loaded now. Null when the image cannot be loaded
+  // (the master description is then released, so that a later load reads it again) or memory runs out.
+  CKivTexAtlas* NewAtlasTex(const CWhere& where, CKivImageAtlasMaster* pMaster, KivPixelFormat nFormat, uint32_t uFlags,
+                            uint32_t uAtlasFlags);
   // Takes the manager's texture out of *ppTex: its source, priority and flags are remembered, it goes.
   struct CRemembered {
     CKivTexLoaderSourceBase* pSource = nullptr;
