@@ -36,6 +36,13 @@ CKivGuiCtrl* FollowedCtrl(CDynamic* pObject) {
   return Kiv_GetGuiLogicCtrl(pObject->m_pLogic);
 }
 
+// Draws the sprite's current image with its hot spot at x, y; false without a sprite or an image.
+bool DrawSpriteImage(CSprite* pSprite, CImage* pTarget, int32_t x, int32_t y) {
+  if (pSprite == nullptr || pSprite->GetImage() == nullptr)
+    return false;
+  return Kiv_GuiDrawImageAtHotSpot(pTarget, pSprite->GetImage(), x, y);
+}
+
 CImageSet* FindSet(CKivWap* pWap, const char* pszName) {
   if (pWap == nullptr || pWap->m_pImageMgr == nullptr || pszName == nullptr)
     return nullptr;
@@ -162,12 +169,9 @@ bool CKivGuiWapButtonCtrl::InitFromImage(int32_t nId, int32_t x, int32_t y, int3
                     uFlags);
 }
 
-bool CKivGuiWapButtonCtrl::CreateWithSet(int32_t nId, int32_t x, int32_t y, int32_t z, int32_t nCommandId,
-                                         CKivWap* pWap, CImageSet* pSet, uint32_t uFlags) {
-  if (pWap == nullptr || pSet == nullptr || pWap->m_pDynamicMgr == nullptr)
-    return false;
-  int32_t nFrame = 0;
-  CImage* pImage = Kiv_GuiFirstImage(pSet, &nFrame);
+bool CKivGuiWapButtonCtrl::BeginCreate(int32_t nId, int32_t x, int32_t y, int32_t nCommandId, CKivWap* pWap,
+                                       CImageSet* pSet, uint32_t uFlags, int32_t* pnFrame) {
+  CImage* pImage = Kiv_GuiFirstImage(pSet, pnFrame);
   if (pImage == nullptr)
     return false;
   ReleaseSprite();
@@ -175,6 +179,16 @@ bool CKivGuiWapButtonCtrl::CreateWithSet(int32_t nId, int32_t x, int32_t y, int3
     return false;
   m_pWap = pWap;
   m_pImageSet = pSet;
+  return true;
+}
+
+bool CKivGuiWapButtonCtrl::CreateWithSet(int32_t nId, int32_t x, int32_t y, int32_t z, int32_t nCommandId,
+                                         CKivWap* pWap, CImageSet* pSet, uint32_t uFlags) {
+  if (pWap == nullptr || pSet == nullptr || pWap->m_pDynamicMgr == nullptr)
+    return false;
+  int32_t nFrame = 0;
+  if (!BeginCreate(nId, x, y, nCommandId, pWap, pSet, uFlags, &nFrame))
+    return false;
   CLogic* pTemplate = Kiv_GuiLogicTemplate(pWap, kKivGuiButtonLogicName, &KivGuiSpriteButtonLogic);
   if (pTemplate == nullptr)
     return false;
@@ -204,14 +218,8 @@ bool CKivGuiWapButtonCtrl::CreateWithSetAndLogic(int32_t nId, int32_t x, int32_t
   if (pSet == nullptr || pWap->m_pDynamicMgr == nullptr || pszLogicName == nullptr)
     return false;
   int32_t nFrame = 0;
-  CImage* pImage = Kiv_GuiFirstImage(pSet, &nFrame);
-  if (pImage == nullptr)
+  if (!BeginCreate(nId, x, y, nCommandId, pWap, pSet, uFlags, &nFrame))
     return false;
-  ReleaseSprite();
-  if (!InitFromImage(nId, x, y, nCommandId, pImage, uFlags))
-    return false;
-  m_pWap = pWap;
-  m_pImageSet = pSet;
   // The game's own logic drives this sprite; it gets no link to the control.
   CSprite* pSprite = pWap->m_pDynamicMgr->CreateSpriteWithLogicName(pszLogicName, nId, x, y, z, 0);
   if (pSprite == nullptr)
@@ -263,10 +271,7 @@ bool CKivGuiWapButtonCtrl::HitTest(int32_t x, int32_t y) {
 
 bool CKivGuiWapButtonCtrl::DrawInto(CImage* pImage, int32_t x, int32_t y) {
   Update();
-  CSprite* pSprite = GetSprite();
-  if (pSprite == nullptr || pSprite->GetImage() == nullptr)
-    return false;
-  return Kiv_GuiDrawImageAtHotSpot(pImage, pSprite->GetImage(), x, y);
+  return DrawSpriteImage(GetSprite(), pImage, x, y);
 }
 
 bool CKivGuiWapButtonCtrl::Hover(bool bEntering) {
@@ -407,9 +412,9 @@ bool CKivGuiWapDecalButtonCtrl::DrawInto(CImage* pImage, int32_t x, int32_t y) {
   const bool bDrawn = CKivGuiWapButtonCtrl::DrawInto(pImage, x, y);
   for (int32_t i = 0; i < m_Decals.GetCount(); ++i) {
     CKivGuiWapDecal* pDecal = GetDecal(i);
-    CSprite* pSprite = pDecal != nullptr ? Kiv_GuiFindSprite(m_pWap, pDecal->m_uSpriteSerial) : nullptr;
-    if (pSprite != nullptr && pSprite->GetImage() != nullptr)
-      Kiv_GuiDrawImageAtHotSpot(pImage, pSprite->GetImage(), x + pDecal->m_nOffsetX, y + pDecal->m_nOffsetY);
+    if (pDecal != nullptr)
+      DrawSpriteImage(Kiv_GuiFindSprite(m_pWap, pDecal->m_uSpriteSerial), pImage, x + pDecal->m_nOffsetX,
+                      y + pDecal->m_nOffsetY);
   }
   return bDrawn;
 }
@@ -513,10 +518,7 @@ bool CKivGuiWapRadioCtrl::Update() {
 
 bool CKivGuiWapRadioCtrl::DrawInto(CImage* pImage, int32_t x, int32_t y) {
   Update();
-  CSprite* pSprite = GetSprite();
-  if (pSprite == nullptr || pSprite->GetImage() == nullptr)
-    return false;
-  return Kiv_GuiDrawImageAtHotSpot(pImage, pSprite->GetImage(), x, y);
+  return DrawSpriteImage(GetSprite(), pImage, x, y);
 }
 
 bool CKivGuiWapRadioCtrl::Hover(bool bEntering) {

@@ -60,6 +60,10 @@ public:
 protected:
   // The rectangle from the image's size, the button initialised, and the flags the device allows.
   bool InitFromImage(int32_t nId, int32_t x, int32_t y, int32_t nCommandId, CImage* pImage, uint32_t uFlags);
+  // The start of both ways of creating: the set's first image, the old sprite let go, the button set up from
+  // the image, and the scene and set kept; *pnFrame is the first image's frame.
+  bool BeginCreate(int32_t nId, int32_t x, int32_t y, int32_t nCommandId, CKivWap* pWap, CImageSet* pSet,
+                   uint32_t uFlags, int32_t* pnFrame);
   void ReleaseSprite();
 };
 
