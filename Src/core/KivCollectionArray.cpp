@@ -37,6 +37,14 @@ CKivObject** CKivCollectionArray::AllocSlots(int32_t n, int32_t* pnCapacity) {
   return ppSlots;
 }
 
+void CKivCollectionArray::AdoptSlots(CKivObject** ppSlots, int32_t nCapacity) {
+  if (m_nCount > 0)
+    std::memcpy(ppSlots, m_ppSlots, sizeof(CKivObject*) * m_nCount);
+  delete[] m_ppSlots;
+  m_ppSlots = ppSlots;
+  m_nCapacity = nCapacity;
+}
+
 bool CKivCollectionArray::Reserve(int32_t n) {
   if (m_nCapacity >= n)
     return true;
@@ -44,11 +52,7 @@ bool CKivCollectionArray::Reserve(int32_t n) {
   CKivObject** ppSlots = AllocSlots(n, &nCapacity);
   if (ppSlots == nullptr)
     return false;
-  if (m_nCount > 0)
-    std::memcpy(ppSlots, m_ppSlots, sizeof(CKivObject*) * m_nCount);
-  delete[] m_ppSlots;
-  m_ppSlots = ppSlots;
-  m_nCapacity = nCapacity;
+  AdoptSlots(ppSlots, nCapacity);
   return true;
 }
 
@@ -72,11 +76,7 @@ bool CKivCollectionArray::SetCapacity(int32_t n) {
       m_ppSlots[i]->Release();
   if (n < m_nCount)
     m_nCount = n;
-  if (m_nCount > 0)
-    std::memcpy(ppSlots, m_ppSlots, sizeof(CKivObject*) * m_nCount);
-  delete[] m_ppSlots;
-  m_ppSlots = ppSlots;
-  m_nCapacity = nCapacity;
+  AdoptSlots(ppSlots, nCapacity);
   return true;
 }
 

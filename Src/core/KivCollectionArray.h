@@ -72,6 +72,8 @@ public:
 private:
   // A buffer of the rounded-up size, or null when it cannot be had.
   static CKivObject** AllocSlots(int32_t n, int32_t* pnCapacity);
+  // Moves the counted slots into a buffer from AllocSlots, which replaces the old one.
+  void AdoptSlots(CKivObject** ppSlots, int32_t nCapacity);
 
   [[maybe_unused]] int32_t m_nGrowStep = kKivArrayGrowStep;  // kept with the record; growth uses the constant
   int32_t m_nCount = 0;
