@@ -21,6 +21,7 @@
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivStartupOptions.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Page.h"
@@ -461,7 +462,12 @@ int Kiv_CheckMain(int argc, char** argv) {
   }
   plat::SetActiveWindowSystem(pWindows.get());
   g_pStartupApp = &g_KivCheckApp;
+  // "-ADV" or Shift at start-up shows the options dialog, unless a caller put its own in place.
+  const KivStartupDialogFunc pfnOldDialog = g_pfnStartupOptionsDialog;
+  if (g_pfnStartupOptionsDialog == nullptr)
+    g_pfnStartupOptionsDialog = &ShowStartupOptions;
   const int nCode = WinMain(1, 0, sCmdLine.c_str(), plat::SW_SHOWNORMAL);
+  g_pfnStartupOptionsDialog = pfnOldDialog;
   g_pStartupApp = nullptr;
   plat::SetActiveWindowSystem(nullptr);
   return nCode;
