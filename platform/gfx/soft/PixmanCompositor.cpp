@@ -74,7 +74,7 @@ public:
 
     const GfxRect& box = geometry.bounds;
     const Affine2D& m = draw.toTarget;
-    const bool bModulated = draw.nColor != 0xffffffffu;
+    const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
     // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
     // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
     const bool bFlipX = m.fM11 == -1.0;
@@ -104,11 +104,12 @@ public:
     }
     // A colour multiplies each channel, which no single blend does: the texels are modulated first
     // into scratch memory (a component-alpha mask of the premultiplied colour), then drawn like any
-    // other sprite.
-    if (bModulated) {
+    // other sprite. A white colour only fades the sprite, which a plain mask does during the blend.
+    const uint32_t nAlpha = draw.nColor >> 24;
+    if (bTinted) {
       if (m_modulated.size() < nPixels)
         m_modulated.resize(nPixels);
-      const bool bOpaqueResult = eSrcFormat == PIXMAN_x8r8g8b8 && (draw.nColor >> 24) == 255u;
+      const bool bOpaqueResult = eSrcFormat == PIXMAN_x8r8g8b8 && nAlpha == 255u;
       ImagePtr pPrepared(pixman_image_create_bits_no_clear(bOpaqueResult ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, nSrcW,
                                                            nSrcH, m_modulated.data(), nSrcW * 4));
       ImagePtr pColour = SolidFill(draw.nColor);
@@ -119,13 +120,21 @@ public:
                                nSrcH);
       pSrc = std::move(pPrepared);
     }
+    // Fading without a tint: the sprite's alpha scales in the blend itself.
+    ImagePtr pFade;
+    if (!bTinted && nAlpha != 255u) {
+      pFade = SolidFill(nAlpha << 24 | 0xffffffu);
+      if (!pFade)
+        return;
+    }
 
     if (bExact) {
       const int nOx = static_cast<int>(fOx);
       const int nOy = static_cast<int>(fOy);
-      const pixman_op_t eOp = pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-      pixman_image_composite32(eOp, pSrc.get(), nullptr, pDst.get(), box.nLeft - nOx, box.nTop - nOy, 0, 0, box.nLeft,
-                               box.nTop, box.Width(), box.Height());
+      const pixman_op_t eOp =
+          !pFade && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+      pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), box.nLeft - nOx, box.nTop - nOy, 0, 0,
+                               box.nLeft, box.nTop, box.Width(), box.Height());
       return;
     }
 
@@ -140,7 +149,7 @@ public:
 
     ImagePtr pCoverage;
     if (!geometry.bAxisAligned) {
-      // The coverage of a turned quad, by the same pixel-centre rule as the reference.
+      // The coverage of a turned quad, by the same pixel-centre rule as the reference, carrying any fade.
       pCoverage.reset(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(), nullptr, 0));
       if (!pCoverage)
         return;
@@ -149,11 +158,12 @@ public:
       for (int y = box.nTop; y < box.nBottom; ++y) {
         uint8_t* pRow = pBytes + static_cast<ptrdiff_t>(y - box.nTop) * nStride;
         for (int x = box.nLeft; x < box.nRight; ++x)
-          pRow[x - box.nLeft] = geometry.Covers(x, y) ? 255u : 0u;
+          pRow[x - box.nLeft] = geometry.Covers(x, y) ? static_cast<uint8_t>(pFade ? nAlpha : 255u) : 0u;
       }
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pCoverage.get(), pDst.get(), box.nLeft, box.nTop, 0, 0,
-                             box.nLeft, box.nTop, box.Width(), box.Height());
+    pixman_image_t* pMask = pCoverage ? pCoverage.get() : pFade.get();
+    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask, pDst.get(), box.nLeft, box.nTop, 0, 0, box.nLeft,
+                             box.nTop, box.Width(), box.Height());
   }
 
 private:
