@@ -62,65 +62,21 @@ public:
     const CpuTexture& source = *draw.pSource;
     const int nSrcW = draw.src.Width();
     const int nSrcH = draw.src.Height();
+    const int nPitch = source.GetWidth();
     // Opaque texels read through a format without alpha, which lets pixman copy instead of blend.
     const pixman_format_code_t eSrcFormat = source.IsOpaque() ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
     uint32_t* pSrcBits = const_cast<uint32_t*>(source.GetDevicePixels()) +
-                         static_cast<size_t>(draw.src.nTop) * static_cast<size_t>(source.GetWidth()) +
+                         static_cast<size_t>(draw.src.nTop) * static_cast<size_t>(nPitch) +
                          static_cast<size_t>(draw.src.nLeft);
-    ImagePtr pSrc(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, pSrcBits, source.GetWidth() * 4));
     ImagePtr pDst = WrapTarget(target);
-    if (!pSrc || !pDst)
+    if (!pDst)
       return;
 
     const GfxRect& box = geometry.bounds;
     const Affine2D& m = draw.toTarget;
-    const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
-    // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
-    // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
-    const bool bFlipX = m.fM11 == -1.0;
-    const bool bFlipY = m.fM22 == -1.0;
-    const double fOx = bFlipX ? m.fDx + draw.fCentreX - nSrcW : m.fDx - draw.fCentreX;
-    const double fOy = bFlipY ? m.fDy + draw.fCentreY - nSrcH : m.fDy - draw.fCentreY;
-    const bool bExact =
-        geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) && IsWhole(fOy);
-
-    // A mirrored plain copy flips its texels into scratch memory first and is then drawn unflipped.
-    const size_t nPixels = static_cast<size_t>(nSrcW) * static_cast<size_t>(nSrcH);
-    if (bExact && (bFlipX || bFlipY)) {
-      if (m_flipped.size() < nPixels)
-        m_flipped.resize(nPixels);
-      const size_t nPitch = static_cast<size_t>(source.GetWidth());
-      for (int y = 0; y < nSrcH; ++y) {
-        const uint32_t* pFrom = pSrcBits + static_cast<size_t>(bFlipY ? nSrcH - 1 - y : y) * nPitch;
-        uint32_t* pTo = m_flipped.data() + static_cast<size_t>(y) * static_cast<size_t>(nSrcW);
-        if (bFlipX)
-          std::reverse_copy(pFrom, pFrom + nSrcW, pTo);
-        else
-          std::copy(pFrom, pFrom + nSrcW, pTo);
-      }
-      pSrc.reset(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, m_flipped.data(), nSrcW * 4));
-      if (!pSrc)
-        return;
-    }
-    // A colour multiplies each channel, which no single blend does: the texels are modulated first
-    // into scratch memory (a component-alpha mask of the premultiplied colour), then drawn like any
-    // other sprite. A white colour only fades the sprite, which a plain mask does during the blend.
     const uint32_t nAlpha = draw.nColor >> 24;
-    if (bTinted) {
-      if (m_modulated.size() < nPixels)
-        m_modulated.resize(nPixels);
-      const bool bOpaqueResult = eSrcFormat == PIXMAN_x8r8g8b8 && nAlpha == 255u;
-      ImagePtr pPrepared(pixman_image_create_bits_no_clear(bOpaqueResult ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, nSrcW,
-                                                           nSrcH, m_modulated.data(), nSrcW * 4));
-      ImagePtr pColour = SolidFill(draw.nColor);
-      if (!pPrepared || !pColour)
-        return;
-      pixman_image_set_component_alpha(pColour.get(), 1);
-      pixman_image_composite32(PIXMAN_OP_SRC, pSrc.get(), pColour.get(), pPrepared.get(), 0, 0, 0, 0, 0, 0, nSrcW,
-                               nSrcH);
-      pSrc = std::move(pPrepared);
-    }
-    // Fading without a tint: the sprite's alpha scales in the blend itself.
+    const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
+    // Fading without a tint: the sprite's alpha scales in the blend itself, through a plain mask.
     ImagePtr pFade;
     if (!bTinted && nAlpha != 255u) {
       pFade = SolidFill(nAlpha << 24 | 0xffffffu);
@@ -128,16 +84,45 @@ public:
         return;
     }
 
-    if (bExact) {
+    // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
+    // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
+    const bool bFlipX = m.fM11 == -1.0;
+    const bool bFlipY = m.fM22 == -1.0;
+    const double fOx = bFlipX ? m.fDx + draw.fCentreX - nSrcW : m.fDx - draw.fCentreX;
+    const double fOy = bFlipY ? m.fDy + draw.fCentreY - nSrcH : m.fDy - draw.fCentreY;
+    if (geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) && IsWhole(fOy)) {
+      // Only the texels that land inside the clip are read, flipped or tinted.
       const int nOx = static_cast<int>(fOx);
       const int nOy = static_cast<int>(fOy);
+      const GfxRect visible{bFlipX ? nSrcW - (box.nRight - nOx) : box.nLeft - nOx,
+                            bFlipY ? nSrcH - (box.nBottom - nOy) : box.nTop - nOy, 0, 0};
+      const int nW = box.Width();
+      const int nH = box.Height();
+      if (visible.nLeft < 0 || visible.nTop < 0 || visible.nLeft + nW > nSrcW || visible.nTop + nH > nSrcH)
+        return;
+      uint32_t* pVisible = pSrcBits + static_cast<size_t>(visible.nTop) * static_cast<size_t>(nPitch) +
+                           static_cast<size_t>(visible.nLeft);
+      ImagePtr pSrc;
+      if (bFlipX || bFlipY)
+        pSrc = FlipIntoScratch(pVisible, nW, nH, nPitch, bFlipX, bFlipY, eSrcFormat);
+      else
+        pSrc.reset(pixman_image_create_bits_no_clear(eSrcFormat, nW, nH, pVisible, nPitch * 4));
+      if (pSrc && bTinted)
+        pSrc = TintIntoScratch(pSrc.get(), nW, nH, draw.nColor);
+      if (!pSrc)
+        return;
       const pixman_op_t eOp =
           !pFade && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-      pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), box.nLeft - nOx, box.nTop - nOy, 0, 0,
-                               box.nLeft, box.nTop, box.Width(), box.Height());
+      pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), 0, 0, 0, 0, box.nLeft, box.nTop, nW, nH);
       return;
     }
 
+    // Filtering reads neighbours, so a transformed draw tints its whole source rectangle.
+    ImagePtr pSrc(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, pSrcBits, nPitch * 4));
+    if (pSrc && bTinted)
+      pSrc = TintIntoScratch(pSrc.get(), nSrcW, nSrcH, draw.nColor);
+    if (!pSrc)
+      return;
     pixman_transform_t transform;
     const Affine2D& inv = geometry.fromTarget;
     pixman_f_transform_t fTransform = {{{inv.fM11, inv.fM21, inv.fDx}, {inv.fM12, inv.fM22, inv.fDy}, {0.0, 0.0, 1.0}}};
@@ -155,10 +140,11 @@ public:
         return;
       auto* pBytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(pCoverage.get()));
       const int nStride = pixman_image_get_stride(pCoverage.get());
+      const auto nInside = static_cast<uint8_t>(pFade ? nAlpha : 255u);
       for (int y = box.nTop; y < box.nBottom; ++y) {
         uint8_t* pRow = pBytes + static_cast<ptrdiff_t>(y - box.nTop) * nStride;
         for (int x = box.nLeft; x < box.nRight; ++x)
-          pRow[x - box.nLeft] = geometry.Covers(x, y) ? static_cast<uint8_t>(pFade ? nAlpha : 255u) : 0u;
+          pRow[x - box.nLeft] = geometry.Covers(x, y) ? nInside : 0u;
       }
     }
     pixman_image_t* pMask = pCoverage ? pCoverage.get() : pFade.get();
@@ -169,7 +155,43 @@ public:
 private:
   // Scratch texels of the sprite being drawn, kept between draws to spare the allocations.
   std::vector<uint32_t> m_flipped;
-  std::vector<uint32_t> m_modulated;
+  std::vector<uint32_t> m_tinted;
+
+  static uint32_t* Reserve(std::vector<uint32_t>& scratch, int nWidth, int nHeight) {
+    const size_t nPixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
+    if (scratch.size() < nPixels)
+      scratch.resize(nPixels);
+    return scratch.data();
+  }
+
+  // Copies nWidth x nHeight texels mirrored into scratch memory, to be drawn unflipped.
+  ImagePtr FlipIntoScratch(const uint32_t* pBits, int nWidth, int nHeight, int nPitch, bool bFlipX, bool bFlipY,
+                           pixman_format_code_t eFormat) {
+    uint32_t* pScratch = Reserve(m_flipped, nWidth, nHeight);
+    for (int y = 0; y < nHeight; ++y) {
+      const uint32_t* pFrom = pBits + static_cast<size_t>(bFlipY ? nHeight - 1 - y : y) * static_cast<size_t>(nPitch);
+      uint32_t* pTo = pScratch + static_cast<size_t>(y) * static_cast<size_t>(nWidth);
+      if (bFlipX)
+        std::reverse_copy(pFrom, pFrom + nWidth, pTo);
+      else
+        std::copy(pFrom, pFrom + nWidth, pTo);
+    }
+    return ImagePtr(pixman_image_create_bits_no_clear(eFormat, nWidth, nHeight, pScratch, nWidth * 4));
+  }
+
+  // A colour multiplies each channel, which no single blend does: the texels are modulated into scratch
+  // memory first (through a component-alpha mask of the premultiplied colour), then drawn like any other.
+  ImagePtr TintIntoScratch(pixman_image_t* pSrc, int nWidth, int nHeight, uint32_t nColor) {
+    const bool bOpaqueResult = pixman_image_get_format(pSrc) == PIXMAN_x8r8g8b8 && (nColor >> 24) == 255u;
+    ImagePtr pTinted(pixman_image_create_bits_no_clear(bOpaqueResult ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, nWidth,
+                                                       nHeight, Reserve(m_tinted, nWidth, nHeight), nWidth * 4));
+    ImagePtr pColour = SolidFill(nColor);
+    if (!pTinted || !pColour)
+      return nullptr;
+    pixman_image_set_component_alpha(pColour.get(), 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, pSrc, pColour.get(), pTinted.get(), 0, 0, 0, 0, 0, 0, nWidth, nHeight);
+    return pTinted;
+  }
 
   static void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
     ImagePtr pDst = WrapTarget(target);
