@@ -94,14 +94,15 @@ public:
       // Only the texels that land inside the clip are read, flipped or tinted.
       const int nOx = static_cast<int>(fOx);
       const int nOy = static_cast<int>(fOy);
-      const GfxRect visible{bFlipX ? nSrcW - (box.nRight - nOx) : box.nLeft - nOx,
-                            bFlipY ? nSrcH - (box.nBottom - nOy) : box.nTop - nOy, 0, 0};
+      // The first visible texel, counted in the source rectangle before any flip.
       const int nW = box.Width();
       const int nH = box.Height();
-      if (visible.nLeft < 0 || visible.nTop < 0 || visible.nLeft + nW > nSrcW || visible.nTop + nH > nSrcH)
+      const int nVisibleX = bFlipX ? nSrcW - (box.nRight - nOx) : box.nLeft - nOx;
+      const int nVisibleY = bFlipY ? nSrcH - (box.nBottom - nOy) : box.nTop - nOy;
+      if (nVisibleX < 0 || nVisibleY < 0 || nVisibleX + nW > nSrcW || nVisibleY + nH > nSrcH)
         return;
-      uint32_t* pVisible = pSrcBits + static_cast<size_t>(visible.nTop) * static_cast<size_t>(nPitch) +
-                           static_cast<size_t>(visible.nLeft);
+      uint32_t* pVisible =
+          pSrcBits + static_cast<size_t>(nVisibleY) * static_cast<size_t>(nPitch) + static_cast<size_t>(nVisibleX);
       ImagePtr pSrc;
       if (bFlipX || bFlipY)
         pSrc = FlipIntoScratch(pVisible, nW, nH, nPitch, bFlipX, bFlipY, eSrcFormat);
