@@ -13,9 +13,8 @@
 bool g_bImageScriptAlpha = false;
 uint8_t g_ImageScriptReadBuffer[kKivImageScriptReadBufferSize];
 
-// The crude-scripts switch is a start-up global of the runtime layer, which sits above this one; programs
-// built without the runtime (tools, this layer's tests) run with the switch off.
-extern bool g_bCrudeImageScripts __attribute__((weak));
+// The crude-scripts switch: set by start-up from the command line ("CRUDEKIMS"); off unless asked for.
+bool g_bCrudeImageScripts = false;
 
 namespace {
 
@@ -94,7 +93,7 @@ void NoteOnce(CKivStringList* pList, const char* pszName) {
 }  // namespace
 
 bool Kiv_ImageScriptsAreCrude() {
-  return &g_bCrudeImageScripts != nullptr && g_bCrudeImageScripts;
+  return g_bCrudeImageScripts;
 }
 
 bool Kiv_ImageScriptAlphaInUse(const plat::KitImage& image) {

@@ -68,3 +68,5 @@ bool Kiv_RunImageScriptForTexture(CKivRez* pRez, const uint8_t* pBytes, uint32_t
 
 // True while the crude-scripts start-up switch is set (outlines are skipped).
 bool Kiv_ImageScriptsAreCrude();
+// The crude-scripts switch behind it, set by start-up.
+extern bool g_bCrudeImageScripts;

@@ -26,7 +26,6 @@ char g_sIniFile[kKivIniFileSize] = {};
 bool g_bSpecialMessages = false;
 int32_t g_nSpecialMessageCount = 0;
 bool g_bStartCancelled = false;
-bool g_bCrudeImageScripts = false;
 int32_t g_nAppKindOverride = 0;
 int32_t g_nCaptionHeight = 0;
 int32_t g_nMenuHeight = 0;

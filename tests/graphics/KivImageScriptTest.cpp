@@ -7,9 +7,6 @@
 #include "Src/graphics/KivImageScriptLexer.h"
 #include "tests/graphics/KivImageScriptFixture.h"
 
-// The runtime's start-up switch; this test program has no runtime, so it provides the switch itself.
-bool g_bCrudeImageScripts = false;
-
 namespace {
 
 using kivtest::CMemoryRez;
