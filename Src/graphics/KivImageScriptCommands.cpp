@@ -112,6 +112,18 @@ bool CmdStartImage(CKivImageScriptArgs& args, KitImage& target, const CKivImageS
 
 // --- drawing images ---
 
+// The part "draw" and "drawtrans" share: the named image and the source rectangle that follows it. False when
+// the position lies past the target, the image cannot be had or the rectangle is empty.
+bool LoadDrawSource(CKivImageScriptArgs& args, const KitImage& target, const CKivImageScriptRun& run,
+                    const char* pszFile, int32_t x, int32_t y, KitImage* pSource, KivRect* pSrcRect) {
+  if (x >= target.GetWidth() || y >= target.GetHeight())
+    return false;
+  if (!Kiv_ImageScriptLoadImage(run, pszFile, true, true, pSource))
+    return false;
+  args.ReadRect(pSrcRect, pSource->GetWidth(), pSource->GetHeight());
+  return !RectIsEmpty(*pSrcRect);
+}
+
 bool CmdDraw(CKivImageScriptArgs& args, KitImage& target, const CKivImageScriptRun& run) {
   char szFile[kKivImageScriptLineBuffer];
   int32_t x = 0, y = 0;
@@ -121,14 +133,9 @@ bool CmdDraw(CKivImageScriptArgs& args, KitImage& target, const CKivImageScriptR
   args.ReadBool(&bCopyAlpha);
   args.ReadBool(&bKeepLarger);
   args.ReadBool(&bBlend);
-  if (x >= target.GetWidth() || y >= target.GetHeight())
-    return false;
   KitImage source;
-  if (!Kiv_ImageScriptLoadImage(run, szFile, true, true, &source))
-    return false;
   KivRect srcRect;
-  args.ReadRect(&srcRect, source.GetWidth(), source.GetHeight());
-  if (RectIsEmpty(srcRect))
+  if (!LoadDrawSource(args, target, run, szFile, x, y, &source, &srcRect))
     return false;
   const bool bSrcAlpha = Kiv_ImageScriptAlphaInUse(source);
   const bool bBothAlpha = bSrcAlpha && Kiv_ImageScriptAlphaInUse(target);
@@ -154,14 +161,9 @@ bool CmdDrawTrans(CKivImageScriptArgs& args, KitImage& target, const CKivImageSc
   int32_t x = 0, y = 0;
   if (!args.NextWord(szFile) || !args.ReadInt(&x) || !args.ReadInt(&y))
     return false;
-  if (x >= target.GetWidth() || y >= target.GetHeight())
-    return false;
   KitImage source;
-  if (!Kiv_ImageScriptLoadImage(run, szFile, true, true, &source))
-    return false;
   KivRect srcRect;
-  args.ReadRect(&srcRect, source.GetWidth(), source.GetHeight());
-  if (RectIsEmpty(srcRect))
+  if (!LoadDrawSource(args, target, run, szFile, x, y, &source, &srcRect))
     return false;
   const bool bSrcAlpha = Kiv_ImageScriptAlphaInUse(source);
   const bool bBothAlpha = bSrcAlpha && Kiv_ImageScriptAlphaInUse(target);
