@@ -46,6 +46,19 @@ void ForPair(const CKivRGBAView& d, const CKivRGBAView& s, const KivRect& rd, co
   }
 }
 
+// The whole of a simple source-to-destination effect: check both images, clip the rectangles, run fn.
+template <class Fn>
+bool RunPair(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc, const KivRect* pSrcRect, const KivRect* pDstRect,
+             Fn fn) {
+  CKivRGBAView d(pDst);
+  CKivRGBAView s(pSrc);
+  KivRect rs, rd;
+  if (!d.IsOk() || !s.IsOk() || !PairRects(d, s, pSrcRect, pDstRect, &rs, &rd))
+    return false;
+  ForPair(d, s, rd, rs, fn);
+  return true;
+}
+
 template <class Fn>
 void ForMask(const CKivRGBAView& d, const CKivGrayView& m, const KivRect& rd, const KivRect& rm, Fn fn) {
   for (int32_t y = 0; y <= rd.nBottom - rd.nTop; ++y) {
@@ -70,46 +83,28 @@ bool Kiv_RGBACopy(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc) {
 
 bool Kiv_RGBACopyKeyed(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc, uint32_t uKey, const KivRect* pSrcRect,
                        const KivRect* pDstRect) {
-  CKivRGBAView d(pDst);
-  CKivRGBAView s(pSrc);
-  KivRect rs, rd;
-  if (!d.IsOk() || !s.IsOk() || !PairRects(d, s, pSrcRect, pDstRect, &rs, &rd))
-    return false;
-  ForPair(d, s, rd, rs, [uKey](uint32_t& out, uint32_t in) {
+  return RunPair(pDst, pSrc, pSrcRect, pDstRect, [uKey](uint32_t& out, uint32_t in) {
     if ((in & 0xFFFFFF) != (uKey & 0xFFFFFF))
       out = in;
   });
-  return true;
 }
 
 bool Kiv_RGBAMaxAlpha(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc, const KivRect* pSrcRect,
                       const KivRect* pDstRect) {
-  CKivRGBAView d(pDst);
-  CKivRGBAView s(pSrc);
-  KivRect rs, rd;
-  if (!d.IsOk() || !s.IsOk() || !PairRects(d, s, pSrcRect, pDstRect, &rs, &rd))
-    return false;
-  ForPair(d, s, rd, rs, [](uint32_t& out, uint32_t in) {
+  return RunPair(pDst, pSrc, pSrcRect, pDstRect, [](uint32_t& out, uint32_t in) {
     if (KivPixA(in) > KivPixA(out))
       out = (in & 0xFF000000u) | (out & 0x00FFFFFFu);
   });
-  return true;
 }
 
 bool Kiv_RGBABlend(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc, const KivRect* pSrcRect,
                    const KivRect* pDstRect) {
-  CKivRGBAView d(pDst);
-  CKivRGBAView s(pSrc);
-  KivRect rs, rd;
-  if (!d.IsOk() || !s.IsOk() || !PairRects(d, s, pSrcRect, pDstRect, &rs, &rd))
-    return false;
-  ForPair(d, s, rd, rs, [](uint32_t& out, uint32_t in) {
+  return RunPair(pDst, pSrc, pSrcRect, pDstRect, [](uint32_t& out, uint32_t in) {
     const uint32_t a = KivPixA(in);
     auto mix = [a](uint32_t src, uint32_t dst) { return (src * a + dst * (255 - a)) / 255; };
     out = KivPixPack(KivPixA(out), mix(KivPixR(in), KivPixR(out)), mix(KivPixG(in), KivPixG(out)),
                      mix(KivPixB(in), KivPixB(out)));
   });
-  return true;
 }
 
 bool Kiv_RGBAFromMask(uint32_t uColour, CKivImageGray8Base* pMask, CKivImageRGBA32Base* pDst, bool bSetAlpha,
