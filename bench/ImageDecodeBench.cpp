@@ -1,7 +1,9 @@
 // The kit's decoders against the bare library calls on the same 1024 x 768 pictures; the kit's
-// overhead (row order, alpha split) is meant to stay under 1.15 times the bare decode.
+// overhead (row order, alpha split) is meant to stay under 1.15 times the bare decode, above all on
+// pictures like the game's own interface art, which inflates quickly so that the kit's share shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +36,40 @@ const plat::FixturePicture& Picture() {
     return picture;
   }();
   return s_Picture;
+}
+
+// Interface art: rounded panels with flat fills, a vertical shade, a border and clear corners on a clear
+// background, the way buttons, bars and dialogs are drawn.
+const plat::FixturePicture& UiPicture() {
+  static const plat::FixturePicture s_Picture = [] {
+    plat::FixturePicture picture{kWidth, kHeight, std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0)};
+    constexpr int kPanel = 128;
+    constexpr int kRadius = 16;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int px = x % kPanel;
+        const int py = y % kPanel;
+        const int dx = std::max({kRadius - px, px - (kPanel - 1 - kRadius), 0});
+        const int dy = std::max({kRadius - py, py - (kPanel - 1 - kRadius), 0});
+        const int nDistance2 = dx * dx + dy * dy;
+        if (nDistance2 > kRadius * kRadius)
+          continue;  // clear corner
+        const bool bBorder =
+            px < 3 || py < 3 || px >= kPanel - 3 || py >= kPanel - 3 || nDistance2 > (kRadius - 3) * (kRadius - 3);
+        const uint32_t nShade = static_cast<uint32_t>(160 + py / 2);
+        const uint32_t nColour = bBorder ? 0x402010u : ((nShade << 16) | ((nShade * 3 / 4) << 8) | 0x30u);
+        const uint32_t nAlpha = nDistance2 > (kRadius - 1) * (kRadius - 1) ? 128u : 255u;  // smoothed edge
+        picture.pixels[static_cast<size_t>(y) * kWidth + x] = (nAlpha << 24) | nColour;
+      }
+    }
+    return picture;
+  }();
+  return s_Picture;
+}
+
+const std::vector<uint8_t>& UiPngBytes() {
+  static const std::vector<uint8_t> s_Bytes = plat::EncodePngFixture(UiPicture(), plat::PngFixtureKind::Rgba);
+  return s_Bytes;
 }
 
 const std::vector<uint8_t>& PngBytes() {
@@ -78,6 +114,23 @@ void BM_BareDecodePng(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareDecodePng)->Unit(benchmark::kMillisecond);
+
+void BM_KitDecodePngUi(benchmark::State& state) {
+  KitDecode(state, UiPngBytes(), plat::kImageFormatPng);
+}
+BENCHMARK(BM_KitDecodePngUi)->Unit(benchmark::kMillisecond);
+
+void BM_BareDecodePngUi(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> rgba;
+    if (!plat::BareDecodePng(UiPngBytes().data(), UiPngBytes().size(), rgba)) {
+      state.SkipWithError("decode failed");
+      break;
+    }
+    benchmark::DoNotOptimize(rgba.data());
+  }
+}
+BENCHMARK(BM_BareDecodePngUi)->Unit(benchmark::kMillisecond);
 
 void BM_KitDecodeJpeg(benchmark::State& state) {
   KitDecode(state, JpegBytes(), plat::kImageFormatJpeg);

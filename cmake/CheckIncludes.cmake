@@ -9,7 +9,8 @@ foreach(top Src game online tools bench fuzz tests)
   foreach(f ${files})
     file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${lines})
-      if(line MATCHES "[<\"](${forbidden_system})[>\"]")
+      # The imaging kit's tests write their own PNG fixtures with libpng.
+      if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]"))
         list(APPEND bad "${f}: ${line}")
       endif()
       # Tests of the platform layer may reach its back ends; nothing else may.

@@ -1,7 +1,10 @@
 // The kit's decoders: every format from fixtures made here, and bad bytes that must fail cleanly.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -135,6 +138,156 @@ TEST(ImageDecodeTest, PngColourAlphaGreyAlphaAndTransparencyChunk) {
       Decode(plat::EncodePngFixture(picture, plat::PngFixtureKind::PaletteWithTrns), plat::kImageFormatPng, image));
   EXPECT_TRUE(image.HasAlpha());
   ExpectPicture(image, picture, 0, true);
+}
+
+// A PNG written with libpng's own writer, so that files the fixture encoder never makes (16-bit samples,
+// a gAMA chunk, grey with a transparent value, interlacing) can be tried.
+struct PngFile {
+  int nWidth = 5;
+  int nHeight = 9;  // tall and wide enough that every interlace pass holds rows
+  int nColorType = PNG_COLOR_TYPE_RGB;
+  int nBitDepth = 8;
+  bool bInterlaced = false;
+  double dGamma = 0;   // written as a gAMA chunk when above 0
+  int nTrnsGray = -1;  // written as a tRNS chunk when 0 or more
+};
+
+int PngChannels(int nColorType) {
+  switch (nColorType) {
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+// The stored value of channel c at (x, y), within the bit depth; every value differs from its neighbours.
+int PngSample(const PngFile& file, int x, int y, int c) {
+  const int nMax = (1 << file.nBitDepth) - 1;
+  return (x * 40503 + y * 21863 + c * 11003 + x * y * 977) % (nMax + 1);
+}
+
+Bytes WritePng(const PngFile& file) {
+  // Made before the writer's error exit can jump back here, so that no jump skips a destructor.
+  Bytes bytes;
+  const int nChannels = PngChannels(file.nColorType);
+  const size_t nRowBytes = (static_cast<size_t>(file.nWidth) * nChannels * file.nBitDepth + 7) / 8;
+  std::vector<Bytes> rows(static_cast<size_t>(file.nHeight), Bytes(nRowBytes, 0));
+  std::vector<png_bytep> rowPointers;
+  png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop pInfo = png_create_info_struct(pPng);
+  if (setjmp(png_jmpbuf(pPng))) {
+    png_destroy_write_struct(&pPng, &pInfo);
+    return {};
+  }
+  png_set_write_fn(
+      pPng, &bytes,
+      [](png_structp p, png_bytep pData, size_t n) {
+        auto* pOut = static_cast<Bytes*>(png_get_io_ptr(p));
+        pOut->insert(pOut->end(), pData, pData + n);
+      },
+      nullptr);
+  png_set_IHDR(pPng, pInfo, file.nWidth, file.nHeight, file.nBitDepth, file.nColorType,
+               file.bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (file.dGamma > 0)
+    png_set_gAMA(pPng, pInfo, file.dGamma);
+  png_color_16 trns{};
+  trns.gray = static_cast<png_uint_16>(file.nTrnsGray);
+  if (file.nTrnsGray >= 0)
+    png_set_tRNS(pPng, pInfo, nullptr, 0, &trns);
+  png_write_info(pPng, pInfo);
+  for (int y = 0; y < file.nHeight; ++y) {
+    Bytes& row = rows[static_cast<size_t>(y)];
+    for (int x = 0; x < file.nWidth; ++x) {
+      for (int c = 0; c < nChannels; ++c) {
+        const int nValue = PngSample(file, x, y, c);
+        const size_t nIndex = static_cast<size_t>(x * nChannels + c);
+        if (file.nBitDepth == 16) {
+          row[2 * nIndex] = static_cast<uint8_t>(nValue >> 8);
+          row[2 * nIndex + 1] = static_cast<uint8_t>(nValue & 0xFF);
+        } else if (file.nBitDepth == 8) {
+          row[nIndex] = static_cast<uint8_t>(nValue);
+        } else {  // packed from the high bits down
+          const size_t nBit = nIndex * static_cast<size_t>(file.nBitDepth);
+          row[nBit / 8] |= static_cast<uint8_t>(nValue << (8 - file.nBitDepth - nBit % 8));
+        }
+      }
+    }
+    rowPointers.push_back(row.data());
+  }
+  png_write_image(pPng, rowPointers.data());
+  png_write_end(pPng, nullptr);
+  png_destroy_write_struct(&pPng, &pInfo);
+  return bytes;
+}
+
+// What the kit must give for the file: the stored values, 16-bit ones by their high byte, grey values
+// below 8 bits spread over 0..255, alpha from the alpha channel or the tRNS grey.
+FixturePicture StoredPicture(const PngFile& file) {
+  FixturePicture picture{file.nWidth, file.nHeight, {}};
+  const auto to8 = [&](int nValue) {
+    return file.nBitDepth == 16 ? nValue >> 8 : nValue * 255 / ((1 << file.nBitDepth) - 1);
+  };
+  for (int y = 0; y < file.nHeight; ++y) {
+    for (int x = 0; x < file.nWidth; ++x) {
+      const bool bGray = (file.nColorType & PNG_COLOR_MASK_COLOR) == 0;
+      const int nRed = to8(PngSample(file, x, y, 0));
+      const int nGreen = bGray ? nRed : to8(PngSample(file, x, y, 1));
+      const int nBlue = bGray ? nRed : to8(PngSample(file, x, y, 2));
+      int nAlpha = 255;
+      if ((file.nColorType & PNG_COLOR_MASK_ALPHA) != 0)
+        nAlpha = to8(PngSample(file, x, y, bGray ? 1 : 3));
+      else if (file.nTrnsGray >= 0 && PngSample(file, x, y, 0) == file.nTrnsGray)
+        nAlpha = 0;
+      picture.pixels.push_back(static_cast<uint32_t>(nAlpha) << 24 | static_cast<uint32_t>(nRed) << 16 |
+                               static_cast<uint32_t>(nGreen) << 8 | static_cast<uint32_t>(nBlue));
+    }
+  }
+  return picture;
+}
+
+TEST(ImageDecodeTest, PngDecodesToTheStoredValuesWithoutGammaOrColourTransforms) {
+  PngFile rgb16;  // no gAMA: nothing to correct, yet a colour-managed read brightens it
+  rgb16.nBitDepth = 16;
+  PngFile rgba8Linear;  // a gAMA of 1.0 must not shift the values either
+  rgba8Linear.nColorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  rgba8Linear.dGamma = 1.0;
+  PngFile grayAlpha16Interlaced;
+  grayAlpha16Interlaced.nColorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+  grayAlpha16Interlaced.nBitDepth = 16;
+  grayAlpha16Interlaced.bInterlaced = true;
+  grayAlpha16Interlaced.dGamma = 0.45455;
+  PngFile gray2Trns;  // packed grey with one value made transparent
+  gray2Trns.nColorType = PNG_COLOR_TYPE_GRAY;
+  gray2Trns.nBitDepth = 2;
+  gray2Trns.nTrnsGray = 1;
+  PngFile rgb8Interlaced;
+  rgb8Interlaced.bInterlaced = true;
+  const struct {
+    const char* pszName;
+    PngFile file;
+  } kCases[] = {
+      {"16-bit RGB", rgb16},
+      {"8-bit RGBA with gAMA 1.0", rgba8Linear},
+      {"16-bit grey and alpha, interlaced, gAMA 0.45", grayAlpha16Interlaced},
+      {"2-bit grey with tRNS", gray2Trns},
+      {"8-bit RGB, interlaced", rgb8Interlaced},
+  };
+  for (const auto& c : kCases) {
+    const Bytes bytes = WritePng(c.file);
+    ASSERT_FALSE(bytes.empty()) << c.pszName;
+    KitImage image;
+    ASSERT_TRUE(Decode(bytes, plat::kImageFormatPng, image)) << c.pszName;
+    const bool bWantAlpha = (c.file.nColorType & PNG_COLOR_MASK_ALPHA) != 0 || c.file.nTrnsGray >= 0;
+    EXPECT_EQ(image.HasAlpha(), bWantAlpha) << c.pszName;
+    SCOPED_TRACE(c.pszName);
+    ExpectPicture(image, StoredPicture(c.file));
+  }
 }
 
 TEST(ImageDecodeTest, JpegColourAndGrey) {
