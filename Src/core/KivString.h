@@ -106,7 +106,9 @@ public:
   virtual int32_t GetLength() const;
   virtual bool IsEmpty() const;
 
-  // Output into caller buffers (sizes in bytes, including the terminator).
+  // Output into caller buffers (sizes in bytes, including the terminator). A string without a UTF-8 form
+  // (it holds a surrogate code point) makes the UTF-8 ones answer null: nothing is added, and the copy
+  // leaves an empty text.
   virtual char* AppendUtf8To(char* pBuffer, int32_t nSize) const;
   virtual char* CopyUtf8To(char* pBuffer, int32_t nSize) const;
   // printf-like formatting of 8-bit text; %ls, %S and %lc take 16-bit text (so the compiler's printf checks
@@ -141,7 +143,8 @@ public:
   virtual bool ToMultiByteBuffer(char* pBuffer, int32_t nSize, uint32_t uCodePage) const;
 
   // Cached copies. The pointer lives until the next cached copy of this string, or until it is freed;
-  // with bTakeOver the caller owns the buffer (free it with Kiv_FreeTakenText).
+  // with bTakeOver the caller owns the buffer (free it with Kiv_FreeTakenText). A string that cannot be
+  // converted whole gives an empty text of length 0, never the part before the failure.
   virtual const char* GetUtf8(int32_t* pnLength, int32_t* pnSize, bool bTakeOver);
   virtual const char* GetUtf8Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver);
   virtual const char16_t* GetUtf16Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver);

@@ -94,13 +94,17 @@ bool CKivString::ToUtf8Buffer(char* pBuffer, int32_t nSize) const {
   return ConvertInto(m_pChars, m_nLength, pBuffer, nSize, &Utf32ToUtf8);
 }
 
-bool CKivString::ToUtf8(char* pBuffer, int32_t nSize) const { return ToUtf8Buffer(pBuffer, nSize); }
+bool CKivString::ToUtf8(char* pBuffer, int32_t nSize) const {
+  return ToUtf8Buffer(pBuffer, nSize);
+}
 
 bool CKivString::ToUtf16Buffer(char16_t* pBuffer, int32_t nSize) const {
   return ConvertInto(m_pChars, m_nLength, pBuffer, nSize, &Utf32ToUtf16);
 }
 
-bool CKivString::ToUtf16(char16_t* pBuffer, int32_t nSize) const { return ToUtf16Buffer(pBuffer, nSize); }
+bool CKivString::ToUtf16(char16_t* pBuffer, int32_t nSize) const {
+  return ToUtf16Buffer(pBuffer, nSize);
+}
 
 bool CKivString::ToMultiByteBuffer(char* pBuffer, int32_t nSize, uint32_t uCodePage) const {
   if (pBuffer == nullptr || nSize <= 0 || m_pChars == nullptr) {
@@ -117,9 +121,9 @@ bool CKivString::ToMultiByteBuffer(char* pBuffer, int32_t nSize, uint32_t uCodeP
   }
   bool bOk = false;
   if (pWide != nullptr) {
-    // What could be converted is passed on, as far as it went.
-    ToUtf16(pWide, static_cast<int32_t>(nUnits));
-    bOk = Kiv_Utf16ToMultiByte(uCodePage, pWide, pBuffer, nSize) >= 0;
+    // A string the UTF-16 form cannot hold whole (a surrogate code point read from UTF-8) fails rather
+    // than passing on the part before it as if it were all.
+    bOk = ToUtf16(pWide, static_cast<int32_t>(nUnits)) && Kiv_Utf16ToMultiByte(uCodePage, pWide, pBuffer, nSize) >= 0;
     delete[] pWide;
   }
   if (!bOk) {
@@ -136,13 +140,15 @@ char* CKivString::CopyUtf8To(char* pBuffer, int32_t nSize) const {
   if (pBuffer == nullptr || nSize < 1) {
     return nullptr;
   }
+  pBuffer[0] = 0;
   if (m_nLength <= 0) {
-    pBuffer[0] = 0;
     return pBuffer;
   }
+  // A string without a UTF-8 form (a surrogate code point) leaves an empty text and answers null, so
+  // that no caller takes a cut or untouched buffer for the string.
   char* pTemp = MakeUtf8Temp(*this);
   if (pTemp == nullptr) {
-    return pBuffer;
+    return nullptr;
   }
   const size_t n = Utf8CutLength(pTemp, std::strlen(pTemp), static_cast<size_t>(nSize) - 1);
   std::memcpy(pBuffer, pTemp, n);
@@ -155,11 +161,12 @@ char* CKivString::AppendUtf8To(char* pBuffer, int32_t nSize) const {
   if (m_nLength <= 0 || pBuffer == nullptr || nSize < 1) {
     return pBuffer;
   }
+  // As CopyUtf8To: no UTF-8 form, nothing appended and null; the text already there stays terminated.
+  const size_t nExisting = ExistingLength(pBuffer, static_cast<size_t>(nSize));
   char* pTemp = MakeUtf8Temp(*this);
   if (pTemp == nullptr) {
-    return pBuffer;
+    return nullptr;
   }
-  const size_t nExisting = ExistingLength(pBuffer, static_cast<size_t>(nSize));
   const size_t n = Utf8CutLength(pTemp, std::strlen(pTemp), static_cast<size_t>(nSize) - 1 - nExisting);
   std::memcpy(pBuffer + nExisting, pTemp, n);
   pBuffer[nExisting + n] = 0;
@@ -195,7 +202,9 @@ char* CKivString::AppendLatin1To(char* pBuffer, int32_t nSize) const {
 
 // --- cached copies ------------------------------------------------------------------------------------------
 
-const void* CKivString::GetCachedText() const { return m_pCachedCopy; }
+const void* CKivString::GetCachedText() const {
+  return m_pCachedCopy;
+}
 
 const void* CKivString::EmptyCachedText(size_t nUnitSize, int32_t* pnLength, int32_t* pnSize) {
   if (pnLength != nullptr) {
@@ -253,7 +262,10 @@ const TUnit* CKivString::NewConvertedCopy(size_t nUnitsPerChar, int32_t* pnLengt
   if (pBuffer == nullptr) {
     return static_cast<const TUnit*>(EmptyCachedText(sizeof(TUnit), pnLength, pnSize));
   }
-  fnFill(pBuffer, static_cast<int32_t>(nUnits));
+  // A failed conversion leaves an empty text, never the part before the failure.
+  if (!fnFill(pBuffer, static_cast<int32_t>(nUnits))) {
+    pBuffer[0] = 0;
+  }
   if (pnLength != nullptr) {
     *pnLength = static_cast<int32_t>(std::char_traits<TUnit>::length(pBuffer));
   }
@@ -265,9 +277,7 @@ const TUnit* CKivString::NewConvertedCopy(size_t nUnitsPerChar, int32_t* pnLengt
 
 const char* CKivString::GetMultiByte(int32_t* pnLength, int32_t* pnSize, bool bTakeOver, uint32_t uCodePage) {
   return NewConvertedCopy<char>(kCacheBytesPerChar, pnLength, pnSize, bTakeOver, [&](char* pBuffer, int32_t nUnits) {
-    if (m_nLength > 0) {
-      ToMultiByte(pBuffer, nUnits - 1, uCodePage);
-    }
+    return m_nLength <= 0 || ToMultiByte(pBuffer, nUnits - 1, uCodePage);
   });
 }
 
@@ -277,19 +287,14 @@ const char* CKivString::GetUtf8(int32_t* pnLength, int32_t* pnSize, bool bTakeOv
 
 const char* CKivString::GetUtf8Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
   return NewConvertedCopy<char>(kCacheBytesPerChar, pnLength, pnSize, bTakeOver, [&](char* pBuffer, int32_t nUnits) {
-    if (nUnits - 1 > 1) {
-      ToUtf8(pBuffer, nUnits - 1);
-    }
+    return nUnits - 1 <= 1 || ToUtf8(pBuffer, nUnits - 1);
   });
 }
 
 const char16_t* CKivString::GetUtf16Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
-  return NewConvertedCopy<char16_t>(kUtf16UnitsPerChar, pnLength, pnSize, bTakeOver,
-                                    [&](char16_t* pBuffer, int32_t nUnits) {
-                                      if (nUnits - 1 > 1) {
-                                        ToUtf16(pBuffer, nUnits - 1);
-                                      }
-                                    });
+  return NewConvertedCopy<char16_t>(
+      kUtf16UnitsPerChar, pnLength, pnSize, bTakeOver,
+      [&](char16_t* pBuffer, int32_t nUnits) { return nUnits - 1 <= 1 || ToUtf16(pBuffer, nUnits - 1); });
 }
 
 const uint32_t* CKivString::GetUtf32Copy(int32_t* pnLength, int32_t* pnSize, bool bTakeOver) {
@@ -360,10 +365,9 @@ bool CKivString::WriteUtf32ToFile(std::FILE* pStream, uint32_t* pnWritten, uint3
     *pnWritten = nWritten;
   }
   if (bWriteTerminator) {
-    const unsigned char aBytes[4] = {static_cast<unsigned char>(uTerminator),
-                                     static_cast<unsigned char>(uTerminator >> 8),
-                                     static_cast<unsigned char>(uTerminator >> 16),
-                                     static_cast<unsigned char>(uTerminator >> 24)};
+    const unsigned char aBytes[4] = {
+        static_cast<unsigned char>(uTerminator), static_cast<unsigned char>(uTerminator >> 8),
+        static_cast<unsigned char>(uTerminator >> 16), static_cast<unsigned char>(uTerminator >> 24)};
     if (std::fwrite(aBytes, sizeof(aBytes), 1, pStream) != 1) {
       return false;
     }

@@ -133,4 +133,51 @@ TEST_F(KivStringFileTest, StreamWritesCountTheirBytes) {
   EXPECT_EQ(std::memcmp(aBytes, aExpected, sizeof(aExpected)), 0);
 }
 
+// Whatever the UTF-8 reader accepts either writes back out as the same bytes, or the writing says it
+// failed: encoded surrogates are read, but have no UTF-8 form to go back to.
+TEST_F(KivStringFileTest, AcceptedUtf8WritesBackWholeOrReportsFailure) {
+  const struct {
+    const char* pszText;
+    int32_t nLength;
+    bool bWritesBack;
+  } kCases[] = {
+      {"h\xC3\xA9llo", 5, true},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", 3, true},
+      {"a\xED\xA0\x80"
+       "b",
+       3, false},                              // a high surrogate between two letters
+      {"\xED\xBF\xBF", 1, false},              // a low surrogate alone
+      {"\xED\xA0\xBD\xED\xB8\x80", 2, false},  // a pair spelled as two surrogates
+      {"ok\xED\xB0\x80", 3, false},            // at the end
+  };
+  const std::string sPath = m_TempDir.Path("round.txt");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszText);
+    CKivString s(c.pszText);
+    ASSERT_EQ(s.GetLength(), c.nLength);  // the reader accepts every one
+    const std::string sWant = c.bWritesBack ? c.pszText : "";
+
+    int32_t nLength = -1;
+    EXPECT_EQ(std::string(s.GetUtf8(&nLength, nullptr, false)), sWant);
+    EXPECT_EQ(nLength, static_cast<int32_t>(sWant.size()));
+    EXPECT_EQ(std::string(s.GetUtf8Copy(&nLength, nullptr, false)), sWant);
+    EXPECT_EQ(nLength, static_cast<int32_t>(sWant.size()));
+
+    char aBuf[32];
+    std::memset(aBuf, 0x55, sizeof(aBuf));
+    EXPECT_EQ(s.CopyUtf8To(aBuf, sizeof(aBuf)), c.bWritesBack ? aBuf : nullptr);
+    EXPECT_STREQ(aBuf, sWant.c_str());  // terminated either way
+    std::strcpy(aBuf, "pre");
+    EXPECT_EQ(s.AppendUtf8To(aBuf, sizeof(aBuf)), c.bWritesBack ? aBuf : nullptr);
+    EXPECT_EQ(std::string(aBuf), "pre" + sWant);
+    EXPECT_EQ(s.ToUtf8Buffer(aBuf, sizeof(aBuf)), c.bWritesBack);
+
+    std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(s.WriteUtf8Text(pFile, nullptr), c.bWritesBack);
+    std::fclose(pFile);
+    EXPECT_EQ(m_TempDir.ReadFile("round.txt"), sWant);
+  }
+}
+
 }  // namespace
