@@ -25,6 +25,8 @@ constexpr int kLabelGap = 4;    // between a mark and its label
 constexpr int kTextInset = 3;   // text inside edits, combo and list boxes
 constexpr int kGroupLabelIndent = 8;
 constexpr int kFocusInset = 3;
+constexpr int kButtonFrame = 2;  // the raised frame of a push button
+constexpr int kEditFrame = 2;    // the sunken frame of an edit
 
 struct Canvas {
   uint32_t* pPixels = nullptr;
@@ -143,9 +145,19 @@ std::vector<uint32_t> Decode(std::string_view s, bool bMnemonics, int* pnUnderli
 
 }  // namespace
 
+// Where a control's text goes and what it reads, as Paint draws it.
+struct TextPlace {
+  Rect rcRoom;  // the text is clipped to this
+  Rect rcText;  // the line's top left, the text's width, the line's height
+  std::vector<uint32_t> codes;
+  int nUnderline = -1;
+  int nCaretX = 0;  // edits: the caret's x, relative to the start of the text
+};
+
 struct DialogPainter::Impl {
   FT_Library pLibrary = nullptr;
   FT_Face pFace = nullptr;
+  int nPixels = 0;
 
   ~Impl() {
     if (pFace)
@@ -155,7 +167,11 @@ struct DialogPainter::Impl {
   }
 
   int Ascender() const { return pFace ? static_cast<int>(pFace->size->metrics.ascender >> 6) : kDialogFontPixels; }
-  int LineHeight() const { return pFace ? static_cast<int>(pFace->size->metrics.height >> 6) : kDialogFontPixels + 2; }
+  // Ascent to descent: what a line's glyphs may cover, descenders included.
+  int LineHeight() const {
+    return pFace ? static_cast<int>((pFace->size->metrics.ascender - pFace->size->metrics.descender) >> 6)
+                 : kDialogFontPixels + 2;
+  }
 
   int Advance(uint32_t nCode) const {
     if (!pFace || FT_Load_Char(pFace, nCode, FT_LOAD_DEFAULT) != 0)
@@ -168,6 +184,91 @@ struct DialogPainter::Impl {
     for (size_t i = 0; i < nCount && i < codes.size(); ++i)
       n += Advance(codes[i]);
     return n;
+  }
+
+  // Sets the largest size whose base units, taken the classic way (the width of the 52 letters over 52,
+  // rounded; the line's height), are within the dialog's; the smallest size when none is.
+  bool FitSize() {
+    static const std::vector<uint32_t> kLetters =
+        Decode("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false, nullptr);
+    int nSmallest = 0;
+    for (int n = kDialogFontPixels; n >= kDialogMinFontPixels; --n) {
+      if (FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(n)) != 0)
+        continue;
+      nSmallest = n;
+      const int nBaseX = (Measure(kLetters, kLetters.size()) / 26 + 1) / 2;
+      if (nBaseX <= kDialogBaseUnitX && LineHeight() <= kDialogBaseUnitY) {
+        nPixels = n;
+        return true;
+      }
+    }
+    if (nSmallest == 0 || FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(nSmallest)) != 0)
+      return false;
+    nPixels = nSmallest;
+    return true;
+  }
+
+  // The face a push button draws its frame on: inside the outline of the default or focused button.
+  static Rect ButtonFace(const Dialog& dlg, size_t i) {
+    const Rect rc = dlg.GetControlRect(i);
+    const bool bOutlined = (dlg.GetControlDesc(i).nFlags & kDialogDefault) || dlg.GetFocusIndex() == i;
+    return bOutlined ? Inset(rc, 1) : rc;
+  }
+
+  // False for kinds that draw entries instead of a text of their own; an empty text is placed too.
+  bool Place(const Dialog& dlg, size_t i, TextPlace& tp) const {
+    const DialogControlDesc& d = dlg.GetControlDesc(i);
+    const DialogControlState s = dlg.GetControlState(i);
+    const Rect rc = dlg.GetControlRect(i);
+    const int nLine = LineHeight();
+    uint32_t nAlign = d.nFlags & (kDialogCenter | kDialogRight);
+    bool bCentreV = true;
+    int nScroll = 0;
+    tp.codes = Decode(s.sText, d.eKind != DialogControlKind::Edit, &tp.nUnderline);
+    const int nTextW = Measure(tp.codes, tp.codes.size());
+    switch (d.eKind) {
+      case DialogControlKind::Text:
+        tp.rcRoom = rc;
+        bCentreV = false;
+        break;
+      case DialogControlKind::GroupBox:
+        tp.rcRoom = {rc.nLeft + kGroupLabelIndent, rc.nTop, rc.nRight - kGroupLabelIndent, rc.nTop + nLine};
+        nAlign = 0;
+        break;
+      case DialogControlKind::CheckBox:
+      case DialogControlKind::RadioButton:
+        tp.rcRoom = {rc.nLeft + kCheckSize + kLabelGap, rc.nTop, rc.nRight, rc.nBottom};
+        break;
+      case DialogControlKind::PushButton: {
+        const int nShift = dlg.GetPressedIndex() == i ? 1 : 0;
+        const Rect rcFace = Inset(ButtonFace(dlg, i), kButtonFrame);
+        tp.rcRoom = {rcFace.nLeft + nShift, rcFace.nTop + nShift, rcFace.nRight + nShift, rcFace.nBottom + nShift};
+        nAlign = kDialogCenter;
+        break;
+      }
+      case DialogControlKind::Edit: {
+        tp.rcRoom = {rc.nLeft + kTextInset, rc.nTop + kEditFrame, rc.nRight - kTextInset, rc.nBottom - kEditFrame};
+        nAlign = 0;
+        const std::vector<uint32_t> before = Decode(s.sText.substr(0, dlg.GetCaret(i)), false, nullptr);
+        tp.nCaretX = Measure(before, before.size());
+        // Only the edit being typed in follows its caret; the others show the start of their text,
+        // where a value is read from.
+        if (dlg.GetFocusIndex() == i)
+          nScroll = std::max(0, tp.nCaretX - (tp.rcRoom.Width() - 2));
+        break;
+      }
+      case DialogControlKind::ComboBox:
+      case DialogControlKind::ListBox:
+        return false;
+    }
+    int x = tp.rcRoom.nLeft - nScroll;
+    if (nAlign & kDialogCenter)
+      x = tp.rcRoom.nLeft + (tp.rcRoom.Width() - nTextW) / 2;
+    else if (nAlign & kDialogRight)
+      x = tp.rcRoom.nRight - nTextW;
+    const int y = bCentreV ? tp.rcRoom.nTop + (tp.rcRoom.Height() - nLine) / 2 : tp.rcRoom.nTop;
+    tp.rcText = {x, y, x + nTextW, y + nLine};
+    return true;
   }
 
   // Draws with the top of the line at y; answers the x after the text.
@@ -190,6 +291,13 @@ struct DialogPainter::Impl {
       x += nAdvance;
     }
     return x;
+  }
+
+  void DrawPlaced(Canvas& cv, const TextPlace& tp, uint32_t nColour) {
+    const Rect rcAll = cv.rcClip;
+    cv.rcClip = Intersect(tp.rcRoom, rcAll);
+    Draw(cv, tp.rcText.nLeft, tp.rcText.nTop, tp.codes, tp.nUnderline, nColour);
+    cv.rcClip = rcAll;
   }
 };
 
@@ -224,7 +332,7 @@ bool DialogPainter::OpenFont(const char* pszPath) {
       im.pFace = nullptr;
       continue;
     }
-    if (FT_Set_Pixel_Sizes(im.pFace, 0, kDialogFontPixels) == 0)
+    if (im.FitSize())
       return true;
     FT_Done_Face(im.pFace);
     im.pFace = nullptr;
@@ -238,6 +346,25 @@ int DialogPainter::MeasureText(std::string_view sUtf8) const {
   return m_pImpl->Measure(codes, codes.size());
 }
 
+int DialogPainter::GetFontPixels() const {
+  return m_pImpl->pFace ? m_pImpl->nPixels : 0;
+}
+
+int DialogPainter::GetLineHeight() const {
+  return m_pImpl->LineHeight();
+}
+
+bool DialogPainter::PlaceText(const Dialog& dlg, size_t nIndex, Rect& rcRoom, Rect& rcText) const {
+  if (nIndex >= dlg.GetControlCount() || (dlg.GetControlDesc(nIndex).nFlags & kDialogHidden))
+    return false;
+  TextPlace tp;
+  if (!m_pImpl->Place(dlg, nIndex, tp) || tp.codes.empty())
+    return false;
+  rcRoom = tp.rcRoom;
+  rcText = tp.rcText;
+  return true;
+}
+
 void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int nHeight, int nPitch) {
   if (pPixels == nullptr || nWidth <= 0 || nHeight <= 0 || nPitch < nWidth)
     return;
@@ -247,23 +374,7 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
   cv.Fill(rcAll, kDialogFaceColour);
   const int nLine = im.LineHeight();
 
-  // A text inside rc, vertically centred, aligned by the control's flags.
-  auto drawLabel = [&](const Rect& rc, const std::string& sText, uint32_t nFlags, uint32_t nColour, bool bCentreV) {
-    int nUnderline = -1;
-    const std::vector<uint32_t> codes = Decode(sText, true, &nUnderline);
-    const int nTextW = im.Measure(codes, codes.size());
-    int x = rc.nLeft;
-    if (nFlags & kDialogCenter)
-      x = rc.nLeft + (rc.Width() - nTextW) / 2;
-    else if (nFlags & kDialogRight)
-      x = rc.nRight - nTextW;
-    const int y = bCentreV ? rc.nTop + (rc.Height() - nLine) / 2 : rc.nTop;
-    cv.rcClip = Intersect(rc, rcAll);
-    im.Draw(cv, x, y, codes, nUnderline, nColour);
-    cv.rcClip = rcAll;
-    return Rect{x, y, x + nTextW, y + nLine};
-  };
-  // Entries and edit texts: no mnemonics.
+  // Entries: no mnemonics.
   auto drawPlain = [&](const Rect& rc, const std::string& sText, uint32_t nColour) {
     const std::vector<uint32_t> codes = Decode(sText, false, nullptr);
     cv.rcClip = Intersect(rc, rcAll);
@@ -299,9 +410,11 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
       const Rect rc = dlg.GetControlRect(i);
       const bool bFocused = dlg.GetFocusIndex() == i;
       const uint32_t nText = s.bEnabled ? kDialogTextColour : kDialogGrayTextColour;
+      TextPlace tp;
+      im.Place(dlg, i, tp);
       switch (d.eKind) {
         case DialogControlKind::Text:
-          drawLabel(rc, s.sText, d.nFlags, nText, false);
+          im.DrawPlaced(cv, tp, nText);
           break;
         case DialogControlKind::GroupBox: {
           const int nFrameTop = rc.nTop + nLine / 2;
@@ -315,13 +428,10 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
           cv.VLine(rcFrame.nLeft + 1, rcFrame.nTop + 1, rcFrame.nBottom - 2, kDialogWindowColour);
           cv.HLine(rcFrame.nLeft, rcFrame.nRight, rcFrame.nBottom - 1, kDialogWindowColour);
           cv.VLine(rcFrame.nRight - 1, rcFrame.nTop, rcFrame.nBottom, kDialogWindowColour);
-          if (!s.sText.empty()) {
-            const int nTextW = MeasureText(s.sText);
-            const Rect rcGap{rc.nLeft + kGroupLabelIndent - 2, rc.nTop, rc.nLeft + kGroupLabelIndent + nTextW + 2,
-                             rc.nTop + nLine};
+          if (!tp.codes.empty()) {
+            const Rect rcGap{tp.rcText.nLeft - 2, rc.nTop, tp.rcText.nRight + 2, rc.nTop + nLine};
             cv.Fill(Intersect(rcGap, rc), kDialogFaceColour);
-            drawLabel({rc.nLeft + kGroupLabelIndent, rc.nTop, rc.nRight - kGroupLabelIndent, rc.nTop + nLine}, s.sText,
-                      0, nText, false);
+            im.DrawPlaced(cv, tp, nText);
           }
           break;
         }
@@ -365,24 +475,21 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
                   cv.Put(rcMark.nLeft + x, rcMark.nTop + y, c);
               }
           }
-          const Rect rcText{rc.nLeft + kCheckSize + kLabelGap, rc.nTop, rc.nRight, rc.nBottom};
-          const Rect rcDrawn = drawLabel(rcText, s.sText, d.nFlags, nText, true);
+          im.DrawPlaced(cv, tp, nText);
           if (bFocused)
-            cv.DottedFrame(Intersect(Inset(rcDrawn, -1), rc), kDialogTextColour);
+            cv.DottedFrame(Intersect(Inset(tp.rcText, -1), rc), kDialogTextColour);
           break;
         }
         case DialogControlKind::PushButton: {
           const bool bPressed = dlg.GetPressedIndex() == i;
-          const bool bDefault = (d.nFlags & kDialogDefault) != 0;
-          Rect rcButton = rc;
-          if (bDefault || bFocused) {
+          const Rect rcButton = Impl::ButtonFace(dlg, i);
+          if ((d.nFlags & kDialogDefault) || bFocused) {
             // The button Enter presses carries a black outline.
             cv.DottedFrame(rc, kDialogTextColour);
             cv.HLine(rc.nLeft, rc.nRight, rc.nTop, kDialogTextColour);
             cv.HLine(rc.nLeft, rc.nRight, rc.nBottom - 1, kDialogTextColour);
             cv.VLine(rc.nLeft, rc.nTop, rc.nBottom, kDialogTextColour);
             cv.VLine(rc.nRight - 1, rc.nTop, rc.nBottom, kDialogTextColour);
-            rcButton = Inset(rc, 1);
           }
           if (bPressed) {
             cv.HLine(rcButton.nLeft, rcButton.nRight, rcButton.nTop, kDialogShadowColour);
@@ -392,10 +499,7 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
           } else {
             cv.Frame3D(rcButton, false);
           }
-          const int nShift = bPressed ? 1 : 0;
-          drawLabel(
-              {rcButton.nLeft + nShift, rcButton.nTop + nShift, rcButton.nRight + nShift, rcButton.nBottom + nShift},
-              s.sText, kDialogCenter, nText, true);
+          im.DrawPlaced(cv, tp, nText);
           if (bFocused)
             cv.DottedFrame(Inset(rcButton, kFocusInset), kDialogTextColour);
           break;
@@ -404,25 +508,17 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
           const bool bReadOnly = (d.nFlags & kDialogReadOnly) != 0;
           cv.Fill(Inset(rc, 2), (s.bEnabled && !bReadOnly) ? kDialogWindowColour : kDialogFaceColour);
           cv.Frame3D(rc, true);
-          const Rect rcText{rc.nLeft + kTextInset, rc.nTop, rc.nRight - kTextInset, rc.nBottom};
-          const std::vector<uint32_t> codes = Decode(s.sText, false, nullptr);
-          const int nTextW = im.Measure(codes, codes.size());
-          // Keep the caret in view: a long text scrolls left.
-          const std::vector<uint32_t> before = Decode(s.sText.substr(0, dlg.GetCaret(i)), false, nullptr);
-          const int nCaretX = im.Measure(before, before.size());
-          const int nScroll = std::max(0, nCaretX - (rcText.Width() - 2));
-          const int yText = rc.nTop + (rc.Height() - nLine) / 2;
           uint32_t nColour = nText;
           if (bFocused && dlg.IsAllSelected(i)) {
-            cv.Fill(Intersect({rcText.nLeft - nScroll, yText, rcText.nLeft - nScroll + nTextW, yText + nLine}, rcText),
-                    kDialogHighlightColour);
+            cv.Fill(Intersect(tp.rcText, tp.rcRoom), kDialogHighlightColour);
             nColour = kDialogWindowColour;
           }
-          cv.rcClip = Intersect(rcText, rcAll);
-          im.Draw(cv, rcText.nLeft - nScroll, yText, codes, -1, nColour);
-          if (bFocused && !dlg.IsAllSelected(i))
-            cv.VLine(rcText.nLeft - nScroll + nCaretX, yText, yText + nLine, kDialogTextColour);
-          cv.rcClip = rcAll;
+          im.DrawPlaced(cv, tp, nColour);
+          if (bFocused && !dlg.IsAllSelected(i)) {
+            cv.rcClip = Intersect(tp.rcRoom, rcAll);
+            cv.VLine(tp.rcText.nLeft + tp.nCaretX, tp.rcText.nTop, tp.rcText.nBottom, kDialogTextColour);
+            cv.rcClip = rcAll;
+          }
           break;
         }
         case DialogControlKind::ComboBox: {

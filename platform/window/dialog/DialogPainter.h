@@ -12,8 +12,11 @@ namespace plat {
 
 // Environment variable naming the font file dialogs draw with.
 inline constexpr const char* kDialogFontEnv = "VELLACOR_DIALOG_FONT";
-// Text height in pixels: the classic dialog font's size at the base units of Dialog.h.
+// Text sizes in pixels the painter chooses from. Dialog units are fractions of the dialog font's average
+// letter width and text height, so the font is set at the largest size whose own base units are no larger
+// than those of Dialog.h: a text then takes about the room it was laid out for in any face.
 inline constexpr int kDialogFontPixels = 11;
+inline constexpr int kDialogMinFontPixels = 6;
 
 // Colours, 0xAARRGGBB.
 inline constexpr uint32_t kDialogFaceColour = 0xFFD4D0C8;
@@ -41,6 +44,15 @@ public:
 
   // Width in pixels of a text as drawn (mnemonic marks removed); 0 without a font.
   int MeasureText(std::string_view sUtf8) const;
+  // The chosen size and the height of a drawn line (ascent to descent), in pixels.
+  int GetFontPixels() const;
+  int GetLineHeight() const;
+
+  // Where Paint puts the text of a control, in client pixels: rcRoom is what the text is clipped to and
+  // rcText the text's own extent (its width, the line's height). False for controls without a text
+  // of their own (combo and list boxes, hidden controls, empty texts). A text shows whole when rcRoom
+  // holds rcText.
+  bool PlaceText(const Dialog& dlg, size_t nIndex, Rect& rcRoom, Rect& rcText) const;
 
 private:
   struct Impl;

@@ -148,12 +148,12 @@ TEST(DialogLayoutTest, EmbeddedStartupLayoutHasItsControls) {
   const Spot kSpots[] = {
       {0, DialogControlKind::RadioButton, 1002, 37, 20, 140, 10, "Full Screen"},
       {3, DialogControlKind::RadioButton, 1007, 37, 56, 129, 10, "Windowed mode using custom size:"},
-      {5, DialogControlKind::Edit, 1035, 195, 56, 20, 12, ""},
-      {6, DialogControlKind::Text, -1, 187, 57, 8, 8, "x"},
+      {5, DialogControlKind::Edit, 1035, 197, 56, 24, 12, ""},
+      {6, DialogControlKind::Text, -1, 191, 57, 6, 8, "x"},
       {15, DialogControlKind::PushButton, 1033, 150, 203, 32, 12, "Copy"},
       {16, DialogControlKind::CheckBox, 1014, 47, 217, 158, 10, "Log cycle details (game will run slower)"},
       {17, DialogControlKind::PushButton, 1, 67, 244, 50, 14, "&Play Game"},
-      {21, DialogControlKind::GroupBox, -1, 24, 114, 200, 45, "Audio Options"},
+      {21, DialogControlKind::GroupBox, -1, 24, 114, 203, 45, "Audio Options"},
   };
   for (const Spot& s : kSpots) {
     const DialogControlDesc& c = layout->controls[s.nIndex];
