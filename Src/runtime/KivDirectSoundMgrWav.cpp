@@ -10,6 +10,12 @@ namespace {
 constexpr uint32_t kRiffHeaderSize = 12;
 constexpr uint32_t kChunkHeaderSize = 8;
 constexpr uint32_t kFmtMinSize = 16;
+// The extensible record: the 18-byte one, then valid bits (2), channel mask (4) and the sub-format GUID.
+constexpr uint32_t kFmtExtensibleSize = 40;
+constexpr uint16_t kExtensibleExtraMin = 22;
+constexpr uint32_t kSubFormatOffset = 24;
+// Every sub-format GUID of a plain format tag is the tag (as a 32-bit value) followed by these bytes.
+constexpr uint8_t kSubFormatBaseTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // Slack the converter may write past its own size estimate.
 constexpr uint32_t kConvertSlack = 4096;
 
@@ -53,6 +59,18 @@ bool ParseWav(const uint8_t* pBytes, uint32_t nSize, plat::WaveFormat* pFormat, 
       format.nBlockAlign = ReadU16(pBody + 12);
       format.nBitsPerSample = ReadU16(pBody + 14);
       format.nExtraSize = nChunkSize >= plat::kWaveFormatRecordSize ? ReadU16(pBody + 16) : 0;
+      if (format.nFormatTag == plat::kWaveFormatExtensible && nChunkSize >= kFmtExtensibleSize &&
+          format.nExtraSize >= kExtensibleExtraMin) {
+        const uint8_t* pGuid = pBody + kSubFormatOffset;
+        if (ReadU16(pGuid + 2) == 0 && std::memcmp(pGuid + 4, kSubFormatBaseTail, sizeof(kSubFormatBaseTail)) == 0)
+          format.nSubFormatTag = ReadU16(pGuid);
+      } else if (format.nFormatTag == plat::kWaveFormatPcm && format.nBitsPerSample > 16) {
+        // PCM wider than the sound buffers take is given in its extensible form (the form such files
+        // are meant to use), so that it goes through ConvertToPcm16 like every other format they do
+        // not take as it is.
+        format.nFormatTag = plat::kWaveFormatExtensible;
+        format.nSubFormatTag = plat::kWaveFormatPcm;
+      }
       *pFormat = format;
       bFormatSeen = true;
     } else if (std::memcmp(pChunk, "data", 4) == 0) {
@@ -87,9 +105,12 @@ bool ConvertToPcm16(const plat::WaveFormat& source, const uint8_t* pData, uint32
   plat::AudioConverter converter;
   if (!converter.Open(source, dest))
     return false;
-  const uint32_t nDestSize = converter.GetDestinationSize(nSize);
-  if (nDestSize == 0)
+  // 8-bit data doubles; a result whose size (with the slack) a 32-bit count cannot hold is refused
+  // rather than cut.
+  const uint64_t nFullSize = uint64_t{nSize} / source.nBlockAlign * dest.nBlockAlign;
+  if (nFullSize == 0 || nFullSize > UINT32_MAX - kConvertSlack)
     return false;
+  const uint32_t nDestSize = converter.GetDestinationSize(nSize);
   std::vector<uint8_t> out(static_cast<size_t>(nDestSize) + kConvertSlack);
   uint32_t nWritten = 0;
   if (!converter.Convert(pData, nSize, out.data(), static_cast<uint32_t>(out.size()), &nWritten) || nWritten == 0)

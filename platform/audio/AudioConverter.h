@@ -1,4 +1,5 @@
-// Converts PCM sample data between 8 and 16 bits and between mono and stereo.
+// Converts sample data (integer PCM of 8 to 32 bits, IEEE float) to 8- or 16-bit PCM, and between mono
+// and stereo.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@ namespace plat {
 // Used as open, size query, convert; a converter holds no buffers of its own.
 class AudioConverter {
 public:
-  // Both formats PCM 8/16-bit, one or two channels, the same rate; false for anything else
-  // (compressed formats have no codec here).
+  // The source a format IsConvertibleFormat takes, the destination a playable PCM format of the same
+  // rate; false for anything else (compressed formats have no codec here).
   bool Open(const WaveFormat& source, const WaveFormat& destination);
   void Close() { m_bOpen = false; }
   bool IsOpen() const { return m_bOpen; }

@@ -1,6 +1,7 @@
 // The sound manager on the null output and a fake clock: tables, play instances, effects and WAV files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -359,6 +360,121 @@ TEST_F(KivDirectSoundMgrTest, ConvertToPcm16RefusesFormatsWithoutAConverter) {
   EXPECT_EQ(out.nBlockAlign, 2);
   EXPECT_EQ(out.nAvgBytesPerSec, 22050u);
   EXPECT_EQ(converted[1], 0x80);  // 0 as 8 bits is -32768
+}
+
+void PutSample(std::vector<uint8_t>& v, int64_t nValue, int nBytes) {
+  for (int i = 0; i < nBytes; ++i)
+    v.push_back(static_cast<uint8_t>(static_cast<uint64_t>(nValue) >> (8 * i)));
+}
+
+template <class TFloat>
+void PutFloat(std::vector<uint8_t>& v, TFloat value) {
+  uint8_t aBytes[sizeof(TFloat)];
+  std::memcpy(aBytes, &value, sizeof(TFloat));
+  v.insert(v.end(), aBytes, aBytes + sizeof(TFloat));
+}
+
+// The 40-byte extensible record; the sub-format GUID is a plain tag's (the tag, then the fixed tail)
+// unless bKnownGuid is false.
+std::vector<uint8_t> ExtensibleFmtBody(uint16_t nSubTag, uint16_t nChannels, uint32_t nRate, uint16_t nBits,
+                                       bool bKnownGuid = true) {
+  std::vector<uint8_t> b = FmtBody(0xFFFE, nChannels, nRate, nBits);
+  Put16(b, 22);
+  Put16(b, nBits);                   // valid bits
+  Put32(b, nChannels == 2 ? 3 : 4);  // front left and right, or front centre
+  Put32(b, nSubTag);
+  b.insert(b.end(), {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+  if (!bKnownGuid)
+    b.back() ^= 0xFF;
+  return b;
+}
+
+std::vector<uint8_t> Wav(const std::vector<uint8_t>& fmtBody, const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> chunks;
+  PutChunk(chunks, "fmt ", fmtBody);
+  PutChunk(chunks, "data", samples);
+  return Riff(chunks);
+}
+
+// Wide integer, float and extensible files reach the buffers as the 16-bit samples the mixer plays;
+// wider integers keep their high 16 bits, floats are scaled by 32768, clipped, and a NaN is silence.
+TEST_F(KivDirectSoundMgrTest, WideFloatAndExtensibleWavsLoadAsSixteenBitPcm) {
+  std::vector<uint8_t> pcm24, pcm32, float32, ext24, ext64, ext16;
+  for (int32_t n : {0x123456, -1, 0x7FFFFF, -0x800000})
+    PutSample(pcm24, n, 3);
+  for (int64_t n : {0x12345678LL, -0x80000000LL, -0x10000LL})
+    PutSample(pcm32, n, 4);
+  for (float f : {0.5f, -0.25f, 1.0f, -1.0f, 2.0f, std::nanf("")})
+    PutFloat(float32, f);
+  for (int32_t n : {0x123456, -0x800000})
+    PutSample(ext24, n, 3);
+  for (double d : {0.5, -0.5, 0.0, -4.0})
+    PutFloat(ext64, d);
+  for (int32_t n : {0x1234, -2})
+    PutSample(ext16, n, 2);
+  const struct {
+    const char* pszName;
+    std::vector<uint8_t> file;
+    uint16_t nChannels;
+    std::vector<int16_t> want;
+  } kCases[] = {
+      {"24-bit stereo", Wav(FmtBody(1, 2, 22050, 24), pcm24), 2, {0x1234, -1, 32767, -32768}},
+      {"32-bit mono", Wav(FmtBody(1, 1, 22050, 32), pcm32), 1, {0x1234, -32768, -1}},
+      {"float mono", Wav(FmtBody(3, 1, 22050, 32), float32), 1, {16384, -8192, 32767, -32768, 32767, 0}},
+      {"extensible 24-bit PCM", Wav(ExtensibleFmtBody(1, 1, 22050, 24), ext24), 1, {0x1234, -32768}},
+      {"extensible 64-bit float", Wav(ExtensibleFmtBody(3, 2, 22050, 64), ext64), 2, {16384, -16384, 0, -32768}},
+      {"extensible 16-bit PCM", Wav(ExtensibleFmtBody(1, 2, 22050, 16), ext16), 2, {0x1234, -2}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    CKivDirectSoundBuffer* pBuffer = m_Mgr.CreateBufferFromWav(c.file.data(), static_cast<uint32_t>(c.file.size()));
+    ASSERT_NE(pBuffer, nullptr);
+    plat::WaveFormat format;
+    ASSERT_TRUE(pBuffer->GetFormat(&format));
+    EXPECT_EQ(format.nFormatTag, plat::kWaveFormatPcm);
+    EXPECT_EQ(format.nBitsPerSample, 16);
+    EXPECT_EQ(format.nChannels, c.nChannels);
+    EXPECT_EQ(format.nSamplesPerSec, 22050u);
+    ASSERT_EQ(pBuffer->GetSize(), c.want.size() * 2);
+    void* pPart1 = nullptr;
+    void* pPart2 = nullptr;
+    uint32_t nBytes1 = 0;
+    uint32_t nBytes2 = 0;
+    ASSERT_TRUE(pBuffer->GetSoundBuffer()->Lock(0, 0, &pPart1, &nBytes1, &pPart2, &nBytes2, plat::kLockEntireBuffer));
+    std::vector<int16_t> got(nBytes1 / 2);
+    std::memcpy(got.data(), pPart1, got.size() * 2);
+    pBuffer->GetSoundBuffer()->Unlock(pPart1, nBytes1, pPart2, nBytes2);
+    EXPECT_EQ(got, c.want);
+    EXPECT_TRUE(pBuffer->Play(100, 0, false));
+    m_Mgr.DestroyBuffer(pBuffer);
+  }
+}
+
+TEST_F(KivDirectSoundMgrTest, WavLayoutsWithoutAConversionAreRefused) {
+  const std::vector<uint8_t> samples(24, 0x40);
+  std::vector<uint8_t> oddAlign = FmtBody(1, 2, 22050, 24);
+  oddAlign[12] = 5;  // block alignment 5 for 6-byte frames
+  std::vector<uint8_t> cutExtensible = ExtensibleFmtBody(1, 1, 22050, 24);
+  cutExtensible.resize(18);
+  const struct {
+    const char* pszName;
+    std::vector<uint8_t> fmtBody;
+  } kCases[] = {
+      {"unknown extensible sub-format", ExtensibleFmtBody(1, 1, 22050, 24, false)},
+      {"extensible ADPCM", ExtensibleFmtBody(2, 1, 22050, 24)},
+      {"extensible record cut short", cutExtensible},
+      {"zero channels", FmtBody(1, 0, 22050, 24)},
+      {"three channels", FmtBody(1, 3, 22050, 24)},
+      {"odd block alignment", oddAlign},
+      {"20 bits in 20", FmtBody(1, 1, 22050, 20)},
+      {"16-bit float", FmtBody(3, 1, 22050, 16)},
+      {"no rate", FmtBody(3, 1, 0, 32)},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<uint8_t> file = Wav(c.fmtBody, samples);
+    EXPECT_EQ(m_Mgr.CreateBufferFromWav(file.data(), static_cast<uint32_t>(file.size())), nullptr) << c.pszName;
+  }
+  EXPECT_EQ(m_Mgr.GetBufferCount(), 0);
 }
 
 }  // namespace
