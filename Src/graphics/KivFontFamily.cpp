@@ -265,6 +265,11 @@ bool CKivFontFamily::SetSize(int32_t nSizeX, int32_t nSizeY) {
     return true;  // pre-rendered fonts have exactly one size
   if (m_pFace == nullptr || nSizeX < 0 || nSizeY < 0)
     return false;
+  if (nSizeX > kKivMaxCharSize || nSizeY > kKivMaxCharSize) {
+    CKivLog::PrintfChecked(m_pLog, "CKivFontFamily::SetSize : size %i x %i (1/64 px) above the largest, %i, refused\n",
+                           nSizeX, nSizeY, kKivMaxCharSize);
+    return false;
+  }
   if (nSizeX == m_nSizeX && nSizeY == m_nSizeY)
     return true;
   m_nSizeX = m_nSizeY = 0;

@@ -42,6 +42,11 @@ int32_t Kiv_Fraction26(int32_t nValue);
 // (the first of equals), or -1.
 int32_t Kiv_ChooseFixedSize(const int32_t* pnYPPem, int32_t nCount, int32_t nWanted);
 
+// The largest character size a face is set to, in 1/64 pixel: 1,024 pixels, above the tallest screen
+// the game draws to (800 pixels), so no real text reaches it, while one glyph's coverage stays near a
+// megabyte and renders in milliseconds. A larger size is refused with a log line.
+inline constexpr int32_t kKivMaxCharSize = 1024 * 64;
+
 // Pens (1/64 pixel) and line positions (pixels) stay within these; a text that would leave them fails.
 inline constexpr int64_t kKivMaxPen26 = int64_t{1} << 30;
 inline constexpr int32_t kKivMaxLineCoord = 1 << 23;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/core/KivInfo.h"
@@ -147,6 +148,28 @@ TEST_F(KivTextTest, SizesFontsAndBounds) {
   CKivTextFont* pSystem = m_Text.LoadFont("dejavusans.TTF", nullptr, true, 0, false, 3000);
   ASSERT_NE(pSystem, nullptr);
   EXPECT_STREQ(pSystem->m_sName.GetUtf8(nullptr, nullptr, false), "DejaVu Sans Book");
+}
+
+// Character sizes stop at the largest a face is set to; far past it one glyph costs seconds and
+// hundreds of megabytes.
+TEST_F(KivTextTest, CharacterSizesStopAtTheLargestWithALogLine) {
+  CKivImageGray8Generic image(700, 1300, true);
+  Box box{0, 0, 699, 1299};
+  ASSERT_TRUE(m_Text.Draw(nullptr, &image, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body",
+                          kKivMaxCharSize, kKivMaxCharSize, 0xFFFFFF, 255, 0, 0, 0, 0, 0,
+                          kKivTextAlignLeft | kKivTextAlignTop, 0, "I"));
+  EXPECT_GT(
+      std::count_if(image.GetPixels(), image.GetPixels() + image.GetPixelCount(), [](uint8_t n) { return n > 200; }),
+      100 * 700);  // a stroke some hundred pixels wide and most of the box tall
+  EXPECT_EQ(LogText().find("CKivFontFamily::SetSize"), std::string::npos);
+
+  for (auto [nSizeX, nSizeY] : {std::pair{kKivMaxCharSize + 1, 0}, std::pair{k20px, kKivMaxCharSize + 1}}) {
+    EXPECT_FALSE(m_Text.Draw(nullptr, &image, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", nSizeX,
+                             nSizeY, 0xFFFFFF, 255, 0, 0, 0, 0, 0, 0, 0, "I"))
+        << nSizeX << " x " << nSizeY;
+  }
+  EXPECT_NE(LogText().find("CKivFontFamily::SetSize : size 65537 x 0 (1/64 px) above the largest, 65536, refused\n"),
+            std::string::npos);
 }
 
 TEST_F(KivTextTest, IllegalUtf8IsRefusedWithItsLogLine) {
