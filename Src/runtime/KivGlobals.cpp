@@ -28,13 +28,13 @@ namespace {
 constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {1, "g_ActionMgr", KIV_GAME},
     {2, "g_BedMgr", KIV_GAME},
-    {3, "g_BestTimesMgr", KIV_GAME},
+    {3, "g_BestTimesMgr", KIV_ELSEWHERE},
     {4, "g_BillingMgr", KIV_GAME},
     {5, "g_CandyMgr", KIV_GAME},
-    {6, "g_DailySpinMgr", KIV_GAME},
+    {6, "g_DailySpinMgr", KIV_ELSEWHERE},
     {7, "g_DialogParams", KIV_GAME},
     {8, "g_EnergyMgr", KIV_GAME},
-    {9, "g_FeatureMgr", KIV_GAME},
+    {9, "g_FeatureMgr", KIV_ELSEWHERE},
     {10, "g_FriendMgr", KIV_GAME},
     {11, "g_KivCheckApp", KIV_HERE},
     {12, "g_KivCheckWnd", KIV_HERE},
@@ -88,8 +88,8 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {60, "g_TitleGuiList", KIV_GAME},
     {61, "g_TownMgr", KIV_GAME},
     {62, "g_UpdateMgr", KIV_GAME},
-    {63, "g_CurrentUser", KIV_GAME},
-    {64, "g_UserMgr", KIV_GAME},
+    {63, "g_CurrentUser", KIV_ELSEWHERE},
+    {64, "g_UserMgr", KIV_ELSEWHERE},
     {65, "g_StartupInfo", KIV_ELSEWHERE},
     {66, "class names, first group", KIV_HERE},
     {67, "g_DefaultCharRangeSet", KIV_ELSEWHERE},
@@ -181,7 +181,14 @@ private:
 
 // ------------------------------------------------------------------------------------------------------------
 // 1-10 game: g_ActionMgr, g_BedMgr, g_BestTimesMgr, g_BillingMgr, g_CandyMgr, g_DailySpinMgr, g_DialogParams
-//      (never destroyed), g_EnergyMgr, g_FeatureMgr, g_FriendMgr.
+//      (never destroyed), g_EnergyMgr, g_FeatureMgr, g_FriendMgr. g_BestTimesMgr (all times "none"),
+//      g_DailySpinMgr and g_FeatureMgr (zeros) are constant-initialised beside their classes in
+//      game/management; their destructors do nothing.
+namespace {
+KIV_GLOBALS_MARK(3);
+KIV_GLOBALS_MARK(6);
+KIV_GLOBALS_MARK(9);
+}  // namespace
 // 11-13: the application, its window and its manager. Until the game brings g_GameApp (CGameApp),
 // g_GameWnd (CGameWnd) and g_GameMgr (CGameMgr), which take these places, the engine's check screen stands
 // here. g_pGameWnd stays the constant null of KivGameWnd.cpp until a window is created.
@@ -227,6 +234,9 @@ KIV_GLOBALS_MARK(22);
 //      g_PlayGuiList, g_ProgressGuiList, g_ProMgr, g_StoreMgr, g_TalkTestMenu, g_MoreGamesGuiList (which also
 //      zeroes g_WapFrameTime and g_WapFrameDelta again), g_TitleGuiList, g_TownMgr, g_UpdateMgr,
 //      g_CurrentUser, g_UserMgr.
+// 63 g_CurrentUser and 64 g_UserMgr: constant-initialised (cleared) in game/management/UserMgr.cpp.
+KIV_GLOBALS_MARK(63);
+KIV_GLOBALS_MARK(64);
 // 65 g_StartupInfo: the start-up options (KivStartup.cpp); its destructor only empties it.
 KIV_GLOBALS_MARK(65);
 // 66 class names: root, strings, collections and named variables.

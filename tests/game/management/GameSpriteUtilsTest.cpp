@@ -1,0 +1,137 @@
+// Sprite helpers by kind on the program's scene over the recording device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/LogicMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "game/management/GameSpriteUtils.h"
+#include "tests/graphics/KivDisplayTestFixture.h"
+#include "tests/support/FakeClock.h"
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> g_Calls;  // (id, logic state) of each logic run
+
+int32_t RecordingLogic(CDynamic* p) {
+  g_Calls.push_back({p->GetId(), p->m_pLogic->m_nState});
+  return 1;
+}
+
+class GameSpriteUtilsTest : public kivtest::DisplayTest {
+protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    CreateDevice(1024, 768);
+    const char* pszAudio = std::getenv("VELLACOR_AUDIO");
+    m_bHadAudio = pszAudio != nullptr;
+    if (m_bHadAudio)
+      m_sAudio = pszAudio;
+    setenv("VELLACOR_AUDIO", "null", 1);
+    m_Record.pDisplayMgr = m_pMgr.get();
+    m_Record.nWorkSizeX = m_Record.nOutputSizeX = 1024;
+    m_Record.nWorkSizeY = m_Record.nOutputSizeY = 768;
+    m_Record.nBackColor = kKivDisplayOpaqueBlack;
+    m_Record.nBackFrameSizeX = 1424;
+    m_Record.nBackFrameSizeY = 800;
+    g_Calls.clear();
+  }
+  void TearDown() override {
+    g_Wap.Term();
+    if (m_bHadAudio)
+      setenv("VELLACOR_AUDIO", m_sAudio.c_str(), 1);
+    else
+      unsetenv("VELLACOR_AUDIO");
+    DisplayTest::TearDown();
+  }
+  void InitScene() {
+    ASSERT_TRUE(g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed, &m_Record, nullptr, nullptr));
+    m_pTemplate = g_Wap.m_pLogicMgr->CreateTemplate(&RecordingLogic, "GameUtilsRecorder", 0);
+    ASSERT_NE(m_pTemplate, nullptr);
+  }
+  CSprite* Add(int32_t nKind, int32_t nState = 0) {
+    CSprite* p = g_Wap.m_pDynamicMgr->CreateSprite(nKind, 10, 10, 1, m_pTemplate, 0);
+    EXPECT_NE(p, nullptr);
+    if (p != nullptr)
+      p->m_pLogic->m_nState = nState;
+    return p;
+  }
+  static int32_t Count(int32_t nKind) {
+    int32_t n = 0;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      n += p->GetId() == nKind;
+    return n;
+  }
+
+  kivtest::FakeClock m_Clock{1000};
+  CKivDisplayRenderViewFrameInit m_Record;
+  CLogic* m_pTemplate = nullptr;
+  bool m_bHadAudio = false;
+  std::string m_sAudio;
+};
+
+TEST_F(GameSpriteUtilsTest, WithoutAValidSceneNothingIsKilled) {
+  EXPECT_EQ(KillSpritesOfKind(5, true), 0);
+  EXPECT_EQ(KillAndHideSpritesOfKind(5), 0);
+  EXPECT_FALSE(KillSprite(1));
+  EXPECT_FALSE(KillSpriteById(5));
+  EXPECT_FALSE(HasSpriteOfKind(5));
+  EXPECT_EQ(RunLogicOfSpritesOfKind(5), 0);
+}
+
+TEST_F(GameSpriteUtilsTest, KillingByKindMarksDeadAndPurgesOnRequest) {
+  InitScene();
+  CSprite* pA = Add(5901);
+  Add(5901);
+  CSprite* pOther = Add(5902);
+  EXPECT_EQ(KillSpritesOfKind(5901, false), 2);
+  EXPECT_TRUE(pA->HasWapFlags(kDynFlagDelete));
+  EXPECT_FALSE(pOther->HasWapFlags(kDynFlagDelete));
+  EXPECT_EQ(Count(5901), 2);  // still listed until the scene removes them
+  EXPECT_EQ(KillSpritesOfKind(5901, true), 2);
+  EXPECT_EQ(Count(5901), 0);
+
+  CSprite* pHidden = Add(7308);
+  EXPECT_EQ(KillAndHideSpritesOfKind(7308), 1);
+  EXPECT_EQ(pHidden->GetId(), 1);
+  EXPECT_TRUE(pHidden->m_uDrawFlags & 0x1);
+  EXPECT_FALSE(HasSpriteOfKind(7308));
+
+  EXPECT_TRUE(KillSprite(pOther->GetSerial()));
+  EXPECT_TRUE(pOther->HasWapFlags(kDynFlagDelete));
+  EXPECT_FALSE(KillSpriteById(4444));
+}
+
+TEST_F(GameSpriteUtilsTest, LogicHelpersRunAndRestoreStates) {
+  InitScene();
+  EXPECT_FALSE(AnySpriteOfKinds7501To7504());
+  CSprite* pIcon = Add(7503, 15);
+  Add(7503, 3);
+  EXPECT_TRUE(AnySpriteOfKinds7501To7504());
+  EXPECT_EQ(FindSpriteOfKindInState15(7503), pIcon);
+  EXPECT_EQ(FindSpriteOfKindInState15(7502), nullptr);
+
+  g_Calls.clear();
+  EXPECT_EQ(SendLogicState90001ToKind(7503), 2);
+  EXPECT_EQ(g_Calls, (std::vector<std::pair<int32_t, int32_t>>{{7503, 90001}, {7503, 90001}}));
+  EXPECT_EQ(pIcon->m_pLogic->m_nState, 15);
+
+  CSprite* pArrow = Add(2107, 0);
+  CSprite* pFading = Add(2107, 12050);
+  EXPECT_EQ(FadeOutKind2107Sprites(), 1);
+  EXPECT_EQ(pArrow->m_pLogic->m_nState, 12049);
+  EXPECT_EQ(pFading->m_pLogic->m_nState, 12050);
+
+  g_Calls.clear();
+  EXPECT_EQ(RunLogicOfSpritesOfKind(2107), 2);
+  EXPECT_EQ(g_Calls.size(), 2u);
+  EXPECT_EQ(RunSpriteLogic(pArrow), 1);
+}
+
+}  // namespace
