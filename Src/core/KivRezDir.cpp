@@ -1,6 +1,7 @@
 // Lookups over the archive tree and the items' cached bytes.
 #include "Src/core/KivRezDir.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,6 +22,16 @@ inline char LowerCase(char c) {
 bool IsSeparator(char c) {
   return !IsRezNameChar(c);
 }
+
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[size_t(c)] = IsRezNameChar(c);
+  return table;
+}();
+
+// Paths with up to this many directory names are looked up in one probe; deeper ones take the walk.
+constexpr size_t kOneProbeMaxDirs = 32;
 
 // Position of the last separator of s, or npos.
 size_t FindLastSeparator(std::string_view s) {
@@ -82,6 +93,10 @@ bool KivRezNameEqual::operator()(std::string_view a, std::string_view b) const {
       return false;
   }
   return true;
+}
+
+uint32_t KivRezItemKeyTraits::HashKey(const KivRezItemKey& key) {
+  return Kiv_HashRezChild(key.m_pDir->GetPathHash(), key.m_nTypeCode, Kiv_HashRezName(key.m_sName));
 }
 
 KivRezItemKey KivRezItemKeyTraits::KeyOf(const CKivRezItem* p) {
@@ -270,9 +285,77 @@ CKivRezItem* CKivRezDir::FindItemByName(std::string_view sNameExt) {
   return FindItemInDir(nTypeCode, sName);
 }
 
+// Paths as game code writes them ("dir/sub/name.ext", any case, either slash) hash name by name in one pass,
+// chained as the directories chain their path hashes, and the index entry of that hash is checked name by
+// name back up to this directory. Sub-directory names are unique within a directory, so the one item that
+// passes is the one the walk would reach. Paths with empty names (doubled, leading or trailing separators)
+// are left to the walk, which has its own rules for them: false then.
+bool CKivRezDir::FindItemInOneProbe(std::string_view sPath, bool bWithExt, uint32_t nTypeCode,
+                                    CKivRezItem*& pItem) const {
+  const char* const p = sPath.data();
+  const size_t n = sPath.size();
+  size_t i = n > 1 && IsSeparator(p[0]) ? 1 : 0;
+  // Where each directory name starts and ends; filled as far as nDirs, so left uninitialised.
+  uint32_t nDirStarts[kOneProbeMaxDirs];
+  uint32_t nDirEnds[kOneProbeMaxDirs];
+  size_t nDirs = 0;
+  uint32_t nDirHash = m_nPathHash;
+  while (true) {
+    const size_t nStart = i;
+    CKivRezNameHasher hasher;
+    CKivRezNameHasher beforeDot;
+    size_t nDot = std::string_view::npos;
+    for (; i < n && kNameChars[uint8_t(p[i])]; ++i) {
+      if (p[i] == '.') {
+        nDot = i;
+        beforeDot = hasher;
+      }
+      hasher.Add(p[i]);
+    }
+    if (i == nStart)
+      return false;
+    if (i < n) {
+      if (nDirs == kOneProbeMaxDirs)
+        return false;
+      nDirStarts[nDirs] = uint32_t(nStart);
+      nDirEnds[nDirs++] = uint32_t(i);
+      nDirHash = Kiv_HashRezChild(nDirHash, 0, hasher.Finish());
+      ++i;
+      continue;
+    }
+    std::string_view sName(p + nStart, i - nStart);
+    uint32_t nNameHash;
+    if (bWithExt && nDot != std::string_view::npos) {
+      sName = std::string_view(p + nStart, nDot - nStart);
+      nTypeCode = PackTypeCode(std::string_view(p + nDot + 1, i - nDot - 1));
+      nNameHash = beforeDot.Finish();
+    } else {
+      if (bWithExt)
+        nTypeCode = 0;
+      nNameHash = hasher.Finish();
+    }
+    const uint32_t nHash = Kiv_HashRezChild(nDirHash, nTypeCode, nNameHash);
+    pItem = m_pMgr->m_ItemIndex.FindIf(nHash, [&](const CKivRezItem* pCandidate) {
+      if (pCandidate->m_nTypeCode != nTypeCode || !KivRezNameEqual()(pCandidate->m_sName, sName))
+        return false;
+      const CKivRezDir* pDir = pCandidate->m_pDir;
+      for (size_t k = nDirs; k-- > 0;) {
+        if (pDir == nullptr ||
+            !KivRezNameEqual()(pDir->m_sName, std::string_view(p + nDirStarts[k], nDirEnds[k] - nDirStarts[k])))
+          return false;
+        pDir = pDir->m_pParent;
+      }
+      return pDir == this;
+    });
+    return true;
+  }
+}
+
 CKivRezItem* CKivRezDir::FindItemAt(std::string_view sPath, bool bWithExt, uint32_t nTypeCode) {
   if (sPath.size() >= kRezMaxPathLen)
     return nullptr;
+  if (CKivRezItem* pItem = nullptr; FindItemInOneProbe(sPath, bWithExt, nTypeCode, pItem))
+    return pItem;
   sPath = SkipLeadingSeparator(sPath);
   const size_t nSep = FindLastSeparator(sPath);
   std::string_view sItem = nSep == std::string_view::npos ? sPath : sPath.substr(nSep + 1);

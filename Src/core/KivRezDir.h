@@ -30,26 +30,53 @@ struct KivRezNameEqual {
 };
 
 // Case folds by setting bit 5 of every byte: exact for the name characters (space through '.', digits and
-// letters); other bytes may only collide, and equality is always checked in full.
+// letters); other bytes may only collide, and equality is always checked in full. Fed a byte at a time, so
+// that a path lookup hashes its names in the same pass that finds where they end.
+class CKivRezNameHasher {
+public:
+  void Add(char c) {
+    m_nWord |= uint64_t(uint8_t(c) | 0x20u) << m_nShift;
+    m_nShift += 8;
+    ++m_nLength;
+    if (m_nShift == 64) {
+      m_nHash = Mix(m_nHash, m_nWord);
+      m_nWord = 0;
+      m_nShift = 0;
+    }
+  }
+  uint32_t Finish() const {
+    uint64_t nHash = m_nShift != 0 ? Mix(m_nHash, m_nWord) : m_nHash;
+    nHash = Mix(nHash, m_nLength);
+    return uint32_t(nHash ^ (nHash >> 32));
+  }
+
+private:
+  static uint64_t Mix(uint64_t nHash, uint64_t nWord) {
+    nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDULL;
+    return nHash ^ (nHash >> 29);
+  }
+
+  uint64_t m_nHash = 0x9E3779B97F4A7C15ULL;
+  uint64_t m_nWord = 0;
+  uint64_t m_nLength = 0;
+  uint32_t m_nShift = 0;
+};
+
 inline uint32_t Kiv_HashRezName(std::string_view s) {
-  constexpr uint64_t kFold = 0x2020202020202020ULL;
-  constexpr uint64_t kMul = 0xFF51AFD7ED558CCDULL;
-  uint64_t nHash = 0x9E3779B97F4A7C15ULL ^ s.size();
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t nWord;
-    std::memcpy(&nWord, s.data() + i, 8);
-    nHash = (nHash ^ (nWord | kFold)) * kMul;
-    nHash ^= nHash >> 29;
-  }
-  if (i < s.size()) {
-    const size_t nRest = s.size() - i;
-    uint64_t nWord = 0;
-    std::memcpy(&nWord, s.data() + i, nRest);
-    nHash = (nHash ^ (nWord | (kFold >> (8 * (8 - nRest))))) * kMul;
-    nHash ^= nHash >> 29;
-  }
-  return uint32_t(nHash ^ (nHash >> 32));
+  CKivRezNameHasher hasher;
+  for (char c : s)
+    hasher.Add(c);
+  return hasher.Finish();
+}
+
+// The hash of a name below a directory, from the directory's path hash: directories chain their path hashes
+// from the root this way, and items are indexed by it, so that a whole path hashes in one pass.
+inline uint32_t Kiv_HashRezChild(uint32_t nParentHash, uint32_t nTypeCode, uint32_t nNameHash) {
+  uint64_t nHash = ((uint64_t(nParentHash) << 32) | nNameHash) ^ (uint64_t(nTypeCode) * 0x9E3779B97F4A7C15ULL);
+  nHash ^= nHash >> 33;
+  nHash *= 0xFF51AFD7ED558CCDULL;
+  nHash ^= nHash >> 33;
+  return uint32_t(nHash);
 }
 
 // Open-addressing hash index of objects that the object's Traits key: one hash and usually one probe per
@@ -60,14 +87,18 @@ public:
   using Key = typename Traits::Key;
 
   T* Find(const Key& key) const {
+    return FindIf(Traits::HashKey(key), [&key](const T* p) { return Traits::Matches(p, key); });
+  }
+  // The entry of that key hash that bMatches accepts, for a caller that has the hash without the whole key.
+  template <class Pred>
+  T* FindIf(uint32_t nHash, Pred bMatches) const {
     if (m_Slots.empty())
       return nullptr;
-    const uint32_t nHash = Traits::HashKey(key);
     for (size_t i = nHash & m_nMask;; i = (i + 1) & m_nMask) {
       const Slot& slot = m_Slots[i];
       if (slot.p == nullptr)
         return nullptr;
-      if (slot.p != Tomb() && slot.nHash == nHash && Traits::Matches(slot.p, key))
+      if (slot.p != Tomb() && slot.nHash == nHash && bMatches(slot.p))
         return slot.p;
     }
   }
@@ -131,7 +162,7 @@ private:
 
   void Rehash(size_t nLive) {
     size_t nSize = 8;
-    while (nSize < nLive * 3)
+    while (nSize < nLive * 2)
       nSize *= 2;
     std::vector<Slot> old = std::move(m_Slots);
     m_Slots.assign(nSize, Slot{});
@@ -164,7 +195,8 @@ struct KivRezByNameTraits {
   static bool Matches(const T* p, Key sName) { return KivRezNameEqual()(p->GetName(), sName); }
 };
 
-// Every item of the tree, by directory, type code and name: a lookup ends in one probe of this index.
+// Every item of the tree, by directory, type code and name, hashed with the directory's path hash: a lookup
+// ends in one probe of this index, and a whole path needs no other.
 struct KivRezItemKey {
   const CKivRezDir* m_pDir;
   uint32_t m_nTypeCode;
@@ -173,12 +205,7 @@ struct KivRezItemKey {
 struct KivRezItemKeyTraits {
   using Key = KivRezItemKey;
   static Key KeyOf(const CKivRezItem* p);
-  static uint32_t HashKey(const Key& key) {
-    uint64_t nHash = (uint64_t(Kiv_HashRezName(key.m_sName)) ^ (uint64_t(key.m_nTypeCode) << 32)) ^
-                     uint64_t(reinterpret_cast<uintptr_t>(key.m_pDir));
-    nHash *= 0xFF51AFD7ED558CCDULL;
-    return uint32_t(nHash ^ (nHash >> 32));
-  }
+  static uint32_t HashKey(const Key& key);
   static bool Matches(const CKivRezItem* p, const Key& key);
 };
 using CKivRezItemIndex = CKivRezHashIndex<CKivRezItem, KivRezItemKeyTraits>;
@@ -331,7 +358,11 @@ private:
 class CKivRezDir : public CKivObject {
 public:
   CKivRezDir(std::string_view sName, CKivRezDir* pParent, CKivRezMgr* pMgr)
-      : m_sName(sName), m_pParent(pParent), m_pMgr(pMgr) {}
+      : m_sName(sName),
+        m_pParent(pParent),
+        m_pMgr(pMgr),
+        m_nPathHash(pParent != nullptr ? Kiv_HashRezChild(pParent->m_nPathHash, 0, Kiv_HashRezName(sName))
+                                       : kRootPathHash) {}
   ~CKivRezDir() override;
 
   // The directory at a path of names split at every non-name character.
@@ -367,6 +398,8 @@ public:
   uint32_t GetBlockPos() const { return m_nBlockPos; }
   uint32_t GetBlockSize() const { return m_nBlockSize; }
   uint64_t GetTotalSize() const { return m_nTotalSize; }
+  // The hash of the names from the root down to this directory, ignoring case.
+  uint32_t GetPathHash() const { return m_nPathHash; }
 
 private:
   friend class CKivRezMgr;
@@ -378,10 +411,14 @@ private:
   CKivRezDir* AddSubDir(std::string_view sName, uint32_t nPos, uint32_t nSize, uint32_t nTime);
   CKivRezType* FindOrAddType(uint32_t nTypeCode);
   CKivRezItem* FindItemAt(std::string_view sPath, bool bWithExt, uint32_t nTypeCode);
+  bool FindItemInOneProbe(std::string_view sPath, bool bWithExt, uint32_t nTypeCode, CKivRezItem*& pItem) const;
+
+  static constexpr uint32_t kRootPathHash = 0x52455A31u;
 
   std::string m_sName;
   CKivRezDir* m_pParent;
   CKivRezMgr* m_pMgr;
+  uint32_t m_nPathHash;
   uint32_t m_nBlockPos = 0;
   uint32_t m_nBlockSize = 0;
   uint32_t m_nTime = 0;

@@ -136,6 +136,6 @@ char* UnpackTypeCode(uint32_t nType, char* pszOut);
 // The kind (KivRezKind) of a type code.
 int32_t GetTypeCodeKind(uint32_t nType);
 // Name characters are space through '.', digits and letters; every other character separates names.
-inline bool IsRezNameChar(int c) {
+constexpr bool IsRezNameChar(int c) {
   return (c >= 0x20 && c <= 0x2E) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
@@ -71,6 +72,65 @@ TEST_F(KivRezDirTest, PathFormsFindTheSameItem) {
   EXPECT_EQ(m_pRoot->FindItem(sLong.c_str(), nKif), pPlots);
   sLong.insert(5, "/");
   EXPECT_EQ(m_pRoot->FindItem(sLong.c_str(), nKif), nullptr);
+}
+
+// Names that share a name in other directories, dots inside names, names across eight-byte boundaries and
+// paths deeper than usual, looked up from the root and from sub-directories.
+TEST_F(KivRezDirTest, PathLookupsFromAnyDirectory) {
+  rezpack::CRezWriter writer;
+  std::string sDeep;
+  for (int i = 0; i < 40; ++i)
+    sDeep += "D/";
+  for (const std::string& sPath :
+       {std::string("A/B/X.PNG"), std::string("B/X.PNG"), std::string("A/X.PNG"), std::string("X.PNG"),
+        std::string("V1.2/A.B.PNG"), std::string("EIGHTCHR/SIXTEENCHARSXYZW.KIF"), sDeep + "Y.PNG"})
+    ASSERT_TRUE(writer.AddItem(sPath, "x")) << writer.GetError();
+  Open(writer);
+
+  std::string sDeepName = sDeep + "y.png";
+  for (char& c : sDeepName)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  struct Case {
+    const char* pszFrom;
+    std::string sPath;
+    std::string sFound;  // the item's path name; empty: nothing found
+  };
+  const Case cases[] = {
+      {"", "a/b/x.png", "a/b/x.png"},
+      {"", "B/X.PNG", "b/x.png"},
+      {"", "A\\x.Png", "a/x.png"},
+      {"", "A\xC3X.PNG", "a/x.png"},  // bytes above 127 separate names
+      {"", "x.png", "x.png"},
+      {"", "b/b/x.png", ""},
+      {"", "a/b/x.kif", ""},
+      {"", "v1.2/a.b.png", "v1.2/a.b.png"},
+      {"", "V1.2/A.B", ""},
+      {"", "eightchr/SixteenCharsXyzw.kif", "eightchr/sixteencharsxyzw.kif"},
+      {"", "eightchr/sixteencharsxyz.kif", ""},
+      {"", sDeep + "y.png", sDeepName},
+      {"", "d/" + sDeep + "y.png", ""},
+      {"A", "b/x.png", "a/b/x.png"},
+      {"A", "X.PNG", "a/x.png"},
+      {"A", "a/x.png", ""},
+      {"A", "B/B/X.PNG", ""},
+      {"A/B", "x.png", "a/b/x.png"},
+      {"D/D", sDeep.substr(4) + "Y.PNG", sDeepName},
+  };
+  for (const Case& c : cases) {
+    CKivRezDir* pFrom = *c.pszFrom == '\0' ? m_pRoot : m_pRoot->FindDir(c.pszFrom);
+    ASSERT_NE(pFrom, nullptr) << c.pszFrom;
+    CKivRezItem* pItem = pFrom->FindItemByPath(c.sPath.c_str());
+    if (c.sFound.empty()) {
+      EXPECT_EQ(pItem, nullptr) << c.pszFrom << " : " << c.sPath;
+      continue;
+    }
+    ASSERT_NE(pItem, nullptr) << c.pszFrom << " : " << c.sPath;
+    EXPECT_EQ(pItem->GetPathName(), c.sFound) << c.pszFrom << " : " << c.sPath;
+  }
+  // Without an extension in the path the whole last name is the item's, dots and all.
+  CKivRezItem* pDots = m_pRoot->FindItem("V1.2/A.B", PackTypeCode("PNG"));
+  ASSERT_NE(pDots, nullptr);
+  EXPECT_EQ(pDots->GetName(), "A.B");
 }
 
 TEST_F(KivRezDirTest, FindDirForms) {
