@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Src/core/KivFileBytes.h"
-#include "game/management/GameUtils.h"
 #include "Src/core/KivTime.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/GameUtils.h"
 
 // Constant-initialised: nothing runs before main.
 constinit CEnergyMgr g_EnergyMgr;
