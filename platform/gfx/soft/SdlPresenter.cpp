@@ -1,8 +1,11 @@
-// Presentation into an SDL window's surface, scaled to the window; the only place the device meets SDL.
+// Presentation into an SDL window's surface, scaled evenly into the window with bars; the only place the device meets
+// SDL.
 #include <SDL.h>
 
 #include <vector>
 
+#include "platform/Letterbox.h"
+#include "platform/SdlVideoHints.h"
 #include "platform/gfx/soft/Compositor.h"
 #include "platform/gfx/soft/Presenter.h"
 
@@ -16,29 +19,35 @@ public:
 
   GfxResult Open(const GfxDeviceParams& params) override {
     Close();
-    if (params.pNativeWindow) {
-      m_pWindow = static_cast<SDL_Window*>(params.pNativeWindow);
-      return GfxResult::Ok;
-    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       return GfxResult::NotAvailable;
     m_bVideo = true;
-    const Uint32 nFlags = params.bFullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
-    m_pWindow = SDL_CreateWindow(params.pszTitle ? params.pszTitle : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 params.nWidth, params.nHeight, nFlags);
-    if (!m_pWindow) {
-      Close();
-      return GfxResult::NotAvailable;
+    ApplySdlVideoHints();
+    if (params.pNativeWindow) {
+      m_pWindow = static_cast<SDL_Window*>(params.pNativeWindow);
+    } else {
+      const Uint32 nFlags = params.bFullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
+      m_pWindow = SDL_CreateWindow(params.pszTitle ? params.pszTitle : "", SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, params.nWidth, params.nHeight, nFlags);
+      if (!m_pWindow) {
+        Close();
+        return GfxResult::NotAvailable;
+      }
+      m_bOwnWindow = true;
     }
-    m_bOwnWindow = true;
+    m_nWindowId = SDL_GetWindowID(m_pWindow);
+    m_picture = {params.nWidth, params.nHeight};
+    // The window back end maps the pointer through the box this picture makes in the window.
+    SDL_SetWindowData(m_pWindow, kPresentedPictureKey, &m_picture);
     return GfxResult::Ok;
   }
 
   GfxResult Resize(const GfxDeviceParams& params) override {
     if (!m_pWindow)
       return Open(params);
+    m_picture = {params.nWidth, params.nHeight};
     // A window handed over belongs to the window layer, which sizes it; our own follows the back buffer.
-    if (m_bOwnWindow) {
+    if (m_bOwnWindow && IsWindowAlive()) {
       SDL_SetWindowFullscreen(m_pWindow, params.bFullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
       if (!params.bFullScreen)
         SDL_SetWindowSize(m_pWindow, params.nWidth, params.nHeight);
@@ -49,22 +58,30 @@ public:
   GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) override {
     if (!m_pWindow)
       return GfxResult::InvalidCall;
+    if (!IsWindowAlive())
+      return GfxResult::DeviceLost;
+    m_picture = {nWidth, nHeight};
+    // SDL keeps the surface between frames and makes a new one only after the window changed size.
     SDL_Surface* pSurface = SDL_GetWindowSurface(m_pWindow);
     if (!pSurface)
       return GfxResult::DeviceLost;
     if (pSurface->w < 1 || pSurface->h < 1)
       return GfxResult::Ok;  // minimised: nothing to show
+    const Letterbox box(nWidth, nHeight, pSurface->w, pSurface->h);
     if (SDL_MUSTLOCK(pSurface) && SDL_LockSurface(pSurface) != 0)
       return GfxResult::DeviceLost;
+    FillBars(pSurface, box);
     const Uint32 nFormat = pSurface->format->format;
+    auto* pBytes = static_cast<uint8_t*>(pSurface->pixels) + static_cast<ptrdiff_t>(box.GetTop()) * pSurface->pitch +
+                   static_cast<ptrdiff_t>(box.GetLeft()) * pSurface->format->BytesPerPixel;
     if ((nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888) && pSurface->pitch % 4 == 0) {
-      ScalePicture(pPixels, nWidth, nHeight, nPitch, static_cast<uint32_t*>(pSurface->pixels), pSurface->w, pSurface->h,
-                   pSurface->pitch / 4);
+      ScalePicture(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
+                   box.GetHeight(), pSurface->pitch / 4);
     } else {
-      m_scratch.resize(static_cast<size_t>(pSurface->w) * static_cast<size_t>(pSurface->h));
-      ScalePicture(pPixels, nWidth, nHeight, nPitch, m_scratch.data(), pSurface->w, pSurface->h, pSurface->w);
-      SDL_ConvertPixels(pSurface->w, pSurface->h, SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pSurface->w * 4, nFormat,
-                        pSurface->pixels, pSurface->pitch);
+      m_scratch.resize(static_cast<size_t>(box.GetWidth()) * static_cast<size_t>(box.GetHeight()));
+      ScalePicture(pPixels, nWidth, nHeight, nPitch, m_scratch.data(), box.GetWidth(), box.GetHeight(), box.GetWidth());
+      SDL_ConvertPixels(box.GetWidth(), box.GetHeight(), SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), box.GetWidth() * 4,
+                        nFormat, pBytes, pSurface->pitch);
     }
     if (SDL_MUSTLOCK(pSurface))
       SDL_UnlockSurface(pSurface);
@@ -72,10 +89,35 @@ public:
   }
 
 private:
+  // Black bars where the picture does not reach (none when it fills the window). Painted every frame: a
+  // surface made anew after a resize holds whatever it holds, and the bars are thin next to the picture.
+  static void FillBars(SDL_Surface* pSurface, const Letterbox& box) {
+    const Uint32 nBlack = SDL_MapRGB(pSurface->format, 0, 0, 0);
+    const int nRight = box.GetLeft() + box.GetWidth();
+    const int nBottom = box.GetTop() + box.GetHeight();
+    const SDL_Rect bars[] = {
+        {0, 0, pSurface->w, box.GetTop()},
+        {0, nBottom, pSurface->w, pSurface->h - nBottom},
+        {0, box.GetTop(), box.GetLeft(), box.GetHeight()},
+        {nRight, box.GetTop(), pSurface->w - nRight, box.GetHeight()},
+    };
+    for (const SDL_Rect& rc : bars)
+      if (rc.w > 0 && rc.h > 0)
+        SDL_FillRect(pSurface, &rc, nBlack);
+  }
+
+  // The window layer may have destroyed a window it handed over; its id then finds nothing.
+  bool IsWindowAlive() const { return m_pWindow != nullptr && SDL_GetWindowFromID(m_nWindowId) == m_pWindow; }
+
   void Close() {
-    if (m_bOwnWindow && m_pWindow)
-      SDL_DestroyWindow(m_pWindow);
+    if (IsWindowAlive()) {
+      if (SDL_GetWindowData(m_pWindow, kPresentedPictureKey) == &m_picture)
+        SDL_SetWindowData(m_pWindow, kPresentedPictureKey, nullptr);
+      if (m_bOwnWindow)
+        SDL_DestroyWindow(m_pWindow);
+    }
     m_pWindow = nullptr;
+    m_nWindowId = 0;
     m_bOwnWindow = false;
     if (m_bVideo)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -83,8 +125,11 @@ private:
   }
 
   SDL_Window* m_pWindow = nullptr;
+  Uint32 m_nWindowId = 0;
   bool m_bOwnWindow = false;
   bool m_bVideo = false;
+  // What the window back end reads through the window's data; lives as long as the presenter.
+  PresentedPicture m_picture;
   std::vector<uint32_t> m_scratch;
 };
 

@@ -3,7 +3,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
+
+#include <cstdlib>
+#include "platform/SdlVideoHints.h"
 
 namespace plat {
 
@@ -131,10 +135,28 @@ int VirtualKeyFromSdl(int nScancode, int nKeycode) {
 std::unique_ptr<WindowSystem> SdlWindowSystem::Create() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  s_sLastError.clear();
+  // Without a display SDL would fall back to drawing off screen, where nobody sees the window: only the
+  // desktop's own drivers are asked for, unless the environment names a driver itself.
+  const char* pszDriver = std::getenv("SDL_VIDEODRIVER");
+  if (pszDriver == nullptr || *pszDriver == '\0') {
+    std::string sDrivers;
+    for (const char* pszVar : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* pszValue = std::getenv(pszVar);
+      if (pszValue != nullptr && *pszValue != '\0')
+        sDrivers += std::string(sDrivers.empty() ? "" : ",") + (pszVar[0] == 'D' ? "x11" : "wayland");
+    }
+    if (sDrivers.empty()) {
+      s_sLastError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, sDrivers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "window: SDL video cannot start: %s\n", SDL_GetError());
+    s_sLastError = std::string("SDL video cannot start: ") + SDL_GetError();
     return nullptr;
   }
+  ApplySdlVideoHints();
   std::unique_ptr<SdlWindowSystem> p(new SdlWindowSystem());
   p->m_nInjectEvent = SDL_RegisterEvents(1);
   return p;
@@ -155,6 +177,47 @@ bool SdlWindowSystem::GetNativeClientSize(int& nWidth, int& nHeight) const {
     return false;
   SDL_GetWindowSize(m_pWindow, &nWidth, &nHeight);
   return true;
+}
+
+bool SdlWindowSystem::ResizeNativeWindow(int nWidth, int nHeight) {
+  if (m_pWindow == nullptr || nWidth < 1 || nHeight < 1)
+    return false;
+  SDL_SetWindowSize(m_pWindow, nWidth, nHeight);
+  return true;
+}
+
+bool SdlWindowSystem::ReadNativePixel(int nX, int nY, uint32_t& nRgb) const {
+  SDL_Surface* pSurface = m_pWindow ? SDL_GetWindowSurface(m_pWindow) : nullptr;
+  if (pSurface == nullptr || nX < 0 || nY < 0 || nX >= pSurface->w || nY >= pSurface->h)
+    return false;
+  if (SDL_MUSTLOCK(pSurface) && SDL_LockSurface(pSurface) != 0)
+    return false;
+  const int nBytes = pSurface->format->BytesPerPixel;
+  const auto* pPixel = static_cast<const uint8_t*>(pSurface->pixels) + static_cast<ptrdiff_t>(nY) * pSurface->pitch +
+                       static_cast<ptrdiff_t>(nX) * nBytes;
+  Uint32 nValue = 0;
+  for (int i = 0; i < nBytes; ++i)
+    nValue |= static_cast<Uint32>(pPixel[i]) << (8 * (SDL_BYTEORDER == SDL_LIL_ENDIAN ? i : nBytes - 1 - i));
+  if (SDL_MUSTLOCK(pSurface))
+    SDL_UnlockSurface(pSurface);
+  Uint8 r = 0;
+  Uint8 g = 0;
+  Uint8 b = 0;
+  SDL_GetRGB(nValue, pSurface->format, &r, &g, &b);
+  nRgb = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+  return true;
+}
+
+Letterbox SdlWindowSystem::PictureBox() const {
+  if (m_pWindow == nullptr)
+    return {};
+  const auto* pPicture = static_cast<const PresentedPicture*>(SDL_GetWindowData(m_pWindow, kPresentedPictureKey));
+  if (pPicture == nullptr)
+    return {};
+  int nWidth = 0;
+  int nHeight = 0;
+  SDL_GetWindowSize(m_pWindow, &nWidth, &nHeight);
+  return Letterbox(pPicture->nWidth, pPicture->nHeight, nWidth, nHeight);
 }
 
 int SdlWindowSystem::DisplayIndex() const {
@@ -191,6 +254,7 @@ void SdlWindowSystem::NativeDestroy() {
   SDL_DestroyWindow(m_pWindow);
   m_pWindow = nullptr;
   m_nWindowId = 0;
+  m_Clip.reset();
 }
 
 void SdlWindowSystem::NativeUpdate(const NativeSpec& spec) {
@@ -273,6 +337,7 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       ev.eKind = InputKind::MouseMove;
       ev.nX = e.motion.x;
       ev.nY = e.motion.y;
+      PictureBox().OutputToPicture(ev.nX, ev.nY);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -281,6 +346,7 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       ev.eKind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
       ev.nX = e.button.x;
       ev.nY = e.button.y;
+      PictureBox().OutputToPicture(ev.nX, ev.nY);
       ev.nButton = e.button.button == SDL_BUTTON_LEFT     ? 1
                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
                    : e.button.button == SDL_BUTTON_RIGHT  ? 3
@@ -311,10 +377,17 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       ev.eKind = e.type == SDL_FINGERDOWN ? InputKind::TouchDown
                  : e.type == SDL_FINGERUP ? InputKind::TouchUp
                                           : InputKind::TouchMove;
-      // Finger positions come as shares of the window; the touch records want screen hundredths.
+      // Finger positions come as shares of the window; the touch records want screen hundredths of the
+      // client area, which is the picture's while one is shown.
+      int nWidth = 0;
+      int nHeight = 0;
+      SDL_GetWindowSize(m_pWindow, &nWidth, &nHeight);
+      double dX = static_cast<double>(e.tfinger.x) * nWidth;
+      double dY = static_cast<double>(e.tfinger.y) * nHeight;
+      PictureBox().OutputToPicture(dX, dY);
       const Rect& rc = m_Spec.rcClient;
-      ev.nX = static_cast<int>((rc.nLeft + e.tfinger.x * static_cast<float>(rc.Width())) * 100.0f);
-      ev.nY = static_cast<int>((rc.nTop + e.tfinger.y * static_cast<float>(rc.Height())) * 100.0f);
+      ev.nX = static_cast<int>(std::floor((rc.nLeft + dX) * 100.0));
+      ev.nY = static_cast<int>(std::floor((rc.nTop + dY) * 100.0));
       ev.nTouchId = static_cast<int64_t>(e.tfinger.fingerId);
       break;
     }
@@ -359,6 +432,13 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
           m_Spec.rcClient = {ev.nX, ev.nY, ev.nX + m_Spec.rcClient.Width(), ev.nY + m_Spec.rcClient.Height()};
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          ApplyClip();
+          if (!PictureBox().IsEmpty()) {
+            // The picture keeps its size and is shown scaled into the new one: the client area the window
+            // system knows stays the picture's, and only a repaint is due.
+            ev.eKind = InputKind::Exposed;
+            break;
+          }
           ev.eKind = InputKind::Resized;
           ev.nX = e.window.data1;
           ev.nY = e.window.data2;
@@ -470,19 +550,33 @@ void SdlWindowSystem::NativeCapture(bool bCapture) {
 }
 
 void SdlWindowSystem::NativeClip(const Rect* pClient) {
+  if (pClient == nullptr)
+    m_Clip.reset();
+  else
+    m_Clip = *pClient;
+  ApplyClip();
+}
+
+void SdlWindowSystem::ApplyClip() {
   if (m_pWindow == nullptr)
     return;
-  if (pClient == nullptr) {
+  if (!m_Clip) {
     SDL_SetWindowMouseRect(m_pWindow, nullptr);
     return;
   }
-  const SDL_Rect r{pClient->nLeft, pClient->nTop, pClient->Width(), pClient->Height()};
+  Rect rc = *m_Clip;
+  PictureBox().PictureRectToOutput(rc.nLeft, rc.nTop, rc.nRight, rc.nBottom);
+  const SDL_Rect r{rc.nLeft, rc.nTop, rc.Width(), rc.Height()};
   SDL_SetWindowMouseRect(m_pWindow, &r);
 }
 
 bool SdlWindowSystem::NativeWarp(int nClientX, int nClientY) {
-  if (m_pWindow)
-    SDL_WarpMouseInWindow(m_pWindow, nClientX, nClientY);
+  if (m_pWindow) {
+    int nX = nClientX;
+    int nY = nClientY;
+    PictureBox().PictureToOutput(nX, nY);
+    SDL_WarpMouseInWindow(m_pWindow, nX, nY);
+  }
   // Not every video driver reports the warp as motion; the move is reported here in any case.
   return WindowSystem::NativeWarp(nClientX, nClientY);
 }
@@ -491,7 +585,8 @@ bool SdlWindowSystem::NativeInject(const InputEvent& ev) {
   SDL_Event e{};
   switch (ev.eKind) {
     case InputKind::MouseMove:
-      // Mouse input goes through SDL's own events, so it meets exactly the path of real input.
+      // Mouse input goes through SDL's own events, so it meets exactly the path of real input: positions
+      // are the window's own pixels and map into a presented picture as a real pointer's do.
       e.type = SDL_MOUSEMOTION;
       e.motion.windowID = m_nWindowId;
       e.motion.x = ev.nX;

@@ -1,9 +1,14 @@
 // Presentation: the back buffer scaled into memory, and into an SDL window where SDL can open one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "platform/gfx/soft/Presenter.h"
 #include "platform/gfx/soft/SoftGfxDevice.h"
 #include "tests/platform/gfx/GfxTestScenes.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -58,6 +63,42 @@ TEST(PresenterTest, SoftDevicePresentsIntoItsOwnSdlWindow) {
   EXPECT_EQ(pDevice->Present(), GfxResult::Ok);
   EXPECT_EQ(pDevice->Reset({.nWidth = 80, .nHeight = 60}), GfxResult::Ok);
   EXPECT_EQ(pDevice->Present(), GfxResult::Ok);
+}
+
+// Whether an OpenGL library (and with it a software rasteriser) is mapped into this process.
+bool IsOpenGlLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string sLine;
+  while (std::getline(maps, sLine))
+    if (sLine.find("/libGL") != std::string::npos || sLine.find("/libEGL") != std::string::npos ||
+        sLine.find("_dri.so") != std::string::npos)
+      return true;
+  return false;
+}
+
+// Under X without a GPU, a window surface pushed through SDL's renderer costs a core of software OpenGL
+// and about 100 MB; the presenter's plain image path needs no OpenGL at all.
+TEST(PresenterTest, PresentingIntoAnX11WindowLoadsNoOpenGl) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (IsOpenGlLoaded())
+    GTEST_SKIP() << "OpenGL was loaded before this test";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  server.UseForSdl();
+  {
+    auto pDevice = plat::CreateGfxDevice("soft");
+    ASSERT_NE(pDevice, nullptr);
+    ASSERT_EQ(pDevice->Create({.nWidth = 64, .nHeight = 48, .pszTitle = "gfx test"}), GfxResult::Ok);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+      ASSERT_EQ(pDevice->Clear(0xff208040u), GfxResult::Ok);
+      ASSERT_EQ(pDevice->EndScene(), GfxResult::Ok);
+      ASSERT_EQ(pDevice->Present(), GfxResult::Ok);
+    }
+    EXPECT_FALSE(IsOpenGlLoaded());
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // the server goes with this test
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The SDL2 back end: key mapping, input through SDL's own queue, and one real window under Xvfb.
+// The SDL2 back end: key mapping, input through SDL's own queue, a presented picture after the window was
+// resized from outside, and one real window under Xvfb.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
 #include "platform/window/sdl/SdlWindow.h"
 #include "tests/support/XvfbServer.h"
@@ -65,6 +67,155 @@ TEST(SdlWindowTest, InjectedInputTakesSdlsQueueOnTheDummyDriver) {
   EXPECT_EQ(got[0].nMsg, WM_LBUTTONDOWN);  // order kept across the two paths
   EXPECT_EQ(got[0].lParam, MakeLParam(20, 30));
   EXPECT_EQ(got[1].wParam, static_cast<uintptr_t>('z'));
+  pSystem->DestroyWindow(h);
+}
+
+struct PointerLog {
+  static inline std::vector<WindowMessage> s_Messages;
+  static intptr_t Proc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    if (nMsg == WM_LBUTTONDOWN || nMsg == WM_MOUSEMOVE || nMsg == WM_SIZE)
+      s_Messages.push_back({hWnd, nMsg, wParam, lParam});
+    return 0;
+  }
+};
+
+void Pump(WindowSystem& system) {
+  WindowMessage msg;
+  while (system.PeekMessage(msg))
+    system.DispatchMessage(msg);
+}
+
+// A desktop maximises or stretches the window; the picture (320 x 200, four coloured quarters) is shown
+// scaled evenly into 640 x 300: 480 x 300 at x = 80, black bars either side. A click must land on the
+// picture pixel shown under it, and the client area the program knows stays the picture's.
+TEST(SdlWindowTest, AfterAnOutsideResizeAClickLandsOnThePicturePixelShownUnderIt) {
+  auto pSystem = CreateWindowSystem("sdl");
+  if (!pSystem)
+    GTEST_SKIP() << "SDL video cannot start here";
+  auto* pSdl = static_cast<SdlWindowSystem*>(pSystem.get());
+  constexpr int kW = 320;
+  constexpr int kH = 200;
+  Rect rc{0, 0, kW, kH};
+  pSystem->AdjustWindowRect(rc, WS_CAPTION);
+  ASSERT_TRUE(pSystem->RegisterClass({"P", &PointerLog::Proc, 0, IDC_ARROW}));
+  const WindowHandle h =
+      pSystem->CreateWindow({"P", "Vellacor", WS_CAPTION | WS_SYSMENU, 0, 10, 10, rc.Width(), rc.Height(), nullptr});
+  ASSERT_NE(h, 0u);
+  pSystem->ShowWindow(h, SW_SHOWNORMAL);
+
+  auto pDevice = CreateGfxDevice("soft");
+  ASSERT_NE(pDevice, nullptr);
+  ASSERT_EQ(pDevice->Create({.nWidth = kW, .nHeight = kH, .pNativeWindow = pSystem->GetNativeWindow()}), GfxResult::Ok);
+  constexpr uint32_t kQuarters[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};  // TL, TR, BL, BR
+  auto drawAndPresent = [&] {
+    ASSERT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    for (int i = 0; i < 4; ++i) {
+      const int x = (i % 2) * kW / 2;
+      const int y = (i / 2) * kH / 2;
+      ASSERT_EQ(pDevice->SetViewport({x, y, x + kW / 2, y + kH / 2}), GfxResult::Ok);
+      ASSERT_EQ(pDevice->Clear(0xff000000u | kQuarters[i]), GfxResult::Ok);
+    }
+    ASSERT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    ASSERT_EQ(pDevice->Present(), GfxResult::Ok);
+  };
+  drawAndPresent();
+  Pump(*pSystem);
+  PointerLog::s_Messages.clear();
+
+  ASSERT_TRUE(pSdl->ResizeNativeWindow(640, 300));
+  Pump(*pSystem);
+  drawAndPresent();
+  int nNativeW = 0;
+  int nNativeH = 0;
+  ASSERT_TRUE(pSdl->GetNativeClientSize(nNativeW, nNativeH));
+  ASSERT_EQ(nNativeW, 640);
+  ASSERT_EQ(nNativeH, 300);
+  Rect rcClient;
+  ASSERT_TRUE(pSystem->GetClientRect(h, rcClient));
+  EXPECT_EQ(rcClient, (Rect{0, 0, kW, kH}));
+  for (const WindowMessage& m : PointerLog::s_Messages)
+    EXPECT_NE(m.nMsg, static_cast<uint32_t>(WM_SIZE)) << "the program's client area did not change";
+
+  auto shown = [&](int x, int y) {
+    uint32_t n = 0xdeadbeef;
+    EXPECT_TRUE(pSdl->ReadNativePixel(x, y, n)) << x << "," << y;
+    return n;
+  };
+  auto quarterAt = [&](int x, int y) { return kQuarters[(x >= kW / 2 ? 1 : 0) + (y >= kH / 2 ? 2 : 0)]; };
+  EXPECT_EQ(shown(40, 150), 0u);  // bars
+  EXPECT_EQ(shown(600, 150), 0u);
+
+  // Clicks inside the picture: the point delivered shows the colour the window shows there.
+  struct Click {
+    int nX, nY;
+    int nExpectedX, nExpectedY;
+  };
+  const Click kInside[] = {
+      {80, 0, 0, 0}, {559, 299, 319, 199}, {200, 60, 80, 40}, {500, 250, 280, 167}, {300, 280, 147, 187},
+  };
+  for (const Click& c : kInside) {
+    PointerLog::s_Messages.clear();
+    InputEvent ev;
+    ev.eKind = InputKind::MouseDown;
+    ev.nX = c.nX;
+    ev.nY = c.nY;
+    ev.nButton = 1;
+    pSystem->InjectInput(ev);
+    ev.eKind = InputKind::MouseUp;
+    pSystem->InjectInput(ev);
+    Pump(*pSystem);
+    std::vector<WindowMessage> downs;
+    for (const WindowMessage& m : PointerLog::s_Messages)
+      if (m.nMsg == WM_LBUTTONDOWN)
+        downs.push_back(m);
+    ASSERT_EQ(downs.size(), 1u) << c.nX << "," << c.nY;
+    const int nX = GetXLParam(downs[0].lParam);
+    const int nY = GetYLParam(downs[0].lParam);
+    EXPECT_EQ(nX, c.nExpectedX) << c.nX << "," << c.nY;
+    EXPECT_EQ(nY, c.nExpectedY) << c.nX << "," << c.nY;
+    EXPECT_EQ(shown(c.nX, c.nY), quarterAt(nX, nY)) << c.nX << "," << c.nY;
+  }
+
+  // A click in a bar is a click beside the picture: dropped, as outside the window; with the mouse
+  // captured it arrives, off the picture on its side.
+  auto clickAt = [&](int x, int y) {
+    PointerLog::s_Messages.clear();
+    InputEvent ev;
+    ev.eKind = InputKind::MouseDown;
+    ev.nX = x;
+    ev.nY = y;
+    ev.nButton = 1;
+    pSystem->InjectInput(ev);
+    Pump(*pSystem);
+    std::vector<WindowMessage> downs;
+    for (const WindowMessage& m : PointerLog::s_Messages)
+      if (m.nMsg == WM_LBUTTONDOWN)
+        downs.push_back(m);
+    ev.eKind = InputKind::MouseUp;
+    pSystem->InjectInput(ev);
+    Pump(*pSystem);
+    return downs;
+  };
+  EXPECT_TRUE(clickAt(40, 150).empty());
+  EXPECT_TRUE(clickAt(560, 150).empty());
+  pSystem->SetCapture(h);
+  const std::vector<WindowMessage> captured = clickAt(40, 150);
+  pSystem->ReleaseCapture();
+  ASSERT_EQ(captured.size(), 1u);
+  EXPECT_EQ(GetXLParam(captured[0].lParam), -27);
+  EXPECT_EQ(GetYLParam(captured[0].lParam), 100);
+
+  // The way back: moving the cursor to a client point puts it on the window pixel that shows it.
+  Point pt{160, 100};
+  ASSERT_TRUE(pSystem->ClientToScreen(h, pt));
+  PointerLog::s_Messages.clear();
+  ASSERT_TRUE(pSystem->SetCursorPos(pt.nX, pt.nY));
+  Pump(*pSystem);
+  ASSERT_FALSE(PointerLog::s_Messages.empty());
+  EXPECT_EQ(PointerLog::s_Messages.back().nMsg, static_cast<uint32_t>(WM_MOUSEMOVE));
+  EXPECT_EQ(PointerLog::s_Messages.back().lParam, MakeLParam(160, 100));
+
+  pDevice.reset();
   pSystem->DestroyWindow(h);
 }
 
