@@ -1,0 +1,144 @@
+// The saved-game file.
+#include "game/management/SaveGame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Src/core/KivScrambler.h"
+#include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "game/management/GameUtils.h"
+#include "game/management/UserMgr.h"
+#include "game/standins/PlayState.h"
+#include "game/standins/PlayStateSave.h"
+#include "game/standins/StateMgr.h"
+#include "platform/os/FileIo.h"
+
+constinit uint8_t GameDataBlock[kGameDataBlockSize] = {};
+constinit bool g_bResumeSavedGame = false;
+
+namespace {
+
+constexpr int32_t kPlayStateKind = 4;
+
+constinit SceneUpFunc s_pfnSceneUp = nullptr;
+
+bool IsSceneUp() {
+  return s_pfnSceneUp != nullptr ? s_pfnSceneUp() : g_Wap.IsValid();
+}
+
+}  // namespace
+
+void SetSceneUpCheck(SceneUpFunc pfnCheck) {
+  s_pfnSceneUp = pfnCheck;
+}
+
+std::string GetSaveFilePath() {
+  char szPath[512];
+  std::snprintf(szPath, sizeof(szPath), "%s%s.sav", g_sUserDataPath, kKivAppFolderName);
+  return szPath;
+}
+
+bool SaveGameDataToMemory() {
+  EnsureDefaultUser();
+  if (!IsSceneUp())
+    return false;
+  if (g_pPlayState == nullptr || g_pPlayState->SaveGameData(GameDataBlock, kGameDataBlockSize) == nullptr) {
+    LogPrintf("CGameMgrBase::SaveGameDataToMemory() - Call to g_pPlayState->Save() failed!!!\n");
+    return false;
+  }
+  return true;
+}
+
+bool SaveGameDataToFile() {
+  EnsureDefaultUser();
+  const std::string sPath = GetSaveFilePath();
+  if (!IsSceneUp())
+    return false;
+  GameDataBlock[kSaveVersionOffset] = kSaveVersion;
+  GameDataBlock[kSaveTrackOffset] = static_cast<uint8_t>(g_Track & 0xFF);
+  // Encoded whole in memory first: nothing reaches the disk unless the whole image exists.
+  std::vector<char> image(kSaveFileSize, '\0');
+  if (!ScrambleToText(GameDataBlock, static_cast<int32_t>(kGameDataBlockSize), image.data(),
+                      static_cast<int32_t>(image.size()))) {
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - Unable to encrypt the save-data!!!\n");
+    return false;
+  }
+  if (!plat::WriteFileAtomically(sPath, std::string_view(image.data(), image.size()))) {
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - Call to CreateFile() failed!!!\n");
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - User = %s\n", g_CurrentUser.Name);
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - File = %s\n", sPath.c_str());
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - Call to fwrite() failed!!!\n");
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - dwBytesWritten = %lu\n", 0UL);
+    return false;
+  }
+  LogPrintf("CGameMgrBase::SaveGameDataToFile() - Success!\n");
+  return true;
+}
+
+bool LoadGame_Internal() {
+  EnsureDefaultUser();
+  const std::string sPath = GetSaveFilePath();
+  if (!IsSceneUp())
+    return false;
+  std::FILE* pFile = std::fopen(sPath.c_str(), "rb");
+  if (pFile == nullptr) {
+    LogPrintf("CGameMgrBase::LoadGame_Internal() - Unable to open file (%s) for reading!\n", sPath.c_str());
+    return false;
+  }
+  std::vector<char> image(kSaveFileSize + 1, '\0');
+  const size_t nRead = std::fread(image.data(), 1, kSaveFileSize, pFile);
+  std::fclose(pFile);
+  if (nRead != kSaveFileSize) {
+    LogPrintf("CGameMgrBase::LoadGame() - Unable to read all the encrypted data from the save file!\n");
+    return false;
+  }
+  // Decoded into a scratch block: a file that fails a check leaves the running game's block alone.
+  std::unique_ptr<uint8_t[]> pScratch(new uint8_t[kGameDataBlockSize]);
+  int32_t nLength = 0;
+  if (!UnscrambleFromText(image.data(), pScratch.get(), static_cast<int32_t>(kGameDataBlockSize), &nLength,
+                          kSaveFileSize) ||
+      nLength != static_cast<int32_t>(kGameDataBlockSize)) {
+    LogPrintf("CGameMgrBase::LoadGame() - Unable to decrypt the save-data!!!\n");
+    return false;
+  }
+  if (pScratch[kSaveVersionOffset] != kSaveVersion) {
+    LogPrintf("CGameMgrBase::LoadGame() - Save file version mismatch! (%i / %i)\n", pScratch[kSaveVersionOffset],
+              kSaveVersion);
+    return false;
+  }
+  std::memcpy(GameDataBlock, pScratch.get(), kGameDataBlockSize);
+  LogPrintf("CGameMgrBase::LoadGame_Internal() - Success!\n");
+  return true;
+}
+
+bool LoadGame() {
+  if (!LoadGame_Internal())
+    return false;
+  g_bResumeSavedGame = true;
+  if (!g_StateMgr.SwitchState(kPlayStateKind, 0, 0, 0)) {
+    // No play state took the block over; a later play state must not resume it by surprise.
+    g_bResumeSavedGame = false;
+    return false;
+  }
+  return true;
+}
+
+bool ExistValidSaveFile() {
+  EnsureDefaultUser();
+  const std::string sPath = GetSaveFilePath();
+  LogPrintf("CGameMgrBase::ExistValidSaveFile() sSaveFile = %s\n", sPath.c_str());
+  std::FILE* pFile = std::fopen(sPath.c_str(), "rb");
+  if (pFile != nullptr)
+    std::fclose(pFile);
+  LogPrintf("CGameMgrBase::ExistValidSaveFile() returning: %s\n", pFile != nullptr ? "TRUE" : "FALSE");
+  return pFile != nullptr;
+}
+
+bool DeleteSaveFile() {
+  EnsureDefaultUser();
+  return std::remove(GetSaveFilePath().c_str()) == 0;
+}
