@@ -15,6 +15,7 @@ pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
 # OpenJPEG's config package names its target differently across versions.
 if(NOT TARGET openjp2 AND OPENJPEG_LIBRARIES)

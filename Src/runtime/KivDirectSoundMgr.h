@@ -36,6 +36,8 @@ inline constexpr int kKivCoopLevelPriority = 2;
 // Output format opened by Init until a sound's format is set as the primary one.
 inline constexpr int kKivDefaultOutputRate = 44100;
 inline constexpr int kKivDefaultOutputChannels = 2;
+// The output every machine has, taken when the chosen one cannot open.
+inline constexpr const char* kKivSilentOutput = "null";
 
 // A pan slide always runs this long and stops its sound at the end.
 inline constexpr uint32_t kKivSlidePanMs = 1200;
@@ -216,7 +218,8 @@ public:
   CKivDirectSoundMgr(const CKivDirectSoundMgr&) = delete;
   CKivDirectSoundMgr& operator=(const CKivDirectSoundMgr&) = delete;
 
-  // Opens the sound output (the named back end, or the environment's, or the preferred one).
+  // Opens the sound output (the named back end, or the environment's, or the preferred one); when that
+  // cannot open, the silent output with one log line. False only when no output opens at all.
   bool Init(uintptr_t hWnd, int nCoopLevel, const char* pszBackend = nullptr);
   void Term();
   bool IsInitialized() const { return m_bInitialized; }

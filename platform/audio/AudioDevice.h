@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundBuffer.h"
@@ -22,6 +23,8 @@ public:
   virtual bool Open(int nSampleRate, int nChannels) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Why the last Open failed, in the back end's words; empty when it did not.
+  const std::string& GetLastError() const { return m_sLastError; }
 
   // Changes the output format while open, the way a primary buffer's format is set.
   virtual bool SetOutputFormat(const WaveFormat& format) = 0;
@@ -41,6 +44,7 @@ protected:
   AudioDevice() : m_pMixer(AudioMixer::Create()) {}
 
   std::shared_ptr<AudioMixer> m_pMixer;
+  std::string m_sLastError;
 };
 
 inline constexpr const char* kAudioBackendEnv = "VELLACOR_AUDIO";

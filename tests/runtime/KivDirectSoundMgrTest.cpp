@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "tests/support/FakeClock.h"
 
@@ -225,6 +230,48 @@ TEST_F(KivDirectSoundMgrTest, CreationDestructionAndTerm) {
   EXPECT_TRUE(m_Mgr.Init(0, kKivCoopLevelNormal, "null"));
 }
 
+TEST_F(KivDirectSoundMgrTest, AnOutputThatCannotOpenFallsBackToTheSilentOneWithOneLogLine) {
+  const std::string sLogPath = ::testing::TempDir() + "kiv-sound-fallback.log";
+  std::remove(sLogPath.c_str());
+  ASSERT_TRUE(g_Log.Open(sLogPath.c_str()));
+  const char* pszOldDriver = std::getenv("SDL_AUDIODRIVER");
+  const std::string sOldDriver = pszOldDriver != nullptr ? pszOldDriver : "";
+  setenv("SDL_AUDIODRIVER", "kiv-no-such-driver", 1);
+  struct Case {
+    const char* pszBackend;
+    const char* pszLine;
+  };
+  const Case kCases[] = {
+      {"sdl", "CKivDirectSoundMgr: the sdl sound output could not open (audio start-up failed: "},
+      {"kiv-no-such-output",
+       "CKivDirectSoundMgr: the kiv-no-such-output sound output could not open (no such back end)"},
+  };
+  for (const Case& c : kCases) {
+    CKivDirectSoundMgr mgr;
+    ASSERT_TRUE(mgr.Init(0, kKivCoopLevelNormal, c.pszBackend)) << c.pszBackend;
+    EXPECT_STREQ(mgr.GetDevice()->GetName(), "null");
+    std::vector<uint8_t> data(BytesFor(50), 0x11);
+    CKivDirectSoundBuffer* pSound = mgr.CreateBufferFromPcm(Mono16(), data.data(), static_cast<uint32_t>(data.size()));
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_TRUE(pSound->Play(100, 0, false));
+  }
+  if (pszOldDriver != nullptr)
+    setenv("SDL_AUDIODRIVER", sOldDriver.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  g_Log.Close();
+  std::ifstream in(sLogPath);
+  std::string sLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const Case& c : kCases) {
+    const size_t nAt = sLog.find(c.pszLine);
+    EXPECT_NE(nAt, std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find(c.pszLine, nAt + 1), std::string::npos) << "one line per start\n" << sLog;
+  }
+  // The silent output itself is no fallback and says nothing.
+  EXPECT_EQ(sLog.find("the null sound output"), std::string::npos) << sLog;
+  std::remove(sLogPath.c_str());
+}
+
 TEST_F(KivDirectSoundMgrTest, PrimaryFormatNeedsMoreThanTheNormalLevelAndEnumerationFindsTheModule) {
   EXPECT_FALSE(m_Mgr.SetPrimaryFormat(plat::MakePcmFormat(22050, 2, 16)));
   m_Mgr.Term();
@@ -237,8 +284,7 @@ TEST_F(KivDirectSoundMgrTest, PrimaryFormatNeedsMoreThanTheNormalLevelAndEnumera
   m_Mgr.Term();
   EXPECT_EQ(m_Mgr.GetModuleName(), nullptr);
 
-  CKivDirectSoundMgr unopened;
-  EXPECT_FALSE(unopened.Init(0, kKivCoopLevelNormal, "no-such-output"));
+  CKivDirectSoundMgr unopened;  // never initialised: an output that cannot open falls back to the silent one
   EXPECT_STREQ(unopened.EnumerateDevices("null"), "null");
 }
 

@@ -2,14 +2,27 @@
 #include "platform/audio/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
-#include <cstdio>
+#include <string>
 
 namespace plat {
 namespace {
 
 // About 23 ms at 44.1 kHz: short enough for effects to start promptly.
 constexpr Uint16 kCallbackFrames = 1024;
+
+// The sound library reports every device it fails to open straight to the terminal; the failure reaches
+// the program through SDL's answer instead, which the caller logs.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool s_bQuiet = [] {
+    snd_lib_error_set_handler(&QuietAlsaError);
+    return true;
+  }();
+  (void)s_bQuiet;
+}
 
 }  // namespace
 
@@ -25,15 +38,20 @@ void SdlAudioDevice::AudioCallback(void* pUserData, uint8_t* pStream, int nBytes
 
 bool SdlAudioDevice::Open(int nSampleRate, int nChannels) {
   Close();
+  m_sLastError.clear();
   if (nSampleRate < static_cast<int>(kMinSampleRate) || nSampleRate > static_cast<int>(kMaxSampleRate) ||
-      (nChannels != 1 && nChannels != 2))
+      (nChannels != 1 && nChannels != 2)) {
+    m_sLastError = "unsupported output format";
     return false;
+  }
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "SdlAudioDevice: audio start-up failed: %s\n", SDL_GetError());
+    m_sLastError = std::string("audio start-up failed: ") + SDL_GetError();
     return false;
   }
   m_bSubsystemUp = true;
   if (!m_pMixer->SetOutputFormat(static_cast<uint32_t>(nSampleRate), static_cast<uint16_t>(nChannels))) {
+    m_sLastError = "the mixer refused the output format";
     Close();
     return false;
   }
@@ -50,7 +68,7 @@ bool SdlAudioDevice::Open(int nSampleRate, int nChannels) {
   // No changes allowed: SDL converts to whatever the hardware takes, the mixer keeps its format.
   m_nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (m_nDevice == 0) {
-    std::fprintf(stderr, "SdlAudioDevice: opening output failed: %s\n", SDL_GetError());
+    m_sLastError = std::string("opening output failed: ") + SDL_GetError();
     Close();
     return false;
   }
@@ -79,7 +97,10 @@ bool SdlAudioDevice::SetOutputFormat(const WaveFormat& format) {
 }
 
 void SdlAudioDevice::EnumerateOutputs(EnumCallback pfnCallback, void* pContext) {
-  if (pfnCallback == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  if (pfnCallback == nullptr)
+    return;
+  QuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     return;
   const char* pszDriver = SDL_GetCurrentAudioDriver();
   if (pfnCallback("Default output", "", pContext)) {
