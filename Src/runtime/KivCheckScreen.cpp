@@ -1,7 +1,11 @@
 // The engine check screen: its state, manager, window and application, and the program's main path.
 #include "Src/runtime/KivCheckScreen.h"
 
+#include <strings.h>
+
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,9 +43,6 @@ namespace {
 constexpr int32_t kWorkWidth = 1024;
 constexpr int32_t kWorkHeight = 768;
 constexpr int32_t kSceneDepth = 32;
-// The back frame the game's display uses around the work screen.
-constexpr int32_t kBackFrameWidth = 1424;
-constexpr int32_t kBackFrameHeight = 800;
 constexpr uint32_t kFrameRateCap = 60;
 constexpr uint32_t kMinFrameTimeMs = 16;
 // Sprites: ids from here, z from here, laid out on a grid, each circling its place once in this time.
@@ -90,19 +91,125 @@ CKivRezDir* FindArchiveDir(const char* pszPath) {
   return pRoot != nullptr ? pRoot->FindDir(pszPath) : nullptr;
 }
 
-const char* FindOption(int argc, char** argv, const char* pszPrefix) {
-  const size_t nLen = std::strlen(pszPrefix);
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && std::strncmp(argv[i], pszPrefix, nLen) == 0)
-      return argv[i] + nLen;
-  }
-  return nullptr;
-}
-
 std::string ProgramFolder(const char* pszArgv0) {
   const std::string sPath(pszArgv0 != nullptr ? pszArgv0 : "");
   const size_t nSlash = sPath.rfind('/');
   return nSlash == std::string::npos ? std::string("./") : sPath.substr(0, nSlash + 1);
+}
+
+// What the program's own switches chose; the rest of the line goes to the engine's switches.
+struct CheckOptions {
+  std::string sWindow;
+  std::string sGfx;
+  std::string sAudio;
+  std::string sRez;
+  int32_t nSprites = 0;
+  int32_t nFrames = 0;
+  std::string sEngineLine;
+};
+
+enum class OptionsResult { Run, Help, Bad };
+
+// Kept in step with the platform's back-end tables, so a typo is told apart from a back end that cannot start.
+constexpr const char* kWindowBackends[] = {"sdl", "null"};
+constexpr const char* kGfxBackends[] = {"soft", "memory", "reference", "recording", "null"};
+constexpr const char* kAudioBackends[] = {"sdl", "null"};
+
+constexpr const char* kUsage =
+    "usage: vellacor [switches] [engine switches]\n"
+    "  --window=sdl|null     window back end (else $VELLACOR_WINDOW, else sdl)\n"
+    "  --gfx=soft|memory|reference|recording|null\n"
+    "                        graphics back end (else $VELLACOR_GFX, else soft)\n"
+    "  --audio=sdl|null      sound output (else $VELLACOR_AUDIO, else sdl; silent when it cannot open)\n"
+    "  --rez=PATH            archive to run on (else content/Vellacor.rez beside the program)\n"
+    "  --sprites=N           sprites on the check screen (0..5000, 0: the default 6)\n"
+    "  --frames=N            close after N frames\n"
+    "  --help                this text\n"
+    "engine switches (case ignored, - or /):\n"
+    "  -RESOLUTION:WxH       client size     -ASPECTRATIO:W:H or :R  client shape\n"
+    "  -ASPECTMAXWIDTH:N     -ASPECTMAXHEIGHT:N  limits for -ASPECTRATIO\n"
+    "  -adv (or Shift)       start-up options dialog\n"
+    "  -CRUDEKIMS            crude image scripts     -iPad  tablet kind\n";
+
+template <size_t N>
+bool IsOneOf(const char* pszName, const char* const (&names)[N]) {
+  for (const char* psz : names) {
+    if (strcasecmp(psz, pszName) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A whole decimal number within [0, nMax].
+bool ReadCount(const std::string& sText, int32_t nMax, int32_t& nOut) {
+  if (sText.empty() || sText.size() > 9 || sText.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const long n = std::strtol(sText.c_str(), nullptr, 10);
+  if (n > nMax)
+    return false;
+  nOut = static_cast<int32_t>(n);
+  return true;
+}
+
+OptionsResult ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& sError) {
+  struct Named {
+    const char* pszPrefix;
+    std::string* pValue;
+  };
+  const Named kNamed[] = {{"--window=", &options.sWindow},
+                          {"--gfx=", &options.sGfx},
+                          {"--audio=", &options.sAudio},
+                          {"--rez=", &options.sRez}};
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr)
+      continue;
+    const std::string sArg = argv[i];
+    if (sArg.rfind("--", 0) != 0) {
+      if (!options.sEngineLine.empty())
+        options.sEngineLine += ' ';
+      options.sEngineLine += sArg;
+      continue;
+    }
+    if (sArg == "--help")
+      return OptionsResult::Help;
+    bool bKnown = false;
+    for (const Named& named : kNamed) {
+      if (sArg.rfind(named.pszPrefix, 0) == 0) {
+        *named.pValue = sArg.substr(std::strlen(named.pszPrefix));
+        bKnown = true;
+      }
+    }
+    if (sArg.rfind("--sprites=", 0) == 0) {
+      bKnown = true;
+      if (!ReadCount(sArg.substr(10), kKivCheckMaxSprites, options.nSprites)) {
+        sError = "--sprites= takes a number from 0 to " + std::to_string(kKivCheckMaxSprites);
+        return OptionsResult::Bad;
+      }
+    }
+    if (sArg.rfind("--frames=", 0) == 0) {
+      bKnown = true;
+      if (!ReadCount(sArg.substr(9), INT32_MAX, options.nFrames) || options.nFrames == 0) {
+        sError = "--frames= takes a number above 0";
+        return OptionsResult::Bad;
+      }
+    }
+    if (!bKnown) {
+      sError = "unknown switch " + sArg;
+      return OptionsResult::Bad;
+    }
+  }
+  if (!options.sWindow.empty() && !IsOneOf(options.sWindow.c_str(), kWindowBackends))
+    sError = "unknown window back end \"" + options.sWindow + "\"";
+  else if (!options.sGfx.empty() && !IsOneOf(options.sGfx.c_str(), kGfxBackends))
+    sError = "unknown graphics back end \"" + options.sGfx + "\"";
+  else if (!options.sAudio.empty() && !IsOneOf(options.sAudio.c_str(), kAudioBackends))
+    sError = "unknown audio back end \"" + options.sAudio + "\"";
+  return sError.empty() ? OptionsResult::Run : OptionsResult::Bad;
+}
+
+int Refuse(const std::string& sError) {
+  std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kUsage);
+  return kKivExitUsage;
 }
 
 }  // namespace
@@ -124,7 +231,8 @@ bool CKivCheckState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
   if (m_pGuiList == nullptr)
     return false;
   m_pGuiList->Init();
-  LoadContent();
+  if (!LoadContent())
+    return false;
   const int32_t nCount = nParamA > 0 ? std::min(nParamA, kKivCheckMaxSprites) : kKivCheckDefaultSprites;
   MakeSprites(nCount);
   MakeButton();
@@ -140,16 +248,20 @@ void CKivCheckState::Term() {
   CKivGameState::Term();
 }
 
-void CKivCheckState::LoadContent() {
+bool CKivCheckState::LoadContent() {
   if (!g_RezMgr.IsOpen()) {
     g_Log.Printf("CKivCheckState::LoadContent : no archive is open; the screen stays empty\n");
-    return;
+    return true;
   }
   CKivRezItem* pBackground =
       g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(kivcontent::kBackgroundPath) : nullptr;
   CVirtPage* pPage = g_Wap.m_pPageMgr->m_pBackgroundPage;
-  if (pBackground == nullptr || pPage == nullptr || !pPage->LoadFromRezItem(pBackground, nullptr))
-    g_Log.Printf("CKivCheckState::LoadContent : no background \"%s\"\n", kivcontent::kBackgroundPath);
+  if (pBackground == nullptr || pPage == nullptr || !pPage->LoadFromRezItem(pBackground, nullptr)) {
+    // An archive without the check screen's picture would only give a black window.
+    Kiv_NoteStartFailure("the archive %s has no readable background picture \"%s\"", g_RezMgr.GetPath(),
+                         kivcontent::kBackgroundPath);
+    return false;
+  }
   g_Wap.m_pImageMgr->AddImageSetsFromRezPath(&g_RezMgr, kivcontent::kImagesDir);
   // Sounds first: the animation programs look their sounds up as they load.
   if (CKivRezDir* pSounds = FindArchiveDir(kivcontent::kSoundsDir))
@@ -159,6 +271,7 @@ void CKivCheckState::LoadContent() {
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckOrbitLogic, kKivCheckOrbitLogic, 0);
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckAniLogic, kKivCheckAniLogic, 0);
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckStillLogic, kKivCheckStillLogic, 0);
+  return true;
 }
 
 void CKivCheckState::MakeSprites(int32_t nCount) {
@@ -248,9 +361,13 @@ bool CKivCheckMgr::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   if (!CKivGameMgr::Init(pWnd, pszCmdLine))
     return false;
   char szLog[kKivLogFilePathSize];
-  if (GetLogFilePath(szLog, sizeof(szLog)) && g_Log.Open(szLog))
+  m_sLogPath.clear();
+  if (GetLogFilePath(szLog, sizeof(szLog)) && g_Log.Open(szLog)) {
     m_bLogOpened = true;
+    m_sLogPath = szLog;
+  }
   g_Log.Printf("CKivCheckMgr::Init : engine check screen starting\n");
+  Kiv_FlushStartupLog();
   // The check screen holds its frames to the game's rate, sleeping out the rest of each frame.
   m_nFrameRateCap = kFrameRateCap;
   m_nMinFrameTime = kMinFrameTimeMs;
@@ -261,14 +378,16 @@ bool CKivCheckMgr::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     return false;
   }
   if (!m_sArchivePath.empty()) {
-    if (g_RezMgr.Open(m_sArchivePath.c_str()))
-      g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" opened\n", m_sArchivePath.c_str());
-    else
-      g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" could not be opened\n", m_sArchivePath.c_str());
+    if (!g_RezMgr.Open(m_sArchivePath.c_str())) {
+      Kiv_NoteStartFailure("the archive %s could not be opened (missing or damaged)", m_sArchivePath.c_str());
+      TermAll();
+      return false;
+    }
+    g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" opened\n", m_sArchivePath.c_str());
   }
   m_StateMgr.Init(&CreateCheckState);
   if (!m_StateMgr.SwitchState(kKivCheckStateType, m_nSpriteCount, 0, 0)) {
-    g_Log.Printf("CKivCheckMgr::Init : the check screen could not start\n");
+    Kiv_NoteStartFailure("the check screen could not start");
     TermAll();
     return false;
   }
@@ -281,7 +400,7 @@ bool CKivCheckMgr::InitDisplayAndScene() {
   plat::Rect rcClient;
   if (pSystem == nullptr || !pSystem->GetClientRect(m_pWnd->m_hWnd, rcClient) || rcClient.Width() <= 0 ||
       rcClient.Height() <= 0) {
-    g_Log.Printf("CKivCheckMgr::Init : the window has no client area\n");
+    Kiv_NoteStartFailure("the game window has no client area");
     return false;
   }
   m_pDisplayMgr = new (std::nothrow) CKivDisplayMgrD3DWin();
@@ -293,7 +412,7 @@ bool CKivCheckMgr::InitDisplayAndScene() {
   if (!m_sGfxBackend.empty()) {
     const std::string sName = m_sGfxBackend;
     if (plat::CreateGfxDevice(sName.c_str()) == nullptr) {
-      g_Log.Printf("CKivCheckMgr::Init : no graphics back end \"%s\"\n", sName.c_str());
+      Kiv_NoteStartFailure("no graphics back end \"%s\"", sName.c_str());
       return false;
     }
     m_pDisplayMgr->SetDeviceFactory([sName] { return plat::CreateGfxDevice(sName.c_str()); },
@@ -305,14 +424,21 @@ bool CKivCheckMgr::InitDisplayAndScene() {
   frameInit.nWorkSizeY = kWorkHeight;
   frameInit.nOutputSizeX = rcClient.Width();
   frameInit.nOutputSizeY = rcClient.Height();
-  frameInit.nBackFrameSizeX = kBackFrameWidth;
-  frameInit.nBackFrameSizeY = kBackFrameHeight;
+  frameInit.nBackFrameSizeX = kKivBackFrameWidth;
+  frameInit.nBackFrameSizeY = kKivBackFrameHeight;
   PageDesc background;
   background.nWidth = kWorkWidth;
   background.nHeight = kWorkHeight;
   if (!g_Wap.Init(m_pWnd->m_hWnd, rcClient.Width(), rcClient.Height(), kSceneDepth, kWapFlagWindowed, &frameInit,
                   nullptr, &background)) {
-    g_Log.Printf("CKivCheckMgr::Init : the scene failed with error %d\n", g_Wap.m_nErrorCode);
+    const char* pszGfx = m_sGfxBackend.empty() ? "default" : m_sGfxBackend.c_str();
+    if (g_Wap.m_nErrorCode == kWapErrDisplay)
+      Kiv_NoteStartFailure("no graphics device: the %s graphics back end could not start on the window", pszGfx);
+    else if (g_Wap.m_nErrorCode == kWapErrFrame)
+      Kiv_NoteStartFailure("the %s graphics device cannot hold the screen of a %d x %d window", pszGfx,
+                           rcClient.Width(), rcClient.Height());
+    else
+      Kiv_NoteStartFailure("the scene could not be set up (error %d)", g_Wap.m_nErrorCode);
     return false;
   }
   g_Wap.m_pLog = &g_Log;
@@ -352,6 +478,10 @@ int32_t CKivCheckMgr::OnFrame() {
   ++m_nFrameNumber;
   if (m_OnFrameDone)
     m_OnFrameDone(*this, m_nFrameNumber);
+  if (m_nCloseAfterFrames > 0 && m_nFrameNumber == m_nCloseAfterFrames && m_pWnd != nullptr) {
+    if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+      pSystem->PostMessage(m_pWnd->m_hWnd, plat::WM_CLOSE, 0, 0);
+  }
   return 1;
 }
 
@@ -429,46 +559,77 @@ void CKivCheckApp::DestroyMgr() {
 // ------------------------------------------------------------------------------------------------------------
 // The main path
 
-int Kiv_CheckMain(int argc, char** argv) {
-  std::unique_ptr<plat::WindowSystem> pWindows = plat::CreateWindowSystem(FindOption(argc, argv, "--window="));
-  if (pWindows == nullptr) {
-    g_Log.Printf("Kiv_CheckMain : unknown window back end\n");
-    return 2;
+void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
+  std::string sText = "cannot start: " + sWhy;
+  if (!sLogPath.empty())
+    sText += " (log: " + sLogPath + ")";
+  std::fprintf(stderr, "vellacor: %s\n", sText.c_str());
+  if (pWindows != nullptr) {
+    std::string sBox = "Vellacor " + sText;
+    pWindows->MessageBox(0, sBox, kKivWindowTitle, plat::MB_OK | plat::MB_ICONERROR);
   }
-  if (const char* pszAudio = FindOption(argc, argv, "--audio=")) {
-    // The scene opens its sound output by the environment's choice; the switch names it.
-    if (plat::CreateAudioDevice(pszAudio) == nullptr) {
-      g_Log.Printf("Kiv_CheckMain : unknown audio back end \"%s\"\n", pszAudio);
-      return 2;
-    }
-    setenv("VELLACOR_AUDIO", pszAudio, 1);
-  }
-  const char* pszGfx = FindOption(argc, argv, "--gfx=");
-  g_KivCheckMgr.m_sGfxBackend = pszGfx != nullptr ? pszGfx : "";
-  const char* pszRez = FindOption(argc, argv, "--rez=");
-  g_KivCheckMgr.m_sArchivePath =
-      pszRez != nullptr ? std::string(pszRez) : ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez";
-  const char* pszSprites = FindOption(argc, argv, "--sprites=");
-  g_KivCheckMgr.m_nSpriteCount = pszSprites != nullptr ? std::atoi(pszSprites) : 0;
+}
 
-  // The rest of the line goes to the engine's own switches.
-  std::string sCmdLine;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr || std::strncmp(argv[i], "--", 2) == 0)
-      continue;
-    if (!sCmdLine.empty())
-      sCmdLine += ' ';
-    sCmdLine += argv[i];
+int Kiv_CheckMain(int argc, char** argv) {
+  Kiv_ClearStartFailure();
+  CheckOptions options;
+  std::string sError;
+  switch (ParseCheckOptions(argc, argv, options, sError)) {
+    case OptionsResult::Help:
+      std::fputs(kUsage, stderr);
+      return kKivExitOk;
+    case OptionsResult::Bad:
+      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kUsage);
+      return kKivExitUsage;
+    case OptionsResult::Run:
+      break;
   }
+
+  const char* pszWindowEnv = std::getenv(plat::kWindowBackendEnv);
+  const bool bWindowNamed = !options.sWindow.empty() || (pszWindowEnv != nullptr && *pszWindowEnv != '\0');
+  std::unique_ptr<plat::WindowSystem> pWindows =
+      plat::CreateWindowSystem(options.sWindow.empty() ? nullptr : options.sWindow.c_str());
+  if (pWindows == nullptr) {
+    const std::string sName = !options.sWindow.empty() ? options.sWindow : bWindowNamed ? pszWindowEnv : "sdl";
+    if (!IsOneOf(sName.c_str(), kWindowBackends))
+      return Refuse("unknown window back end \"" + sName + "\" (from " + plat::kWindowBackendEnv + ")");
+    const std::string sWhy = plat::GetWindowSystemError();
+    Kiv_ReportStartFailure(
+        nullptr, "no window: " + (sWhy.empty() ? "the " + sName + " window back end could not start" : sWhy), "");
+    return kKivExitFailure;
+  }
+  if (!bWindowNamed && std::strcmp(pWindows->GetName(), "null") == 0) {
+    // The window system fell back to running without a screen: a user would see nothing at all.
+    const std::string sWhy = plat::GetWindowSystemError();
+    Kiv_ReportStartFailure(
+        nullptr, "no window: " + (sWhy.empty() ? std::string("no display") : sWhy) + "; --window=null runs without one",
+        "");
+    return kKivExitFailure;
+  }
+  if (!options.sAudio.empty())
+    setenv(plat::kAudioBackendEnv, options.sAudio.c_str(), 1);  // the scene opens its sound output by this name
+  g_KivCheckMgr.m_sGfxBackend = options.sGfx;
+  g_KivCheckMgr.m_sArchivePath =
+      options.sRez.empty() ? ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez" : options.sRez;
+  g_KivCheckMgr.m_nSpriteCount = options.nSprites;
+  g_KivCheckMgr.m_nCloseAfterFrames = options.nFrames;
+
   plat::SetActiveWindowSystem(pWindows.get());
   g_pStartupApp = &g_KivCheckApp;
   // "-ADV" or Shift at start-up shows the options dialog, unless a caller put its own in place.
   const KivStartupDialogFunc pfnOldDialog = g_pfnStartupOptionsDialog;
   if (g_pfnStartupOptionsDialog == nullptr)
     g_pfnStartupOptionsDialog = &ShowStartupOptions;
-  const int nCode = WinMain(1, 0, sCmdLine.c_str(), plat::SW_SHOWNORMAL);
+  WinMain(1, 0, options.sEngineLine.c_str(), plat::SW_SHOWNORMAL);
   g_pfnStartupOptionsDialog = pfnOldDialog;
   g_pStartupApp = nullptr;
+  g_KivCheckMgr.m_nCloseAfterFrames = 0;
+  Kiv_FlushStartupLog();  // held lines of a start that never opened its log go no further
+  // The loop's own result says only that it ended; a start that failed has noted why, one that ended on
+  // purpose (a second copy, a cancelled dialog) has not.
+  const int nCode = Kiv_GetStartFailure()[0] != '\0' ? kKivExitFailure : kKivExitOk;
+  if (nCode != kKivExitOk)
+    Kiv_ReportStartFailure(pWindows.get(), Kiv_GetStartFailure(), g_KivCheckMgr.GetLogPath());
   plat::SetActiveWindowSystem(nullptr);
   return nCode;
 }

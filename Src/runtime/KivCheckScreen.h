@@ -53,7 +53,8 @@ public:
   bool HasPlayedSound() const { return m_bSoundPlayed; }
 
 private:
-  void LoadContent();
+  // False when the content the screen is made of is missing: the start fails rather than show black.
+  bool LoadContent();
   void MakeSprites(int32_t nCount);
   void MakeButton();
 
@@ -82,12 +83,17 @@ public:
   CKivCheckState* GetCheckState() const;
   CKivDisplayMgrD3DWin* GetDisplayMgr() const { return m_pDisplayMgr; }
   int32_t GetFrameNumber() const { return m_nFrameNumber; }
+  // The log file of the last start (empty when none was opened); it stays named after the log closes.
+  const std::string& GetLogPath() const { return m_sLogPath; }
 
   // Chosen before the start: the archive to open (empty: none), the graphics back end (empty: the
   // environment's or the preferred one), and the number of sprites.
   std::string m_sArchivePath;
   std::string m_sGfxBackend;
   int32_t m_nSpriteCount = 0;
+  // Closes the window after this many frames (0: runs until the user closes it), so a run without a
+  // screen ends by itself.
+  int32_t m_nCloseAfterFrames = 0;
   // Called after every frame with its number (counted from 1); a test or a benchmark watches the run.
   std::function<void(CKivCheckMgr&, int32_t)> m_OnFrameDone;
 
@@ -99,6 +105,7 @@ private:
   CKivDisplayMgrD3DWin* m_pDisplayMgr = nullptr;
   int32_t m_nFrameNumber = 0;
   bool m_bLogOpened = false;
+  std::string m_sLogPath;
 };
 
 // The engine window forwards mouse input to its manager, as the game's window does.
@@ -123,7 +130,22 @@ extern CKivCheckApp g_KivCheckApp;
 extern CKivCheckWnd g_KivCheckWnd;
 extern CKivCheckMgr g_KivCheckMgr;
 
+namespace plat {
+class WindowSystem;
+}
+
+// Says why the start failed: one line on stderr, naming the log file when there is one, and, when the
+// window layer is up (non-null), the same words in a message box.
+void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath);
+
+// Exit codes of the program.
+inline constexpr int kKivExitOk = 0;
+inline constexpr int kKivExitFailure = 1;
+inline constexpr int kKivExitUsage = 2;
+
 // The program's main path until the game exists: picks the back ends ("--window=", "--gfx=", "--audio="),
-// the archive ("--rez=PATH", else content/Vellacor.rez beside the program) and the sprite count
-// ("--sprites=N"), then runs the engine's entry point. The process exit code.
+// the archive ("--rez=PATH", else content/Vellacor.rez beside the program), the sprite count
+// ("--sprites=N") and an end after N frames ("--frames=N"), then runs the engine's entry point. Answers the
+// process exit code: 0 after a normal close (or a start that ended on purpose), 1 when the start failed
+// (one line on stderr and a message box say why), 2 for a switch it does not know (usage on stderr).
 int Kiv_CheckMain(int argc, char** argv);

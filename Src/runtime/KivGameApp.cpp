@@ -84,7 +84,7 @@ bool CKivGameApp::InitFromRecord(const KivGameAppInitRecord* pRecord, const plat
     FillCreateParams();
 
   if (!pSystem->RegisterClass(m_WndClass)) {
-    g_Log.Printf("CKivGameApp::InitFromRecord : RegisterClass failed for %s\n", m_WndClass.sClassName.c_str());
+    Kiv_NoteStartFailure("the window class %s could not be registered", m_WndClass.sClassName.c_str());
     return false;
   }
   LoadAccelerators(rec.m_szClassBaseName);  // a game without one is fine
@@ -97,13 +97,15 @@ bool CKivGameApp::InitFromRecord(const KivGameAppInitRecord* pRecord, const plat
     return false;
   m_nShowCmd = (rec.m_nFlags & kKivAppHidden) != 0 ? plat::SW_HIDE : plat::SW_SHOWNORMAL;
   if (!m_pWnd->Create(&m_CreateParams, this, m_nShowCmd)) {
+    Kiv_NoteStartFailure("no window: the %s window back end could not create the game window", pSystem->GetName());
     DestroyWnd();
     m_pWnd = nullptr;
     pSystem->UnregisterClass(m_WndClass.sClassName);
     return false;
   }
   if (!m_pMgr->Init(m_pWnd, rec.m_szCmdLine)) {
-    g_Log.Printf("CKivGameApp::InitFromRecord : the manager failed to initialise\n");
+    // The manager has noted the reason when it knew one.
+    Kiv_NoteStartFailure("the game failed to initialise");
     DestroyMgr();
     m_pMgr = nullptr;
     DestroyWnd();

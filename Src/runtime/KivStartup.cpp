@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,6 +59,9 @@ constexpr uint32_t kPlatformWin32s = 0;
 constexpr uint32_t kPlatformWindows = 1;
 constexpr uint32_t kPlatformNt = 2;
 constexpr uint32_t kProductWorkstation = 1;
+
+// Why the start failed, kept from the first failure on: later ones are its consequences.
+char g_sStartFailure[kKivStartFailureSize] = {};
 
 // Copies text into a fixed buffer only when all of it fits.
 bool CopyWhole(char* pszOut, int32_t nSize, const std::string& s) {
@@ -335,4 +339,61 @@ void Kiv_ServiceRunningInstance() {
 
 void Kiv_ReleaseRunningInstance() {
   g_InstanceLock.Release();
+}
+
+namespace {
+
+// Start-up lines written before the log opened, held for it; a few lines at most in practice.
+constexpr size_t kMaxHeldStartupLog = 8192;
+
+std::string& HeldStartupLog() {
+  static std::string s_sHeld;
+  return s_sHeld;
+}
+
+}  // namespace
+
+void Kiv_StartupPrintf(const char* pszFormat, ...) {
+  if (pszFormat == nullptr)
+    return;
+  char szText[kKivStartFailureSize];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_end(args);
+  if (g_Log.IsEnabled()) {
+    g_Log.Printf("%s", szText);
+    return;
+  }
+  std::string& sHeld = HeldStartupLog();
+  if (sHeld.size() + std::strlen(szText) <= kMaxHeldStartupLog)
+    sHeld += szText;
+}
+
+void Kiv_FlushStartupLog() {
+  std::string& sHeld = HeldStartupLog();
+  if (!sHeld.empty() && g_Log.IsEnabled())
+    g_Log.Printf("%s", sHeld.c_str());
+  sHeld.clear();
+}
+
+void Kiv_NoteStartFailure(const char* pszFormat, ...) {
+  if (pszFormat == nullptr)
+    return;
+  char szText[kKivStartFailureSize];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_end(args);
+  Kiv_StartupPrintf("Start failure : %s\n", szText);
+  if (g_sStartFailure[0] == '\0')
+    std::memcpy(g_sStartFailure, szText, sizeof(szText));
+}
+
+const char* Kiv_GetStartFailure() {
+  return g_sStartFailure;
+}
+
+void Kiv_ClearStartFailure() {
+  g_sStartFailure[0] = '\0';
 }

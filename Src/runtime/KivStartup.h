@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window/WindowTypes.h"
 
@@ -17,6 +18,7 @@ inline constexpr int kKivDataPathSubNameSize = 255;
 inline constexpr int kKivUserDataPathSize = 261;
 inline constexpr int kKivIniFileSize = 256;
 inline constexpr int kKivLogFilePathSize = 260;
+inline constexpr int kKivStartFailureSize = 512;
 
 inline constexpr const char* kKivDefaultDataPathSubName = "Morvane";
 inline constexpr const char* kKivAppFolderName = "Vellacor";
@@ -30,6 +32,12 @@ inline constexpr uint32_t kKivStartupAppFlags = 0x135;
 // The logical screen the window is fitted around.
 inline constexpr int32_t kKivLogicalWidth = 1024;
 inline constexpr int32_t kKivLogicalHeight = 768;
+// The back frame the display lays the logical screen into.
+inline constexpr int32_t kKivBackFrameWidth = 1424;
+inline constexpr int32_t kKivBackFrameHeight = 800;
+// The smallest client the window gets; below it the scaled logical screen is no longer readable.
+inline constexpr int32_t kKivMinClientWidth = 320;
+inline constexpr int32_t kKivMinClientHeight = 240;
 
 extern uintptr_t g_hInstance;
 extern plat::WindowHandle g_hWnd;
@@ -94,7 +102,13 @@ bool GetCmdLineSwitchLimit(const char* pszName, const CKivCollectionList* pToken
 bool GetCmdLineResolution(const CKivCollectionList* pTokens, int32_t nMaxWidth, int32_t nMaxHeight);
 bool GetCmdLineAspectRatio(const CKivCollectionList* pTokens, int32_t nWidth, int32_t nHeight, double dMinAspect,
                            double dMaxAspect);
-// Outer width and height of the game window from the screen, the switches and the settings file.
+// Whether the display can show a client of this size: not below the smallest client, and a screen surface
+// the graphics device can make. pWhy (may be null) gets the reason when not.
+bool IsUsableClientSize(int32_t nWidth, int32_t nHeight, std::string* pWhy);
+// Outer width and height of the game window from the screen, the switches and the settings file. A size
+// from a switch or the settings that IsUsableClientSize refuses falls back to the fitted one, with a log
+// line; the client is never below the smallest one.
+
 bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList* pTokens);
 
 // The single-instance check: true when another copy runs (it is asked to come to the front).
@@ -103,6 +117,17 @@ bool ActivateRunningInstance();
 void Kiv_ServiceRunningInstance();
 // Lets the single-instance lock go (at exit).
 void Kiv_ReleaseRunningInstance();
+
+// A start-up log line; written before the log is open, it is held until Kiv_FlushStartupLog writes it.
+void Kiv_StartupPrintf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+// Writes the held lines to the log once it is open (and drops them when it is not).
+void Kiv_FlushStartupLog();
+
+// Why the start failed, in words for the user; the first note is kept, every note is logged. Empty while
+// nothing failed, so a start that ended early on purpose (a second copy, a cancelled dialog) has none.
+void Kiv_NoteStartFailure(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+const char* Kiv_GetStartFailure();
+void Kiv_ClearStartFailure();
 
 // The start-up options dialog; answers IDOK or IDCANCEL. Null: no dialog is offered.
 using KivStartupDialogFunc = int (*)();

@@ -14,7 +14,9 @@
 #include "Src/core/KivParser.h"
 #include "Src/core/KivString.h"
 #include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivDisplayRenderViewFrameLayout.h"
 #include "Src/runtime/KivStartup.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/ActiveWindow.h"
 
@@ -41,6 +43,19 @@ constexpr int32_t kMinAspectWidth = 20;
 constexpr int32_t kMinAspectHeight = 15;
 constexpr double kAspectSwitchMin = 0.33333;
 constexpr double kAspectSwitchMax = 3.0;
+
+// Makes the size 4:3 by narrowing the wider side, as the settings' "ForceAspectRatio4By3" asks.
+void ForceFourByThree(int32_t& nW, int32_t& nH) {
+  if (nH <= 0)
+    return;
+  const double dNow = static_cast<double>(nW) / nH;
+  if (std::abs(kFourByThree - dNow) <= kSameShare)
+    return;
+  if (dNow > kFourByThree)
+    nW = static_cast<int32_t>(nH * kFourByThree);
+  else
+    nH = static_cast<int32_t>(nW / kFourByThree);
+}
 
 std::string TokenText(const CKivObject* pObject) {
   const auto* pString = static_cast<const CKivString*>(pObject);
@@ -203,6 +218,34 @@ bool GetCmdLineAspectRatio(const CKivCollectionList* pTokens, int32_t nWidth, in
   return true;
 }
 
+bool IsUsableClientSize(int32_t nWidth, int32_t nHeight, std::string* pWhy) {
+  auto why = [pWhy](std::string sText) {
+    if (pWhy != nullptr)
+      *pWhy = std::move(sText);
+    return false;
+  };
+  if (nWidth < kKivMinClientWidth || nHeight < kKivMinClientHeight)
+    return why("is below the smallest of " + std::to_string(kKivMinClientWidth) + " x " +
+               std::to_string(kKivMinClientHeight));
+  // The display draws the logical screen into a surface of the visible area, widened or heightened to
+  // the client's shape; the device makes no texture past its largest side.
+  KivFrameLayoutInput in;
+  in.nWorkSizeX = kKivLogicalWidth;
+  in.nWorkSizeY = kKivLogicalHeight;
+  in.nOutputSizeX = nWidth;
+  in.nOutputSizeY = nHeight;
+  in.nBackFrameSizeX = kKivBackFrameWidth;
+  in.nBackFrameSizeY = kKivBackFrameHeight;
+  KivFrameLayout layout;
+  if (!Kiv_ComputeFrameLayout(in, &layout))
+    return why("has no screen layout");
+  if (layout.nVisibleSizeX > plat::kGfxMaxTextureSize || layout.nVisibleSizeY > plat::kGfxMaxTextureSize)
+    return why("needs a " + std::to_string(layout.nVisibleSizeX) + " x " + std::to_string(layout.nVisibleSizeY) +
+               " screen surface, past the device's largest texture side of " +
+               std::to_string(plat::kGfxMaxTextureSize));
+  return true;
+}
+
 bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList* pTokens) {
   const int32_t fw = Metric(plat::SM_CYDLGFRAME);  // added to widths
   const int32_t fh = Metric(plat::SM_CXDLGFRAME);  // added to heights
@@ -257,6 +300,12 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
     nW = static_cast<int32_t>(kMaxAspect * nH + 0.5);
   g_nWindowedSizeX = nW;
   g_nWindowedSizeY = nH;
+  // What the window gets when a size asked for below cannot be shown.
+  const bool bForce4By3 = plat::IniGetInt("Display", "ForceAspectRatio4By3", 1, g_sIniFile) != 0;
+  int32_t nDefaultW = nW;
+  int32_t nDefaultH = nH;
+  if (bForce4By3)
+    ForceFourByThree(nDefaultW, nDefaultH);
 
   GetCmdLineAspectRatio(pTokens, cw2, ch2, kAspectSwitchMin, kAspectSwitchMax);
   GetCmdLineResolution(pTokens, nMaxW, nMaxH);
@@ -271,15 +320,22 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
     g_nWindowedSizeX = std::max(kMinClientSide, std::min(nCustomW, nMaxW));
     g_nWindowedSizeY = std::max(kMinClientSide, std::min(nCustomH, nMaxH));
     g_bWindowedSizeSet = true;
-  } else if (plat::IniGetInt("Display", "ForceAspectRatio4By3", 1, g_sIniFile) != 0 && g_nWindowedSizeY > 0) {
-    const double dNow = static_cast<double>(g_nWindowedSizeX) / g_nWindowedSizeY;
-    if (std::abs(kFourByThree - dNow) > kSameShare) {
-      if (dNow > kFourByThree)
-        g_nWindowedSizeX = static_cast<int32_t>(g_nWindowedSizeY * kFourByThree);
-      else
-        g_nWindowedSizeY = static_cast<int32_t>(g_nWindowedSizeX / kFourByThree);
-    }
+  } else if (bForce4By3) {
+    ForceFourByThree(g_nWindowedSizeX, g_nWindowedSizeY);
   }
+
+  std::string sWhy;
+  if (!IsUsableClientSize(g_nWindowedSizeX, g_nWindowedSizeY, &sWhy)) {
+    Kiv_StartupPrintf("FitWindowSize : a client of %i x %i %s; using %i x %i\n", g_nWindowedSizeX, g_nWindowedSizeY,
+                      sWhy.c_str(), nDefaultW, nDefaultH);
+    g_nWindowedSizeX = nDefaultW;
+    g_nWindowedSizeY = nDefaultH;
+    g_bWindowedSizeSet = false;
+  }
+  // Not even a small screen makes the window smaller than this; the outer size below still keeps to the
+  // work area.
+  g_nWindowedSizeX = std::max(g_nWindowedSizeX, kKivMinClientWidth);
+  g_nWindowedSizeY = std::max(g_nWindowedSizeY, kKivMinClientHeight);
 
   int32_t nOuterW = g_nWindowedSizeX + 2 * fw;
   int32_t nOuterH = g_nWindowedSizeY + 2 * fh + nCaption + nMenu;

@@ -78,7 +78,7 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   const char* pszLine = pszCmdLine != nullptr ? pszCmdLine : "";
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   if (pSystem == nullptr) {
-    g_Log.Printf("WinMain : no window system\n");
+    Kiv_NoteStartFailure("no window system");
     return 0;
   }
 
@@ -103,7 +103,7 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
   const std::string sIni = std::string(g_sUserDataPath) + kKivIniFileName;
   if (sIni.size() >= sizeof(g_sIniFile)) {
-    g_Log.Printf("WinMain : the settings file path is too long\n");
+    Kiv_NoteStartFailure("the settings file path %s is too long", sIni.c_str());
     return Finish(0);
   }
   std::memcpy(g_sIniFile, sIni.c_str(), sIni.size() + 1);
@@ -139,7 +139,7 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   SpecialMessage("Game application initializing.");
   CKivGameApp* pApp = g_pStartupApp != nullptr ? g_pStartupApp : DefaultApp();
   if (!pApp->Init(hInstance, kKivWindowTitle, kKivClassBaseName, pszLine, kKivStartupAppFlags, nWidth, nHeight)) {
-    g_Log.Printf("WinMain : the application failed to initialise\n");
+    Kiv_NoteStartFailure("the application failed to initialise");
     if (g_bSpecialMessages) {
       char szLog[kKivLogFilePathSize];
       ShowExitFailureMessage(GetLogFilePath(szLog, sizeof(szLog)) ? szLog : nullptr);

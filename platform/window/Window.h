@@ -220,5 +220,7 @@ inline constexpr const char* kWindowBackendEnv = "VELLACOR_WINDOW";
 // pszName null or empty: the environment's choice, else the preferred back end. Null for an unknown
 // name or when the back end cannot start (no display).
 std::unique_ptr<WindowSystem> CreateWindowSystem(const char* pszName);
+// Why the desktop back end could not start at its last try; empty when it could.
+std::string GetWindowSystemError();
 
 }  // namespace plat

@@ -14,6 +14,10 @@ const BackendEntry<WindowSystem> kBackends[] = {
 };
 }
 
+std::string GetWindowSystemError() {
+  return SdlWindowSystem::s_sLastError;
+}
+
 std::unique_ptr<WindowSystem> CreateWindowSystem(const char* pszName) {
   std::unique_ptr<WindowSystem> pSystem = CreateBackend<WindowSystem>(kBackends, pszName, kWindowBackendEnv);
   const char* pszEnv = std::getenv(kWindowBackendEnv);

@@ -169,7 +169,7 @@ TEST_F(EngineRunTest, SixtyFramesMatchTheGoldenPictureAndTheButtonCommandArrives
     EXPECT_TRUE(kivtest::ImagesMatch(actual, expected, kGoldenTolerance));
     bCompared = true;
   });
-  EXPECT_EQ(RunMain({"--window=null", "--gfx=memory"}), 1);  // the loop ended on the quit message
+  EXPECT_EQ(RunMain({"--window=null", "--gfx=memory"}), kKivExitOk);  // closed normally
   EXPECT_TRUE(bCompared);
   EXPECT_EQ(m_nCommandsSeen, 1);
   EXPECT_TRUE(m_bSoundPlayed);
@@ -191,19 +191,21 @@ TEST_F(EngineRunTest, SixtyFramesMatchTheGoldenPictureAndTheButtonCommandArrives
   EXPECT_EQ(sLog.substr(sLog.size() - sEnd.size()), sEnd) << sLog;
 }
 
-TEST_F(EngineRunTest, AMissingArchiveLeavesAnEmptyScreenThatStillRunsAndCloses) {
+TEST_F(EngineRunTest, AMissingArchiveEndsTheStartWithoutAFrame) {
   kivtest::FakeClock clock(1000);
   m_sRezOption = "--rez=" + m_TempDir.Path("absent.rez");
-  g_KivCheckMgr.m_OnFrameDone = [](CKivCheckMgr&, int32_t nFrame) {
-    if (nFrame == 3) {
-      plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-      pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_CLOSE, 0, 0);
-    }
-  };
-  EXPECT_EQ(RunMain({"--window=null", "--gfx=memory"}), 1);
-  const std::string sLog = ReadLog();
-  EXPECT_NE(sLog.find("could not be opened"), std::string::npos) << sLog;
-  EXPECT_NE(sLog.find("no archive is open"), std::string::npos) << sLog;
+  int32_t nFrames = 0;
+  g_KivCheckMgr.m_OnFrameDone = [&nFrames](CKivCheckMgr&, int32_t) { ++nFrames; };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunMain({"--window=null", "--gfx=memory"}), kKivExitFailure);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(nFrames, 0);
+  EXPECT_NE(sErr.find("the archive " + m_TempDir.Path("absent.rez") + " could not be opened"), std::string::npos)
+      << sErr;
+  // The window, the scene and the log are gone again.
+  EXPECT_FALSE(g_Wap.IsValid());
+  EXPECT_EQ(g_pGameWnd, nullptr);
+  EXPECT_NE(ReadLog().find("Start failure : the archive "), std::string::npos) << ReadLog();
 }
 
 // At exit the table's trace goes to stderr, where the death test's pattern reads it.
@@ -245,8 +247,8 @@ protected:
       }
     };
     const int nCode = RunMain(args);
-    // A full run ends on the quit message (1); an early start ends at once (0).
-    if (nCode != (eStart == Start::Full ? 1 : 0))
+    // A full run and a start that ends early on purpose both end well.
+    if (nCode != kKivExitOk)
       std::exit(4);
     if (eStart == Start::Cancelled && !g_bStartCancelled)
       std::exit(5);
@@ -284,7 +286,7 @@ protected:
         std::fprintf(stderr, "[picture differs]");
     });
     const int nCode = RunMain({"--window=sdl", "--gfx=soft"});
-    std::exit(nCode == 1 && bMatched && m_nCommandsSeen == 1 ? 0 : 8);
+    std::exit(nCode == kKivExitOk && bMatched && m_nCommandsSeen == 1 ? 0 : 8);
   }
 };
 

@@ -81,6 +81,15 @@ TEST_F(KivStartupTest, FitWindowSizeOnFakeScreens) {
     EXPECT_LE(nH, c.nWorkH);
     EXPECT_FALSE(g_bWindowedSizeSet);
   }
+  // A screen smaller than that still gets the smallest client; the outer size keeps to the work area.
+  Screen(320, 240, 320, 240);
+  int32_t nW = 0;
+  int32_t nH = 0;
+  ASSERT_TRUE(FitWindowSize(&nW, &nH, Tokens("")));
+  EXPECT_EQ(g_nWindowedSizeX, kKivMinClientWidth);
+  EXPECT_EQ(g_nWindowedSizeY, kKivMinClientHeight);
+  EXPECT_EQ(nW, 320);
+  EXPECT_EQ(nH, 240);
 }
 
 TEST_F(KivStartupTest, SettingsFileSizes) {
@@ -95,8 +104,17 @@ TEST_F(KivStartupTest, SettingsFileSizes) {
       {"", "-RESOLUTION:800x600", 800, 600, true},
       {"[Display]\nWindowed1024x768=1\n", "-RESOLUTION:800x600", 1024, 768, true},
       {"[Display]\nWindowedCustom=1\n", "", 1280, 800, true},
-      {"[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n", "", 1898, 128, true},
       {"", "-RESOLUTION:800", 1065, 799, false},  // one part: ignored
+      // Sizes the display cannot show fall back to the fitted one: below the smallest client, or a screen
+      // surface wider than the device's largest texture (1898 x 128 needs 11388 x 768).
+      {"[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n", "", 1065, 799, false},
+      {"", "-RESOLUTION:0x0", 1065, 799, false},
+      {"", "-RESOLUTION:-800x-600", 1065, 799, false},
+      {"", "-RESOLUTION:1x1", 1065, 799, false},
+      {"", "-RESOLUTION:319x240", 1065, 799, false},
+      {"", "-RESOLUTION:320x240", 320, 240, true},  // the smallest client is taken
+      {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x128", 1420, 799, false},
+      {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x300", 1898, 300, true},  // 4858 x 768 fits
   };
   for (const Case& c : kCases) {
     g_bWindowedSizeSet = false;
@@ -147,6 +165,36 @@ TEST_F(KivStartupTest, WordAndValueSwitches) {
   }
 }
 
+TEST_F(KivStartupTest, UsableClientSizes) {
+  struct Case {
+    int nW, nH;
+    bool bUsable;
+  };
+  // The screen surface is the logical screen widened (or heightened) to the client's shape; 8192 pixels is
+  // the device's largest texture side.
+  const Case kCases[] = {
+      {320, 240, true},   {319, 240, false},  {320, 239, false},  {0, 0, false},
+      {-5, 600, false},   {2560, 240, true},  {2561, 240, false},  // 8192 and 8196 pixels wide
+      {320, 2560, true},  {320, 2561, false},                      // the same upright
+      {1898, 128, false},                                          // below the smallest, and 11388 pixels wide
+      {3840, 2160, true},
+  };
+  for (const Case& c : kCases) {
+    std::string sWhy;
+    EXPECT_EQ(IsUsableClientSize(c.nW, c.nH, &sWhy), c.bUsable) << c.nW << "x" << c.nH;
+    EXPECT_EQ(sWhy.empty(), c.bUsable) << c.nW << "x" << c.nH;
+  }
+  // On a wide screen a switch can ask for a shape whose surface the device cannot make.
+  Screen(3840, 2160, 3840, 2120);
+  m_TempDir.WriteFile("Vellacor.ini", "[Display]\nForceAspectRatio4By3=0\n");
+  int32_t nW = 0;
+  int32_t nH = 0;
+  FitWindowSize(&nW, &nH, Tokens("-RESOLUTION:3000x240"));
+  EXPECT_EQ(g_nWindowedSizeX, 2304);
+  EXPECT_EQ(g_nWindowedSizeY, 1296);
+  EXPECT_FALSE(g_bWindowedSizeSet);
+}
+
 TEST_F(KivStartupTest, SwitchLimitsAndAspectRatios) {
   int32_t n = 999;
   EXPECT_TRUE(GetCmdLineSwitchLimit("ASPECTMAXWIDTH", Tokens("-ASPECTMAXWIDTH:100"), &n, 1000));
@@ -183,9 +231,15 @@ TEST_F(KivStartupTest, SwitchLimitsAndAspectRatios) {
   m_TempDir.WriteFile("Vellacor.ini", "[Display]\nForceAspectRatio4By3=0\n");
   int32_t nW = 0;
   int32_t nH = 0;
-  FitWindowSize(&nW, &nH, Tokens("-ASPECTMAXWIDTH:100 -ASPECTRATIO:16:9"));
+  g_bWindowedSizeSet = false;
+  EXPECT_TRUE(GetCmdLineAspectRatio(Tokens("-ASPECTRATIO:16:9"), 128, 800, 0.33333, 3.0));
   EXPECT_EQ(g_nWindowedSizeX, 128);
   EXPECT_EQ(g_nWindowedSizeY, 72);
+  // ... which is below the smallest client, so the window keeps the fitted size.
+  FitWindowSize(&nW, &nH, Tokens("-ASPECTMAXWIDTH:100 -ASPECTRATIO:16:9"));
+  EXPECT_EQ(g_nWindowedSizeX, 1420);
+  EXPECT_EQ(g_nWindowedSizeY, 799);
+  EXPECT_FALSE(g_bWindowedSizeSet);
 }
 
 TEST_F(KivStartupTest, DataFolderUsesOnlyAPlainSubName) {

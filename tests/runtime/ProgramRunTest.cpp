@@ -1,0 +1,246 @@
+// The program itself run as a child process on the headless back ends: its exit status, what it says on
+// stderr when a start fails or a switch is wrong, a window size too small to use, and a sound device that
+// cannot open.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Src/runtime/KivCheckScreen.h"
+#include "content/CheckContent.h"
+#include "platform/window/Window.h"
+#include "tests/support/TempDir.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+constexpr auto kChildDeadline = std::chrono::seconds(60);
+
+struct RunResult {
+  int nExit = -1;
+  std::string sOut;
+  std::string sErr;
+};
+
+// The environment for a child: this process's, with the given variables set (a missing value removes one).
+std::vector<std::string> ChildEnvironment(const std::map<std::string, std::optional<std::string>>& changes) {
+  std::vector<std::string> env;
+  for (char** p = environ; *p != nullptr; ++p) {
+    const std::string sEntry = *p;
+    const std::string sName = sEntry.substr(0, sEntry.find('='));
+    if (changes.count(sName) == 0)
+      env.push_back(sEntry);
+  }
+  for (const auto& [sName, value] : changes) {
+    if (value)
+      env.push_back(sName + "=" + *value);
+  }
+  return env;
+}
+
+class ProgramRunTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    m_sArchive = WriteArchive("check.rez", kivcontent::MakeCheckContent());
+  }
+
+  std::string WriteArchive(const std::string& sName, const std::vector<kivcontent::ContentFile>& files) {
+    rezpack::CRezWriter writer;
+    writer.SetTitle("check");
+    for (const kivcontent::ContentFile& file : files)
+      EXPECT_TRUE(writer.AddItem(file.sPath, file.bytes)) << writer.GetError();
+    const std::string sPath = m_TempDir.Path(sName);
+    EXPECT_TRUE(writer.WriteToFile(sPath)) << writer.GetError();
+    return sPath;
+  }
+
+  std::string DataFolder() const { return m_TempDir.Path("Morvane/Vellacor/"); }
+  std::string LogPath() const { return DataFolder() + "vellacor.log"; }
+  std::string ReadLog() const { return m_TempDir.ReadFile("Morvane/Vellacor/vellacor.log"); }
+
+  // Runs the program with the arguments; no back end comes from this process's environment.
+  RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {}) {
+    for (const char* pszName : {"VELLACOR_WINDOW", "VELLACOR_GFX", "VELLACOR_AUDIO"})
+      env.emplace(pszName, std::nullopt);
+    env.emplace("VELLACOR_DATA_HOME", m_TempDir.GetPath());
+    const std::vector<std::string> environment = ChildEnvironment(env);
+    std::vector<std::string> argvText = {KIV_PROGRAM_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvText)
+      argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& s : environment)
+      envp.push_back(const_cast<char*>(s.c_str()));
+    envp.push_back(nullptr);
+
+    const std::string sOutPath = m_TempDir.Path("child.out");
+    const std::string sErrPath = m_TempDir.Path("child.err");
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+      const int nOut = open(sOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int nErr = open(sErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(nOut, 1);
+      dup2(nErr, 2);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    RunResult result;
+    int nStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+    while (waitpid(nPid, &nStatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(nPid, SIGKILL);
+        waitpid(nPid, &nStatus, 0);
+        ADD_FAILURE() << "the program did not end";
+        return result;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    result.sOut = m_TempDir.ReadFile("child.out");
+    result.sErr = m_TempDir.ReadFile("child.err");
+    return result;
+  }
+
+  std::vector<std::string> Headless(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--window=null", "--gfx=memory", "--audio=null", "--frames=3",
+                                     "--rez=" + m_sArchive};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  std::string m_sArchive;
+};
+
+bool IsOneLine(const std::string& s) {
+  return !s.empty() && s.find('\n') == s.size() - 1;
+}
+
+TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
+  m_TempDir.WriteFile("junk.rez", "not an archive at all, just some bytes");
+  const std::string sOtherArchive = WriteArchive("other.rez", {{"other/readme.txt", {'h', 'i'}}});
+  struct Case {
+    const char* pszName;
+    std::vector<std::string> args;
+    int nExit;
+    const char* pszErrStart;  // null: stderr stays empty
+    bool bOneLine;
+  };
+  const Case kCases[] = {
+      {"a normal close", Headless({}), kKivExitOk, nullptr, false},
+      {"engine switches pass", Headless({"-RESOLUTION:800x600", "/crudekims", "-x"}), kKivExitOk, nullptr, false},
+      {"help", {"--help"}, kKivExitOk, "usage: vellacor", false},
+      {"unknown switch", Headless({"--fullscreen"}), kKivExitUsage,
+       "vellacor: unknown switch --fullscreen\nusage:", false},
+      {"bad frame count", Headless({"--frames=0"}), kKivExitUsage, "vellacor: --frames= takes a number above 0", false},
+      {"unknown window", {"--window=x11"}, kKivExitUsage, "vellacor: unknown window back end \"x11\"", false},
+      {"unknown gfx", {"--gfx=vulkan"}, kKivExitUsage, "vellacor: unknown graphics back end \"vulkan\"", false},
+      {"unknown audio", {"--audio=pulse"}, kKivExitUsage, "vellacor: unknown audio back end \"pulse\"", false},
+      {"missing archive", Headless({"--rez=" + m_TempDir.Path("missing.rez")}), kKivExitFailure,
+       "vellacor: cannot start: the archive ", true},
+      {"damaged archive", Headless({"--rez=" + m_TempDir.Path("junk.rez")}), kKivExitFailure,
+       "vellacor: cannot start: the archive ", true},
+      {"archive of something else", Headless({"--rez=" + sOtherArchive}), kKivExitFailure,
+       "vellacor: cannot start: the archive ", true},
+  };
+  for (const Case& c : kCases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.nExit, c.nExit) << c.pszName << "\n" << r.sErr;
+    EXPECT_EQ(r.sOut, "") << c.pszName;
+    if (c.pszErrStart == nullptr) {
+      EXPECT_EQ(r.sErr, "") << c.pszName;
+      continue;
+    }
+    EXPECT_EQ(r.sErr.rfind(c.pszErrStart, 0), 0u) << c.pszName << "\n" << r.sErr;
+    if (c.bOneLine) {
+      EXPECT_TRUE(IsOneLine(r.sErr)) << c.pszName << "\n" << r.sErr;
+      // The log was open by then: the line says where to look.
+      EXPECT_NE(r.sErr.find("(log: " + LogPath() + ")"), std::string::npos) << c.pszName << "\n" << r.sErr;
+    }
+  }
+  EXPECT_NE(Run(Headless({"--rez=" + sOtherArchive})).sErr.find("has no readable background picture"),
+            std::string::npos);
+}
+
+TEST_F(ProgramRunTest, WithoutADisplayTheStartFailsInsteadOfRunningUnseen) {
+  const std::map<std::string, std::optional<std::string>> kNoDisplay = {
+      {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--frames=3", "--rez=" + m_sArchive},
+        std::vector<std::string>{"--window=sdl", "--frames=3", "--rez=" + m_sArchive}}) {
+    const RunResult r = Run(args, kNoDisplay);
+    EXPECT_EQ(r.nExit, kKivExitFailure) << r.sErr;
+    EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: no window: no display", 0), 0u) << r.sErr;
+    EXPECT_TRUE(IsOneLine(r.sErr)) << r.sErr;
+  }
+}
+
+TEST_F(ProgramRunTest, ASoundDeviceThatCannotOpenLeavesTheGameSilentAndTheTerminalQuiet) {
+  struct Case {
+    const char* pszDriver;
+    const char* pszDevice;
+  };
+  // A driver SDL does not have, and the sound library's own driver on a device that does not exist (the
+  // library reports that one to the terminal unless it is told not to).
+  const Case kCases[] = {{"kiv-no-such-driver", nullptr}, {"alsa", "kiv-no-such-device"}};
+  for (const Case& c : kCases) {
+    std::map<std::string, std::optional<std::string>> env = {{"SDL_AUDIODRIVER", c.pszDriver}};
+    env.emplace("AUDIODEV", c.pszDevice != nullptr ? std::optional<std::string>(c.pszDevice) : std::nullopt);
+    std::vector<std::string> args = Headless({});
+    args[2] = "--audio=sdl";
+    const RunResult r = Run(args, env);
+    EXPECT_EQ(r.nExit, kKivExitOk) << c.pszDriver << "\n" << r.sErr;
+    EXPECT_EQ(r.sErr, "") << c.pszDriver;
+    const std::string sLog = ReadLog();
+    EXPECT_NE(sLog.find("CKivDirectSoundMgr: the sdl sound output could not open ("), std::string::npos)
+        << c.pszDriver << "\n"
+        << sLog;
+    // The check screen's greeting still played, on the silent output.
+    EXPECT_EQ(sLog.find("no sound output"), std::string::npos) << sLog;
+  }
+}
+
+TEST_F(ProgramRunTest, AClientSizeTheDisplayCannotShowFallsBackToTheDefault) {
+  // The headless desktop allows a client up to 1002 pixels wide; 128 is the smallest height the settings
+  // file may ask for, and too small a window to read.
+  m_TempDir.WriteFile("Morvane/Vellacor/Vellacor.ini",
+                      "[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n");
+  const RunResult r = Run(Headless({}));
+  EXPECT_EQ(r.nExit, kKivExitOk) << r.sErr;
+  EXPECT_EQ(r.sErr, "");
+  const std::string sLog = ReadLog();
+  EXPECT_NE(sLog.find("FitWindowSize : a client of 1002 x 128 is below the smallest of 320 x 240; using 921 x 690"),
+            std::string::npos)
+      << sLog;
+  EXPECT_NE(sLog.find("nOutputSizeX=921 nOutputSizeY=690"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find("CKivCheckMgr::Term : engine check screen stopped after 3 frames"), std::string::npos) << sLog;
+}
+
+TEST(ProgramReportTest, AFailedStartShowsOneBoxWithTheSameWords) {
+  std::unique_ptr<plat::WindowSystem> pWindows = plat::CreateWindowSystem("null");
+  ASSERT_NE(pWindows, nullptr);
+  testing::internal::CaptureStderr();
+  Kiv_ReportStartFailure(pWindows.get(), "the archive a.rez could not be opened", "/tmp/x/vellacor.log");
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sErr, "vellacor: cannot start: the archive a.rez could not be opened (log: /tmp/x/vellacor.log)\n");
+  ASSERT_EQ(pWindows->GetShownMessageBoxes().size(), 1u);
+  const plat::WindowSystem::ShownMessageBox& box = pWindows->GetShownMessageBoxes()[0];
+  EXPECT_EQ(box.sCaption, "Vellacor");
+  EXPECT_EQ(box.sText, "Vellacor cannot start: the archive a.rez could not be opened (log: /tmp/x/vellacor.log)");
+  EXPECT_EQ(box.nType & 0xF0u, plat::MB_ICONERROR);
+}
+
+}  // namespace
