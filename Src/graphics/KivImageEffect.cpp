@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
+#include "Src/core/KivLog.h"
 #include "Src/graphics/KivImageEffectViews.h"
 
 namespace {
@@ -26,18 +28,24 @@ bool ScratchSizeAllowed(int64_t nWidth, int64_t nHeight) {
   return nWidth > 0 && nHeight > 0 && nWidth * nHeight <= kKivEffectMaxScratchPixels;
 }
 
-// One horizontal run of 255 on row y from x1 to x2, clipped to the view.
-void FillSpan(const CKivGrayView& view, int32_t y, int32_t x1, int32_t x2) {
-  if (y < 0 || y >= view.m_nHeight)
-    return;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, view.m_nWidth - 1);
-  if (x1 > x2)
-    return;
-  std::memset(view.Row(y) + x1, 255, static_cast<size_t>(x2 - x1 + 1));
+int32_t SaturateToInt32(int64_t n) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-void FillCircleSpans(const CKivGrayView& view, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+// One horizontal run of 255 on row y from x1 to x2, clipped to the view. Wide, since a centre near the ends of
+// the int32 range plus the radius may leave it.
+void FillSpan(const CKivGrayView& view, int64_t y, int64_t x1, int64_t x2) {
+  if (y < 0 || y >= view.m_nHeight)
+    return;
+  x1 = std::max<int64_t>(x1, 0);
+  x2 = std::min<int64_t>(x2, view.m_nWidth - 1);
+  if (x1 > x2)
+    return;
+  std::memset(view.Row(static_cast<int32_t>(y)) + x1, 255, static_cast<size_t>(x2 - x1 + 1));
+}
+
+void FillCircleSpans(const CKivGrayView& view, int64_t cx, int64_t cy, int64_t x, int64_t y) {
   FillSpan(view, cy + y, cx - x, cx + x);
   FillSpan(view, cy - y, cx - x, cx + x);
   FillSpan(view, cy + x, cx - y, cx + y);
@@ -56,6 +64,18 @@ bool MakeOutlineKernel(CKivImageGray8Generic* pKernel, double dRadius) {
 }
 
 }  // namespace
+
+bool Kiv_OutlineWorkAllowed(const char* pszWho, CKivImageGray8Base* pWhere, const CKivImageGray8Base& kernel,
+                            double dRadius, int32_t nFactor) {
+  const int64_t nWork = Kiv_GrayStampWork(pWhere, kernel.GetWidth(), kernel.GetHeight());
+  if (nWork <= kKivEffectMaxOutlineStampWork)
+    return true;
+  g_Log.Printf(
+      "%s : outline %.3f at factor %d on %d x %d refused, %lld kernel pixels to stamp, above the limit of %lld\n",
+      pszWho, dRadius, nFactor, pWhere->GetWidth() / nFactor, pWhere->GetHeight() / nFactor,
+      static_cast<long long>(nWork), static_cast<long long>(kKivEffectMaxOutlineStampWork));
+  return false;
+}
 
 // --- rectangle helpers ---
 
@@ -78,15 +98,18 @@ void Kiv_RectOrWhole(KivRect* pResult, const KivRect* pRect, int32_t nWidth, int
 
 bool Kiv_ClipRectPair(int32_t nDstHeight, KivRect* pSrc, KivRect* pDst, int32_t nSrcWidth, int32_t nSrcHeight,
                       int32_t nDstWidth, double dAngle) {
-  // The excess of each destination edge beyond the destination image (0 when inside).
-  const int32_t nCutLeft = pDst->nLeft < 0 ? -pDst->nLeft : 0;
-  const int32_t nCutTop = pDst->nTop < 0 ? -pDst->nTop : 0;
-  const int32_t nCutRight = pDst->nRight > nDstWidth - 1 ? pDst->nRight - (nDstWidth - 1) : 0;
-  const int32_t nCutBottom = pDst->nBottom > nDstHeight - 1 ? pDst->nBottom - (nDstHeight - 1) : 0;
-  pDst->nLeft += nCutLeft;
-  pDst->nTop += nCutTop;
-  pDst->nRight -= nCutRight;
-  pDst->nBottom -= nCutBottom;
+  // The excess of each destination edge beyond the destination image (0 when inside), wide: an edge at
+  // INT_MIN is 2^31 outside. A source edge moved past the int32 range saturates, which keeps it outside the
+  // source image, so the verdict below is the one the exact value would give.
+  const int64_t nCutLeft = pDst->nLeft < 0 ? -int64_t{pDst->nLeft} : 0;
+  const int64_t nCutTop = pDst->nTop < 0 ? -int64_t{pDst->nTop} : 0;
+  const int64_t nCutRight = pDst->nRight > nDstWidth - 1 ? int64_t{pDst->nRight} - (int64_t{nDstWidth} - 1) : 0;
+  const int64_t nCutBottom = pDst->nBottom > nDstHeight - 1 ? int64_t{pDst->nBottom} - (int64_t{nDstHeight} - 1) : 0;
+  auto move = [](int32_t& nEdge, int64_t nBy) { nEdge = SaturateToInt32(int64_t{nEdge} + nBy); };
+  move(pDst->nLeft, nCutLeft);
+  move(pDst->nTop, nCutTop);
+  move(pDst->nRight, -nCutRight);
+  move(pDst->nBottom, -nCutBottom);
 
   // Which source edge each destination edge corresponds to, by quarter turns of the source clockwise.
   double dTurn = std::fmod(dAngle, 2.0 * std::numbers::pi);
@@ -101,28 +124,28 @@ bool Kiv_ClipRectPair(int32_t nDstHeight, KivRect* pSrc, KivRect* pDst, int32_t 
     nQuarter = 3;
   switch (nQuarter) {
     case 0:
-      pSrc->nLeft += nCutLeft;
-      pSrc->nTop += nCutTop;
-      pSrc->nRight -= nCutRight;
-      pSrc->nBottom -= nCutBottom;
+      move(pSrc->nLeft, nCutLeft);
+      move(pSrc->nTop, nCutTop);
+      move(pSrc->nRight, -nCutRight);
+      move(pSrc->nBottom, -nCutBottom);
       break;
     case 1:  // the source's bottom row is the destination's left column
-      pSrc->nBottom -= nCutLeft;
-      pSrc->nLeft += nCutTop;
-      pSrc->nTop += nCutRight;
-      pSrc->nRight -= nCutBottom;
+      move(pSrc->nBottom, -nCutLeft);
+      move(pSrc->nLeft, nCutTop);
+      move(pSrc->nTop, nCutRight);
+      move(pSrc->nRight, -nCutBottom);
       break;
     case 2:
-      pSrc->nRight -= nCutLeft;
-      pSrc->nBottom -= nCutTop;
-      pSrc->nLeft += nCutRight;
-      pSrc->nTop += nCutBottom;
+      move(pSrc->nRight, -nCutLeft);
+      move(pSrc->nBottom, -nCutTop);
+      move(pSrc->nLeft, nCutRight);
+      move(pSrc->nTop, nCutBottom);
       break;
     default:
-      pSrc->nTop += nCutLeft;
-      pSrc->nRight -= nCutTop;
-      pSrc->nBottom -= nCutRight;
-      pSrc->nLeft += nCutBottom;
+      move(pSrc->nTop, nCutLeft);
+      move(pSrc->nRight, -nCutTop);
+      move(pSrc->nBottom, -nCutRight);
+      move(pSrc->nLeft, nCutBottom);
       break;
   }
   return pSrc->nLeft <= pSrc->nRight && pSrc->nTop <= pSrc->nBottom && pSrc->nLeft < nSrcWidth &&
@@ -130,7 +153,8 @@ bool Kiv_ClipRectPair(int32_t nDstHeight, KivRect* pSrc, KivRect* pDst, int32_t 
 }
 
 bool Kiv_RectsSameSize(const KivRect& a, const KivRect& b) {
-  return a.nRight - a.nLeft == b.nRight - b.nLeft && a.nBottom - a.nTop == b.nBottom - b.nTop;
+  return int64_t{a.nRight} - a.nLeft == int64_t{b.nRight} - b.nLeft &&
+         int64_t{a.nBottom} - a.nTop == int64_t{b.nBottom} - b.nTop;
 }
 
 bool Kiv_RectsScaled(const KivRect& large, const KivRect& small, int32_t fx, int32_t fy) {
@@ -368,11 +392,31 @@ bool Kiv_GrayMakeDisc(CKivImageGray8Base* pKernel, double dRadius) {
   return Kiv_GrayDownscale(pKernel, &big, s, s, kKivEffectOutlineGamma);
 }
 
+int64_t Kiv_GrayStampWork(CKivImageGray8Base* pWhere, int32_t nKernelWidth, int32_t nKernelHeight) {
+  CKivGrayView w(pWhere);
+  if (!w.IsOk())
+    return -1;
+  if (nKernelWidth < 1 || nKernelHeight < 1 || nKernelWidth > w.m_nWidth || nKernelHeight > w.m_nHeight)
+    return 0;
+  // The centres whose stamp the edges do not cut (see Kiv_GrayStampKernel).
+  const int32_t nFirstX = nKernelWidth / 2, nLastX = w.m_nWidth - nKernelWidth + nKernelWidth / 2;
+  const int32_t nFirstY = nKernelHeight / 2, nLastY = w.m_nHeight - nKernelHeight + nKernelHeight / 2;
+  int64_t nStamps = 0;
+  for (int32_t y = nFirstY; y <= nLastY; ++y) {
+    const uint8_t* pRow = w.Row(y);
+    for (int32_t x = nFirstX; x <= nLastX; ++x)
+      nStamps += pRow[x] != 0 ? 1 : 0;
+  }
+  const int64_t nArea = int64_t{nKernelWidth} * nKernelHeight;
+  return nStamps > std::numeric_limits<int64_t>::max() / nArea ? std::numeric_limits<int64_t>::max() : nStamps * nArea;
+}
+
 bool Kiv_GrayStampKernel(CKivImageGray8Base* pWhere, CKivImageGray8Base* pTarget, CKivImageGray8Base* pKernel) {
   CKivGrayView w(pWhere);
   CKivGrayView t(pTarget);
   CKivGrayView k(pKernel);
-  if (!w.IsOk() || !t.IsOk() || !k.IsOk() || !w.SameSize(t) || w.m_nPitch != t.m_nPitch)
+  if (!w.IsOk() || !t.IsOk() || !k.IsOk() || !w.SameSize(t) || w.m_nPitch != t.m_nPitch ||
+      Kiv_GrayStampWork(pWhere, k.m_nWidth, k.m_nHeight) > kKivEffectMaxOutlineStampWork)
     return false;
   for (int32_t y = 0; y < w.m_nHeight; ++y) {
     const uint8_t* pWhereRow = w.Row(y);
@@ -415,6 +459,8 @@ bool Kiv_GrayOutline(bool bUse5x5, double dRadius, CKivImageGray8Base* pDst, int
     Kiv_GrayMax5x5(&up, &edge);
   else
     Kiv_GrayEdgeRing(&edge, &up);
+  if (!Kiv_OutlineWorkAllowed("Kiv_GrayOutline", &edge, kernel, dRadius, nFactor))
+    return false;
   Kiv_GrayStampKernel(&edge, &up, &kernel);
   Kiv_GrayDownscale(pDst, &up, nFactor, nFactor, kKivEffectOutlineGamma);
   Kiv_GrayMax(pDst, pSrc, nullptr);

@@ -20,6 +20,12 @@ inline constexpr double kKivEffectOutlineGamma = 2.0;
 inline constexpr int64_t kKivEffectMaxScratchPixels = int64_t{1} << 26;
 // The outlines' kernel side (radius x factor) is refused beyond this.
 inline constexpr double kKivEffectMaxKernelRadius = 2048.0;
+// The outlines stamp their disc kernel once per marked pixel of the enlarged mask, so their time is kernel
+// pixels x stamps. Beyond this much stamping an outline is refused with a log line, so that a hostile size or
+// factor fails at once instead of holding the game for minutes; the scratch and radius limits above bound
+// memory, not time. The default 5.5-pixel outline around a screen-sized image of dense text stamps some 2^31
+// kernel pixels, a label's outline about 2^27; the largest outline allowed takes about a second.
+inline constexpr int64_t kKivEffectMaxOutlineStampWork = int64_t{1} << 32;
 
 // --- rectangle helpers ---
 
@@ -58,7 +64,12 @@ bool Kiv_GrayEdgeRing(CKivImageGray8Base* pDst, CKivImageGray8Base* pSrc);
 bool Kiv_GrayMax5x5(CKivImageGray8Base* pSrc, CKivImageGray8Base* pDst);
 bool Kiv_GrayFillCircle(CKivImageGray8Base* pImage, int32_t nRadius, int32_t nCentreX, int32_t nCentreY);
 bool Kiv_GrayMakeDisc(CKivImageGray8Base* pKernel, double dRadius);
+// Refused (false, target unchanged) when its work, as counted by Kiv_GrayStampWork, is above
+// kKivEffectMaxOutlineStampWork.
 bool Kiv_GrayStampKernel(CKivImageGray8Base* pWhere, CKivImageGray8Base* pTarget, CKivImageGray8Base* pKernel);
+// The work of stamping a kernel of that size over where: kernel pixels x the non-zero pixels of where whose
+// stamp lies wholly inside an image of where's size; -1 when where has no pixels.
+int64_t Kiv_GrayStampWork(CKivImageGray8Base* pWhere, int32_t nKernelWidth, int32_t nKernelHeight);
 // The outline around the source mask, at bUse5x5 spread or edge ring, built factor times larger.
 bool Kiv_GrayOutline(bool bUse5x5, double dRadius, CKivImageGray8Base* pDst, int32_t nFactor, CKivImageGray8Base* pSrc);
 

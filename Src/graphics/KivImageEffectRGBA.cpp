@@ -218,6 +218,8 @@ bool Kiv_RGBAOutline(CKivImageRGBA32Base* pDst, CKivImageRGBA32Base* pSrc, uint3
   Kiv_GrayUpscale(&up, &mask, nFactor, nFactor);
   CKivImageGray8Generic edge(up.GetWidth(), up.GetHeight(), true);
   Kiv_GrayMax5x5(&up, &edge);
+  if (!Kiv_OutlineWorkAllowed("Kiv_RGBAOutline", &edge, kernel, dSize, nFactor))
+    return false;
   Kiv_GrayStampKernel(&edge, &up, &kernel);
   Kiv_GrayDownscale(&mask, &up, nFactor, nFactor, dGamma);
 

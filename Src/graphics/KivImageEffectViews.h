@@ -55,6 +55,11 @@ private:
 using CKivGrayView = CKivEffectView<CKivImageGray8Base, uint8_t>;
 using CKivRGBAView = CKivEffectView<CKivImageRGBA32Base, uint32_t>;
 
+// Whether stamping the kernel over where stays within kKivEffectMaxOutlineStampWork; logs the refusal of an
+// outline (dRadius and nFactor as the caller was given them).
+bool Kiv_OutlineWorkAllowed(const char* pszWho, CKivImageGray8Base* pWhere, const CKivImageGray8Base& kernel,
+                            double dRadius, int32_t nFactor);
+
 inline uint32_t KivPixA(uint32_t p) {
   return p >> 24;
 }

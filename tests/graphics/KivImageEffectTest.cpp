@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,8 @@ TEST(KivImageEffectTest, CircleDiscAndStamp) {
   ASSERT_TRUE(Kiv_GrayStampKernel(where.get(), target.get(), &small));
   EXPECT_EQ(GrayBytes(*target), std::vector<uint8_t>(36, 0));
   where->GetPixels()[3 * 6 + 3] = 1;
+  // The work counts the kernel's pixels for the stamp that is drawn only.
+  EXPECT_EQ(Kiv_GrayStampWork(where.get(), 3, 3), 9);
   ASSERT_TRUE(Kiv_GrayStampKernel(where.get(), target.get(), &small));
   EXPECT_EQ(GrayAt(*target, 2, 2), 50);
   EXPECT_EQ(GrayAt(*target, 4, 4), 50);
@@ -230,6 +233,49 @@ TEST(KivImageEffectTest, GrayOutlineGolden) {
   EXPECT_FALSE(Kiv_GrayOutline(false, 0.005, untouched.get(), 4, src.get()));
   EXPECT_FALSE(Kiv_GrayOutline(false, 2.0, untouched.get(), 0, src.get()));
   EXPECT_EQ(GrayBytes(*untouched), std::vector<uint8_t>(256, 3));
+}
+
+// A 256 x 256 image that is all shape, outlined 64 pixels wide at factor 4: a 261-pixel kernel stamped at
+// some 580,000 places, far more work than the limit allows. Both outlines refuse before stamping and leave the
+// destination as it was.
+TEST(KivImageEffectTest, OutlinesBeyondTheStampingLimitAreRefused) {
+  constexpr int32_t n = 256;
+  std::unique_ptr<CKivImageGray8Generic> src(MakeGray(n, n, 255));
+  std::unique_ptr<CKivImageGray8Generic> dst(MakeGray(n, n, 3));
+  EXPECT_FALSE(Kiv_GrayOutline(true, 64.0, dst.get(), 4, src.get()));
+  EXPECT_EQ(GrayBytes(*dst), std::vector<uint8_t>(n * n, 3));
+
+  CKivImageRGBA32Generic img(n, n);
+  std::fill(img.GetPixels(), img.GetPixels() + n * n, 0xFFFFFFFFu);
+  EXPECT_FALSE(Kiv_RGBAOutline(&img, &img, 0xFFFF0000u, 0, true, 4, true, nullptr, 64.0, 2.2));
+  EXPECT_TRUE(std::all_of(img.GetPixels(), img.GetPixels() + n * n, [](uint32_t p) { return p == 0xFFFFFFFFu; }));
+}
+
+// Rectangles reaching the ends of the int32 range are clipped without wrapping round: what lies outside the
+// images is refused, nothing is written.
+TEST(KivImageEffectTest, RectanglesAtTheEndsOfTheRangeAreRefused) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  CKivImageRGBA32Generic src(4, 4), dst(4, 4);
+  std::fill(src.GetPixels(), src.GetPixels() + 16, 0xFF123456u);
+  std::fill(dst.GetPixels(), dst.GetPixels() + 16, 0xFF000000u);
+  struct Case {
+    KivRect rSrc, rDst;
+  };
+  const KivRect whole{0, 0, 3, 3};
+  for (const Case& c :
+       {Case{whole, {kMin, 0, 3, 3}}, Case{whole, {0, kMin, 3, 3}}, Case{whole, {kMin, kMin, kMax, kMax}},
+        Case{{kMin, 0, 3, 3}, whole}, Case{{0, 0, kMax, 3}, {kMin, 0, kMax, 3}}}) {
+    EXPECT_FALSE(Kiv_RGBACopyKeyed(&dst, &src, 0, &c.rSrc, &c.rDst)) << c.rSrc.nLeft << " " << c.rDst.nLeft;
+    EXPECT_FALSE(Kiv_RGBABlend(&dst, &src, &c.rSrc, &c.rDst));
+  }
+  EXPECT_TRUE(std::all_of(dst.GetPixels(), dst.GetPixels() + 16, [](uint32_t p) { return p == 0xFF000000u; }));
+  EXPECT_FALSE(Kiv_RectsSameSize({kMin, 0, kMax, 0}, {0, 0, -1, 0}));
+
+  // A disc centred at the far end of the range lies outside the image.
+  std::unique_ptr<CKivImageGray8Generic> gray(MakeGray(8, 8, 0));
+  EXPECT_TRUE(Kiv_GrayFillCircle(gray.get(), 5, kMax, kMax));
+  EXPECT_TRUE(Kiv_GrayFillCircle(gray.get(), 5, kMin, kMin));
+  EXPECT_EQ(GrayBytes(*gray), std::vector<uint8_t>(64, 0));
 }
 
 // One pixel through each of the mask and colour functions.

@@ -252,6 +252,14 @@ TEST(KivImageScriptCommandsTest, OutlineDrawsAroundAShapeUnlessCrude) {
   ASSERT_EQ(RunScript(sScript, &image), 3);
   g_bCrudeImageScripts = false;
   EXPECT_EQ(RgbAt(image, 4, 5), 0u);
+
+  // A 64-pixel outline only, around a 256 x 256 image that is all shape, is far beyond the stamping limit: the
+  // line counts and the image stays white instead of turning red.
+  ASSERT_EQ(
+      RunScript("KIM 1.0\nstartsize 256 256\nfill 255 255 255\noutline 64000 255 0 0 255 0 0 0 false true\n", &image),
+      3);
+  EXPECT_EQ(RgbAt(image, 128, 128), 0xFFFFFFu);
+  EXPECT_EQ(RgbAt(image, 0, 0), 0xFFFFFFu);
 }
 
 class KivImageScriptDrawTest : public ::testing::Test {
