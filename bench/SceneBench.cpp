@@ -1,5 +1,6 @@
 // Scene frames over a recording device: N sprites with trivial logics, 10% re-sorted and 1% deleted (and replaced)
-// per frame; update + draw time per frame from 500 to 8,000 objects.
+// per frame, update + draw + replacement time per frame from 500 to 8,000 objects; and the creation and deletion of
+// 8,000 and 16,000 sprites at one z, at rising z and at random z.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,6 +36,10 @@ int32_t TrivialLogic(CDynamic* pObject) {
   return 0;
 }
 
+int32_t IdleLogic(CDynamic*) {
+  return 0;
+}
+
 class SceneFixture {
 public:
   explicit SceneFixture(int32_t nObjects) : m_nObjects(nObjects) {
@@ -60,6 +65,7 @@ public:
     if (!m_bReady)
       return;
     m_pTemplate = m_Wap.m_pLogicMgr->CreateTemplate(&TrivialLogic, "Trivial", 0);
+    m_pIdle = m_Wap.m_pLogicMgr->CreateTemplate(&IdleLogic, "Idle", 0);
     m_Wap.m_pImageMgr->AddImageBlank(16, 16, "bench_sprite", 1, true);
     m_pSet = m_Wap.m_pImageMgr->FindImageSet("bench_sprite");
     plat::SeedRandom(7);
@@ -92,6 +98,7 @@ public:
   plat::RecordingGfxDevice* m_pRec = nullptr;
   CKivWap m_Wap;
   CLogic* m_pTemplate = nullptr;
+  CLogic* m_pIdle = nullptr;
   CImageSet* m_pSet = nullptr;
 };
 
@@ -103,8 +110,8 @@ void BM_SceneUpdateAndDraw(benchmark::State& state) {
   }
   for (auto _ : state) {
     scene.Frame();
-    state.PauseTiming();
     scene.TopUp();
+    state.PauseTiming();
     if (scene.m_pRec != nullptr)
       scene.m_pRec->ClearCalls();
     state.ResumeTiming();
@@ -121,5 +128,73 @@ BENCHMARK(BM_SceneUpdateAndDraw)
     ->Arg(8000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+enum ZOrder { kOneZ, kRisingZ, kRandomZ };
+
+int32_t ZOf(int64_t nOrder, int32_t i) {
+  switch (nOrder) {
+    case kOneZ:
+      return 5;
+    case kRisingZ:
+      return i;
+    default:
+      return plat::Random() % kZRange;
+  }
+}
+
+void CreateSprites(SceneFixture& scene, int32_t nCount, int64_t nOrder) {
+  for (int32_t i = 0; i < nCount; ++i)
+    scene.m_Wap.m_pDynamicMgr->CreateSprite(1, 0, 0, ZOf(nOrder, i), scene.m_pIdle, 0);
+}
+
+// Creation of N sprites into an empty scene (arguments: N, z order).
+void BM_SceneCreateSprites(benchmark::State& state) {
+  SceneFixture scene(0);
+  if (!scene.m_bReady) {
+    state.SkipWithError("scene set-up failed");
+    return;
+  }
+  const int32_t nCount = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    plat::SeedRandom(11);
+    CreateSprites(scene, nCount, state.range(1));
+    state.PauseTiming();
+    scene.m_Wap.m_pDynamicMgr->Clear();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(nCount);
+}
+
+// Deletion of N sprites, every one flagged, through one update (arguments: N, z order).
+void BM_SceneDeleteSprites(benchmark::State& state) {
+  SceneFixture scene(0);
+  if (!scene.m_bReady) {
+    state.SkipWithError("scene set-up failed");
+    return;
+  }
+  const int32_t nCount = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    plat::SeedRandom(11);
+    CreateSprites(scene, nCount, state.range(1));
+    for (CDynamic* pObject = scene.m_Wap.m_pDynamicMgr->GetFirst(); pObject != nullptr;
+         pObject = scene.m_Wap.m_pDynamicMgr->GetNext())
+      pObject->AddWapFlags(kDynFlagDelete);
+    state.ResumeTiming();
+    scene.m_Wap.m_pDynamicMgr->Update(false);
+  }
+  state.counters["objects"] = static_cast<double>(nCount);
+}
+
+void CreateDeleteArgs(benchmark::internal::Benchmark* pBench) {
+  pBench->ArgNames({"n", "zorder"});
+  for (int64_t nOrder : {kOneZ, kRisingZ, kRandomZ})
+    for (int64_t n : {8000, 16000})
+      pBench->Args({n, nOrder});
+}
+
+BENCHMARK(BM_SceneCreateSprites)->Apply(CreateDeleteArgs)->Unit(benchmark::kMillisecond);
+// Few iterations: the untimed creation before each one is the slow part when insertion walks the list.
+BENCHMARK(BM_SceneDeleteSprites)->Apply(CreateDeleteArgs)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
