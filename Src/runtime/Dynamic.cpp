@@ -61,6 +61,31 @@ bool ReadName(CWapStream* pStream, char (&buf)[kDynRecordNameBytes]) {
 
 uint32_t g_DynamicNextSerial = 1;
 
+void CDynamicLink::Attach(CDynamic* pTarget) {
+  m_pTarget = pTarget;
+  if (pTarget == nullptr)
+    return;
+  m_pPrev = nullptr;
+  m_pNext = pTarget->m_pFirstLink;
+  if (m_pNext != nullptr)
+    m_pNext->m_pPrev = this;
+  pTarget->m_pFirstLink = this;
+}
+
+void CDynamicLink::Detach() {
+  if (m_pTarget == nullptr)
+    return;
+  if (m_pPrev != nullptr)
+    m_pPrev->m_pNext = m_pNext;
+  else
+    m_pTarget->m_pFirstLink = m_pNext;
+  if (m_pNext != nullptr)
+    m_pNext->m_pPrev = m_pPrev;
+  m_pTarget = nullptr;
+  m_pPrev = nullptr;
+  m_pNext = nullptr;
+}
+
 const CKivString* CDynamicBrand::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CDynamicBrand);
 }
@@ -80,6 +105,9 @@ CDynamic::CDynamic(uint32_t uCreationFlags, CKivWap* pWap, int32_t nId) : CVisua
 }
 
 CDynamic::~CDynamic() {
+  // Partners and linked objects of others (and of their logics) must not outlive this object.
+  while (m_pFirstLink != nullptr)
+    m_pFirstLink->Detach();
   CDynamic::Term();
 }
 

@@ -7,6 +7,7 @@
 #include "Src/core/KivString.h"
 #include "Src/runtime/WapObj.h"
 
+class CDynamic;
 class CLogic;
 class CPage;
 
@@ -39,6 +40,43 @@ inline constexpr uint32_t kDynRecordNameBytes = 128;
 
 // The next serial number to be given (starts at 1; never reused within a run).
 extern uint32_t g_DynamicNextSerial;
+
+// A link from one object (or logic) to a dynamic object. Every link to an object is cleared when that object is
+// destroyed, so a holder finds null rather than freed memory. Used like a plain pointer.
+class CDynamicLink {
+public:
+  CDynamicLink() = default;
+  CDynamicLink(CDynamic* pTarget) { Attach(pTarget); }  // implicit: stands in for a pointer
+  CDynamicLink(const CDynamicLink& other) { Attach(other.m_pTarget); }
+  ~CDynamicLink() { Detach(); }
+  CDynamicLink& operator=(const CDynamicLink& other) {
+    Set(other.m_pTarget);
+    return *this;
+  }
+  CDynamicLink& operator=(CDynamic* pTarget) {
+    Set(pTarget);
+    return *this;
+  }
+  operator CDynamic*() const { return m_pTarget; }  // implicit: stands in for a pointer
+  CDynamic* operator->() const { return m_pTarget; }
+  CDynamic* Get() const { return m_pTarget; }
+  void Set(CDynamic* pTarget) {
+    if (pTarget != m_pTarget) {
+      Detach();
+      Attach(pTarget);
+    }
+  }
+
+private:
+  friend class CDynamic;
+  void Attach(CDynamic* pTarget);
+  void Detach();
+
+  CDynamic* m_pTarget = nullptr;
+  // The other links to the same object.
+  CDynamicLink* m_pPrev = nullptr;
+  CDynamicLink* m_pNext = nullptr;
+};
 
 // One serial number, usable as a map key: compares and hashes by its value.
 class CDynamicBrand : public CKivObject {
@@ -95,12 +133,12 @@ public:
   int32_t m_nZ = 0;
   CLogic* m_pLogic = nullptr;
   CLogic* m_pHurtLogic = nullptr;
-  CDynamic* m_pHurtPartner = nullptr;
+  CDynamicLink m_pHurtPartner;
   CLogic* m_pHitLogic = nullptr;
-  CDynamic* m_pHitPartner = nullptr;
+  CDynamicLink m_pHitPartner;
   CLogic* m_pThirdLogic = nullptr;
-  CDynamic* m_pThirdPartner = nullptr;
-  CDynamic* m_pLinked = nullptr;
+  CDynamicLink m_pThirdPartner;
+  CDynamicLink m_pLinked;
   WapDrawnArea m_PrevDrawn;
   CKivStringIgnoreCase m_sName;
   int32_t m_nAfterName = 0;
@@ -122,9 +160,19 @@ public:
   // its deletion has begun, so that a logic asking for it again does not destroy it twice.
   CKivCollectionList::CElem* m_pMgrElem = nullptr;
   bool m_bDeleting = false;
+  // The manager's z index: the z the object was placed with and its neighbours of that z in list order.
+  bool m_bZIndexed = false;
+  int32_t m_nPlacedZ = 0;
+  CDynamic* m_pZPrev = nullptr;
+  CDynamic* m_pZNext = nullptr;
 
 protected:
   bool SetEventLogic(CLogic** ppLogic, const CLogic* pTemplate);
   bool WriteRecord(CWapStream* pStream);
   bool ReadRecord(CWapStream* pStream);
+
+private:
+  friend class CDynamicLink;
+  // The first of the links that point at this object.
+  CDynamicLink* m_pFirstLink = nullptr;
 };

@@ -2,7 +2,8 @@
 // drawing, searches, teardown and the collision pass.
 #include "Src/runtime/DynamicMgr.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivIterator.h"
@@ -15,6 +16,10 @@ uint32_t g_WapFrameDelta = 0;
 bool g_bWapFrameTimeSet = false;
 
 namespace {
+
+// A serial map takes eight times its bins once it holds twice as many pairs as bins.
+constexpr uint32_t kSerialMapLoad = 2;
+constexpr uint32_t kSerialMapGrowth = 8;
 
 CDynamic* ObjectOf(const CKivCollectionList::CElem* pElem) {
   return static_cast<CDynamic*>(pElem->m_pObject);
@@ -89,26 +94,132 @@ bool CDynamicMgr::AddDynamic(CDynamic* pObject, bool bAddToMaps) {
   if (pObject == nullptr || pObject->HasWapFlags(kDynFlagUnmanaged) || pObject->m_pMgrElem != nullptr)
     return false;
   if (bAddToMaps) {
+    GrowSerialMap(&m_SerialMap1);
+    GrowSerialMap(&m_SerialMap2);
     m_SerialMap1.Add(&pObject->m_SerialKey, pObject);
     m_SerialMap2.Add(&pObject->m_SerialKey, pObject);
   }
-  CKivCollectionList::CElem* pAnchor = m_List.GetHeadElem();
-  while (pAnchor != nullptr) {
-    const CDynamic* pOther = ObjectOf(pAnchor);
-    if (pOther->m_nZ > pObject->m_nZ && !pOther->HasWapFlags(kDynFlagResort))
-      break;
-    pAnchor = pAnchor->m_pNext;
-  }
-  CKivCollectionList::CElem* pElem = nullptr;
-  const bool bAdded =
-      pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem) : m_List.AddTailEx(pObject, &pElem);
-  if (!bAdded) {
+  if (!LinkInOrder(pObject)) {
     RemoveFromMaps(pObject);
     return false;
   }
+  return true;
+}
+
+CKivCollectionList::CElem* CDynamicMgr::WalkForAnchor(int32_t z) const {
+  CKivCollectionList::CElem* pAnchor = m_List.GetHeadElem();
+  while (pAnchor != nullptr) {
+    const CDynamic* pOther = ObjectOf(pAnchor);
+    if (pOther->m_nZ > z && !pOther->HasWapFlags(kDynFlagResort))
+      break;
+    pAnchor = pAnchor->m_pNext;
+  }
+  return pAnchor;
+}
+
+bool CDynamicMgr::FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor) {
+  auto it = m_ZIndex.upper_bound(z);
+  while (it != m_ZIndex.end()) {
+    CDynamic* pHead = it->second.pHead;
+    if (pHead->HasWapFlags(kDynFlagResort)) {
+      // Flagged for re-sorting since it was indexed: no anchor; it comes back with its re-sort.
+      UnindexZ(pHead);
+      it = m_ZIndex.upper_bound(z);
+      continue;
+    }
+    if (pHead->m_nZ != pHead->m_nPlacedZ) {
+      DropZIndex();
+      return false;
+    }
+    *ppAnchor = pHead->m_pMgrElem;
+    return true;
+  }
+  *ppAnchor = nullptr;
+  return true;
+}
+
+bool CDynamicMgr::LinkInOrder(CDynamic* pObject) {
+  CKivCollectionList::CElem* pAnchor = nullptr;
+  if (m_bZIndexDropped || !FindAnchor(pObject->m_nZ, &pAnchor))
+    pAnchor = WalkForAnchor(pObject->m_nZ);
+  CKivCollectionList::CElem* pElem = nullptr;
+  const bool bAdded =
+      pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem) : m_List.AddTailEx(pObject, &pElem);
+  if (!bAdded)
+    return false;
   pObject->m_pMgrElem = pElem;
   m_Listed[pObject->GetSerial()] = pObject;
+  if (!m_bZIndexDropped && !pObject->HasWapFlags(kDynFlagResort))
+    IndexZ(pObject);
   return true;
+}
+
+void CDynamicMgr::IndexZ(CDynamic* pObject) {
+  // The object went in behind every indexed object of its z, so it ends its bucket.
+  ZBucket& bucket = m_ZIndex[pObject->m_nZ];
+  pObject->m_bZIndexed = true;
+  pObject->m_nPlacedZ = pObject->m_nZ;
+  pObject->m_pZPrev = bucket.pTail;
+  pObject->m_pZNext = nullptr;
+  if (bucket.pTail != nullptr)
+    bucket.pTail->m_pZNext = pObject;
+  else
+    bucket.pHead = pObject;
+  bucket.pTail = pObject;
+}
+
+void CDynamicMgr::UnindexZ(CDynamic* pObject) {
+  if (!pObject->m_bZIndexed)
+    return;
+  const auto it = m_ZIndex.find(pObject->m_nPlacedZ);
+  ZBucket& bucket = it->second;
+  if (pObject->m_pZPrev != nullptr)
+    pObject->m_pZPrev->m_pZNext = pObject->m_pZNext;
+  else
+    bucket.pHead = pObject->m_pZNext;
+  if (pObject->m_pZNext != nullptr)
+    pObject->m_pZNext->m_pZPrev = pObject->m_pZPrev;
+  else
+    bucket.pTail = pObject->m_pZPrev;
+  if (bucket.pHead == nullptr)
+    m_ZIndex.erase(it);
+  pObject->m_bZIndexed = false;
+  pObject->m_pZPrev = nullptr;
+  pObject->m_pZNext = nullptr;
+}
+
+void CDynamicMgr::DropZIndex() {
+  for (auto& entry : m_ZIndex) {
+    CDynamic* pObject = entry.second.pHead;
+    while (pObject != nullptr) {
+      CDynamic* pNext = pObject->m_pZNext;
+      pObject->m_bZIndexed = false;
+      pObject->m_pZPrev = nullptr;
+      pObject->m_pZNext = nullptr;
+      pObject = pNext;
+    }
+  }
+  m_ZIndex.clear();
+  m_bZIndexDropped = true;
+}
+
+void CDynamicMgr::RebuildZIndex() {
+  // Only a list whose objects (those not waiting to be re-sorted) ascend in z can be indexed again.
+  bool bFirst = true;
+  int32_t nLastZ = 0;
+  for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext) {
+    const CDynamic* pObject = ObjectOf(pElem);
+    if (pObject->HasWapFlags(kDynFlagResort))
+      continue;
+    if (!bFirst && pObject->m_nZ < nLastZ)
+      return;
+    bFirst = false;
+    nLastZ = pObject->m_nZ;
+  }
+  m_bZIndexDropped = false;
+  for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext)
+    if (!ObjectOf(pElem)->HasWapFlags(kDynFlagResort))
+      IndexZ(ObjectOf(pElem));
 }
 
 void CDynamicMgr::Unlink(CDynamic* pObject) {
@@ -120,12 +231,39 @@ void CDynamicMgr::Unlink(CDynamic* pObject) {
   CKivCollectionList::CElem* pElem = pObject->m_pMgrElem;
   pObject->m_pMgrElem = nullptr;
   m_Listed.erase(pObject->GetSerial());
+  UnindexZ(pObject);
   m_List.UnlinkElem(pElem);
 }
 
 void CDynamicMgr::RemoveFromMaps(CDynamic* pObject) {
   m_SerialMap2.Remove(&pObject->m_SerialKey);
   m_SerialMap1.Remove(&pObject->m_SerialKey);
+}
+
+void CDynamicMgr::GrowSerialMap(CKivCollectionMapHash* pMap) {
+  const uint32_t nBins = pMap->GetBinCount();
+  if (static_cast<uint32_t>(pMap->GetCount()) < kSerialMapLoad * nBins || nBins > UINT32_MAX / kSerialMapGrowth)
+    return;
+  // Bins are only set on an empty map: take the pairs out (holding them meanwhile) and put them back.
+  std::vector<std::pair<CKivObject*, CKivObject*>> pairs;
+  pairs.reserve(static_cast<size_t>(pMap->GetCount()));
+  CKivCollectionMapHash::CHashElemList* pBins = pMap->GetBins();
+  for (uint32_t i = 0; pBins != nullptr && i < nBins; ++i) {
+    for (CKivCollectionMapHash::CHashElem* pElem = pBins[i].m_pFirst; pElem != nullptr; pElem = pElem->m_pNext) {
+      pElem->m_pKey->AddRef();
+      if (pElem->m_pValue != nullptr)
+        pElem->m_pValue->AddRef();
+      pairs.emplace_back(pElem->m_pKey, pElem->m_pValue);
+    }
+  }
+  pMap->RemoveAll();
+  pMap->SetBinCount(nBins * kSerialMapGrowth);
+  for (const auto& pair : pairs) {
+    pMap->Add(pair.first, pair.second);
+    pair.first->Release();
+    if (pair.second != nullptr)
+      pair.second->Release();
+  }
 }
 
 void CDynamicMgr::DestroyObject(CDynamic* pObject, bool bFromMaps) {
@@ -197,13 +335,11 @@ void CDynamicMgr::Clear() {
   }
   delete m_pIterator;
   m_pIterator = nullptr;
+  m_ZIndex.clear();
+  m_bZIndexDropped = false;
 }
 
 void CDynamicMgr::Resort(const std::vector<uint32_t>& serials) {
-  // Taking every object out first and merging them back in one walk gives the same order as re-inserting
-  // them one by one (objects that wait for re-sorting are never anchors), in linear time.
-  std::vector<CDynamic*> pending;
-  pending.reserve(serials.size());
   for (uint32_t uSerial : serials) {
     CDynamic* pObject = FindListed(uSerial);
     if (pObject == nullptr || pObject->m_bDeleting)
@@ -211,34 +347,13 @@ void CDynamicMgr::Resort(const std::vector<uint32_t>& serials) {
     pObject->ClearWapFlags(kDynFlagResort);
     pObject->AddRef();  // kept alive while it is out of the list
     Unlink(pObject);
-    pending.push_back(pObject);
-  }
-  std::stable_sort(pending.begin(), pending.end(),
-                   [](const CDynamic* pA, const CDynamic* pB) { return pA->m_nZ < pB->m_nZ; });
-  size_t nNext = 0;
-  auto insert = [&](CDynamic* pObject, CKivCollectionList::CElem* pAnchor) {
-    CKivCollectionList::CElem* pElem = nullptr;
-    const bool bAdded =
-        pAnchor != nullptr ? m_List.InsertBeforeElemEx(pObject, pAnchor, &pElem) : m_List.AddTailEx(pObject, &pElem);
+    const bool bLinked = LinkInOrder(pObject);
     pObject->Release();
-    if (bAdded) {
-      pObject->m_pMgrElem = pElem;
-      m_Listed[pObject->GetSerial()] = pObject;
-    } else {
+    if (!bLinked) {
       RemoveFromMaps(pObject);
       delete pObject;
     }
-  };
-  for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr && nNext < pending.size();
-       pElem = pElem->m_pNext) {
-    const CDynamic* pAnchor = ObjectOf(pElem);
-    if (pAnchor->HasWapFlags(kDynFlagResort))
-      continue;
-    while (nNext < pending.size() && pAnchor->m_nZ > pending[nNext]->m_nZ)
-      insert(pending[nNext++], pElem);
   }
-  while (nNext < pending.size())
-    insert(pending[nNext++], nullptr);
 }
 
 void CDynamicMgr::Update(bool bSetTime) {
@@ -279,6 +394,9 @@ void CDynamicMgr::Update(bool bSetTime) {
     }
     if (bCall)
       pLogic->Call(pObject);
+    if (!pObject->HasWapFlags(kDynFlagDelete | kDynFlagResort) && !m_bZIndexDropped &&
+        (!pObject->m_bZIndexed || pObject->m_nZ != pObject->m_nPlacedZ))
+      DropZIndex();  // its z changed, or its re-sort flag went, without a re-sort
     if (pObject->HasWapFlags(kDynFlagDelete)) {
       if (m_DeleteSerials.size() == m_DeleteSerials.capacity())
         m_DeleteSerials.reserve(m_DeleteSerials.size() + kDynamicMgrArrayStep);
@@ -297,6 +415,8 @@ void CDynamicMgr::Update(bool bSetTime) {
     serials.swap(m_ResortSerials);
     Resort(serials);
   }
+  if (m_bZIndexDropped)
+    RebuildZIndex();
 }
 
 void CDynamicMgr::Draw(CPage* pPage) {
@@ -379,7 +499,7 @@ bool CDynamicMgr::BoxesOverlap(const CDynamic* pHitter, const CDynamic* pTarget)
 }
 
 void CDynamicMgr::CollidePair(CDynamic* pA, CDynamic* pB) {
-  if (pA == pB || ((pA->m_uWapFlags ^ pB->m_uWapFlags) & kDynFlagCollisionGroup) != 0)
+  if (((pA->m_uWapFlags ^ pB->m_uWapFlags) & kDynFlagCollisionGroup) != 0)
     return;
   HitOnce(pB, pA);
   HitOnce(pA, pB);
@@ -390,12 +510,13 @@ void CDynamicMgr::Collide() {
     return;
   m_DeleteSerials.clear();
   m_bWalking = true;
-  // Each unordered pair once: both directions are tested within it, so hit points are taken once per pass.
+  // Every ordered pair, an object with itself included: a pair comes up once in each order, both directions are
+  // tested each time, and the game's power and hit points are tuned to that.
   for (CKivCollectionList::CElem* pElemA = m_List.GetHeadElem(); pElemA != nullptr; pElemA = pElemA->m_pNext) {
     CDynamic* pA = ObjectOf(pElemA);
     if (pA->HasWapFlags(kDynFlagNoCollide))
       continue;
-    for (CKivCollectionList::CElem* pElemB = pElemA->m_pNext; pElemB != nullptr; pElemB = pElemB->m_pNext) {
+    for (CKivCollectionList::CElem* pElemB = m_List.GetHeadElem(); pElemB != nullptr; pElemB = pElemB->m_pNext) {
       CDynamic* pB = ObjectOf(pElemB);
       if (!pB->HasWapFlags(kDynFlagNoCollide))
         CollidePair(pA, pB);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -46,8 +47,11 @@ public:
   CSprite* CreateSpriteWithLogicName(const char* pszLogicName, int32_t nId, int32_t x, int32_t y, int32_t z,
                                      uint32_t uCreationFlags);
   CRenderSprite* CreateRenderSprite(const CLogic* pTemplate);
-  // Puts the object in z order (behind every object of lower or equal z); the list takes a reference and
-  // the manager owns the object from now on. Unmanaged objects (flag 0x800) are ignored.
+  // Puts the object in z order (behind every object of lower or equal z; objects waiting to be re-sorted are
+  // passed over); the list takes a reference and the manager owns the object from now on. Unmanaged objects
+  // (flag 0x800) are ignored. A listed object changes its z only together with the re-sort flag 0x20000, and
+  // loses that flag only through the re-sort: the z index that makes insertion fast relies on it, and falls
+  // back to walking the list when it finds the rule broken.
   bool AddDynamic(CDynamic* pObject, bool bAddToMaps);
   void DeleteDynamic(CDynamic* pObject);
   void DeleteFlaggedNow();
@@ -87,9 +91,23 @@ private:
   void DestroyObject(CDynamic* pObject, bool bFromMaps);
   void Unlink(CDynamic* pObject);
   void RemoveFromMaps(CDynamic* pObject);
+  // Spreads a serial map that has grown dense over more bins, so that adds and lookups stay short.
+  static void GrowSerialMap(CKivCollectionMapHash* pMap);
   void CollidePair(CDynamic* pA, CDynamic* pB);
-  // Re-inserts the objects whose serials are given, in that order, with the insertion rule of AddDynamic.
+  // Re-inserts the objects whose serials are given, one by one in that order, with AddDynamic's rule.
   void Resort(const std::vector<uint32_t>& serials);
+
+  // Links a listed object into the list at its z place (and into the z index).
+  bool LinkInOrder(CDynamic* pObject);
+  // The element to insert an object of z before (null: the end), by walking the list from the front.
+  CKivCollectionList::CElem* WalkForAnchor(int32_t z) const;
+  // The same from the z index; false when the index has found itself out of step with the list.
+  bool FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor);
+  void IndexZ(CDynamic* pObject);
+  void UnindexZ(CDynamic* pObject);
+  // Forgets the z index; insertions walk the list until RebuildZIndex finds the list in order again.
+  void DropZIndex();
+  void RebuildZIndex();
   // Deletion array entries run after the walk; a deletion asked for during a walk joins them.
   void RunDeletions();
 
@@ -100,4 +118,14 @@ private:
   std::vector<uint32_t> m_ResortSerials;
   // True while an update or collision pass walks the list: deletions wait until the walk is over.
   bool m_bWalking = false;
+
+  // The z index: for each z, the listed objects placed with it that were not waiting to be re-sorted, in list
+  // order (no bucket is empty). Among such objects the list ascends in z, so the first of the lowest z above an
+  // object's z is the object it goes before.
+  struct ZBucket {
+    CDynamic* pHead = nullptr;
+    CDynamic* pTail = nullptr;
+  };
+  std::map<int32_t, ZBucket> m_ZIndex;
+  bool m_bZIndexDropped = false;
 };

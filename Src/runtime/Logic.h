@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "Src/core/KivString.h"
+#include "Src/runtime/Dynamic.h"
 #include "Src/runtime/WapObj.h"
-
-class CDynamic;
 
 // A logic: takes its object; the returned value is the game's own.
 using WapLogicFunc = int32_t (*)(CDynamic* pObject);
@@ -69,7 +68,7 @@ public:
   KivRect m_rcWork[kLogicWorkRects] = {};
   int32_t m_nWorkB[kLogicWorkValuesB] = {};
   int32_t m_nAfterWork[2] = {0, 0};
-  CDynamic* m_pLinked = nullptr;
+  CDynamicLink m_pLinked;
   WapLogicFunc m_pCallback = nullptr;
   uint8_t* m_pUserData = nullptr;
   CWapSaveHook* m_pSaveHook = nullptr;

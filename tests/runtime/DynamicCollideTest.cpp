@@ -1,4 +1,5 @@
-// Tests of the collision pass: box overlap, masks and flags, hit points taken once per pair, event logics.
+// Tests of the collision pass: box overlap, masks and flags, every ordered pair and an object with itself, event
+// logics.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/DynamicTestScene.h"
@@ -59,15 +60,20 @@ protected:
   CTestDynamic* m_pAttacker = nullptr;
 };
 
-TEST_F(DynamicHitPointsTest, EachPairTakesHitPointsOncePerPass) {
-  Mgr()->Collide();
-  EXPECT_EQ(m_pVictim->GetHitPoints(), 1);
-  EXPECT_EQ(m_pVictim->m_pLogic->m_nState, kLogicStateStart);
+TEST_F(DynamicHitPointsTest, EachPairComesUpInBothOrders) {
   Mgr()->Collide();
   EXPECT_EQ(m_pVictim->GetHitPoints(), -1);
   EXPECT_EQ(m_pVictim->m_pLogic->m_nState, kLogicStateNoHitPoints);
   // No callback ran in the pass; the logic sees the state on its next call.
   EXPECT_TRUE(g_LogicCalls.empty());
+  // Whichever of the two comes first in the list.
+  m_pVictim->m_nUser[kDynUserHitPoints] = 3;
+  m_pVictim->m_nZ = 9;
+  m_pVictim->AddWapFlags(kDynFlagResort);
+  Mgr()->Update(false);
+  ASSERT_EQ(ListOrder(), (std::vector<int32_t>{2, 1}));
+  Mgr()->Collide();
+  EXPECT_EQ(m_pVictim->GetHitPoints(), -1);
 }
 
 TEST_F(DynamicHitPointsTest, FlagsAndGroupsKeepObjectsApart) {
@@ -89,17 +95,21 @@ TEST_F(DynamicHitPointsTest, FlagsAndGroupsKeepObjectsApart) {
   m_pVictim->AddWapFlags(kDynFlagCollisionGroup);
   m_pAttacker->AddWapFlags(kDynFlagCollisionGroup);
   Mgr()->Collide();
-  EXPECT_EQ(m_pVictim->GetHitPoints(), 1);
+  EXPECT_EQ(m_pVictim->GetHitPoints(), -1);
 }
 
-TEST_F(DynamicHitPointsTest, ObjectNeverHitsItself) {
+TEST_F(DynamicHitPointsTest, ObjectIsPairedWithItself) {
   m_pAttacker->m_uHurtByMask = 0x1;
   m_pAttacker->AddWapFlags(kDynFlagHitPoints);
   m_pAttacker->m_nUser[kDynUserHitPoints] = 5;
   m_pAttacker->m_rcBox[kDynBoxBody] = {5, 5, 6, 6};
   m_pVictim->m_nX = 500;  // out of reach
+  // Its one pair with itself runs both directions.
   Mgr()->Collide();
-  EXPECT_EQ(m_pAttacker->GetHitPoints(), 5);
+  EXPECT_EQ(m_pAttacker->GetHitPoints(), 1);
+  m_pAttacker->AddWapFlags(kDynFlagHitsNothing);
+  Mgr()->Collide();
+  EXPECT_EQ(m_pAttacker->GetHitPoints(), 1);
 }
 
 // Hurt and hit logics record the object they were called with and its partner.
@@ -122,8 +132,8 @@ TEST_F(DynamicHitPointsTest, HitAndHurtLogicsRunWithTheirPartners) {
   m_pVictim->m_uKindMask = 0x4;
   EXPECT_FALSE(m_pAttacker->SetThirdLogic(nullptr));
   Mgr()->Collide();
-  // The attacker scores first, then the victim is hurt.
-  EXPECT_EQ(g_EventCalls, (std::vector<std::pair<int32_t, int32_t>>{{-2, 1}, {1, 2}}));
+  // The attacker scores first, then the victim is hurt; once for each order of the pair.
+  EXPECT_EQ(g_EventCalls, (std::vector<std::pair<int32_t, int32_t>>{{-2, 1}, {1, 2}, {-2, 1}, {1, 2}}));
   EXPECT_EQ(m_pVictim->GetHitPoints(), 3);
 }
 

@@ -2,6 +2,8 @@
 // skip counts, the frame delta, searches and teardown.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <list>
 #include <vector>
 
 #include "Src/runtime/Sprite.h"
@@ -89,6 +91,144 @@ TEST_F(DynamicMgrTest, ObjectAwaitingResortIsNoInsertionAnchor) {
   pWaiting->AddWapFlags(kDynFlagResort);
   Add(3, 20);  // passes over the waiting object of higher z
   EXPECT_EQ(ListOrder(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// The list as a plain model: insertion walks from the front to the first object of higher z that is not waiting to
+// be re-sorted, and the update replays what each logic call did, in the order of the calls.
+struct ModelEntry {
+  int32_t nId;
+  int32_t z;
+  bool bResort;
+  bool bDelete;
+};
+using ListModel = std::list<ModelEntry>;
+
+void ModelInsert(ListModel& model, const ModelEntry& entry) {
+  auto it = model.begin();
+  while (it != model.end() && !(it->z > entry.z && !it->bResort))
+    ++it;
+  model.insert(it, entry);
+}
+
+struct LogicAct {
+  enum Kind { kMove, kMoveUnflagged, kDelete, kCreate } eKind;
+  int32_t nId;  // the created object's
+  int32_t z;
+  bool bResort;
+};
+struct LogicCallRecord {
+  int32_t nId;
+  std::vector<LogicAct> acts;
+};
+
+// Replays one update on the model: the walk takes the following entry before the call's acts, then deletions, then
+// re-sorts one by one.
+void ModelUpdate(ListModel& model, const std::vector<LogicCallRecord>& calls) {
+  std::vector<int32_t> resorts;
+  size_t nCall = 0;
+  for (auto it = model.begin(); it != model.end();) {
+    const auto next = std::next(it);
+    ASSERT_LT(nCall, calls.size());
+    ASSERT_EQ(calls[nCall].nId, it->nId) << "walk order at call " << nCall;
+    for (const LogicAct& act : calls[nCall].acts) {
+      if (act.eKind == LogicAct::kMove) {
+        it->z = act.z;
+        it->bResort = true;
+      } else if (act.eKind == LogicAct::kMoveUnflagged) {
+        it->z = act.z;
+      } else if (act.eKind == LogicAct::kDelete) {
+        it->bDelete = true;
+      } else {
+        ModelInsert(model, {act.nId, act.z, act.bResort, false});
+      }
+    }
+    if (!it->bDelete && it->bResort)
+      resorts.push_back(it->nId);
+    it = next;
+    ++nCall;
+  }
+  EXPECT_EQ(nCall, calls.size());
+  model.remove_if([](const ModelEntry& e) { return e.bDelete; });
+  for (int32_t nId : resorts) {
+    for (auto it = model.begin(); it != model.end(); ++it) {
+      if (it->nId == nId) {
+        ModelEntry entry = *it;
+        model.erase(it);
+        entry.bResort = false;
+        ModelInsert(model, entry);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(DynamicMgrTest, InsertionAndResortingMatchThePlainWalk) {
+  uint32_t uSeed = 2024;
+  auto rnd = [&](uint32_t n) {
+    uSeed = uSeed * 1103515245u + 12345u;
+    return static_cast<int32_t>((uSeed >> 16) % n);
+  };
+  ListModel model;
+  std::vector<LogicCallRecord> calls;
+  int32_t nNextId = 1;
+  auto create = [&](int32_t z, bool bResort) {
+    const int32_t nId = nNextId++;
+    Add(nId, z, bResort ? kDynFlagResort : 0);
+    return nId;
+  };
+  auto modelIds = [&] {
+    std::vector<int32_t> ids;
+    for (const ModelEntry& e : model)
+      ids.push_back(e.nId);
+    return ids;
+  };
+  g_OnLogicCall = [&](CDynamic* p) {
+    LogicCallRecord record{p->m_nId, {}};
+    const int32_t nRoll = rnd(20);
+    if (nRoll == 0) {
+      // Outside the rule: z changes without a re-sort, which the walk still reads.
+      p->m_nZ = rnd(8);
+      record.acts.push_back({LogicAct::kMoveUnflagged, 0, p->m_nZ, false});
+    } else {
+      if (nRoll < 5) {
+        p->m_nZ = rnd(8);
+        p->AddWapFlags(kDynFlagResort);
+        record.acts.push_back({LogicAct::kMove, 0, p->m_nZ, true});
+      } else if (nRoll < 8) {
+        p->AddWapFlags(kDynFlagDelete);
+        record.acts.push_back({LogicAct::kDelete, 0, 0, false});
+      }
+      if (rnd(8) == 0 && Mgr()->GetCount() < 80) {
+        const int32_t z = rnd(8);
+        const bool bResort = rnd(4) == 0;
+        record.acts.push_back({LogicAct::kCreate, create(z, bResort), z, bResort});
+      }
+    }
+    calls.push_back(record);
+  };
+  for (int nRound = 0; nRound < 150; ++nRound) {
+    // Waiting to be re-sorted while objects are created.
+    if (!model.empty() && rnd(3) == 0) {
+      auto it = std::next(model.begin(), rnd(static_cast<uint32_t>(model.size())));
+      CDynamic* pObject = Mgr()->FindDynamicById(it->nId);
+      ASSERT_NE(pObject, nullptr);
+      pObject->m_nZ = it->z = rnd(8);
+      pObject->AddWapFlags(kDynFlagResort);
+      it->bResort = true;
+    }
+    for (int i = rnd(4); i > 0; --i) {
+      const int32_t z = rnd(8);
+      const bool bResort = rnd(5) == 0;
+      ModelInsert(model, {create(z, bResort), z, bResort, false});
+    }
+    ASSERT_EQ(ListOrder(), modelIds()) << "round " << nRound << " before the update";
+    calls.clear();
+    g_LogicCalls.clear();
+    Mgr()->Update(false);
+    ModelUpdate(model, calls);
+    ASSERT_EQ(ListOrder(), modelIds()) << "round " << nRound << " after the update";
+  }
+  EXPECT_GT(model.size(), 20u);
 }
 
 // Delay and skip count against the frame delta, with and without the scene's clamp.

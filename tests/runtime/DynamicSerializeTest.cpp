@@ -100,6 +100,39 @@ TEST_F(DynamicSerializeTest, PhasesRunTheLogicEventsAndRelinkBySerial) {
   EXPECT_FALSE(pObject->Serialize(nullptr, kWapPhaseSave, 0, 0));
 }
 
+TEST_F(DynamicSerializeTest, LinksToADeletedObjectAreCleared) {
+  CTestDynamic* pTarget = Add(1, 0);
+  CTestDynamic* pObject = Add(2, 0);
+  pObject->m_pLinked = pTarget;
+  pObject->m_pLogic->m_pLinked = pTarget;
+  pObject->m_pHurtPartner = pTarget;
+  pObject->m_pHitPartner = pTarget;
+  pTarget->m_pLinked = pTarget;
+  pTarget->m_pThirdPartner = pObject;
+  pTarget->AddWapFlags(kDynFlagDelete);
+  Mgr()->Update(false);
+  ASSERT_EQ(ListOrder(), (std::vector<int32_t>{2}));
+
+  CMemoryWapStream stream;
+  ASSERT_TRUE(pObject->Serialize(&stream, kWapPhasePrepare, 0, 0));
+  EXPECT_EQ(pObject->m_LinkKey.m_uValue, 0u);
+  EXPECT_EQ(pObject->m_pLogic->m_uLinkSerial, 0u);
+  EXPECT_EQ(pObject->m_pHurtPartner, nullptr);
+  EXPECT_EQ(pObject->m_pHitPartner, nullptr);
+
+  // Links made by the relink phase are cleared the same way.
+  CTestDynamic* pNew = Add(3, 0);
+  pObject->m_LinkKey.m_uValue = pNew->GetSerial();
+  pObject->m_pLogic->m_uLinkSerial = pNew->GetSerial();
+  ASSERT_TRUE(pObject->Serialize(&stream, kWapPhaseRelink, 0, 0));
+  ASSERT_EQ(pObject->m_pLinked, pNew);
+  ASSERT_EQ(pObject->m_pLogic->m_pLinked, pNew);
+  Mgr()->DeleteDynamic(pNew);
+  ASSERT_TRUE(pObject->Serialize(&stream, kWapPhasePrepare, 0, 0));
+  EXPECT_EQ(pObject->m_LinkKey.m_uValue, 0u);
+  EXPECT_EQ(pObject->m_pLogic->m_uLinkSerial, 0u);
+}
+
 TEST_F(DynamicSerializeTest, BadRecordsFailWithoutHarm) {
   CTestDynamic* pSaved = AddFilled(5);
   CMemoryWapStream good;
