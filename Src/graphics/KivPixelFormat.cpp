@@ -1,6 +1,7 @@
 // Pixel-format codes of textures, surfaces and stored image data, their normalisation and conversion.
 #include "Src/graphics/KivPixelFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -187,17 +188,30 @@ int64_t RowStep(int nPitch, int64_t nTightRow) {
   return nPitch >= nTightRow ? nPitch : 0;
 }
 
+// Whether nHeight rows nStep apart, the last one nTight long, fit in nLimit bytes. Tested by division: a step
+// of up to 2^33 bytes times 2^31 rows leaves the 64-bit range.
+bool RowsFit(int nHeight, int64_t nStep, int64_t nTight, uint64_t nLimit) {
+  if (nStep <= 0 || nTight < 0 || static_cast<uint64_t>(nTight) > nLimit)
+    return false;
+  return static_cast<uint64_t>(nHeight - 1) <= (nLimit - static_cast<uint64_t>(nTight)) / static_cast<uint64_t>(nStep);
+}
+
 // One pass over the rows; the destination must hold every row at its pitch, the last one tight.
 bool ConvertDirect(const uint8_t* pSrc, uint32_t nSrcBytes, int nSrcPitch, ReadPixel read, uint8_t* pDst,
                    uint32_t nDstBytes, uint32_t nDstSize, int nDstPitch, WritePixel write, int nWidth, int nHeight) {
-  const int64_t nSrcStep = RowStep(nSrcPitch, static_cast<int64_t>(nWidth) * nSrcBytes);
+  const int64_t nSrcTight = static_cast<int64_t>(nWidth) * nSrcBytes;
+  const int64_t nSrcStep = RowStep(nSrcPitch, nSrcTight);
   const int64_t nDstTight = static_cast<int64_t>(nWidth) * nDstBytes;
   const int64_t nDstStep = RowStep(nDstPitch, nDstTight);
-  if (nSrcStep == 0 || nDstStep == 0 || nDstSize < (nHeight - 1) * nDstStep + nDstTight)
+  if (nSrcStep == 0 || nDstStep == 0 || !RowsFit(nHeight, nDstStep, nDstTight, nDstSize))
+    return false;
+  // The caller's source holds as many bytes as its rows span; a span no address range can hold is refused
+  // rather than walked with a wrapped offset.
+  if (!RowsFit(nHeight, nSrcStep, nSrcTight, PTRDIFF_MAX))
     return false;
   for (int y = 0; y < nHeight; ++y) {
-    const uint8_t* s = pSrc + y * nSrcStep;
-    uint8_t* d = pDst + y * nDstStep;
+    const uint8_t* s = pSrc + static_cast<int64_t>(y) * nSrcStep;
+    uint8_t* d = pDst + static_cast<int64_t>(y) * nDstStep;
     for (int x = 0; x < nWidth; ++x, s += nSrcBytes, d += nDstBytes)
       write(read(s), d);
   }
@@ -295,9 +309,10 @@ bool Kiv_ConvertPixelsAlloc(KivPixelFormat nSrcFormat, KivPixelFormat nDstFormat
     return false;
   const int64_t nRow =
       nDstPitch != 0 ? nDstPitch : static_cast<int64_t>(nWidth) * Kiv_PixelFormatBytesPerPixel(nDstFormat);
-  const int64_t nSize = nRow * nHeight;
-  if (nSize <= 0 || nSize > static_cast<int64_t>(UINT32_MAX))
+  // A row of up to 2^33 bytes times 2^31 rows leaves the 64-bit range: test the size before forming it.
+  if (nRow <= 0 || nRow > static_cast<int64_t>(UINT32_MAX) / nHeight)
     return false;
+  const int64_t nSize = nRow * nHeight;
   std::unique_ptr<uint8_t[]> pBuffer(new (std::nothrow) uint8_t[static_cast<size_t>(nSize)]);
   if (!pBuffer)
     return false;

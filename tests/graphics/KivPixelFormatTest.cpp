@@ -138,4 +138,28 @@ TEST(KivPixelFormatTest, PitchesStepRowsAndBoundTheDestination) {
   EXPECT_FALSE(Kiv_ConvertPixelsAlloc(0x5000100, 0x9000100, src, 2, 2, pOut, nSize, 6, 0));  // no bytes per pixel
 }
 
+// Sizes whose byte counts leave the 64-bit range are refused, not wrapped into a small number that a short
+// destination would pass: nothing is written and nothing is allocated.
+TEST(KivPixelFormatTest, HugeSizesAreRefusedWithoutWriting) {
+  constexpr int kHuge = 0x7FFFFFFF;
+  std::vector<uint8_t> src(64, 0x5A), dst(64, 0xCD);
+  struct Case {
+    KivPixelFormat nSrc, nDst;
+    int nWidth, nHeight, nSrcPitch, nDstPitch;
+  };
+  for (const Case& c : {Case{0x5000100, 0x2000100, kHuge, kHuge, 0, 0}, Case{0x2000100, 0x5000100, kHuge, kHuge, 0, 0},
+                        Case{0x5000100, 0x3000103, kHuge, kHuge, 0, 0}, Case{0x5000100, 0x2000100, 1, kHuge, 0, kHuge},
+                        Case{0x5000100, 0x2000100, 2, kHuge, kHuge, 0}}) {
+    EXPECT_FALSE(
+        Kiv_ConvertPixels(c.nSrc, c.nDst, src.data(), c.nWidth, c.nHeight, dst.data(), 64, c.nSrcPitch, c.nDstPitch))
+        << std::hex << c.nSrc << " -> " << c.nDst << std::dec << " " << c.nWidth << " x " << c.nHeight;
+    EXPECT_EQ(dst, std::vector<uint8_t>(64, 0xCD));
+  }
+  std::unique_ptr<uint8_t[]> pOut;
+  uint32_t nSize = 0;
+  EXPECT_FALSE(Kiv_ConvertPixelsAlloc(0x5000100, 0x2000100, src.data(), kHuge, kHuge, pOut, nSize, 0, 0));
+  EXPECT_FALSE(Kiv_ConvertPixelsAlloc(0x5000100, 0x2000100, src.data(), 1, kHuge, pOut, nSize, 0, kHuge));
+  EXPECT_EQ(pOut, nullptr);
+}
+
 }  // namespace
