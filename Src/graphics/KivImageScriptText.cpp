@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivTextUtil.h"
@@ -50,6 +51,13 @@ constexpr int32_t kWordSize = kKivImageScriptLineBuffer;
 // texts, which the engine pointer designates as well.
 CKivInfo* TextInfoOf(CKivText* pText) {
   return pText != nullptr ? g_pTextInfo : nullptr;
+}
+
+// Rectangle edges are worked out wide and held to the int32 range: offsets and info values may be any 32-bit
+// numbers, and their sums must not wrap to the other side of the image.
+int32_t ClampToInt32(int64_t n) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 uint32_t ToTextSystemColour(KitColor c) {
@@ -112,8 +120,8 @@ bool ReadTextArgs(CKivImageScriptArgs& args, const KitImage& target, RectForm fo
       return false;
     s->x1 = dx;
     s->y1 = dy;
-    s->x2 = target.GetWidth() - 1 + dx;
-    s->y2 = target.GetHeight() - 1 + dy;
+    s->x2 = ClampToInt32(int64_t{target.GetWidth()} - 1 + dx);
+    s->y2 = ClampToInt32(int64_t{target.GetHeight()} - 1 + dy);
   }
   if (!args.NextWord(s->szFont) || !args.ReadInt(&s->nSizeX) || !args.ReadInt(&s->nSizeY))
     return false;
@@ -151,10 +159,13 @@ uint8_t LowByte(int32_t n) {
 }
 
 void ApplyKeyOverrides(const CKivInfoElem* e, TextSettings* s) {
-  s->x1 = e->GetParamInt("xmin_abs", s->x1) + e->GetParamInt("xmin_rel", 0);
-  s->y1 = e->GetParamInt("ymin_abs", s->y1) + e->GetParamInt("ymin_rel", 0);
-  s->x2 = e->GetParamInt("xmax_abs", s->x2) + e->GetParamInt("xmax_rel", 0);
-  s->y2 = e->GetParamInt("ymax_abs", s->y2) + e->GetParamInt("ymax_rel", 0);
+  auto edge = [e](const char* pszAbs, const char* pszRel, int32_t nScript) {
+    return ClampToInt32(int64_t{e->GetParamInt(pszAbs, nScript)} + e->GetParamInt(pszRel, 0));
+  };
+  s->x1 = edge("xmin_abs", "xmin_rel", s->x1);
+  s->y1 = edge("ymin_abs", "ymin_rel", s->y1);
+  s->x2 = edge("xmax_abs", "xmax_rel", s->x2);
+  s->y2 = edge("ymax_abs", "ymax_rel", s->y2);
   CopyWord(s->szFont, e->GetParamStr("font_name", s->szFont));
   s->nFontScale = e->GetParamInt("font_scale", s->nFontScale);
   s->nSizeX = e->GetParamInt("font_size_x", s->nSizeX);
@@ -218,8 +229,8 @@ void FitToRect(CKivText* pText, bool bByKey, uint32_t uFlags, TextSettings* s) {
                                 s->nLineSpacing, uMeasureFlags, s->nSpacingAdj, s->szKey);
     if (!bMeasured)
       return;
-    if (l >= s->x1 + s->nBorderLeft / 64 && t >= s->y1 + s->nBorderTop / 64 && r <= s->x2 - s->nBorderRight / 64 &&
-        b <= s->y2 - s->nBorderBottom / 64)
+    if (l >= int64_t{s->x1} + s->nBorderLeft / 64 && t >= int64_t{s->y1} + s->nBorderTop / 64 &&
+        r <= int64_t{s->x2} - s->nBorderRight / 64 && b <= int64_t{s->y2} - s->nBorderBottom / 64)
       return;
     auto lower = [&](int32_t n) {
       if (n < 1 || n <= nMin)

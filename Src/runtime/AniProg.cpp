@@ -1,13 +1,24 @@
 // The running animation program of a sprite: starting, stepping commands, waits, end conditions and sounds.
 #include "Src/runtime/AniProg.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "Src/core/KivClassNames.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
+
+namespace {
+
+int32_t ClampToInt32(int64_t n) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
 
 CAniProg::~CAniProg() {
   SetAni(nullptr);
@@ -197,8 +208,9 @@ int32_t CAniProg::Update() {
       pSprite->m_nOffsetY = pCmd->m_nY;
       break;
     case kAniPosMoveBy:
-      pSprite->m_nX += pCmd->m_nX;
-      pSprite->m_nY += pCmd->m_nY;
+      // A program that keeps moving one way stops at the end of the int32 range instead of wrapping round.
+      pSprite->m_nX = ClampToInt32(int64_t{pSprite->m_nX} + pCmd->m_nX);
+      pSprite->m_nY = ClampToInt32(int64_t{pSprite->m_nY} + pCmd->m_nY);
       break;
     case kAniPosSet:
       pSprite->m_nX = pCmd->m_nX;

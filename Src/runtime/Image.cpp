@@ -3,7 +3,9 @@
 #include "Src/runtime/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivLog.h"
@@ -46,6 +48,21 @@ int32_t LoadLevelFromName(const char* pszName) {
 uint32_t GreyOf(uint8_t byTransparency) {
   const uint32_t g = 255u - byTransparency;
   return 0xFF000000u | (g << 16) | (g << 8) | g;
+}
+
+// Positions, offsets and clip rectangles come from records and animation programs and may be any 32-bit
+// values: their sums are formed wide and held to the int32 range. An image pushed past the range is off every
+// page, so holding its edges there changes nothing that is drawn.
+int32_t ClampToInt32(int64_t n) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t FloatToInt32(float f) {
+  if (std::isnan(f))
+    return 0;
+  const double d = std::clamp<double>(f, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  return static_cast<int32_t>(d);
 }
 
 bool Intersect(const KivRect& a, const KivRect& b, KivRect* pOut) {
@@ -343,8 +360,8 @@ void Kiv_StoreDrawnArea(CVisual* pVisual, const KivRect& rcClipped) {
   drawn.nLeft = rcClipped.nLeft;
   drawn.nTop = rcClipped.nTop;
   drawn.rc = rcClipped;
-  drawn.nWidth = rcClipped.nRight - rcClipped.nLeft + 1;
-  drawn.nHeight = rcClipped.nBottom - rcClipped.nTop + 1;
+  drawn.nWidth = ClampToInt32(int64_t{rcClipped.nRight} - rcClipped.nLeft + 1);
+  drawn.nHeight = ClampToInt32(int64_t{rcClipped.nBottom} - rcClipped.nTop + 1);
   drawn.nDrawn = 0;
 }
 
@@ -357,22 +374,26 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
     return false;
 
   const bool bFloat = (pVisual->m_uDrawFlags & kVisualDrawFloatPos) != 0;
-  int32_t nAnchorX, nAnchorY;
+  // The integer position with both draw offsets.
+  const int64_t nPosX = int64_t{pVisual->m_nX} + pVisual->m_nOffsetX + m_nOffsetX;
+  const int64_t nPosY = int64_t{pVisual->m_nY} + pVisual->m_nOffsetY + m_nOffsetY;
+  int64_t nAnchorX, nAnchorY;
   if (bFloat) {
-    nAnchorX = static_cast<int32_t>(pVisual->m_fX + pVisual->m_fPivotX);
-    nAnchorY = static_cast<int32_t>(pVisual->m_fY + pVisual->m_fPivotY);
+    nAnchorX = FloatToInt32(pVisual->m_fX + pVisual->m_fPivotX);
+    nAnchorY = FloatToInt32(pVisual->m_fY + pVisual->m_fPivotY);
   } else {
-    nAnchorX = pVisual->m_nX + pVisual->m_nOffsetX + m_nOffsetX;
-    nAnchorY = pVisual->m_nY + pVisual->m_nOffsetY + m_nOffsetY;
+    nAnchorX = nPosX;
+    nAnchorY = nPosY;
   }
   KivRect rcImage;
-  rcImage.nLeft = nAnchorX - m_nCentreX;
-  rcImage.nTop = nAnchorY - m_nCentreY;
-  rcImage.nRight = rcImage.nLeft + m_nWidth - 1;
-  rcImage.nBottom = rcImage.nTop + m_nHeight - 1;
+  rcImage.nLeft = ClampToInt32(nAnchorX - m_nCentreX);
+  rcImage.nTop = ClampToInt32(nAnchorY - m_nCentreY);
+  rcImage.nRight = ClampToInt32(int64_t{rcImage.nLeft} + m_nWidth - 1);
+  rcImage.nBottom = ClampToInt32(int64_t{rcImage.nTop} + m_nHeight - 1);
   const KivRect rcClipped = Kiv_ClipVisualRect(pVisual, pPage, rcImage);
-  const KivRect rcSource{rcClipped.nLeft - rcImage.nLeft, rcClipped.nTop - rcImage.nTop,
-                         rcClipped.nRight - rcImage.nLeft, rcClipped.nBottom - rcImage.nTop};
+  const KivRect rcSource{
+      ClampToInt32(int64_t{rcClipped.nLeft} - rcImage.nLeft), ClampToInt32(int64_t{rcClipped.nTop} - rcImage.nTop),
+      ClampToInt32(int64_t{rcClipped.nRight} - rcImage.nLeft), ClampToInt32(int64_t{rcClipped.nBottom} - rcImage.nTop)};
 
   if (pPage->GetId() == kPageIdScreen) {
     CKivDisplayRenderViewFrame* pFrame =
@@ -387,8 +408,8 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
       centre[0] = static_cast<float>(m_nWidth) * 0.5f + pVisual->m_fPivotX;
       centre[1] = static_cast<float>(m_nHeight) * 0.5f + pVisual->m_fPivotY;
     } else {
-      fX = static_cast<float>(pVisual->m_nX + pVisual->m_nOffsetX + m_nOffsetX);
-      fY = static_cast<float>(pVisual->m_nY + pVisual->m_nOffsetY + m_nOffsetY);
+      fX = static_cast<float>(nPosX);
+      fY = static_cast<float>(nPosY);
       centre[0] = pVisual->m_fPivotX + static_cast<float>(m_nCentreX);
       centre[1] = pVisual->m_fPivotY + static_cast<float>(m_nCentreY);
     }
@@ -403,8 +424,8 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
     if (rcSource.nLeft <= rcSource.nRight && rcSource.nTop <= rcSource.nBottom) {
       const bool bTransparent = (pVisual->m_uDrawFlags & kVisualDrawTransparency) != 0;
       const uint32_t uColor = bTransparent ? GreyOf(pVisual->m_byTransparency) : 0xFFFFFFFFu;
-      pPageTex->BlitRect(m_pTex, &rcSource, pPage->m_nScrollX + rcClipped.nLeft, pPage->m_nScrollY + rcClipped.nTop,
-                         uColor);
+      pPageTex->BlitRect(m_pTex, &rcSource, ClampToInt32(int64_t{pPage->m_nScrollX} + rcClipped.nLeft),
+                         ClampToInt32(int64_t{pPage->m_nScrollY} + rcClipped.nTop), uColor);
     }
   }
   Kiv_StoreDrawnArea(pVisual, rcClipped);

@@ -1,6 +1,8 @@
 // Sprites: frame operations over image sets, drawing the current image, animation programs, multi-sprites.
 #include "Src/runtime/Sprite.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "Src/core/KivClassNames.h"
@@ -122,7 +124,9 @@ void CSprite::LastFrame() {
 void CSprite::ForwardFrames(int32_t n) {
   if (!HasLiveSet())
     return;
-  m_nFrame += n;
+  // A frame past the int32 range is past the last one: held at the range's end, it finds no image.
+  m_nFrame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_nFrame} + n, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
   m_pImage = ImageAt(m_nFrame);
   if (m_pImage == nullptr)
     LastFrame();

@@ -38,7 +38,11 @@ protected:
         "[text]\nid=centre\nval=unused\nimage=art/pic\n"
         "[text]\nid=long\nval=A long line of words\nscale_font_to_fit_rect_enabled=true\n"
         "scale_font_to_fit_rect_increment=0\nscale_font_to_fit_rect_min_font_size=640\n"
-        "[text]\nid=long640\nval=A long line of words\n";
+        "[text]\nid=long640\nval=A long line of words\n"
+        "[text]\nid=far\nval=unused\nimage=art/pic.png\nxmin_abs=2147483647\nxmin_rel=2147483647\n"
+        "horiz_center=LEFT\nvert_center=TOP\n"
+        "[text]\nid=edge\nval=Hi\nxmax_abs=2147483647\nhoriz_center=LEFT\nvert_center=TOP\n"
+        "scale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_right_border=-6400\n";
     ASSERT_TRUE(m_Info.ParseMemory(static_cast<int32_t>(sInfo.size()), sInfo.c_str()));
     // The text system looks keyed texts up in the same database the settings come from.
     ASSERT_TRUE(m_Text.Init(&m_Info, nullptr));
@@ -103,6 +107,23 @@ TEST_F(KivImageScriptTextTest, KeyOverridesAndPictures) {
   EXPECT_EQ(RgbAt(image, 27, 13), kPictureColour);
   EXPECT_EQ(RgbAt(image, 26, 13), 0u);
   EXPECT_EQ(RgbAt(image, 27, 12), 0u);
+}
+
+// Offsets and info values at the end of the int32 range are held there instead of wrapping round to the other
+// side of the image. The rectangle then starts past the image, or reaches so far that the text system refuses
+// it (a right edge at the end of the range, fitted against a negative border; a size no screen holds): the line
+// counts and nothing shows.
+TEST_F(KivImageScriptTextTest, RectanglesAtTheEndOfTheRangeDrawNothing) {
+  for (const char* pszLine : {
+           "textallimg greet 2147483647 2147483647 Body 1024 1024 255 255 255 255\n",
+           "text far 0 0 39 19 Body 1024 1024\n",
+           "text edge 0 0 39 19 Body 1024 1024 255 255 255 255\n",
+           "textallimg greet 0 0 Body 2147483647 2147483647 255 255 255 255\n",
+       }) {
+    plat::KitImage image;
+    EXPECT_EQ(Run(std::string("startsize 40 20\n") + pszLine, &image), 2) << pszLine;
+    EXPECT_TRUE(AllBlack(image)) << pszLine;
+  }
 }
 
 TEST_F(KivImageScriptTextTest, FittingWithIncrementZeroEndsAtTheMinimum) {

@@ -119,6 +119,18 @@ TEST_F(AniProgTest, WaitsInUpdatesSpeedRestartAndStop) {
   EXPECT_EQ(m_pSprite->GetAniProg().m_nCmdIndex, 0);
 }
 
+TEST_F(AniProgTest, MovingOnStopsAtTheEndOfTheRange) {
+  Load("DRIFT", {{.nPosOp = kAniPosMoveBy, .nTime = 10, .nX = 30000, .nY = -30000}});
+  OpenAndLoadAll();
+  ASSERT_TRUE(m_pSprite->StartAniByName("anis_drift"));
+  m_pSprite->m_nX = INT32_MAX - 100;
+  m_pSprite->m_nY = INT32_MIN + 100;
+  Step(10);
+  Step(10);
+  EXPECT_EQ(m_pSprite->m_nX, INT32_MAX);
+  EXPECT_EQ(m_pSprite->m_nY, INT32_MIN);
+}
+
 TEST_F(AniProgTest, EmptyAnimationsAndBadItemsDoNothing) {
   Load("EMPTY", {});
   m_Items.push_back({"ANIS/CUT.ANI", std::string(10, '\0')});

@@ -20,6 +20,9 @@ TEST(KivInterpolateTest, ClampsAndTruncatesTowardsTheStart) {
       // Times near the ends of the range must not overflow the product.
       {2000000000, 0, 0, 2100000000, 255, 242},
       {-2100000000, -2147483647, 0, 2147483647, 1000000, 11055},
+      // Span and rise both 2^32 - 1: their product needs all 64 bits.
+      {2147483646, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 2147483646},
+      {2147483646, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, -2147483647},
   };
   for (const Case& c : cases)
     EXPECT_EQ(InterpolateClamped(c.x, c.x0, c.y0, c.x1, c.y1), c.nExpected)

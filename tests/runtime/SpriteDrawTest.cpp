@@ -122,6 +122,33 @@ TEST_F(SpriteDrawTest, OffTheLeftEdgeOfAPageTheCopyStartsTenPixelsIn) {
   TexMgr()->RemoveTex(pPageTex);
 }
 
+// Draw offsets and clip rectangles read from records may be any 32-bit values: the image's rectangle is held
+// to the int32 range instead of wrapping back onto the page, so nothing is copied.
+TEST_F(SpriteDrawTest, OffsetsAndClipsAtTheEndsOfTheRangeCopyNothing) {
+  CKivTex* pPageTex = TexMgr()->CreateEmptyTex(64, 32, kKivPixelFormatARGB8888, 0);
+  ASSERT_NE(pPageTex, nullptr);
+  kivtest::TestPage page(m_pWap.get(), kPageIdBackground, pPageTex, 64, 32);
+  const struct {
+    int32_t nX, nOffsetX;
+    KivRect rcClip;
+  } kCases[] = {
+      {100, INT32_MAX, {kWapUnset, 0, 0, 0}},
+      {-100, INT32_MIN, {kWapUnset, 0, 0, 0}},
+      {10, 0, {2000000000, 0, -2000000000, 9}},
+  };
+  for (const auto& c : kCases) {
+    m_pSprite->m_nX = c.nX;
+    m_pSprite->m_nY = 5;
+    m_pSprite->m_nOffsetX = c.nOffsetX;
+    m_pSprite->m_rcClip = c.rcClip;
+    EXPECT_TRUE(m_pSprite->Draw(&page)) << c.nOffsetX;
+    EXPECT_LE(m_pSprite->m_Drawn.nWidth, 0) << c.nOffsetX;
+    for (int32_t x = 0; x < 64; ++x)
+      ASSERT_EQ(pPageTex->GetPixel(x, 5), 0u) << x << " for offset " << c.nOffsetX;
+  }
+  TexMgr()->RemoveTex(pPageTex);
+}
+
 TEST_F(SpriteDrawTest, BlinkWithHalfOffShowsFiftyAndHidesTwentyFive) {
   m_pSprite->m_uDrawFlags = kVisualDrawBlink | kVisualDrawBlinkHalfOff;
   m_pSprite->m_nBlinkPeriod = 50;

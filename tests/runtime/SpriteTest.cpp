@@ -86,6 +86,15 @@ TEST_F(SpriteTest, FrameOperationsWrapAndStopAtTheEnds) {
   }
 }
 
+TEST_F(SpriteTest, ForwardPastTheInt32RangeIsPastTheLastFrame) {
+  std::unique_ptr<CSprite> pSprite = MakeSprite();
+  pSprite->SetImageSet(Images()->FindImageSet("F1234"), 2);
+  pSprite->ForwardFrames(INT32_MAX);
+  EXPECT_EQ(pSprite->GetFrame(), 4);
+  ASSERT_NE(pSprite->GetImage(), nullptr);
+  EXPECT_EQ(pSprite->GetImage()->GetFrame(), 4);
+}
+
 TEST_F(SpriteTest, WithoutASetFrameOperationsDoNothingAndNamesAreFoundIgnoringCase) {
   std::unique_ptr<CSprite> pSprite = MakeSprite();
   pSprite->NextFrame();
