@@ -105,6 +105,7 @@ bool IsSceneUp() {
 constinit char g_sVersion[kVersionTextSize] = "v1.4";
 constinit char g_szLanguage[kLanguageNameSize] = "english";
 constinit bool g_bLanguageIsEnglish = true;
+constinit char g_szLanguagePrefix[kLanguagePrefixSize] = "";
 constinit char g_szThousandsSeparator[kNumberFormatTextSize] = ",";
 constinit char g_szCurrencySymbol[kNumberFormatTextSize] = "$";
 constinit int32_t g_nCurrencyMultiplier = 1;

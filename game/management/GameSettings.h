@@ -15,6 +15,9 @@ extern char g_sVersion[kVersionTextSize];
 // The language of the texts ("english" until the start-up reads it) and whether it is English.
 extern char g_szLanguage[kLanguageNameSize];
 extern bool g_bLanguageIsEnglish;
+// Put before the names of localised info files; empty while the language needs no variants of its own.
+inline constexpr size_t kLanguagePrefixSize = 64;
+extern char g_szLanguagePrefix[kLanguagePrefixSize];
 
 // Localised number formats (LoadBuildOverrides fills them).
 extern char g_szThousandsSeparator[kNumberFormatTextSize];

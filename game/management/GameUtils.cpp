@@ -13,6 +13,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/GameSettings.h"
 #include "platform/os/DataFolder.h"
@@ -256,6 +257,32 @@ size_t GetStringTableParam(const char* pszDefault, const char* pszType, const ch
                              : pszDefault;
   CopyText(pBuffer, nSize, pszValue != nullptr ? pszValue : "");
   return std::strlen(pBuffer);
+}
+
+namespace {
+bool LoadInfoLocalized(CKivInfo* pInfo, const char* pszName, CKivRez* pRez) {
+  if (pInfo == nullptr || pszName == nullptr)
+    return false;
+  if (g_szLanguagePrefix[0] != '\0') {
+    // The prefix goes before the file's own name, after its folders.
+    const std::string sName = pszName;
+    const size_t nSlash = sName.find_last_of("/\\");
+    const size_t nAt = nSlash == std::string::npos ? 0 : nSlash + 1;
+    const std::string sLocalized = sName.substr(0, nAt) + g_szLanguagePrefix + sName.substr(nAt);
+    const std::string sMeta = std::string("info\\meta-") + g_szLanguage + ".kif";
+    if (pInfo->Load(sLocalized.c_str(), pRez, sMeta.c_str()))
+      return true;
+  }
+  return pInfo->Load(pszName, pRez, nullptr);
+}
+}  // namespace
+
+bool LoadInfoWithLanguage(CKivInfo* pInfo, const char* pszName) {
+  return LoadInfoLocalized(pInfo, pszName, g_pRezWrapRezMgr);
+}
+
+bool LoadLocalizedInfoFile(CKivInfo* pInfo, const char* pszName) {
+  return LoadInfoLocalized(pInfo, pszName, nullptr);
 }
 
 namespace {

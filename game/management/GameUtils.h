@@ -70,6 +70,12 @@ void GetLocalizedTextCopy(const char* pszKey, char* pBuffer);
 size_t GetStringTableParam(const char* pszDefault, const char* pszType, const char* pszParam, char* pBuffer,
                            size_t nSize);
 
+// Loads an info file by name from the archives (LoadInfoWithLanguage) or from disk (LoadLocalizedInfoFile):
+// with a language prefix set, the prefixed variant with the language's meta file first, else the plain file.
+class CKivInfo;
+bool LoadInfoWithLanguage(CKivInfo* pInfo, const char* pszName);
+bool LoadLocalizedInfoFile(CKivInfo* pInfo, const char* pszName);
+
 // One argument of FormatLocalizedText: a number or a text.
 struct GameTextArg {
   GameTextArg(int32_t n) : m_bText(false), m_nValue(n) {}

@@ -190,6 +190,20 @@ TEST_F(GameTest, LocalisedTextLookupsFillTheDefaultFirst) {
   EXPECT_STREQ(szParam, "none");
 }
 
+TEST_F(GameTest, LocalisedInfoFilesFallBackToThePlainFile) {
+  const std::string sPlain = m_TempDir.WriteFile("info/towns.kif", "[T]\nv=plain\n");
+  CKivInfo plain;
+  ASSERT_TRUE(LoadLocalizedInfoFile(&plain, sPlain.c_str()));
+  EXPECT_STREQ(plain.GetParamStr("T", nullptr, nullptr, "v", ""), "plain");
+  std::strcpy(g_szLanguagePrefix, "de_");  // no variant and no meta file for it: the plain file
+  CKivInfo fallback;
+  ASSERT_TRUE(LoadLocalizedInfoFile(&fallback, sPlain.c_str()));
+  EXPECT_STREQ(fallback.GetParamStr("T", nullptr, nullptr, "v", ""), "plain");
+  g_szLanguagePrefix[0] = '\0';
+  CKivInfo missing;
+  EXPECT_FALSE(LoadLocalizedInfoFile(&missing, m_TempDir.Path("info/none.kif").c_str()));
+}
+
 std::vector<std::vector<std::string>> g_Launches;
 bool RecordLaunch(const std::vector<std::string>& argv) {
   g_Launches.push_back(argv);
