@@ -27,14 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     std::abort();
   }
   if (bOk32 && s.GetLength() > 0) {
-    // Text the decoder accepted encodes back to the very same bytes, unless it held a surrogate.
+    // Text the decoder accepted encodes back to the very same bytes, unless it held a surrogate; then
+    // every writer says it failed instead of handing out the part before it.
     std::vector<char> back(static_cast<size_t>(s.GetLength()) * 4 + 1);
-    if (s.ToUtf8Buffer(back.data(), static_cast<int32_t>(back.size())) &&
-        std::strcmp(back.data(), text.data()) != 0) {
+    const bool bWhole = s.ToUtf8Buffer(back.data(), static_cast<int32_t>(back.size()));
+    if (bWhole && std::strcmp(back.data(), text.data()) != 0) {
       std::abort();
     }
     char aCut[5];
-    s.CopyUtf8To(aCut, sizeof(aCut));
+    if ((s.CopyUtf8To(aCut, sizeof(aCut)) != nullptr) != bWhole || (!bWhole && aCut[0] != 0)) {
+      std::abort();
+    }
+    const char* pCached = s.GetUtf8(nullptr, nullptr, false);
+    if (bWhole ? std::strcmp(pCached, text.data()) != 0 : pCached[0] != 0) {
+      std::abort();
+    }
     s.GetUtf16Copy(nullptr, nullptr, false);
   }
   return 0;
