@@ -91,12 +91,6 @@ CKivRezDir* FindArchiveDir(const char* pszPath) {
   return pRoot != nullptr ? pRoot->FindDir(pszPath) : nullptr;
 }
 
-std::string ProgramFolder(const char* pszArgv0) {
-  const std::string sPath(pszArgv0 != nullptr ? pszArgv0 : "");
-  const size_t nSlash = sPath.rfind('/');
-  return nSlash == std::string::npos ? std::string("./") : sPath.substr(0, nSlash + 1);
-}
-
 // What the program's own switches chose; the rest of the line goes to the engine's switches.
 struct CheckOptions {
   std::string sWindow;
@@ -609,8 +603,13 @@ int Kiv_CheckMain(int argc, char** argv) {
   if (!options.sAudio.empty())
     setenv(plat::kAudioBackendEnv, options.sAudio.c_str(), 1);  // the scene opens its sound output by this name
   g_KivCheckMgr.m_sGfxBackend = options.sGfx;
-  g_KivCheckMgr.m_sArchivePath =
-      options.sRez.empty() ? ProgramFolder(argc > 0 ? argv[0] : nullptr) + "content/Vellacor.rez" : options.sRez;
+  if (options.sRez.empty()) {
+    // Beside the program itself, however it was started (a relative path, a link, a search of PATH).
+    FindExeFolder();
+    g_KivCheckMgr.m_sArchivePath = std::string(g_sExeFolder) + kKivCheckDefaultArchive;
+  } else {
+    g_KivCheckMgr.m_sArchivePath = options.sRez;
+  }
   g_KivCheckMgr.m_nSpriteCount = options.nSprites;
   g_KivCheckMgr.m_nCloseAfterFrames = options.nFrames;
 

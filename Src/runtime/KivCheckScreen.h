@@ -18,6 +18,8 @@ class CKivGuiButtonCtrl;
 class CKivGuiCtrlList;
 
 inline constexpr int32_t kKivCheckStateType = 1;
+// The archive the program runs on when none is named, in the program's folder.
+inline constexpr const char* kKivCheckDefaultArchive = "content/Vellacor.rez";
 // The command the check screen's button posts.
 inline constexpr int32_t kKivCheckButtonCommand = 40901;
 inline constexpr int32_t kKivCheckButtonId = 1;

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,12 +71,13 @@ protected:
   std::string ReadLog() const { return m_TempDir.ReadFile("Morvane/Vellacor/vellacor.log"); }
 
   // Runs the program with the arguments; no back end comes from this process's environment.
-  RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {}) {
+  RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {},
+                const std::string& sProgram = KIV_PROGRAM_PATH) {
     for (const char* pszName : {"VELLACOR_WINDOW", "VELLACOR_GFX", "VELLACOR_AUDIO"})
       env.emplace(pszName, std::nullopt);
     env.emplace("VELLACOR_DATA_HOME", m_TempDir.GetPath());
     const std::vector<std::string> environment = ChildEnvironment(env);
-    std::vector<std::string> argvText = {KIV_PROGRAM_PATH};
+    std::vector<std::string> argvText = {sProgram};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : argvText)
@@ -173,6 +175,34 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
   }
   EXPECT_NE(Run(Headless({"--rez=" + sOtherArchive})).sErr.find("has no readable background picture"),
             std::string::npos);
+}
+
+TEST_F(ProgramRunTest, TheDefaultArchiveIsTheOneBesideTheProgramAndMustBeUsable) {
+  // The program copied into a folder of its own and started through a link elsewhere: the archive is
+  // looked for beside the program, not beside the link.
+  const std::string sProgram = m_TempDir.Path("bin/vellacor");
+  std::filesystem::create_directories(m_TempDir.Path("bin/content"));
+  std::filesystem::copy_file(KIV_PROGRAM_PATH, sProgram);
+  std::filesystem::create_directories(m_TempDir.Path("elsewhere/content"));
+  std::filesystem::create_symlink(sProgram, m_TempDir.Path("elsewhere/vellacor"));
+  std::filesystem::copy_file(m_sArchive, m_TempDir.Path("elsewhere/content/Vellacor.rez"));
+  const std::string sDefault = m_TempDir.Path("bin/content/Vellacor.rez");
+  const std::vector<std::string> args = {"--window=null", "--gfx=memory", "--audio=null", "--frames=3"};
+
+  RunResult r = Run(args, {}, m_TempDir.Path("elsewhere/vellacor"));
+  EXPECT_EQ(r.nExit, kKivExitFailure);
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive " + sDefault + " could not be opened", 0), 0u) << r.sErr;
+  EXPECT_TRUE(IsOneLine(r.sErr)) << r.sErr;
+
+  m_TempDir.WriteFile("bin/content/Vellacor.rez", std::string(64, '\x7f'));
+  r = Run(args, {}, sProgram);
+  EXPECT_EQ(r.nExit, kKivExitFailure);
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive " + sDefault + " could not be opened", 0), 0u) << r.sErr;
+
+  std::filesystem::copy_file(m_sArchive, sDefault, std::filesystem::copy_options::overwrite_existing);
+  r = Run(args, {}, m_TempDir.Path("elsewhere/vellacor"));
+  EXPECT_EQ(r.nExit, kKivExitOk) << r.sErr;
+  EXPECT_EQ(r.sErr, "");
 }
 
 TEST_F(ProgramRunTest, WithoutADisplayTheStartFailsInsteadOfRunningUnseen) {
