@@ -1,0 +1,349 @@
+// The profile file.
+#include "game/management/BedMgr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "Src/core/KivFileBytes.h"
+#include "Src/core/KivRandom.h"
+#include "Src/core/KivScrambler.h"
+#include "Src/core/KivTime.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/DailySpinMgr.h"
+#include "game/management/EnergyMgr.h"
+#include "game/management/GameUtils.h"
+#include "game/management/TownMgr.h"
+#include "game/management/UserMgr.h"
+#include "game/standins/BillingMgr.h"
+#include "game/standins/LeanplumStartReply.h"
+#include "game/standins/MessageDialog.h"
+#include "game/standins/StateMgr.h"
+#include "platform/os/Clock.h"
+#include "platform/os/FileIo.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+// Constant-initialised (empty): Reset gives it its buffers.
+constinit CBedMgr g_BedMgr;
+
+namespace {
+
+struct BedAreaDesc {
+  size_t nAreaSize;
+  int32_t nFillLow;
+  int32_t nFillHigh;
+};
+
+constexpr BedAreaDesc kAreas[kBedAreaCount] = {
+    {256, 32, 99}, {131072, 33, 98}, {1024, 34, 97}, {32768, 35, 96}, {768, 35, 96}, {128, 35, 96},
+};
+constexpr size_t kFirstBlockOffset = kBedHeaderSize + kBedReservedSize;
+// Files older than this version end after the analytics block.
+constexpr int32_t kOldestFullVersion = 103;
+constexpr uint32_t kWriteRetryMs = 1000;
+
+}  // namespace
+
+size_t GetBedAreaSize(EBedArea eArea) {
+  return kAreas[eArea].nAreaSize;
+}
+
+size_t GetBedBlockSize(EBedArea eArea) {
+  return 2 * kAreas[eArea].nAreaSize + 256;
+}
+
+size_t GetBedBlockOffset(EBedArea eArea) {
+  size_t nOffset = kFirstBlockOffset;
+  for (int32_t i = 0; i < eArea; ++i)
+    nOffset += GetBedBlockSize(static_cast<EBedArea>(i));
+  return nOffset;
+}
+
+static_assert(kFirstBlockOffset == 2300);
+
+CBedMgr::~CBedMgr() = default;
+
+void CBedMgr::Reset() {
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = false;
+  m_bWriteFailed = false;
+  m_nLoadedVersion = 0;
+  m_Image.assign(kBedFileSize, 0);
+  Kiv_PutI32(m_Image.data() + 0, static_cast<int32_t>(kBedHeaderSize));
+  Kiv_PutI32(m_Image.data() + 4, kBedVersion);
+  for (int32_t i = 0; i < kBedAreaCount; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    m_Areas[i].assign(GetBedAreaSize(eArea), 0);
+    uint8_t* pBlock = m_Image.data() + GetBedBlockOffset(eArea);
+    for (size_t n = 0; n < GetBedBlockSize(eArea); ++n)
+      pBlock[n] = static_cast<uint8_t>(RandomRange(kAreas[i].nFillLow, kAreas[i].nFillHigh));
+    pBlock[0] = 0;
+  }
+  char szPath[512];
+  std::snprintf(szPath, sizeof(szPath), "%s%s.bed", g_sUserDataPath, kKivAppFolderName);
+  m_sPath = szPath;
+}
+
+const uint8_t* CBedMgr::GetArea(EBedArea eArea) const {
+  return m_Areas[eArea].empty() ? nullptr : m_Areas[eArea].data();
+}
+
+bool CBedMgr::Load() {
+  if (m_Image.size() != kBedFileSize)
+    Reset();
+  std::FILE* pFile = std::fopen(m_sPath.c_str(), "rb");
+  if (pFile == nullptr) {
+    m_bMissing = true;
+    return false;
+  }
+  // Decoded into copies: the areas and blocks change only once the whole file has been read.
+  std::vector<uint8_t> image(m_Image.size(), 0);
+  std::vector<uint8_t> areas[kBedAreaCount];
+  const auto ReadExactly = [pFile](uint8_t* pOut, size_t nSize) { return std::fread(pOut, 1, nSize, pFile) == nSize; };
+  const auto Fail = [this, pFile](bool bNewer, const char* pszWhy) {
+    std::fclose(pFile);
+    (bNewer ? m_bError2 : m_bError1) = true;
+    LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_sPath.c_str());
+    return false;
+  };
+  if (!ReadExactly(image.data(), kBedHeaderSize) || Kiv_GetI32(image.data()) != static_cast<int32_t>(kBedHeaderSize))
+    return Fail(false, "bad header");
+  const int32_t nVersion = Kiv_GetI32(image.data() + 4);
+  if (nVersion > kBedVersion)
+    return Fail(true, "written by a newer version");
+  if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
+    return Fail(false, "cut short");
+  const int32_t nLastArea = nVersion < kOldestFullVersion ? kBedAreaAnalytics : kBedAreaDailySpin;
+  for (int32_t i = 0; i <= nLastArea; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    uint8_t* pBlock = image.data() + GetBedBlockOffset(eArea);
+    const size_t nBlockSize = GetBedBlockSize(eArea);
+    if (!ReadExactly(pBlock, nBlockSize))
+      return Fail(false, "cut short");
+    areas[i].assign(GetBedAreaSize(eArea), 0);
+    int32_t nLength = 0;
+    if (!UnscrambleFromText(reinterpret_cast<const char*>(pBlock), areas[i].data(),
+                            static_cast<int32_t>(areas[i].size()), &nLength, nBlockSize) ||
+        nLength != static_cast<int32_t>(areas[i].size()))
+      return Fail(false, "a block does not decode");
+  }
+  std::fclose(pFile);
+  for (int32_t i = 0; i <= nLastArea; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    std::memcpy(m_Image.data() + GetBedBlockOffset(eArea), image.data() + GetBedBlockOffset(eArea),
+                GetBedBlockSize(eArea));
+    m_Areas[i] = std::move(areas[i]);
+  }
+  m_nLoadedVersion = nVersion;
+  if (nVersion < kOldestFullVersion)
+    g_BillingMgr.CreateNewInstallId();
+  m_bLoaded = true;
+  return true;
+}
+
+bool CBedMgr::RenameBadFile() {
+  uint64_t nSeconds = GetSystemTimeSeconds();
+  if (nSeconds == 0)
+    nSeconds = plat::GetTickMs() / 10000000u;
+  const unsigned long nStamp = static_cast<unsigned long>(nSeconds & 0xFFFFFFFFu);
+  char szBad[600];
+  for (int32_t nTry = 0; nTry < 1000; ++nTry) {
+    if (nTry == 0)
+      std::snprintf(szBad, sizeof(szBad), "%s%s_%lu.bad", g_sUserDataPath, kKivAppFolderName, nStamp);
+    else
+      std::snprintf(szBad, sizeof(szBad), "%s%s_%lu_%i.bad", g_sUserDataPath, kKivAppFolderName, nStamp, nTry);
+    // An earlier bad file of the same second is kept, not replaced.
+    if (std::FILE* pTaken = std::fopen(szBad, "rb")) {
+      std::fclose(pTaken);
+      continue;
+    }
+    if (std::rename(m_sPath.c_str(), szBad) == 0)
+      return true;
+    LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_sPath.c_str(), szBad);
+    return false;
+  }
+  return false;
+}
+
+bool CBedMgr::IsOwnerDirty(EBedArea eArea) const {
+  switch (eArea) {
+    case kBedAreaEnergy:
+      return g_EnergyMgr.m_bDirty;
+    case kBedAreaTown:
+      return g_TownMgr.m_bProgressDirty;
+    case kBedAreaUser:
+      return g_CurrentUser.UserBlockDirty != 0;
+    case kBedAreaAnalytics:
+      return g_LeanplumStartReply.m_bDirty;
+    case kBedAreaPayment:
+      return g_BillingMgr.m_bDirty;
+    case kBedAreaDailySpin:
+      return g_DailySpinMgr.m_bDirty;
+    case kBedAreaCount:
+      break;
+  }
+  return false;
+}
+
+void CBedMgr::SetOwnerDirty(EBedArea eArea, bool bDirty) {
+  switch (eArea) {
+    case kBedAreaEnergy:
+      g_EnergyMgr.m_bDirty = bDirty;
+      break;
+    case kBedAreaTown:
+      g_TownMgr.m_bProgressDirty = bDirty;
+      break;
+    case kBedAreaUser:
+      g_CurrentUser.UserBlockDirty = bDirty ? 1 : 0;
+      break;
+    case kBedAreaAnalytics:
+      g_LeanplumStartReply.m_bDirty = bDirty;
+      break;
+    case kBedAreaPayment:
+      g_BillingMgr.m_bDirty = bDirty;
+      break;
+    case kBedAreaDailySpin:
+      g_DailySpinMgr.m_bDirty = bDirty;
+      break;
+    case kBedAreaCount:
+      break;
+  }
+}
+
+void CBedMgr::SetAllOwnersDirty() {
+  for (int32_t i = 0; i < kBedAreaCount; ++i)
+    SetOwnerDirty(static_cast<EBedArea>(i), true);
+}
+
+bool CBedMgr::SaveOwner(EBedArea eArea) {
+  uint8_t* pArea = m_Areas[eArea].data();
+  const size_t nSize = m_Areas[eArea].size();
+  switch (eArea) {
+    case kBedAreaEnergy:
+      return g_EnergyMgr.SaveRecord(pArea, nSize) != nullptr;
+    case kBedAreaTown:
+      return g_TownMgr.SaveProgress(pArea, nSize) != nullptr;
+    case kBedAreaUser:
+      return SaveUserBlock(pArea, nSize) != nullptr;
+    case kBedAreaAnalytics:
+      return g_LeanplumStartReply.Save(pArea, nSize) != nullptr;
+    case kBedAreaPayment:
+      return g_BillingMgr.SaveInstallRecord(pArea, nSize) != nullptr;
+    case kBedAreaDailySpin:
+      return SaveDailySpinRecord(pArea, nSize) != nullptr;
+    case kBedAreaCount:
+      break;
+  }
+  return false;
+}
+
+bool CBedMgr::EncodeArea(EBedArea eArea) {
+  // The text goes over the block's start; the filler after its terminator stays.
+  return ScrambleToText(m_Areas[eArea].data(), static_cast<int32_t>(m_Areas[eArea].size()),
+                        reinterpret_cast<char*>(m_Image.data() + GetBedBlockOffset(eArea)),
+                        static_cast<int32_t>(GetBedBlockSize(eArea)));
+}
+
+bool CBedMgr::SaveIfDirty() {
+  if (m_Image.size() != kBedFileSize)
+    return false;
+  bool bCurrent = true;
+  const uint32_t nNowMs = plat::GetTickMs();
+  const bool bWaiting = m_bWriteFailed && nNowMs - m_nWriteFailedMs < kWriteRetryMs;
+  bool abSaved[kBedAreaCount] = {};
+  bool bChanged = false;
+  for (int32_t i = 0; i < kBedAreaCount && !bWaiting; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    if (!IsOwnerDirty(eArea))
+      continue;
+    if (!SaveOwner(eArea) || !EncodeArea(eArea)) {
+      LogPrintf("CBedMgr::SaveIfDirty() - area %i could not be encoded\n", i);
+      bCurrent = false;
+      continue;
+    }
+    abSaved[i] = true;
+    bChanged = true;
+  }
+  if (bWaiting) {
+    bCurrent = false;
+  } else if (bChanged) {
+    if (WriteFile()) {
+      // Owners are clean only once their record is on disk.
+      for (int32_t i = 0; i < kBedAreaCount; ++i)
+        if (abSaved[i])
+          SetOwnerDirty(static_cast<EBedArea>(i), false);
+      m_bWriteFailed = false;
+    } else {
+      if (!m_bWriteFailed)
+        LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_sPath.c_str());
+      m_bWriteFailed = true;
+      m_nWriteFailedMs = nNowMs;
+      bCurrent = false;
+    }
+  }
+  PostLoadErrorWhenShown();
+  return bCurrent;
+}
+
+void CBedMgr::PostLoadErrorWhenShown() {
+  if (!m_bMessagePending)
+    return;
+  const int32_t nKind = g_StateMgr.GetCurStateKind();
+  if (nKind != 3 && nKind != 4 && nKind != 5)
+    return;
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem != nullptr && g_hWnd != 0 && pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, kBedLoadErrorCommand, 0))
+    m_bMessagePending = false;
+}
+
+bool CBedMgr::WriteFile() {
+  if (m_Image.size() != kBedFileSize || m_sPath.empty())
+    return false;
+  return plat::WriteFileAtomically(m_sPath,
+                                   std::string_view(reinterpret_cast<const char*>(m_Image.data()), m_Image.size()));
+}
+
+bool CBedMgr::LoadAtStartUp() {
+  LogPrintf("Loading and decrypting .bed file...\n");
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = false;
+  if (Load()) {
+    g_LeanplumStartReply.Load(GetArea(kBedAreaAnalytics), GetBedAreaSize(kBedAreaAnalytics));
+    if (m_nLoadedVersion >= kOldestFullVersion)
+      g_BillingMgr.LoadInstallRecord(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
+    return true;
+  }
+  if (!m_bMissing) {
+    RenameBadFile();
+    m_bMessagePending = true;
+  }
+  SetAllOwnersDirty();
+  SaveIfDirty();
+  return false;
+}
+
+void CBedMgr::LoadEnergyOwner() {
+  g_EnergyMgr.Init();
+  if (!m_bLoaded || g_EnergyMgr.LoadRecord(GetArea(kBedAreaEnergy), GetBedAreaSize(kBedAreaEnergy)) == nullptr)
+    g_EnergyMgr.m_bDirty = true;
+}
+
+void CBedMgr::LoadTownOwner() {
+  if (!m_bLoaded || g_TownMgr.LoadProgress(GetArea(kBedAreaTown), GetBedAreaSize(kBedAreaTown)) == nullptr)
+    g_TownMgr.m_bProgressDirty = true;
+}
+
+void CBedMgr::LoadUserOwner() {
+  if (!m_bLoaded || LoadUserBlock(GetArea(kBedAreaUser), GetBedAreaSize(kBedAreaUser)) == nullptr)
+    g_CurrentUser.UserBlockDirty = 1;
+}
+
+void CBedMgr::LoadDailySpinOwner() {
+  const bool bHasRecord = m_bLoaded && m_nLoadedVersion >= kOldestFullVersion;
+  g_DailySpinMgr.StartUp(bHasRecord ? GetArea(kBedAreaDailySpin) : nullptr, GetBedAreaSize(kBedAreaDailySpin));
+}
+
+void ShowBedLoadError() {
+  char szText[64];
+  std::snprintf(szText, sizeof(szText), "KIS_BED_FILE_LOAD_ERROR_%i", g_BedMgr.m_bError2 ? 2 : 1);
+  ShowMessageDialog("KIS_BED_FILE_LOAD_ERROR_TITLE", szText, 53011, 53104);
+}

@@ -1,0 +1,93 @@
+// The profile file: energy, town progress, the user's store state, the analytics reply, the payment
+// install record and the daily-spin record, each kept in a plain area and stored scrambled in its block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivObject.h"
+
+inline constexpr size_t kBedHeaderSize = 252;
+inline constexpr int32_t kBedVersion = 103;
+inline constexpr size_t kBedReservedSize = 2048;
+inline constexpr size_t kBedFileSize = 335868;
+inline constexpr int32_t kBedLoadErrorCommand = 43329;
+
+// The areas in file order.
+enum EBedArea : int32_t {
+  kBedAreaEnergy = 0,
+  kBedAreaTown,
+  kBedAreaUser,
+  kBedAreaAnalytics,
+  kBedAreaPayment,
+  kBedAreaDailySpin,
+  kBedAreaCount
+};
+
+// An area's size, its block's size (2 x area + 256) and the block's offset in the file.
+size_t GetBedAreaSize(EBedArea eArea);
+size_t GetBedBlockSize(EBedArea eArea);
+size_t GetBedBlockOffset(EBedArea eArea);
+
+class CBedMgr : public CKivObject {
+public:
+  ~CBedMgr() override;
+
+  // Clears the path and the flags, fills the blocks with filler, zeroes the areas and forms the path.
+  void Reset();
+  // Reads the file into the areas; they change only when the whole file was good.
+  bool Load();
+  // Moves the file aside to its ".bad" name, never over an existing file.
+  bool RenameBadFile();
+  // Re-encodes every dirty area and writes the file when one changed; posts the load error once a screen
+  // that can show it is up. After a failed write the owners stay dirty and the write is tried again at
+  // most once a second. Answers whether the file is now current.
+  bool SaveIfDirty();
+  // Writes the whole file; false when it could not be written (the old file is then untouched).
+  bool WriteFile();
+
+  // The start-up's profile step: load; a bad file is moved aside and its message set pending; the
+  // analytics reply and the install record are read; without a good file every owner is marked dirty
+  // and a fresh file written.
+  bool LoadAtStartUp();
+  // Each owner's start-up read from its area, or its dirty mark when no profile was loaded.
+  void LoadEnergyOwner();
+  void LoadTownOwner();
+  void LoadUserOwner();
+  void LoadDailySpinOwner();
+
+  const uint8_t* GetArea(EBedArea eArea) const;
+  const std::string& GetPath() const { return m_sPath; }
+  // The file as it would be written now.
+  const std::vector<uint8_t>& GetImage() const { return m_Image; }
+
+  bool m_bLoaded = false;
+  bool m_bMissing = false;
+  bool m_bError1 = false;
+  bool m_bError2 = false;
+  bool m_bMessagePending = false;
+
+private:
+  // Lets the owner write its record into its area; false when it refused.
+  bool SaveOwner(EBedArea eArea);
+  bool EncodeArea(EBedArea eArea);
+  bool IsOwnerDirty(EBedArea eArea) const;
+  void SetOwnerDirty(EBedArea eArea, bool bDirty);
+  void SetAllOwnersDirty();
+  void PostLoadErrorWhenShown();
+
+  std::string m_sPath;
+  std::vector<uint8_t> m_Areas[kBedAreaCount];
+  // Header, reserved bytes and the blocks, laid out as the file holds them.
+  std::vector<uint8_t> m_Image;
+  int32_t m_nLoadedVersion = 0;
+  bool m_bWriteFailed = false;
+  uint32_t m_nWriteFailedMs = 0;
+};
+
+extern CBedMgr g_BedMgr;
+
+// The profile's load error as a message dialog (command 43329).
+void ShowBedLoadError();

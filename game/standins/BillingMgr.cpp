@@ -1,0 +1,27 @@
+// Stand-in payment manager: the install record as opaque bytes.
+#include "game/standins/BillingMgr.h"
+
+#include <cstring>
+
+constinit CBillingMgr g_BillingMgr;
+
+void CBillingMgr::CreateNewInstallId() {
+  ++m_nNewInstallIdCalls;
+  std::memset(m_abInstallRecord, 0, sizeof(m_abInstallRecord));
+  m_abInstallRecord[0] = static_cast<uint8_t>(m_nNewInstallIdCalls);
+  m_bDirty = true;
+}
+
+uint8_t* CBillingMgr::SaveInstallRecord(uint8_t* pBlock, size_t nSize) const {
+  if (pBlock == nullptr || nSize < kInstallRecordSize)
+    return nullptr;
+  std::memcpy(pBlock, m_abInstallRecord, kInstallRecordSize);
+  return pBlock + kInstallRecordSize;
+}
+
+const uint8_t* CBillingMgr::LoadInstallRecord(const uint8_t* pBlock, size_t nSize) {
+  if (pBlock == nullptr || nSize < kInstallRecordSize)
+    return nullptr;
+  std::memcpy(m_abInstallRecord, pBlock, kInstallRecordSize);
+  return pBlock + kInstallRecordSize;
+}

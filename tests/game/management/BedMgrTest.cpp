@@ -1,0 +1,350 @@
+// The profile file: its layout, every owner's record through it, damaged and newer files, and writing.
+#include "game/management/BedMgr.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivFileBytes.h"
+#include "Src/core/KivLog.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivScrambler.h"
+#include "Src/core/KivTime.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/EnergyMgr.h"
+#include "game/management/TownMgr.h"
+#include "game/standins/BillingMgr.h"
+#include "game/standins/LeanplumStartReply.h"
+#include "game/standins/MessageDialog.h"
+#include "game/standins/StateMgr.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "tests/game/management/GameTestFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+intptr_t Proc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  return plat::GetActiveWindowSystem()->DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+CKivGameState* MakeState(int32_t, int32_t, int32_t, int32_t) {
+  return new CKivGameState;
+}
+
+class BedMgrTest : public kivtest::GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+    ASSERT_TRUE(g_Log.Open(m_TempDir.Path("test.log").c_str()));
+    g_FeatureMgr.m_nEnergyMax = 20;
+    g_FeatureMgr.m_nEnergyRegenAmount = 1;
+    g_FeatureMgr.m_nEnergyRegenDurationInMinutes = 10;
+    ResetOwners();
+    g_MessageDialogCalls.clear();
+    g_BedMgr.Reset();
+  }
+  void TearDown() override {
+    if (m_pSystem != nullptr) {
+      m_pSystem->DestroyWindow(g_hWnd);
+      plat::SetActiveWindowSystem(nullptr);
+      g_hWnd = 0;
+    }
+    g_StateMgr.Term();
+    g_StateMgr.m_pfnCreate = nullptr;
+    g_StateMgr.m_SwitchRequests.clear();
+    ResetOwners();
+    g_BedMgr.Reset();
+    g_RezMgr.CloseAll();
+    g_Log.Close();
+    g_sUserDataPath[0] = '\0';
+    GameTest::TearDown();
+  }
+  static void ResetOwners() {
+    g_EnergyMgr.Term();
+    g_TownMgr.Term();
+    g_LeanplumStartReply = CLeanplumStartReply{};
+    g_BillingMgr = CBillingMgr{};
+    g_DailySpinMgr = CDailySpinMgr{};
+    ResetUserProfile(&g_CurrentUser);
+  }
+  void LoadTowns() {
+    g_RezMgr.CloseAll();
+    rezpack::CRezWriter writer;
+    ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF",
+                               "[Town 001]\nNumLevels=2\nButton1_Coord=1 2\nButton2_Coord=3 4\n"
+                               "[Town 002]\nNumLevels=1\nButton1_Coord=5 6\n"));
+    ASSERT_TRUE(writer.Build(m_sArchive));
+    ASSERT_TRUE(g_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
+    ASSERT_TRUE(g_TownMgr.Init());
+  }
+  // Every owner with a recognisable state, and every owner dirty.
+  void FillOwners() {
+    g_EnergyMgr.Init();
+    g_EnergyMgr.SpendEnergy(8);
+    LoadTowns();
+    g_TownMgr.SetLevelStars(2, 3);
+    g_TownMgr.FindLevel(3)->m_nBestTime = 321;
+    g_TownMgr.UnlockLevel(3);
+    g_CurrentUser.WorldPoints = 4567;
+    g_CurrentUser.Jumpstarts = 12;
+    g_CurrentUser.PurchasedFeatures[3] = 1;
+    g_CurrentUser.UserBlockDirty = 1;
+    for (size_t i = 0; i < kLeanplumStartReplySize; ++i)
+      g_LeanplumStartReply.m_abReply[i] = static_cast<uint8_t>(i % 251);
+    g_LeanplumStartReply.m_bDirty = true;
+    std::memset(g_BillingMgr.m_abInstallRecord, 0x5A, kInstallRecordSize);
+    g_BillingMgr.m_bDirty = true;
+    g_DailySpinMgr.m_nLastLoginDay = 730000;
+    g_DailySpinMgr.m_nLoginStreak = 4;
+    g_DailySpinMgr.m_nStartCount = 9;
+    g_DailySpinMgr.m_bDirty = true;
+  }
+  std::string File() const { return m_TempDir.ReadFile("Vellacor.bed"); }
+  void WriteBed(const std::string& sData) const { m_TempDir.WriteFile("Vellacor.bed", sData); }
+  // A sound file with every owner's state, written by the profile manager.
+  std::string WriteFullFile() {
+    FillOwners();
+    EXPECT_TRUE(g_BedMgr.SaveIfDirty());
+    return File();
+  }
+  // Decodes a block of a file into its area.
+  static std::vector<uint8_t> DecodeBlock(const std::string& sFile, EBedArea eArea) {
+    std::vector<uint8_t> area(GetBedAreaSize(eArea));
+    int32_t nLength = 0;
+    EXPECT_TRUE(UnscrambleFromText(sFile.data() + GetBedBlockOffset(eArea), area.data(),
+                                   static_cast<int32_t>(area.size()), &nLength, GetBedBlockSize(eArea)));
+    EXPECT_EQ(nLength, static_cast<int32_t>(area.size()));
+    return area;
+  }
+  void OpenWindow() {
+    m_pSystem = plat::CreateWindowSystem("null");
+    ASSERT_NE(m_pSystem, nullptr);
+    plat::SetActiveWindowSystem(m_pSystem.get());
+    plat::WindowClass wc;
+    wc.sClassName = "BedTest";
+    wc.pfnProc = &Proc;
+    ASSERT_TRUE(m_pSystem->RegisterClass(wc));
+    plat::WindowDesc desc;
+    desc.sClassName = "BedTest";
+    desc.nWidth = 1024;
+    desc.nHeight = 768;
+    desc.nStyle = plat::WS_POPUP;
+    g_hWnd = m_pSystem->CreateWindow(desc);
+    ASSERT_NE(g_hWnd, 0u);
+    g_StateMgr.Init(&MakeState);
+  }
+  std::vector<uintptr_t> TakeCommands() {
+    std::vector<uintptr_t> ids;
+    plat::WindowMessage msg;
+    while (m_pSystem->PeekMessage(msg))
+      if (msg.nMsg == plat::WM_COMMAND)
+        ids.push_back(msg.wParam);
+    return ids;
+  }
+
+  std::string m_sArchive;
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+};
+
+TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
+  const size_t kOffsets[] = {2300, 3068, 265468, 267772, 333564, 335356};
+  for (int32_t i = 0; i < kBedAreaCount; ++i)
+    EXPECT_EQ(GetBedBlockOffset(static_cast<EBedArea>(i)), kOffsets[i]) << i;
+  EXPECT_EQ(GetBedBlockOffset(kBedAreaDailySpin) + GetBedBlockSize(kBedAreaDailySpin), kBedFileSize);
+  EXPECT_EQ(g_BedMgr.GetPath(), m_TempDir.Path("Vellacor.bed"));
+
+  const std::string sFile = WriteFullFile();
+  ASSERT_EQ(sFile.size(), kBedFileSize);
+  const auto* p = reinterpret_cast<const uint8_t*>(sFile.data());
+  EXPECT_EQ(Kiv_GetI32(p + 0), 252);
+  EXPECT_EQ(Kiv_GetI32(p + 4), 103);
+  EXPECT_EQ(sFile.find_first_not_of('\0', 8), GetBedBlockOffset(kBedAreaEnergy));  // header tail and reserved
+  // Each block: its area's text, then filler from the block's range.
+  const std::pair<int, int> kRanges[] = {{32, 99}, {33, 98}, {34, 97}, {35, 96}, {35, 96}, {35, 96}};
+  for (int32_t i = 0; i < kBedAreaCount; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    const size_t nStart = GetBedBlockOffset(eArea);
+    const size_t nText = 2 * (GetBedAreaSize(eArea) + 1);
+    EXPECT_EQ(sFile[nStart + nText], '\0') << i;
+    for (size_t n = nStart + nText + 1; n < nStart + GetBedBlockSize(eArea); ++n) {
+      ASSERT_GE(p[n], kRanges[i].first) << i;
+      ASSERT_LE(p[n], kRanges[i].second) << i;
+    }
+  }
+  const std::vector<uint8_t> energy = DecodeBlock(sFile, kBedAreaEnergy);
+  EXPECT_EQ(Kiv_GetI32(&energy[12]), 12);
+  EXPECT_EQ(DecodeBlock(sFile, kBedAreaPayment)[kInstallRecordSize - 1], 0x5A);
+  EXPECT_EQ(DecodeBlock(sFile, kBedAreaPayment)[kInstallRecordSize], 0);
+}
+
+TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
+  const std::string sFile = WriteFullFile();
+  const CEnergyMgr energy = g_EnergyMgr;
+  const UserProfile user = g_CurrentUser;
+  ResetOwners();
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+  EXPECT_TRUE(g_BedMgr.m_bLoaded);
+  g_BedMgr.LoadEnergyOwner();
+  LoadTowns();
+  g_BedMgr.LoadTownOwner();
+  g_BedMgr.LoadUserOwner();
+  g_BedMgr.LoadDailySpinOwner();
+
+  EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
+  EXPECT_EQ(g_EnergyMgr.m_nNextRegen, energy.m_nNextRegen);
+  EXPECT_EQ(g_TownMgr.FindLevel(2)->m_nStars, 3);
+  EXPECT_EQ(g_TownMgr.FindLevel(3)->m_nBestTime, 321);
+  EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 3);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, user.WorldPoints);
+  EXPECT_EQ(g_CurrentUser.PurchasedFeatures[3], 1);
+  EXPECT_EQ(g_LeanplumStartReply.m_abReply[1000], 1000 % 251);
+  EXPECT_EQ(g_BillingMgr.m_abInstallRecord[0], 0x5A);
+  EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 0);
+  EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 10);  // one more start
+  EXPECT_TRUE(g_DailySpinMgr.m_bDirty);
+
+  // Written again unchanged, the file is the same to the byte, and nothing temporary is left.
+  ASSERT_TRUE(g_BedMgr.WriteFile());
+  EXPECT_TRUE(File() == sFile);
+  for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
+  std::string sFile = WriteFullFile();
+  sFile.resize(GetBedBlockOffset(kBedAreaPayment));
+  Kiv_PutI32(reinterpret_cast<uint8_t*>(sFile.data()) + 4, 102);
+  WriteBed(sFile);
+  ResetOwners();
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+  g_BedMgr.LoadEnergyOwner();
+  g_BedMgr.LoadDailySpinOwner();
+  EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
+  EXPECT_EQ(g_LeanplumStartReply.m_abReply[7], 7);
+  EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 1);
+  EXPECT_TRUE(g_BillingMgr.m_bDirty);
+  EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 1);  // defaults
+  EXPECT_EQ(g_DailySpinMgr.m_nLoginStreak, 1);
+}
+
+TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShowsThem) {
+  const std::string sGood = WriteFullFile();
+  struct Case {
+    const char* pszName;
+    std::string sData;
+    bool bError2;
+  };
+  std::string sHeader256 = sGood;
+  Kiv_PutI32(reinterpret_cast<uint8_t*>(sHeader256.data()), 256);
+  std::string sNewer = sGood;
+  Kiv_PutI32(reinterpret_cast<uint8_t*>(sNewer.data()) + 4, 104);
+  std::string sBadLetter = sGood;
+  sBadLetter[GetBedBlockOffset(kBedAreaUser) + 10] = '#';
+  const Case cases[] = {
+      {"header size 256", sHeader256, false},
+      {"version 104", sNewer, true},
+      {"cut inside the town block", sGood.substr(0, GetBedBlockOffset(kBedAreaTown) + 1000), false},
+      {"bad letter", sBadLetter, false},
+      {"empty", "", false},
+  };
+  OpenWindow();
+  uint64_t nStamp = GetSystemTimeSeconds() & 0xFFFFFFFFu;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    ASSERT_TRUE(g_StateMgr.SwitchState(18, 0, 0, 0));  // loading
+    WriteBed(c.sData);
+    ResetOwners();
+    g_BedMgr.Reset();
+    g_MessageDialogCalls.clear();
+    EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+    EXPECT_EQ(g_BedMgr.m_bError2, c.bError2);
+    EXPECT_EQ(g_BedMgr.m_bError1, !c.bError2);
+    EXPECT_TRUE(g_BedMgr.m_bMessagePending);
+    // Moved aside whole, and a fresh file written in its place.
+    const std::string sBad = "Vellacor_" + std::to_string(nStamp) + ".bad";
+    EXPECT_TRUE(m_TempDir.ReadFile(sBad) == c.sData);
+    std::filesystem::remove(m_TempDir.Path(sBad));
+    EXPECT_EQ(File().size(), kBedFileSize);
+    // Not in the loading screen; then on the title.
+    g_BedMgr.SaveIfDirty();
+    EXPECT_TRUE(TakeCommands().empty());
+    ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+    g_BedMgr.SaveIfDirty();
+    EXPECT_EQ(TakeCommands(), std::vector<uintptr_t>{kBedLoadErrorCommand});
+    EXPECT_FALSE(g_BedMgr.m_bMessagePending);
+    ShowBedLoadError();
+    ASSERT_EQ(g_MessageDialogCalls.size(), 1u);
+    EXPECT_EQ(g_MessageDialogCalls[0].sTitleKey, "KIS_BED_FILE_LOAD_ERROR_TITLE");
+    EXPECT_EQ(g_MessageDialogCalls[0].sTextKey, c.bError2 ? "KIS_BED_FILE_LOAD_ERROR_2" : "KIS_BED_FILE_LOAD_ERROR_1");
+    EXPECT_EQ(g_MessageDialogCalls[0].nCommand1, 53011);
+    EXPECT_EQ(g_MessageDialogCalls[0].nCommand2, 53104);
+  }
+  // A missing file is neither moved nor reported.
+  std::filesystem::remove(m_TempDir.Path("Vellacor.bed"));
+  g_BedMgr.Reset();
+  EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+  EXPECT_TRUE(g_BedMgr.m_bMissing);
+  EXPECT_FALSE(g_BedMgr.m_bMessagePending);
+  EXPECT_EQ(File().size(), kBedFileSize);
+}
+
+TEST_F(BedMgrTest, ABadFileNeverReplacesAnEarlierOne) {
+  WriteBed("first");
+  ASSERT_TRUE(g_BedMgr.RenameBadFile());
+  WriteBed("second");
+  ASSERT_TRUE(g_BedMgr.RenameBadFile());
+  const std::string sStamp = std::to_string(GetSystemTimeSeconds() & 0xFFFFFFFFu);
+  EXPECT_EQ(m_TempDir.ReadFile("Vellacor_" + sStamp + ".bad"), "first");
+  EXPECT_EQ(m_TempDir.ReadFile("Vellacor_" + sStamp + "_1.bad"), "second");
+}
+
+TEST_F(BedMgrTest, OnlyDirtyAreasAreEncodedButTheWholeFileIsWritten) {
+  const std::string sOld = WriteFullFile();
+  EXPECT_FALSE(g_EnergyMgr.m_bDirty);
+  EXPECT_TRUE(g_BedMgr.SaveIfDirty());  // nothing dirty: nothing written
+  g_DailySpinMgr.m_nLoginStreak = 5;
+  g_DailySpinMgr.m_bDirty = true;
+  g_CurrentUser.WorldPoints = 1;  // changed, but its owner did not mark it
+  std::filesystem::remove(m_TempDir.Path("Vellacor.bed"));
+  ASSERT_TRUE(g_BedMgr.SaveIfDirty());
+  const std::string sNew = File();
+  ASSERT_EQ(sNew.size(), kBedFileSize);
+  const size_t nSpin = GetBedBlockOffset(kBedAreaDailySpin);
+  EXPECT_TRUE(sNew.compare(0, nSpin, sOld, 0, nSpin) == 0);
+  EXPECT_EQ(Kiv_GetI32(&DecodeBlock(sNew, kBedAreaDailySpin)[20]), 5);
+}
+
+TEST_F(BedMgrTest, AFailedWriteKeepsTheOwnersDirtyAndTriesAgainASecondLater) {
+  kivtest::FakeClock clock;
+  const std::string sOld = WriteFullFile();
+  const std::string sTemp = m_TempDir.Path("Vellacor.bed.tmp" + std::to_string(getpid()));
+  std::filesystem::create_directory(sTemp);  // the temporary file cannot be made
+  g_EnergyMgr.SpendEnergy(1);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_TRUE(g_EnergyMgr.m_bDirty);
+  EXPECT_TRUE(File() == sOld);
+  clock.Advance(500);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  std::filesystem::remove(sTemp);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());  // still within the second
+  clock.Advance(600);
+  EXPECT_TRUE(g_BedMgr.SaveIfDirty());
+  EXPECT_FALSE(g_EnergyMgr.m_bDirty);
+  EXPECT_EQ(Kiv_GetI32(&DecodeBlock(File(), kBedAreaEnergy)[12]), 11);
+  const std::string sLog = m_TempDir.ReadFile("test.log");
+  const std::string sLine = "CBedMgr::SaveIfDirty() - could not write";
+  EXPECT_NE(sLog.find(sLine), std::string::npos);
+  EXPECT_EQ(sLog.find(sLine), sLog.rfind(sLine));  // logged once
+}
+
+}  // namespace
