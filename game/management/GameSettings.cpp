@@ -279,7 +279,7 @@ void CGameMgrBase::SaveOptionSettings() {
   ini.SetString("Info", "Game", "Vellacor");
   ini.SetString("Info", "Version", g_sVersion);
   if (bSceneUp)
-    ini.SetInt("Audio", "EffectsVolume", o.m_nEffectsVolume);
+    ini.SetInt("Audio", "EffectsVolume", g_nEffectsVolume);
   ini.SetInt("Audio", "AmbientVolume", o.m_nAmbientVolume);
   ini.SetInt("Audio", "MusicVolume", o.m_nMusicVolume);
   ini.SetInt("Audio", "MusicTrack", o.m_nMusicTrack);

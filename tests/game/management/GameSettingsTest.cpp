@@ -202,4 +202,12 @@ TEST_F(GameSettingsTest, AudioVolumesAreClampedAndReachTheAmbientPlayer) {
   EXPECT_EQ(g_AmbientMgr.m_nVolume, 55);
 }
 
+TEST_F(GameSettingsTest, LogLinesAreCutAtOneThousandTwentyFourCharactersAndOnlyWrittenWhenLogging) {
+  LogPrintf("not written %s\n", "anywhere");
+  ASSERT_TRUE(g_Log.Open(m_TempDir.Path("cut.log").c_str()));
+  LogPrintf("%s", std::string(3000, 'x').c_str());
+  g_Log.Close();
+  EXPECT_EQ(m_TempDir.ReadFile("cut.log"), std::string(1024, 'x'));
+}
+
 }  // namespace

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Src/graphics/KivTex.h"
 #include "Src/runtime/Dynamic.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/LogicMgr.h"
@@ -23,6 +25,17 @@ int32_t RecordingLogic(CDynamic* p) {
   g_Calls.push_back({p->GetId(), p->m_pLogic->m_nState});
   return 1;
 }
+
+// A sprite showing a given image without an image set.
+class CImageSprite : public CSprite {
+public:
+  CImageSprite(CImage* pImage, int32_t x, int32_t y) : CSprite(1, 0, &g_Wap) {
+    m_pImage = pImage;
+    m_nX = x;
+    m_nY = y;
+  }
+  ~CImageSprite() override { m_pImage = nullptr; }
+};
 
 class GameSpriteUtilsTest : public kivtest::DisplayTest {
 protected:
@@ -132,6 +145,27 @@ TEST_F(GameSpriteUtilsTest, LogicHelpersRunAndRestoreStates) {
   EXPECT_EQ(RunLogicOfSpritesOfKind(2107), 2);
   EXPECT_EQ(g_Calls.size(), 2u);
   EXPECT_EQ(RunSpriteLogic(pArrow), 1);
+}
+
+TEST_F(GameSpriteUtilsTest, HitTestsUseTheImageRectangleAndItsAlpha) {
+  InitScene();
+  CImage image(&g_Wap, 0);
+  ASSERT_TRUE(image.CreateBlank(8, 4, true));
+  image.m_nCentreX = 4;
+  image.m_nCentreY = 2;
+  CKivTex* pTex = image.GetTexture();
+  ASSERT_TRUE(pTex->FillRegion(0x00000000u, 0xFFFFFFFFu, nullptr));
+  ASSERT_TRUE(pTex->SetPixel(1, 1, 0xFF102030u, 0xFFFFFFFFu));
+  ASSERT_TRUE(pTex->SetPixel(2, 1, 0xFE102030u, 0xFFFFFFFFu));
+  CImageSprite sprite(&image, 100, 50);  // the image spans 96..104 x 48..52, edges included
+  EXPECT_TRUE(IsPointOnSpriteImage(&sprite, 96, 48));
+  EXPECT_TRUE(IsPointOnSpriteImage(&sprite, 104, 52));
+  EXPECT_FALSE(IsPointOnSpriteImage(&sprite, 95, 50));
+  EXPECT_FALSE(IsPointOnSpriteImage(&sprite, 100, 53));
+  EXPECT_TRUE(IsPointOnSpriteSolid(&sprite, 97, 49));
+  EXPECT_FALSE(IsPointOnSpriteSolid(&sprite, 98, 49));    // alpha 0xFE is not full
+  EXPECT_FALSE(IsPointOnSpriteOpaque(&sprite, 104, 52));  // on the edge but past the last pixel
+  EXPECT_FALSE(IsPointOnSpriteImage(nullptr, 0, 0));
 }
 
 }  // namespace
