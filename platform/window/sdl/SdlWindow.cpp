@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
-
 #include <cstdlib>
+
 #include "platform/SdlVideoHints.h"
 
 namespace plat {
