@@ -192,18 +192,29 @@ OptionsResult ParseCheckOptions(int argc, char** argv, CheckOptions& options, st
       return OptionsResult::Bad;
     }
   }
-  if (!options.sWindow.empty() && !IsOneOf(options.sWindow.c_str(), kWindowBackends))
-    sError = "unknown window back end \"" + options.sWindow + "\"";
-  else if (!options.sGfx.empty() && !IsOneOf(options.sGfx.c_str(), kGfxBackends))
-    sError = "unknown graphics back end \"" + options.sGfx + "\"";
-  else if (!options.sAudio.empty() && !IsOneOf(options.sAudio.c_str(), kAudioBackends))
-    sError = "unknown audio back end \"" + options.sAudio + "\"";
-  return sError.empty() ? OptionsResult::Run : OptionsResult::Bad;
-}
-
-int Refuse(const std::string& sError) {
-  std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kUsage);
-  return kKivExitUsage;
+  struct Choice {
+    const std::string& sName;
+    const char* pszEnv;
+    bool (*pfnKnown)(const char*);
+    const char* pszArea;
+  };
+  const Choice kChoices[] = {
+      {options.sWindow, plat::kWindowBackendEnv, [](const char* p) { return IsOneOf(p, kWindowBackends); }, "window"},
+      {options.sGfx, plat::kGfxBackendEnv, [](const char* p) { return IsOneOf(p, kGfxBackends); }, "graphics"},
+      {options.sAudio, plat::kAudioBackendEnv, [](const char* p) { return IsOneOf(p, kAudioBackends); }, "audio"},
+  };
+  for (const Choice& choice : kChoices) {
+    // A name from the environment is checked as strictly as one from the command line.
+    const char* pszEnv = std::getenv(choice.pszEnv);
+    const bool bFromEnv = choice.sName.empty() && pszEnv != nullptr && *pszEnv != '\0';
+    const std::string sName = bFromEnv ? std::string(pszEnv) : choice.sName;
+    if (!sName.empty() && !choice.pfnKnown(sName.c_str())) {
+      sError = std::string("unknown ") + choice.pszArea + " back end \"" + sName + "\"" +
+               (bFromEnv ? std::string(" (from ") + choice.pszEnv + ")" : std::string());
+      return OptionsResult::Bad;
+    }
+  }
+  return OptionsResult::Run;
 }
 
 }  // namespace
@@ -585,8 +596,6 @@ int Kiv_CheckMain(int argc, char** argv) {
       plat::CreateWindowSystem(options.sWindow.empty() ? nullptr : options.sWindow.c_str());
   if (pWindows == nullptr) {
     const std::string sName = !options.sWindow.empty() ? options.sWindow : bWindowNamed ? pszWindowEnv : "sdl";
-    if (!IsOneOf(sName.c_str(), kWindowBackends))
-      return Refuse("unknown window back end \"" + sName + "\" (from " + plat::kWindowBackendEnv + ")");
     const std::string sWhy = plat::GetWindowSystemError();
     Kiv_ReportStartFailure(
         nullptr, "no window: " + (sWhy.empty() ? "the " + sName + " window back end could not start" : sWhy), "");

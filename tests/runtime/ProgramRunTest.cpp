@@ -140,6 +140,7 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
     int nExit;
     const char* pszErrStart;  // null: stderr stays empty
     bool bOneLine;
+    std::map<std::string, std::optional<std::string>> env = {};
   };
   const Case kCases[] = {
       {"a normal close", Headless({}), kKivExitOk, nullptr, false},
@@ -151,6 +152,12 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
       {"unknown window", {"--window=x11"}, kKivExitUsage, "vellacor: unknown window back end \"x11\"", false},
       {"unknown gfx", {"--gfx=vulkan"}, kKivExitUsage, "vellacor: unknown graphics back end \"vulkan\"", false},
       {"unknown audio", {"--audio=pulse"}, kKivExitUsage, "vellacor: unknown audio back end \"pulse\"", false},
+      {"unknown gfx from the environment",
+       {},
+       kKivExitUsage,
+       "vellacor: unknown graphics back end \"opengl\" (from VELLACOR_GFX)",
+       false,
+       {{"VELLACOR_GFX", "opengl"}}},
       {"missing archive", Headless({"--rez=" + m_TempDir.Path("missing.rez")}), kKivExitFailure,
        "vellacor: cannot start: the archive ", true},
       {"damaged archive", Headless({"--rez=" + m_TempDir.Path("junk.rez")}), kKivExitFailure,
@@ -159,7 +166,7 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
        "vellacor: cannot start: the archive ", true},
   };
   for (const Case& c : kCases) {
-    const RunResult r = Run(c.args);
+    const RunResult r = Run(c.args, c.env);
     EXPECT_EQ(r.nExit, c.nExit) << c.pszName << "\n" << r.sErr;
     EXPECT_EQ(r.sOut, "") << c.pszName;
     if (c.pszErrStart == nullptr) {
