@@ -79,7 +79,19 @@ struct Fixture {
                               "scale_font_to_fit_rect_increment=0\nscale_font_to_fit_rect_min_font_size=0\n"
                               "[text]\nid=k\nval=Hello there\n"
                               "[text]\nid=p\nval=x\nimage=art/a\nimage_adj_x=-3\nimagecopyalpha=true\n"
-                              "[text]\nid=o\nval=Over\nxmin_abs=-50\nxmax_rel=400\nfont_scale=300\n";
+                              "[text]\nid=o\nval=Over\nxmin_abs=-50\nxmax_rel=400\nfont_scale=300\n"
+                              // Values at the ends of the range, whose sums must not wrap.
+                              "[text]\nid=x\nval=Edge\nxmin_abs=2147483647\nxmin_rel=2147483647\n"
+                              "ymin_abs=-2147483648\nymin_rel=-2147483648\nxmax_abs=2147483647\nxmax_rel=1\n"
+                              "ymax_rel=-2147483648\nfont_scale=2147483647\nimage_adj_x=2147483647\n"
+                              "scale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_increment=2147483647\n"
+                              "scale_font_to_fit_rect_min_font_size=-2147483648\n"
+                              "scale_font_to_fit_rect_left_border=-2147483648\n"
+                              "scale_font_to_fit_rect_right_border=-2147483648\n"
+                              "scale_font_to_fit_rect_top_border=2147483647\n"
+                              "scale_font_to_fit_rect_bottom_border=2147483647\n"
+                              "[text]\nid=q\nval=x\nimage=art/a\nxmax_abs=-2147483648\nxmax_rel=-2147483648\n"
+                              "image_adj_x=-2147483648\nimage_adj_y=2147483647\nhoriz_center=RIGHT\n";
     info.ParseMemory(static_cast<int32_t>(sInfo.size()), sInfo.c_str());
     text.Init(&info, nullptr);
     g_pTextInfo = &info;
