@@ -325,7 +325,8 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
   }
 
   std::string sWhy;
-  if (!IsUsableClientSize(g_nWindowedSizeX, g_nWindowedSizeY, &sWhy)) {
+  const bool bAskedFor = g_nWindowedSizeX != nDefaultW || g_nWindowedSizeY != nDefaultH;
+  if (bAskedFor && !IsUsableClientSize(g_nWindowedSizeX, g_nWindowedSizeY, &sWhy)) {
     Kiv_StartupPrintf("FitWindowSize : a client of %i x %i %s; using %i x %i\n", g_nWindowedSizeX, g_nWindowedSizeY,
                       sWhy.c_str(), nDefaultW, nDefaultH);
     g_nWindowedSizeX = nDefaultW;
