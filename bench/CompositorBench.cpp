@@ -12,6 +12,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxYardstick.h"
+#include "platform/gfx/soft/Compositor.h"
 #include "platform/os/Random.h"
 
 namespace {
@@ -95,8 +96,9 @@ std::map<int, std::map<std::string, double>>& Results() {
   return s_results;
 }
 
+// Answers this run's ms per frame.
 template <class DrawFrame>
-void TimeFrames(benchmark::State& state, const char* pszWay, DrawFrame drawFrame) {
+double TimeFrames(benchmark::State& state, const char* pszWay, DrawFrame drawFrame) {
   int64_t nFrames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -110,26 +112,72 @@ void TimeFrames(benchmark::State& state, const char* pszWay, DrawFrame drawFrame
         Results()[static_cast<int>(state.range(0))].try_emplace(pszWay, fMs / static_cast<double>(nFrames));
     it->second = std::min(it->second, fMs / static_cast<double>(nFrames));
   }
+  return nFrames > 0 ? fMs / static_cast<double>(nFrames) : 0.0;
 }
 
 // The least any drawing can cost: every covered rectangle copied row by row.
+void CopyCoveredRectangles(const SceneData& scene, std::vector<uint32_t>& frame) {
+  std::memcpy(frame.data(), scene.background.pixels.data(), frame.size() * 4);
+  for (const Placed& s : scene.sprites) {
+    const Picture& p = scene.kinds[static_cast<size_t>(s.nKind)];
+    const int nX0 = std::max(s.nX, 0);
+    const int nX1 = std::min(s.nX + p.nWidth, kWidth);
+    for (int y = std::max(s.nY, 0); y < std::min(s.nY + p.nHeight, kHeight); ++y)
+      std::memcpy(
+          &frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(nX0)],
+          &p.pixels[static_cast<size_t>(y - s.nY) * static_cast<size_t>(p.nWidth) + static_cast<size_t>(nX0 - s.nX)],
+          static_cast<size_t>(nX1 - nX0) * 4);
+  }
+}
+
+// Pixels a frame covers: the background and every sprite's rectangle inside the screen, overlaps counted
+// each time.
+int64_t CoveredPixels(const SceneData& scene) {
+  int64_t nPixels = int64_t{kWidth} * kHeight;
+  for (const Placed& s : scene.sprites) {
+    const Picture& p = scene.kinds[static_cast<size_t>(s.nKind)];
+    const int nW = std::min(s.nX + p.nWidth, kWidth) - std::max(s.nX, 0);
+    const int nH = std::min(s.nY + p.nHeight, kHeight) - std::max(s.nY, 0);
+    if (nW > 0 && nH > 0)
+      nPixels += int64_t{nW} * nH;
+  }
+  return nPixels;
+}
+
+// ms per copy of the covered rectangles, as the memcpy bound measured it when it ran, else timed here the
+// same way (many frames in a row).
+double MemcpyMsPerFrame(const SceneData& scene, int nSprites) {
+  const auto& ways = Results()[nSprites];
+  if (const auto it = ways.find("memcpy"); it != ways.end())
+    return it->second;
+  std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+  constexpr int kFrames = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) {
+    CopyCoveredRectangles(scene, frame);
+    benchmark::DoNotOptimize(frame.data());
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
+}
+
+// Pixels blended per frame, against the screen (overdraw), and the cost of each as a multiple of copying it.
+void SetPixelCounters(benchmark::State& state, const SceneData& scene, double fMsPerFrame) {
+  const double fPixels = static_cast<double>(CoveredPixels(scene));
+  state.counters["blended_px"] = fPixels;
+  state.counters["overdraw"] = fPixels / (double{kWidth} * kHeight);
+  state.counters["ns_per_px"] = fMsPerFrame * 1e6 / fPixels;
+  const double fMemcpyMs = MemcpyMsPerFrame(scene, static_cast<int>(state.range(0)));
+  state.counters["x_memcpy_per_px"] = fMemcpyMs > 0.0 ? fMsPerFrame / fMemcpyMs : 0.0;
+}
+
 void BM_MemcpyBound(benchmark::State& state) {
   const SceneData scene = MakeScene(static_cast<int>(state.range(0)));
   std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
   TimeFrames(state, "memcpy", [&] {
-    std::memcpy(frame.data(), scene.background.pixels.data(), frame.size() * 4);
-    for (const Placed& s : scene.sprites) {
-      const Picture& p = scene.kinds[static_cast<size_t>(s.nKind)];
-      const int nX0 = std::max(s.nX, 0);
-      const int nX1 = std::min(s.nX + p.nWidth, kWidth);
-      for (int y = std::max(s.nY, 0); y < std::min(s.nY + p.nHeight, kHeight); ++y)
-        std::memcpy(
-            &frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(nX0)],
-            &p.pixels[static_cast<size_t>(y - s.nY) * static_cast<size_t>(p.nWidth) + static_cast<size_t>(nX0 - s.nX)],
-            static_cast<size_t>(nX1 - nX0) * 4);
-    }
+    CopyCoveredRectangles(scene, frame);
     benchmark::DoNotOptimize(frame.data());
   });
+  state.counters["blended_px"] = static_cast<double>(CoveredPixels(scene));
 }
 
 std::unique_ptr<plat::GfxTexture> Upload(plat::GfxDevice& device, const Picture& p, plat::GfxFormat eFormat) {
@@ -155,7 +203,7 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
   std::vector<std::unique_ptr<plat::GfxTexture>> kinds;
   for (const Picture& p : scene.kinds)
     kinds.push_back(Upload(*pDevice, p, plat::GfxFormat::Argb8888));
-  TimeFrames(state, pszWay, [&] {
+  const double fMsPerFrame = TimeFrames(state, pszWay, [&] {
     pDevice->BeginScene();
     pDevice->BeginSprites();
     pDevice->SetSpriteTransform({});
@@ -174,6 +222,7 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
     pDevice->EndSprites();
     pDevice->EndScene();
   });
+  SetPixelCounters(state, scene, fMsPerFrame);
 }
 
 void BM_Reference(benchmark::State& state) {
@@ -223,6 +272,10 @@ void PrintTable() {
                 get("reference"), fOurs, get("sdl"), ratio(fOurs, get("memcpy")), ratio(get("sdl"), fOurs),
                 ratio(get("reference"), fOurs));
   }
+  for (const auto& [nSprites, ways] : Results())
+    std::printf("%4d sprites: %.2f Mpx blended a frame, overdraw %.2f\n", nSprites,
+                static_cast<double>(CoveredPixels(MakeScene(nSprites))) / 1e6,
+                static_cast<double>(CoveredPixels(MakeScene(nSprites))) / (double{kWidth} * kHeight));
   std::printf("targets: ours/memcpy <= 2.5; sdl/ours >= 4 on the 200-sprite scene\n");
 }
 

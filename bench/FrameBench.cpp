@@ -3,6 +3,7 @@
 // output's pixels.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivStartup.h"
 #include "content/CheckContent.h"
+#include "platform/gfx/soft/Compositor.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tools/rezpack/RezWriter.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kOutputWidth = 1280;
 constexpr int kOutputHeight = 800;
+constexpr int kWorkWidth = 1024;
+constexpr int kWorkHeight = 768;
 constexpr int kSprites = 300;
 
 // The check screen up on the headless window and the memory device, for as long as the benchmark runs.
@@ -74,15 +78,45 @@ private:
   bool m_bReady = false;
 };
 
+// ns per pixel of copying the output's pixels, many times in a row.
+double MemcpyNsPerPixel() {
+  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
+  std::vector<uint32_t> dst(src.size());
+  constexpr int kCopies = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCopies; ++i) {
+    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCopies /
+         static_cast<double>(src.size());
+}
+
 void BM_CheckScreenFrame(benchmark::State& state) {
   CFrameScene scene;
   if (!scene.IsReady()) {
     state.SkipWithError("the check screen did not start");
     return;
   }
+  const uint64_t nBlendedBefore = plat::GetBlendedPixelCount();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state)
     g_KivCheckMgr.OnFrame();
+  const double fNsPerFrame =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(state.iterations());
+  const double fBlended =
+      static_cast<double>(plat::GetBlendedPixelCount() - nBlendedBefore) / static_cast<double>(state.iterations());
   state.counters["sprites"] = kSprites;
+  // Pixels the compositor drew per frame, against the work screen, and the whole frame's cost per such pixel
+  // as a multiple of copying one.
+  state.counters["blended_px"] = fBlended;
+  state.counters["overdraw"] = fBlended / (double{kWorkWidth} * kWorkHeight);
+  if (fBlended > 0.0) {
+    state.counters["ns_per_px"] = fNsPerFrame / fBlended;
+    state.counters["x_memcpy_per_px"] = fNsPerFrame / fBlended / MemcpyNsPerPixel();
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CheckScreenFrame)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,13 @@ bool IsWhole(double f) {
   return f == std::floor(f);
 }
 
+std::atomic<uint64_t> g_nBlendedPixels{0};
+
+void CountBlended(const GfxRect& box) {
+  g_nBlendedPixels.fetch_add(static_cast<uint64_t>(box.Width()) * static_cast<uint64_t>(box.Height()),
+                             std::memory_order_relaxed);
+}
+
 class PixmanCompositor final : public Compositor {
 public:
   DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
@@ -52,6 +60,8 @@ public:
   }
 
   void Fill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) override {
+    if (!rect.IsEmpty())
+      CountBlended(rect);
     FillBoxes(PIXMAN_OP_OVER, target, rect, nArgb);
   }
 
@@ -73,6 +83,7 @@ public:
       return;
 
     const GfxRect& box = geometry.bounds;
+    CountBlended(box);
     const Affine2D& m = draw.toTarget;
     const uint32_t nAlpha = draw.nColor >> 24;
     const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
@@ -205,6 +216,10 @@ private:
 };
 
 }  // namespace
+
+uint64_t GetBlendedPixelCount() {
+  return g_nBlendedPixels.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<Compositor> CreatePixmanCompositor() {
   return std::make_unique<PixmanCompositor>();

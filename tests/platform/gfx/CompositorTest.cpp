@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/soft/Compositor.h"
 #include "tests/platform/gfx/GfxTestScenes.h"
 
 namespace {
@@ -145,6 +146,24 @@ uint32_t Backdrop(int x, int y) {
 }
 
 // Both compositors share the geometry, so these pin down where pixels land on the reference itself.
+// The overdraw count takes each draw's pixels inside the target and the scissor, the backdrop's included.
+TEST(CompositorBlendedPixelsTest, CountsWhatLandsInsideTheClip) {
+  struct Case {
+    size_t nScene;
+    uint64_t nPixels;
+  };
+  const uint64_t nBackdrop = uint64_t{kTargetWidth} * kTargetHeight;
+  const Case cases[] = {
+      {7, nBackdrop + 20 * 20},            // a 48 x 36 draw inside a 20 x 20 scissor
+      {8, nBackdrop + 37 * 16 + 34 * 23},  // a fill, and one cut at the target's corner
+  };
+  for (const Case& c : cases) {
+    const uint64_t nBefore = plat::GetBlendedPixelCount();
+    Render("memory", kScenes[c.nScene]);
+    EXPECT_EQ(plat::GetBlendedPixelCount() - nBefore, c.nPixels) << kScenes[c.nScene].pszName;
+  }
+}
+
 TEST(CompositorReferenceTest, UnscaledAndMirroredDrawsLandTexelForPixel) {
   const plat::GfxImage copy = Render("reference", kScenes[0]);
   for (int y = 0; y < 12; ++y) {
