@@ -222,7 +222,10 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
     pDevice->EndSprites();
     pDevice->EndScene();
   });
-  SetPixelCounters(state, scene, fMsPerFrame);
+  // The best frame time so far, as the memcpy bound's is its best: both sides of the ratio alike.
+  const auto& ways = Results()[static_cast<int>(state.range(0))];
+  const auto it = ways.find(pszWay);
+  SetPixelCounters(state, scene, it != ways.end() ? it->second : fMsPerFrame);
 }
 
 void BM_Reference(benchmark::State& state) {
