@@ -25,7 +25,7 @@ struct PngJob {
   size_t nSize = 0;
   size_t nPos = 0;
   KitImage* pOut = nullptr;
-  std::vector<uint8_t> bgra;           // one row, or the whole picture when it is interlaced
+  std::vector<uint8_t> rgba;           // one row, or the whole picture when it is interlaced
   std::vector<png_bytep> rowPointers;  // interlaced pictures only
 };
 
@@ -43,12 +43,13 @@ void ReadFromMemory(png_structp pPng, png_bytep pDest, size_t nBytes) {
   pJob->nPos += nBytes;
 }
 
-// One BGRA row into a kit row and its alpha row.
+// One RGBA row into a kit row (BGR) and its alpha row; the channels are swapped here, in the copy
+// that is made anyway, rather than by one more pass of libpng over the row.
 void SplitRow(const uint8_t* pSrc, uint8_t* pRow, uint8_t* pAlpha, int nWidth) {
   for (int x = 0; x < nWidth; ++x, pSrc += 4) {
-    pRow[3 * x] = pSrc[0];
+    pRow[3 * x] = pSrc[2];
     pRow[3 * x + 1] = pSrc[1];
-    pRow[3 * x + 2] = pSrc[2];
+    pRow[3 * x + 2] = pSrc[0];
     pAlpha[x] = pSrc[3];
   }
 }
@@ -73,7 +74,7 @@ bool RunDecode(PngJob& job) {
   const int nWidth = static_cast<int>(nPngWidth);
   const int nHeight = static_cast<int>(nPngHeight);
 
-  // Every kind of file becomes 8-bit BGR, or BGRA when it has an alpha channel or a tRNS chunk.
+  // Every kind of file becomes 8-bit BGR, or RGBA when it has an alpha channel or a tRNS chunk.
   bool bAlpha = (nColorType & PNG_COLOR_MASK_ALPHA) != 0;
   if (nColorType == PNG_COLOR_TYPE_PALETTE)
     png_set_palette_to_rgb(job.pPng);
@@ -87,7 +88,8 @@ bool RunDecode(PngJob& job) {
     png_set_strip_16(job.pPng);
   if ((nColorType & PNG_COLOR_MASK_COLOR) == 0)
     png_set_gray_to_rgb(job.pPng);
-  png_set_bgr(job.pPng);
+  if (!bAlpha)
+    png_set_bgr(job.pPng);
   const int nPasses = png_set_interlace_handling(job.pPng);
   png_read_update_info(job.pPng, job.pInfo);
   const size_t nPixelBytes = bAlpha ? 4 : 3;
@@ -110,10 +112,10 @@ bool RunDecode(PngJob& job) {
     }
   } else if (nPasses > 1) {
     const size_t nRowBytes = static_cast<size_t>(nWidth) * 4;
-    job.bgra.resize(nRowBytes * static_cast<size_t>(nHeight));
+    job.rgba.resize(nRowBytes * static_cast<size_t>(nHeight));
     job.rowPointers.resize(static_cast<size_t>(nHeight));
     for (int y = 0; y < nHeight; ++y)
-      job.rowPointers[static_cast<size_t>(y)] = job.bgra.data() + nRowBytes * static_cast<size_t>(y);
+      job.rowPointers[static_cast<size_t>(y)] = job.rgba.data() + nRowBytes * static_cast<size_t>(y);
     png_read_image(job.pPng, job.rowPointers.data());
     for (int y = 0; y < nHeight; ++y) {
       const int nRow = nHeight - 1 - y;
@@ -121,11 +123,11 @@ bool RunDecode(PngJob& job) {
                out.GetAlphaBits() + static_cast<size_t>(nRow) * static_cast<size_t>(nWidth), nWidth);
     }
   } else {
-    job.bgra.resize(static_cast<size_t>(nWidth) * 4);
+    job.rgba.resize(static_cast<size_t>(nWidth) * 4);
     for (int y = 0; y < nHeight; ++y) {
       const int nRow = nHeight - 1 - y;
-      png_read_row(job.pPng, job.bgra.data(), nullptr);
-      SplitRow(job.bgra.data(), out.GetBits(nRow),
+      png_read_row(job.pPng, job.rgba.data(), nullptr);
+      SplitRow(job.rgba.data(), out.GetBits(nRow),
                out.GetAlphaBits() + static_cast<size_t>(nRow) * static_cast<size_t>(nWidth), nWidth);
     }
   }
