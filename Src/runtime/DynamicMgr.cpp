@@ -3,6 +3,7 @@
 #include "Src/runtime/DynamicMgr.h"
 
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "Src/core/KivClassNames.h"
@@ -117,8 +118,15 @@ CKivCollectionList::CElem* CDynamicMgr::WalkForAnchor(int32_t z) const {
   return pAnchor;
 }
 
-bool CDynamicMgr::FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor) {
-  auto it = m_ZIndex.upper_bound(z);
+CDynamicMgr::ZIndex::iterator CDynamicMgr::FirstBucketAbove(int32_t z) {
+  // Objects mostly arrive at the highest z so far (or at one z): no search for them.
+  if (m_ZIndex.empty() || m_ZIndex.rbegin()->first <= z)
+    return m_ZIndex.end();
+  return m_ZIndex.upper_bound(z);
+}
+
+bool CDynamicMgr::FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor, ZIndex::iterator* pAbove) {
+  auto it = FirstBucketAbove(z);
   while (it != m_ZIndex.end()) {
     CDynamic* pHead = it->second.pHead;
     if (pHead->HasWapFlags(kDynFlagResort)) {
@@ -132,15 +140,18 @@ bool CDynamicMgr::FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor) {
       return false;
     }
     *ppAnchor = pHead->m_pMgrElem;
+    *pAbove = it;
     return true;
   }
   *ppAnchor = nullptr;
+  *pAbove = it;
   return true;
 }
 
 bool CDynamicMgr::LinkInOrder(CDynamic* pObject) {
   CKivCollectionList::CElem* pAnchor = nullptr;
-  if (m_bZIndexDropped || !FindAnchor(pObject->m_nZ, &pAnchor))
+  ZIndex::iterator itAbove;
+  if (m_bZIndexDropped || !FindAnchor(pObject->m_nZ, &pAnchor, &itAbove))
     pAnchor = WalkForAnchor(pObject->m_nZ);
   CKivCollectionList::CElem* pElem = nullptr;
   const bool bAdded =
@@ -150,13 +161,19 @@ bool CDynamicMgr::LinkInOrder(CDynamic* pObject) {
   pObject->m_pMgrElem = pElem;
   m_Listed[pObject->GetSerial()] = pObject;
   if (!m_bZIndexDropped && !pObject->HasWapFlags(kDynFlagResort))
-    IndexZ(pObject);
+    IndexZ(pObject, itAbove);
   return true;
 }
 
-void CDynamicMgr::IndexZ(CDynamic* pObject) {
+void CDynamicMgr::IndexZ(CDynamic* pObject, ZIndex::iterator itAbove) {
+  // The object's bucket is the one just below the first bucket above its z, or a new one there.
+  auto it = itAbove;
+  if (it == m_ZIndex.begin() || std::prev(it)->first != pObject->m_nZ)
+    it = m_ZIndex.emplace_hint(itAbove, pObject->m_nZ, ZBucket{});
+  else
+    --it;
   // The object went in behind every indexed object of its z, so it ends its bucket.
-  ZBucket& bucket = m_ZIndex[pObject->m_nZ];
+  ZBucket& bucket = it->second;
   pObject->m_bZIndexed = true;
   pObject->m_nPlacedZ = pObject->m_nZ;
   pObject->m_pZPrev = bucket.pTail;
@@ -219,7 +236,7 @@ void CDynamicMgr::RebuildZIndex() {
   m_bZIndexDropped = false;
   for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext)
     if (!ObjectOf(pElem)->HasWapFlags(kDynFlagResort))
-      IndexZ(ObjectOf(pElem));
+      IndexZ(ObjectOf(pElem), m_ZIndex.end());  // in ascending z: each bucket is the last so far
 }
 
 void CDynamicMgr::Unlink(CDynamic* pObject) {

@@ -101,9 +101,18 @@ private:
   bool LinkInOrder(CDynamic* pObject);
   // The element to insert an object of z before (null: the end), by walking the list from the front.
   CKivCollectionList::CElem* WalkForAnchor(int32_t z) const;
-  // The same from the z index; false when the index has found itself out of step with the list.
-  bool FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor);
-  void IndexZ(CDynamic* pObject);
+  // One z of the z index: its first and last object in list order.
+  struct ZBucket {
+    CDynamic* pHead = nullptr;
+    CDynamic* pTail = nullptr;
+  };
+  using ZIndex = std::map<int32_t, ZBucket>;
+  // The same from the z index, with the first bucket above z; false when the index has found itself out of
+  // step with the list.
+  bool FindAnchor(int32_t z, CKivCollectionList::CElem** ppAnchor, ZIndex::iterator* pAbove);
+  ZIndex::iterator FirstBucketAbove(int32_t z);
+  // Ends the bucket of the object's z (itAbove: the first bucket above that z).
+  void IndexZ(CDynamic* pObject, ZIndex::iterator itAbove);
   void UnindexZ(CDynamic* pObject);
   // Forgets the z index; insertions walk the list until RebuildZIndex finds the list in order again.
   void DropZIndex();
@@ -122,10 +131,6 @@ private:
   // The z index: for each z, the listed objects placed with it that were not waiting to be re-sorted, in list
   // order (no bucket is empty). Among such objects the list ascends in z, so the first of the lowest z above an
   // object's z is the object it goes before.
-  struct ZBucket {
-    CDynamic* pHead = nullptr;
-    CDynamic* pTail = nullptr;
-  };
-  std::map<int32_t, ZBucket> m_ZIndex;
+  ZIndex m_ZIndex;
   bool m_bZIndexDropped = false;
 };
