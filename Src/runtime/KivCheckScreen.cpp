@@ -571,7 +571,7 @@ void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWh
   std::fprintf(stderr, "vellacor: %s\n", sText.c_str());
   if (pWindows != nullptr) {
     std::string sBox = "Vellacor " + sText;
-    pWindows->MessageBox(0, sBox, kKivWindowTitle, plat::MB_OK | plat::MB_ICONERROR);
+    pWindows->MessageBox(0, sBox, kKivWindowTitle, plat::MB_OK | plat::MB_ICONERROR | plat::MB_ALREADYONTERMINAL);
   }
 }
 

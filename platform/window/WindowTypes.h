@@ -218,6 +218,9 @@ inline constexpr uint32_t MB_ICONERROR = 0x10;
 inline constexpr uint32_t MB_ICONQUESTION = 0x20;
 inline constexpr uint32_t MB_ICONWARNING = 0x30;
 inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
+// Our own bit: the caller has written the text to the terminal already, so a box that cannot be shown
+// (no desktop) is not copied there a second time.
+inline constexpr uint32_t MB_ALREADYONTERMINAL = 0x80000000u;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;

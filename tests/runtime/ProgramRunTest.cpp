@@ -278,6 +278,8 @@ TEST(ProgramReportTest, AFailedStartShowsOneBoxWithTheSameWords) {
   EXPECT_EQ(box.sCaption, "Vellacor");
   EXPECT_EQ(box.sText, "Vellacor cannot start: the archive a.rez could not be opened (log: /tmp/x/vellacor.log)");
   EXPECT_EQ(box.nType & 0xF0u, plat::MB_ICONERROR);
+  // Where no box can be shown, the window layer must not copy it to the terminal a second time.
+  EXPECT_NE(box.nType & plat::MB_ALREADYONTERMINAL, 0u);
 }
 
 }  // namespace

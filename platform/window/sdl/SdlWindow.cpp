@@ -530,7 +530,8 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
   int nAnswer = 0;
   if (SDL_ShowMessageBox(&data, &nAnswer) != 0 || nAnswer <= 0) {
     // Nowhere to show it (no desktop): the text still reaches the user's terminal.
-    std::fprintf(stderr, "%s: %s\n", sCaptionZ.c_str(), sTextZ.c_str());
+    if ((nType & MB_ALREADYONTERMINAL) == 0)
+      std::fprintf(stderr, "%s: %s\n", sCaptionZ.c_str(), sTextZ.c_str());
     return nDefault;
   }
   return nAnswer;
