@@ -27,13 +27,13 @@ namespace {
 
 constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {1, "g_ActionMgr", KIV_GAME},
-    {2, "g_BedMgr", KIV_GAME},
+    {2, "g_BedMgr", KIV_ELSEWHERE},
     {3, "g_BestTimesMgr", KIV_ELSEWHERE},
     {4, "g_BillingMgr", KIV_GAME},
     {5, "g_CandyMgr", KIV_GAME},
     {6, "g_DailySpinMgr", KIV_ELSEWHERE},
     {7, "g_DialogParams", KIV_GAME},
-    {8, "g_EnergyMgr", KIV_GAME},
+    {8, "g_EnergyMgr", KIV_ELSEWHERE},
     {9, "g_FeatureMgr", KIV_ELSEWHERE},
     {10, "g_FriendMgr", KIV_GAME},
     {11, "g_KivCheckApp", KIV_HERE},
@@ -62,9 +62,9 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {34, "g_HouseImageMgr", KIV_GAME},
     {35, "g_CheatMgr", KIV_GAME},
     {36, "g_TouchGameHelper", KIV_GAME},
-    {37, "g_GameStats", KIV_GAME},
-    {38, "g_LevelStats", KIV_GAME},
-    {39, "g_AwardStats", KIV_GAME},
+    {37, "g_GameStats", KIV_ELSEWHERE},
+    {38, "g_LevelStats", KIV_ELSEWHERE},
+    {39, "g_AwardStats", KIV_ELSEWHERE},
     {40, "g_MapMgr", KIV_GAME},
     {41, "g_Player", KIV_GAME},
     {42, "g_Person", KIV_GAME},
@@ -86,7 +86,7 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {58, "g_TalkTestMenu", KIV_GAME},
     {59, "g_MoreGamesGuiList", KIV_GAME},
     {60, "g_TitleGuiList", KIV_GAME},
-    {61, "g_TownMgr", KIV_GAME},
+    {61, "g_TownMgr", KIV_ELSEWHERE},
     {62, "g_UpdateMgr", KIV_GAME},
     {63, "g_CurrentUser", KIV_ELSEWHERE},
     {64, "g_UserMgr", KIV_ELSEWHERE},
@@ -183,10 +183,13 @@ private:
 // 1-10 game: g_ActionMgr, g_BedMgr, g_BestTimesMgr, g_BillingMgr, g_CandyMgr, g_DailySpinMgr, g_DialogParams
 //      (never destroyed), g_EnergyMgr, g_FeatureMgr, g_FriendMgr. g_BestTimesMgr (all times "none"),
 //      g_DailySpinMgr and g_FeatureMgr (zeros) are constant-initialised beside their classes in
-//      game/management; their destructors do nothing.
+//      game/management; their destructors do nothing. g_BedMgr (empty until its Reset) and g_EnergyMgr
+//      (zeros) are constant-initialised there too; the profile manager's destructor only frees its buffers.
 namespace {
+KIV_GLOBALS_MARK(2);
 KIV_GLOBALS_MARK(3);
 KIV_GLOBALS_MARK(6);
+KIV_GLOBALS_MARK(8);
 KIV_GLOBALS_MARK(9);
 }  // namespace
 // 11-13: the application, its window and its manager. Until the game brings g_GameApp (CGameApp),
@@ -234,6 +237,14 @@ KIV_GLOBALS_MARK(22);
 //      g_PlayGuiList, g_ProgressGuiList, g_ProMgr, g_StoreMgr, g_TalkTestMenu, g_MoreGamesGuiList (which also
 //      zeroes g_WapFrameTime and g_WapFrameDelta again), g_TitleGuiList, g_TownMgr, g_UpdateMgr,
 //      g_CurrentUser, g_UserMgr.
+// 37 g_GameStats, 38 g_LevelStats and 39 g_AwardStats: constant-initialised (zeros) in
+// game/management/GameStats.cpp.
+KIV_GLOBALS_MARK(37);
+KIV_GLOBALS_MARK(38);
+KIV_GLOBALS_MARK(39);
+// 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the
+// towns that Term left.
+KIV_GLOBALS_MARK(61);
 // 63 g_CurrentUser and 64 g_UserMgr: constant-initialised (cleared) in game/management/UserMgr.cpp.
 KIV_GLOBALS_MARK(63);
 KIV_GLOBALS_MARK(64);

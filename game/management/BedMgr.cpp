@@ -79,9 +79,7 @@ void CBedMgr::Reset() {
       pBlock[n] = static_cast<uint8_t>(RandomRange(kAreas[i].nFillLow, kAreas[i].nFillHigh));
     pBlock[0] = 0;
   }
-  char szPath[512];
-  std::snprintf(szPath, sizeof(szPath), "%s%s.bed", g_sUserDataPath, kKivAppFolderName);
-  m_sPath = szPath;
+  std::snprintf(m_szPath, sizeof(m_szPath), "%s%s.bed", g_sUserDataPath, kKivAppFolderName);
 }
 
 const uint8_t* CBedMgr::GetArea(EBedArea eArea) const {
@@ -91,7 +89,7 @@ const uint8_t* CBedMgr::GetArea(EBedArea eArea) const {
 bool CBedMgr::Load() {
   if (m_Image.size() != kBedFileSize)
     Reset();
-  std::FILE* pFile = std::fopen(m_sPath.c_str(), "rb");
+  std::FILE* pFile = std::fopen(m_szPath, "rb");
   if (pFile == nullptr) {
     m_bMissing = true;
     return false;
@@ -103,7 +101,7 @@ bool CBedMgr::Load() {
   const auto Fail = [this, pFile](bool bNewer, const char* pszWhy) {
     std::fclose(pFile);
     (bNewer ? m_bError2 : m_bError1) = true;
-    LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_sPath.c_str());
+    LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_szPath);
     return false;
   };
   if (!ReadExactly(image.data(), kBedHeaderSize) || Kiv_GetI32(image.data()) != static_cast<int32_t>(kBedHeaderSize))
@@ -157,9 +155,9 @@ bool CBedMgr::RenameBadFile() {
       std::fclose(pTaken);
       continue;
     }
-    if (std::rename(m_sPath.c_str(), szBad) == 0)
+    if (std::rename(m_szPath, szBad) == 0)
       return true;
-    LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_sPath.c_str(), szBad);
+    LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_szPath, szBad);
     return false;
   }
   return false;
@@ -275,7 +273,7 @@ bool CBedMgr::SaveIfDirty() {
       m_bWriteFailed = false;
     } else {
       if (!m_bWriteFailed)
-        LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_sPath.c_str());
+        LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_szPath);
       m_bWriteFailed = true;
       m_nWriteFailedMs = nNowMs;
       bCurrent = false;
@@ -297,9 +295,9 @@ void CBedMgr::PostLoadErrorWhenShown() {
 }
 
 bool CBedMgr::WriteFile() {
-  if (m_Image.size() != kBedFileSize || m_sPath.empty())
+  if (m_Image.size() != kBedFileSize || m_szPath[0] == '\0')
     return false;
-  return plat::WriteFileAtomically(m_sPath,
+  return plat::WriteFileAtomically(m_szPath,
                                    std::string_view(reinterpret_cast<const char*>(m_Image.data()), m_Image.size()));
 }
 

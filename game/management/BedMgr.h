@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "Src/core/KivObject.h"
@@ -59,7 +58,7 @@ public:
   void LoadDailySpinOwner();
 
   const uint8_t* GetArea(EBedArea eArea) const;
-  const std::string& GetPath() const { return m_sPath; }
+  const char* GetPath() const { return m_szPath; }
   // The file as it would be written now.
   const std::vector<uint8_t>& GetImage() const { return m_Image; }
 
@@ -78,7 +77,7 @@ private:
   void SetAllOwnersDirty();
   void PostLoadErrorWhenShown();
 
-  std::string m_sPath;
+  char m_szPath[600] = {};
   std::vector<uint8_t> m_Areas[kBedAreaCount];
   // Header, reserved bytes and the blocks, laid out as the file holds them.
   std::vector<uint8_t> m_Image;

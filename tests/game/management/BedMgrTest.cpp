@@ -159,7 +159,7 @@ TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
   for (int32_t i = 0; i < kBedAreaCount; ++i)
     EXPECT_EQ(GetBedBlockOffset(static_cast<EBedArea>(i)), kOffsets[i]) << i;
   EXPECT_EQ(GetBedBlockOffset(kBedAreaDailySpin) + GetBedBlockSize(kBedAreaDailySpin), kBedFileSize);
-  EXPECT_EQ(g_BedMgr.GetPath(), m_TempDir.Path("Vellacor.bed"));
+  EXPECT_EQ(std::string(g_BedMgr.GetPath()), m_TempDir.Path("Vellacor.bed"));
 
   const std::string sFile = WriteFullFile();
   ASSERT_EQ(sFile.size(), kBedFileSize);
@@ -238,6 +238,7 @@ TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
 }
 
 TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShowsThem) {
+  kivtest::FakeClock clock;  // one second for every ".bad" name
   const std::string sGood = WriteFullFile();
   struct Case {
     const char* pszName;
@@ -258,7 +259,7 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
       {"empty", "", false},
   };
   OpenWindow();
-  uint64_t nStamp = GetSystemTimeSeconds() & 0xFFFFFFFFu;
+  const uint64_t nStamp = GetSystemTimeSeconds() & 0xFFFFFFFFu;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     ASSERT_TRUE(g_StateMgr.SwitchState(18, 0, 0, 0));  // loading
@@ -299,6 +300,7 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
 }
 
 TEST_F(BedMgrTest, ABadFileNeverReplacesAnEarlierOne) {
+  kivtest::FakeClock clock;
   WriteBed("first");
   ASSERT_TRUE(g_BedMgr.RenameBadFile());
   WriteBed("second");
