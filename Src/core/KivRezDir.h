@@ -302,10 +302,11 @@ private:
   // Cuts the item loose from the tree and its back end, which are about to go; cached bytes stay.
   void Orphan();
 
+  // Name, type code and directory first and together: a path lookup checks these three and nothing else.
   std::string m_sName;
   uint32_t m_nTypeCode = 0;  // kept here too, so that a detached item still names its type
-  CKivRezType* m_pType = nullptr;
   CKivRezDir* m_pDir = nullptr;
+  CKivRezType* m_pType = nullptr;
   uint32_t m_nTime = 0;
   uint32_t m_nSize = 0;
   uint32_t m_nPos = 0;
