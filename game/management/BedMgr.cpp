@@ -242,36 +242,43 @@ bool CBedMgr::EncodeArea(EBedArea eArea) {
                         static_cast<int32_t>(GetBedBlockSize(eArea)));
 }
 
+bool CBedMgr::EncodeDirtyAreas(bool (&abEncoded)[kBedAreaCount]) {
+  bool bAll = true;
+  for (int32_t i = 0; i < kBedAreaCount; ++i) {
+    const EBedArea eArea = static_cast<EBedArea>(i);
+    abEncoded[i] = false;
+    if (!IsOwnerDirty(eArea))
+      continue;
+    if (!SaveOwner(eArea) || !EncodeArea(eArea)) {
+      LogPrintf("CBedMgr::SaveIfDirty() - area %i could not be encoded\n", i);
+      bAll = false;
+      continue;
+    }
+    abEncoded[i] = true;
+  }
+  return bAll;
+}
+
 bool CBedMgr::SaveIfDirty() {
   if (m_Image.size() != kBedFileSize)
     return false;
   bool bCurrent = true;
   const uint32_t nNowMs = plat::GetTickMs();
-  const bool bWaiting = m_bWriteFailed && nNowMs - m_nWriteFailedMs < kWriteRetryMs;
-  bool abSaved[kBedAreaCount] = {};
-  bool bChanged = false;
-  for (int32_t i = 0; i < kBedAreaCount && !bWaiting; ++i) {
-    const EBedArea eArea = static_cast<EBedArea>(i);
-    if (!IsOwnerDirty(eArea))
-      continue;
-    if (!SaveOwner(eArea) || !EncodeArea(eArea)) {
-      LogPrintf("CBedMgr::SaveIfDirty() - area %i could not be encoded\n", i);
-      bCurrent = false;
-      continue;
-    }
-    abSaved[i] = true;
-    bChanged = true;
-  }
-  if (bWaiting) {
+  if (m_bWriteFailed && nNowMs - m_nWriteFailedMs < kWriteRetryMs) {
     bCurrent = false;
-  } else if (bChanged) {
-    if (WriteFile()) {
+  } else {
+    bool abEncoded[kBedAreaCount] = {};
+    bCurrent = EncodeDirtyAreas(abEncoded);
+    bool bChanged = false;
+    for (bool b : abEncoded)
+      bChanged = bChanged || b;
+    if (bChanged && WriteFile()) {
       // Owners are clean only once their record is on disk.
       for (int32_t i = 0; i < kBedAreaCount; ++i)
-        if (abSaved[i])
+        if (abEncoded[i])
           SetOwnerDirty(static_cast<EBedArea>(i), false);
       m_bWriteFailed = false;
-    } else {
+    } else if (bChanged) {
       if (!m_bWriteFailed)
         LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_szPath);
       m_bWriteFailed = true;

@@ -46,6 +46,9 @@ public:
   bool SaveIfDirty();
   // Writes the whole file; false when it could not be written (the old file is then untouched).
   bool WriteFile();
+  // SaveIfDirty's first half: every dirty owner writes its record and its area is encoded into the file
+  // image; abEncoded says which. The owners stay dirty. False when an area could not be encoded.
+  bool EncodeDirtyAreas(bool (&abEncoded)[kBedAreaCount]);
 
   // The start-up's profile step: load; a bad file is moved aside and its message set pending; the
   // analytics reply and the install record are read; without a good file every owner is marked dirty
