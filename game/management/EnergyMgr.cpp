@@ -24,7 +24,6 @@ bool CEnergyMgr::Init() {
   m_nEnergy = m_nMaxEnergy;
   m_nRegenStart = 0;
   m_nNextRegen = 0;
-  m_bDirty = true;
   StartRegenTimer();
   return true;
 }

@@ -299,6 +299,17 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
   EXPECT_EQ(File().size(), kBedFileSize);
 }
 
+TEST_F(BedMgrTest, TheLoadErrorWaitsForTheTitleThePlayStateOrTheMap) {
+  OpenWindow();
+  for (auto [nKind, bPosted] : {std::pair{18, false}, {54, false}, {3, true}, {4, true}, {5, true}}) {
+    ASSERT_TRUE(g_StateMgr.SwitchState(nKind, 0, 0, 0));
+    g_BedMgr.m_bMessagePending = true;
+    g_BedMgr.SaveIfDirty();
+    EXPECT_EQ(TakeCommands().size(), bPosted ? 1u : 0u) << nKind;
+    EXPECT_EQ(g_BedMgr.m_bMessagePending, !bPosted) << nKind;
+  }
+}
+
 TEST_F(BedMgrTest, ABadFileNeverReplacesAnEarlierOne) {
   kivtest::FakeClock clock;
   WriteBed("first");
