@@ -103,22 +103,23 @@ bool CKivDirectSoundMgr::Init(uintptr_t hWnd, int nCoopLevel, const char* pszBac
     return false;
   }
   m_pDevice = plat::CreateAudioDevice(pszBackend);
-  if (m_pDevice == nullptr || !m_pDevice->Open(kKivDefaultOutputRate, kKivDefaultOutputChannels)) {
+  if (m_pDevice == nullptr) {
+    g_Log.Printf("CKivDirectSoundMgr: no sound output (%s)\n", pszBackend != nullptr ? pszBackend : "default");
+    return false;
+  }
+  if (!m_pDevice->Open(kKivDefaultOutputRate, kKivDefaultOutputChannels)) {
     // A machine without a sound device still runs the game, silently: the sounds load and play on the
     // silent output, so nothing above has to know.
-    const std::string sWhy = m_pDevice == nullptr ? std::string("no such back end") : m_pDevice->GetLastError();
-    const std::string sName = m_pDevice != nullptr    ? m_pDevice->GetName()
-                              : pszBackend != nullptr ? pszBackend
-                                                      : "default";
+    const std::string sName = m_pDevice->GetName();
+    const std::string sWhy = m_pDevice->GetLastError();
     m_pDevice = plat::CreateAudioDevice(kKivSilentOutput);
     if (m_pDevice == nullptr || !m_pDevice->Open(kKivDefaultOutputRate, kKivDefaultOutputChannels)) {
       g_Log.Printf("CKivDirectSoundMgr: no sound output (%s)\n", sName.c_str());
       m_pDevice.reset();
       return false;
     }
-    if (sName != kKivSilentOutput)
-      g_Log.Printf("CKivDirectSoundMgr: the %s sound output could not open (%s); sounds play silently\n", sName.c_str(),
-                   sWhy.empty() ? "no reason given" : sWhy.c_str());
+    g_Log.Printf("CKivDirectSoundMgr: the %s sound output could not open (%s); sounds play silently\n", sName.c_str(),
+                 sWhy.empty() ? "no reason given" : sWhy.c_str());
   }
   m_nCoopLevel = nCoopLevel;
   m_nPrimaryFlags = 0;

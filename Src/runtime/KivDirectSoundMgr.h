@@ -218,8 +218,9 @@ public:
   CKivDirectSoundMgr(const CKivDirectSoundMgr&) = delete;
   CKivDirectSoundMgr& operator=(const CKivDirectSoundMgr&) = delete;
 
-  // Opens the sound output (the named back end, or the environment's, or the preferred one); when that
-  // cannot open, the silent output with one log line. False only when no output opens at all.
+  // Opens the sound output (the named back end, or the environment's, or the preferred one); when its
+  // device cannot open, the silent output with one log line. False for an unknown back end's name, or
+  // when no output opens at all.
   bool Init(uintptr_t hWnd, int nCoopLevel, const char* pszBackend = nullptr);
   void Term();
   bool IsInitialized() const { return m_bInitialized; }

@@ -230,44 +230,71 @@ TEST_F(KivDirectSoundMgrTest, CreationDestructionAndTerm) {
   EXPECT_TRUE(m_Mgr.Init(0, kKivCoopLevelNormal, "null"));
 }
 
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* pszName, const char* pszValue) : m_sName(pszName) {
+    const char* pszOld = std::getenv(pszName);
+    m_bHad = pszOld != nullptr;
+    m_sOld = m_bHad ? pszOld : "";
+    if (pszValue != nullptr)
+      setenv(pszName, pszValue, 1);
+    else
+      unsetenv(pszName);
+  }
+  ~ScopedEnv() {
+    if (m_bHad)
+      setenv(m_sName.c_str(), m_sOld.c_str(), 1);
+    else
+      unsetenv(m_sName.c_str());
+  }
+
+private:
+  std::string m_sName;
+  std::string m_sOld;
+  bool m_bHad = false;
+};
+
 TEST_F(KivDirectSoundMgrTest, AnOutputThatCannotOpenFallsBackToTheSilentOneWithOneLogLine) {
   const std::string sLogPath = ::testing::TempDir() + "kiv-sound-fallback.log";
   std::remove(sLogPath.c_str());
   ASSERT_TRUE(g_Log.Open(sLogPath.c_str()));
-  const char* pszOldDriver = std::getenv("SDL_AUDIODRIVER");
-  const std::string sOldDriver = pszOldDriver != nullptr ? pszOldDriver : "";
-  setenv("SDL_AUDIODRIVER", "kiv-no-such-driver", 1);
   struct Case {
-    const char* pszBackend;
+    const char* pszDriver;
+    const char* pszDevice;
     const char* pszLine;
   };
+  // A driver SDL does not have, and a device its sound-library driver cannot find.
   const Case kCases[] = {
-      {"sdl", "CKivDirectSoundMgr: the sdl sound output could not open (audio start-up failed: "},
-      {"kiv-no-such-output",
-       "CKivDirectSoundMgr: the kiv-no-such-output sound output could not open (no such back end)"},
+      {"kiv-no-such-driver", nullptr,
+       "CKivDirectSoundMgr: the sdl sound output could not open (audio start-up failed: "},
+      {"alsa", "kiv-no-such-device",
+       "CKivDirectSoundMgr: the sdl sound output could not open (opening output failed: "},
   };
   for (const Case& c : kCases) {
+    ScopedEnv driver("SDL_AUDIODRIVER", c.pszDriver);
+    ScopedEnv device("AUDIODEV", c.pszDevice);
     CKivDirectSoundMgr mgr;
-    ASSERT_TRUE(mgr.Init(0, kKivCoopLevelNormal, c.pszBackend)) << c.pszBackend;
+    ASSERT_TRUE(mgr.Init(0, kKivCoopLevelNormal, "sdl")) << c.pszDriver;
     EXPECT_STREQ(mgr.GetDevice()->GetName(), "null");
     std::vector<uint8_t> data(BytesFor(50), 0x11);
     CKivDirectSoundBuffer* pSound = mgr.CreateBufferFromPcm(Mono16(), data.data(), static_cast<uint32_t>(data.size()));
     ASSERT_NE(pSound, nullptr);
     EXPECT_TRUE(pSound->Play(100, 0, false));
   }
-  if (pszOldDriver != nullptr)
-    setenv("SDL_AUDIODRIVER", sOldDriver.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+  // The silent output chosen outright is no fallback and says nothing; an unknown name is refused.
+  CKivDirectSoundMgr silent;
+  EXPECT_TRUE(silent.Init(0, kKivCoopLevelNormal, "null"));
+  CKivDirectSoundMgr unknown;
+  EXPECT_FALSE(unknown.Init(0, kKivCoopLevelNormal, "kiv-no-such-output"));
   g_Log.Close();
   std::ifstream in(sLogPath);
-  std::string sLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string sLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const Case& c : kCases) {
     const size_t nAt = sLog.find(c.pszLine);
     EXPECT_NE(nAt, std::string::npos) << sLog;
     EXPECT_EQ(sLog.find(c.pszLine, nAt + 1), std::string::npos) << "one line per start\n" << sLog;
   }
-  // The silent output itself is no fallback and says nothing.
   EXPECT_EQ(sLog.find("the null sound output"), std::string::npos) << sLog;
   std::remove(sLogPath.c_str());
 }
@@ -284,7 +311,8 @@ TEST_F(KivDirectSoundMgrTest, PrimaryFormatNeedsMoreThanTheNormalLevelAndEnumera
   m_Mgr.Term();
   EXPECT_EQ(m_Mgr.GetModuleName(), nullptr);
 
-  CKivDirectSoundMgr unopened;  // never initialised: an output that cannot open falls back to the silent one
+  CKivDirectSoundMgr unopened;
+  EXPECT_FALSE(unopened.Init(0, kKivCoopLevelNormal, "no-such-output"));
   EXPECT_STREQ(unopened.EnumerateDevices("null"), "null");
 }
 
