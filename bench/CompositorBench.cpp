@@ -12,7 +12,6 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxYardstick.h"
-#include "platform/gfx/soft/Compositor.h"
 #include "platform/os/Random.h"
 
 namespace {

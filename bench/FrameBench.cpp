@@ -15,7 +15,7 @@
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivStartup.h"
 #include "content/CheckContent.h"
-#include "platform/gfx/soft/Compositor.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tools/rezpack/RezWriter.h"

@@ -172,6 +172,10 @@ public:
 
 inline constexpr const char* kGfxBackendEnv = "VELLACOR_GFX";
 
+// Pixels the software compositors have covered with sprites and fills since start-up, all devices together: a
+// frame's overdraw for benchmarks.
+uint64_t GetBlendedPixelCount();
+
 // pszName null or empty: the environment's choice, else the preferred back end. Null for an unknown name.
 std::unique_ptr<GfxDevice> CreateGfxDevice(const char* pszName);
 

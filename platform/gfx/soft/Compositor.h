@@ -23,10 +23,6 @@ std::unique_ptr<Compositor> CreatePixmanCompositor();
 // The plain one: per pixel, straight alpha, obviously right; the fast one is tested against it.
 std::unique_ptr<Compositor> CreateReferenceCompositor();
 
-// Pixels the pixman compositors have covered with sprites and fills since start-up, all of them together: a
-// frame's overdraw for benchmarks.
-uint64_t GetBlendedPixelCount();
-
 // Scales an opaque picture into another with bilinear filtering (a plain copy at equal sizes).
 // Pitches are in pixels; the output is opaque.
 void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
