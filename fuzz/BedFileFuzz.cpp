@@ -21,10 +21,18 @@
 #include "game/management/EnergyMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/TownMgr.h"
-#include "platform/os/FileIo.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
+
+// A plain write: the harness does not need the flush to disk of the program's own writes.
+bool WriteInput(const std::string& sPath, const std::string& sData) {
+  std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
+  if (pFile == nullptr)
+    return false;
+  const bool bOk = std::fwrite(sData.data(), 1, sData.size(), pFile) == sData.size();
+  return std::fclose(pFile) == 0 && bOk;
+}
 
 std::string WellFormedFile(const uint8_t* pData, size_t nSize) {
   std::string sFile(kBedFileSize, '\0');
@@ -71,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const std::string sFile = (pData[0] & 1) != 0 ? std::string(reinterpret_cast<const char*>(pData + 1), nSize - 1)
                                                 : WellFormedFile(pData + 1, nSize - 1);
   g_BedMgr.Reset();
-  if (!plat::WriteFileAtomically(g_BedMgr.GetPath(), sFile))
+  if (!WriteInput(g_BedMgr.GetPath(), sFile))
     return 0;
   if (!g_TownMgr.Init())
     std::abort();

@@ -16,9 +16,17 @@
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/management/SaveGame.h"
-#include "platform/os/FileIo.h"
 
 namespace {
+
+// A plain write: the harness does not need the flush to disk of the program's own writes.
+bool WriteInput(const std::string& sPath, const std::string& sData) {
+  std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
+  if (pFile == nullptr)
+    return false;
+  const bool bOk = std::fwrite(sData.data(), 1, sData.size(), pFile) == sData.size();
+  return std::fclose(pFile) == 0 && bOk;
+}
 
 bool SceneUp() {
   return true;
@@ -48,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     sFile.assign(kSaveFileSize, '\0');
     ScrambleToText(block.data(), static_cast<int32_t>(block.size()), sFile.data(), static_cast<int32_t>(sFile.size()));
   }
-  if (!plat::WriteFileAtomically(GetSaveFilePath(), sFile))
+  if (!WriteInput(GetSaveFilePath(), sFile))
     return 0;
   GameDataBlock[0] = 0xA5;
   GameDataBlock[kSaveVersionOffset] = 0x5A;
