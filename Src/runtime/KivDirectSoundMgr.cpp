@@ -190,7 +190,8 @@ CKivDirectSoundBuffer* CKivDirectSoundMgr::CreateBufferFromWav(const uint8_t* pB
     return nullptr;
   }
   std::vector<uint8_t> converted;
-  if (format.nFormatTag != plat::kWaveFormatPcm) {
+  // Sound buffers take 8- and 16-bit PCM; wider PCM, float and extensible files are converted first.
+  if (format.nFormatTag != plat::kWaveFormatPcm || format.nBitsPerSample > 16) {
     plat::WaveFormat pcmFormat;
     if (!ConvertToPcm16(format, pData, nDataSize, &pcmFormat, &converted)) {
       g_Log.Printf("CKivDirectSoundMgr: cannot convert WAV format %u to PCM\n", format.nFormatTag);

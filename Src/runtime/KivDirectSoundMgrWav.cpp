@@ -64,12 +64,6 @@ bool ParseWav(const uint8_t* pBytes, uint32_t nSize, plat::WaveFormat* pFormat, 
         const uint8_t* pGuid = pBody + kSubFormatOffset;
         if (ReadU16(pGuid + 2) == 0 && std::memcmp(pGuid + 4, kSubFormatBaseTail, sizeof(kSubFormatBaseTail)) == 0)
           format.nSubFormatTag = ReadU16(pGuid);
-      } else if (format.nFormatTag == plat::kWaveFormatPcm && format.nBitsPerSample > 16) {
-        // PCM wider than the sound buffers take is given in its extensible form (the form such files
-        // are meant to use), so that it goes through ConvertToPcm16 like every other format they do
-        // not take as it is.
-        format.nFormatTag = plat::kWaveFormatExtensible;
-        format.nSubFormatTag = plat::kWaveFormatPcm;
       }
       *pFormat = format;
       bFormatSeen = true;
