@@ -26,7 +26,7 @@ namespace {
 #define KIV_GAME kKivGlobalsGame
 
 constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
-    {1, "g_ActionMgr", KIV_GAME},
+    {1, "g_ActionMgr", KIV_ELSEWHERE},
     {2, "g_BedMgr", KIV_ELSEWHERE},
     {3, "g_BestTimesMgr", KIV_ELSEWHERE},
     {4, "g_BillingMgr", KIV_GAME},
@@ -185,7 +185,10 @@ private:
 //      g_DailySpinMgr and g_FeatureMgr (zeros) are constant-initialised beside their classes in
 //      game/management; their destructors do nothing. g_BedMgr (empty until its Reset) and g_EnergyMgr
 //      (zeros) are constant-initialised there too; the profile manager's destructor only frees its buffers.
+//      g_ActionMgr (every record free) is constant-initialised in game/management/ActionMgr.cpp and has no
+//      destructor.
 namespace {
+KIV_GLOBALS_MARK(1);
 KIV_GLOBALS_MARK(2);
 KIV_GLOBALS_MARK(3);
 KIV_GLOBALS_MARK(6);

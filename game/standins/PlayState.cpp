@@ -3,3 +3,4 @@
 
 constinit int32_t g_nCurrentLevel = 0;
 constinit int32_t g_Track = 1;
+constinit int32_t g_nCurrentTown = 1;

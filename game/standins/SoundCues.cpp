@@ -1,0 +1,24 @@
+// Stand-in for the named sound cues and the music player.
+#include "game/standins/SoundCues.h"
+
+std::vector<std::string> g_SoundCueCalls;
+
+void PlaySignGoOutSound() {
+  g_SoundCueCalls.emplace_back("PlaySignGoOutSound");
+}
+
+void PlayBlueRibbonMissedSound() {
+  g_SoundCueCalls.emplace_back("PlayBlueRibbonMissedSound");
+}
+
+void PlayNewBestTimeSound() {
+  g_SoundCueCalls.emplace_back("PlayNewBestTimeSound");
+}
+
+void PlayGoalsCompletedSound(bool bLooped) {
+  g_SoundCueCalls.push_back(std::string("PlayGoalsCompletedSound ") + (bLooped ? "1" : "0"));
+}
+
+void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs) {
+  g_SoundCueCalls.push_back("FadeMusicVolume " + std::to_string(nPercent) + " " + std::to_string(nDurationMs));
+}

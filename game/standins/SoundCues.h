@@ -1,0 +1,16 @@
+// Stand-in for the named sound cues and the music player until they arrive: every call is recorded, nothing
+// plays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+void PlaySignGoOutSound();
+void PlayBlueRibbonMissedSound();
+void PlayNewBestTimeSound();
+void PlayGoalsCompletedSound(bool bLooped);
+void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs);
+
+// For tests: one line per call, such as "FadeMusicVolume 15 3500".
+extern std::vector<std::string> g_SoundCueCalls;

@@ -1,0 +1,13 @@
+// Stand-in for the bars' services.
+#include "game/standins/TopBar.h"
+
+int32_t g_nShowTopBarBestTimeCalls = 0;
+std::vector<BarSplashCall> g_BarSplashCalls;
+
+void ShowTopBarBestTime() {
+  ++g_nShowTopBarBestTimeCalls;
+}
+
+void ShowBarSplash(int32_t x, int32_t y, int32_t z, const char* pszSuffix) {
+  g_BarSplashCalls.push_back({x, y, z, pszSuffix != nullptr ? pszSuffix : ""});
+}

@@ -1,0 +1,285 @@
+// The timed command queue: delays counted in frame time, the actions of each kind, the full table, and the
+// save block resuming what was pending.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivFileBytes.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/ActionMgr.h"
+#include "game/management/GameSettings.h"
+#include "game/standins/GameFrame.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/PlayState.h"
+#include "game/standins/PlayStateSave.h"
+#include "game/standins/SoundCues.h"
+#include "game/standins/TopBar.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+intptr_t Proc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  return plat::GetActiveWindowSystem()->DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+class ActionMgrTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_ActionMgr.Clear();
+    g_GameTime = 0;
+    g_FrameDelta = 0;
+    g_SoundCueCalls.clear();
+    g_BarSplashCalls.clear();
+    g_nShowTopBarBestTimeCalls = 0;
+    g_GameOptions = GameOptions{};
+    g_Track = 2;
+    g_nCurrentTown = 3;
+  }
+  void TearDown() override {
+    g_ActionMgr.Clear();
+    g_PlayGuiList.Reset();
+    g_pPlayState = nullptr;
+    g_Track = 1;
+    g_nCurrentTown = 1;
+    if (m_pSystem != nullptr) {
+      m_pSystem->DestroyWindow(g_hWnd);
+      plat::SetActiveWindowSystem(nullptr);
+      g_hWnd = 0;
+    }
+  }
+  // One frame step as the game manager takes it: the clock advances, then the play state's update.
+  void Frame(uint32_t uDeltaMs) {
+    g_FrameDelta = uDeltaMs;
+    g_GameTime += uDeltaMs;
+    g_ActionMgr.Update();
+  }
+  // Runs one command of the kind at once.
+  void Run(int32_t nKind, int32_t nArg1, int32_t nArg2, int32_t nArg3) {
+    TimedCommand command{nKind, nArg1, nArg2, nArg3, 0, 0};
+    g_ActionMgr.RunCommand(&command);
+    EXPECT_EQ(command.nKind, 0);
+  }
+
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+};
+
+TEST_F(ActionMgrTest, ACommandRunsInTheFirstUpdateWhoseFrameTimesReachItsDelay) {
+  const struct {
+    uint32_t uDelay;
+    uint32_t uFrame;
+    int nRunsInUpdate;
+  } kCases[] = {
+      {100, 16, 7},  // 6 x 16 = 96 falls short; the 7th frame covers the 4 ms left
+      {0, 16, 1},    // the next update, never at once
+      {16, 16, 1},  {17, 16, 2}, {250, 100, 3},
+  };
+  for (const auto& c : kCases) {
+    g_nShowTopBarBestTimeCalls = 0;
+    ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedShowBestTime, 0, 0, 0, c.uDelay));
+    EXPECT_EQ(g_nShowTopBarBestTimeCalls, 0);
+    int nUpdates = 0;
+    while (g_nShowTopBarBestTimeCalls == 0 && nUpdates < 100) {
+      Frame(c.uFrame);
+      ++nUpdates;
+    }
+    EXPECT_EQ(nUpdates, c.nRunsInUpdate) << c.uDelay << " ms at " << c.uFrame << " ms a frame";
+    EXPECT_EQ(g_ActionMgr.GetPendingCount(), 0);
+  }
+}
+
+TEST_F(ActionMgrTest, NewBestTimeQueuesTwelveSplashesCyclingTheColours) {
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedNewBestTime, 0, 0, 0, 500));
+  std::vector<uint32_t> splashTimes;
+  uint32_t uFanfareTime = 0;
+  for (int i = 0; i < 500; ++i) {
+    const size_t nBefore = g_BarSplashCalls.size();
+    Frame(10);
+    if (uFanfareTime == 0 && !g_SoundCueCalls.empty())
+      uFanfareTime = g_GameTime;
+    for (size_t n = nBefore; n < g_BarSplashCalls.size(); ++n)
+      splashTimes.push_back(g_GameTime);
+  }
+  ASSERT_EQ(g_SoundCueCalls, std::vector<std::string>{"PlayNewBestTimeSound"});
+  EXPECT_EQ(uFanfareTime, 500u);
+  ASSERT_EQ(g_BarSplashCalls.size(), 12u);
+  const char* kSuffixes[] = {"_BLUE", "_GREEN", "_PURPLE", "_RED", "_WHITE", "_YELLOW"};
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(g_BarSplashCalls[i].x, 667);
+    EXPECT_EQ(g_BarSplashCalls[i].y, 15);
+    EXPECT_EQ(g_BarSplashCalls[i].z, 1890);
+    EXPECT_EQ(g_BarSplashCalls[i].sSuffix, kSuffixes[i % 6]) << i;
+    // Queued behind the running record, each splash is counted down once in the fanfare's own pass, so it
+    // shows one frame before 100 + 300 i ms have passed on the clock.
+    EXPECT_EQ(splashTimes[i], uFanfareTime + 100 + 300 * i - 10) << i;
+  }
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), 0);
+}
+
+TEST_F(ActionMgrTest, EachKindRunsItsAction) {
+  const struct {
+    int32_t nKind;
+    int32_t nArg1;
+    int32_t nArg3;
+    int32_t nMusicVolume;
+    int32_t nTown;
+    std::vector<std::string> sounds;
+    const char* pszSplashSuffix;  // null: no splash
+  } kCases[] = {
+      {kTimedSignSound, 4, 0, 60, 3, {"PlaySignGoOutSound"}, nullptr},
+      {kTimedSignSound, 3, 0, 60, 3, {}, nullptr},
+      {kTimedBlueRibbonMissed, 500, 77, 60, 3, {"PlayBlueRibbonMissedSound"}, "_RED"},
+      {kTimedBarSplash, 300, 6, 60, 3, {}, "_YELLOW"},
+      {kTimedBarSplash, 300, 7, 60, 3, {}, ""},
+      {kTimedBarSplash, 300, 0, 60, 3, {}, ""},
+      {kTimedGoalsCompleted, 0, 0, 20, 3, {"PlayGoalsCompletedSound 0", "FadeMusicVolume 15 3500"}, nullptr},
+      {kTimedGoalsCompleted, 0, 0, 19, 3, {"FadeMusicVolume 15 3500"}, nullptr},
+      {kTimedGoalsCompleted, 0, 0, 60, 1, {}, nullptr},  // the tutorial town of track 1
+      {99, 1, 1, 60, 3, {}, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.nKind << " arg " << c.nArg1 << "/" << c.nArg3);
+    g_SoundCueCalls.clear();
+    g_BarSplashCalls.clear();
+    g_GameOptions.m_nMusicVolume = c.nMusicVolume;
+    g_Track = 1;
+    g_nCurrentTown = c.nTown;
+    Run(c.nKind, c.nArg1, 9, c.nArg3);
+    EXPECT_EQ(g_SoundCueCalls, c.sounds);
+    if (c.pszSplashSuffix == nullptr) {
+      EXPECT_TRUE(g_BarSplashCalls.empty());
+      continue;
+    }
+    ASSERT_EQ(g_BarSplashCalls.size(), 1u);
+    const BarSplashCall& splash = g_BarSplashCalls[0];
+    EXPECT_EQ(splash.sSuffix, c.pszSplashSuffix);
+    if (c.nKind == kTimedBlueRibbonMissed) {
+      EXPECT_EQ(splash.x, 244);
+      EXPECT_EQ(splash.y, 12);
+      EXPECT_EQ(splash.z, 77);
+    } else {
+      EXPECT_EQ(splash.x, 300);
+      EXPECT_EQ(splash.y, 9);
+      EXPECT_EQ(splash.z, 1890);
+    }
+  }
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), 0);
+}
+
+TEST_F(ActionMgrTest, PostedCommandReachesTheMainWindow) {
+  m_pSystem = plat::CreateWindowSystem("null");
+  ASSERT_NE(m_pSystem, nullptr);
+  plat::SetActiveWindowSystem(m_pSystem.get());
+  plat::WindowClass wc;
+  wc.sClassName = "ActionTest";
+  wc.pfnProc = &Proc;
+  ASSERT_TRUE(m_pSystem->RegisterClass(wc));
+  plat::WindowDesc desc;
+  desc.sClassName = "ActionTest";
+  desc.nWidth = 1024;
+  desc.nHeight = 768;
+  desc.nStyle = plat::WS_POPUP;
+  g_hWnd = m_pSystem->CreateWindow(desc);
+  ASSERT_NE(g_hWnd, 0u);
+
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedPostCommand, 43316, 0, 0, 500));
+  Frame(100);
+  plat::WindowMessage msg;
+  while (m_pSystem->PeekMessage(msg))
+    EXPECT_NE(msg.nMsg, plat::WM_COMMAND);
+  for (int i = 0; i < 4; ++i)
+    Frame(100);
+  std::vector<std::pair<uintptr_t, intptr_t>> commands;
+  while (m_pSystem->PeekMessage(msg))
+    if (msg.nMsg == plat::WM_COMMAND)
+      commands.emplace_back(msg.wParam, msg.lParam);
+  EXPECT_EQ(commands, (std::vector<std::pair<uintptr_t, intptr_t>>{{43316, 0}}));
+}
+
+TEST_F(ActionMgrTest, TheReplayButtonNeedsThePlayStateAndIsMadeOnlyOnce) {
+  // Without a play state neither kind touches the list.
+  auto* pExisting = new CKivGuiCtrl;
+  ASSERT_TRUE(pExisting->Init(kReplayButtonId, 0, 0, 10, 10, 0, 0));
+  ASSERT_TRUE(g_PlayGuiList.AddCtrl(pExisting));
+  Run(kTimedHideReplayButton, 0, 0, 0);
+  EXPECT_FALSE(pExisting->HasFlags(kKivGuiFadeOut));
+
+  CPlayState playState;
+  g_pPlayState = &playState;
+  // A button already there: showing it again makes no second one.
+  Run(kTimedShowReplayButton, 0, 0, 0);
+  EXPECT_EQ(g_PlayGuiList.GetCount(), 1);
+  Run(kTimedHideReplayButton, 0, 0, 0);
+  EXPECT_TRUE(pExisting->HasFlags(kKivGuiFadeOut));
+
+  // Without its image set the button cannot be made, and nothing is left behind.
+  g_PlayGuiList.Reset();
+  Run(kTimedShowReplayButton, 0, 0, 0);
+  EXPECT_EQ(g_PlayGuiList.GetCount(), 0);
+  Run(kTimedHideReplayButton, 0, 0, 0);
+}
+
+TEST_F(ActionMgrTest, TheTableHoldsFourThousandNinetySixCommands) {
+  for (int32_t i = 0; i < kTimedCommandCount; ++i)
+    ASSERT_TRUE(g_ActionMgr.AddTimedCommand(i % 2 == 0 ? 48 : 42, i, 0, 0, 1000)) << i;
+  EXPECT_FALSE(g_ActionMgr.AddTimedCommand(49, 0, 0, 0, 0));
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), kTimedCommandCount);
+
+  EXPECT_EQ(g_ActionMgr.RemoveCommandsOfKind(0), 0);
+  EXPECT_EQ(g_ActionMgr.RemoveCommandsOfKind(48), kTimedCommandCount / 2);
+  EXPECT_EQ(g_ActionMgr.RemoveCommandsOfKind(48), 0);
+  // A freed record is taken again, the lowest first.
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(49, 5, 0, 0, 7));
+  EXPECT_EQ(g_ActionMgr.GetCommand(0).nKind, 49);
+  EXPECT_EQ(g_ActionMgr.GetCommand(0).nArg1, 5);
+  EXPECT_EQ(g_ActionMgr.GetCommand(0).uDelay, 7u);
+  EXPECT_EQ(g_ActionMgr.GetCommand(1).nArg1, 1);
+}
+
+TEST_F(ActionMgrTest, ASavedTableResumesItsDelays) {
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedShowBestTime, 0, 0, 0, 2000));
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedBarSplash, -1, 2, 3, 300));
+  for (int i = 0; i < 10; ++i)
+    Frame(100);  // 1000 ms: the splash has shown, the best time waits 1000 ms more
+  ASSERT_EQ(g_BarSplashCalls.size(), 1u);
+
+  std::vector<uint8_t> block(kActionMgrSaveBytes + 8, 0xEE);
+  EXPECT_EQ(g_ActionMgr.Save(block.data(), block.size()), block.data() + kActionMgrSaveBytes);
+  EXPECT_EQ(block[kActionMgrSaveBytes], 0xEE);
+  // Record 0, field by field, little-endian.
+  EXPECT_EQ(Kiv_GetI32(&block[0]), kTimedShowBestTime);
+  EXPECT_EQ(Kiv_GetU32(&block[16]), 0u);
+  EXPECT_EQ(Kiv_GetU32(&block[20]), 1000u);
+  EXPECT_EQ(Kiv_GetI32(&block[24]), 0);
+  EXPECT_EQ(g_ActionMgr.Save(nullptr, block.size()), nullptr);
+  EXPECT_EQ(g_ActionMgr.Save(block.data(), kActionMgrSaveBytes - 1), nullptr);
+
+  // A record carrying a due time runs when the game clock reaches it, whatever its delay says.
+  Kiv_PutI32(&block[24], kTimedBarSplash);
+  Kiv_PutI32(&block[28], 100);
+  Kiv_PutU32(&block[40], 1250);
+  Kiv_PutU32(&block[44], 60000);
+
+  g_ActionMgr.Clear();
+  g_GameTime = 1000;
+  EXPECT_EQ(g_ActionMgr.Load(block.data(), kActionMgrSaveBytes), block.data() + kActionMgrSaveBytes);
+  g_BarSplashCalls.clear();
+  for (int i = 0; i < 9; ++i)
+    Frame(100);
+  EXPECT_EQ(g_nShowTopBarBestTimeCalls, 0);
+  ASSERT_EQ(g_BarSplashCalls.size(), 1u);
+  EXPECT_EQ(g_BarSplashCalls[0].x, 100);
+  Frame(100);
+  EXPECT_EQ(g_nShowTopBarBestTimeCalls, 1);
+
+  // A short or missing block is refused and leaves the table alone.
+  ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedShowBestTime, 0, 0, 0, 50));
+  EXPECT_EQ(g_ActionMgr.Load(block.data(), kActionMgrSaveBytes - 1), nullptr);
+  EXPECT_EQ(g_ActionMgr.Load(nullptr, kActionMgrSaveBytes), nullptr);
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), 1);
+}
+
+}  // namespace
