@@ -42,6 +42,11 @@ protected:
     g_GameOptions = GameOptions{};
     std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
     g_bLanguageIsEnglish = true;
+    std::snprintf(g_szThousandsSeparator, sizeof(g_szThousandsSeparator), ",");
+    std::snprintf(g_szCurrencySymbol, sizeof(g_szCurrencySymbol), "$");
+    g_nCurrencyMultiplier = 1;
+    g_nCurrencyDivisor = 1;
+    g_bCurrencySymbolAtEnd = false;
     g_Track = 1;
     g_nCurrentLevel = 0;
     plat::SetSystemInfoOverrides({});

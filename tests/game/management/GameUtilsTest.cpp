@@ -14,7 +14,7 @@ namespace {
 
 using kivtest::GameTest;
 
-TEST(GameUtilsTest, NumbersGroupFromAThousandOnAndStayPlainBelow) {
+TEST_F(GameTest, NumbersGroupFromAThousandOnAndStayPlainBelow) {
   struct Case {
     int64_t nValue;
     const char* pszSeparator;
