@@ -1,0 +1,187 @@
+// Stand-ins for the sprite logics that later parts of the game bring: each keeps its sprite running and does
+// nothing else. Each group goes when its owner arrives with the real callbacks.
+#pragma once
+
+#include <cstdint>
+
+class CDynamic;
+
+// X(callback) for every stand-in callback, grouped by owner.
+#define KIV_STANDIN_SPRITE_LOGICS(X)  \
+  /* generic animation logics */      \
+  X(AniCycle)                         \
+  X(FadeInDoNothing)                  \
+  X(AniCycleRemove)                   \
+  X(DoNothingRemove)                  \
+  X(AlphaCycle)                       \
+  X(FlyingObjectLogic)                \
+  X(DirectFlyingObjectLogic)          \
+  X(AniAlphaForwardLogic)             \
+  X(AniAlphaForwardCustomLogic)       \
+  X(FadeInOutSignLogic)               \
+  X(AttentionFlashLogic)              \
+  X(AttentionContinueFlashLogic)      \
+  X(FlashLogic)                       \
+  X(TileFadeInLogic)                  \
+  X(GenericKivFuncBaseTXYLogic)       \
+  X(AlphaTrailLogic)                  \
+  X(PopupPartyHintLogic)              \
+  X(DemolishCheatLogic)               \
+  X(MenuButtonLogic)                  \
+  X(MiscTestLogic)                    \
+  X(TabSplashParticleLogic)           \
+  X(WorldPointSplashParticleLogic)    \
+  X(StarSplashParticleLogic)          \
+  X(BankInterestIconLogic)            \
+  X(RotationLogic)                    \
+  /* logo screens */                  \
+  X(LogoBallLogic)                    \
+  X(LogoStarLogic)                    \
+  X(LogoUrlLogic)                     \
+  /* plot logics */                   \
+  X(PlotSelectionLogic)               \
+  X(PlotHoverLogic)                   \
+  X(PlotCollectRentAniLogic)          \
+  X(PlotSoldAniLogic)                 \
+  X(PlotHardhatDriveLogic)            \
+  X(PlotHardhatParticleLogic)         \
+  X(PlotFireworkLogic)                \
+  X(PlotCompoundAniLogic)             \
+  X(PlotStarLogic)                    \
+  X(PlotGlowLogic)                    \
+  X(PlotRejectOfferAniLogic)          \
+  X(PlotPaintGlowLogic)               \
+  X(PlotFlowerLogic)                  \
+  X(PlotLandscapeGlowLogic)           \
+  X(PlotHarvestLogic)                 \
+  X(PlotHardhatDriveBorderLogic)      \
+  /* house logics */                  \
+  X(HouseBaseLogic)                   \
+  X(HouseJobLogic)                    \
+  X(HouseJobBarLogic)                 \
+  X(HouseJobIconLogic)                \
+  X(HouseStateLogic)                  \
+  X(HouseUpgradeLogic)                \
+  X(HouseWorkersLogic)                \
+  X(HouseConstructLogic)              \
+  X(HouseDemolishLogic)               \
+  X(HouseDemolishExploLogic)          \
+  X(HousePriceLogic)                  \
+  X(HousePrimeLogic)                  \
+  X(HouseInspectedLogic)              \
+  X(HousePermitLogic)                 \
+  X(HouseDonateLogic)                 \
+  X(HouseAddValueToEarningsLogic)     \
+  X(HouseAppealLogic)                 \
+  X(HouseAppealRingLogic)             \
+  X(HousePaintLogic)                  \
+  X(HousePaintedLogic)                \
+  X(HouseLandscapeLogic)              \
+  X(HouseLandscapedLogic)             \
+  X(HouseTouchLogic)                  \
+  X(HouseLightningLogic)              \
+  X(HouseAniLogic)                    \
+  X(HouseRestoreLogic)                \
+  X(HousePowerLogic)                  \
+  X(HousePowerRatingLogic)            \
+  X(HouseBlackoutLogic)               \
+  X(HouseReforestLogic)               \
+  X(HouseHarvestLogic)                \
+  X(HouseStagedLogic)                 \
+  X(HouseAppraisedLogic)              \
+  X(HouseLandscapeAniLogic)           \
+  X(HouseBurnedLogic)                 \
+  X(HouseFlippingLogic)               \
+  /* the bottom bar and its menus */  \
+  X(BarMenuResGetMeterLogic)          \
+  X(BarMenuJobMeterLogic)             \
+  X(BarMenuSpecialJobMeterLogic)      \
+  X(BarMenuBankJobMeterLogic)         \
+  X(BarMenuTabFlashLogic)             \
+  X(BarHeaderHiliteLogic)             \
+  X(BarCenterDisplayLogic)            \
+  X(BarSideDisplayLogic)              \
+  /* tutorial tips */                 \
+  X(TipArrowLogic)                    \
+  /* persons */                       \
+  X(PersonLogic)                      \
+  X(PersonBlinkLogic)                 \
+  X(PersonFrogBlinkLogic)             \
+  X(PersonBubbleLogic)                \
+  /* level signs */                   \
+  X(SignLogic)                        \
+  X(SignPersonLogic)                  \
+  X(SignPersonBlinkLogic)             \
+  X(SignPersonFrogBlinkLogic)         \
+  X(SignButtonLogic)                  \
+  X(SignConfettiLogic)                \
+  X(SignRatingLogic)                  \
+  X(SignBalloonLogic)                 \
+  X(SignStarBurstLogic)               \
+  X(SignQuickPlayGoLogic)             \
+  X(SignButterflyBurstLogic)          \
+  X(SignLevelStarLogic)               \
+  /* title screen */                  \
+  X(TitleLogoVellacorLogic)           \
+  X(TitleLogoWorldLogic)              \
+  /* the mini goal display */         \
+  X(GoalMiniBarLogic)                 \
+  /* the top bar */                   \
+  X(TopBarDeadlineMeterLogic)         \
+  X(TopBarDeadlineBarLogic)           \
+  X(TopBarDeadlineNotchLogic)         \
+  X(TopBarGoalCheckLogic)             \
+  X(TopBarSmileyLogic)                \
+  X(TopBarAwardsLogic)                \
+  X(TopBarGoalsLogic)                 \
+  X(TopBarNewDeadlineMeterLogic)      \
+  X(TopBarNewDeadlineBlueBarLogic)    \
+  X(TopBarNewDeadlineGreenBarLogic)   \
+  X(TopBarNewDeadlineHourglassLogic)  \
+  X(TopBarNewDeadlineBlueRibbonLogic) \
+  X(TopBarCenterDisplayLogic)         \
+  X(TopBarSideDisplayLogic)           \
+  X(TopBarPowerLogic)                 \
+  X(TopBarGnomeLogic)                 \
+  X(TopBarPointsLogic)                \
+  X(TopBarLevelLogic)                 \
+  X(TopBarLivesLogic)                 \
+  X(TopBarWorldDeadlineMeterLogic)    \
+  X(TopBar_LevelTimer_Icon)           \
+  X(TopBar_LevelTimer_MeterSocket)    \
+  X(TopBar_LevelTimer_MeterBar)       \
+  X(TopBar_LevelTimer_FadeStar)       \
+  X(TopBar_LevelTimer_SpinStar)       \
+  /* radius circle */                 \
+  X(RadiusCircleLogic)                \
+  /* weather */                       \
+  X(EffectRainDropLogic)              \
+  X(EffectSnowFlakeLogic)             \
+  /* awards bar */                    \
+  X(AwardBarLogic)                    \
+  X(AwardItemLogic)                   \
+  /* dialog frames */                 \
+  X(DialogBaseLogic)                  \
+  X(DialogDarkenLogic)                \
+  /* decorative candy effects */      \
+  X(CandyLogic)                       \
+  X(CandyRenderLogic)                 \
+  /* the social network connection */ \
+  X(FacebookConnectLogic)             \
+  X(FacebookConnectDoneLogic)         \
+  X(FacebookPublishRequestLogic)      \
+  /* gnome */                         \
+  X(GnomeIconLogic)                   \
+  /* progress map */                  \
+  X(ProGateLockLogic)                 \
+  X(ProFaderLogic)                    \
+  /* alerts */                        \
+  X(AlertJumpstartLogic)              \
+  X(AlertWorldGoalLogic)
+
+#define KIV_DECLARE_STANDIN_LOGIC(name) int32_t name(CDynamic* pObject);
+KIV_STANDIN_SPRITE_LOGICS(KIV_DECLARE_STANDIN_LOGIC)
+#undef KIV_DECLARE_STANDIN_LOGIC
+
+// For tests: how many times any stand-in logic ran.
+extern int32_t g_nStandInLogicCalls;
