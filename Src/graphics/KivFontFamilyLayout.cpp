@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/core/KivIntRange.h"
 #include "Src/graphics/KivFontCustomCharHandler.h"
 #include "Src/graphics/KivFontFamily.h"
 #include "Src/graphics/KivGlyphBlit.h"
@@ -25,10 +26,6 @@ struct CPlaced {
   bool m_bGlyph = false;  // laid out by the font (not by the handler)
   bool m_bTaken = false;  // laid out by the handler
 };
-
-int32_t Clamp32(int64_t nValue) {
-  return static_cast<int32_t>(std::clamp<int64_t>(nValue, INT32_MIN, INT32_MAX));
-}
 
 // Moves a pen; false when it would leave the range every later product and sum is safe in.
 bool MovePen(int32_t& nPen, int64_t nDelta) {
@@ -161,16 +158,16 @@ bool CKivFontFamily::LayoutOrMeasure(CKivText::CCharRecord* pRecords, const uint
     // Sums of pens and metrics are taken in 64 bits: a hostile face may report any 32-bit metric.
     const int64_t nInkTop = int64_t{nAscender} + nPenY - metrics.m_nBearingY;
     const int64_t nInkBottom = nInkTop + metrics.m_nHeight;
-    place.m_nLeft = Clamp32((int64_t{nPenX} + metrics.m_nBearingX) / 64);
-    place.m_nRight = Clamp32((int64_t{nPenX} + metrics.m_nBearingX + metrics.m_nWidth) / 64);
-    place.m_nInkTop = Clamp32(nInkTop);
-    place.m_nInkBottom = Clamp32(nInkBottom);
+    place.m_nLeft = Kiv_ClampToInt32((int64_t{nPenX} + metrics.m_nBearingX) / 64);
+    place.m_nRight = Kiv_ClampToInt32((int64_t{nPenX} + metrics.m_nBearingX + metrics.m_nWidth) / 64);
+    place.m_nInkTop = Kiv_ClampToInt32(nInkTop);
+    place.m_nInkBottom = Kiv_ClampToInt32(nInkBottom);
     if ((uLayoutFlags & kKivLayoutInkBoxes) != 0) {
-      place.m_nTop = Clamp32(nInkTop / 64);
-      place.m_nBottom = Clamp32(nInkBottom / 64);
+      place.m_nTop = Kiv_ClampToInt32(nInkTop / 64);
+      place.m_nBottom = Kiv_ClampToInt32(nInkBottom / 64);
     } else {
       place.m_nTop = nPenY / 64;
-      place.m_nBottom = Clamp32((int64_t{nPenY} + nAscender - nDescender) / 64);
+      place.m_nBottom = Kiv_ClampToInt32((int64_t{nPenY} + nAscender - nDescender) / 64);
     }
     place.m_bPlaced = place.m_bGlyph = true;
     if (nFirstGlyph < 0)
@@ -187,9 +184,9 @@ bool CKivFontFamily::LayoutOrMeasure(CKivText::CCharRecord* pRecords, const uint
   // minimum x (where drawing puts it) and the last ends at its maximum x.
   if ((uLayoutFlags & kKivLayoutBearingBoxes) == 0 && nFirstGlyph >= 0) {
     CPlaced& first = placed[static_cast<size_t>(nFirstGlyph)];
-    first.m_nLeft = Clamp32((int64_t{first.m_nPenX} + ScaledMinX()) / 64);
+    first.m_nLeft = Kiv_ClampToInt32((int64_t{first.m_nPenX} + ScaledMinX()) / 64);
     CPlaced& last = placed[static_cast<size_t>(nLastGlyph)];
-    last.m_nRight = Clamp32((int64_t{last.m_nPenX} + ScaledMaxX()) / 64);
+    last.m_nRight = Kiv_ClampToInt32((int64_t{last.m_nPenX} + ScaledMaxX()) / 64);
   }
 
   if (pRecords != nullptr) {
@@ -347,8 +344,8 @@ bool CKivFontFamily::DrawLine(const CKivGlyphTargets& targets, const uint32_t* p
                                                              nDeltaY & 63, m_bGlyphCacheEnabled);
       if (pBitmap == nullptr)
         return false;
-      const int32_t nLeft = Clamp32(int64_t{pBitmap->m_nLeft} + (nDeltaX >> 6));
-      const int32_t nTop = Clamp32(int64_t{y} + nB0 - pBitmap->m_nTop - (nDeltaY >> 6));
+      const int32_t nLeft = Kiv_ClampToInt32(int64_t{pBitmap->m_nLeft} + (nDeltaX >> 6));
+      const int32_t nTop = Kiv_ClampToInt32(int64_t{y} + nB0 - pBitmap->m_nTop - (nDeltaY >> 6));
       Kiv_GlyphBlit(targets, pBitmap->m_Coverage.data(), pBitmap->m_nWidth, pBitmap->m_nRows, pBitmap->m_nWidth, nLeft,
                     nTop, paint);
     }
@@ -381,7 +378,7 @@ bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uin
   paint.m_bHardEdges = (uGlyphFlags & kKivGlyphHardEdges) == kKivGlyphHardEdges;
   paint.m_pClip = pClip;
   // Bitmaps cannot move by fractions: the baseline and the pen are rounded to whole pixels.
-  const int32_t nBaseline = Clamp32((int64_t{nY26} + Ascender() + 32) >> 6);
+  const int32_t nBaseline = Kiv_ClampToInt32((int64_t{nY26} + Ascender() + 32) >> 6);
   int32_t nPenX26 = x * 64;
   for (int32_t i = 0; i < nCount; ++i) {
     uint32_t uChar = pChars[i];
@@ -406,7 +403,8 @@ bool CKivFontFamily::DrawFontDataLine(const CKivGlyphTargets& targets, const uin
     if (!bSkipDrawing && glyph.m_pBitmap != nullptr) {
       const int32_t nPen = (nPenX26 + 32) >> 6;
       Kiv_GlyphBlit(targets, glyph.m_pBitmap, glyph.m_nWidth, glyph.m_nRows, glyph.m_nPitch,
-                    Clamp32(int64_t{nPen} + glyph.m_nBGLeft), Clamp32(int64_t{nBaseline} - glyph.m_nBGTop), paint);
+                    Kiv_ClampToInt32(int64_t{nPen} + glyph.m_nBGLeft),
+                    Kiv_ClampToInt32(int64_t{nBaseline} - glyph.m_nBGTop), paint);
     }
     if (!MovePen(nPenX26, int64_t{glyph.m_nAdvanceX} + nSpacing))
       return false;

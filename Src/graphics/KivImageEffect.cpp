@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "Src/core/KivIntRange.h"
 #include "Src/core/KivLog.h"
 #include "Src/graphics/KivImageEffectViews.h"
 
@@ -26,11 +27,6 @@ uint8_t ClampByte(int64_t v) {
 
 bool ScratchSizeAllowed(int64_t nWidth, int64_t nHeight) {
   return nWidth > 0 && nHeight > 0 && nWidth * nHeight <= kKivEffectMaxScratchPixels;
-}
-
-int32_t SaturateToInt32(int64_t n) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // One horizontal run of 255 on row y from x1 to x2, clipped to the view. Wide, since a centre near the ends of
@@ -105,7 +101,7 @@ bool Kiv_ClipRectPair(int32_t nDstHeight, KivRect* pSrc, KivRect* pDst, int32_t 
   const int64_t nCutTop = pDst->nTop < 0 ? -int64_t{pDst->nTop} : 0;
   const int64_t nCutRight = pDst->nRight > nDstWidth - 1 ? int64_t{pDst->nRight} - (int64_t{nDstWidth} - 1) : 0;
   const int64_t nCutBottom = pDst->nBottom > nDstHeight - 1 ? int64_t{pDst->nBottom} - (int64_t{nDstHeight} - 1) : 0;
-  auto move = [](int32_t& nEdge, int64_t nBy) { nEdge = SaturateToInt32(int64_t{nEdge} + nBy); };
+  auto move = [](int32_t& nEdge, int64_t nBy) { nEdge = Kiv_ClampToInt32(int64_t{nEdge} + nBy); };
   move(pDst->nLeft, nCutLeft);
   move(pDst->nTop, nCutTop);
   move(pDst->nRight, -nCutRight);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivImage.h"
 #include "Src/graphics/KivImageScriptCommands.h"
@@ -51,13 +52,6 @@ constexpr int32_t kWordSize = kKivImageScriptLineBuffer;
 // texts, which the engine pointer designates as well.
 CKivInfo* TextInfoOf(CKivText* pText) {
   return pText != nullptr ? g_pTextInfo : nullptr;
-}
-
-// Rectangle edges are worked out wide and held to the int32 range: offsets and info values may be any 32-bit
-// numbers, and their sums must not wrap to the other side of the image.
-int32_t ClampToInt32(int64_t n) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 uint32_t ToTextSystemColour(KitColor c) {
@@ -120,8 +114,8 @@ bool ReadTextArgs(CKivImageScriptArgs& args, const KitImage& target, RectForm fo
       return false;
     s->x1 = dx;
     s->y1 = dy;
-    s->x2 = ClampToInt32(int64_t{target.GetWidth()} - 1 + dx);
-    s->y2 = ClampToInt32(int64_t{target.GetHeight()} - 1 + dy);
+    s->x2 = Kiv_ClampToInt32(int64_t{target.GetWidth()} - 1 + dx);
+    s->y2 = Kiv_ClampToInt32(int64_t{target.GetHeight()} - 1 + dy);
   }
   if (!args.NextWord(s->szFont) || !args.ReadInt(&s->nSizeX) || !args.ReadInt(&s->nSizeY))
     return false;
@@ -160,7 +154,7 @@ uint8_t LowByte(int32_t n) {
 
 void ApplyKeyOverrides(const CKivInfoElem* e, TextSettings* s) {
   auto edge = [e](const char* pszAbs, const char* pszRel, int32_t nScript) {
-    return ClampToInt32(int64_t{e->GetParamInt(pszAbs, nScript)} + e->GetParamInt(pszRel, 0));
+    return Kiv_ClampToInt32(int64_t{e->GetParamInt(pszAbs, nScript)} + e->GetParamInt(pszRel, 0));
   };
   s->x1 = edge("xmin_abs", "xmin_rel", s->x1);
   s->y1 = edge("ymin_abs", "ymin_rel", s->y1);

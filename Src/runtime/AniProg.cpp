@@ -6,19 +6,11 @@
 #include <limits>
 
 #include "Src/core/KivClassNames.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
-
-namespace {
-
-int32_t ClampToInt32(int64_t n) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 CAniProg::~CAniProg() {
   SetAni(nullptr);
@@ -209,8 +201,8 @@ int32_t CAniProg::Update() {
       break;
     case kAniPosMoveBy:
       // A program that keeps moving one way stops at the end of the int32 range instead of wrapping round.
-      pSprite->m_nX = ClampToInt32(int64_t{pSprite->m_nX} + pCmd->m_nX);
-      pSprite->m_nY = ClampToInt32(int64_t{pSprite->m_nY} + pCmd->m_nY);
+      pSprite->m_nX = Kiv_ClampToInt32(int64_t{pSprite->m_nX} + pCmd->m_nX);
+      pSprite->m_nY = Kiv_ClampToInt32(int64_t{pSprite->m_nY} + pCmd->m_nY);
       break;
     case kAniPosSet:
       pSprite->m_nX = pCmd->m_nX;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Src/core/KivClassNames.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
@@ -48,14 +49,6 @@ int32_t LoadLevelFromName(const char* pszName) {
 uint32_t GreyOf(uint8_t byTransparency) {
   const uint32_t g = 255u - byTransparency;
   return 0xFF000000u | (g << 16) | (g << 8) | g;
-}
-
-// Positions, offsets and clip rectangles come from records and animation programs and may be any 32-bit
-// values: their sums are formed wide and held to the int32 range. An image pushed past the range is off every
-// page, so holding its edges there changes nothing that is drawn.
-int32_t ClampToInt32(int64_t n) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t FloatToInt32(float f) {
@@ -360,8 +353,8 @@ void Kiv_StoreDrawnArea(CVisual* pVisual, const KivRect& rcClipped) {
   drawn.nLeft = rcClipped.nLeft;
   drawn.nTop = rcClipped.nTop;
   drawn.rc = rcClipped;
-  drawn.nWidth = ClampToInt32(int64_t{rcClipped.nRight} - rcClipped.nLeft + 1);
-  drawn.nHeight = ClampToInt32(int64_t{rcClipped.nBottom} - rcClipped.nTop + 1);
+  drawn.nWidth = Kiv_ClampToInt32(int64_t{rcClipped.nRight} - rcClipped.nLeft + 1);
+  drawn.nHeight = Kiv_ClampToInt32(int64_t{rcClipped.nBottom} - rcClipped.nTop + 1);
   drawn.nDrawn = 0;
 }
 
@@ -386,14 +379,15 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
     nAnchorY = nPosY;
   }
   KivRect rcImage;
-  rcImage.nLeft = ClampToInt32(nAnchorX - m_nCentreX);
-  rcImage.nTop = ClampToInt32(nAnchorY - m_nCentreY);
-  rcImage.nRight = ClampToInt32(int64_t{rcImage.nLeft} + m_nWidth - 1);
-  rcImage.nBottom = ClampToInt32(int64_t{rcImage.nTop} + m_nHeight - 1);
+  rcImage.nLeft = Kiv_ClampToInt32(nAnchorX - m_nCentreX);
+  rcImage.nTop = Kiv_ClampToInt32(nAnchorY - m_nCentreY);
+  rcImage.nRight = Kiv_ClampToInt32(int64_t{rcImage.nLeft} + m_nWidth - 1);
+  rcImage.nBottom = Kiv_ClampToInt32(int64_t{rcImage.nTop} + m_nHeight - 1);
   const KivRect rcClipped = Kiv_ClipVisualRect(pVisual, pPage, rcImage);
-  const KivRect rcSource{
-      ClampToInt32(int64_t{rcClipped.nLeft} - rcImage.nLeft), ClampToInt32(int64_t{rcClipped.nTop} - rcImage.nTop),
-      ClampToInt32(int64_t{rcClipped.nRight} - rcImage.nLeft), ClampToInt32(int64_t{rcClipped.nBottom} - rcImage.nTop)};
+  const KivRect rcSource{Kiv_ClampToInt32(int64_t{rcClipped.nLeft} - rcImage.nLeft),
+                         Kiv_ClampToInt32(int64_t{rcClipped.nTop} - rcImage.nTop),
+                         Kiv_ClampToInt32(int64_t{rcClipped.nRight} - rcImage.nLeft),
+                         Kiv_ClampToInt32(int64_t{rcClipped.nBottom} - rcImage.nTop)};
 
   if (pPage->GetId() == kPageIdScreen) {
     CKivDisplayRenderViewFrame* pFrame =
@@ -424,8 +418,8 @@ bool CImage::Draw(CVisual* pVisual, CPage* pPage) {
     if (rcSource.nLeft <= rcSource.nRight && rcSource.nTop <= rcSource.nBottom) {
       const bool bTransparent = (pVisual->m_uDrawFlags & kVisualDrawTransparency) != 0;
       const uint32_t uColor = bTransparent ? GreyOf(pVisual->m_byTransparency) : 0xFFFFFFFFu;
-      pPageTex->BlitRect(m_pTex, &rcSource, ClampToInt32(int64_t{pPage->m_nScrollX} + rcClipped.nLeft),
-                         ClampToInt32(int64_t{pPage->m_nScrollY} + rcClipped.nTop), uColor);
+      pPageTex->BlitRect(m_pTex, &rcSource, Kiv_ClampToInt32(int64_t{pPage->m_nScrollX} + rcClipped.nLeft),
+                         Kiv_ClampToInt32(int64_t{pPage->m_nScrollY} + rcClipped.nTop), uColor);
     }
   }
   Kiv_StoreDrawnArea(pVisual, rcClipped);

@@ -259,14 +259,14 @@ bool CKivGuiWapButtonCtrl::HitTest(int32_t x, int32_t y) {
   if (pTex == nullptr)
     return false;
   // Where the image's top-left corner is drawn for the sprite.
-  const int32_t nLeft = pSprite->m_nX + pSprite->m_nOffsetX + pImage->m_nOffsetX - pImage->m_nCentreX;
-  const int32_t nTop = pSprite->m_nY + pSprite->m_nOffsetY + pImage->m_nOffsetY - pImage->m_nCentreY;
-  const int32_t ix = x - nLeft;
-  const int32_t iy = y - nTop;
+  const int64_t nLeft = int64_t{pSprite->m_nX} + pSprite->m_nOffsetX + pImage->m_nOffsetX - pImage->m_nCentreX;
+  const int64_t nTop = int64_t{pSprite->m_nY} + pSprite->m_nOffsetY + pImage->m_nOffsetY - pImage->m_nCentreY;
+  const int64_t ix = x - nLeft;
+  const int64_t iy = y - nTop;
   if (ix < 0 || iy < 0 || ix >= pImage->m_nWidth || iy >= pImage->m_nHeight || ix >= pTex->GetXSizeInt() ||
       iy >= pTex->GetYSizeInt())
     return false;
-  return (pTex->GetPixel(ix, iy) & kFullAlpha) == kFullAlpha;
+  return (pTex->GetPixel(static_cast<int32_t>(ix), static_cast<int32_t>(iy)) & kFullAlpha) == kFullAlpha;
 }
 
 bool CKivGuiWapButtonCtrl::DrawInto(CImage* pImage, int32_t x, int32_t y) {

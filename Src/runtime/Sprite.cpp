@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Src/core/KivClassNames.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/core/KivIterator.h"
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/Image.h"
@@ -89,8 +90,8 @@ void CSprite::SetFrame(int32_t nFrame) {
 void CSprite::NextFrame() {
   if (!HasLiveSet())
     return;
-  ++m_nFrame;
-  m_pImage = ImageAt(m_nFrame);
+  // A frame at the end of the int32 range has no next one: the step goes round to the first.
+  m_pImage = m_nFrame < std::numeric_limits<int32_t>::max() ? ImageAt(++m_nFrame) : nullptr;
   if (m_pImage == nullptr) {
     m_nFrame = m_pImageSet->GetFirst();
     m_pImage = ImageAt(m_nFrame);
@@ -125,8 +126,7 @@ void CSprite::ForwardFrames(int32_t n) {
   if (!HasLiveSet())
     return;
   // A frame past the int32 range is past the last one: held at the range's end, it finds no image.
-  m_nFrame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_nFrame} + n, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+  m_nFrame = Kiv_ClampToInt32(int64_t{m_nFrame} + n);
   m_pImage = ImageAt(m_nFrame);
   if (m_pImage == nullptr)
     LastFrame();
@@ -135,7 +135,7 @@ void CSprite::ForwardFrames(int32_t n) {
 void CSprite::BackFrames(int32_t n) {
   if (!HasLiveSet())
     return;
-  m_nFrame -= n;
+  m_nFrame = Kiv_ClampToInt32(int64_t{m_nFrame} - n);
   m_pImage = ImageAt(m_nFrame);
   if (m_pImage == nullptr)
     FirstFrame();

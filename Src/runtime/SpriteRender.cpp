@@ -2,6 +2,7 @@
 #include "Src/runtime/SpriteRender.h"
 
 #include "Src/core/KivClassNames.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/Image.h"
@@ -103,22 +104,22 @@ bool CRenderSprite::DrawSurface(CPage* pPage) {
     nAnchorX = static_cast<int32_t>(m_fX + m_fPivotX);
     nAnchorY = static_cast<int32_t>(m_fY + m_fPivotY);
   } else {
-    nAnchorX = m_nX + 2 * m_nOffsetX;
-    nAnchorY = m_nY + 2 * m_nOffsetY;
+    nAnchorX = Kiv_ClampToInt32(m_nX + 2 * int64_t{m_nOffsetX});
+    nAnchorY = Kiv_ClampToInt32(m_nY + 2 * int64_t{m_nOffsetY});
   }
   KivRect rc;
-  rc.nLeft = nAnchorX - nWidth / 2;
-  rc.nTop = nAnchorY - nHeight / 2;
-  rc.nRight = rc.nLeft + nWidth - 1;
-  rc.nBottom = rc.nTop + nHeight - 1;
+  rc.nLeft = Kiv_ClampToInt32(int64_t{nAnchorX} - nWidth / 2);
+  rc.nTop = Kiv_ClampToInt32(int64_t{nAnchorY} - nHeight / 2);
+  rc.nRight = Kiv_ClampToInt32(int64_t{rc.nLeft} + nWidth - 1);
+  rc.nBottom = Kiv_ClampToInt32(int64_t{rc.nTop} + nHeight - 1);
   const KivRect rcClipped = Kiv_ClipVisualRect(this, pPage, rc);
   if (pPage->GetId() == kPageIdScreen) {
     CKivDisplayRenderViewFrame* pFrame =
         m_pWap != nullptr && m_pWap->m_pDisplayMgr != nullptr ? m_pWap->m_pDisplayMgr->GetRenderViewFrame() : nullptr;
     if (pFrame == nullptr)
       return false;
-    const float fX = bFloat ? m_fX : static_cast<float>(m_nX + m_nOffsetX);
-    const float fY = bFloat ? m_fY : static_cast<float>(m_nY + m_nOffsetY);
+    const float fX = bFloat ? m_fX : static_cast<float>(int64_t{m_nX} + m_nOffsetX);
+    const float fY = bFloat ? m_fY : static_cast<float>(int64_t{m_nY} + m_nOffsetY);
     const float centre[2] = {static_cast<float>(nWidth) * 0.5f + m_fPivotX,
                              static_cast<float>(nHeight) * 0.5f + m_fPivotY};
     bool bClipped = false;

@@ -93,6 +93,9 @@ TEST_F(SpriteTest, ForwardPastTheInt32RangeIsPastTheLastFrame) {
   EXPECT_EQ(pSprite->GetFrame(), 4);
   ASSERT_NE(pSprite->GetImage(), nullptr);
   EXPECT_EQ(pSprite->GetImage()->GetFrame(), 4);
+  // Stepping back by the most negative count is a step forward past the range: the first frame.
+  pSprite->BackFrames(INT32_MIN);
+  EXPECT_EQ(pSprite->GetFrame(), 1);
 }
 
 TEST_F(SpriteTest, WithoutASetFrameOperationsDoNothingAndNamesAreFoundIgnoringCase) {
