@@ -25,19 +25,7 @@ CGameIniFile::CGameIniFile(std::string sPath) : m_sPath(std::move(sPath)) {
 int32_t CGameIniFile::GetInt(const char* pszSection, const char* pszKey, int32_t nDefault) const {
   if (pszSection == nullptr || pszKey == nullptr)
     return nDefault;
-  const std::optional<std::string> value = m_Doc.GetValue(pszSection, pszKey);
-  if (!value || value->empty())
-    return nDefault;
-  const char* p = value->c_str();
-  bool bNegative = false;
-  if (*p == '-' || *p == '+')
-    bNegative = *p++ == '-';
-  long long nResult = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    nResult = std::min<long long>(nResult * 10 + (*p - '0'), static_cast<long long>(INT_MAX) + 1);
-  if (bNegative)
-    nResult = -nResult;
-  return static_cast<int32_t>(std::clamp<long long>(nResult, INT_MIN, INT_MAX));
+  return m_Doc.GetInt(pszSection, pszKey, nDefault);
 }
 
 void CGameIniFile::GetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer,

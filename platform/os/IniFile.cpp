@@ -52,7 +52,9 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitKey(std::strin
   return std::make_pair(Trim(sLine.substr(0, nEq)), sLine.substr(nEq + 1));
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool LoadDocument(const std::string& sFile, IniDocument& doc, bool& bReadable) {
   std::string sText;
@@ -132,12 +134,31 @@ std::optional<std::string> IniDocument::GetValue(std::string_view sSection, std:
   return std::string(sValue);
 }
 
+int IniDocument::GetInt(std::string_view sSection, std::string_view sKey, int nDefault) const {
+  const std::optional<std::string> value = GetValue(sSection, sKey);
+  if (!value || value->empty())
+    return nDefault;
+  const char* p = value->c_str();
+  bool bNegative = false;
+  if (*p == '-' || *p == '+')
+    bNegative = *p++ == '-';
+  long long nResult = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    nResult = nResult * 10 + (*p - '0');
+    if (nResult > static_cast<long long>(INT_MAX) + 1)
+      nResult = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (bNegative)
+    nResult = -nResult;
+  return static_cast<int>(std::clamp<long long>(nResult, INT_MIN, INT_MAX));
+}
+
 bool IniDocument::SetValue(std::string_view sSectionIn, std::string_view sKeyIn, std::string_view sValue) {
   const std::string_view sSection = Trim(sSectionIn);
   const std::string_view sKey = Trim(sKeyIn);
   if (sKey.empty() || HasLineBreak(sSection) || HasLineBreak(sKey) || HasLineBreak(sValue) ||
-      sSection.find(']') != std::string_view::npos || sKey.find('=') != std::string_view::npos ||
-      sKey.front() == '[' || sKey.front() == ';' || sKey.front() == '#')
+      sSection.find(']') != std::string_view::npos || sKey.find('=') != std::string_view::npos || sKey.front() == '[' ||
+      sKey.front() == ';' || sKey.front() == '#')
     return false;
 
   const long nKeyLine = FindKeyLine(sSection, sKey);
@@ -193,8 +214,8 @@ bool IniDocument::DeleteSection(std::string_view sSection) {
 std::vector<std::string> IniDocument::GetSectionNames() const {
   std::vector<std::string> names;
   for (const Line& line : m_Lines) {
-    if (line.bHeader && std::none_of(names.begin(), names.end(),
-                                     [&](const std::string& s) { return SameName(s, line.sSection); }))
+    if (line.bHeader &&
+        std::none_of(names.begin(), names.end(), [&](const std::string& s) { return SameName(s, line.sSection); }))
       names.push_back(line.sSection);
   }
   return names;
@@ -219,26 +240,10 @@ int IniGetInt(const char* pszSection, const char* pszKey, int nDefault, const st
   bool bReadable = false;
   if (!LoadDocument(sFile, doc, bReadable))
     return nDefault;
-  const std::optional<std::string> value = doc.GetValue(pszSection, pszKey);
-  if (!value || value->empty())
-    return nDefault;
-  const char* p = value->c_str();
-  bool bNegative = false;
-  if (*p == '-' || *p == '+')
-    bNegative = *p++ == '-';
-  long long nResult = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    nResult = nResult * 10 + (*p - '0');
-    if (nResult > static_cast<long long>(INT_MAX) + 1)
-      nResult = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (bNegative)
-    nResult = -nResult;
-  return static_cast<int>(std::clamp<long long>(nResult, INT_MIN, INT_MAX));
+  return doc.GetInt(pszSection, pszKey, nDefault);
 }
 
-std::string IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault,
-                         const std::string& sFile) {
+std::string IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, const std::string& sFile) {
   const std::string sDefault = pszDefault ? pszDefault : "";
   if (pszSection == nullptr || pszKey == nullptr)
     return sDefault;
@@ -249,8 +254,8 @@ std::string IniGetString(const char* pszSection, const char* pszKey, const char*
   return doc.GetValue(pszSection, pszKey).value_or(sDefault);
 }
 
-size_t IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer,
-                    size_t nSize, const std::string& sFile) {
+size_t IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer, size_t nSize,
+                    const std::string& sFile) {
   if (pBuffer == nullptr || nSize == 0)
     return 0;
   const std::string sValue = IniGetString(pszSection, pszKey, pszDefault, sFile);

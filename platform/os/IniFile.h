@@ -22,6 +22,9 @@ public:
 
   // The value of a key, trimmed, with one pair of matching surrounding quotes removed.
   std::optional<std::string> GetValue(std::string_view sSection, std::string_view sKey) const;
+  // The key's value as a signed decimal number (digits up to the first other character; none gives 0),
+  // held to the int range; nDefault when the section or key is missing or the value is empty.
+  int GetInt(std::string_view sSection, std::string_view sKey, int nDefault) const;
   // Sets a key, adding the key (and the section) when missing. Refuses names and values that
   // would change the file's structure (line breaks, '=' in a key, ']' in a section name).
   bool SetValue(std::string_view sSection, std::string_view sKey, std::string_view sValue);
@@ -49,13 +52,12 @@ private:
 int IniGetInt(const char* pszSection, const char* pszKey, int nDefault, const std::string& sFile);
 
 // String read: the value, or pszDefault when missing.
-std::string IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault,
-                         const std::string& sFile);
+std::string IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, const std::string& sFile);
 
 // The same into a caller's buffer: copies at most nSize - 1 characters plus a NUL and answers
 // the number of characters copied.
-size_t IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer,
-                    size_t nSize, const std::string& sFile);
+size_t IniGetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer, size_t nSize,
+                    const std::string& sFile);
 
 // String write: a null key deletes the whole section, a null value deletes the key. The file
 // is rewritten atomically; a file that exists but cannot be read is left alone and false answered.
