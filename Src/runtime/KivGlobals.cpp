@@ -75,7 +75,7 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {47, "g_TalkMgr", KIV_GAME},
     {48, "g_TipMgr", KIV_GAME},
     {49, "g_SignMgr", KIV_GAME},
-    {50, "g_AmbientMgr", KIV_GAME},
+    {50, "g_AmbientMgr", KIV_ELSEWHERE},
     {51, "g_TopBar", KIV_GAME},
     {52, "g_RadiusMgr", KIV_GAME},
     {53, "g_AwardMgr", KIV_GAME},
@@ -245,6 +245,9 @@ KIV_GLOBALS_MARK(22);
 KIV_GLOBALS_MARK(37);
 KIV_GLOBALS_MARK(38);
 KIV_GLOBALS_MARK(39);
+// 50 g_AmbientMgr: constant-initialised (nothing playing, no city) in game/management/AmbientMgr.cpp; it has no
+// destructor, its sounds belong to the sound manager.
+KIV_GLOBALS_MARK(50);
 // 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the
 // towns that Term left.
 KIV_GLOBALS_MARK(61);

@@ -14,10 +14,10 @@
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
+#include "game/management/AmbientMgr.h"
 #include "game/management/GameIni.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/AmbientMgr.h"
 #include "platform/os/SystemInfo.h"
 
 namespace {

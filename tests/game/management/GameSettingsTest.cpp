@@ -6,8 +6,8 @@
 #include "Src/core/KivLog.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivWap.h"
+#include "game/management/AmbientMgr.h"
 #include "game/management/GameMgrBase.h"
-#include "game/standins/AmbientMgr.h"
 #include "platform/os/KeyValueStore.h"
 #include "tests/game/management/GameTestFixture.h"
 

@@ -1,0 +1,258 @@
+// The ambient sound player: one looping sound at a time, cross-fades that release the old sound once silent,
+// WAV before OGG from the archives, audio switched off, and the save block. Volumes read back through the
+// output's decibel table, within a percent.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivFileBytes.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivSoundDecoder.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/SoundMgr.h"
+#include "game/management/AmbientMgr.h"
+#include "game/management/GameSettings.h"
+#include "game/standins/PlayState.h"
+#include "tests/support/FakeClock.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+// A mono 16-bit 8 kHz WAV of one second.
+std::string Wav() {
+  const uint32_t nData = 16000;
+  std::string s = "RIFF";
+  auto u32 = [&](uint32_t n) {
+    for (int i = 0; i < 4; ++i)
+      s += char((n >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t n) {
+    s += char(n & 0xFF);
+    s += char(n >> 8);
+  };
+  u32(36 + nData);
+  s += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  s += "data";
+  u32(nData);
+  s += std::string(nData, '\x10');
+  return s;
+}
+
+// Turns any OGG item into one second of silence and counts its calls.
+class CountingDecoder : public CSoundDecoderBase {
+public:
+  CountingDecoder() : CSoundDecoderBase("OGG", ".OGG") {}
+  bool Decode(const uint8_t*, uint32_t, plat::WaveFormat* pFormat, std::vector<uint8_t>* pPcm) override {
+    ++m_nCalls;
+    *pFormat = plat::MakePcmFormat(8000, 1, 16);
+    pPcm->assign(16000, 0);
+    return true;
+  }
+  int m_nCalls = 0;
+};
+
+class AmbientMgrTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_DirectSound.Init(0, kKivCoopLevelNormal, "null"));
+    m_Sounds.SetDirectSoundMgr(&m_DirectSound);
+    ASSERT_TRUE(m_Sounds.RegisterDecoder(&m_Decoder));
+    m_pSavedSounds = g_Wap.m_pSoundMgr;
+    g_Wap.m_pSoundMgr = &m_Sounds;
+    g_bSoundEnabled = true;
+    g_WapFrameTime = 0;
+    g_GameOptions = GameOptions{};
+    g_GameOptions.m_nAmbientVolume = 80;
+    g_nCurrentTown = 1;
+    rezpack::CRezWriter writer;
+    const std::pair<const char*, std::string> kItems[] = {
+        {"AMBIENTS/TITLE.WAV", Wav()}, {"AMBIENTS/CITY01.WAV", Wav()},  {"AMBIENTS/CITY02.OGG", "any bytes"},
+        {"AMBIENTS/RAIN.WAV", Wav()},  {"AMBIENTS/RAIN.OGG", "unused"},
+    };
+    for (const auto& [pszPath, sData] : kItems)
+      ASSERT_TRUE(writer.AddItem(pszPath, sData)) << pszPath;
+    ASSERT_TRUE(writer.Build(m_sArchive));
+    g_RezMgr.CloseAll();
+    ASSERT_TRUE(g_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
+    g_AmbientMgr.Init();
+  }
+  void TearDown() override {
+    g_AmbientMgr.Init();
+    m_Sounds.Term();
+    g_Wap.m_pSoundMgr = m_pSavedSounds;
+    g_RezMgr.CloseAll();
+    g_bSoundEnabled = true;
+    g_nCurrentTown = 1;
+  }
+  // Time passes for the sound output's fades.
+  void Pass(uint32_t nMs) {
+    m_Clock.Advance(nMs);
+    m_DirectSound.StepEffects();
+  }
+  CKivDirectSoundBufferInst* Playing(const char* pszName) {
+    CSound* pSound = m_Sounds.FindSound(pszName);
+    if (pSound == nullptr)
+      return nullptr;
+    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+      if (pInst->IsPlaying())
+        return pInst;
+    return nullptr;
+  }
+  int32_t PlayingCount(const char* pszName) {
+    int32_t n = 0;
+    if (CSound* pSound = m_Sounds.FindSound(pszName))
+      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+        n += pInst->IsPlaying();
+    return n;
+  }
+
+  kivtest::FakeClock m_Clock{5000};
+  CKivDirectSoundMgr m_DirectSound;
+  CSoundMgr m_Sounds{nullptr};
+  CountingDecoder m_Decoder;
+  CSoundMgr* m_pSavedSounds = nullptr;
+  std::string m_sArchive;
+};
+
+TEST_F(AmbientMgrTest, TheSameNameKeepsPlayingWithoutARestart) {
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("RAIN", "AMBIENTS_RAIN", 5000));
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "RAIN");
+  EXPECT_EQ(m_Decoder.m_nCalls, 0);  // the WAV is taken before the OGG of the same path
+  ASSERT_NE(Playing("RAIN"), nullptr);
+  EXPECT_EQ(Playing("RAIN")->GetVolumePercent(), 0);
+  Pass(5001);
+  EXPECT_NEAR(Playing("RAIN")->GetVolumePercent(), 80, 1);
+
+  EXPECT_TRUE(g_AmbientMgr.PlayAmbient("rain", "AMBIENTS_RAIN", 5000));
+  EXPECT_EQ(PlayingCount("RAIN"), 1);
+  EXPECT_NEAR(Playing("RAIN")->GetVolumePercent(), 80, 1);  // a restart would fade in from 0 again
+  EXPECT_EQ(m_Sounds.GetSoundCount(), 1);
+
+  // The options' volume reaches the playing sound at once.
+  g_AmbientMgr.SetVolume(30);
+  EXPECT_NEAR(Playing("RAIN")->GetVolumePercent(), 30, 1);
+}
+
+TEST_F(AmbientMgrTest, AFadingSoundIsReleasedOnceSilentOrWhenAThirdStarts) {
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", 0));
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("CITY01", "AMBIENTS_CITY01", 1000));
+  EXPECT_STREQ(g_AmbientMgr.GetPreviousName(), "TITLE");
+  EXPECT_NE(Playing("TITLE"), nullptr);
+  Pass(500);
+  g_AmbientMgr.Update();
+  EXPECT_NE(m_Sounds.FindSound("TITLE"), nullptr);  // still fading
+  Pass(501);
+  EXPECT_EQ(Playing("TITLE"), nullptr);
+  g_AmbientMgr.Update();
+  EXPECT_EQ(m_Sounds.FindSound("TITLE"), nullptr);
+  EXPECT_STREQ(g_AmbientMgr.GetPreviousName(), "");
+
+  // A third while the second is fading: the first fading one goes at once.
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", 1000));
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("RAIN", "AMBIENTS_RAIN", 1000));
+  EXPECT_EQ(m_Sounds.FindSound("CITY01"), nullptr);
+  EXPECT_STREQ(g_AmbientMgr.GetPreviousName(), "TITLE");
+  EXPECT_EQ(m_Sounds.GetSoundCount(), 2);
+
+  // Stopped at once, a sound is released at once.
+  EXPECT_TRUE(g_AmbientMgr.StopAmbient(0));
+  EXPECT_EQ(m_Sounds.FindSound("RAIN"), nullptr);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "");
+  EXPECT_FALSE(g_AmbientMgr.StopAmbient(0));
+}
+
+TEST_F(AmbientMgrTest, AudioOffKeepsTheNamesForALaterStartAndAMissingItemForgetsThem) {
+  g_bSoundEnabled = false;
+  EXPECT_FALSE(g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", 3000));
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "TITLE");
+  EXPECT_STREQ(g_AmbientMgr.GetArchivePath(), "AMBIENTS_TITLE");
+  g_bSoundEnabled = true;
+  g_AmbientMgr.ToggleAmbient();
+  ASSERT_NE(Playing("TITLE"), nullptr);
+  Pass(251);
+  EXPECT_NEAR(Playing("TITLE")->GetVolumePercent(), 80, 1);
+  // Toggled off, it fades out and stops, and stays current.
+  g_AmbientMgr.ToggleAmbient();
+  Pass(251);
+  EXPECT_EQ(Playing("TITLE"), nullptr);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "TITLE");
+
+  EXPECT_FALSE(g_AmbientMgr.PlayAmbient("SNOW", "AMBIENTS_SNOW", 1000));
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "");
+  EXPECT_STREQ(g_AmbientMgr.GetArchivePath(), "");
+  EXPECT_EQ(m_Sounds.FindSound("SNOW"), nullptr);
+}
+
+TEST_F(AmbientMgrTest, TheCityAmbienceFollowsTheTownAndFallsBackToOgg) {
+  g_nCurrentTown = 2;
+  PlayCityAmbient();
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "CITY02");
+  EXPECT_STREQ(g_AmbientMgr.GetArchivePath(), "AMBIENTS_CITY02");
+  EXPECT_EQ(g_AmbientMgr.m_nCityNumber, 2);
+  EXPECT_EQ(m_Decoder.m_nCalls, 1);
+  PlayCityAmbient();
+  EXPECT_EQ(PlayingCount("CITY02"), 1);
+
+  g_nCurrentTown = 7;  // no such ambience: the city number stays
+  PlayCityAmbient();
+  EXPECT_EQ(g_AmbientMgr.m_nCityNumber, 2);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "");
+}
+
+TEST_F(AmbientMgrTest, TheSaveBlockRestartsWhatWasPlaying) {
+  g_nCurrentTown = 1;
+  PlayCityAmbient();
+  uint8_t block[kAmbientBlockBytes + 4];
+  std::memset(block, 0xEE, sizeof(block));
+  EXPECT_EQ(g_AmbientMgr.SaveBlock(block, sizeof(block)), block + kAmbientBlockBytes);
+  EXPECT_STREQ(reinterpret_cast<const char*>(block), "AMBIENTS_CITY01");
+  EXPECT_EQ(block[63], 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(block + 64), "CITY01");
+  EXPECT_EQ(Kiv_GetI32(block + 128), 1);
+  EXPECT_EQ(Kiv_GetI32(block + 132), 1);
+  EXPECT_EQ(block[kAmbientBlockBytes], 0xEE);
+  EXPECT_EQ(g_AmbientMgr.SaveBlock(nullptr, sizeof(block)), nullptr);
+  EXPECT_EQ(g_AmbientMgr.SaveBlock(block, kAmbientBlockBytes - 1), nullptr);
+
+  // Loaded over the title ambience: the title fades out, the city starts again from silence.
+  g_AmbientMgr.Init();
+  ASSERT_TRUE(g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", 0));
+  EXPECT_EQ(g_AmbientMgr.LoadBlock(block, kAmbientBlockBytes), block + kAmbientBlockBytes);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "CITY01");
+  EXPECT_EQ(g_AmbientMgr.m_nCityNumber, 1);
+  ASSERT_NE(Playing("CITY01"), nullptr);
+  EXPECT_EQ(Playing("CITY01")->GetVolumePercent(), 0);
+  EXPECT_STREQ(g_AmbientMgr.GetPreviousName(), "TITLE");
+  Pass(3001);
+  EXPECT_NEAR(Playing("CITY01")->GetVolumePercent(), 80, 1);
+  g_AmbientMgr.Update();
+  EXPECT_EQ(m_Sounds.FindSound("TITLE"), nullptr);
+
+  // Not playing: only the names come back. Unterminated texts are cut to 63 characters.
+  Kiv_PutI32(block + 128, 0);
+  std::memset(block, 'A', 64);
+  g_AmbientMgr.Init();
+  EXPECT_EQ(g_AmbientMgr.LoadBlock(block, kAmbientBlockBytes), block + kAmbientBlockBytes);
+  EXPECT_EQ(std::strlen(g_AmbientMgr.GetArchivePath()), 63u);
+  EXPECT_EQ(Playing("CITY01"), nullptr);
+
+  // A short or missing block is refused and changes nothing.
+  g_AmbientMgr.Init();
+  EXPECT_EQ(g_AmbientMgr.LoadBlock(block, kAmbientBlockBytes - 1), nullptr);
+  EXPECT_EQ(g_AmbientMgr.LoadBlock(nullptr, kAmbientBlockBytes), nullptr);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "");
+  EXPECT_EQ(g_AmbientMgr.m_nCityNumber, -1);
+}
+
+}  // namespace
