@@ -11,6 +11,7 @@
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivSoundDecoder.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
@@ -253,6 +254,28 @@ TEST_F(AmbientMgrTest, TheSaveBlockRestartsWhatWasPlaying) {
   EXPECT_EQ(g_AmbientMgr.LoadBlock(nullptr, kAmbientBlockBytes), nullptr);
   EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "");
   EXPECT_EQ(g_AmbientMgr.m_nCityNumber, -1);
+}
+
+// The archive the build packs holds the four ambiences, and each decodes and loops.
+TEST_F(AmbientMgrTest, TheShippedAmbiencesPlayFromTheCommonArchive) {
+  CKivOggVorbisDecoderWap32 ogg;
+  m_Sounds.m_apDecoders[0] = nullptr;
+  ASSERT_TRUE(m_Sounds.RegisterDecoder(&ogg));
+  g_RezMgr.CloseAll();
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  const char* kAmbiences[][2] = {{"TITLE", "AMBIENTS_TITLE"},
+                                 {"CITY01", "AMBIENTS_CITY01"},
+                                 {"CITY02", "AMBIENTS_CITY02"},
+                                 {"RAIN", "AMBIENTS_RAIN"}};
+  for (const auto& ambience : kAmbiences) {
+    ASSERT_TRUE(g_AmbientMgr.PlayAmbient(ambience[0], ambience[1], 0)) << ambience[1];
+    CSound* pSound = m_Sounds.FindSound(ambience[0]);
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_GE(pSound->m_pBuffer->GetDurationMs(), 4000u) << ambience[1];
+    EXPECT_NE(Playing(ambience[0])->GetPlayFlags() & kKivPlayFlagLoop, 0u);
+  }
+  g_AmbientMgr.StopAmbient(0);
+  m_Sounds.Term();
 }
 
 }  // namespace
