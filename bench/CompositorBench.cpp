@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -202,6 +203,8 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
   std::vector<std::unique_ptr<plat::GfxTexture>> kinds;
   for (const Picture& p : scene.kinds)
     kinds.push_back(Upload(*pDevice, p, plat::GfxFormat::Argb8888));
+  // Processor time of every thread of the process, so a device that works on several threads shows its cost.
+  const std::clock_t nCpuStart = std::clock();
   const double fMsPerFrame = TimeFrames(state, pszWay, [&] {
     pDevice->BeginScene();
     pDevice->BeginSprites();
@@ -221,6 +224,9 @@ void DrawWithDevice(benchmark::State& state, const char* pszBackend, const char*
     pDevice->EndSprites();
     pDevice->EndScene();
   });
+  if (state.iterations() > 0)
+    state.counters["cpu_ms_per_frame"] = static_cast<double>(std::clock() - nCpuStart) * 1000.0 / CLOCKS_PER_SEC /
+                                         static_cast<double>(state.iterations());
   // The best frame time so far, as the memcpy bound's is its best: both sides of the ratio alike.
   const auto& ways = Results()[static_cast<int>(state.range(0))];
   const auto it = ways.find(pszWay);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gfx/soft/BandWorkers.h"
 #include "platform/gfx/soft/Compositor.h"
 #include "platform/gfx/soft/SpriteGeometry.h"
 
@@ -49,8 +50,17 @@ void CountBlended(const GfxRect& box) {
                              std::memory_order_relaxed);
 }
 
+// A draw below this many pixels stays on the calling thread: handing it over costs about as much as
+// blending it.
+constexpr int64_t kMinBandedPixels = 1024;
+// Rows of a stripe of the target: the compositing threads take stripes in turn.
+constexpr int kStripeRows = 32;
+
 class PixmanCompositor final : public Compositor {
 public:
+  explicit PixmanCompositor(int nThreads)
+      : m_workers(nThreads), m_scratch(static_cast<size_t>(m_workers.GetThreadCount())) {}
+
   DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
 
   void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) override {
@@ -65,75 +75,149 @@ public:
     FillBoxes(PIXMAN_OP_OVER, target, rect, nArgb);
   }
 
+  // Every pixel's result depends only on its own row of the draw, so stripes of rows are composited
+  // concurrently, each through pixman images of its own, and the bytes are those of one thread.
   void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) override {
     SpriteGeometry geometry;
     if (!ComputeSpriteGeometry(draw, clip, geometry))
       return;
-    const CpuTexture& source = *draw.pSource;
-    const int nSrcW = draw.src.Width();
-    const int nSrcH = draw.src.Height();
-    const int nPitch = source.GetWidth();
-    // Opaque texels read through a format without alpha, which lets pixman copy instead of blend.
-    const pixman_format_code_t eSrcFormat = source.IsOpaque() ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
-    uint32_t* pSrcBits = const_cast<uint32_t*>(source.GetDevicePixels()) +
-                         static_cast<size_t>(draw.src.nTop) * static_cast<size_t>(nPitch) +
-                         static_cast<size_t>(draw.src.nLeft);
-    ImagePtr pDst = WrapTarget(target);
-    if (!pDst)
-      return;
-
     const GfxRect& box = geometry.bounds;
     CountBlended(box);
     const Affine2D& m = draw.toTarget;
-    const uint32_t nAlpha = draw.nColor >> 24;
     const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
-    // Fading without a tint: the sprite's alpha scales in the blend itself, through a plain mask.
-    ImagePtr pFade;
-    if (!bTinted && nAlpha != 255u) {
-      pFade = SolidFill(nAlpha << 24 | 0xffffffu);
-      if (!pFade)
-        return;
-    }
 
     // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
     // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
     const bool bFlipX = m.fM11 == -1.0;
     const bool bFlipY = m.fM22 == -1.0;
-    const double fOx = bFlipX ? m.fDx + draw.fCentreX - nSrcW : m.fDx - draw.fCentreX;
-    const double fOy = bFlipY ? m.fDy + draw.fCentreY - nSrcH : m.fDy - draw.fCentreY;
+    const double fOx = bFlipX ? m.fDx + draw.fCentreX - draw.src.Width() : m.fDx - draw.fCentreX;
+    const double fOy = bFlipY ? m.fDy + draw.fCentreY - draw.src.Height() : m.fDy - draw.fCentreY;
     if (geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) && IsWhole(fOy)) {
-      // Only the texels that land inside the clip are read, flipped or tinted.
       const int nOx = static_cast<int>(fOx);
       const int nOy = static_cast<int>(fOy);
-      // The first visible texel, counted in the source rectangle before any flip.
-      const int nW = box.Width();
-      const int nH = box.Height();
-      const int nVisibleX = bFlipX ? nSrcW - (box.nRight - nOx) : box.nLeft - nOx;
-      const int nVisibleY = bFlipY ? nSrcH - (box.nBottom - nOy) : box.nTop - nOy;
-      if (nVisibleX < 0 || nVisibleY < 0 || nVisibleX + nW > nSrcW || nVisibleY + nH > nSrcH)
-        return;
-      uint32_t* pVisible =
-          pSrcBits + static_cast<size_t>(nVisibleY) * static_cast<size_t>(nPitch) + static_cast<size_t>(nVisibleX);
-      ImagePtr pSrc;
-      if (bFlipX || bFlipY)
-        pSrc = FlipIntoScratch(pVisible, nW, nH, nPitch, bFlipX, bFlipY, eSrcFormat);
-      else
-        pSrc.reset(pixman_image_create_bits_no_clear(eSrcFormat, nW, nH, pVisible, nPitch * 4));
-      if (pSrc && bTinted)
-        pSrc = TintIntoScratch(pSrc.get(), nW, nH, draw.nColor);
-      if (!pSrc)
-        return;
-      const pixman_op_t eOp =
-          !pFade && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-      pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), 0, 0, 0, 0, box.nLeft, box.nTop, nW, nH);
+      ForEachStripe(box, [&](int nThread, const GfxRect& stripe) {
+        DrawWholePixels(target, stripe, draw, nOx, nOy, bFlipX, bFlipY, m_scratch[static_cast<size_t>(nThread)]);
+      });
       return;
     }
 
-    // Filtering reads neighbours, so a transformed draw tints its whole source rectangle.
-    ImagePtr pSrc(pixman_image_create_bits_no_clear(eSrcFormat, nSrcW, nSrcH, pSrcBits, nPitch * 4));
-    if (pSrc && bTinted)
-      pSrc = TintIntoScratch(pSrc.get(), nSrcW, nSrcH, draw.nColor);
+    // Filtering reads neighbours, so a transformed draw tints its whole source rectangle, once, before
+    // the stripes read it.
+    TransformedSource source{SourceBits(draw), draw.pSource->GetWidth(), SourceFormat(draw)};
+    if (bTinted) {
+      ImagePtr pSrc(pixman_image_create_bits_no_clear(source.eFormat, draw.src.Width(), draw.src.Height(), source.pBits,
+                                                      source.nPitch * 4));
+      ImagePtr pTinted =
+          pSrc ? TintIntoScratch(pSrc.get(), draw.src.Width(), draw.src.Height(), draw.nColor, m_tintedWhole) : nullptr;
+      if (!pTinted)
+        return;
+      source = {pixman_image_get_data(pTinted.get()), draw.src.Width(), pixman_image_get_format(pTinted.get())};
+    }
+    ForEachStripe(box, [&](int, const GfxRect& stripe) { DrawTransformed(target, stripe, draw, geometry, source); });
+  }
+
+private:
+  // Scratch texels of the stripe being drawn, one set per thread, kept between draws to spare the allocations.
+  struct alignas(64) Scratch {
+    std::vector<uint32_t> flipped;
+    std::vector<uint32_t> tinted;
+  };
+
+  struct TransformedSource {
+    uint32_t* pBits;
+    int nPitch;  // in texels
+    pixman_format_code_t eFormat;
+  };
+
+  BandWorkers m_workers;
+  std::vector<Scratch> m_scratch;
+  std::vector<uint32_t> m_tintedWhole;
+
+  // The target is cut into stripes of rows dealt out to the threads in turn, the same way for every draw,
+  // so each thread keeps writing the same rows and their cache lines stay with it.
+  template <class StripeFn>
+  void ForEachStripe(const GfxRect& box, StripeFn drawStripe) {
+    const int nThreads = m_workers.GetThreadCount();
+    if (nThreads <= 1 || static_cast<int64_t>(box.Width()) * box.Height() < kMinBandedPixels) {
+      drawStripe(0, box);
+      return;
+    }
+    auto job = [&](int nThread) {
+      for (int nFirst = box.nTop / kStripeRows * kStripeRows; nFirst < box.nBottom; nFirst += kStripeRows) {
+        if (nFirst / kStripeRows % nThreads != nThread)
+          continue;
+        drawStripe(nThread, GfxRect{box.nLeft, std::max(nFirst, box.nTop), box.nRight,
+                                    std::min(nFirst + kStripeRows, box.nBottom)});
+      }
+    };
+    m_workers.Run(nThreads, job);
+  }
+
+  static uint32_t* SourceBits(const SpriteDraw& draw) {
+    const CpuTexture& source = *draw.pSource;
+    return const_cast<uint32_t*>(source.GetDevicePixels()) +
+           static_cast<size_t>(draw.src.nTop) * static_cast<size_t>(source.GetWidth()) +
+           static_cast<size_t>(draw.src.nLeft);
+  }
+
+  // Opaque texels read through a format without alpha, which lets pixman copy instead of blend.
+  static pixman_format_code_t SourceFormat(const SpriteDraw& draw) {
+    return draw.pSource->IsOpaque() ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+  }
+
+  // Fading without a tint: the sprite's alpha scales in the blend itself, through a plain mask. False when
+  // the mask cannot be made.
+  static bool MakeFade(const SpriteDraw& draw, ImagePtr& pFade) {
+    const uint32_t nAlpha = draw.nColor >> 24;
+    const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
+    if (bTinted || nAlpha == 255u)
+      return true;
+    pFade = SolidFill(nAlpha << 24 | 0xffffffu);
+    return pFade != nullptr;
+  }
+
+  // The plain copy of the (flipped, tinted) texels that land in box; only those are read, flipped or tinted.
+  static void DrawWholePixels(CpuTexture& target, const GfxRect& box, const SpriteDraw& draw, int nOx, int nOy,
+                              bool bFlipX, bool bFlipY, Scratch& scratch) {
+    const int nSrcW = draw.src.Width();
+    const int nSrcH = draw.src.Height();
+    const int nPitch = draw.pSource->GetWidth();
+    const pixman_format_code_t eSrcFormat = SourceFormat(draw);
+    ImagePtr pFade;
+    ImagePtr pDst = WrapTarget(target);
+    if (!pDst || !MakeFade(draw, pFade))
+      return;
+    // The first visible texel, counted in the source rectangle before any flip.
+    const int nW = box.Width();
+    const int nH = box.Height();
+    const int nVisibleX = bFlipX ? nSrcW - (box.nRight - nOx) : box.nLeft - nOx;
+    const int nVisibleY = bFlipY ? nSrcH - (box.nBottom - nOy) : box.nTop - nOy;
+    if (nVisibleX < 0 || nVisibleY < 0 || nVisibleX + nW > nSrcW || nVisibleY + nH > nSrcH)
+      return;
+    uint32_t* pVisible = SourceBits(draw) + static_cast<size_t>(nVisibleY) * static_cast<size_t>(nPitch) +
+                         static_cast<size_t>(nVisibleX);
+    ImagePtr pSrc;
+    if (bFlipX || bFlipY)
+      pSrc = FlipIntoScratch(pVisible, nW, nH, nPitch, bFlipX, bFlipY, eSrcFormat, scratch.flipped);
+    else
+      pSrc.reset(pixman_image_create_bits_no_clear(eSrcFormat, nW, nH, pVisible, nPitch * 4));
+    if (pSrc && (draw.nColor & 0xffffffu) != 0xffffffu)
+      pSrc = TintIntoScratch(pSrc.get(), nW, nH, draw.nColor, scratch.tinted);
     if (!pSrc)
+      return;
+    const pixman_op_t eOp =
+        !pFade && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), 0, 0, 0, 0, box.nLeft, box.nTop, nW, nH);
+  }
+
+  // The filtered draw of a scaled or turned sprite over the pixels of box.
+  static void DrawTransformed(CpuTexture& target, const GfxRect& box, const SpriteDraw& draw,
+                              const SpriteGeometry& geometry, const TransformedSource& source) {
+    ImagePtr pFade;
+    ImagePtr pDst = WrapTarget(target);
+    ImagePtr pSrc(pixman_image_create_bits_no_clear(source.eFormat, draw.src.Width(), draw.src.Height(), source.pBits,
+                                                    source.nPitch * 4));
+    if (!pDst || !pSrc || !MakeFade(draw, pFade))
       return;
     pixman_transform_t transform;
     const Affine2D& inv = geometry.fromTarget;
@@ -152,7 +236,7 @@ public:
         return;
       auto* pBytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(pCoverage.get()));
       const int nStride = pixman_image_get_stride(pCoverage.get());
-      const auto nInside = static_cast<uint8_t>(pFade ? nAlpha : 255u);
+      const auto nInside = static_cast<uint8_t>(pFade ? draw.nColor >> 24 : 255u);
       for (int y = box.nTop; y < box.nBottom; ++y) {
         uint8_t* pRow = pBytes + static_cast<ptrdiff_t>(y - box.nTop) * nStride;
         for (int x = box.nLeft; x < box.nRight; ++x)
@@ -164,11 +248,6 @@ public:
                              box.nTop, box.Width(), box.Height());
   }
 
-private:
-  // Scratch texels of the sprite being drawn, kept between draws to spare the allocations.
-  std::vector<uint32_t> m_flipped;
-  std::vector<uint32_t> m_tinted;
-
   static uint32_t* Reserve(std::vector<uint32_t>& scratch, int nWidth, int nHeight) {
     const size_t nPixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
     if (scratch.size() < nPixels)
@@ -177,9 +256,9 @@ private:
   }
 
   // Copies nWidth x nHeight texels mirrored into scratch memory, to be drawn unflipped.
-  ImagePtr FlipIntoScratch(const uint32_t* pBits, int nWidth, int nHeight, int nPitch, bool bFlipX, bool bFlipY,
-                           pixman_format_code_t eFormat) {
-    uint32_t* pScratch = Reserve(m_flipped, nWidth, nHeight);
+  static ImagePtr FlipIntoScratch(const uint32_t* pBits, int nWidth, int nHeight, int nPitch, bool bFlipX, bool bFlipY,
+                                  pixman_format_code_t eFormat, std::vector<uint32_t>& scratch) {
+    uint32_t* pScratch = Reserve(scratch, nWidth, nHeight);
     for (int y = 0; y < nHeight; ++y) {
       const uint32_t* pFrom = pBits + static_cast<size_t>(bFlipY ? nHeight - 1 - y : y) * static_cast<size_t>(nPitch);
       uint32_t* pTo = pScratch + static_cast<size_t>(y) * static_cast<size_t>(nWidth);
@@ -193,10 +272,11 @@ private:
 
   // A colour multiplies each channel, which no single blend does: the texels are modulated into scratch
   // memory first (through a component-alpha mask of the premultiplied colour), then drawn like any other.
-  ImagePtr TintIntoScratch(pixman_image_t* pSrc, int nWidth, int nHeight, uint32_t nColor) {
+  static ImagePtr TintIntoScratch(pixman_image_t* pSrc, int nWidth, int nHeight, uint32_t nColor,
+                                  std::vector<uint32_t>& scratch) {
     const bool bOpaqueResult = pixman_image_get_format(pSrc) == PIXMAN_x8r8g8b8 && (nColor >> 24) == 255u;
     ImagePtr pTinted(pixman_image_create_bits_no_clear(bOpaqueResult ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, nWidth,
-                                                       nHeight, Reserve(m_tinted, nWidth, nHeight), nWidth * 4));
+                                                       nHeight, Reserve(scratch, nWidth, nHeight), nWidth * 4));
     ImagePtr pColour = SolidFill(nColor);
     if (!pTinted || !pColour)
       return nullptr;
@@ -205,13 +285,17 @@ private:
     return pTinted;
   }
 
-  static void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
-    ImagePtr pDst = WrapTarget(target);
-    if (!pDst)
+  void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
+    if (rect.IsEmpty())
       return;
     const pixman_color_t colour = ToPixmanColor(nArgb);
-    const pixman_box32_t box{rect.nLeft, rect.nTop, rect.nRight, rect.nBottom};
-    pixman_image_fill_boxes(eOp, pDst.get(), &colour, 1, &box);
+    ForEachStripe(rect, [&](int, const GfxRect& stripe) {
+      ImagePtr pDst = WrapTarget(target);
+      if (!pDst)
+        return;
+      const pixman_box32_t box{stripe.nLeft, stripe.nTop, stripe.nRight, stripe.nBottom};
+      pixman_image_fill_boxes(eOp, pDst.get(), &colour, 1, &box);
+    });
   }
 };
 
@@ -222,7 +306,11 @@ uint64_t GetBlendedPixelCount() {
 }
 
 std::unique_ptr<Compositor> CreatePixmanCompositor() {
-  return std::make_unique<PixmanCompositor>();
+  return CreatePixmanCompositor(DefaultCompositorThreads());
+}
+
+std::unique_ptr<Compositor> CreatePixmanCompositor(int nThreads) {
+  return std::make_unique<PixmanCompositor>(nThreads);
 }
 
 void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,

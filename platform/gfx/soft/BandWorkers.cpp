@@ -1,0 +1,106 @@
+// A few persistent threads that composite the row bands of one large draw beside the calling thread.
+#include "platform/gfx/soft/BandWorkers.h"
+
+#include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace plat {
+
+namespace {
+
+// Draws of a frame follow each other within microseconds, far sooner than a sleeping thread wakes, so an
+// idle worker polls this long before it sleeps; between frames it sleeps.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+constexpr int kSpinsPerClockRead = 64;
+constexpr int kMaxThreads = 4;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+BandWorkers::BandWorkers(int nThreads) : m_nWorkers(std::max(nThreads, 1) - 1) {
+  m_pSlots = std::make_unique<Slot[]>(static_cast<size_t>(m_nWorkers));
+  m_threads.reserve(static_cast<size_t>(m_nWorkers));
+  for (int i = 0; i < m_nWorkers; ++i)
+    m_threads.emplace_back([this, i] { WorkerLoop(i); });
+}
+
+BandWorkers::~BandWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStop.store(true);
+  }
+  m_wake.notify_all();
+  for (std::thread& thread : m_threads)
+    thread.join();
+}
+
+void BandWorkers::RunRaw(int nBands, JobFn pfnJob, void* pJob) {
+  nBands = std::clamp(nBands, 1, m_nWorkers + 1);
+  m_nPending.store(nBands - 1);
+  for (int i = 1; i < nBands; ++i) {
+    Slot& slot = m_pSlots[static_cast<size_t>(i - 1)];
+    slot.pfnJob = pfnJob;
+    slot.pJob = pJob;
+    slot.nTicket.fetch_add(1);
+  }
+  // A worker counts itself a sleeper before its last look at the ticket, so one of the two sees the other.
+  if (nBands > 1 && m_nSleepers.load() != 0) {
+    { std::lock_guard<std::mutex> lock(m_mutex); }
+    m_wake.notify_all();
+  }
+  pfnJob(pJob, 0);
+  for (int nSpins = 0; m_nPending.load(std::memory_order_acquire) != 0; ++nSpins) {
+    if (nSpins < 4096)
+      CpuRelax();
+    else
+      std::this_thread::yield();
+  }
+}
+
+bool BandWorkers::WaitForTicket(Slot& slot, uint64_t nSeen) {
+  auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+  for (int nSpins = 1;; ++nSpins) {
+    if (slot.nTicket.load(std::memory_order_acquire) != nSeen)
+      return true;
+    if (m_bStop.load(std::memory_order_relaxed))
+      return false;
+    CpuRelax();
+    if (nSpins % kSpinsPerClockRead == 0 && std::chrono::steady_clock::now() >= deadline)
+      break;
+  }
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_nSleepers.fetch_add(1);
+  m_wake.wait(lock, [&] { return slot.nTicket.load() != nSeen || m_bStop.load(); });
+  m_nSleepers.fetch_sub(1);
+  return slot.nTicket.load() != nSeen;
+}
+
+void BandWorkers::WorkerLoop(int nSlot) {
+  Slot& slot = m_pSlots[static_cast<size_t>(nSlot)];
+  uint64_t nSeen = 0;
+  while (WaitForTicket(slot, nSeen)) {
+    nSeen = slot.nTicket.load(std::memory_order_acquire);
+    slot.pfnJob(slot.pJob, nSlot + 1);
+    m_nPending.fetch_sub(1, std::memory_order_acq_rel);
+  }
+}
+
+int DefaultCompositorThreads() {
+  const unsigned nCores = std::thread::hardware_concurrency();
+  if (nCores <= 2)
+    return 1;
+  return std::min(static_cast<int>(nCores), kMaxThreads);
+}
+
+}  // namespace plat
