@@ -20,7 +20,7 @@ public:
 
 // The fast one, over pixman, with premultiplied device copies.
 std::unique_ptr<Compositor> CreatePixmanCompositor();
-// The same over nThreads threads (counting the caller): large draws are split into bands of rows composited
+// The same over nThreads threads (counting the caller): large draws are split into stripes of rows composited
 // at once, giving the same bytes as one thread.
 std::unique_ptr<Compositor> CreatePixmanCompositor(int nThreads);
 // The plain one: per pixel, straight alpha, obviously right; the fast one is tested against it.

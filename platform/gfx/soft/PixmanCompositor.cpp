@@ -59,7 +59,7 @@ constexpr int kStripeRows = 32;
 class PixmanCompositor final : public Compositor {
 public:
   explicit PixmanCompositor(int nThreads)
-      : m_workers(nThreads), m_scratch(static_cast<size_t>(m_workers.GetThreadCount())) {}
+      : m_scratch(static_cast<size_t>(std::max(nThreads, 1))), m_workers(nThreads) {}
 
   DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
 
@@ -129,9 +129,10 @@ private:
     pixman_format_code_t eFormat;
   };
 
-  BandWorkers m_workers;
   std::vector<Scratch> m_scratch;
   std::vector<uint32_t> m_tintedWhole;
+  // Last, so the workers are joined before the scratch memory they draw through goes.
+  BandWorkers m_workers;
 
   // The target is cut into stripes of rows dealt out to the threads in turn, the same way for every draw,
   // so each thread keeps writing the same rows and their cache lines stay with it.
