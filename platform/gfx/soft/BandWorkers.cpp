@@ -16,6 +16,9 @@ namespace {
 // idle worker polls this long before it sleeps; between frames it sleeps.
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 constexpr int kSpinsPerClockRead = 64;
+constexpr int kPauseSpins = 1024;
+// The caller waits only for bands a worker has started, which end soon.
+constexpr int kCallerSpins = 1024;
 constexpr int kMaxThreads = 4;
 
 void CpuRelax() {
@@ -52,6 +55,7 @@ void BandWorkers::RunRaw(int nBands, JobFn pfnJob, void* pJob) {
     Slot& slot = m_pSlots[static_cast<size_t>(i - 1)];
     slot.pfnJob = pfnJob;
     slot.pJob = pJob;
+    slot.bClaimed.store(false, std::memory_order_release);
     slot.nTicket.fetch_add(1);
   }
   // A worker counts itself a sleeper before its last look at the ticket, so one of the two sees the other.
@@ -60,8 +64,15 @@ void BandWorkers::RunRaw(int nBands, JobFn pfnJob, void* pJob) {
     m_wake.notify_all();
   }
   pfnJob(pJob, 0);
+  // Bands no worker has started yet are drawn here, so a worker the system has not scheduled holds nothing up.
+  for (int i = 1; i < nBands; ++i) {
+    if (!m_pSlots[static_cast<size_t>(i - 1)].bClaimed.exchange(true, std::memory_order_acq_rel)) {
+      pfnJob(pJob, i);
+      m_nPending.fetch_sub(1, std::memory_order_acq_rel);
+    }
+  }
   for (int nSpins = 0; m_nPending.load(std::memory_order_acquire) != 0; ++nSpins) {
-    if (nSpins < 4096)
+    if (nSpins < kCallerSpins)
       CpuRelax();
     else
       std::this_thread::yield();
@@ -75,7 +86,10 @@ bool BandWorkers::WaitForTicket(Slot& slot, uint64_t nSeen) {
       return true;
     if (m_bStop.load(std::memory_order_relaxed))
       return false;
-    CpuRelax();
+    if (nSpins < kPauseSpins)
+      CpuRelax();
+    else
+      std::this_thread::yield();  // leaves the processor to any thread with work, ours or another program's
     if (nSpins % kSpinsPerClockRead == 0 && std::chrono::steady_clock::now() >= deadline)
       break;
   }
@@ -91,8 +105,12 @@ void BandWorkers::WorkerLoop(int nSlot) {
   uint64_t nSeen = 0;
   while (WaitForTicket(slot, nSeen)) {
     nSeen = slot.nTicket.load(std::memory_order_acquire);
-    slot.pfnJob(slot.pJob, nSlot + 1);
-    m_nPending.fetch_sub(1, std::memory_order_acq_rel);
+    // The caller may have drawn this band itself already; a stale wake may find the next run's band, which is
+    // as good.
+    if (!slot.bClaimed.exchange(true, std::memory_order_acq_rel)) {
+      slot.pfnJob(slot.pJob, nSlot + 1);
+      m_nPending.fetch_sub(1, std::memory_order_acq_rel);
+    }
   }
 }
 

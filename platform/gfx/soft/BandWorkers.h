@@ -32,9 +32,10 @@ public:
 private:
   using JobFn = void (*)(void*, int);
 
-  // One worker's mailbox; the caller writes the job only while the worker is idle, then bumps the ticket.
+  // One worker's mailbox: the caller writes the job while no one holds the band, frees the band, bumps the ticket.
   struct alignas(64) Slot {
     std::atomic<uint64_t> nTicket{0};
+    std::atomic<bool> bClaimed{true};  // taken by the worker, or by the caller when the worker is late
     JobFn pfnJob = nullptr;
     void* pJob = nullptr;
   };

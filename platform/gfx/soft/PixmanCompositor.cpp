@@ -117,7 +117,8 @@ public:
   }
 
 private:
-  // Scratch texels of the stripe being drawn, one set per thread, kept between draws to spare the allocations.
+  // Scratch texels of the stripe being drawn, one set per band (drawn by one thread at a time), kept between
+  // draws to spare the allocations.
   struct alignas(64) Scratch {
     std::vector<uint32_t> flipped;
     std::vector<uint32_t> tinted;
