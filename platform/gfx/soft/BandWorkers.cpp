@@ -13,8 +13,8 @@ namespace plat {
 namespace {
 
 // Draws of a frame follow each other within microseconds, far sooner than a sleeping thread wakes, so an
-// idle worker polls this long before it sleeps; between frames it sleeps.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
+// idle worker polls this long before it sleeps; once the frame is over (Rest) it sleeps at once.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
 constexpr int kSpinsPerClockRead = 64;
 constexpr int kPauseSpins = 1024;
 // The caller waits only for bands a worker has started, which end soon.
@@ -50,6 +50,7 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::RunRaw(int nBands, JobFn pfnJob, void* pJob) {
   nBands = std::clamp(nBands, 1, m_nWorkers + 1);
+  m_bResting.store(false, std::memory_order_relaxed);
   m_nPending.store(nBands - 1);
   for (int i = 1; i < nBands; ++i) {
     Slot& slot = m_pSlots[static_cast<size_t>(i - 1)];
@@ -86,6 +87,8 @@ bool BandWorkers::WaitForTicket(Slot& slot, uint64_t nSeen) {
       return true;
     if (m_bStop.load(std::memory_order_relaxed))
       return false;
+    if (m_bResting.load(std::memory_order_relaxed))
+      break;
     if (nSpins < kPauseSpins)
       CpuRelax();
     else

@@ -29,6 +29,10 @@ public:
         nBands, [](void* pJob, int nBand) { (*static_cast<Job*>(pJob))(nBand); }, &job);
   }
 
+  // The frame's drawing is over: idle workers sleep at once instead of polling for a next draw that will not
+  // come until the next frame.
+  void Rest() { m_bResting.store(true, std::memory_order_relaxed); }
+
 private:
   using JobFn = void (*)(void*, int);
 
@@ -49,6 +53,7 @@ private:
   std::atomic<int> m_nPending{0};
   std::atomic<int> m_nSleepers{0};
   std::atomic<bool> m_bStop{false};
+  std::atomic<bool> m_bResting{false};
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::vector<std::thread> m_threads;

@@ -16,6 +16,8 @@ public:
   virtual void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) = 0;
   virtual void Fill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) = 0;
   virtual void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) = 0;
+  // The frame is drawn: any helper threads may sleep until the next draw.
+  virtual void Rest() {}
 };
 
 // The fast one, over pixman, with premultiplied device copies.

@@ -62,6 +62,7 @@ public:
       : m_scratch(static_cast<size_t>(std::max(nThreads, 1))), m_workers(nThreads) {}
 
   DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
+  void Rest() override { m_workers.Rest(); }
 
   void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) override {
     if (target.GetFormat() == GfxFormat::Xrgb8888)

@@ -33,6 +33,7 @@ protected:
     m_pCompositor->DrawSprite(target, clip, draw);
   }
   GfxResult OnPresent(const CpuTexture& backBuffer) override {
+    m_pCompositor->Rest();
     return m_pPresenter->Show(backBuffer.GetDevicePixels(), backBuffer.GetWidth(), backBuffer.GetHeight(),
                               backBuffer.GetWidth());
   }

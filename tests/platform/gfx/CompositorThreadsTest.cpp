@@ -145,6 +145,9 @@ TEST(BandWorkersTest, RunsEveryBandOnceAndWakesSleepingWorkers) {
   for (int nRun = 0; nRun < 600; ++nRun) {
     if (nRun % 200 == 199)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // As at the end of a frame: the workers go to sleep at once, and the next run must wake them.
+    if (nRun % 7 == 3)
+      workers.Rest();
     const int nBands = 1 + nRun % 4;
     std::vector<int> seen(4, 0);
     auto job = [&](int nBand) { ++seen[static_cast<size_t>(nBand)]; };
