@@ -1,8 +1,6 @@
 // Profile files of any bytes load without faults, and every owner reads its area within bounds. The first
 // input byte picks the form: odd, the rest is the file itself; even, the rest fills the plain areas, which
 // are encoded into a well-formed file so that the owners' records are reached.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
+#include "fuzz/FuzzScratchFiles.h"
 #include "game/management/BedMgr.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/FeatureMgr.h"
@@ -24,15 +23,6 @@
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
-
-// A plain write: the harness does not need the flush to disk of the program's own writes.
-bool WriteInput(const std::string& sPath, const std::string& sData) {
-  std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
-  if (pFile == nullptr)
-    return false;
-  const bool bOk = std::fwrite(sData.data(), 1, sData.size(), pFile) == sData.size();
-  return std::fclose(pFile) == 0 && bOk;
-}
 
 std::string WellFormedFile(const uint8_t* pData, size_t nSize) {
   std::string sFile(kBedFileSize, '\0');
@@ -54,11 +44,10 @@ std::string WellFormedFile(const uint8_t* pData, size_t nSize) {
 
 void Setup() {
   static std::string s_sArchive;
-  const std::string sFolder = "/tmp/vellacor-fuzz-bed-" + std::to_string(getpid()) + "/";
-  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
-  std::string sMake = "mkdir -p " + sFolder;
-  if (std::system(sMake.c_str()) != 0)
+  const std::string sFolder = fuzzsupport::MakeScratchFolder("bed");
+  if (sFolder.empty())
     std::abort();
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
   rezpack::CRezWriter writer;
   writer.AddItem("TOWNS/TOWNS.KIF",
                  "[Town 001]\nNumLevels=3\nButton1_Coord=1 1\nButton2_Coord=2 2\nButton3_Coord=3 3\n"
@@ -79,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const std::string sFile = (pData[0] & 1) != 0 ? std::string(reinterpret_cast<const char*>(pData + 1), nSize - 1)
                                                 : WellFormedFile(pData + 1, nSize - 1);
   g_BedMgr.Reset();
-  if (!WriteInput(g_BedMgr.GetPath(), sFile))
+  if (!fuzzsupport::WriteInput(g_BedMgr.GetPath(), sFile))
     return 0;
   if (!g_TownMgr.Init())
     std::abort();

@@ -1,8 +1,6 @@
 // Save files of any bytes load without faults, and a failed load leaves the game-data block as it was.
 // The first input byte picks the form: odd, the rest is the file itself; even, the rest is the tail of the
 // block (where the version and track bytes lie), encoded into a well-formed file so the checks are reached.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,18 +13,10 @@
 
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
+#include "fuzz/FuzzScratchFiles.h"
 #include "game/management/SaveGame.h"
 
 namespace {
-
-// A plain write: the harness does not need the flush to disk of the program's own writes.
-bool WriteInput(const std::string& sPath, const std::string& sData) {
-  std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
-  if (pFile == nullptr)
-    return false;
-  const bool bOk = std::fwrite(sData.data(), 1, sData.size(), pFile) == sData.size();
-  return std::fclose(pFile) == 0 && bOk;
-}
 
 bool SceneUp() {
   return true;
@@ -36,9 +26,8 @@ bool SceneUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static const std::string s_sFolder = [] {
-    const std::string sFolder = "/tmp/vellacor-fuzz-save-" + std::to_string(getpid()) + "/";
-    const std::string sMake = "mkdir -p " + sFolder;
-    if (std::system(sMake.c_str()) != 0)
+    const std::string sFolder = fuzzsupport::MakeScratchFolder("save");
+    if (sFolder.empty())
       std::abort();
     std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
     SetSceneUpCheck(&SceneUp);
@@ -56,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     sFile.assign(kSaveFileSize, '\0');
     ScrambleToText(block.data(), static_cast<int32_t>(block.size()), sFile.data(), static_cast<int32_t>(sFile.size()));
   }
-  if (!WriteInput(GetSaveFilePath(), sFile))
+  if (!fuzzsupport::WriteInput(GetSaveFilePath(), sFile))
     return 0;
   GameDataBlock[0] = 0xA5;
   GameDataBlock[kSaveVersionOffset] = 0x5A;
