@@ -87,6 +87,7 @@ GfxResult CpuTexture::Make(const std::shared_ptr<TexturePool>& pPool, int nWidth
 CpuTexture::~CpuTexture() {
   if (!m_pPool)
     return;
+  m_pPool->FlushDraws();
   m_pPool->nUsed -= std::min(m_pPool->nUsed, GetBytes());
   if (m_bCountsAsTarget)
     --m_pPool->nRenderTargets;
@@ -96,6 +97,7 @@ GfxResult CpuTexture::Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRec
   out = {};
   if (m_ePool != GfxPool::Managed || m_bLocked)
     return GfxResult::InvalidCall;
+  m_pPool->FlushDraws();
   const GfxRect whole{0, 0, m_nWidth, m_nHeight};
   const GfxRect rect = pRect ? *pRect : whole;
   if (rect.IsEmpty() || !Contains(whole, rect))
@@ -159,6 +161,7 @@ void CpuTexture::AddDirty(const GfxRect& rect) {
 void CpuTexture::SyncDeviceCopy() {
   if (m_dirty.empty() || m_device.empty() || m_system.empty())
     return;
+  m_pPool->FlushDraws();
   bool bAllOpaque = true;
   bool bWhole = false;
   for (const GfxRect& rect : m_dirty) {

@@ -18,6 +18,13 @@ struct TexturePool {
   uint64_t nBudget = 0;  // bytes, 0 for none
   uint64_t nUsed = 0;
   int nRenderTargets = 0;
+  // Set by a device that defers drawing: composites what is pending before a texture's pixels change or go.
+  void (*pfnFlushDraws)(void*) = nullptr;
+  void* pFlushContext = nullptr;
+  void FlushDraws() const {
+    if (pfnFlushDraws)
+      pfnFlushDraws(pFlushContext);
+  }
 };
 
 class CpuTexture final : public GfxTexture {

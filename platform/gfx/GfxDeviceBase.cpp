@@ -41,7 +41,21 @@ GfxResult StateResult(DeviceState eState) {
 GfxDeviceBase::GfxDeviceBase(DeviceCopyKind eCopyKind)
     : m_eCopyKind(eCopyKind),
       m_pPool(std::make_shared<TexturePool>()),
-      m_pBackBufferPool(std::make_shared<TexturePool>()) {}
+      m_pBackBufferPool(std::make_shared<TexturePool>()) {
+  auto flush = [](void* pDevice) { static_cast<GfxDeviceBase*>(pDevice)->OnFlushDraws(); };
+  for (TexturePool* pPool : {m_pPool.get(), m_pBackBufferPool.get()}) {
+    pPool->pfnFlushDraws = flush;
+    pPool->pFlushContext = this;
+  }
+}
+
+// Textures may outlive the device: they stop calling into it.
+GfxDeviceBase::~GfxDeviceBase() {
+  for (TexturePool* pPool : {m_pPool.get(), m_pBackBufferPool.get()}) {
+    pPool->pfnFlushDraws = nullptr;
+    pPool->pFlushContext = nullptr;
+  }
+}
 
 void GfxDeviceBase::ResetTargetState() {
   m_eScene = Scene::None;
@@ -73,6 +87,7 @@ GfxResult GfxDeviceBase::Create(const GfxDeviceParams& params) {
 GfxResult GfxDeviceBase::Reset(const GfxDeviceParams& params) {
   if (!m_bCreated || !ValidSize(params.nWidth, params.nHeight))
     return GfxResult::InvalidCall;
+  FlushDraws();
   if (m_eState == DeviceState::Lost)
     return GfxResult::DeviceLost;
   // Render targets live in device memory that a reset takes away: their owners release them first.
@@ -123,6 +138,7 @@ GfxResult GfxDeviceBase::BeginScene() {
 GfxResult GfxDeviceBase::EndScene() {
   if (m_eScene != Scene::BackBuffer || m_bSprites)
     return GfxResult::InvalidCall;
+  FlushDraws();
   m_eScene = Scene::None;
   return GfxResult::Ok;
 }
@@ -148,6 +164,7 @@ GfxResult GfxDeviceBase::Clear(uint32_t nArgb) {
 GfxResult GfxDeviceBase::Present() {
   if (!m_bCreated || m_eScene != Scene::None)
     return GfxResult::InvalidCall;
+  FlushDraws();
   if (m_eState != DeviceState::Ok)
     return StateResult(m_eState);
   return OnPresent(*m_pBackBuffer);
@@ -166,6 +183,7 @@ GfxResult GfxDeviceBase::BeginRenderToSurface(GfxTexture* pTarget) {
   CpuTexture* pTex = OwnTexture(pTarget);
   if (!pTex || pTex->GetPool() != GfxPool::RenderTarget || m_eScene != Scene::None)
     return GfxResult::InvalidCall;
+  FlushDraws();
   m_savedViewport = m_viewport;
   m_bSavedScissor = m_bScissor;
   m_savedScissor = m_scissor;
@@ -179,6 +197,7 @@ GfxResult GfxDeviceBase::BeginRenderToSurface(GfxTexture* pTarget) {
 GfxResult GfxDeviceBase::EndRenderToSurface() {
   if (m_eScene != Scene::Surface || m_bSprites)
     return GfxResult::InvalidCall;
+  FlushDraws();
   m_pTarget = m_pBackBuffer.get();
   m_viewport = m_savedViewport;
   m_bScissor = m_bSavedScissor;
@@ -298,6 +317,7 @@ GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
     return GfxResult::InvalidCall;
   if (m_eCopyKind == DeviceCopyKind::None)
     return GfxResult::NotAvailable;
+  FlushDraws();
   m_pBackBuffer->ReadDeviceCopy(out);
   return GfxResult::Ok;
 }

@@ -32,6 +32,9 @@ struct SpriteDraw {
 
 class GfxDeviceBase : public GfxDevice {
 public:
+  ~GfxDeviceBase() override;
+  GfxDeviceBase(const GfxDeviceBase&) = delete;
+  GfxDeviceBase& operator=(const GfxDeviceBase&) = delete;
   GfxResult Create(const GfxDeviceParams& params) override;
   DeviceState GetState() const override { return m_eState; }
   GfxResult Reset(const GfxDeviceParams& params) override;
@@ -72,6 +75,10 @@ protected:
   virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
   virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
   virtual GfxResult OnPresent(const CpuTexture& backBuffer) { return GfxResult::Ok; }
+  // A back end may defer the drawing hooks; this composites whatever is pending. It is called before
+  // anything reads or changes what pending draws read or write: a change of target, the end of a scene,
+  // present, readback, reset, and any texture's lock, update or release.
+  virtual void OnFlushDraws() {}
 
 private:
   enum class Scene : uint8_t { None, BackBuffer, Surface };
@@ -79,6 +86,7 @@ private:
   GfxResult CheckDrawable() const;
   CpuTexture* OwnTexture(GfxTexture* pTexture) const;
   GfxRect GetClip() const;
+  void FlushDraws() const { m_pPool->FlushDraws(); }
   void ResetTargetState();
 
   DeviceCopyKind m_eCopyKind;

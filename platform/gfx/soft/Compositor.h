@@ -16,6 +16,10 @@ public:
   virtual void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) = 0;
   virtual void Fill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) = 0;
   virtual void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) = 0;
+  // From now on draws may be recorded and composited together at Flush, which the caller then owes before
+  // anything reads the targets or changes the sources. Without it every draw is done on return.
+  virtual void DeferDraws() {}
+  virtual void Flush() {}
   // The frame is drawn: any helper threads may sleep until the next draw.
   virtual void Rest() {}
 };

@@ -56,6 +56,9 @@ constexpr int64_t kMinBandedPixels = 1024;
 // Rows of a stripe of the target: the compositing threads take stripes in turn.
 constexpr int kStripeRows = 32;
 
+// Recorded draws composited together past this many, which bounds the list's memory.
+constexpr size_t kMaxPendingDraws = 4096;
+
 class PixmanCompositor final : public Compositor {
 public:
   explicit PixmanCompositor(int nThreads)
@@ -63,6 +66,8 @@ public:
 
   DeviceCopyKind GetCopyKind() const override { return DeviceCopyKind::Premultiplied; }
   void Rest() override { m_workers.Rest(); }
+  // One thread gains nothing from a list.
+  void DeferDraws() override { m_bDefer = m_workers.GetThreadCount() > 1; }
 
   void Clear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) override {
     if (target.GetFormat() == GfxFormat::Xrgb8888)
@@ -76,53 +81,87 @@ public:
     FillBoxes(PIXMAN_OP_OVER, target, rect, nArgb);
   }
 
-  // Every pixel's result depends only on its own row of the draw, so stripes of rows are composited
-  // concurrently, each through pixman images of its own, and the bytes are those of one thread.
   void DrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) override {
-    SpriteGeometry geometry;
-    if (!ComputeSpriteGeometry(draw, clip, geometry))
+    Op op;
+    if (!ComputeSpriteGeometry(draw, clip, op.geometry))
       return;
-    const GfxRect& box = geometry.bounds;
-    CountBlended(box);
+    CountBlended(op.geometry.bounds);
+    op.pTarget = &target;
+    op.box = op.geometry.bounds;
+    op.draw = draw;
     const Affine2D& m = draw.toTarget;
-    const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
 
     // A mirror or a move by whole pixels reads texel centres exactly: such a draw is a plain copy of
     // the (flipped) texels. Where texel 0, 0 lands, per axis, unflipped or flipped.
-    const bool bFlipX = m.fM11 == -1.0;
-    const bool bFlipY = m.fM22 == -1.0;
-    const double fOx = bFlipX ? m.fDx + draw.fCentreX - draw.src.Width() : m.fDx - draw.fCentreX;
-    const double fOy = bFlipY ? m.fDy + draw.fCentreY - draw.src.Height() : m.fDy - draw.fCentreY;
-    if (geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) && IsWhole(fOy)) {
-      const int nOx = static_cast<int>(fOx);
-      const int nOy = static_cast<int>(fOy);
-      ForEachStripe(box, [&](int nThread, const GfxRect& stripe) {
-        DrawWholePixels(target, stripe, draw, nOx, nOy, bFlipX, bFlipY, m_scratch[static_cast<size_t>(nThread)]);
-      });
-      return;
+    op.bFlipX = m.fM11 == -1.0;
+    op.bFlipY = m.fM22 == -1.0;
+    const double fOx = op.bFlipX ? m.fDx + draw.fCentreX - draw.src.Width() : m.fDx - draw.fCentreX;
+    const double fOy = op.bFlipY ? m.fDy + draw.fCentreY - draw.src.Height() : m.fDy - draw.fCentreY;
+    if (op.geometry.bAxisAligned && std::fabs(m.fM11) == 1.0 && std::fabs(m.fM22) == 1.0 && IsWhole(fOx) &&
+        IsWhole(fOy)) {
+      op.eKind = OpKind::WholePixels;
+      op.nOx = static_cast<int>(fOx);
+      op.nOy = static_cast<int>(fOy);
+    } else {
+      op.eKind = OpKind::Transformed;
     }
+    Submit(op);
+  }
 
-    // Filtering reads neighbours, so a transformed draw tints its whole source rectangle, once, before
-    // the stripes read it.
-    TransformedSource source{SourceBits(draw), draw.pSource->GetWidth(), SourceFormat(draw)};
-    if (bTinted) {
-      ImagePtr pSrc(pixman_image_create_bits_no_clear(source.eFormat, draw.src.Width(), draw.src.Height(), source.pBits,
-                                                      source.nPitch * 4));
-      ImagePtr pTinted =
-          pSrc ? TintIntoScratch(pSrc.get(), draw.src.Width(), draw.src.Height(), draw.nColor, m_tintedWhole) : nullptr;
-      if (!pTinted)
-        return;
-      source = {pixman_image_get_data(pTinted.get()), draw.src.Width(), pixman_image_get_format(pTinted.get())};
-    }
-    ForEachStripe(box, [&](int, const GfxRect& stripe) { DrawTransformed(target, stripe, draw, geometry, source); });
+  // Every thread walks the whole list for its own stripes, so the threads meet once per flush rather than
+  // once per draw; each pixel still sees the draws in order, on one thread, and the bytes are those of one.
+  void Flush() override {
+    if (m_pending.empty())
+      return;
+    const int nThreads = m_workers.GetThreadCount();
+    auto job = [&](int nThread) {
+      Scratch& scratch = m_scratch[static_cast<size_t>(nThread)];
+      for (const Op& op : m_pending) {
+        TransformedSource source{};
+        bool bSourceReady = false;
+        const int nFirstStripe = op.box.nTop / kStripeRows;
+        // The first stripe of the box that is this thread's.
+        const int nSkip = ((nThread - nFirstStripe % nThreads) + nThreads) % nThreads;
+        for (int nFirst = (nFirstStripe + nSkip) * kStripeRows; nFirst < op.box.nBottom;
+             nFirst += kStripeRows * nThreads) {
+          // Each thread tints its own copy of a transformed source: the same bytes, with no hand-over.
+          if (op.eKind == OpKind::Transformed && !bSourceReady) {
+            if (!PrepareSource(op.draw, scratch.tintedWhole, source))
+              break;
+            bSourceReady = true;
+          }
+          DrawStripe(op, nThread, ClipToStripe(op.box, nFirst), source);
+        }
+      }
+    };
+    m_workers.Run(nThreads, job);
+    m_pending.clear();
   }
 
 private:
+  enum class OpKind : uint8_t { Fill, WholePixels, Transformed };
+
+  // One clear, fill or sprite draw, as composited over any part of its box.
+  struct Op {
+    OpKind eKind = OpKind::Fill;
+    CpuTexture* pTarget = nullptr;
+    GfxRect box;
+    pixman_op_t eFillOp = PIXMAN_OP_SRC;
+    pixman_color_t fillColour{};
+    SpriteDraw draw;
+    SpriteGeometry geometry;
+    int nOx = 0;
+    int nOy = 0;
+    bool bFlipX = false;
+    bool bFlipY = false;
+  };
+
   // Scratch texels of the stripe being drawn, one set per band (drawn by one thread at a time), kept between
   // draws to spare the allocations.
   struct alignas(64) Scratch {
     std::vector<uint32_t> flipped;
     std::vector<uint32_t> tinted;
+    std::vector<uint32_t> tintedWhole;
   };
 
   struct TransformedSource {
@@ -132,9 +171,67 @@ private:
   };
 
   std::vector<Scratch> m_scratch;
-  std::vector<uint32_t> m_tintedWhole;
+  bool m_bDefer = false;
+  std::vector<Op> m_pending;
   // Last, so the workers are joined before the scratch memory they draw through goes.
   BandWorkers m_workers;
+
+  static GfxRect ClipToStripe(const GfxRect& box, int nFirst) {
+    return GfxRect{box.nLeft, std::max(nFirst, box.nTop), box.nRight, std::min(nFirst + kStripeRows, box.nBottom)};
+  }
+
+  void Submit(const Op& op) {
+    if (m_bDefer) {
+      m_pending.push_back(op);
+      if (m_pending.size() >= kMaxPendingDraws)
+        Flush();
+      return;
+    }
+    // Filtering reads neighbours, so a transformed draw tints its whole source rectangle, once, before
+    // the stripes read it.
+    TransformedSource source{};
+    if (op.eKind == OpKind::Transformed && !PrepareSource(op.draw, m_scratch[0].tintedWhole, source))
+      return;
+    ForEachStripe(op.box, [&](int nThread, const GfxRect& stripe) { DrawStripe(op, nThread, stripe, source); });
+  }
+
+  // Every pixel's result depends only on its own row of the draw, so stripes of rows are composited
+  // concurrently, each through pixman images of its own.
+  void DrawStripe(const Op& op, int nThread, const GfxRect& stripe, const TransformedSource& source) {
+    switch (op.eKind) {
+      case OpKind::Fill: {
+        ImagePtr pDst = WrapTarget(*op.pTarget);
+        if (!pDst)
+          return;
+        const pixman_box32_t box{stripe.nLeft, stripe.nTop, stripe.nRight, stripe.nBottom};
+        pixman_image_fill_boxes(op.eFillOp, pDst.get(), &op.fillColour, 1, &box);
+        return;
+      }
+      case OpKind::WholePixels:
+        DrawWholePixels(*op.pTarget, stripe, op.draw, op.nOx, op.nOy, op.bFlipX, op.bFlipY,
+                        m_scratch[static_cast<size_t>(nThread)]);
+        return;
+      case OpKind::Transformed:
+        DrawTransformed(*op.pTarget, stripe, op.draw, op.geometry, source);
+        return;
+    }
+  }
+
+  // The texels a transformed draw filters, tinted into scratch memory when it has a colour. False when the
+  // tinted copy cannot be made.
+  static bool PrepareSource(const SpriteDraw& draw, std::vector<uint32_t>& scratch, TransformedSource& source) {
+    source = {SourceBits(draw), draw.pSource->GetWidth(), SourceFormat(draw)};
+    if ((draw.nColor & 0xffffffu) == 0xffffffu)
+      return true;
+    ImagePtr pSrc(pixman_image_create_bits_no_clear(source.eFormat, draw.src.Width(), draw.src.Height(), source.pBits,
+                                                    source.nPitch * 4));
+    ImagePtr pTinted =
+        pSrc ? TintIntoScratch(pSrc.get(), draw.src.Width(), draw.src.Height(), draw.nColor, scratch) : nullptr;
+    if (!pTinted)
+      return false;
+    source = {pixman_image_get_data(pTinted.get()), draw.src.Width(), pixman_image_get_format(pTinted.get())};
+    return true;
+  }
 
   // The target is cut into stripes of rows dealt out to the threads in turn, the same way for every draw,
   // so each thread keeps writing the same rows and their cache lines stay with it.
@@ -149,8 +246,7 @@ private:
       for (int nFirst = box.nTop / kStripeRows * kStripeRows; nFirst < box.nBottom; nFirst += kStripeRows) {
         if (nFirst / kStripeRows % nThreads != nThread)
           continue;
-        drawStripe(nThread, GfxRect{box.nLeft, std::max(nFirst, box.nTop), box.nRight,
-                                    std::min(nFirst + kStripeRows, box.nBottom)});
+        drawStripe(nThread, ClipToStripe(box, nFirst));
       }
     };
     m_workers.Run(nThreads, job);
@@ -291,14 +387,13 @@ private:
   void FillBoxes(pixman_op_t eOp, CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {
     if (rect.IsEmpty())
       return;
-    const pixman_color_t colour = ToPixmanColor(nArgb);
-    ForEachStripe(rect, [&](int, const GfxRect& stripe) {
-      ImagePtr pDst = WrapTarget(target);
-      if (!pDst)
-        return;
-      const pixman_box32_t box{stripe.nLeft, stripe.nTop, stripe.nRight, stripe.nBottom};
-      pixman_image_fill_boxes(eOp, pDst.get(), &colour, 1, &box);
-    });
+    Op op;
+    op.eKind = OpKind::Fill;
+    op.pTarget = &target;
+    op.box = rect;
+    op.eFillOp = eOp;
+    op.fillColour = ToPixmanColor(nArgb);
+    Submit(op);
   }
 };
 

@@ -8,7 +8,10 @@ SoftGfxDevice::SoftGfxDevice(const char* pszName, std::unique_ptr<Compositor> pC
     : GfxDeviceBase(pCompositor->GetCopyKind()),
       m_pszName(pszName),
       m_pCompositor(std::move(pCompositor)),
-      m_pPresenter(std::move(pPresenter)) {}
+      m_pPresenter(std::move(pPresenter)) {
+  // Every read of a target or change of a source goes through the device, which flushes first.
+  m_pCompositor->DeferDraws();
+}
 
 std::unique_ptr<GfxDevice> SoftGfxDevice::CreateWindowed() {
   return std::make_unique<SoftGfxDevice>("soft", CreatePixmanCompositor(), CreateSdlPresenter());

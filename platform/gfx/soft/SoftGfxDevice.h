@@ -12,6 +12,7 @@ namespace plat {
 class SoftGfxDevice final : public GfxDeviceBase {
 public:
   SoftGfxDevice(const char* pszName, std::unique_ptr<Compositor> pCompositor, std::unique_ptr<Presenter> pPresenter);
+  ~SoftGfxDevice() override { m_pCompositor->Flush(); }
   const char* GetName() const override { return m_pszName; }
   Presenter& GetPresenter() { return *m_pPresenter; }
 
@@ -32,6 +33,7 @@ protected:
   void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) override {
     m_pCompositor->DrawSprite(target, clip, draw);
   }
+  void OnFlushDraws() override { m_pCompositor->Flush(); }
   GfxResult OnPresent(const CpuTexture& backBuffer) override {
     m_pCompositor->Rest();
     return m_pPresenter->Show(backBuffer.GetDevicePixels(), backBuffer.GetWidth(), backBuffer.GetHeight(),

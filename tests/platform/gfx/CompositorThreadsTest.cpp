@@ -137,6 +137,76 @@ TEST(CompositorThreadsTest, EveryThreadCountGivesTheBytesOfOne) {
   }
 }
 
+// Draws interleaved with what reads or changes their pixels: a source rewritten between two draws of it, a
+// readback in mid-scene, a drawn texture released before the scene ends, a surface drawn into and then drawn.
+// Each gives the bytes of one thread only if whatever draws are pending are composited first.
+std::vector<plat::GfxImage> RenderInterleaved(int nThreads) {
+  plat::SoftGfxDevice device("memory", plat::CreatePixmanCompositor(nThreads),
+                             std::make_unique<plat::MemoryPresenter>());
+  EXPECT_EQ(device.Create({.nWidth = kWidth, .nHeight = kHeight}), GfxResult::Ok);
+  auto pSprite =
+      gfxtest::MakeTexture(device, 120, 100, [](int x, int y) { return RoundTexel(x, y, 120, 100, 0x1234u); });
+  auto pBig = gfxtest::MakeTexture(device, 300, 200, [](int x, int y) { return RoundTexel(x, y, 300, 200, 0x4321u); });
+  std::unique_ptr<plat::GfxTexture> pSurface;
+  EXPECT_EQ(device.CreateTexture(200, 160, plat::GfxFormat::Argb8888, plat::GfxPool::RenderTarget, pSurface),
+            GfxResult::Ok);
+  EXPECT_EQ(device.BeginRenderToSurface(pSurface.get()), GfxResult::Ok);
+  EXPECT_EQ(device.Clear(0xff000080u), GfxResult::Ok);
+  EXPECT_EQ(device.EndRenderToSurface(), GfxResult::Ok);
+  auto draw = [&](plat::GfxTexture* pTex, const GfxTransform& transform, uint32_t nColor) {
+    EXPECT_EQ(device.SetSpriteTransform(transform), GfxResult::Ok);
+    EXPECT_EQ(device.DrawSprite(pTex, nullptr, nullptr, nColor), GfxResult::Ok);
+  };
+  std::vector<plat::GfxImage> images(2);
+
+  EXPECT_EQ(device.BeginScene(), GfxResult::Ok);
+  EXPECT_EQ(device.Clear(0xff203040u), GfxResult::Ok);
+  EXPECT_EQ(device.BeginSprites(), GfxResult::Ok);
+  draw(pBig.get(), GfxTransform::Translation(10, 10), 0xffffffffu);
+  draw(pSprite.get(), GfxTransform::Translation(50, 40), 0xc0ff8040u);
+  plat::GfxLockedRect locked;
+  EXPECT_EQ(pSprite->Lock(nullptr, plat::GfxLockMode::ReadWrite, locked), GfxResult::Ok);
+  for (int y = 0; y < 100; ++y) {
+    auto* pRow = reinterpret_cast<uint32_t*>(locked.pBits + static_cast<ptrdiff_t>(y) * locked.nPitch);
+    for (int x = 0; x < 120; ++x)
+      pRow[x] = 0xff000000u | static_cast<uint32_t>(x * 0x20103 + y * 0x1020);
+  }
+  EXPECT_EQ(pSprite->Unlock(), GfxResult::Ok);
+  draw(pSprite.get(), GfxTransform::Translation(150, 60), 0xffffffffu);
+  EXPECT_EQ(device.ReadBackBuffer(images[0]), GfxResult::Ok);
+  draw(pBig.get(), GfxTransform::Scaling(1.25f, 1.1f) * GfxTransform::Translation(60.5f, 30.25f), 0x90ffffffu);
+  pBig.reset();
+  EXPECT_EQ(device.EndSprites(), GfxResult::Ok);
+  EXPECT_EQ(device.EndScene(), GfxResult::Ok);
+
+  EXPECT_EQ(device.BeginRenderToSurface(pSurface.get()), GfxResult::Ok);
+  EXPECT_EQ(device.BeginSprites(), GfxResult::Ok);
+  draw(pSprite.get(), GfxTransform::Scaling(1.5f, 1.5f) * GfxTransform::Translation(5, 5), 0xffffffffu);
+  EXPECT_EQ(device.EndSprites(), GfxResult::Ok);
+  EXPECT_EQ(device.EndRenderToSurface(), GfxResult::Ok);
+  EXPECT_EQ(device.BeginScene(), GfxResult::Ok);
+  EXPECT_EQ(device.BeginSprites(), GfxResult::Ok);
+  draw(pSurface.get(), GfxTransform::Translation(100, 70), 0xffffffffu);
+  EXPECT_EQ(device.EndSprites(), GfxResult::Ok);
+  EXPECT_EQ(device.EndScene(), GfxResult::Ok);
+  EXPECT_EQ(device.ReadBackBuffer(images[1]), GfxResult::Ok);
+  return images;
+}
+
+TEST(CompositorThreadsTest, PendingDrawsAreCompositedBeforeTheirPixelsAreReadOrChanged) {
+  const std::vector<plat::GfxImage> one = RenderInterleaved(1);
+  const std::vector<plat::GfxImage> many = RenderInterleaved(4);
+  for (size_t nImage = 0; nImage < one.size(); ++nImage) {
+    SCOPED_TRACE(nImage == 0 ? "mid-scene readback" : "final frame");
+    ASSERT_EQ(one[nImage].pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+    ASSERT_EQ(many[nImage].pixels.size(), one[nImage].pixels.size());
+    size_t nDiffering = 0;
+    for (size_t i = 0; i < one[nImage].pixels.size(); ++i)
+      nDiffering += one[nImage].pixels[i] != many[nImage].pixels[i];
+    EXPECT_EQ(nDiffering, 0u);
+  }
+}
+
 // Runs arrive back to back (workers polling) and after a pause long enough for the workers to sleep.
 TEST(BandWorkersTest, RunsEveryBandOnceAndWakesSleepingWorkers) {
   plat::BandWorkers workers(4);
