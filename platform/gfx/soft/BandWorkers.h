@@ -1,4 +1,4 @@
-// A few persistent threads that composite the row bands of one large draw beside the calling thread.
+// A few persistent threads that composite their own row bands of the target beside the calling thread.
 #pragma once
 
 #include <atomic>
