@@ -2,7 +2,7 @@
 // a small function whose settings sit in the table below; encoded with libvorbisenc.
 #include "content/GameSounds.h"
 
-#include <vorbis/vorbisenc.h>
+#include "content/OggVorbisEncoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,73 +136,17 @@ std::vector<float> Synthesise(const AmbientSpec& spec) {
   return out;
 }
 
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 }  // namespace
 
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, long nRate) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, nRate, 0.2f) != 0) {
-    vorbis_info_clear(&vi);
-    return out;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
+  OggVorbisParams params;
+  params.nRate = nRate;
+  params.nFrames = static_cast<long>(samples.size());
+  params.fQuality = 0.2f;
+  params.nSerial = 4711;
   // The game's decoder sizes its buffer from the 16-bit PCM byte count this comment gives.
-  const std::string sOrigSize = "ORIGSIZE=" + std::to_string(samples.size() * 2);
-  vorbis_comment_add(&vc, sOrigSize.c_str());
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 4711);  // a fixed serial keeps the archive reproducible
-  ogg_packet header, headerComment, headerCode;
-  vorbis_analysis_headerout(&vd, &vc, &header, &headerComment, &headerCode);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &headerComment);
-  ogg_stream_packetin(&os, &headerCode);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0)
-    AppendPage(out, og);
-
-  const size_t kChunk = 1024;
-  size_t nDone = 0;
-  bool bEos = false;
-  while (!bEos) {
-    const size_t nCount = std::min(kChunk, samples.size() - nDone);
-    if (nCount == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** ppBuffer = vorbis_analysis_buffer(&vd, static_cast<int>(nCount));
-      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(nDone), nCount, ppBuffer[0]);
-      vorbis_analysis_wrote(&vd, static_cast<int>(nCount));
-      nDone += nCount;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (!bEos && ogg_stream_pageout(&os, &og) != 0) {
-          AppendPage(out, og);
-          bEos = ogg_page_eos(&og) != 0;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  params.comments = {"ORIGSIZE=" + std::to_string(samples.size() * 2)};
+  return kivcontent::EncodeOggVorbis(params, [&](long nFrame, int) { return samples[static_cast<size_t>(nFrame)]; });
 }
 
 std::vector<GeneratedFile> MakeAmbientSounds() {

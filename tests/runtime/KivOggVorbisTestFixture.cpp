@@ -1,90 +1,23 @@
-// Encodes Ogg Vorbis fixtures with libvorbisenc.
+// Ogg Vorbis fixtures through the content generator's encoder.
 #include "tests/runtime/KivOggVorbisTestFixture.h"
 
-#include <vorbis/vorbisenc.h>
-
-#include <algorithm>
 #include <cmath>
 
+#include "content/OggVorbisEncoder.h"
+
 namespace kivtest {
-namespace {
-
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-}  // namespace
 
 std::vector<uint8_t> MakeOggVorbis(int nChannels, long nRate, long nFrames, const std::vector<std::string>& comments,
                                    const std::function<float(long, int)>& pfnSample) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, nChannels, nRate, 0.3f) != 0) {
-    vorbis_info_clear(&vi);
-    return out;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  for (const std::string& sComment : comments)
-    vorbis_comment_add(&vc, sComment.c_str());
-
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 12345);  // a fixed serial keeps fixtures reproducible
-
-  ogg_packet header, headerComment, headerCode;
-  vorbis_analysis_headerout(&vd, &vc, &header, &headerComment, &headerCode);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &headerComment);
-  ogg_stream_packetin(&os, &headerCode);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0)
-    AppendPage(out, og);
-
-  const long kChunk = 1024;
-  long nDone = 0;
-  bool bEos = false;
-  while (!bEos) {
-    const long nCount = std::min(kChunk, nFrames - nDone);
-    if (nCount <= 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** ppBuffer = vorbis_analysis_buffer(&vd, static_cast<int>(nCount));
-      for (long i = 0; i < nCount; ++i) {
-        for (int c = 0; c < nChannels; ++c) {
-          const long nFrame = nDone + i;
-          ppBuffer[c][i] =
-              pfnSample ? pfnSample(nFrame, c) : 0.5f * static_cast<float>(std::sin(nFrame * (0.03 + 0.01 * c)));
-        }
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(nCount));
-      nDone += nCount;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (!bEos && ogg_stream_pageout(&os, &og) != 0) {
-          AppendPage(out, og);
-          if (ogg_page_eos(&og))
-            bEos = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  kivcontent::OggVorbisParams params;
+  params.nChannels = nChannels;
+  params.nRate = nRate;
+  params.nFrames = nFrames;
+  params.comments = comments;
+  return kivcontent::EncodeOggVorbis(params, [&](long nFrame, int nChannel) {
+    return pfnSample ? pfnSample(nFrame, nChannel)
+                     : 0.5f * static_cast<float>(std::sin(nFrame * (0.03 + 0.01 * nChannel)));
+  });
 }
 
 }  // namespace kivtest

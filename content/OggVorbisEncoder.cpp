@@ -1,0 +1,84 @@
+// Encodes float samples as an Ogg Vorbis file in memory with libvorbisenc.
+#include "content/OggVorbisEncoder.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+
+namespace kivcontent {
+namespace {
+
+void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeOggVorbis(const OggVorbisParams& params, const std::function<float(long, int)>& pfnSample) {
+  std::vector<uint8_t> out;
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, params.nChannels, params.nRate, params.fQuality) != 0) {
+    vorbis_info_clear(&vi);
+    return out;
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  for (const std::string& sComment : params.comments)
+    vorbis_comment_add(&vc, sComment.c_str());
+
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, params.nSerial);
+
+  ogg_packet header, headerComment, headerCode;
+  vorbis_analysis_headerout(&vd, &vc, &header, &headerComment, &headerCode);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &headerComment);
+  ogg_stream_packetin(&os, &headerCode);
+  ogg_page og;
+  while (ogg_stream_flush(&os, &og) != 0)
+    AppendPage(out, og);
+
+  const long kChunk = 1024;
+  long nDone = 0;
+  bool bEos = false;
+  while (!bEos) {
+    const long nCount = std::min(kChunk, params.nFrames - nDone);
+    if (nCount <= 0) {
+      vorbis_analysis_wrote(&vd, 0);
+    } else {
+      float** ppBuffer = vorbis_analysis_buffer(&vd, static_cast<int>(nCount));
+      for (long i = 0; i < nCount; ++i) {
+        for (int c = 0; c < params.nChannels; ++c)
+          ppBuffer[c][i] = pfnSample(nDone + i, c);
+      }
+      vorbis_analysis_wrote(&vd, static_cast<int>(nCount));
+      nDone += nCount;
+    }
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        while (!bEos && ogg_stream_pageout(&os, &og) != 0) {
+          AppendPage(out, og);
+          bEos = ogg_page_eos(&og) != 0;
+        }
+      }
+    }
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+}  // namespace kivcontent
