@@ -13,51 +13,11 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
 #include "platform/os/Random.h"
+#include "tests/runtime/SoundTestFixtures.h"
 #include "tests/support/FakeClock.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
-
-// A mono 16-bit 8 kHz WAV of nSamples samples.
-std::string Wav(uint32_t nSamples) {
-  const uint32_t nData = nSamples * 2;
-  std::string s;
-  auto u32 = [&](uint32_t n) {
-    for (int i = 0; i < 4; ++i)
-      s += char((n >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [&](uint16_t n) {
-    s += char(n & 0xFF);
-    s += char(n >> 8);
-  };
-  s += "RIFF";
-  u32(36 + nData);
-  s += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  s += "data";
-  u32(nData);
-  s += std::string(nData, '\x10');
-  return s;
-}
-
-// Turns any item into one second of silence; counts its calls.
-class FakeDecoder : public CSoundDecoderBase {
-public:
-  FakeDecoder() : CSoundDecoderBase("OGG", ".OGG") {}
-  bool Decode(const uint8_t*, uint32_t, plat::WaveFormat* pFormat, std::vector<uint8_t>* pPcm) override {
-    ++m_nCalls;
-    *pFormat = plat::MakePcmFormat(8000, 1, 16);
-    pPcm->assign(16000, 0);
-    return true;
-  }
-  int m_nCalls = 0;
-};
 
 class SoundMgrTest : public ::testing::Test {
 protected:
@@ -81,7 +41,7 @@ protected:
   }
   CSound* AddWav(const char* pszName) {
     if (!m_Rez.IsOpen())
-      OpenArchive({{"S/CLICK.WAV", Wav(4000)}, {"S/MUSIC.WAV", Wav(4000)}});
+      OpenArchive({{"S/CLICK.WAV", kivtest::MonoWav16(4000)}, {"S/MUSIC.WAV", kivtest::MonoWav16(4000)}});
     return m_Sounds.AddSound(pszName, m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV"));
   }
   bool IsPlaying(CSound* pSound) {
@@ -165,7 +125,7 @@ TEST_F(SoundMgrTest, RandomPickUsesTheProgramGeneratorAndAnEmptyEntryPlaysNothin
 }
 
 TEST_F(SoundMgrTest, ArchiveTreesLoadThroughWavAndRegisteredDecoders) {
-  OpenArchive({{"SFX/UI/CLICK.WAV", Wav(100)},
+  OpenArchive({{"SFX/UI/CLICK.WAV", kivtest::MonoWav16(100)},
                {"SFX/UI/CLICK.OGG", "ogg bytes"},
                {"SFX/THEME.OGG", "ogg bytes"},
                {"SFX/BROKEN.WAV", "RIFF"}});
@@ -175,7 +135,7 @@ TEST_F(SoundMgrTest, ArchiveTreesLoadThroughWavAndRegisteredDecoders) {
   EXPECT_NE(m_Sounds.FindSound("sfx_ui_click"), nullptr);
   EXPECT_EQ(m_Sounds.FindSound("SFX_THEME"), nullptr);
 
-  FakeDecoder decoder;
+  kivtest::SilentOggDecoder decoder;
   ASSERT_TRUE(m_Sounds.RegisterDecoder(&decoder));
   // The OGG of a name already loaded is skipped; THEME now loads.
   EXPECT_EQ(m_Sounds.AddSoundsFromRezDir(pDir, "SFX", "_"), 1);
@@ -197,7 +157,7 @@ TEST_F(SoundMgrTest, WithoutADeviceEverythingIsRefused) {
   CSoundMgr muted(nullptr);
   muted.SetDirectSoundMgr(nullptr);
   EXPECT_TRUE(muted.IsValid());
-  OpenArchive({{"S/CLICK.WAV", Wav(100)}});
+  OpenArchive({{"S/CLICK.WAV", kivtest::MonoWav16(100)}});
   EXPECT_EQ(muted.AddSound("CLICK", m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV")), nullptr);
   EXPECT_EQ(muted.AddSoundsFromRezDir(m_Rez.GetRootDir(), "", "_"), 0);
   EXPECT_FALSE(muted.PlaySound("CLICK"));

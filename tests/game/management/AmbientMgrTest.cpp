@@ -18,50 +18,11 @@
 #include "game/management/AmbientMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/standins/PlayState.h"
+#include "tests/runtime/SoundTestFixtures.h"
 #include "tests/support/FakeClock.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
-
-// A mono 16-bit 8 kHz WAV of one second.
-std::string Wav() {
-  const uint32_t nData = 16000;
-  std::string s = "RIFF";
-  auto u32 = [&](uint32_t n) {
-    for (int i = 0; i < 4; ++i)
-      s += char((n >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [&](uint16_t n) {
-    s += char(n & 0xFF);
-    s += char(n >> 8);
-  };
-  u32(36 + nData);
-  s += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  s += "data";
-  u32(nData);
-  s += std::string(nData, '\x10');
-  return s;
-}
-
-// Turns any OGG item into one second of silence and counts its calls.
-class CountingDecoder : public CSoundDecoderBase {
-public:
-  CountingDecoder() : CSoundDecoderBase("OGG", ".OGG") {}
-  bool Decode(const uint8_t*, uint32_t, plat::WaveFormat* pFormat, std::vector<uint8_t>* pPcm) override {
-    ++m_nCalls;
-    *pFormat = plat::MakePcmFormat(8000, 1, 16);
-    pPcm->assign(16000, 0);
-    return true;
-  }
-  int m_nCalls = 0;
-};
 
 class AmbientMgrTest : public ::testing::Test {
 protected:
@@ -78,8 +39,11 @@ protected:
     g_nCurrentTown = 1;
     rezpack::CRezWriter writer;
     const std::pair<const char*, std::string> kItems[] = {
-        {"AMBIENTS/TITLE.WAV", Wav()}, {"AMBIENTS/CITY01.WAV", Wav()},  {"AMBIENTS/CITY02.OGG", "any bytes"},
-        {"AMBIENTS/RAIN.WAV", Wav()},  {"AMBIENTS/RAIN.OGG", "unused"},
+        {"AMBIENTS/TITLE.WAV", kivtest::MonoWav16(8000)},
+        {"AMBIENTS/CITY01.WAV", kivtest::MonoWav16(8000)},
+        {"AMBIENTS/CITY02.OGG", "any bytes"},
+        {"AMBIENTS/RAIN.WAV", kivtest::MonoWav16(8000)},
+        {"AMBIENTS/RAIN.OGG", "unused"},
     };
     for (const auto& [pszPath, sData] : kItems)
       ASSERT_TRUE(writer.AddItem(pszPath, sData)) << pszPath;
@@ -121,7 +85,7 @@ protected:
   kivtest::FakeClock m_Clock{5000};
   CKivDirectSoundMgr m_DirectSound;
   CSoundMgr m_Sounds{nullptr};
-  CountingDecoder m_Decoder;
+  kivtest::SilentOggDecoder m_Decoder;
   CSoundMgr* m_pSavedSounds = nullptr;
   std::string m_sArchive;
 };
