@@ -96,7 +96,7 @@ void FormatGuidWithBraces(const plat::Guid& g, char* pBuffer, size_t nSize) {
                 unsigned(g.aData4[4]), unsigned(g.aData4[5]), unsigned(g.aData4[6]), unsigned(g.aData4[7]));
 }
 
-bool IsSceneUp() {
+bool IsWapUp() {
   return g_Wap.IsValid();
 }
 
@@ -275,7 +275,7 @@ void CGameMgrBase::SaveOptionSettings() {
 
   CGameIniFile ini(g_sIniFile);
   const GameOptions& o = g_GameOptions;
-  const bool bSceneUp = IsSceneUp();
+  const bool bSceneUp = IsWapUp();
   ini.SetString("Info", "Game", "Vellacor");
   ini.SetString("Info", "Version", g_sVersion);
   if (bSceneUp)

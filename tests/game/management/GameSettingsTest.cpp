@@ -7,7 +7,7 @@
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/AmbientMgr.h"
-#include "game/management/GameMgrBase.h"
+#include "game/management/GameMgr.h"
 #include "platform/os/KeyValueStore.h"
 #include "tests/game/management/GameTestFixture.h"
 
@@ -40,7 +40,7 @@ protected:
   }
 
   static inline uint64_t s_nMemory = 0;
-  CGameMgrBase m_Mgr;
+  CGameMgr m_Mgr;
 };
 
 TEST_F(GameSettingsTest, MissingFileGivesDefaultsAndANewGuidThatIsWrittenBack) {
