@@ -19,6 +19,8 @@ extern int32_t g_nWindowsVersion;
 extern uint64_t g_nStartTime100ns;
 // The command line's "MODE:" flag; "MODE:normal" clears it.
 extern bool g_bModeFlag;
+// The program's --frames switch: after this many frame steps the window is asked to close (0: never).
+extern int32_t g_nCloseAfterFrames;
 // The region and the high-score server read from the info database at start-up (1023 characters at most).
 extern char g_sRegion[1024];
 extern char g_sHighScoreServer[1024];

@@ -1,6 +1,8 @@
 // The frame step, painting outside it, and the routing of input to the current state.
 #include "game/management/GameMgr.h"
 
+int32_t g_nCloseAfterFrames = 0;
+
 int32_t CGameMgrBase::OnFrame() {
   return CKivGameMgr::OnFrame();
 }
