@@ -16,8 +16,8 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/BillingMgr.h"
+#include "game/standins/Dialogs.h"
 #include "game/standins/LeanplumStartReply.h"
-#include "game/standins/MessageDialog.h"
 #include "game/standins/StateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileIo.h"
@@ -350,5 +350,5 @@ void CBedMgr::LoadDailySpinOwner() {
 void ShowBedLoadError() {
   char szText[64];
   std::snprintf(szText, sizeof(szText), "KIS_BED_FILE_LOAD_ERROR_%i", g_BedMgr.m_bError2 ? 2 : 1);
-  ShowMessageDialog("KIS_BED_FILE_LOAD_ERROR_TITLE", szText, 53011, 53104);
+  ShowMessageDialog("KIS_BED_FILE_LOAD_ERROR_TITLE", szText, 53011, 53104, 0);
 }

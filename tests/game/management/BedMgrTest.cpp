@@ -19,8 +19,8 @@
 #include "game/management/EnergyMgr.h"
 #include "game/management/TownMgr.h"
 #include "game/standins/BillingMgr.h"
+#include "game/standins/Dialogs.h"
 #include "game/standins/LeanplumStartReply.h"
-#include "game/standins/MessageDialog.h"
 #include "game/standins/StateMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -48,7 +48,7 @@ protected:
     g_FeatureMgr.m_nEnergyRegenAmount = 1;
     g_FeatureMgr.m_nEnergyRegenDurationInMinutes = 10;
     ResetOwners();
-    g_MessageDialogCalls.clear();
+    g_DialogCalls.clear();
     g_BedMgr.Reset();
   }
   void TearDown() override {
@@ -266,7 +266,7 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
     WriteBed(c.sData);
     ResetOwners();
     g_BedMgr.Reset();
-    g_MessageDialogCalls.clear();
+    g_DialogCalls.clear();
     EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
     EXPECT_EQ(g_BedMgr.m_bError2, c.bError2);
     EXPECT_EQ(g_BedMgr.m_bError1, !c.bError2);
@@ -284,11 +284,11 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
     EXPECT_EQ(TakeCommands(), std::vector<uintptr_t>{kBedLoadErrorCommand});
     EXPECT_FALSE(g_BedMgr.m_bMessagePending);
     ShowBedLoadError();
-    ASSERT_EQ(g_MessageDialogCalls.size(), 1u);
-    EXPECT_EQ(g_MessageDialogCalls[0].sTitleKey, "KIS_BED_FILE_LOAD_ERROR_TITLE");
-    EXPECT_EQ(g_MessageDialogCalls[0].sTextKey, c.bError2 ? "KIS_BED_FILE_LOAD_ERROR_2" : "KIS_BED_FILE_LOAD_ERROR_1");
-    EXPECT_EQ(g_MessageDialogCalls[0].nCommand1, 53011);
-    EXPECT_EQ(g_MessageDialogCalls[0].nCommand2, 53104);
+    ASSERT_EQ(g_DialogCalls.size(), 1u);
+    EXPECT_EQ(g_DialogCalls[0].sTitle, "KIS_BED_FILE_LOAD_ERROR_TITLE");
+    EXPECT_EQ(g_DialogCalls[0].sBody, c.bError2 ? "KIS_BED_FILE_LOAD_ERROR_2" : "KIS_BED_FILE_LOAD_ERROR_1");
+    EXPECT_EQ(g_DialogCalls[0].nResult, 53011);
+    EXPECT_EQ(g_DialogCalls[0].nButton1, 53104);
   }
   // A missing file is neither moved nor reported.
   std::filesystem::remove(m_TempDir.Path("Vellacor.bed"));

@@ -1,0 +1,64 @@
+// Stand-ins for the game's dialogs until the screens bring them: each helper records what was asked and
+// opens nothing, except the web link, which really goes to the browser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One request to a dialog helper, with the arguments it took (unused ones stay empty or 0).
+struct DialogCall {
+  std::string sHelper;  // the helper's name, e.g. "ShowMessageDialog"
+  std::string sTitle;   // title key, header text or header image set
+  std::string sBody;    // body key or body text
+  int32_t nKind = 0;    // dialog kind, or the store item
+  int32_t nFlag = 0;
+  int32_t nParam = 0;
+  int32_t nResult = 0;  // the result command the dialog posts with 53000 (or its result id)
+  int32_t nButton1 = 0;
+  int32_t nButton2 = 0;
+};
+
+// For tests: the dialog requests so far, oldest first.
+extern std::vector<DialogCall> g_DialogCalls;
+
+// The button that closed the most recent dialog (53104 OK, 53105 close, 53106 yes, 53107 no).
+extern int32_t g_nLastDialogButton;
+
+// The text a message command shows: a text key for 40079, the body text for 40069 (copied here before the
+// command is posted, so the command carries no pointer).
+inline constexpr int kDialogTextSize = 1024;
+extern char g_szDialogText[kDialogTextSize];
+// Copies the text into the dialog text buffer (cut to fit, always terminated).
+void SetDialogText(const char* pszText);
+// Copies the body text into the dialog text buffer, then posts command 40069 to the main window.
+void PostLogoMessage(const char* pszBody);
+
+// Pushes a dialog state of that kind; refused while a state is suspended. True when it opened.
+bool PushDialogOfKind(int32_t nKind, int32_t nFlag, int32_t nParam);
+// The generic dialog (kind 55) with title and body looked up by key.
+bool ShowMessageDialog(const char* pszTitleKey, const char* pszBodyKey, int32_t nResult, int32_t nButton1,
+                       int32_t nButton2);
+bool ShowImageHeaderMessageDialog(const char* pszBodyKey, const char* pszHeaderSet, int32_t nResult, int32_t nButton1,
+                                  int32_t nButton2, int32_t nFlag);
+bool ShowLogoMessageDialog(const char* pszBody, int32_t nResult);
+bool ShowTextMessageDialog(const char* pszBody, const char* pszHeader);
+// The generic dialog with ready texts: header, body, the command it posts, its result id, buttons and flag.
+bool PushGenericDialog(const char* pszHeader, const char* pszBody, int32_t nResultCommand, int32_t nResultId,
+                       int32_t nButton1, int32_t nButton2, int32_t nFlag);
+bool PushAwardsDialog();
+bool PushPaymentDialog(int32_t nStoreItem);
+bool PushRestoreDialog();
+bool PushDailySpinExitReminderDialog();
+bool ShowAboutDialog();
+// Sends the captured e-mail address once.
+void PostEmailCapture();
+// Opens the link in the browser (tried twice); on failure shows "KIS_ERROR_CANTLAUNCHWEBLINK". True when it
+// opened.
+bool OpenWebLink(const char* pszUrl);
+// The developer's window-size dialog: its OK posts 40267 with the size when both lie in 128..4096, else beeps.
+void CloseResolutionDialog();
+
+// The loading screen while archives are fetched.
+void DrawLoadingLabel();
+void DrawLoadingProgress(int32_t nPercent);
