@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/management/ActionMgr.h"
-#include "game/standins/GameFrame.h"
+#include "game/management/GameFrame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/management/ActionMgr.h"
-#include "game/standins/GameFrame.h"
+#include "game/management/GameFrame.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/TopBar.h"
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   g_GameTime = 0;
   for (size_t i = kActionMgrSaveBytes; i < nSize && i < kActionMgrSaveBytes + 64; ++i) {
     g_FrameDelta = pData[i] % 101;
-    g_GameTime += g_FrameDelta;
+    g_GameTime += static_cast<uint32_t>(g_FrameDelta);
     g_ActionMgr.Update();
   }
   g_FrameDelta = 100;

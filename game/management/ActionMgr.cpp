@@ -8,9 +8,9 @@
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
+#include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/GameFrame.h"
 #include "game/standins/LevelMgr.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayStateSave.h"
@@ -76,7 +76,7 @@ int32_t CActionMgr::RemoveCommandsOfKind(int32_t nKind) {
 }
 
 void CActionMgr::Update() {
-  const uint32_t uDelta = g_FrameDelta;
+  const uint32_t uDelta = static_cast<uint32_t>(g_FrameDelta);  // never negative: the frame step clamps it to 0..100
   const uint32_t uNow = g_GameTime;
   // Indexed, not ranged: a running command may fill records further on, which this pass still visits.
   for (int32_t i = 0; i < kTimedCommandCount; ++i) {

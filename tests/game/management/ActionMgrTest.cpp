@@ -10,8 +10,8 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/management/ActionMgr.h"
+#include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
-#include "game/standins/GameFrame.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/PlayStateSave.h"
@@ -53,7 +53,7 @@ protected:
   }
   // One frame step as the game manager takes it: the clock advances, then the play state's update.
   void Frame(uint32_t uDeltaMs) {
-    g_FrameDelta = uDeltaMs;
+    g_FrameDelta = static_cast<int32_t>(uDeltaMs);
     g_GameTime += uDeltaMs;
     g_ActionMgr.Update();
   }
