@@ -25,3 +25,39 @@ const uint8_t* CBillingMgr::LoadInstallRecord(const uint8_t* pBlock, size_t nSiz
   std::memcpy(m_abInstallRecord, pBlock, kInstallRecordSize);
   return pBlock + kInstallRecordSize;
 }
+
+bool CBillingMgr::IsInstallIdEmpty() const {
+  for (uint8_t b : m_abInstallRecord)
+    if (b != 0)
+      return false;
+  return true;
+}
+
+void CBillingMgr::Init() {
+  m_Calls.push_back("Init");
+}
+
+void CBillingMgr::Term() {
+  m_Calls.push_back("Term");
+  m_bPurchaseInProgress = false;
+  m_bRestoreInProgress = false;
+}
+
+void CBillingMgr::UpdatePurchase() {
+  m_Calls.push_back("UpdatePurchase");
+}
+
+void CBillingMgr::AdvanceRestoreStep() {
+  m_Calls.push_back("AdvanceRestoreStep");
+}
+
+void CBillingMgr::SendRestoreDelivered() {
+  m_Calls.push_back("SendRestoreDelivered");
+}
+
+void CBillingMgr::ClearRestoreResult() {
+  m_bRestoreFinished = false;
+  m_bItemsRestored = false;
+  m_nRestoredCount = 0;
+  m_sRestoredList.clear();
+}
