@@ -13,9 +13,11 @@ const char* OrEmpty(const char* psz) {
   return psz != nullptr ? psz : "";
 }
 
-void Record(const char* pszHelper, DialogCall call) {
+// A new record naming the helper; the caller fills the arguments it took.
+DialogCall& Record(const char* pszHelper) {
+  DialogCall& call = g_DialogCalls.emplace_back();
   call.sHelper = pszHelper;
-  g_DialogCalls.push_back(std::move(call));
+  return call;
 }
 
 }  // namespace
@@ -32,95 +34,109 @@ void PostLogoMessage(const char* pszBody) {
 }
 
 bool PushDialogOfKind(int32_t nKind, int32_t nFlag, int32_t nParam) {
-  Record("PushDialogOfKind", {.nKind = nKind, .nFlag = nFlag, .nParam = nParam});
+  DialogCall& call = Record("PushDialogOfKind");
+  call.nKind = nKind;
+  call.nFlag = nFlag;
+  call.nParam = nParam;
   return false;
 }
 
 bool ShowMessageDialog(const char* pszTitleKey, const char* pszBodyKey, int32_t nResult, int32_t nButton1,
                        int32_t nButton2) {
-  Record("ShowMessageDialog", {.sTitle = OrEmpty(pszTitleKey),
-                               .sBody = OrEmpty(pszBodyKey),
-                               .nResult = nResult,
-                               .nButton1 = nButton1,
-                               .nButton2 = nButton2});
+  DialogCall& call = Record("ShowMessageDialog");
+  call.sTitle = OrEmpty(pszTitleKey);
+  call.sBody = OrEmpty(pszBodyKey);
+  call.nResult = nResult;
+  call.nButton1 = nButton1;
+  call.nButton2 = nButton2;
   return false;
 }
 
 bool ShowImageHeaderMessageDialog(const char* pszBodyKey, const char* pszHeaderSet, int32_t nResult, int32_t nButton1,
                                   int32_t nButton2, int32_t nFlag) {
-  Record("ShowImageHeaderMessageDialog", {.sTitle = OrEmpty(pszHeaderSet),
-                                          .sBody = OrEmpty(pszBodyKey),
-                                          .nFlag = nFlag,
-                                          .nResult = nResult,
-                                          .nButton1 = nButton1,
-                                          .nButton2 = nButton2});
+  DialogCall& call = Record("ShowImageHeaderMessageDialog");
+  call.sTitle = OrEmpty(pszHeaderSet);
+  call.sBody = OrEmpty(pszBodyKey);
+  call.nFlag = nFlag;
+  call.nResult = nResult;
+  call.nButton1 = nButton1;
+  call.nButton2 = nButton2;
   return false;
 }
 
 bool ShowLogoMessageDialog(const char* pszBody, int32_t nResult) {
-  Record("ShowLogoMessageDialog", {.sBody = OrEmpty(pszBody), .nResult = nResult});
+  DialogCall& call = Record("ShowLogoMessageDialog");
+  call.sBody = OrEmpty(pszBody);
+  call.nResult = nResult;
   return false;
 }
 
 bool ShowTextMessageDialog(const char* pszBody, const char* pszHeader) {
-  Record("ShowTextMessageDialog", {.sTitle = OrEmpty(pszHeader), .sBody = OrEmpty(pszBody)});
+  DialogCall& call = Record("ShowTextMessageDialog");
+  call.sTitle = OrEmpty(pszHeader);
+  call.sBody = OrEmpty(pszBody);
   return false;
 }
 
 bool PushGenericDialog(const char* pszHeader, const char* pszBody, int32_t nResultCommand, int32_t nResultId,
                        int32_t nButton1, int32_t nButton2, int32_t nFlag) {
-  Record("PushGenericDialog", {.sTitle = OrEmpty(pszHeader),
-                               .sBody = OrEmpty(pszBody),
-                               .nFlag = nFlag,
-                               .nParam = nResultCommand,
-                               .nResult = nResultId,
-                               .nButton1 = nButton1,
-                               .nButton2 = nButton2});
+  DialogCall& call = Record("PushGenericDialog");
+  call.sTitle = OrEmpty(pszHeader);
+  call.sBody = OrEmpty(pszBody);
+  call.nFlag = nFlag;
+  call.nParam = nResultCommand;
+  call.nResult = nResultId;
+  call.nButton1 = nButton1;
+  call.nButton2 = nButton2;
   return false;
 }
 
 bool PushAwardsDialog() {
-  Record("PushAwardsDialog", {});
+  Record("PushAwardsDialog");
   return false;
 }
 
 bool PushPaymentDialog(int32_t nStoreItem) {
-  Record("PushPaymentDialog", {.nKind = nStoreItem});
+  DialogCall& call = Record("PushPaymentDialog");
+  call.nKind = nStoreItem;
   return false;
 }
 
 bool PushRestoreDialog() {
-  Record("PushRestoreDialog", {});
+  Record("PushRestoreDialog");
   return false;
 }
 
 bool PushDailySpinExitReminderDialog() {
-  Record("PushDailySpinExitReminderDialog", {.nKind = 88});
+  DialogCall& call = Record("PushDailySpinExitReminderDialog");
+  call.nKind = 88;
   return false;
 }
 
 bool ShowAboutDialog() {
-  Record("ShowAboutDialog", {});
+  Record("ShowAboutDialog");
   return false;
 }
 
 void PostEmailCapture() {
-  Record("PostEmailCapture", {});
+  Record("PostEmailCapture");
 }
 
 bool OpenWebLink(const char* pszUrl) {
-  Record("OpenWebLink", {.sBody = OrEmpty(pszUrl)});
+  DialogCall& call = Record("OpenWebLink");
+  call.sBody = OrEmpty(pszUrl);
   return false;
 }
 
 void CloseResolutionDialog() {
-  Record("CloseResolutionDialog", {});
+  Record("CloseResolutionDialog");
 }
 
 void DrawLoadingLabel() {
-  Record("DrawLoadingLabel", {});
+  Record("DrawLoadingLabel");
 }
 
 void DrawLoadingProgress(int32_t nPercent) {
-  Record("DrawLoadingProgress", {.nParam = nPercent});
+  DialogCall& call = Record("DrawLoadingProgress");
+  call.nParam = nPercent;
 }
