@@ -24,6 +24,7 @@
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivProgramOptions.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivStartupOptions.h"
 #include "Src/runtime/KivWap.h"
@@ -89,132 +90,6 @@ CKivGameState* CreateCheckState(int32_t nType, int32_t, int32_t, int32_t) {
 CKivRezDir* FindArchiveDir(const char* pszPath) {
   CKivRezDir* pRoot = g_RezMgr.GetRootDir();
   return pRoot != nullptr ? pRoot->FindDir(pszPath) : nullptr;
-}
-
-// What the program's own switches chose; the rest of the line goes to the engine's switches.
-struct CheckOptions {
-  std::string sWindow;
-  std::string sGfx;
-  std::string sAudio;
-  std::string sRez;
-  int32_t nSprites = 0;
-  int32_t nFrames = 0;
-  std::string sEngineLine;
-};
-
-enum class OptionsResult { Run, Help, Bad };
-
-// Kept in step with the platform's back-end tables, so a typo is told apart from a back end that cannot start.
-constexpr const char* kWindowBackends[] = {"sdl", "null"};
-constexpr const char* kGfxBackends[] = {"soft", "memory", "reference", "recording", "null"};
-constexpr const char* kAudioBackends[] = {"sdl", "null"};
-
-constexpr const char* kUsage =
-    "usage: vellacor [switches] [engine switches]\n"
-    "  --window=sdl|null     window back end (else $VELLACOR_WINDOW, else sdl)\n"
-    "  --gfx=soft|memory|reference|recording|null\n"
-    "                        graphics back end (else $VELLACOR_GFX, else soft)\n"
-    "  --audio=sdl|null      sound output (else $VELLACOR_AUDIO, else sdl; silent when it cannot open)\n"
-    "  --rez=PATH            archive to run on (else content/Vellacor.rez beside the program)\n"
-    "  --sprites=N           sprites on the check screen (0..5000, 0: the default 6)\n"
-    "  --frames=N            close after N frames\n"
-    "  --help                this text\n"
-    "engine switches (case ignored, - or /):\n"
-    "  -RESOLUTION:WxH       client size     -ASPECTRATIO:W:H or :R  client shape\n"
-    "  -ASPECTMAXWIDTH:N     -ASPECTMAXHEIGHT:N  limits for -ASPECTRATIO\n"
-    "  -adv (or Shift)       start-up options dialog\n"
-    "  -CRUDEKIMS            crude image scripts     -iPad  tablet kind\n";
-
-template <size_t N>
-bool IsOneOf(const char* pszName, const char* const (&names)[N]) {
-  for (const char* psz : names) {
-    if (strcasecmp(psz, pszName) == 0)
-      return true;
-  }
-  return false;
-}
-
-// A whole decimal number within [0, nMax].
-bool ReadCount(const std::string& sText, int32_t nMax, int32_t& nOut) {
-  if (sText.empty() || sText.size() > 9 || sText.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const long n = std::strtol(sText.c_str(), nullptr, 10);
-  if (n > nMax)
-    return false;
-  nOut = static_cast<int32_t>(n);
-  return true;
-}
-
-OptionsResult ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& sError) {
-  struct Named {
-    const char* pszPrefix;
-    std::string* pValue;
-  };
-  const Named kNamed[] = {{"--window=", &options.sWindow},
-                          {"--gfx=", &options.sGfx},
-                          {"--audio=", &options.sAudio},
-                          {"--rez=", &options.sRez}};
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr)
-      continue;
-    const std::string sArg = argv[i];
-    if (sArg.rfind("--", 0) != 0) {
-      if (!options.sEngineLine.empty())
-        options.sEngineLine += ' ';
-      options.sEngineLine += sArg;
-      continue;
-    }
-    if (sArg == "--help")
-      return OptionsResult::Help;
-    bool bKnown = false;
-    for (const Named& named : kNamed) {
-      if (sArg.rfind(named.pszPrefix, 0) == 0) {
-        *named.pValue = sArg.substr(std::strlen(named.pszPrefix));
-        bKnown = true;
-      }
-    }
-    if (sArg.rfind("--sprites=", 0) == 0) {
-      bKnown = true;
-      if (!ReadCount(sArg.substr(10), kKivCheckMaxSprites, options.nSprites)) {
-        sError = "--sprites= takes a number from 0 to " + std::to_string(kKivCheckMaxSprites);
-        return OptionsResult::Bad;
-      }
-    }
-    if (sArg.rfind("--frames=", 0) == 0) {
-      bKnown = true;
-      if (!ReadCount(sArg.substr(9), INT32_MAX, options.nFrames) || options.nFrames == 0) {
-        sError = "--frames= takes a number above 0";
-        return OptionsResult::Bad;
-      }
-    }
-    if (!bKnown) {
-      sError = "unknown switch " + sArg;
-      return OptionsResult::Bad;
-    }
-  }
-  struct Choice {
-    const std::string& sName;
-    const char* pszEnv;
-    bool (*pfnKnown)(const char*);
-    const char* pszArea;
-  };
-  const Choice kChoices[] = {
-      {options.sWindow, plat::kWindowBackendEnv, [](const char* p) { return IsOneOf(p, kWindowBackends); }, "window"},
-      {options.sGfx, plat::kGfxBackendEnv, [](const char* p) { return IsOneOf(p, kGfxBackends); }, "graphics"},
-      {options.sAudio, plat::kAudioBackendEnv, [](const char* p) { return IsOneOf(p, kAudioBackends); }, "audio"},
-  };
-  for (const Choice& choice : kChoices) {
-    // A name from the environment is checked as strictly as one from the command line.
-    const char* pszEnv = std::getenv(choice.pszEnv);
-    const bool bFromEnv = choice.sName.empty() && pszEnv != nullptr && *pszEnv != '\0';
-    const std::string sName = bFromEnv ? std::string(pszEnv) : choice.sName;
-    if (!sName.empty() && !choice.pfnKnown(sName.c_str())) {
-      sError = std::string("unknown ") + choice.pszArea + " back end \"" + sName + "\"" +
-               (bFromEnv ? std::string(" (from ") + choice.pszEnv + ")" : std::string());
-      return OptionsResult::Bad;
-    }
-  }
-  return OptionsResult::Run;
 }
 
 }  // namespace
@@ -577,40 +452,21 @@ void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWh
 
 int Kiv_CheckMain(int argc, char** argv) {
   Kiv_ClearStartFailure();
-  CheckOptions options;
+  KivProgramOptions options;
   std::string sError;
-  switch (ParseCheckOptions(argc, argv, options, sError)) {
-    case OptionsResult::Help:
-      std::fputs(kUsage, stderr);
+  switch (ParseProgramOptions(argc, argv, options, sError)) {
+    case KivOptionsResult::Help:
+      std::fputs(kKivProgramUsage, stderr);
       return kKivExitOk;
-    case OptionsResult::Bad:
-      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kUsage);
+    case KivOptionsResult::Bad:
+      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
       return kKivExitUsage;
-    case OptionsResult::Run:
+    case KivOptionsResult::Run:
       break;
   }
-
-  const char* pszWindowEnv = std::getenv(plat::kWindowBackendEnv);
-  const bool bWindowNamed = !options.sWindow.empty() || (pszWindowEnv != nullptr && *pszWindowEnv != '\0');
-  std::unique_ptr<plat::WindowSystem> pWindows =
-      plat::CreateWindowSystem(options.sWindow.empty() ? nullptr : options.sWindow.c_str());
-  if (pWindows == nullptr) {
-    const std::string sName = !options.sWindow.empty() ? options.sWindow : bWindowNamed ? pszWindowEnv : "sdl";
-    const std::string sWhy = plat::GetWindowSystemError();
-    Kiv_ReportStartFailure(
-        nullptr, "no window: " + (sWhy.empty() ? "the " + sName + " window back end could not start" : sWhy), "");
+  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
+  if (pWindows == nullptr)
     return kKivExitFailure;
-  }
-  if (!bWindowNamed && std::strcmp(pWindows->GetName(), "null") == 0) {
-    // The window system fell back to running without a screen: a user would see nothing at all.
-    const std::string sWhy = plat::GetWindowSystemError();
-    Kiv_ReportStartFailure(
-        nullptr, "no window: " + (sWhy.empty() ? std::string("no display") : sWhy) + "; --window=null runs without one",
-        "");
-    return kKivExitFailure;
-  }
-  if (!options.sAudio.empty())
-    setenv(plat::kAudioBackendEnv, options.sAudio.c_str(), 1);  // the scene opens its sound output by this name
   g_KivCheckMgr.m_sGfxBackend = options.sGfx;
   if (options.sRez.empty()) {
     // Beside the program itself, however it was started (a relative path, a link, a search of PATH).
@@ -622,22 +478,8 @@ int Kiv_CheckMain(int argc, char** argv) {
   g_KivCheckMgr.m_nSpriteCount = options.nSprites;
   g_KivCheckMgr.m_nCloseAfterFrames = options.nFrames;
 
-  plat::SetActiveWindowSystem(pWindows.get());
-  g_pStartupApp = &g_KivCheckApp;
-  // "-ADV" or Shift at start-up shows the options dialog, unless a caller put its own in place.
-  const KivStartupDialogFunc pfnOldDialog = g_pfnStartupOptionsDialog;
-  if (g_pfnStartupOptionsDialog == nullptr)
-    g_pfnStartupOptionsDialog = &ShowStartupOptions;
-  WinMain(1, 0, options.sEngineLine.c_str(), plat::SW_SHOWNORMAL);
-  g_pfnStartupOptionsDialog = pfnOldDialog;
-  g_pStartupApp = nullptr;
+  const int nCode = RunProgramApp(
+      pWindows.get(), &g_KivCheckApp, options.sEngineLine, [] { return g_KivCheckMgr.GetLogPath(); }, true);
   g_KivCheckMgr.m_nCloseAfterFrames = 0;
-  Kiv_FlushStartupLog();  // held lines of a start that never opened its log go no further
-  // The loop's own result says only that it ended; a start that failed has noted why, one that ended on
-  // purpose (a second copy, a cancelled dialog) has not.
-  const int nCode = Kiv_GetStartFailure()[0] != '\0' ? kKivExitFailure : kKivExitOk;
-  if (nCode != kKivExitOk)
-    Kiv_ReportStartFailure(pWindows.get(), Kiv_GetStartFailure(), g_KivCheckMgr.GetLogPath());
-  plat::SetActiveWindowSystem(nullptr);
   return nCode;
 }
