@@ -233,7 +233,8 @@ bool ReadHouseKindShop(const CKivInfoElem* pElem, HouseData* pEntry) {
   pEntry->nValues[0] = GetInt(pElem, "Value");
   pEntry->nProfitBase = GetInt(pElem, "ProfitBase");
   pEntry->nProfitPerHouse = GetInt(pElem, "ProfitPerHouse");
-  ReadJobs(pElem, pEntry, {kHouseJobConstruct, kHouseJobDemolish});
+  // The shop upgrade job is priced by the shop's own Upgrade1Job, so a shop reads it too.
+  ReadJobs(pElem, pEntry, {kHouseJobConstruct, kHouseJobDemolish, kHouseJobUpgrade1});
   return true;
 }
 
