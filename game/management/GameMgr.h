@@ -2,6 +2,8 @@
 // after the program, and the developer keys.
 #pragma once
 
+#include <string>
+
 #include "game/management/GameMgrBase.h"
 
 class CKivOggVorbisDecoderWap32;
@@ -32,6 +34,8 @@ public:
   bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
 
   CKivOggVorbisDecoderWap32* m_pOggDecoder = nullptr;
+  // The graphics back end the program's --gfx names; empty: the platform's default.
+  std::string m_sGfxBackend;
 };
 
 // The folder archives and loose info files are read from (with a trailing separator); empty: the

@@ -1,0 +1,87 @@
+// The program's main path: the switches, the content folder, then the engine's entry point with the game's
+// application.
+#include "game/GameMain.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Src/runtime/KivCheckScreen.h"
+#include "Src/runtime/KivProgramOptions.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/GameApp.h"
+#include "game/management/GameMgr.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// The folder as an absolute path with a trailing separator; false (sWhy set) when it is not a folder or
+// does not fit the manager's buffer.
+bool ResolveContentFolder(const std::string& sGiven, std::string& sOut, std::string& sWhy) {
+  std::error_code error;
+  std::filesystem::path path = sGiven.empty() ? std::filesystem::path(g_sExeFolder) : std::filesystem::path(sGiven);
+  path = std::filesystem::absolute(path, error);
+  if (error || !std::filesystem::is_directory(path, error)) {
+    sWhy = "the content folder " + path.string() + " does not exist";
+    return false;
+  }
+  sOut = path.lexically_normal().string();
+  if (sOut.empty() || sOut.back() != '/')
+    sOut += '/';
+  if (sOut.size() >= sizeof(g_sContentFolder)) {
+    sWhy = "the content folder path " + sOut + " is too long";
+    return false;
+  }
+  return true;
+}
+
+// The log the game writes when logging is on: the data folder and the program's name.
+std::string GameLogPath() {
+  if (!g_GameMgr.m_bLogging)
+    return {};
+  char szLog[kKivLogFilePathSize];
+  return GetLogFilePath(szLog, sizeof(szLog)) ? std::string(szLog) : std::string();
+}
+
+}  // namespace
+
+int Vellacor_Main(int argc, char** argv) {
+  Kiv_ClearStartFailure();
+  KivProgramOptions options;
+  std::string sError;
+  switch (ParseProgramOptions(argc, argv, options, sError)) {
+    case KivOptionsResult::Help:
+      std::fputs(kKivProgramUsage, stderr);
+      return kKivExitOk;
+    case KivOptionsResult::Bad:
+      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
+      return kKivExitUsage;
+    case KivOptionsResult::Run:
+      break;
+  }
+  if (!options.sRez.empty())
+    return Kiv_CheckMain(argc, argv);
+  if (options.nSprites != 0) {
+    std::fprintf(stderr, "vellacor: --sprites= belongs to the check screen (--rez=)\n%s", kKivProgramUsage);
+    return kKivExitUsage;
+  }
+
+  FindExeFolder();
+  std::string sFolder;
+  if (!ResolveContentFolder(options.sContent, sFolder, sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
+  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
+  if (pWindows == nullptr)
+    return kKivExitFailure;
+  std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s", sFolder.c_str());
+  g_GameMgr.m_sGfxBackend = options.sGfx;
+  g_nCloseAfterFrames = options.nFrames;
+  // The game shows its own message box for every start that fails; stderr gets the same reason.
+  const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
+  g_nCloseAfterFrames = 0;
+  return nCode;
+}
