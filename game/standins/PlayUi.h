@@ -1,0 +1,29 @@
+// Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks,
+// awards, the house image manager's theme, sprite sets and image groups. Every call is recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CKivRezDir;
+
+void ClearTalks();
+void ClearPendingAwards();
+
+// The house pictures' theme name.
+struct CHouseImageMgr {
+  char m_szThemeName[64] = {};
+  void ClearThemeName() { m_szThemeName[0] = 0; }
+};
+extern CHouseImageMgr g_HouseImageMgr;
+
+// The image sets of an archive folder loaded (or reloaded) under a group name, and the group unloaded.
+int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload);
+void UnloadImageGroup(const char* pszGroup);
+// A named sprite set read from a folder of the archive; its sprites deleted.
+bool LoadSpriteSet(const char* pszName, const char* pszFolder);
+void DeleteSpriteSet(const char* pszName);
+
+// For tests: one line per call, such as "LoadSpriteSet cutouts towns/town001/backgrounds/cutouts01".
+extern std::vector<std::string> g_PlayUiCalls;
