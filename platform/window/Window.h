@@ -146,6 +146,21 @@ public:
   // False for a path that is not absolute, holds control characters or is longer than 4096 bytes.
   bool OpenFolder(std::string_view sPath);
   const std::vector<std::string>& GetOpenedFolders() const;
+  // A short alert of a message-box kind (MB_OK, MB_ICONERROR, ...): recorded; the desktop has no sound for it.
+  void MessageBeep(uint32_t nType);
+  const std::vector<uint32_t>& GetBeeps() const;
+
+  // --- Desktop services ---------------------------------------------------------------------------
+  // The window that has the user's input: the one window while it is shown, not minimised and active;
+  // else 0 (another program's window has it, or there is none).
+  WindowHandle GetForegroundWindow() const;
+  // The desktop offers none of these: each answers false for "not available" and does nothing.
+  // Whether the screen is a 256-colour (palette) device; bPalette stays false.
+  bool QueryPaletteDisplay(bool& bPalette) const;
+  // Detaches the input-method context from the window (it would compose text for it).
+  bool DetachInputContext(WindowHandle hWnd);
+  // Stops the desktop from replacing a window that answers slowly with a ghost of it.
+  bool DisableWindowGhosting();
 
   // --- Touch -----------------------------------------------------------------------------------------
   bool RegisterTouchWindow(WindowHandle hWnd, uint32_t nFlags);

@@ -144,6 +144,7 @@ struct WindowSystemState {
 
   std::vector<WindowSystem::ShownMessageBox> boxes;
   std::vector<std::string> openedFolders;
+  std::vector<uint32_t> beeps;
   std::deque<int> boxAnswers;
   std::string sClipboard;
 
@@ -880,6 +881,8 @@ int WindowSystem::NativeMetric(int nIndex) const {
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
       return kDefaultDoubleClickSize;
+    case SM_CMONITORS:
+      return 1;
     default:
       return 0;
   }
@@ -969,6 +972,34 @@ bool WindowSystem::OpenFolder(std::string_view sPath) {
 
 const std::vector<std::string>& WindowSystem::GetOpenedFolders() const {
   return m_pState->openedFolders;
+}
+
+void WindowSystem::MessageBeep(uint32_t nType) {
+  m_pState->beeps.push_back(nType);
+}
+
+const std::vector<uint32_t>& WindowSystem::GetBeeps() const {
+  return m_pState->beeps;
+}
+
+// --- Desktop services ----------------------------------------------------------------------------
+
+WindowHandle WindowSystem::GetForegroundWindow() const {
+  const WindowSystemState& s = *m_pState;
+  return s.hWnd != 0 && s.bVisible && !s.bMinimized && s.bActive ? s.hWnd : 0;
+}
+
+bool WindowSystem::QueryPaletteDisplay(bool& bPalette) const {
+  bPalette = false;
+  return false;
+}
+
+bool WindowSystem::DetachInputContext(WindowHandle) {
+  return false;
+}
+
+bool WindowSystem::DisableWindowGhosting() {
+  return false;
 }
 
 // --- Touch -----------------------------------------------------------------------------------------

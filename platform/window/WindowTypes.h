@@ -172,6 +172,7 @@ inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 inline constexpr int SM_DIGITIZER = 94;
 inline constexpr int SM_MAXIMUMTOUCHES = 95;
+inline constexpr int SM_CMONITORS = 80;  // displays attached
 inline constexpr int kMetricCount = 96;
 
 // SM_DIGITIZER bits.

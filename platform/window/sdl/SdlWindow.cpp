@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -478,6 +479,8 @@ int SdlWindowSystem::NativeMetric(int nIndex) const {
       return SDL_GetNumTouchDevices() > 0 ? (NID_READY | NID_MULTI_INPUT) : 0;
     case SM_MAXIMUMTOUCHES:
       return SDL_GetNumTouchDevices() > 0 ? kMaxTouches : 0;
+    case SM_CMONITORS:
+      return std::max(SDL_GetNumVideoDisplays(), 0);
     default:
       return 0;
   }

@@ -552,3 +552,31 @@ TEST_F(WindowSystemTest, FoldersOpenOnlyAsOnePlainAbsolutePath) {
 }
 
 }  // namespace
+
+TEST_F(WindowSystemTest, ForegroundWindowOnlyWhileShownAndActive) {
+  EXPECT_EQ(m_System.GetForegroundWindow(), 0u);
+  const WindowHandle h = Open();
+  EXPECT_EQ(m_System.GetForegroundWindow(), h);
+  InputEvent ev;
+  ev.eKind = InputKind::FocusLost;
+  m_System.InjectInput(ev);
+  Drain();
+  EXPECT_EQ(m_System.GetForegroundWindow(), 0u);
+  m_System.SetForegroundWindow(h);
+  EXPECT_EQ(m_System.GetForegroundWindow(), h);
+  m_System.ShowWindow(h, SW_MINIMIZE);
+  EXPECT_EQ(m_System.GetForegroundWindow(), 0u);
+}
+
+TEST_F(WindowSystemTest, BeepsAreRecordedAndTheMissingServicesSaySo) {
+  const WindowHandle h = Open();
+  m_System.MessageBeep(MB_OK);
+  m_System.MessageBeep(MB_ICONERROR);
+  EXPECT_EQ(m_System.GetBeeps(), (std::vector<uint32_t>{MB_OK, MB_ICONERROR}));
+  bool bPalette = true;
+  EXPECT_FALSE(m_System.QueryPaletteDisplay(bPalette));
+  EXPECT_FALSE(bPalette);
+  EXPECT_FALSE(m_System.DetachInputContext(h));
+  EXPECT_FALSE(m_System.DisableWindowGhosting());
+  EXPECT_EQ(m_System.GetSystemMetrics(SM_CMONITORS), 1);
+}
