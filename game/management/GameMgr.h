@@ -6,6 +6,7 @@
 
 #include "game/management/GameMgrBase.h"
 
+class CKivDisplayMgrD3DWin;
 class CKivOggVorbisDecoderWap32;
 
 class CGameMgr : public CGameMgrBase {
@@ -29,6 +30,10 @@ public:
   bool CreateDisplayMgr(CKivDisplayRenderViewFrameInit* pInit, bool bFullScreen) override;
   void UpdateFullScreenDimensions() override;
   bool OnDisplayChange();
+  // The display manager this manager made (published in g_DisplayMgr); kept across the scene's restarts.
+  CKivDisplayMgrD3DWin* m_pDisplayMgr = nullptr;
+  // Deletes it once the scene no longer draws through it.
+  void DeleteDisplayMgr();
 
   // GameMgrFrame.cpp
   bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;

@@ -39,9 +39,6 @@ bool CGameMgrBase::LoadLanguageInfoFiles() {
 bool CGameMgrBase::LoadTranslationTable() {
   return false;
 }
-bool CGameMgrBase::Init_WindowChecks() {
-  return true;
-}
 void CGameMgrBase::GameSpecificPreInit() {}
 void CGameMgrBase::GameSpecificInit() {}
 void CGameMgrBase::GameSpecificPostInit() {}
