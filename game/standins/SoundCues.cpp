@@ -1,6 +1,8 @@
 // Stand-in for the named sound cues and the music player.
 #include "game/standins/SoundCues.h"
 
+#include "game/world/MapTypes.h"
+
 std::vector<std::string> g_SoundCueCalls;
 
 void PlaySignGoOutSound() {
@@ -21,4 +23,24 @@ void PlayGoalsCompletedSound(bool bLooped) {
 
 void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs) {
   g_SoundCueCalls.push_back("FadeMusicVolume " + std::to_string(nPercent) + " " + std::to_string(nDurationMs));
+}
+
+void PlayHousePlotSelectedSound() {
+  g_SoundCueCalls.emplace_back("PlayHousePlotSelectedSound");
+}
+
+void StopJobSounds() {
+  g_SoundCueCalls.emplace_back("StopJobSounds");
+}
+
+bool PlayJobSound(const PlotRecord* pPlot, int32_t nLevelPercent) {
+  g_SoundCueCalls.push_back("PlayJobSound " + std::to_string(pPlot != nullptr ? pPlot->nPlot : -1) + " " +
+                            std::to_string(nLevelPercent));
+  return false;
+}
+
+bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent) {
+  g_SoundCueCalls.push_back("FadeJobSound " + std::to_string(pPlot != nullptr ? pPlot->nPlot : -1) + " " +
+                            std::to_string(nLevelPercent));
+  return false;
 }

@@ -14,3 +14,10 @@ void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs);
 
 // For tests: one line per call, such as "FadeMusicVolume 15 3500".
 extern std::vector<std::string> g_SoundCueCalls;
+
+// The plots' looping job sounds and the plot cues.
+struct PlotRecord;
+void PlayHousePlotSelectedSound();
+void StopJobSounds();
+bool PlayJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);
+bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);

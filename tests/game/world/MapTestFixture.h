@@ -1,0 +1,74 @@
+// A fixture for the town map: an empty map manager and house table, the recorded stand-in calls cleared, a
+// town outside the tutorial, and an archive made in the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivRezMgr.h"
+#include "game/standins/Bar.h"
+#include "game/standins/LevelMgr.h"
+#include "game/standins/PlayState.h"
+#include "game/standins/SoundCues.h"
+#include "game/standins/WorldStandins.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "platform/os/Random.h"
+#include "tests/game/management/GameTestFixture.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace kivtest {
+
+class MapTest : public GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ResetWorld();
+  }
+  void TearDown() override {
+    g_RezMgr.CloseAll();
+    ResetWorld();
+    GameTest::TearDown();
+  }
+  static void ResetWorld() {
+    ResetMapMgr();
+    g_MapMgr.m_pDummyMapSet = nullptr;
+    HD_Clear();
+    g_LevelMgr.ResetForTests();
+    g_Track = 1;
+    g_nCurrentTown = 2;
+    g_bCheatMode = false;
+    g_bDevReloadLayout = false;
+    g_BarCalls.clear();
+    g_OwnedPartnerships.clear();
+    g_SoundCueCalls.clear();
+    g_WorldStandinCalls.clear();
+  }
+  // A defined model of a kind, with its clickable rectangle (0: the default).
+  static HouseData& DefineModel(int32_t nModel, int32_t nKind, int32_t nRectHeight = 0, int32_t nRectAddY = 0) {
+    HouseData& entry = g_HouseData[nModel];
+    entry = HouseData{};
+    entry.nModelID = nModel;
+    entry.nBedrooms = nModel;
+    entry.nKind = nKind;
+    entry.nValues[0] = 1000 + nModel;
+    entry.nRectHeight = nRectHeight;
+    entry.nRectAddY = nRectAddY;
+    return entry;
+  }
+  void OpenArchive(const std::vector<std::pair<std::string, std::string>>& items) {
+    g_RezMgr.CloseAll();
+    rezpack::CRezWriter writer;
+    for (const auto& [sPath, sData] : items)
+      ASSERT_TRUE(writer.AddItem(sPath, sData)) << sPath;
+    ASSERT_TRUE(writer.Build(m_sArchive));
+    ASSERT_TRUE(g_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
+  }
+
+  std::string m_sArchive;
+};
+
+}  // namespace kivtest
