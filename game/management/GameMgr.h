@@ -23,6 +23,7 @@ public:
   bool AddExtraRez() override;
   void ReadWindowsVersion() override;
   void DeleteSoundDecoder() override;
+  void TermWap() override;
 
   // GameMgrDisplay.cpp
   void ReadDesktopInfo() override;

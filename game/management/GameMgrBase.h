@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Src/runtime/KivGameMgr.h"
 #include "game/management/GameSettings.h"
@@ -103,6 +104,12 @@ public:
   void FreeMapCovers();
   // The starting state: 3 with SKIP_LOGO_1, 2 with LOGO2_FIRST and DO_LOGO_2, else 1.
   static int32_t GetStartingState();
+  // The archive's global image sets, sounds and animations (folders GAME_IMAGES, GAME_SOUNDS, GAME_ANIS).
+  void LoadGlobalResources();
+  // Takes the input-method context away from the window (only text dialogs get it back).
+  void DetachInputMethod();
+  // Ends the scene at shutdown, and whatever display the manager made for it.
+  virtual void TermWap();
 
   // Options and build settings (GameSettings.cpp).
   void LoadOptionSettings();
@@ -153,7 +160,7 @@ public:
   bool m_bTermDone = false;
   bool m_bGameSpecificInitDone = false;
   bool m_bFreeTypeInitialised = false;
-  bool m_bDevMode = false;            // "-DEVMODE": copied into cheat mode by the play state
+  bool m_bDevMode = false;  // "-DEVMODE": copied into cheat mode by the play state
   bool m_bFacebookAutoConnectStarted = false;
   bool m_bExitReminderShown = false;  // this run
   bool m_bSurveyLinkOpened = false;
@@ -168,3 +175,6 @@ void ParseCommandLineTrackMode(const char* pszCmdLine);
 // On a tablet with a running game saved: true, and g_Track becomes 1. Never on a computer.
 bool ShouldResumeSavedGame();
 bool IsPlatformKindFlagged();
+// The folder archives and loose info files are read from, with a trailing separator: the program's content
+// folder, else the executable's folder.
+std::string GetContentFolder();

@@ -1,0 +1,568 @@
+// The game manager's start-up and shutdown over the headless window system and the fake clock, on archives
+// packed in the test: the order of the log, the archives and their fallbacks, the info files, the first state
+// and the waits that must end offline.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivDeviceKind.h"
+#include "Src/core/KivLog.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/KivGameWnd.h"
+#include "game/management/GameMessageBox.h"
+#include "game/management/GameMgr.h"
+#include "game/management/SaveGame.h"
+#include "game/standins/LevelMgr.h"
+#include "game/standins/Online.h"
+#include "game/standins/PlayUi.h"
+#include "game/standins/StateMgr.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "tests/game/management/GameTestFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tools/rezpack/RezWriter.h"
+
+namespace {
+
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+// The manager without the display: these tests are about everything around it.
+class CTestGameMgr : public CGameMgr {
+public:
+  bool InitWap() override { return true; }
+  void ReadDesktopInfo() override {}
+  void TermWap() override {}
+};
+
+bool SceneUp() {
+  return true;
+}
+
+class GameMgrStartupTest : public kivtest::GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    m_pClock = std::make_unique<kivtest::FakeClock>(1000);
+    m_pSystem = plat::CreateWindowSystem("null");
+    ASSERT_NE(m_pSystem, nullptr);
+    plat::SetActiveWindowSystem(m_pSystem.get());
+    ASSERT_TRUE(m_pSystem->CreateMainWindow("Vellacor", 640, 480, false));
+    m_Wnd.m_hWnd = m_pSystem->GetMainWindow();
+    g_hWnd = m_Wnd.m_hWnd;
+    m_sContent = m_TempDir.Path("content/");
+    m_TempDir.WriteFile("content/.keep", "");
+    std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s", m_sContent.c_str());
+    m_TempDir.WriteFile("data/.keep", "");
+    std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.Path("data/").c_str());
+    g_GameMessageBoxes.clear();
+    g_UpdateMgr = CUpdateMgr{};
+    g_PlayUiCalls.clear();
+    g_StateMgr.m_SwitchRequests.clear();
+    g_nDeviceKindOverride = 0;
+    SetSceneUpCheck(&SceneUp);
+  }
+  void TearDown() override {
+    m_Mgr.Term();
+    g_Log.Close();
+    g_RezMgr.Term();
+    g_StateMgr.Term();
+    g_nDeviceKindOverride = 0;
+    SetSceneUpCheck(nullptr);
+    g_sContentFolder[0] = '\0';
+    g_sUserDataPath[0] = '\0';
+    g_hWnd = 0;
+    plat::SetActiveWindowSystem(nullptr);
+    m_pSystem.reset();
+    m_pClock.reset();
+    GameTest::TearDown();
+  }
+
+  void Pack(const std::string& sName, const Items& items) {
+    rezpack::CRezWriter writer;
+    for (const auto& [sPath, sData] : items)
+      ASSERT_TRUE(writer.AddItem(sPath, sData)) << sPath;
+    ASSERT_TRUE(writer.WriteToFile(sName)) << writer.GetError();
+  }
+  void PackContent(const std::string& sName, const Items& items) { Pack(m_sContent + sName, items); }
+  // The two archives a start needs: the PRE one and the main one with its info files.
+  void PackDefaultArchives(const std::string& sBuild = "[BUILD]\nSKIP_LOGO_1=true\n") {
+    PackContent("VELLACOR_Pre.rez", {{"LOADING/SCREENS/LOADING.TXT", "pre"}});
+    PackContent("VELLACOR_Common.rez", {{"INFO/GAME.KIF", "[game]\nsource=archive\n"},
+                                        {"INFO/BUILD.KIF", sBuild},
+                                        {"INFO/LANGUAGE.KIF", "[language]\ndefault=english\n"},
+                                        {"INFO/LANG-ENGLISH.KIF", "[string]\nID=KIS_GAME_TITLE\nval=Vellacor\n"}});
+  }
+  void EnableLogging() { WriteIni("[Internal]\nEnableLogging=1\n"); }
+  std::string ReadLog() const {
+    char szPath[kKivLogFilePathSize];
+    EXPECT_TRUE(GetLogFilePath(szPath, sizeof(szPath)));
+    return m_TempDir.ReadFile(std::string(szPath).substr(m_TempDir.GetPath().size()));
+  }
+  // An archive item of the merged tree, or null.
+  static CKivRezItem* Item(const char* pszPath) {
+    return g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(pszPath) : nullptr;
+  }
+  static std::string ItemText(const char* pszPath) {
+    CKivRezItem* pItem = Item(pszPath);
+    if (pItem == nullptr)
+      return "<missing>";
+    const uint8_t* pData = pItem->GetData();
+    return pData != nullptr ? std::string(reinterpret_cast<const char*>(pData), pItem->GetSize()) : "<unreadable>";
+  }
+
+  std::unique_ptr<kivtest::FakeClock> m_pClock;
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+  CKivGameWnd m_Wnd;
+  CTestGameMgr m_Mgr;
+  std::string m_sContent;
+};
+
+// Each text must follow the one before it in the log (other modules may write lines in between).
+void ExpectInOrder(const std::string& sLog, const std::vector<const char*>& lines) {
+  size_t nAt = 0;
+  for (const char* pszLine : lines) {
+    const size_t nFound = sLog.find(pszLine, nAt);
+    ASSERT_NE(nFound, std::string::npos) << "missing or out of order: \"" << pszLine << "\"\n--- log ---\n" << sLog;
+    nAt = nFound + std::strlen(pszLine);
+  }
+}
+
+TEST_F(GameMgrStartupTest, StartAndShutdownWriteEveryLineInOrder) {
+  PackDefaultArchives();
+  EnableLogging();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, "-foo"));
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  ASSERT_FALSE(g_StateMgr.m_SwitchRequests.empty());
+  EXPECT_EQ(g_StateMgr.m_SwitchRequests.front(), 18);
+  m_Mgr.Term();
+  ExpectInOrder(ReadLog(), {
+                               "Logging initialized (with flushing)\n",
+                               "Application ",
+                               "CGameMgrBase::Init() - Enter\n",
+                               "g_sIniFile = ",
+                               "g_sUserDataPath = ",
+                               "Initializing RezMgr by opening the pre rez file...\n",
+                               "Successfully opened PRE rez file!\n",
+                               "Initializing FreeType library...\n",
+                               "Loading option settings...\n",
+                               "Checking for valid window mode settings...\n",
+                               "Initializing KivWap...\n",
+                               "Adding logics...\n",
+                               "Initializing the State manager...\n",
+                               "Processing server updates...\n",
+                               "Done Processing server updates.\n",
+                               "Initializing and loading the user manager...\n",
+                               "Current user is: ",
+                               "Initializing RezMgr by opening the main rez file...\n",
+                               "Successfully opened MAIN rez file!\n",
+                               "Attempting to open a PARTNER rez file... No PARTNER rez file found.\n",
+                               "Attempting to add optional EDITION rez file...\nNo EDITION rez file found.\n",
+                               "Attempting to open a LOCALIZE rez file... No LOCALIZE rez file found.\n",
+                               "Attempting to open an EXTRA rez file... No EXTRA rez file found.\n",
+                               "Attempting to open all downloaded content update rez files...\n",
+                               "Done opening content update rez filesLoading KivInfo files...\n",
+                               "loaded info\\language.kif\n",
+                               "Loading language specific kif files...\n",
+                               "loaded info\\lang-english.kif\n",
+                               "Loading build parameter overrides...\n",
+                               "Version string is v1.4.kiv...\n",
+                               "Version string with time stamp is v1.4.kiv (",
+                               "Initializing KivText...\n",
+                               "Initialization the character translation table as needed...\n",
+                               "translation table low = 0 high = 0 file = \n",
+                               "Performing version adjustments...\n",
+                               "Initializing network communications...\n",
+                               "Data collection is ON...\n",
+                               "Initializing data collector...\n",
+                               "Loading global images...\n",
+                               "Loading global sounds...\n",
+                               "Loading global animations...\n",
+                               "WARNING - Unable to set the primary buffer format for the sounds!\n",
+                               "Setting no-replay times for specific sounds...\n",
+                               "Initializing the music loader...\n",
+                               "Initializing game specific stuff...\n",
+                               "Loading and decrypting .bed file...\n",
+                               "Loading the LeanplumMgr response-string from the bed data buffer...\n",
+                               "Loading the BillingMgr saved-data from the bed data buffer...\n",
+                               "Initializing the store manager...\n",
+                               "Initializing the feature manager...\n",
+                               "Initializing the Best-Times manager...\n",
+                               "Setting up house data...\n",
+                               "Initializing the house image manager...\n",
+                               "Initializing the ambient manager...\n",
+                               "Initializing the energy manager...\n",
+                               "Initializing the town manager...\n",
+                               "Loading the town manager progress...\n",
+                               "Loading the user data from the bed data buffer...\n",
+                               "Initializing the daily-spin manager...\n",
+                               "Initializing the friend manager...\n",
+                               "Setting starting state (3)...\n",
+                               "Saving users...\n",
+                               "CGameMgrBase::Init() - Exit\n",
+                               "CGameMgrBase::Term() - Enter\n",
+                               "Terminating the state manager...\n",
+                               "Saving options...\n",
+                               "Saving users...\n",
+                               "Terminating the data collector...\n",
+                               "Terminating game specific managers and data...\n",
+                               "Terminating the Talk manager...\n",
+                               "Terminating the BestTimes manager...\n",
+                               "Terminating the map manager...\n",
+                               "Terminating HouseImageMgr...\n",
+                               "Terminating g_AmbientMgr...\n",
+                               "Terminating g_TownMgr...\n",
+                               "Terminating g_FeatureMgr...\n",
+                               "Terminating g_StoreMgr...\n",
+                               "Terminating g_FriendMgr...\n",
+                               "Saving g_EnergyMgr...\n",
+                               "Terminating g_EnergyMgr...\n",
+                               "Terminating the User manager...\n",
+                               "Terminating the Award manager...\n",
+                               "Terminating the music loader...\n",
+                               "Terminating WAP...\n",
+                               "Terminating RezMgr...\n",
+                               "Terminating KivText...\n",
+                               "Terminating KivInfo...\n",
+                               "Terminating the FreeType library...\n",
+                               "Terminating the network communications...\n",
+                               "Terminating the base class...\n",
+                               "Terminating the log system - END\n",
+                           });
+  // The settings file was written at shutdown.
+  EXPECT_NE(ReadIni().find("[Audio]"), std::string::npos) << ReadIni();
+}
+
+TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  m_Mgr.Term();
+  ASSERT_TRUE(g_Log.Open(m_TempDir.Path("second.log").c_str()));
+  g_DataCollector.m_Calls.clear();
+  m_Mgr.Term();
+  g_Log.Close();
+  EXPECT_EQ(m_TempDir.ReadFile("second.log"),
+            "CGameMgrBase::Term() - Enter\n"
+            "Terminating the state manager...\n"
+            "CGameMgrBase::Term() - Exit (one-shot early return)\n");
+  EXPECT_TRUE(g_DataCollector.m_Calls.empty());
+}
+
+TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessage) {
+  struct Case {
+    bool bPre;
+    bool bMain;
+    const char* pszText;
+  };
+  const Case kCases[] = {
+      {false, true, "ERROR - Can't load a required program file. Please re-install the game."},
+      {true, false, "ERROR - Can't load main data file. Please re-install the game."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszText);
+    std::filesystem::remove_all(m_sContent);
+    m_TempDir.WriteFile("content/.keep", "");
+    if (c.bPre)
+      PackContent("VELLACOR_Pre.rez", {{"A.TXT", "pre"}});
+    if (c.bMain)
+      PackContent("VELLACOR_Common.rez", {{"INFO/GAME.KIF", "[game]\n"}});
+    g_GameMessageBoxes.clear();
+    CTestGameMgr mgr;
+    EXPECT_FALSE(mgr.Init(&m_Wnd, nullptr));
+    ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
+    EXPECT_EQ(g_GameMessageBoxes[0].sText, c.pszText);
+    EXPECT_EQ(g_GameMessageBoxes[0].sCaption, "Vellacor");
+    EXPECT_EQ(g_GameMessageBoxes[0].nType & plat::MB_ICONERROR, plat::MB_ICONERROR);
+    mgr.Term();
+    g_RezMgr.Term();
+  }
+}
+
+TEST_F(GameMgrStartupTest, AMissingWindowShowsTheLocalisedInternalError) {
+  CKivGameWnd noHandle;
+  EXPECT_FALSE(m_Mgr.Init(&noHandle, nullptr));
+  ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
+  EXPECT_EQ(g_GameMessageBoxes[0].sTextKey, "KIS_INTERNALERROR");
+  EXPECT_EQ(g_GameMessageBoxes[0].sTitleKey, "KIS_GAME_TITLE");
+  EXPECT_EQ(g_GameMessageBoxes[0].sCaption, "Vellacor") << "the game's name stands in for a missing title";
+}
+
+TEST_F(GameMgrStartupTest, WithoutAMainArchiveTheDevelopmentFolderIsRead) {
+  PackContent("VELLACOR_Pre.rez", {{"A.TXT", "pre"}});
+  // Found ignoring case, relative to the content folder.
+  m_TempDir.WriteFile("content/org/rez_common/info/game.kif", "[game]\nsource=folder\n");
+  m_TempDir.WriteFile("content/org/rez_common/info/language.kif", "[language]\ndefault=english\n");
+  EnableLogging();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  EXPECT_STREQ(g_StringTableInfo.GetParamStr("game", nullptr, nullptr, "source", ""), "folder");
+  m_Mgr.Term();
+  EXPECT_NE(ReadLog().find("Running in development (debug) mode. Assets are read from Org directory instead of a "
+                           "resource file.\n"),
+            std::string::npos);
+}
+
+TEST_F(GameMgrStartupTest, OptionalArchivesOverlayTheMainOneByTheirNames) {
+  struct Case {
+    const char* pszFile;
+    bool (CGameMgr::*pfnAdd)();
+  };
+  const Case kCases[] = {
+      {"VELLACORp.rez", &CGameMgr::AddPartnerRez}, {"partner.rez", &CGameMgr::AddPartnerRez},
+      {"edition.rez", &CGameMgr::AddEditionRez},   {"VELLACORl.rez", &CGameMgr::AddLocalizeRez},
+      {"localize.rez", &CGameMgr::AddLocalizeRez}, {"VELLACORe.rez", &CGameMgr::AddExtraRez},
+      {"extra.rez", &CGameMgr::AddExtraRez},       {"vellacor_windows.rez", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszFile);
+    std::filesystem::remove_all(m_sContent);
+    PackContent("VELLACOR_Common.rez", {{"A/WHO.TXT", "main"}});
+    ASSERT_TRUE(m_Mgr.OpenMainRez());
+    if (c.pfnAdd != nullptr) {
+      EXPECT_FALSE((m_Mgr.*c.pfnAdd)()) << "nothing to add yet";
+    }
+    PackContent(c.pszFile, {{"A/WHO.TXT", "overlay"}});
+    ASSERT_TRUE(m_Mgr.OpenMainRez()) << "reopening closes the archive first";
+    if (c.pfnAdd != nullptr) {
+      EXPECT_TRUE((m_Mgr.*c.pfnAdd)());
+    }
+    EXPECT_EQ(ItemText("A/WHO.TXT"), "overlay");
+    g_RezMgr.Term();
+  }
+}
+
+TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
+  PackContent("VELLACOR_Common.rez", {{"U/ONE.TXT", "main"}, {"U/TWO.TXT", "main"}, {"U/THREE.TXT", "main"}});
+  Pack(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
+  // Only beside the archives: still overlaid.
+  PackContent("Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
+  Pack(std::string(g_sUserDataPath) + "Vellacor_Update3.rez", {{"U/THREE.TXT", "update3"}});
+  g_UpdateMgr.m_nLocalUpdates = 2;
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  EXPECT_TRUE(m_Mgr.AddUpdateRezFiles());
+  EXPECT_EQ(ItemText("U/ONE.TXT"), "update1");
+  EXPECT_EQ(ItemText("U/TWO.TXT"), "update2");
+  EXPECT_EQ(ItemText("U/THREE.TXT"), "main");
+}
+
+TEST_F(GameMgrStartupTest, ALooseGameInfoFileThatDoesNotParseGivesWayToTheArchives) {
+  struct Case {
+    const char* pszLoose;  // null: none
+    const char* pszSource;
+    bool bErrorLogged;
+  };
+  const Case kCases[] = {
+      {nullptr, "archive", false},
+      {"<?xml version=\"1.0\"?><game><broken", "archive", true},
+      {"[game]\nsource=loose\n", "loose", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszLoose ? c.pszLoose : "(none)");
+    std::filesystem::remove_all(m_sContent);
+    PackContent("VELLACOR_Common.rez", {{"INFO/GAME.KIF", "[game]\nsource=archive\n"}});
+    if (c.pszLoose != nullptr)
+      m_TempDir.WriteFile("content/GAME.KIF", c.pszLoose);
+    ResetStringTable();
+    std::filesystem::remove(m_TempDir.Path("info.log"));
+    ASSERT_TRUE(g_Log.Open(m_TempDir.Path("info.log").c_str()));
+    ASSERT_TRUE(m_Mgr.OpenMainRez());
+    m_Mgr.LoadInfoFiles();
+    g_Log.Close();
+    EXPECT_STREQ(g_StringTableInfo.GetParamStr("game", nullptr, nullptr, "source", ""), c.pszSource);
+    EXPECT_EQ(
+        m_TempDir.ReadFile("info.log").find("CKivInfo::Load : ERROR!!! Failed to process data!") != std::string::npos,
+        c.bErrorLogged);
+    g_RezMgr.Term();
+  }
+}
+
+TEST_F(GameMgrStartupTest, TheStartingStateFollowsTheLogoSettings) {
+  struct Case {
+    bool bSkipLogo1;
+    bool bLogo2First;
+    bool bDoLogo2;
+    int32_t nState;
+  };
+  const Case kCases[] = {
+      {true, true, true, 3},   {true, false, false, 3}, {false, true, true, 2},
+      {false, true, false, 1}, {false, false, true, 1}, {false, false, false, 1},
+  };
+  for (const Case& c : kCases) {
+    g_BuildSettings.m_bSkipLogo1 = c.bSkipLogo1;
+    g_BuildSettings.m_bLogo2First = c.bLogo2First;
+    g_BuildSettings.m_bDoLogo2 = c.bDoLogo2;
+    EXPECT_EQ(CGameMgrBase::GetStartingState(), c.nState) << c.bSkipLogo1 << c.bLogo2First << c.bDoLogo2;
+  }
+}
+
+TEST_F(GameMgrStartupTest, ASavedGameIsResumedOnlyOnATabletThatWasPlaying) {
+  std::memset(GameDataBlock, 0x5A, kGameDataBlockSize);
+  ASSERT_TRUE(SaveGameDataToFile());
+  struct Case {
+    int32_t nDeviceKind;
+    int nInPlayState;
+    bool bSaveFile;
+    bool bResume;
+  };
+  const Case kCases[] = {
+      {kDeviceKindComputer, 1, true, false}, {kDeviceKindComputer, 0, true, false}, {kDeviceKindTablet, 1, true, true},
+      {kDeviceKindTablet, 0, true, false},   {kDeviceKindTablet, 1, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.nDeviceKind << " " << c.nInPlayState << " " << c.bSaveFile);
+    g_nDeviceKindOverride = c.nDeviceKind;
+    WriteIni("[Misc]\nInPlayState=" + std::to_string(c.nInPlayState) + "\n");
+    if (!c.bSaveFile)
+      DeleteSaveFile();
+    g_Track = 4;
+    EXPECT_EQ(ShouldResumeSavedGame(), c.bResume);
+    EXPECT_EQ(g_Track, c.bResume ? 1 : 4);
+  }
+}
+
+TEST_F(GameMgrStartupTest, TheCommandLineSetsTheTrackAndTheMode) {
+  struct Case {
+    const char* pszLine;
+    int32_t nTrack;
+    bool bModeFlag;
+  };
+  const Case kCases[] = {
+      {"", 7, true},
+      {"TRACK:3", 3, true},
+      {"-x TRACK:12 MODE:NORMAL", 12, false},
+      {"MODE:normalize", 7, false},
+      {"MODE:hard", 7, true},
+      {"TRACK:", 0, true},
+      {"TRACK:99999999999999999999", INT32_MAX, true},
+      {"TRACK:-99999999999999999999", INT32_MIN, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszLine);
+    g_Track = 7;
+    g_bModeFlag = true;
+    ParseCommandLineTrackMode(c.pszLine);
+    EXPECT_EQ(g_Track, c.nTrack);
+    EXPECT_EQ(g_bModeFlag, c.bModeFlag);
+  }
+  g_bModeFlag = true;
+}
+
+TEST_F(GameMgrStartupTest, TheDeveloperSwitchTurnsOnDeveloperMode) {
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, "-windowed -DEVMODE"));
+  EXPECT_TRUE(m_Mgr.m_bDevMode);
+  m_Mgr.Term();
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, "-windowed"));
+  EXPECT_FALSE(m_Mgr.m_bDevMode);
+}
+
+TEST_F(GameMgrStartupTest, FoldersGetTheirImageMarks) {
+  PackContent("VELLACOR_Common.rez", {{"GAME/IMAGES/A.PNG", "x"},
+                                      {"GAME/IMAGES/ACTIVITY/B.PNG", "x"},
+                                      {"GAME/IMAGES/BAR/C.PNG", "x"},
+                                      {"GAME/IMAGES/MAP/D.PNG", "x"},
+                                      {"GAME/IMAGES/E.WAV", "x"},
+                                      {"OTHER/F.PNG", "x"}});
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  m_Mgr.MarkArchiveFolders();
+  struct Case {
+    const char* pszPath;
+    int32_t nValue;
+    uint32_t nFlags;
+  };
+  // New items start at value 1 with flag bits 2 (see kRezDefaultAttrFlags); "GAME_IMAGES" clears flag 2 of every
+  // image below it first, later rows set their own.
+  const Case kCases[] = {
+      {"GAME/IMAGES/A.PNG", kRezDefaultAttrValue, kRezDefaultAttrFlags & ~2u},
+      {"GAME/IMAGES/ACTIVITY/B.PNG", 3, (kRezDefaultAttrFlags & ~2u) | 2u},
+      {"GAME/IMAGES/BAR/C.PNG", kRezDefaultAttrValue, (kRezDefaultAttrFlags & ~2u) | 1u},
+      {"GAME/IMAGES/MAP/D.PNG", kRezDefaultAttrValue, (kRezDefaultAttrFlags & ~2u) | 2u},
+      {"GAME/IMAGES/E.WAV", kRezDefaultAttrValue, kRezDefaultAttrFlags},
+      {"OTHER/F.PNG", kRezDefaultAttrValue, kRezDefaultAttrFlags},
+  };
+  for (const Case& c : kCases) {
+    CKivRezItem* pItem = Item(c.pszPath);
+    ASSERT_NE(pItem, nullptr) << c.pszPath;
+    EXPECT_EQ(pItem->GetAttrValue(), c.nValue) << c.pszPath;
+    EXPECT_EQ(pItem->GetAttrFlags(), c.nFlags) << c.pszPath;
+  }
+}
+
+TEST_F(GameMgrStartupTest, MapCoversFollowTheLevelsCutoutFolder) {
+  PackContent("VELLACOR_Common.rez", {{"TOWNS/TOWN002/BACKGROUNDS/CUTOUTS03/A.PNG", "x"}});
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  MapCoverSet covers;
+  m_Mgr.m_pMapCovers = &covers;
+  g_nCurrentLevel = 5;
+  g_LevelMgr.m_nMapID = 3;
+  g_nCurrentTown = 2;
+  m_Mgr.SetMapCovers(7);
+  EXPECT_EQ(covers.nCurrentCoverId, 7);
+  m_Mgr.SetMapCovers(7);  // the same cover: nothing
+  m_Mgr.ReloadMapCovers();
+  g_LevelMgr.m_nMapID = 4;  // no such folder
+  m_Mgr.SetMapCovers(8);
+  EXPECT_EQ(covers.nCurrentCoverId, 0);
+  m_Mgr.m_pMapCovers = nullptr;
+  EXPECT_EQ(g_PlayUiCalls, (std::vector<std::string>{"LoadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
+                                                     "LoadSpriteSet cutouts towns/town002/backgrounds/cutouts03",
+                                                     "ReloadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
+                                                     "DeleteSpriteSet cutouts", "UnloadImageGroup MAPCOVERSPRITES"}));
+  g_LevelMgr.ResetForTests();
+  g_nCurrentTown = 0;
+}
+
+TEST_F(GameMgrStartupTest, AStuckUpdateIsGivenUpAfterTenSecondsWithoutProgress) {
+  g_StateMgr.SwitchState(18, 0, 0, 0);
+  g_UpdateMgr.m_bTestNeverEnds = true;
+  g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
+  const uint32_t nStart = m_pClock->GetTickMs();
+  m_Mgr.m_pWnd = &m_Wnd;
+  m_Mgr.ProcessServerUpdates();
+  const uint32_t nWaited = m_pClock->GetTickMs() - nStart;
+  EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
+  EXPECT_GE(nWaited, 10000u);
+  EXPECT_LE(nWaited, 10500u);
+}
+
+TEST_F(GameMgrStartupTest, ACloseDuringTheUpdateGivesItUpAndStaysAsked) {
+  g_StateMgr.SwitchState(18, 0, 0, 0);
+  g_UpdateMgr.m_bTestNeverEnds = true;
+  g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
+  m_pSystem->PostMessage(m_Wnd.m_hWnd, plat::WM_CLOSE, 0, 0);
+  const uint32_t nStart = m_pClock->GetTickMs();
+  m_Mgr.m_pWnd = &m_Wnd;
+  m_Mgr.ProcessServerUpdates();
+  EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
+  EXPECT_LT(m_pClock->GetTickMs() - nStart, 1000u);
+  plat::WindowMessage msg;
+  ASSERT_TRUE(m_pSystem->PeekMessage(msg));
+  EXPECT_EQ(msg.nMsg, plat::WM_CLOSE);
+}
+
+TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheRequestOrAfterFiveSeconds) {
+  struct Case {
+    int32_t nPollsInFlight;  // -1: the request never ends
+    uint32_t nMaxWaitMs;
+  };
+  const Case kCases[] = {{0, 0}, {3, 300}, {-1, 5000}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.nPollsInFlight);
+    g_LeanplumMgr = CLeanplumMgr{};
+    g_LeanplumMgr.m_nTestPollsInFlight = c.nPollsInFlight;
+    const uint32_t nSleeps = m_pClock->GetSleepCalls();
+    CTestGameMgr mgr;
+    mgr.CGameMgrBase::GameSpecificPreInit();
+    const uint32_t nStart = m_pClock->GetTickMs();
+    mgr.GameSpecificInit();
+    EXPECT_LE(m_pClock->GetTickMs() - nStart, c.nMaxWaitMs);
+    EXPECT_GE(m_pClock->GetSleepCalls() - nSleeps, c.nMaxWaitMs / 100);
+    mgr.GameSpecificTerm();
+  }
+}
+
+}  // namespace
