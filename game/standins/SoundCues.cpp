@@ -44,3 +44,7 @@ bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent) {
                             std::to_string(nLevelPercent));
   return false;
 }
+
+void PlayHouseDamageCompoundSound() {
+  g_SoundCueCalls.emplace_back("PlayHouseDamageCompoundSound");
+}

@@ -21,3 +21,6 @@ void PlayHousePlotSelectedSound();
 void StopJobSounds();
 bool PlayJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);
 bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);
+
+// The cue of a house's damage compounding one stage further.
+void PlayHouseDamageCompoundSound();
