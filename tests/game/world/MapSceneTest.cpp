@@ -18,12 +18,15 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/TownMgr.h"
+#include "game/standins/Bar.h"
 #include "game/standins/LevelMgr.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "platform/image/ImageFixtures.h"
 #include "platform/os/Random.h"
 #include "tests/graphics/KivDisplayTestFixture.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -169,6 +172,71 @@ TEST_F(MapSceneTest, ASavedMapLoadsBackWithItsBackgroundAndMarkers) {
   ASSERT_NE(SaveMapData(again.data(), again.data() + again.size()), nullptr);
   EXPECT_EQ(again, block);
   EXPECT_TRUE(RedrawDummyMap());
+}
+
+TEST_F(MapSceneTest, AnUpdateRedrawsTheMapWhenAsked) {
+  g_MapMgr.m_bRedrawPending = true;
+  UpdateMapMgr();  // no plots: nothing happens, the request waits
+  EXPECT_TRUE(g_MapMgr.m_bRedrawPending);
+  g_Track = 2;
+  g_nCurrentTown = 2;
+  ASSERT_TRUE(SetupMapForLevel(0, 1));
+  g_BarCalls.clear();
+  const int32_t nTiles = g_Wap.m_pFixedMgr->GetCount();
+  UpdateMapMgr();
+  EXPECT_EQ(g_Wap.m_pFixedMgr->GetCount(), nTiles);
+  g_MapMgr.m_bRedrawPending = true;
+  UpdateMapMgr();
+  EXPECT_FALSE(g_MapMgr.m_bRedrawPending);
+  EXPECT_EQ(g_Wap.m_pFixedMgr->GetCount(), nTiles + 1);
+  EXPECT_EQ(g_BarCalls, (std::vector<std::string>{"RedrawTopBar", "RedrawBarTabs", "MarkBarRefresh"}));
+}
+
+// An uncompressed 32-bit picture, rows from the top.
+std::string Tga(int32_t nSize) {
+  std::string s(18, '\0');
+  s[2] = 2;
+  s[12] = static_cast<char>(nSize);
+  s[14] = static_cast<char>(nSize);
+  s[16] = 32;
+  s[17] = 0x28;
+  return s + std::string(static_cast<size_t>(nSize * nSize * 4), '\x7F');
+}
+
+std::string Picture(int32_t nSize, bool bJpeg) {
+  const plat::FixturePicture picture{nSize, nSize,
+                                     std::vector<uint32_t>(static_cast<size_t>(nSize * nSize), 0xFF336699u)};
+  const std::vector<uint8_t> bytes =
+      bJpeg ? plat::EncodeJpegFixture(picture, 90, false) : plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(MapSceneTest, TheBackgroundIsThePngElseJpgElseJp2ElseTgaAndMustFitTheDummyMap) {
+  g_Wap.m_pImageMgr->RemoveImageSetByName(kDummyMapSetName);
+  g_RezMgr.CloseAll();
+  rezpack::CRezWriter writer;
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"GAME/IMAGES/DUMMY/MAPS/MAPS0000.PNG", Picture(8, false)},
+      {"GAME/IMAGES/DUMMY/MAPS/MAPS0001.PNG", Picture(8, false)},
+      {"TOWNS/TOWN002/BACKGROUNDS/BACKGROUND01.JPG", Picture(8, true)},
+      {"TOWNS/TOWN002/BACKGROUNDS/BACKGROUND01.TGA", Tga(16)},
+      {"TOWNS/TOWN002/BACKGROUNDS/BACKGROUND02.PNG", Picture(16, false)},
+      {"TOWNS/TOWN002/BACKGROUNDS/BACKGROUND02.JPG", Picture(8, true)},
+      {"TOWNS/TOWN002/BACKGROUNDS/BACKGROUND03.TGA", Tga(8)},
+  };
+  for (const auto& [sPath, sData] : items)
+    ASSERT_TRUE(writer.AddItem(sPath, sData)) << sPath;
+  std::string sArchive;
+  ASSERT_TRUE(writer.Build(sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenMemory(sArchive.data(), sArchive.size()));
+  ASSERT_GT(g_Wap.m_pImageMgr->AddImageSetsFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_IMAGES"), "GAME", "_"), 0);
+  g_nCurrentTown = 2;
+  EXPECT_TRUE(SetDummyMap("BACKGROUND01", "NORMAL"));   // the JPG before the TGA
+  EXPECT_FALSE(SetDummyMap("BACKGROUND02", "NORMAL"));  // the PNG first, which does not fit
+  EXPECT_TRUE(SetDummyMap("BACKGROUND03", "NORMAL"));
+  EXPECT_FALSE(SetDummyMap("BACKGROUND04", "NORMAL"));
+  ResetMapMgr();
+  g_RezMgr.CloseAll();
 }
 
 TEST_F(MapSceneTest, AMapWithoutItsFilesOrBackgroundFails) {
