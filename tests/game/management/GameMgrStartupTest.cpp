@@ -3,6 +3,7 @@
 // and the waits that must end offline.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGameWnd.h"
+#include "Src/runtime/KivWap.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/SaveGame.h"
@@ -279,6 +282,47 @@ TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessag
     EXPECT_EQ(g_GameMessageBoxes[0].nType & plat::MB_ICONERROR, plat::MB_ICONERROR);
     mgr.Term();
     g_RezMgr.Term();
+  }
+}
+
+TEST_F(GameMgrStartupTest, TheRealDisplayComesUpAndIsGoneAfterShutdown) {
+  PackDefaultArchives();
+  setenv("VELLACOR_AUDIO", "null", 1);
+  CGameMgr mgr;
+  mgr.m_sGfxBackend = "memory";
+  ASSERT_TRUE(mgr.Init(&m_Wnd, nullptr));
+  EXPECT_TRUE(g_Wap.IsValid());
+  EXPECT_EQ(g_DisplayMgr, mgr.m_pDisplayMgr);
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  mgr.Term();
+  unsetenv("VELLACOR_AUDIO");
+  EXPECT_FALSE(g_Wap.IsValid());
+  EXPECT_EQ(g_DisplayMgr, nullptr);
+  EXPECT_EQ(mgr.m_pDisplayMgr, nullptr);
+  EXPECT_EQ(mgr.m_pOggDecoder, nullptr);
+}
+
+TEST_F(GameMgrStartupTest, TheLocalisedMessageBoxTakesItsTextsFromTheStringTable) {
+  AddStrings("[string]\nID=KIS_TEXT\nval=" + std::string(600, 'x') + "\n[string]\nID=KIS_TITLE\nval=Title\n");
+  struct Case {
+    const char* pszText;
+    const char* pszTitle;
+    size_t nTextLength;
+    const char* pszCaption;
+  };
+  const Case kCases[] = {
+      {"KIS_TEXT", "KIS_TITLE", 509, "Title"},
+      {"KIS_MISSING", "KIS_MISSING", 0, "Vellacor"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszText);
+    m_pSystem->QueueMessageBoxAnswer(plat::IDYES);
+    EXPECT_EQ(ShowLocalizedMessageBox(c.pszText, c.pszTitle, plat::MB_YESNO), plat::IDYES);
+    ASSERT_FALSE(m_pSystem->GetShownMessageBoxes().empty());
+    const auto& shown = m_pSystem->GetShownMessageBoxes().back();
+    EXPECT_EQ(shown.sText.size(), c.nTextLength);
+    EXPECT_EQ(shown.sCaption, c.pszCaption);
+    EXPECT_EQ(shown.nType, plat::MB_YESNO);
   }
 }
 
