@@ -14,6 +14,7 @@
 #include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivWap.h"
@@ -421,6 +422,37 @@ TEST_F(GameMgrStartupTest, ALooseGameInfoFileThatDoesNotParseGivesWayToTheArchiv
         c.bErrorLogged);
     g_RezMgr.Term();
   }
+}
+
+TEST_F(GameMgrStartupTest, TheTranslationTableLoadsOnlyForVersionsInItsRange) {
+  PackContent("VELLACOR_Common.rez", {{"INFO/TT.TXT", "0x0041,0x0042\n"}});
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  struct Case {
+    int32_t nLow;
+    int32_t nHigh;
+    const char* pszFile;
+    bool bLoaded;
+  };
+  const Case kCases[] = {
+      {5, 7, "info/tt.txt", true},  {5, 5, "info/tt.txt", true}, {6, 7, "info/tt.txt", false},
+      {3, 4, "info/tt.txt", false}, {5, 7, "", false},           {5, 7, "info/none.txt", false},
+  };
+  g_nWindowsVersion = 5;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.nLow << ".." << c.nHigh << " " << c.pszFile);
+    ResetStringTable();
+    AddStrings("[TRANSLATIONTABLE]\nVERSION_LOW=" + std::to_string(c.nLow) +
+               "\nVERSION_HIGH=" + std::to_string(c.nHigh) + "\nFILE=" + c.pszFile + "\n");
+    g_pTranslationTable = nullptr;
+    EXPECT_EQ(m_Mgr.LoadTranslationTable(), c.bLoaded);
+    ASSERT_EQ(g_pTranslationTable != nullptr, c.bLoaded);
+    if (c.bLoaded) {
+      EXPECT_EQ(g_pTranslationTable[0x41], 0x42);
+      EXPECT_EQ(g_pTranslationTable[0x43], 0x43) << "other entries are their own index";
+    }
+  }
+  g_pTranslationTable = nullptr;
+  g_nWindowsVersion = 0;
 }
 
 TEST_F(GameMgrStartupTest, TheStartingStateFollowsTheLogoSettings) {
