@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-constinit CBillingMgr g_BillingMgr;
+// Its texts and records make its initialisation dynamic; nothing reads it before main.
+CBillingMgr g_BillingMgr;
 
 void CBillingMgr::CreateNewInstallId() {
   ++m_nNewInstallIdCalls;

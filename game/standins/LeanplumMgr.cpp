@@ -1,8 +1,8 @@
 // Stand-in for the analytics service: no remote variables, tracked events and calls recorded.
 #include "game/standins/LeanplumMgr.h"
 
-// Constant-initialised: nothing runs before main.
-constinit CLeanplumMgr g_LeanplumMgr;
+// Its texts and records make its initialisation dynamic; nothing reads it before main.
+CLeanplumMgr g_LeanplumMgr;
 
 void CLeanplumMgr::Init(const char* pszDeviceId) {
   m_sDeviceId.assign(pszDeviceId ? pszDeviceId : "");
