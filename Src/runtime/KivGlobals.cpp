@@ -36,15 +36,15 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {8, "g_EnergyMgr", KIV_ELSEWHERE},
     {9, "g_FeatureMgr", KIV_ELSEWHERE},
     {10, "g_FriendMgr", KIV_GAME},
-    {11, "g_KivCheckApp", KIV_HERE},
-    {12, "g_KivCheckWnd", KIV_HERE},
-    {13, "g_KivCheckMgr", KIV_HERE},
+    {11, "g_GameApp", KIV_ELSEWHERE},
+    {12, "g_GameWnd", KIV_ELSEWHERE},
+    {13, "g_GameMgr", KIV_ELSEWHERE},
     {14, "g_Wap", KIV_ELSEWHERE},
     {15, "g_RezMgr", KIV_ELSEWHERE},
     {16, "g_RezWrapRezMgr", KIV_ELSEWHERE},
     {17, "g_StringTableInfo", KIV_HERE},
     {18, "g_TextFonts", KIV_ELSEWHERE},
-    {19, "g_StateMgr", KIV_GAME},
+    {19, "g_StateMgr", KIV_ELSEWHERE},
     {20, "g_StringFormatter", KIV_ELSEWHERE},
     {21, "g_Log", KIV_ELSEWHERE},
     {22, "g_DisplayBackFrameMgr", KIV_ELSEWHERE},
@@ -195,21 +195,16 @@ KIV_GLOBALS_MARK(6);
 KIV_GLOBALS_MARK(8);
 KIV_GLOBALS_MARK(9);
 }  // namespace
-// 11-13: the application, its window and its manager. Until the game brings g_GameApp (CGameApp),
-// g_GameWnd (CGameWnd) and g_GameMgr (CGameMgr), which take these places, the engine's check screen stands
-// here. g_pGameWnd stays the constant null of KivGameWnd.cpp until a window is created.
+// 11-13: the application g_GameApp (CGameApp), its window g_GameWnd (CGameWnd) and its manager g_GameMgr
+// (CGameMgr): constant-initialised in game/management/GameApp.cpp. The manager's destructor runs its Term
+// once more, which finds nothing left after the window's destruction. g_pGameWnd stays the constant null of
+// KivGameWnd.cpp until a window is created. The engine's check screen keeps its own objects outside the
+// table, at its end.
 namespace {
 KIV_GLOBALS_MARK(11);
-}  // namespace
-CKivCheckApp g_KivCheckApp;
-namespace {
 KIV_GLOBALS_MARK(12);
-}  // namespace
-CKivCheckWnd g_KivCheckWnd;
-namespace {
 KIV_GLOBALS_MARK(13);
 }  // namespace
-CKivCheckMgr g_KivCheckMgr;
 
 namespace {
 // 14 g_Wap: the scene (KivWap.cpp). Its constructor only zeroes the frame clock's two constant-initialised
@@ -225,7 +220,9 @@ CKivInfo g_StringTableInfo;
 namespace {
 // 18 g_TextFonts: the font list (KivText.cpp); its destructor only deletes the fonts it holds.
 KIV_GLOBALS_MARK(18);
-// 19 game: g_StateMgr.
+// 19 g_StateMgr: the game's state manager, constant-initialised (no state) in game/standins/StateMgr.cpp; its
+// destructor destroys whatever states Term left.
+KIV_GLOBALS_MARK(19);
 // 20 g_StringFormatter and 21 g_Log: constant-initialised in KivStringFormatter.cpp and KivLog.cpp; a closed
 // log ignores lines, so nothing written during the exit can reach a log that is gone.
 KIV_GLOBALS_MARK(20);
@@ -290,6 +287,12 @@ CKivClassNameGroup g_ClassNames5(&g_ClassName_CKivImageAtlasElem, &g_ClassName_C
 KIV_GLOBALS_MARK(80);
 CKivClassNameGroup g_ClassNames6(&g_ClassName_CKivWap, &g_ClassName_CViewPage);
 }  // namespace
+
+// Outside the table: the engine check screen's application, window and manager, built after every entry and
+// destroyed before them.
+CKivCheckApp g_KivCheckApp;
+CKivCheckWnd g_KivCheckWnd;
+CKivCheckMgr g_KivCheckMgr;
 
 const KivGlobalsEntry* Kiv_GetGlobalsEntry(int32_t nNumber) {
   if (nNumber < 1 || nNumber > kKivGlobalsEntryCount)

@@ -1,11 +1,17 @@
 // The game's application, window and manager objects.
 #include "game/management/GameApp.h"
 
+#include "Src/runtime/KivWap.h"
+#include "game/management/DailySpinMgr.h"
 #include "game/management/GameMgr.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
 
-CGameApp g_GameApp;
-CGameWnd g_GameWnd;
-CGameMgr g_GameMgr;
+// Constant-initialised: they hold their places in the program's table of globals without running any code
+// before main.
+constinit CGameApp g_GameApp;
+constinit CGameWnd g_GameWnd;
+constinit CGameMgr g_GameMgr;
 
 CKivGameWnd* CGameApp::CreateWnd() {
   return &g_GameWnd;
@@ -20,15 +26,71 @@ void CGameApp::DestroyMgr() {
   g_GameMgr.Term();
 }
 
-bool CGameWnd::PreFilter(uint32_t, uintptr_t, intptr_t) {
+bool CGameWnd::PreFilter(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  switch (nMsg) {
+    case plat::WM_GETMINMAXINFO:
+      // The window keeps the size it was made with.
+      if (lParam != 0 && m_pApp != nullptr) {
+        auto* pInfo = reinterpret_cast<WindowMinMaxInfo*>(lParam);
+        pInfo->ptMinTrackSize = {m_pApp->m_InitRecord.m_nWidth, m_pApp->m_InitRecord.m_nHeight};
+        pInfo->ptMaxTrackSize = pInfo->ptMinTrackSize;
+      }
+      return true;
+    case plat::WM_DISPLAYCHANGE:
+      g_GameMgr.OnDisplayChange();
+      return true;
+    case plat::WM_NCLBUTTONDBLCLK:
+      // A double click on the caption would maximise the window.
+      return true;
+    case plat::WM_SYSCOMMAND: {
+      const uintptr_t uCommand = wParam & 0xFFF0;
+      if (uCommand == plat::SC_KEYMENU) {
+        const bool bHasMenu = m_pApp != nullptr && (m_pApp->m_InitRecord.m_nFlags & kKivAppNoMenu) == 0;
+        return !(g_Wap.IsWindowed() && bHasMenu);
+      }
+      if (uCommand == plat::SC_MAXIMIZE) {
+        // Maximising a window means full screen; in full screen there is nothing to maximise.
+        if (!g_Wap.IsWindowed())
+          return false;
+        if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+          pSystem->PostMessage(m_hWnd, plat::WM_COMMAND, 40008, 0);
+        return true;
+      }
+      return false;
+    }
+    case plat::WM_TOUCH:
+      return HandOverTouch(wParam, lParam);
+    default:
+      return false;
+  }
+}
+
+bool CGameWnd::OnClose() {
+  if (m_bClosing)
+    return true;
+  // A held close is refused outright; the exit reminder may hold this one.
+  if (!m_bHoldClose && m_pMgr != nullptr && g_DailySpinMgr.m_nLoginStreak <= 3) {
+    if (auto* pMgr = dynamic_cast<CGameMgrBase*>(m_pMgr))
+      pMgr->CheckExitReminder();
+  }
+  if (!m_bHoldClose && !m_bClosing) {
+    m_bClosing = true;
+    if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+      pSystem->DestroyWindow(m_hWnd);
+  }
+  return true;
+}
+
+bool CGameWnd::OnActivateApp(uintptr_t bActive, intptr_t nThread) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (bActive == 0 && pSystem != nullptr)
+    pSystem->ClipCursor(nullptr);
+  CKivGameWnd::OnActivateApp(bActive, nThread);
+  if (bActive != 0 && pSystem != nullptr)
+    pSystem->PostMessage(m_hWnd, plat::WM_COMMAND, 40019, 0);
   return false;
 }
-bool CGameWnd::OnClose() {
-  return CKivGameWnd::OnClose();
-}
-bool CGameWnd::OnActivateApp(uintptr_t bActive, intptr_t nThread) {
-  return CKivGameWnd::OnActivateApp(bActive, nThread);
-}
+
 bool CGameWnd::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
   return m_pMgr != nullptr && m_pMgr->OnLButtonDown(nKeys, x, y);
 }

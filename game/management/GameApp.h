@@ -4,6 +4,16 @@
 
 #include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivGameWnd.h"
+#include "platform/window/WindowTypes.h"
+
+// The sizes a WM_GETMINMAXINFO asks about; its lparam points at one.
+struct WindowMinMaxInfo {
+  plat::Point ptReserved;
+  plat::Point ptMaxSize;
+  plat::Point ptMaxPosition;
+  plat::Point ptMinTrackSize;
+  plat::Point ptMaxTrackSize;
+};
 
 class CGameApp : public CKivGameApp {
 public:

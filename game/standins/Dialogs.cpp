@@ -3,6 +3,11 @@
 
 #include <cstring>
 
+#include "game/management/GameMessageBox.h"
+#include "game/management/GameUtils.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
 std::vector<DialogCall> g_DialogCalls;
 int32_t g_nLastDialogButton = 0;
 char g_szDialogText[kDialogTextSize] = {};
@@ -31,6 +36,9 @@ void SetDialogText(const char* pszText) {
 
 void PostLogoMessage(const char* pszBody) {
   SetDialogText(pszBody);
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem != nullptr && pSystem->GetMainWindow() != 0)
+    pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, 40069, 0);
 }
 
 bool PushDialogOfKind(int32_t nKind, int32_t nFlag, int32_t nParam) {
@@ -125,6 +133,10 @@ void PostEmailCapture() {
 bool OpenWebLink(const char* pszUrl) {
   DialogCall& call = Record("OpenWebLink");
   call.sBody = OrEmpty(pszUrl);
+  // A link that fails to launch is tried once more before the player is told.
+  if (LaunchUrl(pszUrl) || LaunchUrl(pszUrl))
+    return true;
+  ShowLocalizedMessageBox("KIS_ERROR_CANTLAUNCHWEBLINK", "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONWARNING);
   return false;
 }
 
