@@ -728,6 +728,8 @@ const uint8_t* LoadMapData(const uint8_t* p, const uint8_t* pEnd) {
     CreateHouseLogics(&plot.Logics);
     PlayJobSound(&plot, kJobSoundQuiet);
   }
+  // The map sprites of the map this one replaces go first, as a plots file load does.
+  KillSpritesOfKind(kMapSpriteKind, true);
   for (int32_t i = 0; i < g_MapMgr.m_nMapSprites; ++i)
     ShowMapSprite(i);
   g_MapMgr.m_pDummyMapSet = FindDummyMapSet();

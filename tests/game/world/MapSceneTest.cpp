@@ -10,6 +10,7 @@
 
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/runtime/Dynamic.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
 #include "Src/runtime/ImageMgr.h"
@@ -168,6 +169,12 @@ TEST_F(MapSceneTest, ASavedMapLoadsBackWithItsBackgroundAndMarkers) {
   EXPECT_STREQ(g_MapMgr.m_szDummyMapName, "BACKGROUND02");
   EXPECT_TRUE(HasSpriteOfKind(kPlotSelectionKind));
   EXPECT_TRUE(HasSpriteOfKind(kPlotHoverKind));
+  // The loaded map's decoration sprites replace those of the map before it.
+  int32_t nMapSprites = 0;
+  for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+    nMapSprites += p->GetId() == kMapSpriteKind && !p->HasWapFlags(kDynFlagDelete) ? 1 : 0;
+  EXPECT_GT(g_MapMgr.m_nMapSprites, 0);
+  EXPECT_EQ(nMapSprites, g_MapMgr.m_nMapSprites);
   std::vector<uint8_t> again(kMapDataBlockSize);
   ASSERT_NE(SaveMapData(again.data(), again.data() + again.size()), nullptr);
   EXPECT_EQ(again, block);
