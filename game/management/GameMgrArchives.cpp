@@ -306,17 +306,29 @@ constexpr uint32_t kLastKeyMessage = 0x0109;
 constexpr uint32_t kFirstMouseMessage = 0x0200;
 constexpr uint32_t kLastMouseMessage = 0x020E;
 
+// What the player asked for while start-up waited, asked again once the wait is over.
+struct StartupRequests {
+  bool bClose = false;
+  bool bQuit = false;
+  int nQuitCode = 0;
+};
+
 // Takes the window's messages while start-up waits: input is dropped (nothing is up to take it), a request to
-// close gives the wait up and is asked again once the wait is over. Answers whether a close came.
-bool PumpStartupMessages() {
+// close or quit gives the wait up. Answers whether one came.
+bool PumpStartupMessages(StartupRequests& requests) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   if (pSystem == nullptr)
     return false;
   bool bClose = false;
   plat::WindowMessage msg;
   while (pSystem->PeekMessage(msg)) {
-    if (msg.nMsg == plat::WM_CLOSE || msg.nMsg == plat::WM_QUIT) {
-      bClose = true;
+    if (msg.nMsg == plat::WM_CLOSE) {
+      requests.bClose = bClose = true;
+      continue;
+    }
+    if (msg.nMsg == plat::WM_QUIT) {
+      requests.bQuit = bClose = true;
+      requests.nQuitCode = static_cast<int>(msg.wParam);
       continue;
     }
     if ((msg.nMsg >= kFirstKeyMessage && msg.nMsg <= kLastKeyMessage) ||
@@ -351,7 +363,7 @@ void DrawLoadingFrame(int32_t nPercent) {
 void CGameMgrBase::ProcessServerUpdates() {
   const plat::WindowHandle hWnd = m_pWnd != nullptr ? m_pWnd->m_hWnd : 0;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  bool bCloseAsked = false;
+  StartupRequests requests;
   g_UpdateMgr.AdvanceClock(plat::GetTickMs());
   g_UpdateMgr.Update();
 
@@ -373,8 +385,7 @@ void CGameMgrBase::ProcessServerUpdates() {
       g_UpdateMgr.AdvanceClock(plat::GetTickMs());
       g_UpdateMgr.Update();
       plat::SleepMs(100);
-      const bool bClose = PumpStartupMessages();
-      bCloseAsked = bCloseAsked || bClose;
+      const bool bClose = PumpStartupMessages(requests);
       if (bClose || (pSystem != nullptr && pSystem->IsKeyDown(plat::VK_ESCAPE))) {
         LogPrintf("ProcessServerUpdates : the update was given up by the player\n");
         g_UpdateMgr.Finish();
@@ -400,8 +411,10 @@ void CGameMgrBase::ProcessServerUpdates() {
   waitWhileIn(kUpdateStateGetControlFile, 350);
   waitWhileIn(kUpdateStateGetRezFiles, 50);
   // The player's close stands: it is asked again now that the wait is over.
-  if (bCloseAsked && pSystem != nullptr && hWnd != 0)
+  if (pSystem != nullptr && requests.bClose && hWnd != 0)
     pSystem->PostMessage(hWnd, plat::WM_CLOSE, 0, 0);
+  if (pSystem != nullptr && requests.bQuit)
+    pSystem->PostQuitMessage(requests.nQuitCode);
 }
 
 // ------------------------------------------------------------------------------------------------------------

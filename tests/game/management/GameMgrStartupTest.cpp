@@ -605,19 +605,49 @@ TEST_F(GameMgrStartupTest, AStuckUpdateIsGivenUpAfterTenSecondsWithoutProgress) 
   EXPECT_LE(nWaited, 10500u);
 }
 
-TEST_F(GameMgrStartupTest, ACloseDuringTheUpdateGivesItUpAndStaysAsked) {
-  g_StateMgr.SwitchState(18, 0, 0, 0);
-  g_UpdateMgr.m_bTestNeverEnds = true;
-  g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
-  m_pSystem->PostMessage(m_Wnd.m_hWnd, plat::WM_CLOSE, 0, 0);
-  const uint32_t nStart = m_pClock->GetTickMs();
+TEST_F(GameMgrStartupTest, ThePlayerCanGiveUpTheUpdateAndACloseStaysAsked) {
+  enum class EAct { kClose, kQuit, kEscape };
+  struct Case {
+    EAct eAct;
+    uint32_t nRepostedMsg;  // 0: nothing is asked again
+  };
+  const Case kCases[] = {{EAct::kClose, plat::WM_CLOSE}, {EAct::kQuit, plat::WM_QUIT}, {EAct::kEscape, 0}};
   m_Mgr.m_pWnd = &m_Wnd;
-  m_Mgr.ProcessServerUpdates();
-  EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
-  EXPECT_LT(m_pClock->GetTickMs() - nStart, 1000u);
-  plat::WindowMessage msg;
-  ASSERT_TRUE(m_pSystem->PeekMessage(msg));
-  EXPECT_EQ(msg.nMsg, plat::WM_CLOSE);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.eAct));
+    g_StateMgr.SwitchState(18, 0, 0, 0);
+    g_UpdateMgr = CUpdateMgr{};
+    g_UpdateMgr.m_bTestNeverEnds = true;
+    g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
+    plat::InputEvent key;
+    key.nVirtualKey = plat::VK_ESCAPE;
+    if (c.eAct == EAct::kClose)
+      m_pSystem->PostMessage(m_Wnd.m_hWnd, plat::WM_CLOSE, 0, 0);
+    if (c.eAct == EAct::kQuit)
+      m_pSystem->PostQuitMessage(3);
+    if (c.eAct == EAct::kEscape) {
+      key.eKind = plat::InputKind::KeyDown;
+      m_pSystem->InjectInput(key);
+    }
+    const uint32_t nStart = m_pClock->GetTickMs();
+    m_Mgr.ProcessServerUpdates();
+    EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
+    EXPECT_LT(m_pClock->GetTickMs() - nStart, 1000u);
+    plat::WindowMessage msg;
+    if (c.nRepostedMsg != 0) {
+      ASSERT_TRUE(m_pSystem->PeekMessage(msg));
+      EXPECT_EQ(msg.nMsg, c.nRepostedMsg);
+      if (c.eAct == EAct::kQuit) {
+        EXPECT_EQ(msg.wParam, 3u);
+      }
+    } else {
+      EXPECT_FALSE(m_pSystem->PeekMessage(msg));
+      key.eKind = plat::InputKind::KeyUp;
+      m_pSystem->InjectInput(key);
+    }
+    while (m_pSystem->PeekMessage(msg)) {
+    }
+  }
 }
 
 TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheRequestOrAfterFiveSeconds) {
