@@ -42,6 +42,7 @@
 #include "game/management/DailySpinMgr.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/GameIni.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
@@ -62,6 +63,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Random.h"
+#include "platform/os/SystemInfo.h"
 #include "platform/window/ActiveWindow.h"
 
 char g_sVersionWithTime[kVersionWithTimeSize];
@@ -135,6 +137,27 @@ std::string ExecutablePath() {
   if (error)
     return std::string(g_sExeFolder);
   return path.string();
+}
+
+// The installation's identifier from the settings file. The options are read only later in the start, so a
+// first run makes it here and writes it, and the options then read the same one.
+std::string EnsureAppGuid() {
+  CGameIniFile ini(g_sIniFile);
+  char szGuid[sizeof(g_GameOptions.m_szAppGuid)] = {};
+  ini.GetString("Misc", "AppGuid", "", szGuid, sizeof(szGuid));
+  if (szGuid[0] == '\0') {
+    plat::Guid g;
+    if (!plat::CreateGuid(g))
+      return std::string();
+    std::snprintf(szGuid, sizeof(szGuid), "{%X-%X-%X-%X-%X-%X-%X-%X-%X-%X-%X}", g.nData1, unsigned(g.nData2),
+                  unsigned(g.nData3), unsigned(g.aData4[0]), unsigned(g.aData4[1]), unsigned(g.aData4[2]),
+                  unsigned(g.aData4[3]), unsigned(g.aData4[4]), unsigned(g.aData4[5]), unsigned(g.aData4[6]),
+                  unsigned(g.aData4[7]));
+    ini.SetString("Misc", "AppGuid", szGuid);
+    if (!ini.Save())
+      LogPrintf("CGameMgrBase::GameSpecificPreInit() - the installation's identifier could not be saved\n");
+  }
+  return szGuid;
 }
 
 bool IsLoggingSwitchOn(const char* pszKey) {
@@ -525,7 +548,7 @@ void CGameMgrBase::Reset() {
 void CGameMgrBase::GameSpecificPreInit() {
   g_UpdateMgr.Start();
   // The installation's identifier is the device identifier the analytics client reports.
-  g_LeanplumMgr.Init(g_GameOptions.m_szAppGuid);
+  g_LeanplumMgr.Init(EnsureAppGuid().c_str());
   g_LeanplumMgr.StartSession();
   g_BedMgr.Reset();
   if (GetDeviceKind() == kDeviceKindTablet) {

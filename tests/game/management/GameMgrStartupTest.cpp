@@ -526,6 +526,18 @@ TEST_F(GameMgrStartupTest, TheCommandLineSetsTheTrackAndTheMode) {
   g_bModeFlag = true;
 }
 
+TEST_F(GameMgrStartupTest, TheAnalyticsDeviceIdIsTheInstallationsIdentifierFromTheFirstRunOn) {
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  const std::string sFirst = g_LeanplumMgr.m_sDeviceId;
+  EXPECT_EQ(sFirst.size(), std::strlen(g_GameOptions.m_szAppGuid));
+  EXPECT_EQ(sFirst, g_GameOptions.m_szAppGuid);
+  m_Mgr.Term();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  EXPECT_EQ(g_LeanplumMgr.m_sDeviceId, sFirst);
+  EXPECT_FALSE(sFirst.empty());
+}
+
 TEST_F(GameMgrStartupTest, TheDeveloperSwitchTurnsOnDeveloperMode) {
   PackDefaultArchives();
   ASSERT_TRUE(m_Mgr.Init(&m_Wnd, "-windowed -DEVMODE"));
