@@ -1,14 +1,446 @@
-// The game's start-up pictures and short sounds.
+// The game's start-up pictures and short sounds: a town skyline at dusk behind the title, a blueprint behind
+// the loading screen, coloured bursts for the bar, the replay button, and the short sounds whose replay the
+// game limits.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
 #include "content/GameContent.h"
+#include "platform/image/ImageFixtures.h"
 
 namespace kivcontent {
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr double kPi = std::numbers::pi;
+
+// The program's generator formula, seeded per picture, so every build makes the same bytes.
+class CRandom {
+public:
+  explicit CRandom(uint32_t uSeed) : m_uState(uSeed) {}
+  // 0 .. n-1
+  int Next(int n) {
+    m_uState = m_uState * 214013u + 2531011u;
+    return static_cast<int>((m_uState >> 16) & 0x7FFF) % n;
+  }
+
+private:
+  uint32_t m_uState;
+};
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb FromHex(uint32_t u) {
+  return {static_cast<double>((u >> 16) & 0xFF), static_cast<double>((u >> 8) & 0xFF), static_cast<double>(u & 0xFF)};
+}
+
+Rgb Mix(const Rgb& a, const Rgb& b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// 0 outside, 1 inside, a pixel-wide ramp across the edge (d: signed distance, negative inside).
+double Coverage(double d) {
+  return std::clamp(0.5 - d, 0.0, 1.0);
+}
+
+// A picture in straight (not premultiplied) colour with alpha, drawn with coverage blending.
+class CCanvas {
+public:
+  CCanvas(int nWidth, int nHeight)
+      : m_nWidth(nWidth),
+        m_nHeight(nHeight),
+        m_Colour(size_t(nWidth) * nHeight, {0, 0, 0}),
+        m_Alpha(size_t(nWidth) * nHeight, 0.0) {}
+
+  int Width() const { return m_nWidth; }
+  int Height() const { return m_nHeight; }
+
+  void Blend(int x, int y, const Rgb& c, double a) {
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || a <= 0)
+      return;
+    const size_t i = size_t(y) * m_nWidth + x;
+    const double aOld = m_Alpha[i];
+    const double aNew = a + aOld * (1 - a);
+    if (aNew <= 0)
+      return;
+    const Rgb& o = m_Colour[i];
+    m_Colour[i] = {(c.r * a + o.r * aOld * (1 - a)) / aNew, (c.g * a + o.g * aOld * (1 - a)) / aNew,
+                   (c.b * a + o.b * aOld * (1 - a)) / aNew};
+    m_Alpha[i] = aNew;
+  }
+
+  void FillRect(int x0, int y0, int x1, int y1, const Rgb& c, double a = 1.0) {
+    for (int y = std::max(0, y0); y < std::min(m_nHeight, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(m_nWidth, x1); ++x)
+        Blend(x, y, c, a);
+  }
+
+  // Anything given by a signed distance, over its bounding box.
+  template <typename Dist>
+  void FillShape(int x0, int y0, int x1, int y1, const Rgb& c, double a, Dist dist) {
+    for (int y = std::max(0, y0); y < std::min(m_nHeight, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(m_nWidth, x1); ++x)
+        Blend(x, y, c, a * Coverage(dist(x + 0.5, y + 0.5)));
+  }
+
+  void FillCircle(double cx, double cy, double r, const Rgb& c, double a = 1.0) {
+    FillShape(int(cx - r - 2), int(cy - r - 2), int(cx + r + 2), int(cy + r + 2), c, a,
+              [&](double x, double y) { return std::hypot(x - cx, y - cy) - r; });
+  }
+
+  // A triangle (any winding) by its edges' distances.
+  void FillTriangle(double ax, double ay, double bx, double by, double cx, double cy, const Rgb& c, double a = 1.0) {
+    const double fArea = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    const double s = fArea < 0 ? -1.0 : 1.0;
+    auto edge = [s](double px, double py, double qx, double qy, double x, double y) {
+      const double fLength = std::hypot(qx - px, qy - py);
+      return -s * ((qx - px) * (y - py) - (qy - py) * (x - px)) / fLength;
+    };
+    FillShape(int(std::min({ax, bx, cx}) - 2), int(std::min({ay, by, cy}) - 2), int(std::max({ax, bx, cx}) + 2),
+              int(std::max({ay, by, cy}) + 2), c, a, [&](double x, double y) {
+                return std::max({edge(ax, ay, bx, by, x, y), edge(bx, by, cx, cy, x, y), edge(cx, cy, ax, ay, x, y)});
+              });
+  }
+
+  // A line of the given width with round ends.
+  void Line(double ax, double ay, double bx, double by, double fWidth, const Rgb& c, double a = 1.0) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double fLength2 = std::max(1e-9, dx * dx + dy * dy);
+    FillShape(int(std::min(ax, bx) - fWidth - 2), int(std::min(ay, by) - fWidth - 2),
+              int(std::max(ax, bx) + fWidth + 2), int(std::max(ay, by) + fWidth + 2), c, a, [&](double x, double y) {
+                const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / fLength2, 0.0, 1.0);
+                return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) - fWidth / 2;
+              });
+  }
+
+  std::vector<uint8_t> Png(bool bAlpha) const {
+    plat::FixturePicture picture{m_nWidth, m_nHeight, {}};
+    picture.pixels.resize(m_Colour.size());
+    for (size_t i = 0; i < m_Colour.size(); ++i) {
+      auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+      const uint32_t a = bAlpha ? channel(m_Alpha[i] * 255) : 255u;
+      picture.pixels[i] =
+          (a << 24) | (channel(m_Colour[i].r) << 16) | (channel(m_Colour[i].g) << 8) | channel(m_Colour[i].b);
+    }
+    return plat::EncodePngFixture(picture, bAlpha ? plat::PngFixtureKind::Rgba : plat::PngFixtureKind::Rgb);
+  }
+
+private:
+  int m_nWidth;
+  int m_nHeight;
+  std::vector<Rgb> m_Colour;
+  std::vector<double> m_Alpha;
+};
+
+// ---- the title's skyline
+
+// One building of the row: its left edge, width, wall height and roof.
+struct Building {
+  int x, nWidth, nHeight;
+  enum class Roof { Gable, Flat, Steeple } eRoof;
+};
+
+void DrawBuilding(CCanvas& canvas, const Building& b, int nBase, CRandom& random) {
+  const Rgb wall = FromHex(b.eRoof == Building::Roof::Flat ? 0x2F2A4Au : 0x28243Fu);
+  const Rgb roof = FromHex(0x1E1A30u);
+  const Rgb lit = FromHex(0xFFD98Au);
+  const int nTop = nBase - b.nHeight;
+  canvas.FillRect(b.x, nTop, b.x + b.nWidth, nBase, wall);
+  switch (b.eRoof) {
+    case Building::Roof::Gable:
+      canvas.FillTriangle(b.x - 6, nTop + 1, b.x + b.nWidth + 6, nTop + 1, b.x + b.nWidth / 2.0, nTop - b.nWidth * 0.45,
+                          roof);
+      break;
+    case Building::Roof::Flat:
+      canvas.FillRect(b.x - 3, nTop - 6, b.x + b.nWidth + 3, nTop, roof);
+      break;
+    case Building::Roof::Steeple:
+      canvas.FillTriangle(b.x - 4, nTop + 1, b.x + b.nWidth + 4, nTop + 1, b.x + b.nWidth / 2.0, nTop - 120, roof);
+      canvas.Line(b.x + b.nWidth / 2.0, nTop - 120, b.x + b.nWidth / 2.0, nTop - 140, 3, roof);
+      canvas.Line(b.x + b.nWidth / 2.0 - 7, nTop - 132, b.x + b.nWidth / 2.0 + 7, nTop - 132, 3, roof);
+      break;
+  }
+  // Windows on a grid, about half of them lit.
+  for (int wy = nTop + 14; wy + 16 < nBase - 8; wy += 30) {
+    for (int wx = b.x + 10; wx + 12 <= b.x + b.nWidth - 8; wx += 22) {
+      if (random.Next(100) < 55) {
+        canvas.FillRect(wx - 2, wy - 2, wx + 14, wy + 18, lit, 0.18);  // glow
+        canvas.FillRect(wx, wy, wx + 12, wy + 16, lit);
+      } else {
+        canvas.FillRect(wx, wy, wx + 12, wy + 16, FromHex(0x1A1730u));
+      }
+    }
+  }
+}
+
+std::vector<uint8_t> MakeTitleBackground() {
+  CCanvas canvas(kScreenWidth, kScreenHeight);
+  CRandom random(0x7E11Au);
+  constexpr int kHorizon = 560;
+  // Dusk: deep blue above, violet, then warm at the horizon.
+  const Rgb top = FromHex(0x14204Au), middle = FromHex(0x4A3F7Eu), low = FromHex(0xE88A5Au);
+  for (int y = 0; y < kHorizon; ++y) {
+    const double t = double(y) / kHorizon;
+    const Rgb c = t < 0.6 ? Mix(top, middle, t / 0.6) : Mix(middle, low, (t - 0.6) / 0.4);
+    canvas.FillRect(0, y, kScreenWidth, y + 1, c);
+  }
+  for (int i = 0; i < 90; ++i) {
+    const int x = random.Next(kScreenWidth);
+    const int y = random.Next(260);
+    canvas.FillCircle(x, y, 0.6 + random.Next(10) / 10.0, FromHex(0xFFF6E0u), 0.35 + (260 - y) / 520.0);
+  }
+  // The setting sun and its glow.
+  for (int r = 150; r > 60; r -= 6)
+    canvas.FillCircle(780, 505, r, FromHex(0xFFB86Au), 0.05);
+  canvas.FillCircle(780, 505, 58, FromHex(0xFFD98Au));
+  // Two ranges of hills, the nearer darker.
+  auto hills = [&](int nBase, double fAmp, double fFreq, double fPhase, uint32_t uColour) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const double h =
+          nBase - fAmp * (0.6 * std::sin(x * fFreq + fPhase) + 0.4 * std::sin(x * fFreq * 2.3 + fPhase * 1.7));
+      canvas.FillShape(x, int(h) - 2, x + 1, kScreenHeight, FromHex(uColour), 1.0,
+                       [h](double, double y) { return h - y; });
+    }
+  };
+  hills(515, 26, 0.006, 1.0, 0x5A4D80u);
+  hills(545, 22, 0.011, 2.4, 0x3C3764u);
+  // The street's row of houses, shops, trees and the church.
+  constexpr int kBase = 612;
+  canvas.FillRect(0, 560, kScreenWidth, kBase, FromHex(0x2A2C44u));
+  const Building aRow[] = {
+      {-10, 90, 110, Building::Roof::Flat},  {92, 70, 70, Building::Roof::Gable},
+      {176, 110, 150, Building::Roof::Flat}, {300, 64, 64, Building::Roof::Gable},
+      {372, 80, 90, Building::Roof::Gable},  {470, 56, 130, Building::Roof::Steeple},
+      {540, 120, 120, Building::Roof::Flat}, {676, 72, 76, Building::Roof::Gable},
+      {760, 96, 176, Building::Roof::Flat},  {870, 68, 66, Building::Roof::Gable},
+      {950, 90, 100, Building::Roof::Gable},
+  };
+  for (const Building& b : aRow)
+    DrawBuilding(canvas, b, kBase, random);
+  for (int x : {84, 290, 458, 664, 860, 942}) {
+    canvas.FillRect(x - 3, kBase - 30, x + 3, kBase, FromHex(0x231C18u));
+    canvas.FillCircle(x, kBase - 44, 20, FromHex(0x1F3A2Cu));
+    canvas.FillCircle(x - 9, kBase - 36, 13, FromHex(0x24452Fu));
+  }
+  // The street with its lamps and a dashed middle line.
+  canvas.FillRect(0, kBase, kScreenWidth, kScreenHeight, FromHex(0x26302Au));
+  canvas.FillRect(0, kBase + 28, kScreenWidth, kBase + 108, FromHex(0x34343Fu));
+  for (int x = 10; x < kScreenWidth; x += 80)
+    canvas.FillRect(x, kBase + 66, x + 40, kBase + 70, FromHex(0xC9B98Au));
+  for (int x = 40; x < kScreenWidth; x += 160) {
+    canvas.Line(x, kBase + 28, x, kBase - 40, 4, FromHex(0x1A1A22u));
+    for (int r = 16; r > 6; r -= 3)
+      canvas.FillCircle(x, kBase - 44, r, FromHex(0xFFC870u), 0.12);
+    canvas.FillCircle(x, kBase - 44, 6, FromHex(0xFFE9B0u));
+  }
+  return canvas.Png(false);
+}
+
+// ---- the loading screen's blueprint
+
+std::vector<uint8_t> MakeLoadingBackground() {
+  CCanvas canvas(kScreenWidth, kScreenHeight);
+  canvas.FillRect(0, 0, kScreenWidth, kScreenHeight, FromHex(0x1C4A86u));
+  const Rgb fine = FromHex(0x2B5E9Eu), bold = FromHex(0x3C74B8u), ink = FromHex(0xE6F0FFu);
+  for (int x = 0; x < kScreenWidth; x += 32)
+    canvas.FillRect(x, 0, x + 1, kScreenHeight, x % 128 == 0 ? bold : fine);
+  for (int y = 0; y < kScreenHeight; y += 32)
+    canvas.FillRect(0, y, kScreenWidth, y + 1, y % 128 == 0 ? bold : fine);
+  // A house drawn in the plan's ink: walls, roof, door, windows, and a measure line under it.
+  const double l = 392, r = 632, t = 520, b = 690;
+  auto ink_line = [&](double ax, double ay, double bx, double by) { canvas.Line(ax, ay, bx, by, 3, ink); };
+  ink_line(l, t, r, t);
+  ink_line(r, t, r, b);
+  ink_line(r, b, l, b);
+  ink_line(l, b, l, t);
+  ink_line(l - 20, t + 8, (l + r) / 2, 430);
+  ink_line((l + r) / 2, 430, r + 20, t + 8);
+  ink_line(492, b, 492, 610);
+  ink_line(492, 610, 532, 610);
+  ink_line(532, 610, 532, b);
+  for (double x : {420.0, 560.0}) {
+    ink_line(x, 560, x + 44, 560);
+    ink_line(x + 44, 560, x + 44, 600);
+    ink_line(x + 44, 600, x, 600);
+    ink_line(x, 600, x, 560);
+  }
+  canvas.Line(l, b + 28, r, b + 28, 1.5, ink, 0.8);
+  for (double x : {l, r})
+    canvas.Line(x, b + 20, x, b + 36, 1.5, ink, 0.8);
+  return canvas.Png(false);
+}
+
+// ---- the bar's bursts and the replay button
+
+std::vector<uint8_t> MakeSplash(uint32_t uColour, uint32_t uRim) {
+  constexpr int kSize = 128;
+  constexpr int kPoints = 12;
+  CCanvas canvas(kSize, kSize);
+  const double c = kSize / 2.0;
+  auto star = [&](double fOuter, double fInner, const Rgb& colour) {
+    for (int i = 0; i < kPoints; ++i) {
+      const double a0 = 2 * kPi * i / kPoints;
+      const double a1 = a0 + kPi / kPoints;
+      const double a2 = a0 - kPi / kPoints;
+      canvas.FillTriangle(c, c, c + fOuter * std::cos(a0), c + fOuter * std::sin(a0), c + fInner * std::cos(a1),
+                          c + fInner * std::sin(a1), colour);
+      canvas.FillTriangle(c, c, c + fOuter * std::cos(a0), c + fOuter * std::sin(a0), c + fInner * std::cos(a2),
+                          c + fInner * std::sin(a2), colour);
+    }
+  };
+  star(62, 34, FromHex(uRim));
+  star(56, 30, FromHex(uColour));
+  canvas.FillCircle(c, c, 22, Mix(FromHex(uColour), FromHex(0xFFFFFFu), 0.6));
+  canvas.FillCircle(c, c, 12, FromHex(0xFFFFFFu), 0.9);
+  return canvas.Png(true);
+}
+
+// Frames: 1 normal, 2 pressed, 3 inert, 4 hovered.
+std::vector<uint8_t> MakeReplayButton(int nFrame) {
+  constexpr int kSize = 48;
+  CCanvas canvas(kSize, kSize);
+  const uint32_t aFace[] = {0x2D8FD0u, 0x1F6A9Cu, 0x8A8F96u, 0x52B0EEu};
+  const double fShift = nFrame == 2 ? 1.0 : 0.0;
+  const double c = kSize / 2.0 + fShift;
+  canvas.FillCircle(c, c, 22, FromHex(0x10243Au));
+  canvas.FillCircle(c, c, 20, FromHex(aFace[nFrame - 1]));
+  // A circular arrow: an arc of round-ended segments and a head at its end.
+  const Rgb white = FromHex(nFrame == 3 ? 0xD8DADCu : 0xFFFFFFu);
+  const double r = 10;
+  double px = c + r * std::cos(kPi * 0.25), py = c + r * std::sin(kPi * 0.25);
+  for (int i = 1; i <= 24; ++i) {
+    const double a = kPi * 0.25 + i * (kPi * 1.5) / 24;
+    const double x = c + r * std::cos(a), y = c + r * std::sin(a);
+    canvas.Line(px, py, x, y, 3.5, white);
+    px = x;
+    py = y;
+  }
+  // The head points along the arc's direction at its end (angle 7/4 pi).
+  const double a = kPi * 1.75;
+  const double tx = -std::sin(a), ty = std::cos(a);
+  const double nx = std::cos(a), ny = std::sin(a);
+  canvas.FillTriangle(px + nx * 6, py + ny * 6, px - nx * 6, py - ny * 6, px + tx * 7, py + ty * 7, white);
+  return canvas.Png(true);
+}
+
+// ---- short sounds
+
+constexpr int kSoundRate = 22050;
+
+std::vector<uint8_t> Wav(const std::vector<double>& samples) {
+  std::vector<uint8_t> out;
+  auto put16 = [&](uint32_t n) {
+    out.push_back(uint8_t(n & 0xFF));
+    out.push_back(uint8_t((n >> 8) & 0xFF));
+  };
+  auto put32 = [&](uint32_t n) {
+    put16(n & 0xFFFF);
+    put16(n >> 16);
+  };
+  auto tag = [&](const char* psz) { out.insert(out.end(), psz, psz + 4); };
+  const uint32_t nBytes = static_cast<uint32_t>(samples.size() * 2);
+  tag("RIFF");
+  put32(36 + nBytes);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(kSoundRate);
+  put32(kSoundRate * 2);
+  put16(2);
+  put16(16);
+  tag("data");
+  put32(nBytes);
+  for (double s : samples)
+    put16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32000))));
+  return out;
+}
+
+// Partials (frequency, level) that start at a time and die away; the sum of every note.
+struct Note {
+  double fStart;  // seconds
+  double fFrequency;
+  double fLevel;
+  double fDecay;  // per second
+};
+
+std::vector<uint8_t> Notes(double fSeconds, const std::vector<Note>& notes) {
+  std::vector<double> samples(static_cast<size_t>(fSeconds * kSoundRate));
+  for (const Note& note : notes) {
+    for (size_t i = static_cast<size_t>(note.fStart * kSoundRate); i < samples.size(); ++i) {
+      const double t = double(i) / kSoundRate - note.fStart;
+      const double fAttack = std::min(1.0, t * 400);  // 2.5 ms, so no click
+      samples[i] += note.fLevel * fAttack * std::exp(-note.fDecay * t) * std::sin(2 * kPi * note.fFrequency * t);
+    }
+  }
+  // The last milliseconds fade out, so a sound never ends on a step.
+  const size_t nFade = std::min<size_t>(samples.size(), kSoundRate / 200);
+  for (size_t i = 0; i < nFade; ++i)
+    samples[samples.size() - 1 - i] *= double(i) / nFade;
+  return Wav(samples);
+}
+
+std::vector<uint8_t> MakeTick() {
+  std::vector<double> samples(kSoundRate / 50);
+  CRandom random(0x71C4u);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / kSoundRate;
+    const double fNoise = random.Next(2001) / 1000.0 - 1.0;
+    samples[i] = std::exp(-t * 400) * (0.5 * fNoise + 0.5 * std::sin(2 * kPi * 3200 * t)) * 0.7;
+  }
+  return Wav(samples);
+}
+
+std::vector<GeneratedFile> MakeSplashes() {
+  struct Colour {
+    const char* pszName;
+    uint32_t uFace, uRim;
+  };
+  const Colour aColours[] = {
+      {"BLUE", 0x3C8DFFu, 0x1B4C9Au}, {"GREEN", 0x43C463u, 0x1E6E33u}, {"PURPLE", 0xA45CE0u, 0x5A2A86u},
+      {"RED", 0xE6484Bu, 0x86202Au},  {"WHITE", 0xF4F4F4u, 0x8E949Cu}, {"YELLOW", 0xFFD23Cu, 0x9A7414u},
+  };
+  std::vector<GeneratedFile> files;
+  for (const Colour& colour : aColours)
+    files.push_back({std::string("GAME/IMAGES/BAR/SPLASH/") + colour.pszName + "/" + colour.pszName + "001.PNG",
+                     MakeSplash(colour.uFace, colour.uRim)});
+  return files;
+}
+
+}  // namespace
 
 std::vector<GeneratedFile> MakeGameImagesAndSounds() {
-  return {};
+  std::vector<GeneratedFile> files = {
+      {"TITLE/SCREENS/TITLE.PNG", MakeTitleBackground()},
+      // The six sounds the game keeps from repeating too fast.
+      {"GAME/SOUNDS/A/SHORT/SOUND.WAV", Notes(0.06, {{0, 1320, 0.5, 60}})},
+      {"GAME/SOUNDS/TICK.WAV", MakeTick()},
+      {"GAME/SOUNDS/BAR/GOALCHECK.WAV", Notes(0.4, {{0, 1046.5, 0.45, 9}, {0.09, 1568, 0.45, 8}})},
+      {"GAME/SOUNDS/BAR/GOALUNCHECK.WAV", Notes(0.4, {{0, 784, 0.45, 9}, {0.09, 523.25, 0.45, 8}})},
+      {"GAME/SOUNDS/HOUSE/COLLECTRENT1.WAV", Notes(0.3, {{0, 2637, 0.4, 14}, {0, 3951, 0.25, 18}, {0, 5274, 0.1, 25}})},
+      {"GAME/SOUNDS/HOUSE/COLLECTRENT2.WAV",
+       Notes(0.35, {{0, 2960, 0.35, 16}, {0, 4435, 0.2, 20}, {0.07, 3520, 0.35, 14}, {0.07, 5274, 0.2, 20}})},
+  };
+  for (int nFrame = 1; nFrame <= 4; ++nFrame) {
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "PLAY/IMAGES/BUTTONS/REPLAY/REPLAY%03d.PNG", nFrame);
+    files.push_back({szPath, MakeReplayButton(nFrame)});
+  }
+  for (GeneratedFile& file : MakeSplashes())
+    files.push_back(std::move(file));
+  return files;
 }
 
 std::vector<GeneratedFile> MakePreImages() {
-  return {};
+  return {{"LOADING/SCREENS/LOADING.PNG", MakeLoadingBackground()}};
 }
 
 }  // namespace kivcontent
