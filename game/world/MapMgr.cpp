@@ -247,7 +247,6 @@ void SanitiseLoadedMap(CMapMgr& map) {
     if (plot.nState < 0 || plot.nState > kMaxPlotState)
       plot.nState = 0;
     plot.nPathPoints = std::clamp(plot.nPathPoints, 0, kMaxPathPoints);
-    plot.NoSaleTimePercent = std::clamp(plot.NoSaleTimePercent, 0, 100);
     HouseRecord& house = plot.House;
     if (house.nPlot != -1 && house.nPlot != plot.nPlot)
       house.nPlot = plot.nPlot;

@@ -227,7 +227,7 @@ protected:
   void BuildMap() {
     DefineModel(0, kHouseKindLot);
     DefineModel(38, kHouseKindHouse);
-    AddPlot(100, 300);
+    AddPlot(100, 300)->NoSaleTimePercent = 150;  // a plots file's value is kept as written
     PlotRecord* pPlot = AddPlot(400, 320, 38, 1);
     AddPlotPathPoint(pPlot, 400, 380);
     pPlot->nState = 7;
