@@ -196,10 +196,11 @@ KIV_GLOBALS_MARK(8);
 KIV_GLOBALS_MARK(9);
 }  // namespace
 // 11-13: the application g_GameApp (CGameApp), its window g_GameWnd (CGameWnd) and its manager g_GameMgr
-// (CGameMgr): constant-initialised in game/management/GameApp.cpp. The manager's destructor runs its Term
-// once more, which finds nothing left after the window's destruction. g_pGameWnd stays the constant null of
-// KivGameWnd.cpp until a window is created. The engine's check screen keeps its own objects outside the
-// table, at its end.
+// (CGameMgr), defined in game/management/GameApp.cpp. The window is constant-initialised; the application's
+// and the manager's construction only empty their texts, so their place in the order does not matter. The
+// manager's destructor runs its Term once more, which finds nothing left after the window's destruction. g_pGameWnd
+// stays the constant null of KivGameWnd.cpp until a window is created. The engine's check screen keeps its own objects
+// outside the table, at its end.
 namespace {
 KIV_GLOBALS_MARK(11);
 KIV_GLOBALS_MARK(12);

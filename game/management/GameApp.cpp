@@ -7,11 +7,12 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
-// Constant-initialised: they hold their places in the program's table of globals without running any code
-// before main.
-constinit CGameApp g_GameApp;
+// The window is constant-initialised. The texts of the application (window class, creation) and of the
+// manager make theirs dynamic (with clang); each only empties its texts and touches nothing else, and nothing
+// reads them before main, so where they are built among the globals does not matter.
+CGameApp g_GameApp;
 constinit CGameWnd g_GameWnd;
-constinit CGameMgr g_GameMgr;
+CGameMgr g_GameMgr;
 
 CKivGameWnd* CGameApp::CreateWnd() {
   return &g_GameWnd;
