@@ -160,6 +160,9 @@ public:
   bool m_bTermDone = false;
   bool m_bGameSpecificInitDone = false;
   bool m_bFreeTypeInitialised = false;
+  // What the start read, so that a start that ended early never saves defaults over the player's files.
+  bool m_bOptionsLoaded = false;
+  bool m_bUsersLoaded = false;
   bool m_bDevMode = false;  // "-DEVMODE": copied into cheat mode by the play state
   bool m_bFacebookAutoConnectStarted = false;
   bool m_bExitReminderShown = false;  // this run

@@ -173,6 +173,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 1.
   m_bLogging = false;
   m_bTermDone = false;
+  m_bOptionsLoaded = false;
+  m_bUsersLoaded = false;
   m_bPlatformFlagA = IsPlatformKindFlagged();
   m_bPlatformFlagB = IsPlatformKindFlagged();
   // The engine's shared objects the game reads through.
@@ -224,6 +226,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 9.
   LogPrintf("Loading option settings...\n");
   CGameMgrBase::LoadOptionSettings();
+  m_bOptionsLoaded = true;
   if (g_bSpecialMessages)
     m_bStartFullScreen = false;
   // 10.
@@ -263,6 +266,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   ClearUserList();
   LoadUsers();
   EnsureDefaultUser();
+  m_bUsersLoaded = true;
   LogPrintf("Current user is: %s\n", g_CurrentUser.Name);
   // 17.
   LogPrintf("Initializing RezMgr by opening the main rez file...\n");
@@ -467,10 +471,13 @@ void CGameMgrBase::Term() {
   }
   m_bTermDone = true;
   // 6.
+  // A start that ended before reading them has only defaults, which must not replace the player's settings.
   LogPrintf("Saving options...\n");
-  CGameMgrBase::SaveOptionSettings();
+  if (m_bOptionsLoaded)
+    CGameMgrBase::SaveOptionSettings();
   LogPrintf("Saving users...\n");
-  StoreCurrentUserAndSaveUsers();
+  if (m_bUsersLoaded)
+    StoreCurrentUserAndSaveUsers();
   // 7.
   if (g_bDataCollection) {
     LogPrintf("Terminating the data collector...\n");
@@ -539,6 +546,8 @@ void CGameMgrBase::Reset() {
   m_bLogging = false;
   m_bDevMode = false;
   m_bFacebookAutoConnectStarted = false;
+  m_bOptionsLoaded = false;
+  m_bUsersLoaded = false;
   // The one-shot mark stays: a second Term after this one must still stop early.
 }
 

@@ -327,6 +327,24 @@ TEST_F(GameMgrStartupTest, TheLocalisedMessageBoxTakesItsTextsFromTheStringTable
   }
 }
 
+TEST_F(GameMgrStartupTest, AStartThatEndedEarlyLeavesThePlayersSettingsAsTheyWere) {
+  // A first start writes the settings and the user list.
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  g_GameOptions.m_nAmbientVolume = 33;
+  m_Mgr.Term();
+  const std::string sSettings = ReadIni();
+  ASSERT_NE(sSettings.find("AmbientVolume=33"), std::string::npos) << sSettings;
+  ASSERT_NE(sSettings.find("[User0]"), std::string::npos) << sSettings;
+  // Without the PRE archive the next start ends before the options and users are read.
+  std::filesystem::remove(m_sContent + "VELLACOR_Pre.rez");
+  g_GameOptions = GameOptions{};
+  ClearUserList();
+  EXPECT_FALSE(m_Mgr.Init(&m_Wnd, nullptr));
+  m_Mgr.Term();
+  EXPECT_EQ(ReadIni(), sSettings);
+}
+
 TEST_F(GameMgrStartupTest, AMissingWindowShowsTheLocalisedInternalError) {
   CKivGameWnd noHandle;
   EXPECT_FALSE(m_Mgr.Init(&noHandle, nullptr));
