@@ -18,6 +18,8 @@
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sound.h"
+#include "Src/runtime/SoundMgr.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/SaveGame.h"
@@ -28,6 +30,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/runtime/SoundTestFixtures.h"
 #include "tests/support/FakeClock.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -286,15 +289,32 @@ TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessag
   }
 }
 
-TEST_F(GameMgrStartupTest, TheRealDisplayComesUpAndIsGoneAfterShutdown) {
-  PackDefaultArchives();
+TEST_F(GameMgrStartupTest, TheRealDisplayComesUpWithTheGlobalSoundsAndIsGoneAfterShutdown) {
+  PackContent("VELLACOR_Pre.rez", {{"A.TXT", "pre"}});
+  PackContent("VELLACOR_Common.rez", {{"INFO/LANGUAGE.KIF", "[language]\ndefault=english\n"},
+                                      {"GAME/SOUNDS/TICK.WAV", kivtest::MonoWav16(400)},
+                                      {"GAME/SOUNDS/BAR/GOALCHECK.WAV", kivtest::MonoWav16(400)},
+                                      {"GAME/SOUNDS/OTHER.WAV", kivtest::MonoWav16(400)}});
+  EnableLogging();
   setenv("VELLACOR_AUDIO", "null", 1);
   CGameMgr mgr;
   mgr.m_sGfxBackend = "memory";
   ASSERT_TRUE(mgr.Init(&m_Wnd, nullptr));
   EXPECT_TRUE(g_Wap.IsValid());
   EXPECT_EQ(g_DisplayMgr, mgr.m_pDisplayMgr);
-  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 1) << "no build settings: the logo first";
+  struct NoReplay {
+    const char* pszSound;
+    uint32_t nMs;
+  };
+  for (const NoReplay& c :
+       {NoReplay{"GAME_TICK", 25}, NoReplay{"GAME_BAR_GOALCHECK", 100}, NoReplay{"GAME_OTHER", 0}}) {
+    CSound* pSound = g_Wap.m_pSoundMgr->FindSound(c.pszSound);
+    ASSERT_NE(pSound, nullptr) << c.pszSound;
+    EXPECT_EQ(pSound->m_uMinReplayMs, c.nMs) << c.pszSound;
+  }
+  EXPECT_NE(ReadLog().find("Successfully set primary audio buffer format to first sound's settings\n"),
+            std::string::npos);
   mgr.Term();
   unsetenv("VELLACOR_AUDIO");
   EXPECT_FALSE(g_Wap.IsValid());
