@@ -78,6 +78,12 @@ bool LaunchUrlTwice(const char* pszUrl) {
   return LaunchUrl(pszUrl) || LaunchUrl(pszUrl);
 }
 
+// The window whose hold-close flag the close flow reads: the manager's own game window.
+CGameWnd& HoldCloseWindow(const CKivGameMgr& mgr) {
+  auto* pWnd = dynamic_cast<CGameWnd*>(mgr.m_pWnd);
+  return pWnd != nullptr ? *pWnd : g_GameWnd;
+}
+
 void TrackUnlessOff(const char* pszEvent) {
   if (!g_LeanplumMgr.m_bEventTrackingOff)
     g_LeanplumMgr.TrackEvent(pszEvent);
@@ -177,10 +183,10 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       OpenWebLink(g_BuildSettings.m_szMoreGamesUrl);
       return true;
     case 40104:
-      g_GameWnd.m_bHoldClose = true;
+      HoldCloseWindow(*this).m_bHoldClose = true;
       return true;
     case 40105:
-      g_GameWnd.m_bHoldClose = false;
+      HoldCloseWindow(*this).m_bHoldClose = false;
       return true;
     case 40150:
       if (LoadGame())
@@ -334,13 +340,13 @@ bool CGameMgrBase::CheckExitReminder() {
   if (!g_LeanplumMgr.GetVarBool("DailySpin/ShowExitReminder", false))
     return true;
   if (m_bExitReminderShown) {
-    g_GameWnd.m_bHoldClose = false;
+    HoldCloseWindow(*this).m_bHoldClose = false;
     return true;
   }
   m_bExitReminderShown = true;
   PushDailySpinExitReminderDialog();
   // Refuses this close; the posted command lets the next one through.
-  g_GameWnd.m_bHoldClose = true;
+  HoldCloseWindow(*this).m_bHoldClose = true;
   PostToMain(*this, plat::WM_COMMAND, 40105, 0);
   if (g_DailySpinMgr.m_nLoginStreak == 3) {
     g_CurrentUser.DidAllDailySpinExitReminders = 1;

@@ -120,6 +120,10 @@ bool CPlaceholderState::Redraw() {
   return true;
 }
 
+void CPlaceholderState::OnDisplayReset() {
+  PaintBackground();
+}
+
 bool CPlaceholderState::OnKeyDown(uintptr_t wParam, intptr_t) {
   if (wParam != static_cast<uintptr_t>(plat::VK_ESCAPE))
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Src/runtime/KivGameStateMgr.h"
+#include "game/standins/BaseState.h"
 
 // The states the placeholder stands in for.
 inline constexpr int32_t kPlaceholderLogoState = 1;
@@ -37,12 +38,13 @@ extern CStateMgr g_StateMgr;
 
 // The placeholder screen: the background of its state, the game's title (string KIS_GAME_TITLE) and a
 // caption drawn into it. A logo moves on to the title after a while or on a click.
-class CPlaceholderState : public CKivGameState {
+class CPlaceholderState : public CBaseState {
 public:
   bool Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) override;
   bool Enter(int32_t nPrevType) override;
   bool Update() override;
   bool Redraw() override;
+  void OnDisplayReset() override;
   bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
   bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
 

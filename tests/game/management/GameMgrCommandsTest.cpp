@@ -1,0 +1,345 @@
+// The game's commands: the dispatch order, the frame step some take first, the manager's table, the store and
+// social hook, the dialog results and the exit reminder.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivScrambler.h"
+#include "game/management/GameApp.h"
+#include "game/management/SaveGame.h"
+#include "game/management/UserMgr.h"
+#include "platform/os/UrlOpener.h"
+#include "tests/game/management/GameMgrSceneFixture.h"
+
+namespace kivtest {
+namespace {
+
+using Commands = std::vector<std::pair<uintptr_t, intptr_t>>;
+
+// A state that takes the command ids a test gives it and records every command offered.
+class CTakingState : public CBaseState {
+public:
+  static inline std::set<int32_t> s_Take;
+  static inline std::vector<int32_t> s_Offered;
+
+  bool OnCommand(int32_t, int32_t nId, intptr_t) override {
+    s_Offered.push_back(nId);
+    return s_Take.count(nId) != 0;
+  }
+  static CKivGameState* Make(int32_t, int32_t, int32_t, int32_t) { return new (std::nothrow) CTakingState(); }
+};
+
+class GameMgrCommandsTest : public GameMgrSceneTest {
+protected:
+  void SetUp() override {
+    GameMgrSceneTest::SetUp();
+    CTakingState::s_Take.clear();
+    CTakingState::s_Offered.clear();
+    g_nLastDialogButton = 0;
+    g_szDialogText[0] = '\0';
+    OpenWindow(1024, 768);
+    TakeCommands();
+  }
+
+  // A state of this type made by the taking maker becomes current.
+  void EnterTakingState(int32_t nType) {
+    g_StateMgr.Term();
+    g_StateMgr.Init(&CTakingState::Make);
+    ASSERT_TRUE(g_StateMgr.SwitchState(nType, 0, 0, 0));
+  }
+
+  bool Command(int32_t nId, intptr_t lParam = 0) { return m_Mgr.OnCommand(0, nId, lParam); }
+
+  // Every message posted to the window since the last call, as (message, wparam).
+  std::vector<std::pair<uint32_t, uintptr_t>> TakePosted() {
+    std::vector<std::pair<uint32_t, uintptr_t>> posted;
+    plat::WindowMessage msg;
+    while (m_pSystem->PeekMessage(msg))
+      if (msg.nMsg == plat::WM_CLOSE || msg.nMsg == plat::WM_COMMAND)
+        posted.emplace_back(msg.nMsg, msg.wParam);
+    return posted;
+  }
+
+  static std::vector<std::string> Helpers() {
+    std::vector<std::string> names;
+    for (const DialogCall& call : g_DialogCalls)
+      names.push_back(call.sHelper);
+    return names;
+  }
+};
+
+using Posted = std::vector<std::pair<uint32_t, uintptr_t>>;
+const std::pair<uint32_t, uintptr_t> kClose{plat::WM_CLOSE, 0};
+
+TEST_F(GameMgrCommandsTest, TheStateGoesFirstThenTheHookThenTheTable) {
+  EnterTakingState(3);
+  // Taken by the state: neither the hook nor the table sees it, even the close.
+  CTakingState::s_Take = {43345, 40062};
+  EXPECT_TRUE(Command(43345));
+  EXPECT_TRUE(Command(40062, 43182));
+  EXPECT_TRUE(TakePosted().empty());
+  // Declined by the state: the table closes the window; the hook re-posts a social command.
+  CTakingState::s_Take.clear();
+  EXPECT_TRUE(Command(43345));
+  EXPECT_TRUE(Command(40062, 43182));
+  EXPECT_EQ(TakePosted(), (Posted{kClose, {plat::WM_COMMAND, 43182}}));
+  EXPECT_EQ(CTakingState::s_Offered, (std::vector<int32_t>{43345, 40062, 43345, 40062}));
+  // An id nobody knows is not handled.
+  EXPECT_FALSE(Command(40999));
+  EXPECT_FALSE(Command(1));
+}
+
+TEST_F(GameMgrCommandsTest, QuitClosesAtOnceOutsideThePlayStateAndAsksInIt) {
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(40003));
+  EXPECT_EQ(TakePosted(), Posted{kClose});
+  EXPECT_TRUE(g_DialogCalls.empty());
+
+  EnterTakingState(4);
+  EXPECT_TRUE(Command(40003));
+  EXPECT_TRUE(TakePosted().empty());
+  ASSERT_EQ(g_DialogCalls.size(), 1u);
+  const DialogCall& ask = g_DialogCalls[0];
+  EXPECT_EQ(ask.sHelper, "ShowImageHeaderMessageDialog");
+  EXPECT_EQ(ask.sBody, "MSG_QUITCONFIRMATION_PLAY");
+  EXPECT_EQ(ask.sTitle, "GAME_DIALOGS_HEADERS_QUITCONFIRMATION");
+  EXPECT_EQ(ask.nResult, 40054);
+  EXPECT_EQ(ask.nButton1, 53106);
+  EXPECT_EQ(ask.nButton2, 53107);
+  EXPECT_EQ(ask.nFlag, 1);
+  // The answer comes back as the dialog result: No keeps the game running, Yes closes.
+  g_nLastDialogButton = 53107;
+  EXPECT_TRUE(Command(53000, 40054));
+  EXPECT_TRUE(TakePosted().empty());
+  g_nLastDialogButton = 53106;
+  EXPECT_TRUE(Command(53000, 40054));
+  EXPECT_EQ(TakePosted(), Posted{kClose});
+}
+
+TEST_F(GameMgrCommandsTest, DialogResults) {
+  EnterTakingState(3);
+  const struct {
+    intptr_t nResult;
+    Posted expected;
+  } kCases[] = {
+      {43138, {{plat::WM_COMMAND, 40076}}},
+      {43345, {kClose}},
+      {53011, {}},
+      {40303, {}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_TRUE(Command(53000, c.nResult)) << c.nResult;
+    EXPECT_EQ(TakePosted(), c.expected) << c.nResult;
+  }
+}
+
+// The commands that hand the screen to a dialog, a browser or another state draw a frame first.
+TEST_F(GameMgrCommandsTest, SomeCommandsStepAFrameFirst) {
+  EnterTakingState(3);
+  const struct {
+    int32_t nId;
+    intptr_t lParam;
+    int32_t nFrames;
+  } kCases[] = {
+      {40003, 0, 1}, {40064, 0, 1}, {40075, 0, 1}, {40076, 0, 1}, {40314, 0, 1}, {43136, 0, 1},     {40320, 0, 1},
+      {40096, 0, 1}, {40277, 0, 1}, {43182, 0, 1}, {40089, 0, 0}, {40104, 0, 0}, {40062, 40081, 0}, {43345, 0, 0},
+  };
+  plat::SetUrlLauncher([](const std::vector<std::string>&) { return true; });
+  for (const auto& c : kCases) {
+    const int32_t nBefore = g_FrameCount;
+    EXPECT_TRUE(Command(c.nId, c.lParam)) << c.nId;
+    EXPECT_EQ(g_FrameCount - nBefore, c.nFrames) << c.nId;
+    TakePosted();
+  }
+  plat::SetUrlLauncher(nullptr);
+}
+
+TEST_F(GameMgrCommandsTest, ClearScoresIsAskedOnlyForItsParameter) {
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(40062, 40081));
+  ASSERT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowMessageDialog");
+  EXPECT_EQ(g_DialogCalls[0].sTitle, "KIS_CLEAR_SCORES_TITLE");
+  EXPECT_EQ(g_DialogCalls[0].sBody, "KIS_CLEAR_SCORES_BODY");
+  EXPECT_EQ(g_DialogCalls[0].nResult, 40319);
+  EXPECT_EQ(g_DialogCalls[0].nButton1, 53106);
+  EXPECT_EQ(g_DialogCalls[0].nButton2, 53107);
+  // Another parameter: handled, nothing asked, nothing posted.
+  g_DialogCalls.clear();
+  EXPECT_TRUE(Command(40062, 12345));
+  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_TRUE(TakePosted().empty());
+}
+
+TEST_F(GameMgrCommandsTest, RefundNoticeBySize) {
+  AddStrings(
+      "[string]\nID=KIS_BILLING_REFUND_HEADER\nval=Refunded\n\n"
+      "[string]\nID=KIS_BILLING_SINGLE_REFUND\nval=One refund.\n\n"
+      "[string]\nID=KIS_BILLING_MULTI_REFUND\nval=%i refunds.\n");
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(31467, 0));
+  EXPECT_TRUE(g_DialogCalls.empty());
+  for (const auto& [nCount, sBody] : std::vector<std::pair<int, std::string>>{{1, "One refund."}, {3, "3 refunds."}}) {
+    g_DialogCalls.clear();
+    EXPECT_TRUE(Command(31467, nCount));
+    ASSERT_EQ(g_DialogCalls.size(), 1u) << nCount;
+    const DialogCall& call = g_DialogCalls[0];
+    EXPECT_EQ(call.sHelper, "PushGenericDialog");
+    EXPECT_EQ(call.sTitle, "Refunded");
+    EXPECT_EQ(call.sBody, sBody);
+    EXPECT_EQ(call.nParam, 53000);
+    EXPECT_EQ(call.nResult, 53011);
+    EXPECT_EQ(call.nButton1, 53104);
+    EXPECT_EQ(call.nButton2, 0);
+    EXPECT_EQ(call.nFlag, 1);
+  }
+}
+
+TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {
+  EnterTakingState(3);
+  ASSERT_FALSE(g_RezMgr.IsOpen());
+  EXPECT_TRUE(Command(43338));
+  EXPECT_TRUE(g_DialogCalls.empty());
+}
+
+TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  SetSceneUpCheck([] { return true; });
+  // A sound file of another version.
+  std::vector<uint8_t> block(kGameDataBlockSize, 0x11);
+  block[kSaveVersionOffset] = 7;
+  std::vector<char> image(kSaveFileSize, '\0');
+  ASSERT_TRUE(ScrambleToText(block.data(), static_cast<int32_t>(block.size()), image.data(),
+                             static_cast<int32_t>(image.size())));
+  m_TempDir.WriteFile("Vellacor.sav", std::string_view(image.data(), image.size()));
+  EnterTakingState(3);
+
+  EXPECT_TRUE(Command(40150));
+  EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path("Vellacor.sav")));
+  ASSERT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowImageHeaderMessageDialog");
+  EXPECT_EQ(g_DialogCalls[0].sBody, "KIS_ERROR_LOADGAME");
+  EXPECT_EQ(g_DialogCalls[0].sTitle, "GAME_DIALOGS_HEADERS_LOGO");
+  EXPECT_EQ(g_DialogCalls[0].nResult, 40303);
+  EXPECT_EQ(g_DialogCalls[0].nButton1, 53104);
+  EXPECT_EQ(g_DialogCalls[0].nFlag, 0);
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+
+  SetSceneUpCheck(nullptr);
+  g_sUserDataPath[0] = '\0';
+}
+
+TEST_F(GameMgrCommandsTest, TheLogoMessageCarriesACopyOfItsText) {
+  std::string sBody = "Your town was saved.";
+  PostLogoMessage(sBody.c_str());
+  sBody.assign(sBody.size(), 'x');  // the poster's text is gone before the command arrives
+  const Posted posted = TakePosted();
+  ASSERT_EQ(posted, (Posted{{plat::WM_COMMAND, 40069}}));
+  EXPECT_TRUE(Command(40069, 0));
+  ASSERT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowLogoMessageDialog");
+  EXPECT_EQ(g_DialogCalls[0].sBody, "Your town was saved.");
+  EXPECT_EQ(g_DialogCalls[0].nResult, 53011);
+  // A text longer than the buffer is cut, not overrun.
+  PostLogoMessage(std::string(5000, 'a').c_str());
+  EXPECT_EQ(std::string(g_szDialogText).size(), static_cast<size_t>(kDialogTextSize - 1));
+}
+
+TEST_F(GameMgrCommandsTest, StateSwitchesKeepTheOldStateWhenTheNewOneCannotBeMade) {
+  // The stand-in factory: the placeholder for the title, nothing for the play state.
+  g_StateMgr.Term();
+  g_StateMgr.Init(nullptr);
+  EXPECT_TRUE(Command(40010));
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  EXPECT_TRUE(Command(40006));
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  EXPECT_TRUE(Command(40002));
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 1);
+  EXPECT_EQ(g_StateMgr.GetPrevType(), 3);
+  // 40082 switches only away from another state.
+  EXPECT_TRUE(Command(40082));
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  g_StateMgr.m_SwitchRequests.clear();
+  EXPECT_TRUE(Command(40082));
+  EXPECT_TRUE(g_StateMgr.m_SwitchRequests.empty());
+}
+
+class ExitReminderTest : public GameMgrCommandsTest {
+protected:
+  void SetUp() override {
+    GameMgrCommandsTest::SetUp();
+    g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+    g_DailySpinMgr.m_nLoginStreak = 1;
+    g_GameWnd.m_bHoldClose = false;
+    m_Mgr.m_bExitReminderShown = false;
+    EnterTakingState(3);
+  }
+  void TearDown() override {
+    g_GameWnd.m_bHoldClose = false;
+    GameMgrCommandsTest::TearDown();
+  }
+};
+
+TEST_F(ExitReminderTest, FirstCallShowsTheReminderAndHoldsTheClose) {
+  EXPECT_TRUE(m_Mgr.CheckExitReminder());
+  EXPECT_EQ(Helpers(), std::vector<std::string>{"PushDailySpinExitReminderDialog"});
+  EXPECT_TRUE(g_GameWnd.m_bHoldClose);
+  EXPECT_EQ(TakePosted(), (Posted{{plat::WM_COMMAND, 40105}}));
+  EXPECT_EQ(g_CurrentUser.DidAllDailySpinExitReminders, 0);
+  // The posted command lets the next close through; the second call shows nothing more.
+  EXPECT_TRUE(Command(40105));
+  EXPECT_FALSE(g_GameWnd.m_bHoldClose);
+  EXPECT_TRUE(m_Mgr.CheckExitReminder());
+  EXPECT_FALSE(g_GameWnd.m_bHoldClose);
+  EXPECT_EQ(g_DialogCalls.size(), 1u);
+}
+
+TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
+  const struct {
+    const char* pszWhy;
+    void (*pfnArrange)();
+    int32_t nState;
+  } kCases[] = {
+      {"seen all", [] { g_CurrentUser.DidAllDailySpinExitReminders = 1; }, 3},
+      {"loading screen", [] {}, 18},
+      {"first logo", [] {}, 1},
+      {"second logo", [] {}, 2},
+      {"switched off",
+       [] {
+         g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(0)}};
+       },
+       3},
+      {"never told", [] { g_LeanplumMgr.m_TestVars.clear(); }, 3},
+  };
+  for (const auto& c : kCases) {
+    ResetUserProfile(&g_CurrentUser);
+    g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+    c.pfnArrange();
+    EnterTakingState(c.nState);
+    g_DialogCalls.clear();
+    EXPECT_TRUE(m_Mgr.CheckExitReminder()) << c.pszWhy;
+    EXPECT_TRUE(g_DialogCalls.empty()) << c.pszWhy;
+    EXPECT_FALSE(g_GameWnd.m_bHoldClose) << c.pszWhy;
+    EXPECT_FALSE(m_Mgr.m_bExitReminderShown) << c.pszWhy;
+  }
+  // A dialog already over the state.
+  ResetUserProfile(&g_CurrentUser);
+  g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+  EnterTakingState(3);
+  ASSERT_TRUE(g_StateMgr.PushState(55, 0, 0, 0));
+  EXPECT_TRUE(m_Mgr.CheckExitReminder());
+  EXPECT_TRUE(g_DialogCalls.empty());
+}
+
+TEST_F(ExitReminderTest, TheThirdDayMarksTheUserAsHavingSeenThemAll) {
+  g_DailySpinMgr.m_nLoginStreak = 3;
+  EXPECT_TRUE(m_Mgr.CheckExitReminder());
+  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(g_CurrentUser.DidAllDailySpinExitReminders, 1);
+}
+
+}  // namespace
+}  // namespace kivtest
