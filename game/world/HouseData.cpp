@@ -1,11 +1,13 @@
 // The house data table: read from HOUSES_HOUSES, looked up through the level's bedroom models.
 #include "game/world/HouseData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 #include <strings.h>
@@ -166,16 +168,25 @@ bool ReadHouseElement(const CKivInfoElem* pElem) {
   ReadName(entry.szNameKeySingular, entry.szNameSingular);
   ReadName(entry.szNameKeyPlural, entry.szNamePlural);
 
+  // Bedrooms were just set to the id, so an entry an earlier element of the same id made a House must not stay
+  // one unless this element reads valid bedrooms again.
   const CKivInfoElemParam* pType = pElem->FindParam("Type");
-  if (pType == nullptr || pType->GetValue()[0] == '\0')
+  if (pType == nullptr || pType->GetValue()[0] == '\0') {
+    entry.nKind = kHouseKindLot;
     return false;
+  }
   entry.nKind = ParseHouseKind(pType->GetValue());
   switch (entry.nKind) {
     case kHouseKindLot:
       entry.nValues[0] = GetInt(pElem, "Value");
       return true;
     case kHouseKindHouse:
-      return ReadHouseKindHouse(pElem, &entry);
+      if (!ReadHouseKindHouse(pElem, &entry)) {
+        // Like a House that never read its values: no model.
+        std::fill(std::begin(entry.nValues), std::end(entry.nValues), 0);
+        return false;
+      }
+      return true;
     case kHouseKindShop:
       return ReadHouseKindShop(pElem, &entry);
     case kHouseKindPark:

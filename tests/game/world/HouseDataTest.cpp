@@ -188,13 +188,26 @@ TEST_F(HouseDataTest, NumbersScanLikeIntegerLiterals) {
   EXPECT_EQ(house.Jobs[kHouseJobPaint].nWorkers, 0);
   EXPECT_EQ(house.Jobs[kHouseJobFlip].nSeconds, 0);  // missing key
 
-  // A later element of the same id overwrites only what it reads.
+  // A later element of the same id overwrites only what it reads...
   const HouseData& again = g_HouseData[41];
   EXPECT_EQ(again.nValues[0], 9);
   EXPECT_EQ(again.nValues[1], 2);
   EXPECT_EQ(again.nValues[3], 4);
   EXPECT_EQ(again.Jobs[kHouseJobUpgrade2].nWorkers, 8);
   EXPECT_EQ(again.Jobs[kHouseJobUpgrade2].nSeconds, 2);
+}
+
+TEST_F(HouseDataTest, ALaterBadElementNeverLeavesAHouseWithoutValidBedrooms) {
+  // ...but its bedrooms fall back to the id at once, so a House it cannot read is no model any more, and one
+  // without a Type is no House.
+  Setup(
+      "[House]\nID=40\nType=House\nNumBedrooms=4\nValues=1 2 3 4\n"
+      "[House]\nID=40\nType=House\nNumBedrooms=9\n"
+      "[House]\nID=41\nType=House\nNumBedrooms=5\nValues=1 2 3 4\n"
+      "[House]\nID=41\nAppeal=3\n");
+  EXPECT_FALSE(IsModelDefined(40));
+  EXPECT_NE(GetModelKind(41), kHouseKindHouse);
+  EXPECT_EQ(g_HouseData[41].nAppeal, 3);
 }
 
 TEST_F(HouseDataTest, ReadFourIntsTellsWhetherAllFourWereRead) {
