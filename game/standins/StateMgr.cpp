@@ -62,9 +62,8 @@ bool DrawText(CKivTex* pTex, const char* pszText, int32_t nSize, const KivRect& 
   layout.m_Text.m_nShadowColor = 0x000000;
   layout.m_Text.m_uShadowAlpha = 160;
   layout.m_Text.m_nFlags = static_cast<int32_t>(kKivTextNoWordWrap);
+  // A shadow and no outline: outlining a text this large costs seconds in a debug build.
   layout.m_rc = rc;
-  layout.m_dOutlineWidth = nSize / 64 / 16.0;
-  layout.m_uOutlineColor = 0x20304A;
   return DrawTextWithLayout(layout, pTex, pszText, nullptr);
 }
 
