@@ -273,5 +273,42 @@ TEST_F(GameMgrDisplayTest, TitleChangeOnTheTitleScreenRebuildsIt) {
   EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40010, 0}}));
 }
 
+TEST_F(GameMgrDisplayTest, ReapplyingUnchangedSettingsDoesNothing) {
+  StartScene(1024, 768);
+  EnterState(3);
+  // The first takes the record without the start's back-frame image; the second finds nothing new.
+  EXPECT_TRUE(m_Mgr.ReapplyScreenSettings());
+  CRecordingState::s_Log.nDisplayResets = 0;
+  EXPECT_TRUE(m_Mgr.ReapplyScreenSettings());
+  EXPECT_EQ(CRecordingState::s_Log.nDisplayResets, 0);
+  // A size the frame does not hold yet: the view follows and the state lays itself out again.
+  g_Screen.nWindowWidth = 1280;
+  g_Screen.nWindowHeight = 960;
+  g_Screen.bWindowSized = false;
+  EXPECT_TRUE(m_Mgr.ReapplyScreenSettings());
+  EXPECT_EQ(Frame()->GetOutputWidth(), 1280);
+  EXPECT_EQ(Frame()->GetOutputHeight(), 960);
+  EXPECT_EQ(Client().Width(), 1280);
+  EXPECT_TRUE(g_Screen.bWindowSized);
+  EXPECT_EQ(CRecordingState::s_Log.nDisplayResets, 1);
+}
+
+TEST_F(GameMgrDisplayTest, WindowedDisplayChangeReadsTheDesktopAndStaysWindowed) {
+  StartScene(1024, 768);
+  EnterState(3);
+  m_pSystem->SetWorkAreaOverride(plat::Rect{0, 0, 1280, 1000});
+  EXPECT_TRUE(m_Mgr.OnDisplayChange());
+  EXPECT_EQ(m_Mgr.m_nDesktopWidth, 1280);
+  EXPECT_EQ(m_Mgr.m_nDesktopHeight, 1000);
+  EXPECT_TRUE(g_Wap.IsWindowed());
+  EXPECT_EQ(Frame()->GetOutputWidth(), 1024);
+  EXPECT_EQ(CRecordingState::s_Log.nDisplayResets, 1);
+  // While a change of its own runs, a display change waits.
+  g_Screen.bDisplayChanging = true;
+  EXPECT_TRUE(m_Mgr.OnDisplayChange());
+  EXPECT_EQ(CRecordingState::s_Log.nDisplayResets, 1);
+  g_Screen.bDisplayChanging = false;
+}
+
 }  // namespace
 }  // namespace kivtest
