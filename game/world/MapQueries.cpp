@@ -27,3 +27,128 @@ int32_t CountOwnedModel(int32_t nModel) {
     ++nCount;
   return nCount;
 }
+
+// Declared for the callers; filled in below as they are built.
+int32_t CountEmptyLots() {
+  return 0;
+}
+int32_t CountPlotsOfKindInState(int32_t, int32_t, int32_t) {
+  return 0;
+}
+int32_t CountHousesWithNegativeAppeal() {
+  return 0;
+}
+int32_t CountHousesWithAppeal(int32_t, int32_t) {
+  return 0;
+}
+int32_t CountHousesBelowAppeal(int32_t) {
+  return 0;
+}
+int32_t CountFourStarHouses() {
+  return 0;
+}
+int32_t CountUpgradedHouses(int32_t, int32_t) {
+  return 0;
+}
+int32_t CountBusyWorkers(int32_t) {
+  return 0;
+}
+int32_t CountPlotsWithJob(int32_t) {
+  return 0;
+}
+int32_t CountPlotsWithAnyJob() {
+  return 0;
+}
+int32_t CountPlotsWithActiveJob() {
+  return 0;
+}
+int32_t CountOwnedPlotsOfKind(int32_t) {
+  return 0;
+}
+int32_t CountPremierHouses(int32_t) {
+  return 0;
+}
+int32_t CountUnownedHouses() {
+  return 0;
+}
+int32_t CountPlotsForSale(int32_t) {
+  return 0;
+}
+int32_t CountPlotsInState(int32_t) {
+  return 0;
+}
+int32_t CountPlotsOfKind(int32_t) {
+  return 0;
+}
+int32_t CountPlotsOfModel(int32_t) {
+  return 0;
+}
+int32_t CountLandscapedHouses(int32_t) {
+  return 0;
+}
+int32_t CountPaintedHouses(int32_t, int32_t) {
+  return 0;
+}
+int32_t CountFancyShops(int32_t) {
+  return 0;
+}
+int32_t CountAppraisedHouses(int32_t) {
+  return 0;
+}
+bool IsModelOwned(int32_t) {
+  return false;
+}
+bool IsModelOwnedIdle(int32_t) {
+  return false;
+}
+PlotRecord* PickOwnedPlotInState(int32_t) {
+  return nullptr;
+}
+PlotRecord* PickOwnedPlotOfKind(int32_t, int32_t) {
+  return nullptr;
+}
+PlotRecord* PickPlot(int32_t, int32_t, int32_t) {
+  return nullptr;
+}
+PlotRecord* PickLongestForSalePlot() {
+  return nullptr;
+}
+PlotRecord* PickHouseForDamage() {
+  return nullptr;
+}
+PlotRecord* PickHouseForDamageOrOldest() {
+  return nullptr;
+}
+PlotRecord* PickHouseForCompoundDamage() {
+  return nullptr;
+}
+PlotRecord* PickPowerPlantForBreakdown() {
+  return nullptr;
+}
+PlotRecord* PickPowerPlantOrOldest() {
+  return nullptr;
+}
+PlotRecord* FindPlotWithPaintJob() {
+  return nullptr;
+}
+int32_t ComputeNetWorth() {
+  return 0;
+}
+int32_t ComputePowerUse() {
+  return 0;
+}
+int32_t GetRadiusSubjectAppeal() {
+  return 0;
+}
+int32_t StartLandscapeGlows() {
+  return 0;
+}
+int32_t FindNeighbourPlots(const PlotRecord*, PlotRecord**) {
+  return 0;
+}
+int32_t GetPlotAppealContribution(const PlotRecord*) {
+  return 0;
+}
+int32_t UpdatePlotAppeal() {
+  return 0;
+}

@@ -59,3 +59,13 @@ void ShowMapSprite(int32_t nEntry) {
   pSprite->StartAniByName(entry.szAni);
   entry.bShown = true;
 }
+
+bool CanFlipHouseForSale(const PlotRecord*) {
+  return false;
+}
+
+int32_t GetPendingAppealChange(const PlotRecord*) {
+  return 0;
+}
+
+void AddWorkers(int32_t) {}
