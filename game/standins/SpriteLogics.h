@@ -43,7 +43,6 @@ class CDynamic;
   X(PlotHoverLogic)                   \
   X(PlotCollectRentAniLogic)          \
   X(PlotSoldAniLogic)                 \
-  X(PlotHardhatDriveLogic)            \
   X(PlotHardhatParticleLogic)         \
   X(PlotFireworkLogic)                \
   X(PlotCompoundAniLogic)             \
