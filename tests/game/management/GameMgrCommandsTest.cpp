@@ -267,6 +267,45 @@ TEST_F(GameMgrCommandsTest, StateSwitchesKeepTheOldStateWhenTheNewOneCannotBeMad
   EXPECT_TRUE(g_StateMgr.m_SwitchRequests.empty());
 }
 
+// The launcher sees each launch; the first of every pair fails, so a link is tried twice.
+std::vector<std::string> g_Launched;
+bool FailEveryOtherLaunch(const std::vector<std::string>& argv) {
+  g_Launched.push_back(argv.empty() ? "" : argv.back());
+  return g_Launched.size() % 2 == 0;
+}
+
+TEST_F(GameMgrCommandsTest, SocialPagesAreTriedTwiceTrackedAndRemembered) {
+  plat::SetUrlLauncher(&FailEveryOtherLaunch);
+  EnterTakingState(3);
+  const struct {
+    int32_t nId;
+    size_t nLaunches;  // the Facebook page has no link by default
+    const char* pszEvent;
+  } kCases[] = {{43188, 0, "FacebookPageLaunch"}, {43189, 2, "TwitterPageLaunch"}, {43290, 2, "RateAppPageLaunch"}};
+  for (const auto& c : kCases) {
+    g_Launched.clear();
+    g_LeanplumMgr.m_TrackedEvents.clear();
+    EXPECT_TRUE(Command(c.nId)) << c.nId;
+    ASSERT_EQ(g_Launched.size(), c.nLaunches) << c.nId;
+    if (c.nLaunches == 2) {
+      EXPECT_EQ(g_Launched[0], g_Launched[1]);
+      EXPECT_EQ(g_Launched[0].rfind("https://", 0), 0u) << g_Launched[0];
+    }
+    ASSERT_EQ(g_LeanplumMgr.m_TrackedEvents.size(), 1u) << c.nId;
+    EXPECT_EQ(g_LeanplumMgr.m_TrackedEvents[0].sEvent, c.pszEvent);
+  }
+  EXPECT_EQ(g_CurrentUser.DidVisitFacebook, 1);
+  EXPECT_EQ(g_CurrentUser.DidRateApp, 1);
+  // With event tracking off the pages still open, untracked.
+  g_LeanplumMgr.m_bEventTrackingOff = true;
+  g_LeanplumMgr.m_TrackedEvents.clear();
+  g_Launched.clear();
+  EXPECT_TRUE(Command(43189));
+  EXPECT_EQ(g_Launched.size(), 2u);
+  EXPECT_TRUE(g_LeanplumMgr.m_TrackedEvents.empty());
+  plat::SetUrlLauncher(nullptr);
+}
+
 class ExitReminderTest : public GameMgrCommandsTest {
 protected:
   void SetUp() override {
