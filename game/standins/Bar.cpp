@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+#include "game/management/UserMgr.h"
+#include "game/standins/PlayState.h"
+#include "game/world/Player.h"
+
 std::vector<std::string> g_BarCalls;
 std::vector<int32_t> g_OwnedPartnerships;
+int32_t g_nOpenBarMenuType = 0;
 
 void RequestBarMenu(int32_t nType, bool bDeferred) {
   g_BarCalls.push_back("RequestBarMenu " + std::to_string(nType) + (bDeferred ? " 1" : " 0"));
@@ -33,4 +38,59 @@ void MarkBarRefresh() {
 
 void MarkBarRedraw() {
   g_BarCalls.emplace_back("MarkBarRedraw");
+}
+
+int32_t AddMoney(int32_t nAmount, bool bWorld) {
+  const int32_t nAdded = AddMoneyCapped(nAmount);
+  if (bWorld && nAdded > 0) {
+    AddWorldEarnings(nAdded);
+  }
+  return nAdded;
+}
+
+bool SpendMoney(int32_t nAmount) {
+  if (nAmount < 0 || g_Player.m_nMoney < nAmount) {
+    return false;
+  }
+  g_Player.m_nMoney -= nAmount;
+  CountStat(kStatMoneySpent, nAmount);
+  return true;
+}
+
+void AddWorldEarnings(int64_t nAmount) {
+  if (g_Track != 1 || nAmount <= 0) {
+    return;
+  }
+  const int64_t nRoom = kMaxWorldEarnings - g_CurrentUser.WorldEarnings;
+  if (nRoom <= 0) {
+    return;
+  }
+  g_CurrentUser.WorldEarnings += std::min(nAmount, nRoom);
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
+bool GetBarTabPosition(int32_t nTab, int32_t* px, int32_t* py) {
+  // The plates stand side by side along the bar's left end.
+  if (nTab < kBarTabMoney || nTab > kBarTabTechs) {
+    return false;
+  }
+  *px = 120 + nTab * 110;
+  *py = 660;
+  return true;
+}
+
+void ShowWhiteBarSplash(int32_t x, int32_t y) {
+  g_BarCalls.push_back("ShowWhiteBarSplash " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void FlashBarTab(int32_t nTab) {
+  g_BarCalls.push_back("FlashBarTab " + std::to_string(nTab));
+}
+
+void PlayBarResGetDoneSound() {
+  g_BarCalls.emplace_back("PlayBarResGetDoneSound");
+}
+
+int32_t GetOpenBarMenuType() {
+  return g_nOpenBarMenuType;
 }

@@ -17,6 +17,28 @@ void MarkBarWorldChanged();
 void MarkBarRefresh();
 void MarkBarRedraw();
 
+// The player's money: AddMoney adds up to the cap, counts what it added in the earned totals (and, with
+// bWorld, the world earnings) and answers it; SpendMoney refuses when the money is short.
+int32_t AddMoney(int32_t nAmount, bool bWorld);
+bool SpendMoney(int32_t nAmount);
+// The campaign's world earnings, capped, counted only in track 1.
+void AddWorldEarnings(int64_t nAmount);
+// The resource tabs.
+inline constexpr int32_t kBarTabMoney = 0;
+inline constexpr int32_t kBarTabWorkers = 1;
+inline constexpr int32_t kBarTabMaterials = 2;
+inline constexpr int32_t kBarTabTechs = 3;
+// Where a tab's plate stands; false for an unknown tab.
+bool GetBarTabPosition(int32_t nTab, int32_t* px, int32_t* py);
+// The delivery splash over a resource tab, the tab's flash and the delivery sound.
+void ShowWhiteBarSplash(int32_t x, int32_t y);
+void FlashBarTab(int32_t nTab);
+void PlayBarResGetDoneSound();
+// The type of the menu open in the bar; 0 when none.
+int32_t GetOpenBarMenuType();
+
 // For tests: one line per call, such as "RequestBarMenu 13 0"; the partnership answers by model.
 extern std::vector<std::string> g_BarCalls;
 extern std::vector<int32_t> g_OwnedPartnerships;
+// For tests: the open menu type.
+extern int32_t g_nOpenBarMenuType;
