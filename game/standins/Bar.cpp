@@ -94,3 +94,20 @@ void PlayBarResGetDoneSound() {
 int32_t GetOpenBarMenuType() {
   return g_nOpenBarMenuType;
 }
+
+namespace {
+
+// The money tab's header as the bar lays it out.
+BarTab g_BarTabs[9] = {{}, {1, 162, 23, false}};
+
+}  // namespace
+
+int32_t g_nCurrentBarTabKind = 6;
+
+BarTab* GetBarTab(int32_t n) {
+  return n >= 1 && n <= 8 ? &g_BarTabs[n] : nullptr;
+}
+
+bool IsCurrentBarTab(const BarTab* pTab) {
+  return pTab != nullptr && pTab->nKind != 0 && pTab->nKind == g_nCurrentBarTabKind;
+}

@@ -37,8 +37,22 @@ void PlayBarResGetDoneSound();
 // The type of the menu open in the bar; 0 when none.
 int32_t GetOpenBarMenuType();
 
+// A tab record of the bar: its kind (the tab number, 0 none) and the centre of its header.
+struct BarTab {
+  int32_t nKind = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  bool bLocked = false;
+};
+// Record n for 1..8 (1 the money tab), else null.
+BarTab* GetBarTab(int32_t n);
+// The record's kind is that of the open menu's tab.
+bool IsCurrentBarTab(const BarTab* pTab);
+
 // For tests: one line per call, such as "RequestBarMenu 13 0"; the partnership answers by model.
 extern std::vector<std::string> g_BarCalls;
 extern std::vector<int32_t> g_OwnedPartnerships;
 // For tests: the open menu type.
 extern int32_t g_nOpenBarMenuType;
+// For tests: the kind of the open menu's tab (6 without a menu).
+extern int32_t g_nCurrentBarTabKind;

@@ -22,15 +22,19 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/TownMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/LevelMgr.h"
+#include "game/standins/PlayState.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"
 #include "game/world/PlotTables.h"
+#include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
+#include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 
 constinit CMapMgr g_MapMgr;
@@ -407,9 +411,55 @@ bool SetupMapForLevel(int32_t nLevel, int32_t nMapIndex) {
   return true;
 }
 
+namespace {
+
+constexpr int32_t kPlaySubStatePlaying = 2;
+constexpr int32_t kBankModel = 204;
+constexpr int32_t kBankInterestIconKind = 2101;
+constexpr int32_t kBankIconDx = -83;
+constexpr int32_t kBankIconY = 634;
+constexpr int32_t kBankIconYAway = 638;
+constexpr int32_t kBankIconDepth = 2590;
+constexpr int32_t kMoneyTab = 1;
+
+uint32_t BankInterestPeriodMs() {
+  return static_cast<uint32_t>(
+      std::clamp<int64_t>(int64_t{g_FeatureMgr.m_nBankInterestPeriodInSeconds} * 1000, 0, INT32_MAX));
+}
+
+// The coin that rises over the money tab when the bought bank pays.
+void ShowBankInterestIcon() {
+  const BarTab* pTab = GetBarTab(kMoneyTab);
+  CDynamicMgr* pSprites = SceneSprites();
+  if (pTab == nullptr || pSprites == nullptr)
+    return;
+  pSprites->CreateSpriteWithLogicName("BankInterestIconLogic", kBankInterestIconKind, pTab->x + kBankIconDx,
+                                      IsCurrentBarTab(pTab) ? kBankIconY : kBankIconYAway, kBankIconDepth - pTab->nKind,
+                                      0);
+}
+
+// The bank partnership pays interest at the advisor rate once per period while the level is played.
+void UpdateBoughtBank() {
+  if (g_nPlaySubState != kPlaySubStatePlaying || !IsPartnershipOwned(kBankModel))
+    return;
+  const uint32_t nDelta = static_cast<uint32_t>(std::max(0, g_FrameDelta));
+  if (g_MapMgr.m_nBankTimer > nDelta) {
+    g_MapMgr.m_nBankTimer -= nDelta;
+    return;
+  }
+  g_MapMgr.m_nBankTimer = BankInterestPeriodMs();
+  AddMoney(GetBankInterest(true), true);
+  ShowBankInterestIcon();
+}
+
+}  // namespace
+
 void UpdateMapMgr() {
   if (g_MapMgr.m_nPlots <= 0)
     return;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+    UpdatePlot(&g_Plots[i]);
+  UpdateBoughtBank();
   if (g_MapMgr.m_bRedrawPending) {
     if (g_MapMgr.m_pDummyMapSet != nullptr && ApplyDummyMapToPlots() && ShowDummyMapBackground()) {
       RedrawBarTabs();

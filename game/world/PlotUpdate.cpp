@@ -1,12 +1,195 @@
-// The per-frame update of one plot.
+// The per-frame update of one plot: its timers, lapsing offers and listings, the structure events, the
+// services that resolve plot troubles by themselves, and its job.
 #include "game/world/PlotUpdate.h"
 
-#include "game/world/MapTypes.h"
+#include <algorithm>
 
-void UpdatePlot(PlotRecord* pPlot) {
-  (void)pPlot;
+#include "Src/core/KivIntRange.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameStats.h"
+#include "game/standins/Bar.h"
+#include "game/standins/LevelEvents.h"
+#include "game/standins/LevelMgr.h"
+#include "game/standins/PlayState.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/MapQueries.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/StructureRules.h"
+
+namespace {
+
+enum : int32_t {
+  kStateNormal = 0,
+  kStateDamaged = 1,
+  kStateForSale = 3,
+  kStateOffer = 7,
+  kStateMail = 9,
+  kStateHelpWanted = 13,
+  kStateParkDirty = 14,
+  kStateRoyalty = 17,
+  kStateRundown = 18,
+  kStateSmoking = 20,
+  kStateEmergency = 22,
+  kStateRowdy = 24,
+  kStatePowerBroken = 27,
+};
+
+constexpr uint32_t kIdleKeptAfterSaleMs = 10000;
+constexpr int32_t kGoalsMetDamageGraceMs = 30000;
+constexpr uint32_t kEventsHeldMs = 1000;
+constexpr uint32_t kMailEndsBeforeRentMs = 500;
+constexpr int32_t kRoyaltyModel = 21;
+constexpr int32_t kStatRoyaltyChecks = 16;
+constexpr int64_t kRoyaltyBaseMs = 30000;
+constexpr int64_t kRoyaltyMaxMs = 120000;
+constexpr int32_t kSpeedingService = 200;
+constexpr int32_t kCleaningService = 202;
+constexpr int32_t kStaffingService = 206;
+constexpr int32_t kPowerService = 207;
+constexpr int32_t kSmokingService = 12;
+constexpr int32_t kRowdyService = 31;
+constexpr int32_t kMedicalService = 32;
+
+bool IsSelected(const PlotRecord* pPlot) {
+  return GetSelectedPlot() == pPlot;
 }
 
+bool IsUnlocked(int32_t nUnlockLevel) {
+  return g_nCurrentLevel >= nUnlockLevel;
+}
+
+void SetState(PlotRecord* pPlot, int32_t nState) {
+  pPlot->nState = nState;
+  pPlot->nTimeInState = 0;
+  MarkBarWorldChanged();
+}
+
+// State 0 with its time and the idle time cleared: the end of an icon or a breakdown.
+void ClearToNormal(PlotRecord* pPlot) {
+  SetState(pPlot, kStateNormal);
+  pPlot->nIdleTime = 0;
+}
+
+// The time a model-21 plot waits before its royalty check shows.
+uint32_t RoyaltyWaitMs() {
+  const int64_t n = std::max(0, g_LevelStats.m_anCounters[kStatRoyaltyChecks]);
+  const int64_t nStep = n <= 2 ? 15000 : n <= 6 ? 10000 : 5000;
+  return static_cast<uint32_t>(std::min(kRoyaltyBaseMs + n * nStep, kRoyaltyMaxMs));
+}
+
+// The plot's trouble is gone: it returns to Normal and the appeal follows the plot as it now is.
+void ResolveTrouble(PlotRecord* pPlot) {
+  ReturnPlotToNormal(pPlot);
+  g_nAppeal = UpdatePlotAppeal();
+}
+
+bool RentCycleEnding() {
+  const TimedOrder& rent = g_Player.m_Orders[kOrderRent];
+  return rent.nElapsed >= rent.nDuration || rent.nDuration - rent.nElapsed < kMailEndsBeforeRentMs;
+}
+
+}  // namespace
+
 void ReturnPlotToNormal(PlotRecord* pPlot) {
-  (void)pPlot;
+  if (pPlot == nullptr)
+    return;
+  if (pPlot->nState != kStateForSale)
+    pPlot->nIdleTime = 0;
+  else if (pPlot->nIdleTime > kIdleKeptAfterSaleMs)
+    pPlot->nIdleTime -= kIdleKeptAfterSaleMs;
+  SetState(pPlot, kStateNormal);
+}
+
+void UpdatePlot(PlotRecord* pPlot) {
+  if (pPlot == nullptr || pPlot->nPlot < 0)
+    return;
+  const uint32_t nDelta = static_cast<uint32_t>(std::max(0, g_FrameDelta));
+  const bool bTutorial = CLevelMgr::IsTrackOneTownOne();
+  HouseRecord& house = pPlot->House;
+
+  house.nAge += nDelta;
+  pPlot->nTimeInState += nDelta;
+  if (pPlot->nState == kStateNormal || pPlot->nState == kStateForSale)
+    pPlot->nIdleTime += nDelta;
+
+  int64_t nInterval = int64_t{g_LevelMgr.GetDamageHouseIntervalSecs()} * 1000;
+  if (g_GoalMgr.AreRequiredGoalsMetExceptRent())
+    nInterval += kGoalsMetDamageGraceMs;
+  pPlot->nDamageInterval = Kiv_ClampToInt32(nInterval);
+
+  pPlot->nMarketHoldOff = pPlot->nMarketHoldOff > nDelta ? pPlot->nMarketHoldOff - nDelta : 0;
+
+  if (pPlot->nState == kStateOffer && !bTutorial && !IsSelected(pPlot) && pPlot->nTimeInState > kOfferLapseMs)
+    SetState(pPlot, kStateForSale);
+
+  if (pPlot->nState == kStateForSale && house.nOwner == 0 && !bTutorial && !IsSelected(pPlot) &&
+      pPlot->nTimeInState > (pPlot->Prime > 0 ? kPrimeMarketTimeoutMs : kMarketTimeoutMs)) {
+    if (house.bRundown)
+      SetState(pPlot, kStateRundown);
+    else
+      ReturnPlotToNormal(pPlot);
+    g_EventMgr.DelayEventsUntil(kEventsHeldMs);
+  }
+
+  if (pPlot->nState == kStateDamaged && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsCompoundDamage))
+    UpdateCompoundDamage(&house, pPlot->nTimeInState);
+
+  if (pPlot->nState == kStateMail && RentCycleEnding()) {
+    ClearToNormal(pPlot);
+    g_EventMgr.DelayEventsUntil(kEventsHeldMs);
+  }
+
+  const int32_t nKind = GetHouseKind(&house);
+  if (nKind == kHouseKindPark && pPlot->nState == kStateNormal && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsDirtyParks))
+    CheckParkDirtyEvent(&house, pPlot, pPlot->nTimeInState);
+
+  if (pPlot->nState == kStateParkDirty && IsModelOwnedIdle(kCleaningService))
+    ResolveTrouble(pPlot);
+
+  if (nKind == kHouseKindShop && pPlot->nState == kStateNormal && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsHelpWanted))
+    CheckHelpWantedEvent(&house, pPlot, pPlot->nTimeInState);
+
+  if (pPlot->nState == kStateHelpWanted && IsModelOwnedIdle(kStaffingService)) {
+    ResolveTrouble(pPlot);
+    if (StartShopServingJob(pPlot))
+      pPlot->Job.nElapsed = house.nSavedJobTime;
+    house.nSavedJobTime = 0;
+    if (IsSelected(pPlot))
+      OpenPlotBarMenu(pPlot, true);
+  }
+
+  if (pPlot->nState == kStatePowerBroken && IsModelOwnedIdle(kPowerService)) {
+    ClearToNormal(pPlot);
+    if (IsSelected(pPlot))
+      OpenPlotBarMenu(pPlot, true);
+  }
+
+  if (RemapModelID(house.nModel) == kRoyaltyModel && pPlot->nState == kStateNormal && !IsSelected(pPlot) &&
+      pPlot->nTimeInState >= RoyaltyWaitMs())
+    SetState(pPlot, kStateRoyalty);
+
+  if (pPlot->nState == kStateRoyalty && pPlot->nTimeInState >= kRoyaltyShownMs)
+    ClearToNormal(pPlot);
+
+  if (pPlot->Job.nType == kJobDemolish && pPlot->Job.bStarted) {
+    const int32_t nModel = RemapModelID(house.nModel);
+    if (nModel == kSpeedingService && house.bLightning200) {
+      house.bLightning200 = false;
+      MarkBarWorldChanged();
+    } else if (nModel == kPowerService && house.bLightning207) {
+      house.bLightning207 = false;
+      MarkBarWorldChanged();
+    }
+  }
+
+  if ((pPlot->nState == kStateRowdy && IsModelOwnedIdle(kRowdyService)) ||
+      (pPlot->nState == kStateSmoking && IsModelOwnedIdle(kSmokingService)) ||
+      (pPlot->nState == kStateEmergency && IsModelOwnedIdle(kMedicalService)))
+    ResolveTrouble(pPlot);
+
+  if (AdvancePlotJob(&pPlot->Job))
+    CompletePlotJob(pPlot);
 }

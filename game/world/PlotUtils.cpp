@@ -1,17 +1,31 @@
-// Path points and map decoration sprites.
+// Small operations on plots: flipping from the market, pending appeal, paths, decoration sprites, hiring.
 #include "game/world/PlotUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
+#include "Src/core/KivIntRange.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/MapQueries.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/StructureRules.h"
 
 namespace {
 
 constexpr int32_t kMapSpriteShownBelowX = -998;
+constexpr int32_t kOwnerPlayer = 1;
+constexpr int32_t kStateForSale = 3;
+constexpr int32_t kStateOffer = 7;
+
+int32_t ModelAppeal(int32_t nModel) {
+  return IsModelDefined(nModel) ? GetHouseData(nModel)->nAppeal : 0;
+}
 
 void CopyUpper(char* pszDest, size_t nSize, const char* pszSource) {
   size_t n = 0;
@@ -60,12 +74,47 @@ void ShowMapSprite(int32_t nEntry) {
   entry.bShown = true;
 }
 
-bool CanFlipHouseForSale(const PlotRecord*) {
-  return false;
+bool CanFlipHouseForSale(const PlotRecord* pPlot) {
+  if (pPlot == nullptr || pPlot->House.nOwner == kOwnerPlayer ||
+      (pPlot->nState != kStateForSale && pPlot->nState != kStateOffer))
+    return false;
+  PlotJobCost cost;
+  if (!GetFlipJobCost(pPlot, &cost))
+    return false;
+  return g_Player.m_nMoney >= cost.nValue && g_Player.GetFreeWorkers() >= cost.nWorkers &&
+         CountHouseUpgrades(&pPlot->House) == 0;
 }
 
-int32_t GetPendingAppealChange(const PlotRecord*) {
-  return 0;
+int32_t GetPendingAppealChange(const PlotRecord* pPlot) {
+  if (pPlot == nullptr || CountPlotsWithAnyJob() == 0)
+    return 0;
+  PlotRecord* neighbours[kMaxPlots];
+  const int32_t nNeighbours = FindNeighbourPlots(pPlot, neighbours);
+  int64_t nChange = 0;
+  for (int32_t i = 0; i < nNeighbours; ++i) {
+    const PlotRecord& other = *neighbours[i];
+    switch (other.Job.nType) {
+      case kJobConstruct:
+        nChange += ModelAppeal(other.Job.nData);
+        break;
+      case kJobDemolish:
+        nChange -= ModelAppeal(other.House.nModel);
+        break;
+      case kJobStaffShop:
+        nChange -= other.House.nAppeal;
+        break;
+      default:
+        break;
+    }
+  }
+  return Kiv_ClampToInt32(nChange);
 }
 
-void AddWorkers(int32_t) {}
+void AddWorkers(int32_t n) {
+  // A negative count is no hire: it would take workers away and count a negative total.
+  if (n <= 0 || g_Player.m_nWorkers >= kMaxWorkers)
+    return;
+  const int32_t nAdded = std::min(n, kMaxWorkers - std::max(0, g_Player.m_nWorkers));
+  CountStat(kStatWorkersEarned, nAdded);
+  g_Player.m_nWorkers += nAdded;
+}
