@@ -48,3 +48,26 @@ bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent) {
 void PlayHouseDamageCompoundSound() {
   g_SoundCueCalls.emplace_back("PlayHouseDamageCompoundSound");
 }
+
+void PlayHouseForSaleUnlistSound() {
+  g_SoundCueCalls.emplace_back("PlayHouseForSaleUnlistSound");
+}
+
+void PlayHouseBuyPermitSound() {
+  g_SoundCueCalls.emplace_back("PlayHouseBuyPermitSound");
+}
+
+bool PlayNamedSound(const char* pszName) {
+  g_SoundCueCalls.push_back(std::string("PlayNamedSound ") + (pszName != nullptr ? pszName : ""));
+  return false;
+}
+
+bool HasNamedSound(const char* pszName) {
+  (void)pszName;
+  return false;
+}
+
+bool StopJobSoundIfUnused(int32_t nType) {
+  g_SoundCueCalls.push_back("StopJobSoundIfUnused " + std::to_string(nType));
+  return false;
+}

@@ -22,5 +22,15 @@ void StopJobSounds();
 bool PlayJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);
 bool FadeJobSound(const PlotRecord* pPlot, int32_t nLevelPercent);
 
+// A named effect under the cue rule; whether the sound table holds a name.
+bool PlayNamedSound(const char* pszName);
+bool HasNamedSound(const char* pszName);
+// Fades out a job type's looping sound unless another plot still runs a job of that type.
+bool StopJobSoundIfUnused(int32_t nType);
+
 // The cue of a house's damage compounding one stage further.
 void PlayHouseDamageCompoundSound();
+
+// The house cues of the market: a house taken off sale, a house permit bought.
+void PlayHouseForSaleUnlistSound();
+void PlayHouseBuyPermitSound();
