@@ -1,6 +1,7 @@
 // Stand-in for the level manager.
 #include "game/standins/LevelMgr.h"
 
+#include "game/management/TownMgr.h"
 #include "game/standins/PlayState.h"
 
 constinit CLevelMgr g_LevelMgr;
@@ -27,4 +28,9 @@ int32_t CLevelMgr::GetTrack() const {
 
 void CLevelMgr::ResetForTests() {
   *this = CLevelMgr();
+}
+
+int32_t GetCurrentTownTreeModelId() {
+  const CTown* pTown = g_TownMgr.FindTownOfLevel(g_nCurrentLevel);
+  return pTown != nullptr ? pTown->m_nTreeModelID : 0;
 }

@@ -44,3 +44,6 @@ public:
 };
 
 extern CLevelMgr g_LevelMgr;
+
+// The tree model of the town that holds the current level; 0 when no town holds it.
+int32_t GetCurrentTownTreeModelId();

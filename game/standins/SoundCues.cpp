@@ -71,3 +71,23 @@ bool StopJobSoundIfUnused(int32_t nType) {
   g_SoundCueCalls.push_back("StopJobSoundIfUnused " + std::to_string(nType));
   return false;
 }
+
+void PlayJobDriveStartSound() {
+  g_SoundCueCalls.emplace_back("PlayJobDriveStartSound");
+}
+
+void PlayFireDriveStartSound() {
+  g_SoundCueCalls.emplace_back("PlayFireDriveStartSound");
+}
+
+void PlayPoliceDriveStartSound() {
+  g_SoundCueCalls.emplace_back("PlayPoliceDriveStartSound");
+}
+
+void PlayMedicDriveStartSound() {
+  g_SoundCueCalls.emplace_back("PlayMedicDriveStartSound");
+}
+
+void PlayWorkerArriveSound() {
+  g_SoundCueCalls.emplace_back("PlayWorkerArriveSound");
+}

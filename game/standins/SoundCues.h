@@ -28,6 +28,13 @@ bool HasNamedSound(const char* pszName);
 // Fades out a job type's looping sound unless another plot still runs a job of that type.
 bool StopJobSoundIfUnused(int32_t nType);
 
+// The workers' trucks: leaving (by kind of job) and arriving.
+void PlayJobDriveStartSound();
+void PlayFireDriveStartSound();
+void PlayPoliceDriveStartSound();
+void PlayMedicDriveStartSound();
+void PlayWorkerArriveSound();
+
 // The cue of a house's damage compounding one stage further.
 void PlayHouseDamageCompoundSound();
 

@@ -1,324 +1,1091 @@
 // Plot jobs: costs, starts, the job clock and completion.
 #include "game/world/PlotJobs.h"
 
-#include "game/world/MapTypes.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "Src/core/KivLog.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameStats.h"
+#include "game/management/UserMgr.h"
+#include "game/standins/Bar.h"
+#include "game/standins/LevelMgr.h"
+#include "game/standins/PlayState.h"
+#include "game/standins/SoundCues.h"
+#include "game/standins/WorldStandins.h"
+#include "game/world/HardhatDrive.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/MapQueries.h"
+#include "game/world/Player.h"
+#include "game/world/PlotUpdate.h"
+#include "game/world/Sales.h"
+#include "game/world/StructureRules.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// The state each job puts its plot into.
+constexpr int32_t kStateDamaged = 1;
+constexpr int32_t kStateForSale = 3;
+constexpr int32_t kStateRepairing = 2;
+constexpr int32_t kStateUpgrading = 4;
+constexpr int32_t kStateDemolishing = 5;
+constexpr int32_t kStateConstructing = 6;
+constexpr int32_t kStateInspecting = 10;
+constexpr int32_t kStatePainting = 11;
+constexpr int32_t kStateLandscaping = 12;
+constexpr int32_t kStateHelpWanted = 13;
+constexpr int32_t kStateParkDirty = 14;
+constexpr int32_t kStateCleaningPark = 15;
+constexpr int32_t kStateStaffingShop = 16;
+constexpr int32_t kStateRundown = 18;
+constexpr int32_t kStateRestoring = 19;
+constexpr int32_t kStatePowerBreakdown = 27;
+constexpr int32_t kStateRepairingPower = 28;
+constexpr int32_t kStateUpgradingShop = 29;
+constexpr int32_t kStateReforesting = 30;
+constexpr int32_t kStateHarvesting = 31;
+constexpr int32_t kStateStaging = 32;
+constexpr int32_t kStateAppraising = 33;
+constexpr int32_t kStateFlipping = 34;
+
+// Sub-states of the play state in which jobs run: playing, and the wait for running jobs once goals are met.
+constexpr int32_t kSubStatePlaying = 2;
+constexpr int32_t kSubStateGoalsMet = 5;
+
+// Service models.
+constexpr int32_t kModelSpeedService = 200;
+constexpr int32_t kModelLandscapeService = 202;
+constexpr int32_t kModelStagingService = 203;
+constexpr int32_t kModelBank = 204;
+constexpr int32_t kModelStaffingService = 206;
+constexpr int32_t kModelPowerService = 207;
+constexpr int32_t kModelOldBank = 18;
+constexpr int32_t kModelSalvageYard = 19;
+// From this model on a construction ends with the model's own cue.
+constexpr int32_t kFirstModelWithReadyCue = 204;
+// Models whose built count and first-time flag the records keep.
+constexpr int32_t kBuiltCountModels = 128;
+constexpr int32_t kFirstTimeModels = 50;
+constexpr int32_t kJobDoneItems = 28;
+constexpr int32_t kLevelWithHousePermit = 999;
+
+constexpr int32_t kTutorialJobSeconds = 7;
+constexpr int32_t kTutorialUpgradeSeconds = 6;
+constexpr double kSpeedServiceFactor = 0.8;
+// The fixed staffing job and the flip's triple when the table leaves it empty.
+constexpr int32_t kStaffShopWorkers = 1;
+constexpr int32_t kStaffShopSeconds = 3;
+constexpr int32_t kDefaultFlipWorkers = 2;
+constexpr int32_t kDefaultFlipSeconds = 5;
+constexpr int32_t kOldBankMoneyPerHouse = 1000;
+constexpr int32_t kOldBankMaterials = 500;
+constexpr int32_t kSalvageFactor = 3;
+constexpr int32_t kMsPerSecond = 1000;
+// The space key in cheat mode, and the goals-met wait, run jobs this many frames' worth faster.
+constexpr uint64_t kCheatExtraFrames = 7;
+constexpr uint64_t kGoalsMetExtraFrames = 8;
+
+// Statistics words of the three records.
+constexpr int32_t kStatConstructions = 3;
+constexpr int32_t kStatDemolitions = 4;
+constexpr int32_t kStatRepairs = 5;
+constexpr int32_t kStatUpgrades = 6;
+constexpr int32_t kStatInspections = 10;
+constexpr int32_t kStatPaintJobs = 12;
+constexpr int32_t kStatLandscapeJobs = 13;
+constexpr int32_t kStatParkCleanings = 14;
+constexpr int32_t kStatShopStaffings = 15;
+constexpr int32_t kStatRestorations = 17;
+constexpr int32_t kStatHarvests = 27;
+constexpr int32_t kStatReforestations = 28;
+constexpr int32_t kStatStagings = 29;
+constexpr int32_t kStatAppraisals = 30;
+constexpr int32_t kStatFlips = 31;
+constexpr int32_t kStatBuiltPerModel = 35;
+constexpr int32_t kStatFlipsPerBedroomModel = 163;
+
+// How a job is paid.
+enum class Payment { kNothing, kMaterials, kMoney };
+
+bool IsTutorial() {
+  return CLevelMgr::IsTrackOneTownOne();
+}
+
+bool IsSpaceHeld() {
+  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+  return pWindows != nullptr && (pWindows->GetAsyncKeyState(plat::VK_SPACE) & 0x8000) != 0;
+}
+
+int32_t PlotKind(const PlotRecord* pPlot) {
+  return GetHouseKind(&pPlot->House);
+}
+
+bool IsEmptyLot(const PlotRecord* pPlot) {
+  const int32_t nKind = PlotKind(pPlot);
+  return nKind == kHouseKindLot || nKind == kHouseKindNone;
+}
+
+// The triple of a slot of the plot's model, or of another model.
+bool ReadTriple(int32_t nModel, int32_t nSlot, PlotJobCost* pCost) {
+  const HouseJobTriple* pTriple = GetHouseJob(nModel, nSlot);
+  if (pTriple == nullptr)
+    return false;
+  pCost->nWorkers = pTriple->nWorkers;
+  pCost->nSeconds = pTriple->nSeconds;
+  pCost->nMaterials = pTriple->nMaterials;
+  pCost->bServiceOwned = true;
+  pCost->nValue = 0;
+  return true;
+}
+
+bool ReadPlotTriple(const PlotRecord* pPlot, int32_t nKind, int32_t nSlot, PlotJobCost* pCost) {
+  if (pPlot == nullptr || pCost == nullptr)
+    return false;
+  if (nKind != kHouseKindNone && PlotKind(pPlot) != nKind)
+    return false;
+  return ReadTriple(pPlot->House.nModel, nSlot, pCost);
+}
+
+// The speeding service shortens the job; the tutorial fixes its length instead.
+void ApplyTimeModifiers(PlotJobCost* pCost, int32_t nServiceModel, int32_t nTutorialSeconds) {
+  if (IsModelOwned(nServiceModel))
+    pCost->nSeconds = static_cast<int32_t>(pCost->nSeconds * kSpeedServiceFactor);
+  if (nTutorialSeconds > 0 && IsTutorial())
+    pCost->nSeconds = nTutorialSeconds;
+}
+
+// A model-19 plot of the player's, or its partnership.
+bool OwnsSalvageYard() {
+  if (IsPartnershipOwned(kModelSalvageYard))
+    return true;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
+    const PlotRecord& plot = g_MapMgr.m_Plots[i];
+    if (plot.nPlot >= 0 && plot.House.nOwner == 1 && plot.House.nModel == kModelSalvageYard)
+      return true;
+  }
+  return false;
+}
+
+int32_t GetCurrentTreeModel() {
+  return GetCurrentTownTreeModelId();
+}
+
+// What a start needs besides the common steps.
+struct JobStart {
+  int32_t nType = kJobNone;
+  int32_t nState = 0;
+  int32_t nData = 0;
+  Payment payment = Payment::kNothing;
+  bool bCheckOwner = true;
+  bool bUseFast = true;
+};
+
+// Steps 2 to 4 of the common start: the cost answered, workers and payment at hand.
+bool CanPay(const PlotJobCost& cost, Payment payment) {
+  if (!cost.bServiceOwned)
+    return false;
+  if (g_Player.GetFreeWorkers() < cost.nWorkers)
+    return false;
+  if (payment == Payment::kMaterials)
+    return g_Player.m_nMaterials >= cost.nMaterials;
+  if (payment == Payment::kMoney)
+    return g_Player.m_nMoney >= cost.nMaterials;
+  return true;
+}
+
+bool IsFreePlayerPlot(const PlotRecord* pPlot, bool bCheckOwner) {
+  return pPlot != nullptr && pPlot->nPlot >= 0 && pPlot->Job.nType == kJobNone &&
+         (!bCheckOwner || pPlot->House.nOwner == 1);
+}
+
+// Steps 5 to 8 of the common start; the checks have passed.
+bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start) {
+  const bool bFast = start.bUseFast && g_bFastWorkers;
+  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData,
+                    static_cast<uint32_t>(std::max(cost.nSeconds, 0)) * kMsPerSecond, cost.nWorkers, bFast))
+    return false;
+  if (start.payment == Payment::kMaterials) {
+    if (!SpendMaterials(cost.nMaterials)) {
+      ClearPlotJob(pPlot);
+      return false;
+    }
+    CountStat(kStatMaterialsSpent, cost.nMaterials);
+  } else if (start.payment == Payment::kMoney) {
+    if (!SpendMoney(cost.nMaterials)) {
+      ClearPlotJob(pPlot);
+      return false;
+    }
+  }
+  pPlot->nState = start.nState;
+  pPlot->nTimeInState = 0;
+  MarkBarWorldChanged();
+  StartHardhatDrive(pPlot);
+  return true;
+}
+
+void CountStatGameAndLevel(int32_t nWord) {
+  CGameStats* records[] = {&g_GameStats, &g_LevelStats};
+  for (CGameStats* pStats : records) {
+    if (nWord < kGameStatsCounters)
+      ++pStats->m_anCounters[nWord];
+  }
+}
+
+void MarkModelBuilt(int32_t nModel) {
+  if (nModel >= 0 && nModel < kBuiltCountModels)
+    CountStat(kStatBuiltPerModel + nModel, 1);
+  if (nModel >= 0 && nModel < kFirstTimeModels) {
+    g_CurrentUser.FirstTimeFlags[nModel] = 1;
+    g_CurrentUser.UserBlockDirty = 1;
+  }
+}
+
+// The structure a job leaves: a new record of the model for the same plot and owner.
+void PlaceStructure(PlotRecord* pPlot, int32_t nModel) {
+  const int32_t nOwner = pPlot->House.nOwner;
+  if (CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner))
+    return;
+  // The bare lot need not be in the table; any other model was checked at the start.
+  if (nModel != 0) {
+    g_Log.Printf("PlaceStructure() - model %d has no house data, plot %d keeps its structure\n", nModel, pPlot->nPlot);
+    return;
+  }
+  {
+    InitHouseRecord(&pPlot->House);
+    pPlot->House.nPlot = pPlot->nPlot;
+    pPlot->House.nOwner = nOwner;
+  }
+}
+
+bool HasReadyCue(int32_t nModel, char* pszName, size_t nSize) {
+  std::snprintf(pszName, nSize, "GAME_HOUSE_READY_MODEL%02d", nModel);
+  return HasNamedSound(pszName);
+}
+
+// The cue that tells the player the job is done.
+void PlayJobDoneCue(PlotRecord* pPlot, int32_t nType, int32_t nModel) {
+  if (nType == kJobBankInterest || nType == kJobShopServing) {
+    StartCollectRentAni(pPlot);
+    return;
+  }
+  const char* pszCue = "GAME_HOUSE_DOORBELL";
+  char szReady[64];
+  switch (nType) {
+    case kJobDemolish:
+      pszCue = "GAME_HOUSE_REVERSE";
+      break;
+    case kJobConstruct:
+      if (nModel >= kFirstModelWithReadyCue) {
+        if (HasReadyCue(nModel, szReady, sizeof(szReady)))
+          pszCue = szReady;
+        else if (GetModelKind(nModel) == kHouseKindPower)
+          pszCue = "GAME_HOUSE_POWERCHARGE";
+        else
+          pszCue = "GAME_HOUSE_ELEVATOR";
+      }
+      break;
+    case kJobPowerRepair:
+      pszCue = "GAME_HOUSE_BREAKDOWNFIXED";
+      break;
+    case kJobAssignTechs:
+      pszCue = "GAME_HOUSE_POWERCHARGE";
+      break;
+    case kJobShopUpgrade:
+      pszCue = "GAME_HOUSE_ELEVATOR";
+      break;
+    default:
+      break;
+  }
+  PlayNamedSound(pszCue);
+  StartHouseSplash(pPlot);
+}
+
+bool RefreshesImage(int32_t nType) {
+  switch (nType) {
+    case kJobConstruct:
+    case kJobDemolish:
+    case kJobPaint:
+    case kJobLandscape:
+    case kJobRestore:
+    case kJobReforest:
+    case kJobHarvest:
+    case kJobAppraise:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsBankModel(int32_t nModel) {
+  return nModel == kModelBank || nModel == kModelOldBank;
+}
+
+}  // namespace
+
+// --- The job record ---
 
 bool StartPlotJob(PlotJob* pJob, int32_t nType, int32_t nPlot, int32_t nData, uint32_t nDurationMs, int32_t nWorkers,
                   bool bFast) {
-  (void)pJob;
-  (void)nType;
-  (void)nPlot;
-  (void)nData;
-  (void)nDurationMs;
-  (void)nWorkers;
-  (void)bFast;
-  return false;
+  // Type 16 and types past 24 have no completion, so such a job would hold its plot for good.
+  if (pJob == nullptr || nPlot < 0 || nType <= kJobNone || nType > kMaxJobType || nType == kJobUnused16)
+    return false;
+  pJob->nPlot = nPlot;
+  pJob->nType = nType;
+  pJob->nData = nData;
+  pJob->nWorkers = nWorkers;
+  pJob->nDuration = bFast ? nDurationMs / 2 : nDurationMs;
+  pJob->nElapsed = 0;
+  pJob->bStarted = false;
+  pJob->nDisplaySprite = 0;
+  pJob->nArrivals = 0;
+  pJob->nArrivalsShown = 0;
+  pJob->bFast = bFast;
+  pJob->nSerial = g_MapMgr.m_nJobSerial++;
+  return true;
 }
 
 bool AdvancePlotJob(PlotJob* pJob) {
-  (void)pJob;
-  return false;
+  if (pJob == nullptr || pJob->nType == kJobNone || !pJob->bStarted)
+    return false;
+  if (g_nPlaySubState != kSubStatePlaying && g_nPlaySubState != kSubStateGoalsMet)
+    return false;
+  if (pJob->nElapsed < pJob->nDuration) {
+    const uint64_t nDelta = static_cast<uint64_t>(std::max(g_FrameDelta, 0));
+    uint64_t nElapsed = pJob->nElapsed + nDelta;
+    if (g_bCheatMode && IsSpaceHeld())
+      nElapsed += kCheatExtraFrames * nDelta;
+    if (g_nPlaySubState == kSubStateGoalsMet)
+      nElapsed += kGoalsMetExtraFrames * nDelta;
+    pJob->nElapsed = static_cast<uint32_t>(std::min<uint64_t>(nElapsed, UINT32_MAX));
+  }
+  return pJob->nElapsed >= pJob->nDuration;
 }
 
 int32_t GetJobProgressPercent(const PlotJob* pJob) {
-  (void)pJob;
-  return 0;
+  if (pJob == nullptr || pJob->nElapsed >= pJob->nDuration)
+    return 100;
+  if (pJob->nElapsed == 0)
+    return 0;
+  // 64 bits: elapsed x 100 overflows 32 bits for jobs past 43 seconds' worth of ms x 10^3.
+  const uint64_t nScaled = static_cast<uint64_t>(pJob->nElapsed) * 100u;
+  return static_cast<int32_t>((nScaled + pJob->nDuration / 2) / pJob->nDuration);
 }
 
 bool IsPlotJobShown(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  return pPlot != nullptr && pPlot->Job.nType != kJobNone && pPlot->Job.bStarted;
 }
 
 bool IsPlotJobBackground(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  return pPlot != nullptr && (pPlot->Job.nType == kJobBankInterest || pPlot->Job.nType == kJobShopServing);
 }
 
+// --- Costs ---
+
 bool GetRepairJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobRepair, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
+  const int32_t nStage = std::clamp(pPlot->House.nCompoundStage, 0, kMaxCompoundStage);
+  if (nStage > 0)
+    pCost->nMaterials = PercentStep(pCost->nMaterials, 100 + 20 * nStage, 5);
+  if (nStage == kMaxCompoundStage)
+    ++pCost->nWorkers;
+  return true;
 }
 
 bool GetConstructJobCost(const PlotRecord* pPlot, int32_t nModel, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)nModel;
-  (void)pCost;
-  return false;
+  if (pPlot == nullptr || pCost == nullptr || !IsEmptyLot(pPlot) || !ReadTriple(nModel, kHouseJobConstruct, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
+  return true;
 }
 
 bool GetUpgradeJobCost(const PlotRecord* pPlot, int32_t nIndex, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)nIndex;
-  (void)pCost;
-  return false;
+  if (nIndex < 0 || nIndex >= kHouseUpgradeSlots ||
+      !ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobUpgrade1 + nIndex, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialUpgradeSeconds);
+  return true;
 }
 
 bool GetDemolishJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (pPlot == nullptr || PlotKind(pPlot) == kHouseKindLot ||
+      !ReadPlotTriple(pPlot, kHouseKindNone, kHouseJobDemolish, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
+  return true;
 }
 
 bool GetInspectionJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobInspection, pCost))
+    return false;
+  pCost->nMaterials = 0;
+  pCost->bServiceOwned = CountOwnedModel(kModelSpeedService) > 0;
+  return true;
 }
 
 bool GetPaintJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  return ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobPaint, pCost);
 }
 
 bool GetLandscapeJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobLandscape, pCost))
+    return false;
+  pCost->bServiceOwned = IsModelOwned(kModelLandscapeService);
+  return true;
 }
 
 bool GetCleanParkJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindPark, kHouseJobRepair, pCost))
+    return false;
+  pCost->nMaterials = 0;
+  return true;
 }
 
 bool GetStaffShopJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (pPlot == nullptr || pCost == nullptr || PlotKind(pPlot) != kHouseKindShop)
+    return false;
+  *pCost = PlotJobCost{kStaffShopWorkers, kStaffShopSeconds, 0, true, 0};
+  return true;
 }
 
 bool GetRestoreJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindNone, kHouseJobRestore, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
+  return true;
 }
 
 bool GetPowerRepairJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindPower, kHouseJobRepair, pCost))
+    return false;
+  ApplyTimeModifiers(pCost, kModelPowerService, 0);
+  return true;
 }
 
 bool GetShopUpgradeJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindShop, kHouseJobUpgrade1, pCost))
+    return false;
+  pCost->bServiceOwned = IsModelOwned(kModelStaffingService);
+  return true;
 }
 
 bool GetReforestJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (pPlot == nullptr || pCost == nullptr || !IsEmptyLot(pPlot))
+    return false;
+  return ReadTriple(GetCurrentTreeModel(), kHouseJobReforest, pCost);
 }
 
 bool GetHarvestJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindTree, kHouseJobHarvest, pCost))
+    return false;
+  pCost->nMaterials = 0;
+  return true;
 }
 
 bool GetStageJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobStage, pCost))
+    return false;
+  pCost->bServiceOwned = IsModelOwned(kModelStagingService);
+  return true;
 }
 
 bool GetAppraiseJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobAppraise, pCost))
+    return false;
+  pCost->nMaterials = 0;
+  pCost->bServiceOwned = IsModelOwned(kModelStagingService);
+  return true;
 }
 
 bool GetFlipJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  (void)pPlot;
-  (void)pCost;
-  return false;
+  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobFlip, pCost))
+    return false;
+  if (pCost->nWorkers == 0)
+    pCost->nWorkers = kDefaultFlipWorkers;
+  if (pCost->nSeconds == 0)
+    pCost->nSeconds = kDefaultFlipSeconds;
+  pCost->nValue = GetHouseValue(&pPlot->House, 0);
+  pCost->nMaterials = pCost->nValue;
+  return true;
 }
 
+// --- Starts ---
+
+namespace {
+
+// The checks of each start, shared by the start and its Can twin; fills in the cost and the start's terms.
+bool CheckRepair(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse ||
+      pPlot->House.nDamageCategory == kDamageNone || pPlot->House.nDamageFlag >= 2 || !GetRepairJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobRepair, kStateRepairing, pPlot->House.nDamageCategory, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckConstruct(const PlotRecord* pPlot, int32_t nModel, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || !IsModelDefined(nModel) || !GetConstructJobCost(pPlot, nModel, pCost))
+    return false;
+  *pStart = JobStart{kJobConstruct, kStateConstructing, nModel, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse || pPlot->nState == kStateDamaged ||
+      IsHouseFullyUpgraded(&pPlot->House))
+    return false;
+  const int32_t nIndex = CountHouseUpgrades(&pPlot->House);
+  if (nIndex >= kHouseUpgradeSlots)
+    return false;
+  if (g_nCurrentLevel >= kLevelWithHousePermit && nIndex == kHouseUpgradeSlots - 1 && !pPlot->House.bPermit)
+    return false;
+  if (!GetUpgradeJobCost(pPlot, nIndex, pCost))
+    return false;
+  *pStart = JobStart{kJobUpgrade, kStateUpgrading, 0, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckDemolish(const PlotRecord* pPlot, bool bAcceptBackground, PlotJobCost* pCost, JobStart* pStart) {
+  if (pPlot == nullptr || pPlot->nPlot < 0 || pPlot->House.nOwner != 1)
+    return false;
+  if (pPlot->Job.nType != kJobNone) {
+    const bool bBackgroundHolder = PlotKind(pPlot) == kHouseKindShop || IsBankModel(pPlot->House.nModel);
+    if (!bAcceptBackground || !bBackgroundHolder || !IsPlotJobBackground(pPlot))
+      return false;
+  }
+  if (!GetDemolishJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobDemolish, kStateDemolishing, 0, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckInspection(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse || pPlot->House.bInspected ||
+      !GetInspectionJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobInspect, kStateInspecting, 0, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckPaint(const PlotRecord* pPlot, int32_t nColour, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || !GetPaintJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobPaint, kStatePainting, nColour, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckLandscape(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bLandscaped || !GetLandscapeJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobLandscape, kStateLandscaping, 0, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckCleanPark(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kStateParkDirty || !GetCleanParkJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobCleanPark, kStateCleaningPark, 0, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckStaffShop(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kStateHelpWanted || !GetStaffShopJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobStaffShop, kStateStaffingShop, 0, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckRestore(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || !pPlot->House.bRundown || pPlot->nState != kStateRundown ||
+      !GetRestoreJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobRestore, kStateRestoring, 0, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckPowerRepair(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  // The plant is repaired whoever owns it.
+  if (!IsFreePlayerPlot(pPlot, false) || pPlot->nState != kStatePowerBreakdown || !GetPowerRepairJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobPowerRepair, kStateRepairingPower, 0, Payment::kMaterials, false, false};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckShopUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  // The shop's serving job is replaced, so a running job is no hindrance.
+  if (pPlot == nullptr || pPlot->nPlot < 0 || pPlot->House.nOwner != 1 || pPlot->nState != kPlotStateIdle ||
+      !GetShopUpgradeJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobShopUpgrade, kStateUpgradingShop, 0, Payment::kMaterials};
+  return CanPay(*pCost, Payment::kMaterials);
+}
+
+bool CheckReforest(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || !GetReforestJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobReforest, kStateReforesting, GetCurrentTreeModel(), Payment::kMoney};
+  return CanPay(*pCost, Payment::kMoney);
+}
+
+bool CheckHarvest(const PlotRecord* pPlot, int32_t nChoice, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || !GetHarvestJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobHarvest, kStateHarvesting, nChoice, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckStage(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bStaged || !GetStageJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobStage, kStateStaging, 0, Payment::kMoney};
+  return CanPay(*pCost, Payment::kMoney);
+}
+
+bool CheckAppraise(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bAppraised || !GetAppraiseJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobAppraise, kStateAppraising, 0, Payment::kNothing};
+  return CanPay(*pCost, Payment::kNothing);
+}
+
+bool CheckFlip(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
+  if (!IsFreePlayerPlot(pPlot, false) || pPlot->House.nOwner == 1 || pPlot->nState != kStateForSale ||
+      CountHouseUpgrades(&pPlot->House) != 0 || !GetFlipJobCost(pPlot, pCost))
+    return false;
+  *pStart = JobStart{kJobFlip, kStateFlipping, GetHouseTopValue(&pPlot->House), Payment::kMoney};
+  return CanPay(*pCost, Payment::kMoney);
+}
+
+}  // namespace
+
 bool StartRepairJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckRepair(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartRepairJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckRepair(pPlot, &cost, &start);
 }
 
 bool StartConstructJob(PlotRecord* pPlot, int32_t nModel) {
-  (void)pPlot;
-  (void)nModel;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckConstruct(pPlot, nModel, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartConstructJob(const PlotRecord* pPlot, int32_t nModel) {
-  (void)pPlot;
-  (void)nModel;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckConstruct(pPlot, nModel, &cost, &start);
 }
 
 bool StartUpgradeJob(PlotRecord* pPlot) {
-  (void)pPlot;
+  PlotJobCost cost;
+  JobStart start;
+  if (!CheckUpgrade(pPlot, &cost, &start))
+    return false;
+  const bool bInspected = pPlot->House.bInspected;
+  const bool bAppraised = pPlot->House.bAppraised;
+  pPlot->House.bInspected = false;
+  pPlot->House.bAppraised = false;
+  if (RunStart(pPlot, cost, start))
+    return true;
+  pPlot->House.bInspected = bInspected;
+  pPlot->House.bAppraised = bAppraised;
   return false;
 }
 
 bool CanStartUpgradeJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckUpgrade(pPlot, &cost, &start);
 }
 
 bool StartDemolishJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  if (!CheckDemolish(pPlot, false, &cost, &start) || !RunStart(pPlot, cost, start))
+    return false;
+  if (pPlot->House.nModel == kModelBank)
+    pPlot->House.bBankAdvisor = false;
+  return true;
 }
 
 bool CanStartDemolishJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckDemolish(pPlot, true, &cost, &start);
 }
 
 bool StartInspectionJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckInspection(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartInspectionJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckInspection(pPlot, &cost, &start);
 }
 
 bool StartPaintJob(PlotRecord* pPlot, int32_t nColour) {
-  (void)pPlot;
-  (void)nColour;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckPaint(pPlot, nColour, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartPaintJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckPaint(pPlot, 0, &cost, &start);
 }
 
 bool StartLandscapeJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckLandscape(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartLandscapeJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckLandscape(pPlot, &cost, &start);
 }
 
 bool StartCleanParkJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckCleanPark(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartCleanParkJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckCleanPark(pPlot, &cost, &start);
 }
 
 bool StartStaffShopJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckStaffShop(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartStaffShopJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckStaffShop(pPlot, &cost, &start);
 }
 
 bool StartRestoreJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckRestore(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartRestoreJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckRestore(pPlot, &cost, &start);
 }
 
 bool StartPowerRepairJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckPowerRepair(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartPowerRepairJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckPowerRepair(pPlot, &cost, &start);
 }
 
 bool StartShopUpgradeJob(PlotRecord* pPlot) {
-  (void)pPlot;
+  PlotJobCost cost;
+  JobStart start;
+  if (!CheckShopUpgrade(pPlot, &cost, &start))
+    return false;
+  const PlotJob saved = pPlot->Job;
+  if (RunStart(pPlot, cost, start))
+    return true;
+  pPlot->Job = saved;
   return false;
 }
 
 bool StartReforestJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckReforest(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStartReforestJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckReforest(pPlot, &cost, &start);
 }
 
 bool StartHarvestJob(PlotRecord* pPlot, int32_t nChoice) {
-  (void)pPlot;
-  (void)nChoice;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckHarvest(pPlot, nChoice, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanAffordTreeLotJob(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckHarvest(pPlot, 0, &cost, &start);
 }
 
 bool StartStageHouseJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckStage(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanStageHouse(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckStage(pPlot, &cost, &start);
 }
 
 bool StartAppraiseHouseJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckAppraise(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
 }
 
 bool CanAppraiseHouse(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckAppraise(pPlot, &cost, &start);
 }
 
 bool StartFlipHouseJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  if (!CheckFlip(pPlot, &cost, &start))
+    return false;
+  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData,
+                    static_cast<uint32_t>(std::max(cost.nSeconds, 0)) * kMsPerSecond, cost.nWorkers, g_bFastWorkers))
+    return false;
+  // The house changes hands only once it is paid for.
+  if (!SpendMoney(cost.nValue)) {
+    ClearPlotJob(pPlot);
+    return false;
+  }
+  ChangePlotOwner(1, pPlot);
+  pPlot->nState = kStateFlipping;
+  pPlot->nTimeInState = 0;
+  MarkBarWorldChanged();
+  StartSoldAni(pPlot);
+  StartHardhatDrive(pPlot);
+  return true;
 }
 
 bool CanFlipHouse(const PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  PlotJobCost cost;
+  JobStart start;
+  return CheckFlip(pPlot, &cost, &start);
 }
 
 bool StartBankInterestJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  if (!IsFreePlayerPlot(pPlot, true) || !IsBankModel(pPlot->House.nModel))
+    return false;
+  const int32_t nPeriod = std::max(g_FeatureMgr.m_nBankInterestPeriodInSeconds, 0);
+  if (!StartPlotJob(&pPlot->Job, kJobBankInterest, pPlot->nPlot, 0, static_cast<uint32_t>(nPeriod) * kMsPerSecond, 0,
+                    false))
+    return false;
+  pPlot->Job.bStarted = true;
+  return true;
 }
 
 bool StartShopServingJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindShop)
+    return false;
+  if (!StartPlotJob(&pPlot->Job, kJobShopServing, pPlot->nPlot, 0, kShopServingMs, 0, false))
+    return false;
+  pPlot->Job.bStarted = true;
+  return true;
 }
 
+// --- Completion ---
+
 bool CompletePlotJob(PlotRecord* pPlot) {
-  (void)pPlot;
-  return false;
+  if (pPlot == nullptr)
+    return false;
+  PlotJob& job = pPlot->Job;
+  if (job.nType <= kJobNone || job.nType == kJobUnused16 || job.nType > kMaxJobType || !job.bStarted ||
+      job.nElapsed < job.nDuration)
+    return false;
+
+  const int32_t nType = job.nType;
+  const int32_t nData = job.nData;
+  HouseRecord& house = pPlot->House;
+  bool bRestartBankInterest = false;
+  bool bRestartServing = false;
+  bool bReopenMenu = false;
+
+  switch (nType) {
+    case kJobRepair:
+      house.nDamageCategory = kDamageNone;
+      house.nCompoundStage = 0;
+      CountStat(kStatRepairs, 1);
+      break;
+    case kJobUpgrade: {
+      AddHouseUpgrade(&house);
+      CountStat(kStatUpgrades, 1);
+      const int32_t nItem = GetLastUpgradeId(&house);
+      if (nItem != 0) {
+        CelebrateUpgrade(pPlot);
+        if (nItem > 0 && nItem < kJobDoneItems) {
+          g_CurrentUser.JobDoneFlags[nItem] = 1;
+          g_CurrentUser.UserBlockDirty = 1;
+        }
+      }
+      break;
+    }
+    case kJobConstruct:
+      PlaceStructure(pPlot, nData);
+      CountStat(kStatConstructions, 1);
+      MarkModelBuilt(nData);
+      CelebrateHouseReady(pPlot, nData);
+      if (nData == kModelLandscapeService && CountPlotsOfModel(kModelLandscapeService) == 1)
+        StartLandscapeGlows();
+      bRestartBankInterest = IsBankModel(house.nModel);
+      bRestartServing = GetHouseKind(&house) == kHouseKindShop;
+      bReopenMenu = bRestartBankInterest || bRestartServing;
+      break;
+    case kJobDemolish: {
+      const HouseJobTriple* pDemolish = GetHouseJob(house.nModel, kHouseJobDemolish);
+      int32_t nBack = pDemolish != nullptr ? pDemolish->nMaterials : 0;
+      if (OwnsSalvageYard())
+        nBack *= kSalvageFactor;
+      if (nBack > 0)
+        AddMaterials(nBack);
+      PlaceStructure(pPlot, 0);
+      CountStat(kStatDemolitions, 1);
+      break;
+    }
+    case kJobBankInterest:
+      if (house.nModel == kModelBank) {
+        AddMoney(GetBankInterest(house.bBankAdvisor), true);
+      } else if (house.nModel == kModelOldBank) {
+        AddMoney(kOldBankMoneyPerHouse * CountPlotsOfKind(kHouseKindHouse), true);
+        AddMaterials(kOldBankMaterials);
+      }
+      bRestartBankInterest = true;
+      break;
+    case kJobInspect:
+      house.bInspected = true;
+      CountStat(kStatInspections, 1);
+      break;
+    case kJobPaint:
+      house.nPaintColour = nData;
+      CountStat(kStatPaintJobs, 1);
+      CelebratePaint(pPlot);
+      break;
+    case kJobLandscape:
+      house.bLandscaped = true;
+      CountStat(kStatLandscapeJobs, 1);
+      CelebrateLandscape(pPlot);
+      break;
+    case kJobShopServing:
+      if (GetHouseKind(&house) == kHouseKindShop)
+        AddMoney(GetShopIncome(house.nModel), true);
+      bRestartServing = true;
+      break;
+    case kJobCleanPark:
+      CountStat(kStatParkCleanings, 1);
+      break;
+    case kJobStaffShop:
+      SpendWorkers(1);
+      CountStat(kStatShopStaffings, 1);
+      bRestartServing = true;
+      bReopenMenu = true;
+      break;
+    case kJobRestore:
+      house.bRundown = false;
+      CountStat(kStatRestorations, 1);
+      break;
+    case kJobAssignTechs:
+      house.bHasTech = true;
+      SpendTechs(nData);
+      CountStat(kStatShopStaffings, 1);
+      bReopenMenu = true;
+      break;
+    case kJobShopUpgrade:
+      house.bFancyShop = true;
+      bRestartServing = true;
+      bReopenMenu = true;
+      break;
+    case kJobReforest:
+      PlaceStructure(pPlot, nData);
+      CountStat(kStatReforestations, 1);
+      MarkModelBuilt(nData);
+      CelebrateHouseReady(pPlot, nData);
+      break;
+    case kJobHarvest: {
+      const HouseData* pData = GetHouseData(house.nModel);
+      if (pData != nullptr) {
+        if (nData == 0)
+          AddMoneyCapped(pData->nHarvestMoney);
+        else
+          AddMaterials(pData->nHarvestMaterials);
+      }
+      PlaceStructure(pPlot, 0);
+      CountStatGameAndLevel(kStatHarvests);
+      CelebrateHarvest(pPlot, nData);
+      break;
+    }
+    case kJobStage:
+      house.bStaged = true;
+      CountStat(kStatStagings, 1);
+      break;
+    case kJobAppraise:
+      house.bAppraised = true;
+      CountStat(kStatAppraisals, 1);
+      break;
+    case kJobFlip:
+      for (int32_t i = 0; i < kMaxHouseUpgradesInPlay; ++i)
+        AddHouseUpgrade(&house);
+      AddMoneyCapped(nData);
+      ChangePlotOwner(0, pPlot);
+      StartSoldAni(pPlot);
+      CountStat(kStatFlips, 1);
+      if (house.nModel >= 1 && house.nModel <= kMaxBedrooms)
+        CountStat(kStatFlipsPerBedroomModel + house.nModel, 1);
+      break;
+    default:  // the emergencies and the power repair only end
+      break;
+  }
+
+  ClearPlotJob(pPlot);
+  g_nAppeal = UpdatePlotAppeal();
+  // The background jobs never moved the plot out of its state, so their end leaves it there too.
+  if (nType != kJobBankInterest && nType != kJobShopServing)
+    ReturnPlotToNormal(pPlot);
+  MarkBarWorldChanged();
+
+  if (bRestartBankInterest)
+    StartBankInterestJob(pPlot);
+  if (bRestartServing && StartShopServingJob(pPlot) && nType == kJobStaffShop) {
+    pPlot->Job.nElapsed = house.nSavedJobTime;
+    house.nSavedJobTime = 0;
+  }
+  if (bReopenMenu && GetSelectedPlot() == pPlot)
+    OpenPlotBarMenu(pPlot, true);
+
+  StopJobSoundIfUnused(nType);
+  PlayJobDoneCue(pPlot, nType, house.nModel);
+  if (RefreshesImage(nType))
+    RefreshPlotImage(pPlot);
+  return true;
 }
