@@ -11,6 +11,7 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
@@ -162,6 +163,12 @@ void RestartPlotJobDrive(PlotRecord* pPlot) {
   pPlot->Job.nArrivals = 0;
   pPlot->Job.nArrivalsShown = 0;
   StartHardhatDrive(pPlot);
+}
+
+void RestartJobDrivesAfterLoad() {
+  KillSpritesOfKind(kHardhatDriveKind, true);
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+    RestartPlotJobDrive(&g_MapMgr.m_Plots[i]);
 }
 
 int32_t PlotHardhatDriveLogic(CDynamic* pObject) {

@@ -18,6 +18,8 @@ void StartHardhatDrive(PlotRecord* pPlot);
 bool StartPlotHardhatDrive(PlotRecord* pPlot);
 // After a saved game is loaded: a job whose workers had not arrived sends its trucks again.
 void RestartPlotJobDrive(PlotRecord* pPlot);
+// The same for every plot of a map just loaded; the trucks of the map before it go.
+void RestartJobDrivesAfterLoad();
 // The sprite logic of a truck.
 int32_t PlotHardhatDriveLogic(CDynamic* pObject);
 // The truck's motion along the plot's path, from the first point on screen; null without path points. The

@@ -30,6 +30,7 @@
 #include "game/standins/PlayState.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
+#include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
@@ -777,6 +778,7 @@ const uint8_t* LoadMapData(const uint8_t* p, const uint8_t* pEnd) {
     CreateHouseLogics(&plot.Logics);
     PlayJobSound(&plot, kJobSoundQuiet);
   }
+  RestartJobDrivesAfterLoad();
   // The map sprites of the map this one replaces go first, as a plots file load does.
   KillSpritesOfKind(kMapSpriteKind, true);
   for (int32_t i = 0; i < g_MapMgr.m_nMapSprites; ++i)
