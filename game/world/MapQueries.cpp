@@ -281,8 +281,10 @@ namespace {
 bool IsModelOwnedWhere(int32_t nModel, bool bIdleOnly) {
   if (!IsModelDefined(nModel))
     return false;
+  // A plot under construction already stands for the model it is building, as it shows it.
   const int32_t nPlots = CountPlots([&](const PlotRecord& p) {
-    if (!IsPlayers(p) || !SameModel(p.House.nModel, nModel))
+    const int32_t nShown = p.Job.nType == kJobConstruct ? p.Job.nData : p.House.nModel;
+    if (!IsPlayers(p) || !SameModel(nShown, nModel))
       return false;
     return !bIdleOnly || (p.Job.nType != kJobConstruct && p.Job.nType != kJobDemolish);
   });
