@@ -268,6 +268,57 @@ TEST_F(PlotUpdateTest, MendedBreakdownOnTheSelectedPlotReopensItsMenu) {
   EXPECT_EQ(CountOf(g_BarCalls, "RequestBarMenu 35 1"), 1);
 }
 
+TEST_F(PlotUpdateTest, StaffedShopServesAgainFromItsSavedTime) {
+  DefineModel(30, kHouseKindShop);
+  PlotRecord* pShop = AddPlot(100, 100, 30, 1);
+  pShop->nState = 13;
+  pShop->nIdleTime = 4000;
+  pShop->House.nSavedJobTime = 12000;
+  g_MapMgr.m_nSelectedPlot = pShop->nPlot;
+  UpdatePlot(pShop);
+  EXPECT_EQ(pShop->nState, 13);  // nobody staffs it yet
+  g_OwnedPartnerships = {206};
+  UpdatePlot(pShop);
+  EXPECT_EQ(pShop->nState, 0);
+  EXPECT_EQ(pShop->nIdleTime, 0u);
+  EXPECT_EQ(pShop->Job.nType, kJobShopServing);
+  EXPECT_TRUE(pShop->Job.bStarted);
+  EXPECT_EQ(pShop->Job.nElapsed, 12000u + 50u);  // and the same frame's step
+  EXPECT_EQ(pShop->House.nSavedJobTime, 0u);
+  EXPECT_EQ(CountOf(g_BarCalls, "RequestBarMenu 27 1"), 1);
+}
+
+TEST_F(PlotUpdateTest, BoughtBankPaysAtTheAdvisorRateEachPeriod) {
+  g_FeatureMgr.m_nBankInterestRate = 5;
+  g_FeatureMgr.m_nBankAdvisorInterestRate = 10;
+  g_FeatureMgr.m_nBankInterestPeriodInSeconds = 20;
+  AddPlot(100, 100, kHouse, 1);
+  g_Player.m_nMoney = 1000000;
+  g_MapMgr.m_nBankTimer = 100;
+  UpdateMapMgr();
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 100u);  // no partnership: the timer waits
+  g_OwnedPartnerships = {204};
+  g_nPlaySubState = 3;
+  UpdateMapMgr();
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 100u);
+  g_nPlaySubState = 2;
+  UpdateMapMgr();
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 50u);
+  EXPECT_EQ(g_Player.m_nMoney, 1000000);
+  UpdateMapMgr();
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 20000u);
+  EXPECT_EQ(g_Player.m_nMoney, 1100000);
+  g_Player.m_nMoney = kMaxMoney - 5;
+  g_MapMgr.m_nBankTimer = 0;
+  UpdateMapMgr();
+  EXPECT_EQ(g_Player.m_nMoney, kMaxMoney);
+  // Without plots the map does nothing, the bank included.
+  ResetMapMgr();
+  g_MapMgr.m_nBankTimer = 10;
+  UpdateMapMgr();
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 10u);
+}
+
 TEST_F(PlotUpdateTest, MapFrameUpdatesEveryPlot) {
   PlotRecord* pFirst = AddPlot(100, 100, kHouse, 1);
   PlotRecord* pSecond = AddPlot(400, 100, kHouse, 0);

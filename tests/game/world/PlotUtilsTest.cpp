@@ -58,6 +58,43 @@ TEST_F(PlotUtilsTest, AddWorkersStopsAtTheCap) {
   }
 }
 
+TEST_F(PlotUtilsTest, FlipFromTheMarket) {
+  HouseData& house = DefineModel(7, kHouseKindHouse);
+  house.nValues[0] = 100000;
+  house.Jobs[kHouseJobFlip] = {3, 20, 0};
+  PlotRecord* pPlot = AddPlot(400, 300, 7, 0);
+  PlotJobCost cost;
+  ASSERT_TRUE(GetFlipJobCost(pPlot, &cost));
+  struct Row {
+    const char* pszName;
+    int32_t nOwner;
+    int32_t nState;
+    int32_t nMoneyShort;
+    int32_t nWorkers;
+    bool bUpgraded;
+    bool bCan;
+  };
+  const Row rows[] = {
+      {"listed", 0, 3, 0, 3, false, true},
+      {"offered", 0, 7, 0, 3, false, true},
+      {"not on the market", 0, 0, 0, 3, false, false},
+      {"the player's own", 1, 3, 0, 3, false, false},
+      {"money short", 0, 3, 1, 3, false, false},
+      {"workers short", 0, 3, 0, 2, false, false},
+      {"upgraded", 0, 3, 0, 3, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pszName);
+    pPlot->House.nOwner = row.nOwner;
+    pPlot->nState = row.nState;
+    pPlot->House.Upgrades[0].bFilled = row.bUpgraded;
+    g_Player.m_nMoney = cost.nValue - row.nMoneyShort;
+    g_Player.m_nWorkers = row.nWorkers;
+    EXPECT_EQ(CanFlipHouseForSale(pPlot), row.bCan);
+  }
+  EXPECT_FALSE(CanFlipHouseForSale(nullptr));
+}
+
 TEST_F(PlotUtilsTest, PendingAppealChange) {
   DefineModel(0, kHouseKindLot);
   DefineModel(7, kHouseKindHouse).nValues[0] = 100000;
