@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
@@ -158,16 +159,9 @@ void ApplyTimeModifiers(PlotJobCost* pCost, int32_t nServiceModel, int32_t nTuto
     pCost->nSeconds = nTutorialSeconds;
 }
 
-// A model-19 plot of the player's, or its partnership.
+// A model-19 plot of the player's; the model has no partnership, so none can stand for it.
 bool OwnsSalvageYard() {
-  if (IsPartnershipOwned(kModelSalvageYard))
-    return true;
-  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
-    const PlotRecord& plot = g_MapMgr.m_Plots[i];
-    if (plot.nPlot >= 0 && plot.House.nOwner == 1 && plot.House.nModel == kModelSalvageYard)
-      return true;
-  }
-  return false;
+  return IsModelOwned(kModelSalvageYard);
 }
 
 int32_t GetCurrentTreeModel() {
@@ -227,17 +221,40 @@ bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start)
   return true;
 }
 
-void CountStatGameAndLevel(int32_t nWord) {
-  CGameStats* records[] = {&g_GameStats, &g_LevelStats};
-  for (CGameStats* pStats : records) {
-    if (nWord < kGameStatsCounters)
-      ++pStats->m_anCounters[nWord];
+// Word n of a statistics record: the counters, then the per-model words kept in the record's area
+// (little-endian, as the record is saved), then the last counters.
+void AddToStatWord(CGameStats* pStats, int32_t nWord, int32_t nAmount) {
+  constexpr int32_t kAreaWords = static_cast<int32_t>(kGameStatsAreaSize / 4);
+  if (nWord < 0)
+    return;
+  if (nWord < kGameStatsCounters) {
+    pStats->m_anCounters[nWord] += nAmount;
+    return;
   }
+  const int32_t nAreaWord = nWord - kGameStatsCounters;
+  if (nAreaWord < kAreaWords) {
+    uint8_t* p = pStats->m_abArea + 4 * nAreaWord;
+    Kiv_PutI32(p, Kiv_GetI32(p) + nAmount);
+    return;
+  }
+  if (nAreaWord - kAreaWords < kGameStatsMoreCounters)
+    pStats->m_anMoreCounters[nAreaWord - kAreaWords] += nAmount;
+}
+
+// One more in the game, level and award records.
+void CountStatWord(int32_t nWord) {
+  for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+    AddToStatWord(pStats, nWord, 1);
+}
+
+void CountStatGameAndLevel(int32_t nWord) {
+  for (CGameStats* pStats : {&g_GameStats, &g_LevelStats})
+    AddToStatWord(pStats, nWord, 1);
 }
 
 void MarkModelBuilt(int32_t nModel) {
   if (nModel >= 0 && nModel < kBuiltCountModels)
-    CountStat(kStatBuiltPerModel + nModel, 1);
+    CountStatWord(kStatBuiltPerModel + nModel);
   if (nModel >= 0 && nModel < kFirstTimeModels) {
     g_CurrentUser.FirstTimeFlags[nModel] = 1;
     g_CurrentUser.UserBlockDirty = 1;
@@ -937,11 +954,11 @@ bool CompletePlotJob(PlotRecord* pPlot) {
     case kJobRepair:
       house.nDamageCategory = kDamageNone;
       house.nCompoundStage = 0;
-      CountStat(kStatRepairs, 1);
+      CountStatWord(kStatRepairs);
       break;
     case kJobUpgrade: {
       AddHouseUpgrade(&house);
-      CountStat(kStatUpgrades, 1);
+      CountStatWord(kStatUpgrades);
       const int32_t nItem = GetLastUpgradeId(&house);
       if (nItem != 0) {
         CelebrateUpgrade(pPlot);
@@ -954,7 +971,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
     }
     case kJobConstruct:
       PlaceStructure(pPlot, nData);
-      CountStat(kStatConstructions, 1);
+      CountStatWord(kStatConstructions);
       MarkModelBuilt(nData);
       CelebrateHouseReady(pPlot, nData);
       if (nData == kModelLandscapeService && CountPlotsOfModel(kModelLandscapeService) == 1)
@@ -971,7 +988,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       if (nBack > 0)
         AddMaterials(nBack);
       PlaceStructure(pPlot, 0);
-      CountStat(kStatDemolitions, 1);
+      CountStatWord(kStatDemolitions);
       break;
     }
     case kJobBankInterest:
@@ -985,16 +1002,16 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       break;
     case kJobInspect:
       house.bInspected = true;
-      CountStat(kStatInspections, 1);
+      CountStatWord(kStatInspections);
       break;
     case kJobPaint:
       house.nPaintColour = nData;
-      CountStat(kStatPaintJobs, 1);
+      CountStatWord(kStatPaintJobs);
       CelebratePaint(pPlot);
       break;
     case kJobLandscape:
       house.bLandscaped = true;
-      CountStat(kStatLandscapeJobs, 1);
+      CountStatWord(kStatLandscapeJobs);
       CelebrateLandscape(pPlot);
       break;
     case kJobShopServing:
@@ -1003,22 +1020,22 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       bRestartServing = true;
       break;
     case kJobCleanPark:
-      CountStat(kStatParkCleanings, 1);
+      CountStatWord(kStatParkCleanings);
       break;
     case kJobStaffShop:
       SpendWorkers(1);
-      CountStat(kStatShopStaffings, 1);
+      CountStatWord(kStatShopStaffings);
       bRestartServing = true;
       bReopenMenu = true;
       break;
     case kJobRestore:
       house.bRundown = false;
-      CountStat(kStatRestorations, 1);
+      CountStatWord(kStatRestorations);
       break;
     case kJobAssignTechs:
       house.bHasTech = true;
       SpendTechs(nData);
-      CountStat(kStatShopStaffings, 1);
+      CountStatWord(kStatShopStaffings);
       bReopenMenu = true;
       break;
     case kJobShopUpgrade:
@@ -1028,7 +1045,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       break;
     case kJobReforest:
       PlaceStructure(pPlot, nData);
-      CountStat(kStatReforestations, 1);
+      CountStatWord(kStatReforestations);
       MarkModelBuilt(nData);
       CelebrateHouseReady(pPlot, nData);
       break;
@@ -1047,11 +1064,11 @@ bool CompletePlotJob(PlotRecord* pPlot) {
     }
     case kJobStage:
       house.bStaged = true;
-      CountStat(kStatStagings, 1);
+      CountStatWord(kStatStagings);
       break;
     case kJobAppraise:
       house.bAppraised = true;
-      CountStat(kStatAppraisals, 1);
+      CountStatWord(kStatAppraisals);
       break;
     case kJobFlip:
       for (int32_t i = 0; i < kMaxHouseUpgradesInPlay; ++i)
@@ -1059,9 +1076,9 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       AddMoneyCapped(nData);
       ChangePlotOwner(0, pPlot);
       StartSoldAni(pPlot);
-      CountStat(kStatFlips, 1);
+      CountStatWord(kStatFlips);
       if (house.nModel >= 1 && house.nModel <= kMaxBedrooms)
-        CountStat(kStatFlipsPerBedroomModel + house.nModel, 1);
+        CountStatWord(kStatFlipsPerBedroomModel + house.nModel);
       break;
     default:  // the emergencies and the power repair only end
       break;
