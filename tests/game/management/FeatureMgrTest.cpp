@@ -81,6 +81,15 @@ TEST_F(FeatureMgrTest, TheShippedTableIsPlayable) {
   EXPECT_GT(g_FeatureMgr.m_nWorldPointsStarting, 0);
   EXPECT_GT(g_FeatureMgr.m_nJumpstartsStarting, 0);
   EXPECT_TRUE(g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels);
+  // Banks pay, an advisor pays more, and the map's events start at real levels.
+  EXPECT_GT(g_FeatureMgr.m_nBankInterestRate, 0);
+  EXPECT_GT(g_FeatureMgr.m_nBankAdvisorInterestRate, g_FeatureMgr.m_nBankInterestRate);
+  EXPECT_GT(g_FeatureMgr.m_nBankInterestPeriodInSeconds, 0);
+  for (const int32_t nLevel : {g_FeatureMgr.m_nUnlockLevelsCompoundDamage, g_FeatureMgr.m_nUnlockLevelsDirtyParks,
+                               g_FeatureMgr.m_nUnlockLevelsHelpWanted}) {
+    EXPECT_GE(nLevel, 1);
+    EXPECT_LT(nLevel, 999);
+  }
 }
 
 }  // namespace

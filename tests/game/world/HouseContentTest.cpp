@@ -136,6 +136,24 @@ TEST_F(HouseContentTest, ValuesAndRentsRiseWithSizeAndUpgrades) {
   }
 }
 
+TEST_F(HouseContentTest, BiggerShopsEarnMoreAndEvenTheSmallestClearsTheFloorInASmallTown) {
+  // One payment with h houses on the map, before the staffing service and the 1,000 floor.
+  const auto income = [](int32_t nModel, int32_t h) {
+    return g_HouseData[nModel].nProfitBase + g_HouseData[nModel].nProfitPerHouse * h;
+  };
+  const int32_t kShops[] = {16, 46, 47, 48};
+  for (int32_t h : {4, 12}) {
+    EXPECT_GT(income(kShops[0], h), 1000) << h << " houses";
+    for (int32_t i = 1; i < 4; ++i)
+      EXPECT_GT(income(kShops[i], h), income(kShops[i - 1], h)) << kShops[i] << ", " << h << " houses";
+  }
+  // Every house can be permitted and flipped; permits cost more for bigger houses.
+  for (int32_t nModel = 37; nModel <= 42; ++nModel) {
+    EXPECT_GT(g_HouseData[nModel].nPermitCost, nModel > 37 ? g_HouseData[nModel - 1].nPermitCost : 0) << nModel;
+    EXPECT_GE(g_HouseData[nModel].Jobs[kHouseJobFlip].nWorkers, 1) << nModel;
+  }
+}
+
 TEST_F(HouseContentTest, NoNumberIsWrittenWithALeadingZero) {
   // A leading zero would read as octal ("010" is 8).
   CKivInfo info;
