@@ -326,6 +326,45 @@ std::vector<uint8_t> DrawFlowers() {
   return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
 }
 
+// --- The workers' truck: a small hardhat-yellow truck driving right; the fast one trails speed lines ---
+
+struct TruckColours {
+  uint32_t body;
+  uint32_t cab;
+  uint32_t window;
+  uint32_t wheel;
+  uint32_t hub;
+  uint32_t stripe;
+  uint32_t speedLines;
+};
+
+constexpr TruckColours kTruckColours = {0xFFF2B81Cu, 0xFFE07B1Au, 0xFFBFE3F5u, 0xFF26282Bu,
+                                        0xFFB5B9BEu, 0xFF2F3A45u, 0xE0FFFFFFu};
+constexpr int kTruckWidth = 60;
+constexpr int kTruckHeight = 32;
+
+std::vector<uint8_t> DrawDriveTruck(bool bSpeedLines) {
+  const TruckColours& c = kTruckColours;
+  Canvas canvas(kTruckWidth, kTruckHeight, 0x00000000u);
+  FillEllipse(canvas, 38, 28, 21, 3, 0x50000000u);               // shadow
+  FillRoundRect(canvas, 30, 15, 28, 18, 2, Shade(c.body, -40));  // cargo box, outline
+  FillRoundRect(canvas, 30, 15, 26, 16, 2, c.body);              // cargo box
+  FillRoundRect(canvas, 30, 13, 22, 3, 1, c.stripe);             // hazard stripe
+  FillRoundRect(canvas, 50, 18, 14, 14, 3, Shade(c.cab, -40));   // cab, outline
+  FillRoundRect(canvas, 50, 18, 12, 12, 3, c.cab);               // cab
+  FillRoundRect(canvas, 52, 15, 6, 5, 1, c.window);              // windscreen
+  FillEllipse(canvas, 30, 6, 6, 3.5, Shade(c.body, 25));         // the hardhat on the box
+  FillRoundRect(canvas, 30, 8, 14, 2, 1, Shade(c.body, -20));    // its brim
+  for (double x : {24.0, 49.0}) {
+    FillEllipse(canvas, x, 25, 4.5, 4.5, c.wheel);
+    FillEllipse(canvas, x, 25, 1.8, 1.8, c.hub);
+  }
+  if (bSpeedLines)
+    for (int y : {10, 16, 22})
+      FillRoundRect(canvas, 8 + (y == 16 ? 0 : 2), y, y == 16 ? 12 : 9, 2, 1, c.speedLines);
+  return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
+}
+
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -377,6 +416,9 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder) {
   files.push_back({"GAME/IMAGES/MAP/TREE/TREE0000.PNG", DrawTree(0xFF3E8A34u)});
   files.push_back({"GAME/IMAGES/MAP/POND/POND0000.PNG", DrawPond()});
   files.push_back({"GAME/IMAGES/MAP/FLOWERS/FLOWERS0000.PNG", DrawFlowers()});
+  // The workers' truck: frame 1 at a normal pace, frame 2 for a fast job.
+  files.push_back({"GAME/IMAGES/HOUSES/ICONS/DRIVE/DRIVE0001.PNG", DrawDriveTruck(false)});
+  files.push_back({"GAME/IMAGES/HOUSES/ICONS/DRIVE/DRIVE0002.PNG", DrawDriveTruck(true)});
   return files;
 }
 
