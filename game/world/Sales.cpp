@@ -294,7 +294,6 @@ int32_t ComputeIdleHouseRent() {
 }
 
 int32_t ComputeRentIncome() {
-  const bool bAnyJob = CountPlotsWithAnyJob() > 0;
   int32_t nRent = 0;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
     const PlotRecord& plot = g_MapMgr.m_Plots[i];
@@ -309,7 +308,7 @@ int32_t ComputeRentIncome() {
         nRent += GetHouseRent(&plot.House, 0);
         break;
       default:
-        nRent += GetPlotRentAfterJob(&plot, bAnyJob ? GetPendingAppealChange(&plot) : 0);
+        nRent += GetPlotRentAfterJob(&plot, GetPendingAppealChange(&plot));
         break;
     }
   }
