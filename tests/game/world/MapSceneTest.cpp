@@ -196,6 +196,8 @@ TEST_F(MapSceneTest, AnUpdateRedrawsTheMapWhenAsked) {
   UpdateMapMgr();
   EXPECT_FALSE(g_MapMgr.m_bRedrawPending);
   EXPECT_EQ(g_Wap.m_pFixedMgr->GetCount(), nTiles + 1);
+  // The plots' own update asks the store about services; only the redraw's calls matter here.
+  std::erase_if(g_BarCalls, [](const std::string& s) { return s.rfind("IsPartnershipOwned", 0) == 0; });
   EXPECT_EQ(g_BarCalls, (std::vector<std::string>{"RedrawTopBar", "RedrawBarTabs", "MarkBarRefresh"}));
 }
 
