@@ -69,16 +69,6 @@ void AddWorldEarnings(int64_t nAmount) {
   g_CurrentUser.UserBlockDirty = 1;
 }
 
-bool GetBarTabPosition(int32_t nTab, int32_t* px, int32_t* py) {
-  // The plates stand side by side along the bar's left end.
-  if (nTab < kBarTabMoney || nTab > kBarTabTechs) {
-    return false;
-  }
-  *px = 120 + nTab * 110;
-  *py = 660;
-  return true;
-}
-
 void ShowWhiteBarSplash(int32_t x, int32_t y) {
   g_BarCalls.push_back("ShowWhiteBarSplash " + std::to_string(x) + " " + std::to_string(y));
 }
@@ -97,8 +87,8 @@ int32_t GetOpenBarMenuType() {
 
 namespace {
 
-// The money tab's header as the bar lays it out.
-BarTab g_BarTabs[9] = {{}, {1, 162, 23, false}};
+// The money tab's header as the bar lays it out, the resources' tabs beside it.
+BarTab g_BarTabs[9] = {{}, {1, 162, 23, false}, {2, 272, 23, false}, {3, 382, 23, false}, {4, 492, 23, false}};
 
 }  // namespace
 

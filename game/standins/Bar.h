@@ -23,14 +23,11 @@ int32_t AddMoney(int32_t nAmount, bool bWorld);
 bool SpendMoney(int32_t nAmount);
 // The campaign's world earnings, capped, counted only in track 1.
 void AddWorldEarnings(int64_t nAmount);
-// The resource tabs.
-inline constexpr int32_t kBarTabMoney = 0;
-inline constexpr int32_t kBarTabWorkers = 1;
-inline constexpr int32_t kBarTabMaterials = 2;
-inline constexpr int32_t kBarTabTechs = 3;
-// Where a tab's plate stands; false for an unknown tab.
-bool GetBarTabPosition(int32_t nTab, int32_t* px, int32_t* py);
-// The delivery splash over a resource tab, the tab's flash and the delivery sound.
+// The tab records of the resources (GetBarTab).
+inline constexpr int32_t kBarTabWorkers = 2;
+inline constexpr int32_t kBarTabMaterials = 3;
+inline constexpr int32_t kBarTabTechs = 4;
+// The delivery splash over a resource tab, the flash of a tab record and the delivery sound.
 void ShowWhiteBarSplash(int32_t x, int32_t y);
 void FlashBarTab(int32_t nTab);
 void PlayBarResGetDoneSound();
@@ -44,7 +41,7 @@ struct BarTab {
   int32_t y = 0;
   bool bLocked = false;
 };
-// Record n for 1..8 (1 the money tab), else null.
+// Record n for 1..8 (1 the money tab, then the resources' tabs), else null.
 BarTab* GetBarTab(int32_t n);
 // The record's kind is that of the open menu's tab.
 bool IsCurrentBarTab(const BarTab* pTab);

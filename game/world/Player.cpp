@@ -109,10 +109,8 @@ void DeliverOrder(int32_t nSlot) {
       break;
   }
   if (!IsResourceMenuOpen(nSlot)) {
-    int32_t x = 0;
-    int32_t y = 0;
-    if (GetBarTabPosition(SlotTab(nSlot), &x, &y)) {
-      ShowWhiteBarSplash(x, y);
+    if (const BarTab* pTab = GetBarTab(SlotTab(nSlot))) {
+      ShowWhiteBarSplash(pTab->x, pTab->y);
     }
     FlashBarTab(SlotTab(nSlot));
   }

@@ -159,7 +159,10 @@ TEST_F(PlayerUpdate, DeliversOnTheFrameTheTimeRunsOut) {
   EXPECT_FALSE(g_Player.m_Orders[kOrderWorkers].bActive);
   EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nAmount, 0);
   EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nDuration, 0u);
-  EXPECT_EQ(CountCalls(g_BarCalls, "ShowWhiteBarSplash"), 1);
+  // The splash stands over the workers' tab.
+  const BarTab* pTab = GetBarTab(kBarTabWorkers);
+  ASSERT_NE(pTab, nullptr);
+  EXPECT_EQ(CountCalls(g_BarCalls, "ShowWhiteBarSplash " + std::to_string(pTab->x) + " " + std::to_string(pTab->y)), 1);
   EXPECT_EQ(CountCalls(g_BarCalls, "FlashBarTab " + std::to_string(kBarTabWorkers)), 1);
   EXPECT_EQ(CountCalls(g_BarCalls, "PlayBarResGetDoneSound"), 1);
   EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 1);
