@@ -58,12 +58,8 @@ constexpr int32_t kSubStatePlaying = 2;
 constexpr int32_t kSubStateGoalsMet = 5;
 
 // Service models.
-constexpr int32_t kModelSpeedService = 200;
 constexpr int32_t kModelLandscapeService = 202;
-constexpr int32_t kModelStagingService = 203;
 constexpr int32_t kModelBank = 204;
-constexpr int32_t kModelStaffingService = 206;
-constexpr int32_t kModelPowerService = 207;
 constexpr int32_t kModelOldBank = 18;
 constexpr int32_t kModelSalvageYard = 19;
 // From this model on a construction ends with the model's own cue.
@@ -74,14 +70,6 @@ constexpr int32_t kFirstTimeModels = 50;
 constexpr int32_t kJobDoneItems = 28;
 constexpr int32_t kLevelWithHousePermit = 999;
 
-constexpr int32_t kTutorialJobSeconds = 7;
-constexpr int32_t kTutorialUpgradeSeconds = 6;
-constexpr double kSpeedServiceFactor = 0.8;
-// The fixed staffing job and the flip's triple when the table leaves it empty.
-constexpr int32_t kStaffShopWorkers = 1;
-constexpr int32_t kStaffShopSeconds = 3;
-constexpr int32_t kDefaultFlipWorkers = 2;
-constexpr int32_t kDefaultFlipSeconds = 5;
 constexpr int32_t kOldBankMoneyPerHouse = 1000;
 constexpr int32_t kOldBankMaterials = 500;
 constexpr int32_t kSalvageFactor = 3;
@@ -112,10 +100,6 @@ constexpr int32_t kStatFlipsPerBedroomModel = 163;
 // How a job is paid.
 enum class Payment { kNothing, kMaterials, kMoney };
 
-bool IsTutorial() {
-  return CLevelMgr::IsTrackOneTownOne();
-}
-
 bool IsSpaceHeld() {
   const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
   return pWindows != nullptr && (pWindows->GetAsyncKeyState(plat::VK_SPACE) & 0x8000) != 0;
@@ -125,47 +109,9 @@ int32_t PlotKind(const PlotRecord* pPlot) {
   return GetHouseKind(&pPlot->House);
 }
 
-bool IsEmptyLot(const PlotRecord* pPlot) {
-  const int32_t nKind = PlotKind(pPlot);
-  return nKind == kHouseKindLot || nKind == kHouseKindNone;
-}
-
-// The triple of a slot of the plot's model, or of another model.
-bool ReadTriple(int32_t nModel, int32_t nSlot, PlotJobCost* pCost) {
-  const HouseJobTriple* pTriple = GetHouseJob(nModel, nSlot);
-  if (pTriple == nullptr)
-    return false;
-  pCost->nWorkers = pTriple->nWorkers;
-  pCost->nSeconds = pTriple->nSeconds;
-  pCost->nMaterials = pTriple->nMaterials;
-  pCost->bServiceOwned = true;
-  pCost->nValue = 0;
-  return true;
-}
-
-bool ReadPlotTriple(const PlotRecord* pPlot, int32_t nKind, int32_t nSlot, PlotJobCost* pCost) {
-  if (pPlot == nullptr || pCost == nullptr)
-    return false;
-  if (nKind != kHouseKindNone && PlotKind(pPlot) != nKind)
-    return false;
-  return ReadTriple(pPlot->House.nModel, nSlot, pCost);
-}
-
-// The speeding service shortens the job; the tutorial fixes its length instead.
-void ApplyTimeModifiers(PlotJobCost* pCost, int32_t nServiceModel, int32_t nTutorialSeconds) {
-  if (IsModelOwned(nServiceModel))
-    pCost->nSeconds = static_cast<int32_t>(pCost->nSeconds * kSpeedServiceFactor);
-  if (nTutorialSeconds > 0 && IsTutorial())
-    pCost->nSeconds = nTutorialSeconds;
-}
-
 // A model-19 plot of the player's; the model has no partnership, so none can stand for it.
 bool OwnsSalvageYard() {
   return IsModelOwned(kModelSalvageYard);
-}
-
-int32_t GetCurrentTreeModel() {
-  return GetCurrentTownTreeModelId();
 }
 
 // What a start needs besides the common steps.
@@ -400,137 +346,6 @@ bool IsPlotJobBackground(const PlotRecord* pPlot) {
   return pPlot != nullptr && (pPlot->Job.nType == kJobBankInterest || pPlot->Job.nType == kJobShopServing);
 }
 
-// --- Costs ---
-
-bool GetRepairJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobRepair, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
-  const int32_t nStage = std::clamp(pPlot->House.nCompoundStage, 0, kMaxCompoundStage);
-  if (nStage > 0)
-    pCost->nMaterials = PercentStep(pCost->nMaterials, 100 + 20 * nStage, 5);
-  if (nStage == kMaxCompoundStage)
-    ++pCost->nWorkers;
-  return true;
-}
-
-bool GetConstructJobCost(const PlotRecord* pPlot, int32_t nModel, PlotJobCost* pCost) {
-  if (pPlot == nullptr || pCost == nullptr || !IsEmptyLot(pPlot) || !ReadTriple(nModel, kHouseJobConstruct, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
-  return true;
-}
-
-bool GetUpgradeJobCost(const PlotRecord* pPlot, int32_t nIndex, PlotJobCost* pCost) {
-  if (nIndex < 0 || nIndex >= kHouseUpgradeSlots ||
-      !ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobUpgrade1 + nIndex, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialUpgradeSeconds);
-  return true;
-}
-
-bool GetDemolishJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (pPlot == nullptr || PlotKind(pPlot) == kHouseKindLot ||
-      !ReadPlotTriple(pPlot, kHouseKindNone, kHouseJobDemolish, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
-  return true;
-}
-
-bool GetInspectionJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobInspection, pCost))
-    return false;
-  pCost->nMaterials = 0;
-  pCost->bServiceOwned = CountOwnedModel(kModelSpeedService) > 0;
-  return true;
-}
-
-bool GetPaintJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  return ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobPaint, pCost);
-}
-
-bool GetLandscapeJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobLandscape, pCost))
-    return false;
-  pCost->bServiceOwned = IsModelOwned(kModelLandscapeService);
-  return true;
-}
-
-bool GetCleanParkJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindPark, kHouseJobRepair, pCost))
-    return false;
-  pCost->nMaterials = 0;
-  return true;
-}
-
-bool GetStaffShopJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (pPlot == nullptr || pCost == nullptr || PlotKind(pPlot) != kHouseKindShop)
-    return false;
-  *pCost = PlotJobCost{kStaffShopWorkers, kStaffShopSeconds, 0, true, 0};
-  return true;
-}
-
-bool GetRestoreJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindNone, kHouseJobRestore, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelSpeedService, kTutorialJobSeconds);
-  return true;
-}
-
-bool GetPowerRepairJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindPower, kHouseJobRepair, pCost))
-    return false;
-  ApplyTimeModifiers(pCost, kModelPowerService, 0);
-  return true;
-}
-
-bool GetShopUpgradeJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindShop, kHouseJobUpgrade1, pCost))
-    return false;
-  pCost->bServiceOwned = IsModelOwned(kModelStaffingService);
-  return true;
-}
-
-bool GetReforestJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (pPlot == nullptr || pCost == nullptr || !IsEmptyLot(pPlot))
-    return false;
-  return ReadTriple(GetCurrentTreeModel(), kHouseJobReforest, pCost);
-}
-
-bool GetHarvestJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindTree, kHouseJobHarvest, pCost))
-    return false;
-  pCost->nMaterials = 0;
-  return true;
-}
-
-bool GetStageJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobStage, pCost))
-    return false;
-  pCost->bServiceOwned = IsModelOwned(kModelStagingService);
-  return true;
-}
-
-bool GetAppraiseJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobAppraise, pCost))
-    return false;
-  pCost->nMaterials = 0;
-  pCost->bServiceOwned = IsModelOwned(kModelStagingService);
-  return true;
-}
-
-bool GetFlipJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
-  if (!ReadPlotTriple(pPlot, kHouseKindHouse, kHouseJobFlip, pCost))
-    return false;
-  if (pCost->nWorkers == 0)
-    pCost->nWorkers = kDefaultFlipWorkers;
-  if (pCost->nSeconds == 0)
-    pCost->nSeconds = kDefaultFlipSeconds;
-  pCost->nValue = GetHouseValue(&pPlot->House, 0);
-  pCost->nMaterials = pCost->nValue;
-  return true;
-}
-
 // --- Starts ---
 
 namespace {
@@ -644,7 +459,7 @@ bool CheckShopUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pSt
 bool CheckReforest(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || !GetReforestJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobReforest, kStateReforesting, GetCurrentTreeModel(), Payment::kMoney};
+  *pStart = JobStart{kJobReforest, kStateReforesting, GetCurrentTownTreeModelId(), Payment::kMoney};
   return CanPay(*pCost, Payment::kMoney);
 }
 
