@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/WindowTypes.h"
 #include "tests/game/world/MapTestFixture.h"
 
 namespace {
@@ -238,6 +241,31 @@ TEST_F(PlotJobsTest, AJobCountsOnlyOnceStartedAndWhileTheLevelLetsItRun) {
   EXPECT_EQ(job.nElapsed, 1010u);
   EXPECT_TRUE(AdvancePlotJob(&job));
   EXPECT_EQ(job.nElapsed, 1010u) << "a finished job stops counting";
+}
+
+TEST_F(PlotJobsTest, SpaceInCheatModeRunsJobsEightFramesAtOnce) {
+  std::unique_ptr<plat::WindowSystem> pSystem = plat::CreateWindowSystem("null");
+  ASSERT_NE(pSystem, nullptr);
+  plat::SetActiveWindowSystem(pSystem.get());
+  plat::InputEvent ev;
+  ev.eKind = plat::InputKind::KeyDown;
+  ev.nVirtualKey = plat::VK_SPACE;
+  pSystem->InjectInput(ev);
+  struct Row {
+    bool bCheat;
+    int32_t nSubState;
+    uint32_t nWant;
+  } rows[] = {{false, 2, 50}, {true, 2, 400}, {true, 5, 800}};
+  for (const Row& row : rows) {
+    g_bCheatMode = row.bCheat;
+    g_nPlaySubState = row.nSubState;
+    PlotJob job;
+    ASSERT_TRUE(StartPlotJob(&job, 1, 0, 0, 10000, 1, false));
+    job.bStarted = true;
+    AdvancePlotJob(&job);
+    EXPECT_EQ(job.nElapsed, row.nWant) << "cheat " << row.bCheat << ", sub-state " << row.nSubState;
+  }
+  plat::SetActiveWindowSystem(nullptr);
 }
 
 TEST_F(PlotJobsTest, ProgressIsRoundedWithoutOverflow) {
