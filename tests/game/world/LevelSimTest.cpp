@@ -10,6 +10,7 @@
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
@@ -324,10 +325,20 @@ TEST_F(LevelSimTest, ResourcesAtTheirCaps) {
        }},
   };
   uint32_t nWorkersAt = 0;
+  uint32_t nIconAt = 0;
   RunUntil(45000, script, [&] {
     if (nWorkersAt == 0 && g_Player.m_nWorkers == 99)
       nWorkersAt = g_GameTime;
+    // The bought bank's payment shows its coin over the money tab, lower while another tab is open.
+    const CSprite* pIcon = g_Wap.m_pDynamicMgr->FindSpriteById(2101);
+    if (nIconAt == 0 && pIcon != nullptr) {
+      nIconAt = g_GameTime;
+      EXPECT_EQ(pIcon->m_nX, 162 - 83);
+      EXPECT_EQ(pIcon->m_nY, 638);
+      EXPECT_EQ(pIcon->m_nZ, 2590 - 1);
+    }
   });
+  EXPECT_EQ(nIconAt, 20000u);
   EXPECT_EQ(nWorkersAt, 5950u);
   const std::vector<MoneyChange> expected = {{1000, 98950000}, {15000, 98952000}, {20000, kMaxMoney}};
   EXPECT_EQ(m_MoneyLog, expected);
