@@ -16,6 +16,7 @@
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/MapMgr.h"
+#include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 
 namespace {
@@ -119,7 +120,8 @@ void StartHardhatDrive(PlotRecord* pPlot) {
   if (pPlot == nullptr || pPlot->Job.nType == kJobNone)
     return;
   const int32_t nType = pPlot->Job.nType;
-  const int32_t nTrucks = IsEmergencyJob(nType) ? 1 : pPlot->Job.nWorkers;
+  // No job can hold more workers than the player can have, whatever a saved game says.
+  const int32_t nTrucks = IsEmergencyJob(nType) ? 1 : std::clamp(pPlot->Job.nWorkers, 0, kMaxWorkers);
   int32_t nSpacing = kManyTrucksSpacingMs;
   if (nTrucks <= 1)
     nSpacing = kSingleTruckSpacingMs;

@@ -132,8 +132,9 @@ TEST_F(HardhatDriveTest, OneTruckPerWorkerLeavesSpacedByTheirNumber) {
   struct Row {
     int32_t nType, nWorkers, nWantTrucks;
     uint32_t nWantSpacing;
-  } rows[] = {{kJobRepair, 1, 1, 0},     {kJobRepair, 2, 2, 378},      {kJobRepair, 9, 9, 223},
-              {kJobRepair, 12, 12, 200}, {kJobFireEmergency, 5, 1, 0}, {kJobMedicEmergency, 0, 1, 0}};
+  } rows[] = {{kJobRepair, 1, 1, 0},         {kJobRepair, 2, 2, 378},      {kJobRepair, 9, 9, 223},
+              {kJobRepair, 12, 12, 200},     {kJobFireEmergency, 5, 1, 0}, {kJobMedicEmergency, 0, 1, 0},
+              {kJobRepair, 1000000, 99, 200}};
   int32_t nIndex = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "type " << row.nType << ", " << row.nWorkers << " workers");
