@@ -81,7 +81,7 @@ bool GetRepairJobCost(const PlotRecord* pPlot, PlotJobCost* pCost) {
   const int32_t nStage = std::clamp(pPlot->House.nCompoundStage, 0, kMaxCompoundStage);
   if (nStage > 0)
     pCost->nMaterials = PercentStep(pCost->nMaterials, 100 + kCompoundPercentPerStage * nStage, kCompoundMaterialsStep);
-  if (nStage == kMaxCompoundStage)
+  if (nStage == kMaxCompoundStage && pCost->nWorkers < INT32_MAX)
     ++pCost->nWorkers;
   return true;
 }

@@ -100,6 +100,12 @@ constexpr int32_t kStatFlipsPerBedroomModel = 163;
 // How a job is paid.
 enum class Payment { kNothing, kMaterials, kMoney };
 
+// The table's seconds as a job's duration, held to what the record can count.
+uint32_t SecondsToMs(int32_t nSeconds) {
+  const int64_t nMs = static_cast<int64_t>(std::max(nSeconds, 0)) * kMsPerSecond;
+  return static_cast<uint32_t>(std::min<int64_t>(nMs, UINT32_MAX));
+}
+
 bool IsSpaceHeld() {
   const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
   return pWindows != nullptr && (pWindows->GetAsyncKeyState(plat::VK_SPACE) & 0x8000) != 0;
@@ -145,8 +151,8 @@ bool IsFreePlayerPlot(const PlotRecord* pPlot, bool bCheckOwner) {
 // Steps 5 to 8 of the common start; the checks have passed.
 bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start) {
   const bool bFast = start.bUseFast && g_bFastWorkers;
-  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData,
-                    static_cast<uint32_t>(std::max(cost.nSeconds, 0)) * kMsPerSecond, cost.nWorkers, bFast))
+  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData, SecondsToMs(cost.nSeconds), cost.nWorkers,
+                    bFast))
     return false;
   if (start.payment == Payment::kMaterials) {
     if (!SpendMaterials(cost.nMaterials)) {
@@ -705,8 +711,8 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
   JobStart start;
   if (!CheckFlip(pPlot, &cost, &start))
     return false;
-  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData,
-                    static_cast<uint32_t>(std::max(cost.nSeconds, 0)) * kMsPerSecond, cost.nWorkers, g_bFastWorkers))
+  if (!StartPlotJob(&pPlot->Job, start.nType, pPlot->nPlot, start.nData, SecondsToMs(cost.nSeconds), cost.nWorkers,
+                    g_bFastWorkers))
     return false;
   // The house changes hands only once it is paid for.
   if (!SpendMoney(cost.nValue)) {
@@ -732,8 +738,7 @@ bool StartBankInterestJob(PlotRecord* pPlot) {
   if (!IsFreePlayerPlot(pPlot, true) || !IsBankModel(pPlot->House.nModel))
     return false;
   const int32_t nPeriod = std::max(g_FeatureMgr.m_nBankInterestPeriodInSeconds, 0);
-  if (!StartPlotJob(&pPlot->Job, kJobBankInterest, pPlot->nPlot, 0, static_cast<uint32_t>(nPeriod) * kMsPerSecond, 0,
-                    false))
+  if (!StartPlotJob(&pPlot->Job, kJobBankInterest, pPlot->nPlot, 0, SecondsToMs(nPeriod), 0, false))
     return false;
   pPlot->Job.bStarted = true;
   return true;
@@ -797,11 +802,12 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       break;
     case kJobDemolish: {
       const HouseJobTriple* pDemolish = GetHouseJob(house.nModel, kHouseJobDemolish);
-      int32_t nBack = pDemolish != nullptr ? pDemolish->nMaterials : 0;
+      // 64 bits: the table's number is the file's, and three times it may not fit.
+      int64_t nBack = pDemolish != nullptr ? pDemolish->nMaterials : 0;
       if (OwnsSalvageYard())
         nBack *= kSalvageFactor;
       if (nBack > 0)
-        AddMaterials(nBack);
+        AddMaterials(static_cast<int32_t>(std::min<int64_t>(nBack, kMaxMaterials)));
       PlaceStructure(pPlot, 0);
       CountStatWord(kStatDemolitions);
       break;

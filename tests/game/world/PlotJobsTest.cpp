@@ -304,6 +304,23 @@ TEST_F(PlotJobsTest, TheCommonStartPaysAndPutsThePlotToWork) {
   EXPECT_TRUE(Called(g_SoundCueCalls, "PlayNamedSound GAME_HOUSE_JOBSTART"));
 }
 
+TEST_F(PlotJobsTest, NumbersFromTheTableStayInRange) {
+  // A job longer than the record can count lasts as long as it can, instead of wrapping round.
+  g_HouseData[kHouse].Jobs[kHouseJobConstruct] = {1, 5000000, 0};
+  PlotRecord& lot = Place(0, 0);
+  ASSERT_TRUE(StartConstructJob(&lot, kHouse));
+  EXPECT_EQ(lot.Job.nDuration, UINT32_MAX);
+
+  // Three times a huge salvage neither overflows nor passes the cap.
+  g_HouseData[kHouse].Jobs[kHouseJobDemolish] = {1, 5, 2000000000};
+  Place(1, 19);
+  PlotRecord& house = Place(2, kHouse);
+  ASSERT_TRUE(StartDemolishJob(&house));
+  Finish(house);
+  ASSERT_TRUE(CompletePlotJob(&house));
+  EXPECT_EQ(g_Player.m_nMaterials, kMaxMaterials);
+}
+
 TEST_F(PlotJobsTest, AFailedStartChangesNothing) {
   struct Row {
     const char* pszWhat;
