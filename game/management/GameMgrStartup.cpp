@@ -42,6 +42,7 @@
 #include "game/management/DailySpinMgr.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/GameFrame.h"
 #include "game/management/GameIni.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
@@ -180,6 +181,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // The engine's shared objects the game reads through.
   g_pTextInfo = &g_StringTableInfo;
   g_pRezWrapRezMgr = &g_RezWrapRezMgr;
+  g_pTextFonts = &g_TextFonts;
   SetUpLogging();
   SpecialPhaseMessage("Game Manager initialization starting.");
   // 2.
@@ -207,6 +209,10 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   CKivGameMgr::Init(pWnd, pszCmdLine);
   m_bSleepToWait = plat::IniGetInt("Internal", "EnableSleep", 0, g_sIniFile) != 0;
   g_nStartTime100ns = plat::GetWallTime100ns();
+  // The run's own frame values start here, so its first real delta and its frame count are its own.
+  g_LastRealTime = plat::GetTickMs();
+  g_FrameCount = 0;
+  g_RunLifeTime = 0;
   ReadDesktopInfo();
   m_nFrameRateCap = kFrameRateCap;
   m_nMinFrameTime = kMinFrameTimeMs;

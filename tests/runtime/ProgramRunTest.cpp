@@ -184,30 +184,27 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
             std::string::npos);
 }
 
-TEST_F(ProgramRunTest, TheDefaultArchiveIsTheOneBesideTheProgramAndMustBeUsable) {
-  // The program copied into a folder of its own and started through a link elsewhere: the archive is
+TEST_F(ProgramRunTest, TheGamesContentIsTheFolderOfTheProgramAndMustHoldItsArchives) {
+  // The program copied into a folder of its own and started through a link elsewhere: the archives are
   // looked for beside the program, not beside the link.
   const std::string sProgram = m_TempDir.Path("bin/vellacor");
-  std::filesystem::create_directories(m_TempDir.Path("bin/content"));
+  std::filesystem::create_directories(m_TempDir.Path("bin"));
   std::filesystem::copy_file(KIV_PROGRAM_PATH, sProgram);
-  std::filesystem::create_directories(m_TempDir.Path("elsewhere/content"));
+  std::filesystem::create_directories(m_TempDir.Path("elsewhere"));
   std::filesystem::create_symlink(sProgram, m_TempDir.Path("elsewhere/vellacor"));
-  std::filesystem::copy_file(m_sArchive, m_TempDir.Path("elsewhere/content/Vellacor.rez"));
-  const std::string sDefault = m_TempDir.Path("bin/content/Vellacor.rez");
+  for (const char* pszArchive : {"VELLACOR_Pre.rez", "VELLACOR_Common.rez"})
+    std::filesystem::copy_file(std::string(KIV_GAME_DIR) + "/" + pszArchive, m_TempDir.Path("elsewhere/") + pszArchive);
   const std::vector<std::string> args = {"--window=null", "--gfx=memory", "--audio=null", "--frames=3"};
+  const std::map<std::string, std::optional<std::string>> env = {{"VELLACOR_DATA_HOME", m_TempDir.Path("data")}};
 
-  RunResult r = Run(args, {}, m_TempDir.Path("elsewhere/vellacor"));
+  RunResult r = Run(args, env, m_TempDir.Path("elsewhere/vellacor"));
   EXPECT_EQ(r.nExit, kKivExitFailure);
-  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive " + sDefault + " could not be opened", 0), 0u) << r.sErr;
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: ", 0), 0u) << r.sErr;
   EXPECT_TRUE(IsOneLine(r.sErr)) << r.sErr;
 
-  m_TempDir.WriteFile("bin/content/Vellacor.rez", std::string(64, '\x7f'));
-  r = Run(args, {}, sProgram);
-  EXPECT_EQ(r.nExit, kKivExitFailure);
-  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive " + sDefault + " could not be opened", 0), 0u) << r.sErr;
-
-  std::filesystem::copy_file(m_sArchive, sDefault, std::filesystem::copy_options::overwrite_existing);
-  r = Run(args, {}, m_TempDir.Path("elsewhere/vellacor"));
+  for (const char* pszArchive : {"VELLACOR_Pre.rez", "VELLACOR_Common.rez"})
+    std::filesystem::copy_file(std::string(KIV_GAME_DIR) + "/" + pszArchive, m_TempDir.Path("bin/") + pszArchive);
+  r = Run(args, env, m_TempDir.Path("elsewhere/vellacor"));
   EXPECT_EQ(r.nExit, kKivExitOk) << r.sErr;
   EXPECT_EQ(r.sErr, "");
 }

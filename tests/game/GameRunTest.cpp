@@ -1,0 +1,110 @@
+// The program's main path on the default content, in this process, over the headless back ends: the game
+// starts, reaches its first state, runs its frames, closes, and leaves its settings file and log behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/runtime/KivCheckScreen.h"
+#include "game/GameMain.h"
+#include "game/standins/StateMgr.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class GameRunTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  int RunMain(std::vector<std::string> args) {
+    args.insert(args.begin(), "vellacor");
+    std::vector<char*> argv;
+    for (std::string& s : args)
+      argv.push_back(s.data());
+    return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+  }
+
+  // The one file of that name the run left in the data folder, or an empty path.
+  std::filesystem::path FindInData(const std::string& sName) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_TempDir.Path("data"), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().filename() == sName)
+        return it->path();
+    }
+    return {};
+  }
+};
+
+TEST_F(GameRunTest, TheDefaultContentStartsTheGameToItsTitleAndClosesCleanly) {
+  // A first run makes the settings file; logging is then turned on in it for the second.
+  const std::vector<std::string> kHeadless = {"--window=null", "--gfx=memory", "--audio=null", "--frames=20",
+                                              "--content=" VELLACOR_GAME_DIR};
+  ASSERT_EQ(RunMain(kHeadless), kKivExitOk);
+  const std::filesystem::path ini = FindInData("Vellacor.ini");
+  ASSERT_FALSE(ini.empty()) << "no settings file was written";
+  EXPECT_NE(ReadWhole(ini).find("[Audio]"), std::string::npos) << ReadWhole(ini);
+  EXPECT_TRUE(FindInData("vellacor.log").empty() && FindInData("game_run_tests.log").empty())
+      << "logging is off by default";
+
+  std::ofstream(ini, std::ios::binary | std::ios::app) << "\n[Internal]\nEnableLogging=1\n";
+  g_StateMgr.m_SwitchRequests.clear();
+  ASSERT_EQ(RunMain(kHeadless), kKivExitOk);
+
+  // The loading screen first, then the title.
+  ASSERT_GE(g_StateMgr.m_SwitchRequests.size(), 2u);
+  EXPECT_EQ(g_StateMgr.m_SwitchRequests.front(), 18);
+  EXPECT_EQ(g_StateMgr.m_SwitchRequests.back(), 3);
+
+  std::filesystem::path log;
+  for (const char* pszName : {"game_run_tests.log", "vellacor.log"}) {
+    if (log.empty())
+      log = FindInData(pszName);
+  }
+  ASSERT_FALSE(log.empty()) << "no log with logging on";
+  const std::string sLog = ReadWhole(log);
+  size_t nAt = 0;
+  for (const char* pszLine :
+       {"Logging initialized (with flushing)\n", "CGameMgrBase::Init() - Enter\n",
+        "Successfully opened PRE rez file!\n", "Successfully opened MAIN rez file!\n",
+        "Setting starting state (3)...\n", "CGameMgrBase::Init() - Exit\n", "CGameMgrBase::Term() - Enter\n",
+        "Saving options...\n", "Terminating the log system - END\n"}) {
+    const size_t nFound = sLog.find(pszLine, nAt);
+    ASSERT_NE(nFound, std::string::npos) << "missing or out of order: " << pszLine << "\n" << sLog;
+    nAt = nFound;
+  }
+}
+
+TEST_F(GameRunTest, AContentFolderWithoutTheArchivesFailsWithAReason) {
+  std::filesystem::create_directories(m_TempDir.Path("empty"));
+  testing::internal::CaptureStderr();
+  const int nExit =
+      RunMain({"--window=null", "--gfx=memory", "--audio=null", "--frames=5", "--content=" + m_TempDir.Path("empty")});
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(nExit, kKivExitFailure);
+  EXPECT_EQ(sErr.rfind("vellacor: cannot start: ", 0), 0u) << sErr;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunMain({"--window=null", "--content=" + m_TempDir.Path("missing")}), kKivExitFailure);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("does not exist"), std::string::npos);
+}
+
+}  // namespace
