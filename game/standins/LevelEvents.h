@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-class CEventMgr {
-public:
-  // Raises each of the events' countdowns to at least nMs.
-  void DelayEventsUntil(uint32_t nMs);
-};
+#include "game/management/EventMgr.h"  // IWYU pragma: export
 
 class CGoalMgr {
 public:
@@ -20,7 +16,6 @@ public:
   bool m_bRequiredMetExceptRent = false;  // for tests
 };
 
-extern CEventMgr g_EventMgr;
 extern CGoalMgr g_GoalMgr;
 
 // For tests: one line per call, such as "DelayEventsUntil 3000".
