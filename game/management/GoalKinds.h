@@ -1,0 +1,68 @@
+// The kinds of level goal: the type numbers level files use, their defaults and refusals, their met
+// tests and their fields in the goal editor.
+#pragma once
+
+#include <cstdint>
+
+#include "game/management/Goal.h"
+
+// Colour numbers of the paint goals (0: any).
+inline constexpr int32_t kGoalColourRed = 1;
+inline constexpr int32_t kGoalColourOrange = 2;
+inline constexpr int32_t kGoalColourGreen = 3;
+inline constexpr int32_t kGoalColourBlue = 4;
+inline constexpr int32_t kGoalColourPurple = 5;
+inline constexpr int32_t kGoalColourPink = 6;
+
+inline constexpr int32_t kGoalTypeRent = 9;
+
+// An empty goal (flags, timers and data zero) of the kind of a base or compound type number; null for any
+// other number.
+CGoalBase* CreateGoal(int32_t nType);
+// Clears the goal and fills its data from the file values by the kind's defaults and refusals; false
+// (the goal unchanged) when refused or not a goal kind; type 0 answers true and changes nothing.
+bool SetUpGoal(int32_t nType, int32_t nData1, int32_t nData2, int32_t nData3, CGoalBase* pGoal);
+// The base kind of a type number (101-104 → 15, 201-209 → 23, 301-306 → 26), or the number itself.
+int32_t GetGoalBaseType(int32_t nType);
+
+// --- The goal editor's fields ---
+// The control number of a field in goal column nRow (1-5); trigger-group numbers are moved first.
+int32_t GoalEditorControlId(int32_t nBaseId, int32_t nRow, bool bTrigger);
+
+inline constexpr int32_t kGoalEditData1Number = 2103;
+inline constexpr int32_t kGoalEditData1Label = 2104;
+inline constexpr int32_t kGoalEditData2Number = 2105;
+inline constexpr int32_t kGoalEditData2Label = 2106;
+inline constexpr int32_t kGoalEditData3Number = 2107;
+inline constexpr int32_t kGoalEditData3Label = 2108;
+inline constexpr int32_t kGoalEditData1List = 2120;
+inline constexpr int32_t kGoalEditData2List = 2121;
+inline constexpr int32_t kGoalEditData3List = 2122;
+
+// How a value row of the editor shows its field.
+enum class EGoalEditField : uint8_t {
+  None,
+  Number,             // unsigned number
+  SignedNumber,       // read as text, with its sign
+  ModelList,          // BuildHouseModelList
+  BedroomList,        // BuildBedroomList without "Any House"
+  BedroomAnyList,     // BuildBedroomList with "Any House" = 0
+  ShopList,           // BuildPaintModelList
+  ColourList,         // BuildColorList
+  StarList,           // BuildStarList
+  StructureKindList,  // BuildStructureKindList
+  ProgressList,       // BuildProgressList
+};
+
+struct GoalEditRow {
+  EGoalEditField eField = EGoalEditField::None;
+  const char* pszLabel = nullptr;
+};
+
+struct GoalEditorFields {
+  int32_t nType = 0;
+  GoalEditRow Rows[3];
+};
+
+// The fields of a base kind (rows Data 1-3); null for a number that is not a kind.
+const GoalEditorFields* FindGoalEditorFields(int32_t nType);

@@ -1,0 +1,30 @@
+// Stand-ins for what the goals use before it arrives: the talk topics, the goal line (mini goal display)
+// and the goal sounds. Calls are recorded, nothing is shown or played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A talk topic: its items are shown one after another.
+struct CTalkTopic {
+  std::string sName;
+  std::vector<std::string> Items;
+  size_t nNext = 0;
+};
+// The topic of that name, or null.
+CTalkTopic* FindTalkTopic(const char* pszName);
+// The topic's next item, or null when it has none.
+const char* GetNextTalkItem(CTalkTopic* pTopic);
+
+// The mini goal display's sprite; its logic run once and then delayed.
+bool CreateMiniGoalDisplay();
+void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
+
+void PlayBarGoalCheckSound();
+void PlayBarGoalUncheckSound();
+void PlayGoalRevealedSound();
+
+// For tests: the known topics and one line per call, such as "RebuildMiniDisplay".
+extern std::vector<CTalkTopic> g_TalkTopics;
+extern std::vector<std::string> g_GoalStandinCalls;
