@@ -50,17 +50,9 @@ std::string GameLogPath() {
 int Vellacor_Main(int argc, char** argv) {
   Kiv_ClearStartFailure();
   KivProgramOptions options;
-  std::string sError;
-  switch (ParseProgramOptions(argc, argv, options, sError)) {
-    case KivOptionsResult::Help:
-      std::fputs(kKivProgramUsage, stderr);
-      return kKivExitOk;
-    case KivOptionsResult::Bad:
-      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
-      return kKivExitUsage;
-    case KivOptionsResult::Run:
-      break;
-  }
+  int nExitCode = kKivExitOk;
+  if (!ReadProgramOptionsOrUsage(argc, argv, options, nExitCode))
+    return nExitCode;
   if (!options.sRez.empty())
     return Kiv_CheckMain(argc, argv);
   if (options.nSprites != 0) {
@@ -70,6 +62,7 @@ int Vellacor_Main(int argc, char** argv) {
 
   FindExeFolder();
   std::string sFolder;
+  std::string sError;
   if (!ResolveContentFolder(options.sContent, sFolder, sError)) {
     Kiv_ReportStartFailure(nullptr, sError, "");
     return kKivExitFailure;

@@ -453,17 +453,9 @@ void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWh
 int Kiv_CheckMain(int argc, char** argv) {
   Kiv_ClearStartFailure();
   KivProgramOptions options;
-  std::string sError;
-  switch (ParseProgramOptions(argc, argv, options, sError)) {
-    case KivOptionsResult::Help:
-      std::fputs(kKivProgramUsage, stderr);
-      return kKivExitOk;
-    case KivOptionsResult::Bad:
-      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
-      return kKivExitUsage;
-    case KivOptionsResult::Run:
-      break;
-  }
+  int nExitCode = kKivExitOk;
+  if (!ReadProgramOptionsOrUsage(argc, argv, options, nExitCode))
+    return nExitCode;
   std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
   if (pWindows == nullptr)
     return kKivExitFailure;

@@ -144,6 +144,23 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
   return KivOptionsResult::Run;
 }
 
+bool ReadProgramOptionsOrUsage(int argc, char** argv, KivProgramOptions& options, int& nExitCode) {
+  std::string sError;
+  switch (ParseProgramOptions(argc, argv, options, sError)) {
+    case KivOptionsResult::Help:
+      std::fputs(kKivProgramUsage, stderr);
+      nExitCode = kKivExitOk;
+      return false;
+    case KivOptionsResult::Bad:
+      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
+      nExitCode = kKivExitUsage;
+      return false;
+    case KivOptionsResult::Run:
+      break;
+  }
+  return true;
+}
+
 std::unique_ptr<plat::WindowSystem> OpenProgramWindowSystem(const KivProgramOptions& options) {
   const char* pszWindowEnv = std::getenv(plat::kWindowBackendEnv);
   const bool bWindowNamed = !options.sWindow.empty() || (pszWindowEnv != nullptr && *pszWindowEnv != '\0');

@@ -32,6 +32,10 @@ extern const char* const kKivProgramUsage;
 // environment is checked as strictly as one from the command line.
 KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& options, std::string& sError);
 
+// ParseProgramOptions for a main path: true to run on; false after printing the usage (behind the reason
+// for a bad switch) on stderr, with nExitCode set to what the program exits with.
+bool ReadProgramOptionsOrUsage(int argc, char** argv, KivProgramOptions& options, int& nExitCode);
+
 // The window system the options name (else the environment's, else sdl). Null after reporting why on
 // stderr when it cannot start, or when it fell back to no screen although none was asked for. Names the
 // sound output for the scene (an environment setting) when the options give one.
