@@ -11,7 +11,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayStateSave.h"
 #include "game/standins/SoundCues.h"

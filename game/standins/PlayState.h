@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/management/PlayRun.h"
+
 extern int32_t g_nCurrentLevel;
 extern int32_t g_Track;
 extern int32_t g_nCurrentTown;

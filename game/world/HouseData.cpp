@@ -17,7 +17,7 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/world/MapTypes.h"
 
 HouseData g_HouseData[kHouseDataCount];

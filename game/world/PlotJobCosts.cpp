@@ -1,7 +1,7 @@
 // What each plot job costs: its triple from the house data, with the services' and the tutorial's changes.
 #include <algorithm>
 
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapQueries.h"
 #include "game/world/MapTypes.h"

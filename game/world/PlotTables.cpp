@@ -16,7 +16,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/management/GameSpriteUtils.h"
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"

@@ -10,7 +10,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/world/HouseData.h"
 #include "tests/game/management/GameTestFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivScrambler.h"
-#include "game/standins/LevelMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/world/HouseData.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tools/rezpack/RezWriter.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Src/core/KivRezMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/standins/Bar.h"
-#include "game/standins/LevelMgr.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
