@@ -83,6 +83,24 @@ void ResetStateDisplay(CKivGameState* pState) {
     pBase->OnDisplayReset();
 }
 
+// While a mode change or a resize is under way, the display messages it causes itself are not taken for a
+// change of the desktop.
+void SetDisplayChanging(bool bChanging) {
+  g_Wap.m_bModeChange = bChanging;
+  g_Screen.bDisplayChanging = bChanging;
+}
+
+// The end of a mode change or a resize: the frame takes its new record and the state is laid out and drawn on it.
+void FinishDisplayChange(CGameMgrBase* pMgr, const CKivDisplayRenderViewFrameInit& frameInit, CKivGameState* pState) {
+  pMgr->ApplyScreenMgrInit(&frameInit);
+  pMgr->CopyOutputRect();
+  ShowWaitCursor();
+  ResetStateDisplay(pState);
+  SetDisplayChanging(false);
+  pState->Redraw();
+  ShowArrowCursor();
+}
+
 // Gives the window this client size (its frame and caption added), where it stands now, and shows it.
 bool SizeWindowToClient(plat::WindowHandle hWnd, int32_t nClientWidth, int32_t nClientHeight) {
   plat::WindowSystem* pWindows = Windows();
@@ -439,8 +457,7 @@ bool CGameMgrBase::OnScreenChange() {
       pWindows->SendMessage(hWnd, plat::WM_COMMAND, kCmdMessageDialog, 0);
     return false;
   }
-  g_Wap.m_bModeChange = true;
-  g_Screen.bDisplayChanging = true;
+  SetDisplayChanging(true);
   if (!bWindowed)
     UpdateFullScreenDimensions();
   CKivDisplayRenderViewFrameInit frameInit;
@@ -448,22 +465,14 @@ bool CGameMgrBase::OnScreenChange() {
   const WapWindowSize size{frameInit.nOutputSizeX, frameInit.nOutputSizeY};
   const bool bSwitched = bWindowed ? g_Wap.SwitchToFullScreen(&size) : g_Wap.SwitchToWindowed(&size);
   if (!bSwitched) {
-    g_Wap.m_bModeChange = false;
-    g_Screen.bDisplayChanging = false;
+    SetDisplayChanging(false);
     return false;
   }
   if (g_Wap.IsWindowed() && !g_Screen.bWindowSized) {
     SizeWindowToClient(hWnd, g_Screen.nWindowWidth, g_Screen.nWindowHeight);
     g_Screen.bWindowSized = true;
   }
-  ApplyScreenMgrInit(&frameInit);
-  CopyOutputRect();
-  ShowWaitCursor();
-  ResetStateDisplay(pState);
-  g_Wap.m_bModeChange = false;
-  g_Screen.bDisplayChanging = false;
-  pState->Redraw();
-  ShowArrowCursor();
+  FinishDisplayChange(this, frameInit, pState);
   return true;
 }
 
@@ -473,30 +482,21 @@ bool CGameMgrBase::ChangeWindowSize(int32_t nWidth, int32_t nHeight) {
     return false;
   g_Screen.bDesktopDevice = true;
   g_Screen.bCustomSize = true;
-  g_Wap.m_bModeChange = true;
-  g_Screen.bDisplayChanging = true;
+  SetDisplayChanging(true);
   plat::WindowSystem* pWindows = Windows();
   const plat::WindowHandle hWnd = MainWindow(this);
   plat::Rect rcOuter{0, 0, nWidth, nHeight};
   if (pWindows != nullptr)
     pWindows->AdjustWindowRect(rcOuter, pWindows->GetWindowStyle(hWnd));
   if (pWindows == nullptr || !g_Wap.ResizeWindow(rcOuter.Width(), rcOuter.Height() + g_nMenuHeight, nWidth, nHeight)) {
-    g_Wap.m_bModeChange = false;
-    g_Screen.bDisplayChanging = false;
+    SetDisplayChanging(false);
     return false;
   }
   g_Screen.nWindowWidth = nWidth;
   g_Screen.nWindowHeight = nHeight;
   CKivDisplayRenderViewFrameInit frameInit;
   SetupScreenMgrInit(&frameInit, false);
-  ApplyScreenMgrInit(&frameInit);
-  CopyOutputRect();
-  ShowWaitCursor();
-  ResetStateDisplay(pState);
-  g_Wap.m_bModeChange = false;
-  g_Screen.bDisplayChanging = false;
-  pState->Redraw();
-  ShowArrowCursor();
+  FinishDisplayChange(this, frameInit, pState);
   return true;
 }
 
