@@ -498,18 +498,29 @@ bool CheckFlip(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   return CanPay(*pCost, Payment::kMoney);
 }
 
+// A check that needs nothing beyond the plot.
+using PlotJobCheck = bool (*)(const PlotRecord*, PlotJobCost*, JobStart*);
+
+bool PassesCheck(PlotJobCheck pfnCheck, const PlotRecord* pPlot) {
+  PlotJobCost cost;
+  JobStart start;
+  return pfnCheck(pPlot, &cost, &start);
+}
+
+bool CheckThenStart(PlotJobCheck pfnCheck, PlotRecord* pPlot) {
+  PlotJobCost cost;
+  JobStart start;
+  return pfnCheck(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+}
+
 }  // namespace
 
 bool StartRepairJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckRepair(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckRepair, pPlot);
 }
 
 bool CanStartRepairJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckRepair(pPlot, &cost, &start);
+  return PassesCheck(&CheckRepair, pPlot);
 }
 
 bool StartConstructJob(PlotRecord* pPlot, int32_t nModel) {
@@ -541,9 +552,7 @@ bool StartUpgradeJob(PlotRecord* pPlot) {
 }
 
 bool CanStartUpgradeJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckUpgrade(pPlot, &cost, &start);
+  return PassesCheck(&CheckUpgrade, pPlot);
 }
 
 bool StartDemolishJob(PlotRecord* pPlot) {
@@ -563,15 +572,11 @@ bool CanStartDemolishJob(const PlotRecord* pPlot) {
 }
 
 bool StartInspectionJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckInspection(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckInspection, pPlot);
 }
 
 bool CanStartInspectionJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckInspection(pPlot, &cost, &start);
+  return PassesCheck(&CheckInspection, pPlot);
 }
 
 bool StartPaintJob(PlotRecord* pPlot, int32_t nColour) {
@@ -587,63 +592,43 @@ bool CanStartPaintJob(const PlotRecord* pPlot) {
 }
 
 bool StartLandscapeJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckLandscape(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckLandscape, pPlot);
 }
 
 bool CanStartLandscapeJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckLandscape(pPlot, &cost, &start);
+  return PassesCheck(&CheckLandscape, pPlot);
 }
 
 bool StartCleanParkJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckCleanPark(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckCleanPark, pPlot);
 }
 
 bool CanStartCleanParkJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckCleanPark(pPlot, &cost, &start);
+  return PassesCheck(&CheckCleanPark, pPlot);
 }
 
 bool StartStaffShopJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckStaffShop(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckStaffShop, pPlot);
 }
 
 bool CanStartStaffShopJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckStaffShop(pPlot, &cost, &start);
+  return PassesCheck(&CheckStaffShop, pPlot);
 }
 
 bool StartRestoreJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckRestore(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckRestore, pPlot);
 }
 
 bool CanStartRestoreJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckRestore(pPlot, &cost, &start);
+  return PassesCheck(&CheckRestore, pPlot);
 }
 
 bool StartPowerRepairJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckPowerRepair(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckPowerRepair, pPlot);
 }
 
 bool CanStartPowerRepairJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckPowerRepair(pPlot, &cost, &start);
+  return PassesCheck(&CheckPowerRepair, pPlot);
 }
 
 bool StartShopUpgradeJob(PlotRecord* pPlot) {
@@ -659,15 +644,11 @@ bool StartShopUpgradeJob(PlotRecord* pPlot) {
 }
 
 bool StartReforestJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckReforest(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckReforest, pPlot);
 }
 
 bool CanStartReforestJob(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckReforest(pPlot, &cost, &start);
+  return PassesCheck(&CheckReforest, pPlot);
 }
 
 bool StartHarvestJob(PlotRecord* pPlot, int32_t nChoice) {
@@ -683,27 +664,19 @@ bool CanAffordTreeLotJob(const PlotRecord* pPlot) {
 }
 
 bool StartStageHouseJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckStage(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckStage, pPlot);
 }
 
 bool CanStageHouse(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckStage(pPlot, &cost, &start);
+  return PassesCheck(&CheckStage, pPlot);
 }
 
 bool StartAppraiseHouseJob(PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckAppraise(pPlot, &cost, &start) && RunStart(pPlot, cost, start);
+  return CheckThenStart(&CheckAppraise, pPlot);
 }
 
 bool CanAppraiseHouse(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckAppraise(pPlot, &cost, &start);
+  return PassesCheck(&CheckAppraise, pPlot);
 }
 
 bool StartFlipHouseJob(PlotRecord* pPlot) {
@@ -729,9 +702,7 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
 }
 
 bool CanFlipHouse(const PlotRecord* pPlot) {
-  PlotJobCost cost;
-  JobStart start;
-  return CheckFlip(pPlot, &cost, &start);
+  return PassesCheck(&CheckFlip, pPlot);
 }
 
 bool StartBankInterestJob(PlotRecord* pPlot) {
