@@ -21,7 +21,9 @@ namespace kivtest {
 // Any non-zero handle: the scene only hands it on.
 inline constexpr plat::WindowHandle kTestWindow = 1;
 
-class WapSceneTest : public DisplayTest {
+// The display over a recording device at 1024 x 768, the null sound output (the caller's choice put back
+// afterwards) and a game-sized frame record: what a scene needs to come up headless.
+class SceneRecordTest : public DisplayTest {
 protected:
   void SetUp() override {
     DisplayTest::SetUp();
@@ -40,8 +42,8 @@ protected:
     m_Record.nBackFrameSizeX = 1424;
     m_Record.nBackFrameSizeY = 800;
   }
+  // After the deriving fixture has ended its scene.
   void TearDown() override {
-    m_Wap.Term();
     if (m_bHadAudio)
       SetAudio(m_sAudio.c_str());
     else
@@ -50,15 +52,29 @@ protected:
   }
   static void SetAudio(const char* pszName) { setenv("VELLACOR_AUDIO", pszName, 1); }
 
+  bool InitSceneOn(CKivWap& wap, uint32_t uFlags = kWapFlagWindowed, int32_t nWidth = 1024, int32_t nHeight = 768) {
+    return wap.Init(kTestWindow, nWidth, nHeight, 32, uFlags, &m_Record, nullptr, nullptr);
+  }
+
+  CKivDisplayRenderViewFrameInit m_Record;
+  bool m_bHadAudio = false;
+  std::string m_sAudio;
+};
+
+// A scene of the test's own.
+class WapSceneTest : public SceneRecordTest {
+protected:
+  void TearDown() override {
+    m_Wap.Term();
+    SceneRecordTest::TearDown();
+  }
+
   bool InitScene(uint32_t uFlags = kWapFlagWindowed, int32_t nWidth = 1024, int32_t nHeight = 768) {
-    return m_Wap.Init(kTestWindow, nWidth, nHeight, 32, uFlags, &m_Record, nullptr, nullptr);
+    return InitSceneOn(m_Wap, uFlags, nWidth, nHeight);
   }
 
   FakeClock m_Clock{1000};
-  CKivDisplayRenderViewFrameInit m_Record;
   CKivWap m_Wap;
-  bool m_bHadAudio = false;
-  std::string m_sAudio;
 };
 
 }  // namespace kivtest

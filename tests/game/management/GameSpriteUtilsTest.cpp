@@ -14,7 +14,7 @@
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameSpriteUtils.h"
-#include "tests/graphics/KivDisplayTestFixture.h"
+#include "tests/runtime/WapTestScene.h"
 #include "tests/support/FakeClock.h"
 
 namespace {
@@ -37,34 +37,18 @@ public:
   ~CImageSprite() override { m_pImage = nullptr; }
 };
 
-class GameSpriteUtilsTest : public kivtest::DisplayTest {
+class GameSpriteUtilsTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    CreateDevice(1024, 768);
-    const char* pszAudio = std::getenv("VELLACOR_AUDIO");
-    m_bHadAudio = pszAudio != nullptr;
-    if (m_bHadAudio)
-      m_sAudio = pszAudio;
-    setenv("VELLACOR_AUDIO", "null", 1);
-    m_Record.pDisplayMgr = m_pMgr.get();
-    m_Record.nWorkSizeX = m_Record.nOutputSizeX = 1024;
-    m_Record.nWorkSizeY = m_Record.nOutputSizeY = 768;
-    m_Record.nBackColor = kKivDisplayOpaqueBlack;
-    m_Record.nBackFrameSizeX = 1424;
-    m_Record.nBackFrameSizeY = 800;
+    SceneRecordTest::SetUp();
     g_Calls.clear();
   }
   void TearDown() override {
     g_Wap.Term();
-    if (m_bHadAudio)
-      setenv("VELLACOR_AUDIO", m_sAudio.c_str(), 1);
-    else
-      unsetenv("VELLACOR_AUDIO");
-    DisplayTest::TearDown();
+    SceneRecordTest::TearDown();
   }
   void InitScene() {
-    ASSERT_TRUE(g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed, &m_Record, nullptr, nullptr));
+    ASSERT_TRUE(InitSceneOn(g_Wap));
     m_pTemplate = g_Wap.m_pLogicMgr->CreateTemplate(&RecordingLogic, "GameUtilsRecorder", 0);
     ASSERT_NE(m_pTemplate, nullptr);
   }
@@ -83,10 +67,7 @@ protected:
   }
 
   kivtest::FakeClock m_Clock{1000};
-  CKivDisplayRenderViewFrameInit m_Record;
   CLogic* m_pTemplate = nullptr;
-  bool m_bHadAudio = false;
-  std::string m_sAudio;
 };
 
 TEST_F(GameSpriteUtilsTest, WithoutAValidSceneNothingIsKilled) {

@@ -23,7 +23,7 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
-#include "tests/graphics/KivDisplayTestFixture.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -35,19 +35,12 @@ struct Truck {
   bool bFirst;
 };
 
-class HardhatDriveTest : public kivtest::DisplayTest {
+class HardhatDriveTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    CreateDevice(1024, 768);
-    m_Record.pDisplayMgr = m_pMgr.get();
-    m_Record.nWorkSizeX = m_Record.nOutputSizeX = 1024;
-    m_Record.nWorkSizeY = m_Record.nOutputSizeY = 768;
-    m_Record.nBackColor = kKivDisplayOpaqueBlack;
-    m_Record.nBackFrameSizeX = 1424;
-    m_Record.nBackFrameSizeY = 800;
+    SceneRecordTest::SetUp();
     ResetWorld();
-    ASSERT_TRUE(g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed, &m_Record, nullptr, nullptr));
+    ASSERT_TRUE(InitSceneOn(g_Wap));
     if (RegistersLogics()) {
       ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
     }
@@ -66,7 +59,7 @@ protected:
   void TearDown() override {
     g_Wap.Term();
     ResetWorld();
-    DisplayTest::TearDown();
+    SceneRecordTest::TearDown();
   }
   virtual bool RegistersLogics() const { return true; }
   static void ResetWorld() {
@@ -124,8 +117,6 @@ protected:
   static int32_t CountCalls(const std::vector<std::string>& calls, const std::string& sLine) {
     return static_cast<int32_t>(std::count(calls.begin(), calls.end(), sLine));
   }
-
-  CKivDisplayRenderViewFrameInit m_Record;
 };
 
 TEST_F(HardhatDriveTest, OneTruckPerWorkerLeavesSpacedByTheirNumber) {

@@ -26,27 +26,15 @@
 #include "game/world/MapMgr.h"
 #include "platform/image/ImageFixtures.h"
 #include "platform/os/Random.h"
-#include "tests/graphics/KivDisplayTestFixture.h"
+#include "tests/runtime/WapTestScene.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
 
-class MapSceneTest : public kivtest::DisplayTest {
+class MapSceneTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    CreateDevice(1024, 768);
-    const char* pszAudio = std::getenv("VELLACOR_AUDIO");
-    m_bHadAudio = pszAudio != nullptr;
-    if (m_bHadAudio)
-      m_sAudio = pszAudio;
-    setenv("VELLACOR_AUDIO", "null", 1);
-    m_Record.pDisplayMgr = m_pMgr.get();
-    m_Record.nWorkSizeX = m_Record.nOutputSizeX = 1024;
-    m_Record.nWorkSizeY = m_Record.nOutputSizeY = 768;
-    m_Record.nBackColor = kKivDisplayOpaqueBlack;
-    m_Record.nBackFrameSizeX = 1424;
-    m_Record.nBackFrameSizeY = 800;
+    SceneRecordTest::SetUp();
     ResetMapMgr();
     g_LevelMgr.ResetForTests();
     plat::SeedRandom(2024);
@@ -56,7 +44,7 @@ protected:
     ASSERT_TRUE(HD_Setup());
     g_FeatureMgr.Clear();
     g_FeatureMgr.m_nBankInterestPeriodInSeconds = 60;
-    ASSERT_TRUE(g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed, &m_Record, nullptr, nullptr));
+    ASSERT_TRUE(InitSceneOn(g_Wap));
     ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
     ASSERT_GT(g_Wap.m_pImageMgr->AddImageSetsFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_IMAGES"), "GAME", "_"), 0);
   }
@@ -71,17 +59,9 @@ protected:
     g_Track = 1;
     g_nCurrentTown = 1;
     g_nCurrentLevel = 0;
-    if (m_bHadAudio)
-      setenv("VELLACOR_AUDIO", m_sAudio.c_str(), 1);
-    else
-      unsetenv("VELLACOR_AUDIO");
-    DisplayTest::TearDown();
+    SceneRecordTest::TearDown();
   }
   static bool IsTutorial(int32_t nTrack, int32_t nTown) { return nTrack == 1 && nTown == 1; }
-
-  CKivDisplayRenderViewFrameInit m_Record;
-  bool m_bHadAudio = false;
-  std::string m_sAudio;
 };
 
 TEST_F(MapSceneTest, EveryLevelOfEveryDefaultTownSetsUpAPlayableMap) {
