@@ -1,0 +1,138 @@
+// The shipped level files, read from the archive the build packs: each reads cleanly, stands on a map that
+// exists, keeps its star times inside the clamps, has goals that make a level and the resources to reach them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
+#include "Src/core/KivRezMgr.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/TownMgr.h"
+#include "game/world/HouseData.h"
+#include "tests/game/management/GameTestFixture.h"
+
+namespace {
+
+constexpr int32_t kGoalMoney = 1;
+constexpr int32_t kGoalConstruct = 8;
+
+class LevelContentTest : public kivtest::GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_LevelMgr.Reset();
+    ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+    CKivRezItem* pStrings = g_RezMgr.GetRootDir()->FindItem("INFO_LANG-ENGLISH", PackTypeCode("KIF"));
+    ASSERT_NE(pStrings, nullptr);
+    ASSERT_TRUE(g_StringTableInfo.LoadFromRezItem(pStrings));
+    ASSERT_TRUE(HD_Setup());
+    ASSERT_TRUE(g_TownMgr.Init());
+  }
+  void TearDown() override {
+    g_TownMgr.Term();
+    HD_Clear();
+    g_RezMgr.CloseAll();
+    g_LevelMgr.ResetForTests();
+    GameTest::TearDown();
+  }
+  static CKivRezItem* FindInfo(const char* pszName) {
+    return g_RezMgr.GetRootDir()->FindItem(pszName, PackTypeCode("KIF"));
+  }
+};
+
+TEST_F(LevelContentTest, EveryDefaultLevelFileMakesAPlayableLevel) {
+  int32_t nFiles = 0;
+  for (int32_t nTrack = 1; nTrack <= 5; ++nTrack) {
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {
+      const CTown* pTown = g_TownMgr.GetTown(nTown);
+      for (int32_t nIndex = 1; nIndex <= pTown->m_nLevelCount; ++nIndex) {
+        char szName[96];
+        std::snprintf(szName, sizeof(szName), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", nTown, nTrack, nIndex);
+        CKivRezItem* pItem = FindInfo(szName);
+        // Every level of the main track has its file; the replay tracks have some.
+        if (nTrack == 1) {
+          ASSERT_NE(pItem, nullptr) << szName;
+        }
+        if (pItem == nullptr)
+          continue;
+        SCOPED_TRACE(szName);
+        ++nFiles;
+        const int32_t nLevel = pTown->m_nFirstLevel + nIndex - 1;
+        g_Track = nTrack;
+        g_nCurrentTown = nTown;
+        g_LevelMgr.SetLevel(nTrack, nLevel);
+        CKivInfo info;
+        ASSERT_TRUE(info.LoadFromRezItem(pItem));
+        EXPECT_TRUE(ReadLevelGoals(&info));
+        const CLevelMgr& mgr = g_LevelMgr;
+        const int32_t nStars[3] = {mgr.m_nLevelTimeSecs3Stars, mgr.m_nLevelTimeSecs2Stars, mgr.m_nLevelTimeSecs1Star};
+        // The file's own times, not the clamps, set the level.
+        EXPECT_GE(nStars[0], 30);
+        EXPECT_GE(nStars[1], nStars[0] + 30);
+        EXPECT_GE(nStars[2], nStars[1] + 30);
+        ASSERT_TRUE(LoadLevelInfo(nLevel));
+        EXPECT_EQ(mgr.m_nLevelTimeSecs3Stars, nStars[0]);
+        EXPECT_EQ(mgr.m_nLevelTimeSecs1Star, nStars[2]);
+        EXPECT_EQ(mgr.m_nTownLevel, nIndex);
+
+        // The map exists, and the level's theme is the map's.
+        char szPlots[64];
+        std::snprintf(szPlots, sizeof(szPlots), "TOWNS_TOWN%03i_PLOTS_PLOTS%02i", nTown, mgr.m_nMapID);
+        char szLayout[96];
+        std::snprintf(szLayout, sizeof(szLayout), "TOWNS_TOWN%03i_TRACKS_TRACK%i_LAYOUTS_LAYOUT%02i", nTown, nTrack,
+                      mgr.m_nMapID);
+        CKivRezItem* pPlots = FindInfo(szPlots);
+        ASSERT_NE(pPlots, nullptr) << szPlots;
+        EXPECT_NE(FindInfo(szLayout), nullptr) << szLayout;
+        CKivInfo plots;
+        ASSERT_TRUE(plots.LoadFromRezItem(pPlots));
+        EXPECT_STREQ(mgr.m_szMapTheme, plots.GetParamStr("Background", nullptr, nullptr, "Theme", "NORMAL"));
+
+        for (int32_t n = 1; n <= 6; ++n) {
+          EXPECT_EQ(GetModelKind(mgr.GetBedroomModel(n)), kHouseKindHouse) << n;
+          EXPECT_EQ(GetHouseData(n)->nBedrooms, n);
+        }
+        for (int32_t i = 0; i < mgr.m_nStructureCount; ++i)
+          EXPECT_TRUE(IsModelDefined(mgr.m_StructureModels[i])) << mgr.m_StructureModels[i];
+        EXPECT_EQ(mgr.m_nPersonID, 1);
+
+        // Goals: consecutive from the first, two at least outside the tutorial, and the constructions they ask
+        // for affordable with the start workers and materials.
+        int32_t nGoals = 0;
+        while (nGoals < kLevelGoalDefs && mgr.m_Goals[nGoals].nType != 0)
+          ++nGoals;
+        for (int32_t k = nGoals; k < kLevelGoalDefs; ++k)
+          EXPECT_EQ(mgr.m_Goals[k].nType, 0) << "goal " << k + 1 << " after a gap";
+        EXPECT_GE(nGoals, CLevelMgr::IsTrackOneTownOne() ? 1 : 2);
+        const HouseJobTriple* pBuild = GetHouseJob(1, kHouseJobConstruct);
+        ASSERT_NE(pBuild, nullptr);
+        for (int32_t k = 0; k < nGoals; ++k) {
+          const LevelGoalDef& goal = mgr.m_Goals[k];
+          if (goal.nType == kGoalConstruct) {
+            EXPECT_GE(mgr.m_nPlayerStartWorkers, pBuild->nWorkers);
+            EXPECT_GE(mgr.m_nPlayerStartMaterials, goal.nData[0] * pBuild->nMaterials);
+          }
+          if (goal.nType == kGoalMoney) {
+            EXPECT_GT(goal.nData[0], 0);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(nFiles, 6);
+}
+
+TEST_F(LevelContentTest, TheTrackNamesAndOfferOwnerHaveTexts) {
+  char szText[128];
+  for (int32_t nTrack : {1, 2, 3, 4, 5, 7}) {
+    g_LevelMgr.m_nTrack = nTrack;
+    g_LevelMgr.GetTrackNameText(szText, sizeof(szText));
+    EXPECT_STRNE(szText, "") << nTrack;
+  }
+  EXPECT_GT(GetLocalizedText("", szText, 64, "KIS_FORMAT_OFFER_OWNER_PRIVATE_PARTY"), 0u);
+}
+
+}  // namespace
