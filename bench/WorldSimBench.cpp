@@ -30,6 +30,7 @@
 #include "game/world/StructureRules.h"
 #include "platform/gfx/RecordingGfxDevice.h"
 #include "platform/os/Random.h"
+#include "tests/game/world/WorldSim.h"
 
 namespace {
 
@@ -45,17 +46,8 @@ constexpr int32_t kBank = 204;
 
 void DefineModels() {
   HD_Clear();
-  auto define = [](int32_t nModel, int32_t nKind, int32_t nValue) -> HouseData& {
-    HouseData& entry = g_HouseData[nModel];
-    entry = HouseData{};
-    entry.nModelID = nModel;
-    entry.nBedrooms = nModel;
-    entry.nKind = nKind;
-    entry.nValues[0] = nValue;
-    return entry;
-  };
-  define(kLot, kHouseKindLot, 1);
-  HouseData& house = define(kHouse, kHouseKindHouse, 100000);
+  kivtest::DefineSimModel(kLot, kHouseKindLot, 1);
+  HouseData& house = kivtest::DefineSimModel(kHouse, kHouseKindHouse, 100000);
   house.nBedrooms = 1;
   for (int32_t i = 0; i < 4; ++i) {
     house.nValues[i] = 100000 + i * 10000;
@@ -64,11 +56,11 @@ void DefineModels() {
   house.Jobs[kHouseJobConstruct] = {2, 10, 200};
   house.Jobs[kHouseJobPaint] = {1, 6, 50};
   house.Jobs[kHouseJobDemolish] = {1, 5, 0};
-  define(kPark, kHouseKindPark, 20000).nAppeal = 10;
-  HouseData& shop = define(kShop, kHouseKindShop, 50000);
+  kivtest::DefineSimModel(kPark, kHouseKindPark, 20000).nAppeal = 10;
+  HouseData& shop = kivtest::DefineSimModel(kShop, kHouseKindShop, 50000);
   shop.nProfitBase = 800;
   shop.nProfitPerHouse = 100;
-  define(kBank, kHouseKindService, 200000);
+  kivtest::DefineSimModel(kBank, kHouseKindService, 200000);
 }
 
 // The scene on the null devices with the game's logics, and a level that keeps going.
@@ -165,14 +157,9 @@ public:
     SetUpMap();
     g_GameTime = 0;
     for (uint32_t t = 0; t < kGameMsPerMap; t += kFrameMs) {
-      g_FrameDelta = kFrameMs;
-      g_GameTime += kFrameMs;
-      g_WapFrameDelta = kFrameMs;
-      g_WapFrameTime += kFrameMs;
+      kivtest::AdvanceWorldClocks(kFrameMs);
       KeepBusy();
-      UpdateMapMgr();
-      g_Player.Update();
-      g_Wap.m_pDynamicMgr->Update(false);
+      kivtest::UpdateWorld();
       // The stand-ins keep a line per call; a real level keeps nothing.
       g_BarCalls.clear();
       g_SoundCueCalls.clear();
