@@ -22,18 +22,7 @@ bool Contains(const std::vector<std::string>& calls, const std::string& sCall) {
   return std::find(calls.begin(), calls.end(), sCall) != calls.end();
 }
 
-class MapMgrTest : public MapTest {
-protected:
-  // A plot with a structure of the model owned by owner.
-  static PlotRecord* AddPlot(int32_t x, int32_t y, int32_t nModel = 0, int32_t nOwner = 0) {
-    PlotRecord* pPlot = CreatePlot(x, y, 0, 0, 100);
-    EXPECT_NE(pPlot, nullptr);
-    if (pPlot != nullptr) {
-      EXPECT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
-    }
-    return pPlot;
-  }
-};
+class MapMgrTest : public MapTest {};
 
 TEST_F(MapMgrTest, ClicksFromTheBarStripDownAreNotTheMaps) {
   DefineModel(0, kHouseKindLot);

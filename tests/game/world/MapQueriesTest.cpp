@@ -43,12 +43,9 @@ protected:
   }
   static PlotRecord* AddPlot(int32_t x, int32_t y, int32_t nModel, int32_t nOwner, int32_t nState = 0) {
     // The plots file keeps anchors above 0: every test map stands 100 pixels in.
-    PlotRecord* pPlot = CreatePlot(x + 100, y + 100, 0, 0, 100);
-    EXPECT_NE(pPlot, nullptr);
-    if (pPlot != nullptr) {
-      EXPECT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
+    PlotRecord* pPlot = MapTest::AddPlot(x + 100, y + 100, nModel, nOwner);
+    if (pPlot != nullptr)
       pPlot->nState = nState;
-    }
     return pPlot;
   }
   static void SetPlotOrder(std::initializer_list<int32_t> order) {

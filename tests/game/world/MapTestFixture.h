@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +17,38 @@
 #include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PlotTables.h"
+#include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowTypes.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace kivtest {
+
+// The space key down on a null window system made the active one, as the cheat that runs eight frames at
+// once reads it; no window system is active once this goes.
+class HeldSpaceKey {
+public:
+  HeldSpaceKey() : m_pSystem(plat::CreateWindowSystem("null")) {
+    if (m_pSystem == nullptr)
+      return;
+    plat::SetActiveWindowSystem(m_pSystem.get());
+    plat::InputEvent ev;
+    ev.eKind = plat::InputKind::KeyDown;
+    ev.nVirtualKey = plat::VK_SPACE;
+    m_pSystem->InjectInput(ev);
+  }
+  ~HeldSpaceKey() { plat::SetActiveWindowSystem(nullptr); }
+  HeldSpaceKey(const HeldSpaceKey&) = delete;
+  HeldSpaceKey& operator=(const HeldSpaceKey&) = delete;
+  bool IsHeld() const { return m_pSystem != nullptr; }
+
+private:
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+};
 
 class MapTest : public GameTest {
 protected:
@@ -58,6 +86,15 @@ protected:
     entry.nRectHeight = nRectHeight;
     entry.nRectAddY = nRectAddY;
     return entry;
+  }
+  // A plot with a structure of the model owned by owner.
+  static PlotRecord* AddPlot(int32_t x, int32_t y, int32_t nModel = 0, int32_t nOwner = 0) {
+    PlotRecord* pPlot = CreatePlot(x, y, 0, 0, 100);
+    EXPECT_NE(pPlot, nullptr);
+    if (pPlot != nullptr) {
+      EXPECT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
+    }
+    return pPlot;
   }
   void OpenArchive(const std::vector<std::pair<std::string, std::string>>& items) {
     g_RezMgr.CloseAll();

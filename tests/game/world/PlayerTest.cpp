@@ -8,8 +8,6 @@
 #include "Src/core/KivFileBytes.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
-#include "platform/window/ActiveWindow.h"
-#include "platform/window/WindowTypes.h"
 #include "tests/game/world/PlayerTestFixture.h"
 
 namespace {
@@ -232,13 +230,8 @@ TEST_F(PlayerUpdate, NothingRunsOutsideThePlayingSubState) {
 }
 
 TEST_F(PlayerUpdate, CheatModeSpaceRunsEightFramesAtOnce) {
-  std::unique_ptr<plat::WindowSystem> pSystem = plat::CreateWindowSystem("null");
-  ASSERT_NE(pSystem, nullptr);
-  plat::SetActiveWindowSystem(pSystem.get());
-  plat::InputEvent ev;
-  ev.eKind = plat::InputKind::KeyDown;
-  ev.nVirtualKey = plat::VK_SPACE;
-  pSystem->InjectInput(ev);
+  kivtest::HeldSpaceKey space;
+  ASSERT_TRUE(space.IsHeld());
   struct Case {
     bool bCheat;
     uint32_t nElapsed;
@@ -250,7 +243,6 @@ TEST_F(PlayerUpdate, CheatModeSpaceRunsEightFramesAtOnce) {
     RunFrames(1);
     EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nElapsed, c.nElapsed) << "cheat " << c.bCheat;
   }
-  plat::SetActiveWindowSystem(nullptr);
 }
 
 TEST_F(PlayerUpdate, RentCycleCollectsAndRearms) {

@@ -16,8 +16,6 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
-#include "platform/window/ActiveWindow.h"
-#include "platform/window/WindowTypes.h"
 #include "tests/game/world/MapTestFixture.h"
 
 namespace {
@@ -244,13 +242,8 @@ TEST_F(PlotJobsTest, AJobCountsOnlyOnceStartedAndWhileTheLevelLetsItRun) {
 }
 
 TEST_F(PlotJobsTest, SpaceInCheatModeRunsJobsEightFramesAtOnce) {
-  std::unique_ptr<plat::WindowSystem> pSystem = plat::CreateWindowSystem("null");
-  ASSERT_NE(pSystem, nullptr);
-  plat::SetActiveWindowSystem(pSystem.get());
-  plat::InputEvent ev;
-  ev.eKind = plat::InputKind::KeyDown;
-  ev.nVirtualKey = plat::VK_SPACE;
-  pSystem->InjectInput(ev);
+  kivtest::HeldSpaceKey space;
+  ASSERT_TRUE(space.IsHeld());
   struct Row {
     bool bCheat;
     int32_t nSubState;
@@ -265,7 +258,6 @@ TEST_F(PlotJobsTest, SpaceInCheatModeRunsJobsEightFramesAtOnce) {
     AdvancePlotJob(&job);
     EXPECT_EQ(job.nElapsed, row.nWant) << "cheat " << row.bCheat << ", sub-state " << row.nSubState;
   }
-  plat::SetActiveWindowSystem(nullptr);
 }
 
 TEST_F(PlotJobsTest, ProgressIsRoundedWithoutOverflow) {
