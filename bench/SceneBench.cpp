@@ -15,6 +15,7 @@
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/PageMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "bench/BenchScene.h"
 #include "platform/gfx/RecordingGfxDevice.h"
 #include "platform/os/Random.h"
 
@@ -43,25 +44,7 @@ int32_t IdleLogic(CDynamic*) {
 class SceneFixture {
 public:
   explicit SceneFixture(int32_t nObjects) : m_nObjects(nObjects) {
-    setenv("VELLACOR_AUDIO", "null", 1);
-    m_Display.SetDeviceFactory(
-        [this]() -> std::unique_ptr<plat::GfxDevice> {
-          auto pDevice = std::make_unique<plat::RecordingGfxDevice>(plat::CreateGfxDevice("null"));
-          m_pRec = pDevice.get();
-          return pDevice;
-        },
-        nullptr);
-    m_Display.Init(nullptr);
-    int32_t nResult = 0;
-    m_Display.GetRenderViewD3D()->CreateDevice(false, 1024, 768, 0, &nResult);
-    CKivDisplayRenderViewFrameInit record;
-    record.pDisplayMgr = &m_Display;
-    record.nWorkSizeX = record.nOutputSizeX = 1024;
-    record.nWorkSizeY = record.nOutputSizeY = 768;
-    record.nBackFrameSizeX = 1424;
-    record.nBackFrameSizeY = 800;
-    record.nBackColor = 0xFF000000u;
-    m_bReady = m_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed | kWapFlagSoundOff, &record, nullptr, nullptr);
+    m_bReady = InitBenchScene(m_Display, m_Wap, &m_pRec);
     if (!m_bReady)
       return;
     m_pTemplate = m_Wap.m_pLogicMgr->CreateTemplate(&TrivialLogic, "Trivial", 0);

@@ -4,14 +4,11 @@
 // x_realtime counter divides the town's 10 game minutes by the wall time of its three maps.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "Src/graphics/KivDisplayRenderViewD3DWin.h"
-#include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
+#include "bench/BenchScene.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
@@ -28,7 +25,6 @@
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUtils.h"
 #include "game/world/StructureRules.h"
-#include "platform/gfx/RecordingGfxDevice.h"
 #include "platform/os/Random.h"
 #include "tests/game/world/WorldSim.h"
 
@@ -67,24 +63,7 @@ void DefineModels() {
 class WorldFixture {
 public:
   WorldFixture() {
-    setenv("VELLACOR_AUDIO", "null", 1);
-    m_Display.SetDeviceFactory(
-        []() -> std::unique_ptr<plat::GfxDevice> {
-          return std::make_unique<plat::RecordingGfxDevice>(plat::CreateGfxDevice("null"));
-        },
-        nullptr);
-    m_Display.Init(nullptr);
-    int32_t nResult = 0;
-    m_Display.GetRenderViewD3D()->CreateDevice(false, 1024, 768, 0, &nResult);
-    CKivDisplayRenderViewFrameInit record;
-    record.pDisplayMgr = &m_Display;
-    record.nWorkSizeX = record.nOutputSizeX = 1024;
-    record.nWorkSizeY = record.nOutputSizeY = 768;
-    record.nBackFrameSizeX = 1424;
-    record.nBackFrameSizeY = 800;
-    record.nBackColor = 0xFF000000u;
-    m_bReady = g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed | kWapFlagSoundOff, &record, nullptr, nullptr) &&
-               RegisterLogicsInto(g_Wap.m_pLogicMgr) > 0;
+    m_bReady = InitBenchScene(m_Display, g_Wap) && RegisterLogicsInto(g_Wap.m_pLogicMgr) > 0;
     DefineModels();
     g_FeatureMgr.Clear();
     g_FeatureMgr.m_nBankInterestRate = 5;
