@@ -556,7 +556,7 @@ void ApplyLevelRemoteTuning() {
     if ((nMin != 0 && nMin > nLevel) || (nMax != 0 && nMax < nLevel))
       continue;
     int32_t* pnTime = pStars[nStar - 1];
-    *pnTime = static_cast<int32_t>(int64_t{*pnTime} * nPercent / 100);
+    *pnTime = static_cast<int32_t>(std::clamp<int64_t>(int64_t{*pnTime} * nPercent / 100, INT32_MIN, INT32_MAX));
   }
 }
 

@@ -311,6 +311,13 @@ TEST_F(LevelMgrTest, RemoteTuningAdjustsTheLevelAndStarBoundsCarryOn) {
   ApplyLevelRemoteTuning();
   EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs2Stars, 480);
   EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs3Stars, 60);
+
+  // A huge time scaled up stays the largest time instead of wrapping round.
+  vars = {{"Levels/Level012/Star1AdjustInSeconds", CLeanplumVar(2000000000)},
+          {"Levels/Global/Star1AdjustInPercent", CLeanplumVar(1000)}};
+  g_LevelMgr.SetLevel(1, 12);
+  ApplyLevelRemoteTuning();
+  EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs1Star, INT32_MAX);
 }
 
 TEST_F(LevelMgrTest, JumpstartAmounts) {
