@@ -16,6 +16,59 @@ inline constexpr int32_t kGoalColourPink = 6;
 
 inline constexpr int32_t kGoalTypeRent = 9;
 
+// --- The kinds: each answers its base type number and its number of data fields ---
+#define VELLACOR_GOAL_KIND(Class, nType, nFields)             \
+  class Class final : public CGoalBase {                      \
+  public:                                                     \
+    int32_t GetType() const override { return nType; }        \
+    int32_t GetDataCount() const override { return nFields; } \
+    bool Check() const override;                              \
+  };
+
+VELLACOR_GOAL_KIND(CGoalNone, 0, 0)
+VELLACOR_GOAL_KIND(CGoalMoney, 1, 1)
+VELLACOR_GOAL_KIND(CGoalHouse, 2, 2)
+VELLACOR_GOAL_KIND(CGoalCount, 3, 1)
+VELLACOR_GOAL_KIND(CGoalBuy, 6, 1)
+VELLACOR_GOAL_KIND(CGoalSell, 7, 1)
+VELLACOR_GOAL_KIND(CGoalConstruct, 8, 1)
+VELLACOR_GOAL_KIND(CGoalRent, 9, 1)
+VELLACOR_GOAL_KIND(CGoalPrime, 10, 1)
+VELLACOR_GOAL_KIND(CGoalInspect, 11, 1)
+VELLACOR_GOAL_KIND(CGoalPermit, 12, 1)
+VELLACOR_GOAL_KIND(CGoalPremier, 13, 2)
+VELLACOR_GOAL_KIND(CGoalDonate, 14, 1)
+VELLACOR_GOAL_KIND(CGoalUpgrade, 15, 3)
+VELLACOR_GOAL_KIND(CGoalFourStar, 16, 1)
+VELLACOR_GOAL_KIND(CGoalFull, 17, 0)
+VELLACOR_GOAL_KIND(CGoalEmpty, 18, 1)
+VELLACOR_GOAL_KIND(CGoalWorkers, 19, 1)
+VELLACOR_GOAL_KIND(CGoalDemolish, 20, 1)
+VELLACOR_GOAL_KIND(CGoalRepair, 21, 1)
+VELLACOR_GOAL_KIND(CGoalAppeal, 22, 1)
+VELLACOR_GOAL_KIND(CGoalPaint, 23, 3)
+VELLACOR_GOAL_KIND(CGoalLandscape, 24, 2)
+VELLACOR_GOAL_KIND(CGoalNonNegAppeal, 25, 0)
+VELLACOR_GOAL_KIND(CGoalHouseAppeal, 26, 3)
+VELLACOR_GOAL_KIND(CGoalMinAppeal, 27, 1)
+VELLACOR_GOAL_KIND(CGoalOwnType, 28, 2)
+VELLACOR_GOAL_KIND(CGoalRestore, 29, 1)
+VELLACOR_GOAL_KIND(CGoalNoRundown, 30, 0)
+VELLACOR_GOAL_KIND(CGoalFancyShop, 33, 2)
+VELLACOR_GOAL_KIND(CGoalHarvest, 35, 1)
+VELLACOR_GOAL_KIND(CGoalReforest, 36, 1)
+VELLACOR_GOAL_KIND(CGoalMaterials, 37, 1)
+VELLACOR_GOAL_KIND(CGoalOwnZonedLots, 38, 1)
+VELLACOR_GOAL_KIND(CGoalStaging, 39, 1)
+VELLACOR_GOAL_KIND(CGoalAppraisal, 40, 2)
+VELLACOR_GOAL_KIND(CGoalSpecialPlot, 41, 1)
+VELLACOR_GOAL_KIND(CGoalNoModel, 42, 1)
+VELLACOR_GOAL_KIND(CGoalNoType, 43, 1)
+VELLACOR_GOAL_KIND(CGoalFlip, 44, 2)
+VELLACOR_GOAL_KIND(CGoalPower, 45, 1)
+
+#undef VELLACOR_GOAL_KIND
+
 // An empty goal (flags, timers and data zero) of the kind of a base or compound type number; null for any
 // other number.
 CGoalBase* CreateGoal(int32_t nType);

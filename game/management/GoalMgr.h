@@ -15,6 +15,10 @@ inline constexpr size_t kGoalMgrHeadBytes = 20;
 
 class CGoalMgr {
 public:
+  CGoalMgr() = default;
+  CGoalMgr(const CGoalMgr&) = delete;
+  CGoalMgr& operator=(const CGoalMgr&) = delete;
+
   // Destroys every goal (and its trigger), kills the mini goal display and zeroes the record.
   void Reset();
   // Reset, the mini goal display, and the optional bonus from the town's record of the level.

@@ -112,7 +112,7 @@ protected:
     for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
       ClearStats(pStats);
     ResetUserProfile(&g_CurrentUser);
-    g_GoalMgr = CGoalMgr{};
+    g_GoalMgr.Reset();
     g_BarCalls.clear();
     g_OwnedPartnerships.clear();
     g_nOpenBarMenuType = 0;

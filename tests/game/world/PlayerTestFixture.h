@@ -32,7 +32,7 @@ protected:
     ClearStats(&g_LevelStats);
     ClearStats(&g_AwardStats);
     g_TipMgr = CTipMgr{};
-    g_GoalMgr = CGoalMgr{};
+    g_GoalMgr.Reset();
     g_LevelEventCalls.clear();
     g_nOpenBarMenuType = 0;
     g_nPlaySubState = 2;

@@ -38,7 +38,7 @@ protected:
     g_FrameDelta = 50;
     g_nPlaySubState = 2;
     g_nCurrentLevel = 10;
-    g_GoalMgr = CGoalMgr{};
+    g_GoalMgr.Reset();
     g_LevelEventCalls.clear();
     ClearStats(&g_LevelStats);
     DefineModel(0, kHouseKindLot);
@@ -50,7 +50,7 @@ protected:
   }
   void TearDown() override {
     g_Player.Reset();
-    g_GoalMgr = CGoalMgr{};
+    g_GoalMgr.Reset();
     g_LevelEventCalls.clear();
     MapTest::TearDown();
   }
@@ -151,7 +151,10 @@ TEST_F(PlotUpdateTest, TimersHoldOffAndDamageInterval) {
   EXPECT_EQ(pIdle->nMarketHoldOff, 70u);
   EXPECT_EQ(pDamaged->nMarketHoldOff, 0u);
   EXPECT_EQ(pIdle->nDamageInterval, 75000);
-  g_GoalMgr.m_bRequiredMetExceptRent = true;
+  // A met construction goal and an unmet rent goal: every goal but the rent goals is met.
+  ASSERT_TRUE(g_GoalMgr.AddGoal(8, 1, 0, 0));
+  ASSERT_TRUE(g_GoalMgr.AddGoal(9, 1, 0, 0));
+  g_GoalMgr.m_apGoals[0]->m_bMet = true;
   UpdatePlot(pIdle);
   EXPECT_EQ(pIdle->nDamageInterval, 105000);
 
