@@ -286,6 +286,12 @@ void SanitiseLoadedMap(CMapMgr& map) {
   }
 }
 
+// The table's period, never wrapping round however many seconds it names.
+uint32_t BankInterestPeriodMs() {
+  return static_cast<uint32_t>(
+      std::clamp<int64_t>(int64_t{g_FeatureMgr.m_nBankInterestPeriodInSeconds} * 1000, 0, INT32_MAX));
+}
+
 }  // namespace
 
 // --- Plot records ---
@@ -407,8 +413,7 @@ bool SetupMapForLevel(int32_t nLevel, int32_t nMapIndex) {
     return false;
   CreatePlotSelectionSprite();
   CreatePlotHoverSprite();
-  const int32_t nPeriod = std::max(g_FeatureMgr.m_nBankInterestPeriodInSeconds, 0);
-  g_MapMgr.m_nBankTimer = static_cast<uint32_t>(nPeriod) * 1000u;
+  g_MapMgr.m_nBankTimer = BankInterestPeriodMs();
   return true;
 }
 
@@ -422,11 +427,6 @@ constexpr int32_t kBankIconY = 634;
 constexpr int32_t kBankIconYAway = 638;
 constexpr int32_t kBankIconDepth = 2590;
 constexpr int32_t kMoneyTab = 1;
-
-uint32_t BankInterestPeriodMs() {
-  return static_cast<uint32_t>(
-      std::clamp<int64_t>(int64_t{g_FeatureMgr.m_nBankInterestPeriodInSeconds} * 1000, 0, INT32_MAX));
-}
 
 // The coin that rises over the money tab when the bought bank pays.
 void ShowBankInterestIcon() {

@@ -181,6 +181,21 @@ TEST_F(MapSceneTest, AnUpdateRedrawsTheMapWhenAsked) {
   EXPECT_EQ(g_BarCalls, (std::vector<std::string>{"RedrawTopBar", "RedrawBarTabs", "MarkBarRefresh"}));
 }
 
+TEST_F(MapSceneTest, TheBankTimerStartsAtTheInterestPeriodHoweverLong) {
+  g_Track = 2;
+  g_nCurrentTown = 2;
+  struct Case {
+    int32_t nSeconds;
+    uint32_t nWantMs;
+  };
+  for (const Case& c : {Case{60, 60000}, Case{-5, 0}, Case{5000000, INT32_MAX}, Case{INT32_MAX, INT32_MAX}}) {
+    g_FeatureMgr.m_nBankInterestPeriodInSeconds = c.nSeconds;
+    ResetMapMgr();
+    ASSERT_TRUE(SetupMapForLevel(0, 1));
+    EXPECT_EQ(g_MapMgr.m_nBankTimer, c.nWantMs) << c.nSeconds << " s";
+  }
+}
+
 // An uncompressed 32-bit picture, rows from the top.
 std::string Tga(int32_t nSize) {
   std::string s(18, '\0');
