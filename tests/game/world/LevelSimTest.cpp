@@ -31,7 +31,8 @@
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
-#include "tests/graphics/KivDisplayTestFixture.h"
+#include "tests/game/world/WorldSim.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -61,23 +62,11 @@ int32_t CountCalls(const std::vector<std::string>& calls, const std::string& sCa
   return static_cast<int32_t>(std::count(calls.begin(), calls.end(), sCall));
 }
 
-class LevelSimTest : public kivtest::DisplayTest {
+class LevelSimTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    CreateDevice(1024, 768);
-    const char* pszAudio = std::getenv("VELLACOR_AUDIO");
-    m_bHadAudio = pszAudio != nullptr;
-    if (m_bHadAudio)
-      m_sAudio = pszAudio;
-    setenv("VELLACOR_AUDIO", "null", 1);
-    m_Record.pDisplayMgr = m_pMgr.get();
-    m_Record.nWorkSizeX = m_Record.nOutputSizeX = 1024;
-    m_Record.nWorkSizeY = m_Record.nOutputSizeY = 768;
-    m_Record.nBackColor = kKivDisplayOpaqueBlack;
-    m_Record.nBackFrameSizeX = 1424;
-    m_Record.nBackFrameSizeY = 800;
-    ASSERT_TRUE(g_Wap.Init(1, 1024, 768, 32, kWapFlagWindowed, &m_Record, nullptr, nullptr));
+    SceneRecordTest::SetUp();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
     ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
     ResetWorld();
     DefineModels();
@@ -97,11 +86,7 @@ protected:
   void TearDown() override {
     ResetWorld();
     g_Wap.Term();
-    if (m_bHadAudio)
-      setenv("VELLACOR_AUDIO", m_sAudio.c_str(), 1);
-    else
-      unsetenv("VELLACOR_AUDIO");
-    DisplayTest::TearDown();
+    SceneRecordTest::TearDown();
   }
   static void ResetWorld() {
     ResetMapMgr();
@@ -128,18 +113,9 @@ protected:
     g_Track = 1;
   }
   static void DefineModels() {
-    auto define = [](int32_t nModel, int32_t nKind, int32_t nValue) -> HouseData& {
-      HouseData& entry = g_HouseData[nModel];
-      entry = HouseData{};
-      entry.nModelID = nModel;
-      entry.nBedrooms = nModel;
-      entry.nKind = nKind;
-      entry.nValues[0] = nValue;
-      return entry;
-    };
-    define(kLot, kHouseKindLot, 1);
+    kivtest::DefineSimModel(kLot, kHouseKindLot, 1);
     for (auto [nModel, nBedrooms, nValue, nRent] : {std::tuple{kHouse1, 1, 100000, 2000}, {kHouse2, 2, 150000, 3000}}) {
-      HouseData& house = define(nModel, kHouseKindHouse, nValue);
+      HouseData& house = kivtest::DefineSimModel(nModel, kHouseKindHouse, nValue);
       house.nBedrooms = nBedrooms;
       for (int32_t i = 0; i < 4; ++i) {
         house.nValues[i] = nValue + i * nValue / 10;
@@ -148,11 +124,11 @@ protected:
     }
     g_HouseData[kHouse1].Jobs[kHouseJobConstruct] = {2, 10, 200};
     g_HouseData[kHouse1].Jobs[kHouseJobRepair] = {2, 20, 100};
-    HouseData& shop = define(kShop, kHouseKindShop, 50000);
+    HouseData& shop = kivtest::DefineSimModel(kShop, kHouseKindShop, 50000);
     shop.nProfitBase = 800;
     shop.nProfitPerHouse = 100;
     shop.Jobs[kHouseJobConstruct] = {1, 8, 300};
-    define(kBank, kHouseKindService, 200000).Jobs[kHouseJobConstruct] = {1, 10, 400};
+    kivtest::DefineSimModel(kBank, kHouseKindService, 200000).Jobs[kHouseJobConstruct] = {1, 10, 400};
   }
   // Six plots 250 px apart in two rows of three, each reached from 350 px to its left.
   static void BuildMap() {
@@ -179,16 +155,11 @@ protected:
   void RunUntil(uint32_t nEnd, const std::vector<ScriptStep>& script,
                 const std::function<void()>& afterFrame = nullptr) {
     while (g_GameTime < nEnd) {
-      g_FrameDelta = kFrameMs;
-      g_GameTime += kFrameMs;
-      g_WapFrameDelta = kFrameMs;
-      g_WapFrameTime += kFrameMs;
+      kivtest::AdvanceWorldClocks(kFrameMs);
       for (const ScriptStep& step : script)
         if (step.nTime == g_GameTime)
           step.run();
-      UpdateMapMgr();
-      g_Player.Update();
-      g_Wap.m_pDynamicMgr->Update(false);
+      kivtest::UpdateWorld();
       if (g_Player.m_nMoney != m_nLastMoney) {
         m_MoneyLog.push_back({g_GameTime, g_Player.m_nMoney});
         m_nLastMoney = g_Player.m_nMoney;
@@ -200,9 +171,6 @@ protected:
   static int32_t Earned() { return g_LevelStats.m_anCounters[kStatMoneyEarned]; }
   static int32_t Spent() { return g_LevelStats.m_anCounters[kStatMoneySpent]; }
 
-  CKivDisplayRenderViewFrameInit m_Record;
-  bool m_bHadAudio = false;
-  std::string m_sAudio;
   std::vector<MoneyChange> m_MoneyLog;
   int32_t m_nLastMoney = 0;
 };
