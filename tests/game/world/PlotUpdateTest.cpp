@@ -54,14 +54,6 @@ protected:
     g_LevelEventCalls.clear();
     MapTest::TearDown();
   }
-  static PlotRecord* AddPlot(int32_t x, int32_t y, int32_t nModel, int32_t nOwner) {
-    PlotRecord* pPlot = CreatePlot(x, y, 0, 0, 100);
-    EXPECT_NE(pPlot, nullptr);
-    if (pPlot != nullptr) {
-      EXPECT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
-    }
-    return pPlot;
-  }
   static int32_t WorldChanges() { return CountOf(g_BarCalls, "MarkBarWorldChanged"); }
   static int32_t EventHolds() { return CountOf(g_LevelEventCalls, "DelayEventsUntil 1000"); }
 };
