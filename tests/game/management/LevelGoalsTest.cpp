@@ -1,15 +1,21 @@
 // Tests of the level's goals at level start and their triggers from the level file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
+#include "Src/core/KivRezMgr.h"
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelGoals.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/TownMgr.h"
 #include "game/standins/GoalStandins.h"
+#include "game/world/HouseData.h"
 #include "tests/game/world/MapTestFixture.h"
 
 namespace kivtest {
@@ -125,6 +131,55 @@ TEST_F(LevelGoalsTest, OnlyOptionalGoalIsWonAtOnce) {
   ASSERT_EQ(g_GoalMgr.m_nCount, 1);
   EXPECT_TRUE(Goal(0)->m_bOptional);
   EXPECT_TRUE(g_GoalMgr.AreRequiredGoalsMet());
+}
+
+// The shipped levels, from the archive the build packs: every goal of a level file is made, the triggers
+// conceal what they should, and a town's record of a taken world goal carries into the next start.
+TEST_F(LevelGoalsTest, ShippedLevelsStartWithEveryGoal) {
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  ASSERT_TRUE(HD_Setup());
+  ASSERT_TRUE(g_TownMgr.Init());
+  int32_t nLevels = 0;
+  int32_t nConcealed = 0;
+  for (int32_t nTrack = 1; nTrack <= 5; ++nTrack) {
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {
+      const CTown* pTown = g_TownMgr.GetTown(nTown);
+      for (int32_t nIndex = 1; nIndex <= pTown->m_nLevelCount; ++nIndex) {
+        char szName[96];
+        std::snprintf(szName, sizeof(szName), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", nTown, nTrack, nIndex);
+        if (g_RezMgr.GetRootDir()->FindItem(szName, PackTypeCode("KIF")) == nullptr)
+          continue;
+        SCOPED_TRACE(szName);
+        ++nLevels;
+        g_Track = nTrack;
+        g_nCurrentTown = nTown;
+        g_nCurrentLevel = pTown->m_nFirstLevel + nIndex - 1;
+        ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
+        int32_t nDefined = 0;
+        for (const LevelGoalDef& def : g_LevelMgr.m_Goals)
+          nDefined += def.nType != 0 ? 1 : 0;
+        ASSERT_TRUE(StartLevelGoals());
+        EXPECT_EQ(g_GoalMgr.m_nCount, nDefined);
+        const bool bTutorial = nTrack == 1 && nTown == 1;
+        for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+          EXPECT_EQ(Goal(i)->m_bOptional, !bTutorial && i == g_GoalMgr.m_nCount - 1) << i;
+          EXPECT_FALSE(Goal(i)->m_bMet);
+          nConcealed += Goal(i)->m_bConcealed ? 1 : 0;
+        }
+        EXPECT_FALSE(g_GoalMgr.m_bOptionalBonusEarned);
+        CTownLevel* pRecord = g_TownMgr.FindLevel(g_nCurrentLevel);
+        ASSERT_NE(pRecord, nullptr);
+        pRecord->m_bWorldGoalTaken = true;
+        ASSERT_TRUE(StartLevelGoals());
+        EXPECT_TRUE(g_GoalMgr.m_bOptionalBonusEarned);
+        pRecord->m_bWorldGoalTaken = false;
+      }
+    }
+  }
+  EXPECT_GE(nLevels, 6);
+  EXPECT_GE(nConcealed, 1);
+  g_TownMgr.Term();
+  HD_Clear();
 }
 
 }  // namespace
