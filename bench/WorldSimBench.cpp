@@ -4,7 +4,6 @@
 // x_realtime counter divides the town's 10 game minutes by the wall time of its three maps.
 #include <benchmark/benchmark.h>
 
-
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
@@ -14,7 +13,6 @@
 #include "game/management/GameStats.h"
 #include "game/management/LogicRegistry.h"
 #include "game/standins/Bar.h"
-#include "game/standins/LevelEvents.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
@@ -143,7 +141,6 @@ public:
       g_BarCalls.clear();
       g_SoundCueCalls.clear();
       g_WorldStandinCalls.clear();
-      g_LevelEventCalls.clear();
     }
     return g_MapMgr.m_nJobSerial - 1;
   }

@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "Src/core/KivIntRange.h"
+#include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/standins/Bar.h"
-#include "game/standins/LevelEvents.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"

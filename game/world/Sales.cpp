@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/standins/Bar.h"
-#include "game/standins/LevelEvents.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/TipMgr.h"
 #include "game/standins/WorldStandins.h"

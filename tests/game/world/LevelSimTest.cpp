@@ -11,14 +11,15 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/Bar.h"
-#include "game/standins/LevelEvents.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
@@ -102,7 +103,7 @@ protected:
     g_OwnedPartnerships.clear();
     g_nOpenBarMenuType = 0;
     g_SoundCueCalls.clear();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     g_WorldStandinCalls.clear();
     g_bCheatMode = false;
     g_bFastWorkers = false;
@@ -275,9 +276,9 @@ TEST_F(LevelSimTest, PlayedLevelEarnsItsGoldenMoney) {
   EXPECT_EQ(Earned(), 215600);
   EXPECT_EQ(Spent(), 157500);
   EXPECT_EQ(g_LevelStats.m_anCounters[kStatRentCollections], 7);
-  // Each collection holds the events 3 s; the listing's timeout holds them 1 s.
-  EXPECT_EQ(CountCalls(g_LevelEventCalls, "DelayEventsUntil 3000"), 7);
-  EXPECT_EQ(CountCalls(g_LevelEventCalls, "DelayEventsUntil 1000"), 1);
+  // The collections held the events 3 s, and nothing here counts them down.
+  for (const EventTimer& timer : {g_EventMgr.m_Damage, g_EventMgr.m_Sale, g_EventMgr.m_Offer, g_EventMgr.m_Power})
+    EXPECT_EQ(timer.nCountdown, 3000u);
 }
 
 TEST_F(LevelSimTest, ResourcesAtTheirCaps) {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/management/EventMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
-#include "game/standins/LevelEvents.h"
+#include "game/management/GoalMgr.h"
 #include "game/standins/TipMgr.h"
 #include "game/world/Player.h"
 #include "tests/game/world/MapTestFixture.h"
@@ -33,7 +34,7 @@ protected:
     ClearStats(&g_AwardStats);
     g_TipMgr = CTipMgr{};
     g_GoalMgr.Reset();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     g_nOpenBarMenuType = 0;
     g_nPlaySubState = 2;
     g_FrameDelta = 50;

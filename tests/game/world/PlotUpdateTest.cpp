@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
-#include "game/standins/LevelEvents.h"
+#include "game/management/GoalMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
@@ -39,7 +40,7 @@ protected:
     g_nPlaySubState = 2;
     g_nCurrentLevel = 10;
     g_GoalMgr.Reset();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     ClearStats(&g_LevelStats);
     DefineModel(0, kHouseKindLot);
     DefineModel(kHouse, kHouseKindHouse).nValues[0] = 100000;
@@ -51,11 +52,17 @@ protected:
   void TearDown() override {
     g_Player.Reset();
     g_GoalMgr.Reset();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     MapTest::TearDown();
   }
   static int32_t WorldChanges() { return CountOf(g_BarCalls, "MarkBarWorldChanged"); }
-  static int32_t EventHolds() { return CountOf(g_LevelEventCalls, "DelayEventsUntil 1000"); }
+  // 1 when every event countdown, 0 before, was held for 1 s.
+  static int32_t EventHolds() {
+    for (const EventTimer& timer : {g_EventMgr.m_Damage, g_EventMgr.m_Sale, g_EventMgr.m_Offer, g_EventMgr.m_Power})
+      if (timer.nCountdown != 1000)
+        return 0;
+    return 1;
+  }
 };
 
 TEST_F(PlotUpdateTest, StateTransitions) {
@@ -105,7 +112,7 @@ TEST_F(PlotUpdateTest, StateTransitions) {
     SCOPED_TRACE(row.pszName);
     ResetMapMgr();
     g_BarCalls.clear();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     g_nCurrentTown = row.bTutorial ? 1 : 2;
     PlotRecord* pPlot = AddPlot(100, 100, row.nModel, row.nOwner);
     ASSERT_NE(pPlot, nullptr);
@@ -170,7 +177,7 @@ TEST_F(PlotUpdateTest, MailEndsWithTheRentCycle) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.nElapsed << "/" << row.nDuration);
     ResetMapMgr();
-    g_LevelEventCalls.clear();
+    g_EventMgr = CEventMgr{};
     PlotRecord* pPlot = AddPlot(100, 100, kHouse, 1);
     pPlot->nState = 9;
     pPlot->nTimeInState = 4000;

@@ -329,7 +329,9 @@ TEST_F(SalesTest, CollectingRent) {
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 5000);
   // Only the idle house shows the collection.
   EXPECT_EQ(g_WorldStandinCalls, std::vector<std::string>{"StartCollectRentAni 0"});
-  EXPECT_EQ(g_LevelEventCalls, std::vector<std::string>{"DelayEventsUntil 3000"});
+  // The collection holds every event for 3 s.
+  for (const EventTimer& timer : {g_EventMgr.m_Damage, g_EventMgr.m_Sale, g_EventMgr.m_Offer, g_EventMgr.m_Power})
+    EXPECT_EQ(timer.nCountdown, 3000u);
   EXPECT_EQ(Stat(kStatRentCollections), 1);
   EXPECT_TRUE(g_Player.m_Orders[kOrderRent].bActive);
   EXPECT_EQ(g_Player.m_Orders[kOrderRent].nElapsed, 0u);
