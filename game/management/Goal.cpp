@@ -147,11 +147,12 @@ const uint8_t* CGoalBase::LoadRecord(const uint8_t* p, const uint8_t* pEnd, bool
   return p;
 }
 
-// The goal editor dialog arrives with the editor; until then there is nothing to show a goal in.
-bool CGoalBase::ShowInEditor(CKivDlg* pDlg, int32_t nRow, bool /*bTrigger*/) const {
-  return pDlg != nullptr && nRow >= 1 && nRow <= kMaxGoals && false;
+// The goal editor's dialog is not part of this build: with nothing to show the fields in, both answer false.
+// Each kind's fields are in FindGoalEditorFields for the editor to use.
+bool CGoalBase::ShowInEditor(CKivDlg* /*pDlg*/, int32_t /*nRow*/, bool /*bTrigger*/) const {
+  return false;
 }
 
-bool CGoalBase::ReadFromEditor(CKivDlg* pDlg, int32_t nRow, bool /*bTrigger*/) {
-  return pDlg != nullptr && nRow >= 1 && nRow <= kMaxGoals && false;
+bool CGoalBase::ReadFromEditor(CKivDlg* /*pDlg*/, int32_t /*nRow*/, bool /*bTrigger*/) {
+  return false;
 }
