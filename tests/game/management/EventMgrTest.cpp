@@ -163,6 +163,7 @@ TEST_F(EventMgrTest, SaleDrawsOutsideTheMapFindNothing) {
   g_EventMgr.m_nDrawPos = 5;
   EXPECT_EQ(g_EventMgr.DrawSaleCandidate(0), nullptr);
   EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale());
+  EXPECT_EQ(g_EventMgr.m_nDrawPos, 5);
 
   for (int32_t i = 0; i < 4; ++i)
     Place(i, kHouse, 0);
