@@ -32,6 +32,7 @@
 #include "game/standins/WorldStandins.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
+#include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
@@ -66,8 +67,6 @@ constexpr int32_t kBackgroundX = 512;
 constexpr int32_t kBackgroundY = 384;
 // States that show an icon above the structure, whose clickable rectangle is at least this high.
 constexpr int32_t kIconStateMinHeight = 100;
-constexpr int32_t kStateMail = 9;
-constexpr int32_t kStateRoyaltyCheck = 17;
 
 // Bar menu types.
 constexpr int32_t kMenuMoney = 1;
@@ -82,7 +81,6 @@ constexpr int32_t kMenuService = 28;
 constexpr int32_t kMenuNone = 29;
 constexpr int32_t kMenuPower = 35;
 constexpr int32_t kMenuTree = 36;
-constexpr int32_t kStateOffer = 7;
 
 CDynamicMgr* SceneSprites() {
   return g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
@@ -531,7 +529,7 @@ void SelectPlot(PlotRecord* pPlot) {
     FadeJobSound(pPlot, kJobSoundFull);
   }
   PlayHousePlotSelectedSound();
-  if (pPlot->nState == kStateMail || pPlot->nState == kStateRoyaltyCheck) {
+  if (pPlot->nState == kPlotStateMail || pPlot->nState == kPlotStateRoyalty) {
     pPlot->nState = 0;
     pPlot->nTimeInState = 0;
     pPlot->nIdleTime = 0;
@@ -558,11 +556,11 @@ int32_t GetPlotBarMenuType(const PlotRecord* pPlot) {
   const int32_t nState = pPlot->nState;
   switch (nKind) {
     case kHouseKindLot:
-      return bAnyJob ? kMenuJobInProgress : nState == kStateOffer ? kMenuOffer : kMenuPlot;
+      return bAnyJob ? kMenuJobInProgress : nState == kPlotStateOffer ? kMenuOffer : kMenuPlot;
     case kHouseKindHouse:
       if (bAnyJob)
         return kMenuJobInProgress;
-      if (nState == kStateOffer)
+      if (nState == kPlotStateOffer)
         return kMenuOffer;
       return nState == 20 || nState == 22 || nState == 24 ? kMenuNone : kMenuHouse;
     case kHouseKindBuilding:
@@ -574,7 +572,7 @@ int32_t GetPlotBarMenuType(const PlotRecord* pPlot) {
     case kHouseKindPower:
       return bBusy ? kMenuJobInProgress : kMenuPower;
     case kHouseKindTree:
-      return bBusy ? kMenuJobInProgress : nState == kStateOffer ? kMenuOffer : kMenuTree;
+      return bBusy ? kMenuJobInProgress : nState == kPlotStateOffer ? kMenuOffer : kMenuTree;
     case kHouseKindService:
       return bBusy ? kMenuJobInProgress : kMenuService;
     default:

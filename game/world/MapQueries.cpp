@@ -11,17 +11,13 @@
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
 
 namespace {
 
 constexpr int32_t kOwnerPlayer = 1;
-constexpr int32_t kStateIdle = 0;
-constexpr int32_t kStateForSale = 3;
-constexpr int32_t kStateMail = 9;
-constexpr int32_t kStatePowerBroken = 27;
-constexpr int32_t kStatePowerRepairing = 28;
 constexpr uint32_t kBrokenPlantStillDrawsMs = 500;
 constexpr int32_t kStatPowerBreakdowns = 18;
 constexpr int64_t kBreakdownBaseMs = 60000;
@@ -30,8 +26,6 @@ constexpr uint32_t kCompoundFallbackMinMs = 2000;
 constexpr int32_t kFirstGlowDelayMs = 1500;
 constexpr int32_t kGlowDelayStepMs = 400;
 constexpr int32_t kHelpWantedContribution = -5;
-constexpr int32_t kStateCleaningPark = 15;
-constexpr int32_t kStateStaffingShop = 16;
 constexpr int32_t kRadiusModePreview = 2;
 
 bool HasPartnership(int32_t nModel) {
@@ -103,7 +97,7 @@ void ForEachInPlotOrder(Visit visit) {
 }
 
 bool IsDamageCandidate(const PlotRecord& plot) {
-  return IsPlayers(plot) && IsHouse(plot) && plot.nState == kStateIdle && !plot.House.bInspected;
+  return IsPlayers(plot) && IsHouse(plot) && plot.nState == kPlotStateIdle && !plot.House.bInspected;
 }
 
 // The player's idle house longest in its state, above nMinMs (or at least it, with bInclusive); on equal
@@ -124,7 +118,7 @@ PlotRecord* PickOldestIdleHouse(uint32_t nMinMs, bool bInclusive) {
 }
 
 bool IsBreakdownCandidate(const PlotRecord& plot) {
-  return IsPlayers(plot) && PlotKind(plot) == kHouseKindPower && plot.nState == kStateIdle && !plot.House.bHasTech;
+  return IsPlayers(plot) && PlotKind(plot) == kHouseKindPower && plot.nState == kPlotStateIdle && !plot.House.bHasTech;
 }
 
 // The plant longest in its state above nMinMs; the earlier in plot order on equal times.
@@ -239,7 +233,7 @@ int32_t CountUnownedHouses() {
 
 int32_t CountPlotsForSale(int32_t nModel) {
   return CountPlots(
-      [&](const PlotRecord& p) { return p.nState == kStateForSale && SameModel(p.House.nModel, nModel); });
+      [&](const PlotRecord& p) { return p.nState == kPlotStateForSale && SameModel(p.House.nModel, nModel); });
 }
 
 int32_t CountPlotsInState(int32_t nState) {
@@ -326,7 +320,7 @@ PlotRecord* PickLongestForSalePlot() {
   PlotRecord* pBest = nullptr;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
     PlotRecord& plot = g_Plots[i];
-    if (IsPlayers(plot) && plot.nState == kStateForSale &&
+    if (IsPlayers(plot) && plot.nState == kPlotStateForSale &&
         (pBest == nullptr || plot.nTimeInState >= pBest->nTimeInState))
       pBest = &plot;
   }
@@ -384,7 +378,7 @@ int32_t ComputeNetWorth() {
   int64_t nWorth = g_Player.m_nMoney;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
     const PlotRecord& plot = g_Plots[i];
-    if (IsPlayers(plot) && IsHouse(plot) && (plot.nState == kStateIdle || plot.nState == kStateMail))
+    if (IsPlayers(plot) && IsHouse(plot) && (plot.nState == kPlotStateIdle || plot.nState == kPlotStateMail))
       nWorth += GetHouseValue(&plot.House, 0);
   }
   return Kiv_ClampToInt32(nWorth);
@@ -397,8 +391,8 @@ int32_t ComputePowerUse() {
     if (!IsMapPlot(plot))
       continue;
     const bool bOff = IsDemolitionStarted(plot) ||
-                      (plot.nState == kStatePowerBroken && plot.nTimeInState > kBrokenPlantStillDrawsMs) ||
-                      plot.nState == kStatePowerRepairing;
+                      (plot.nState == kPlotStatePowerBroken && plot.nTimeInState > kBrokenPlantStillDrawsMs) ||
+                      plot.nState == kPlotStatePowerRepairing;
     plot.House.nPowerUse = bOff ? 0 : GetStructurePower(&plot.House);
     nTotal += plot.House.nPowerUse;
   }
@@ -441,9 +435,9 @@ int32_t GetPlotAppealContribution(const PlotRecord* pPlot) {
   if (pPlot == nullptr)
     return 0;
   int32_t nAppeal = ModelAppeal(pPlot->House.nModel);
-  if (pPlot->nState == kPlotStateParkDirty || pPlot->nState == kStateCleaningPark)
+  if (pPlot->nState == kPlotStateParkDirty || pPlot->nState == kPlotStateCleaningPark)
     nAppeal = -nAppeal;
-  else if (pPlot->nState == kPlotStateHelpWanted || pPlot->nState == kStateStaffingShop)
+  else if (pPlot->nState == kPlotStateHelpWanted || pPlot->nState == kPlotStateStaffingShop)
     nAppeal = kHelpWantedContribution;
   if (pPlot->Zoned > 0)
     nAppeal = std::max(nAppeal, 0);

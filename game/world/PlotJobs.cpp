@@ -20,6 +20,7 @@
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
+#include "game/world/PlotStates.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
@@ -27,31 +28,6 @@
 #include "platform/window/Window.h"
 
 namespace {
-
-// The state each job puts its plot into.
-constexpr int32_t kStateDamaged = 1;
-constexpr int32_t kStateForSale = 3;
-constexpr int32_t kStateRepairing = 2;
-constexpr int32_t kStateUpgrading = 4;
-constexpr int32_t kStateDemolishing = 5;
-constexpr int32_t kStateConstructing = 6;
-constexpr int32_t kStateInspecting = 10;
-constexpr int32_t kStatePainting = 11;
-constexpr int32_t kStateLandscaping = 12;
-constexpr int32_t kStateHelpWanted = 13;
-constexpr int32_t kStateParkDirty = 14;
-constexpr int32_t kStateCleaningPark = 15;
-constexpr int32_t kStateStaffingShop = 16;
-constexpr int32_t kStateRundown = 18;
-constexpr int32_t kStateRestoring = 19;
-constexpr int32_t kStatePowerBreakdown = 27;
-constexpr int32_t kStateRepairingPower = 28;
-constexpr int32_t kStateUpgradingShop = 29;
-constexpr int32_t kStateReforesting = 30;
-constexpr int32_t kStateHarvesting = 31;
-constexpr int32_t kStateStaging = 32;
-constexpr int32_t kStateAppraising = 33;
-constexpr int32_t kStateFlipping = 34;
 
 // Sub-states of the play state in which jobs run: playing, and the wait for running jobs once goals are met.
 constexpr int32_t kSubStatePlaying = 2;
@@ -361,19 +337,19 @@ bool CheckRepair(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) 
   if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse ||
       pPlot->House.nDamageCategory == kDamageNone || pPlot->House.nDamageFlag >= 2 || !GetRepairJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobRepair, kStateRepairing, pPlot->House.nDamageCategory, Payment::kMaterials};
+  *pStart = JobStart{kJobRepair, kPlotStateRepairing, pPlot->House.nDamageCategory, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckConstruct(const PlotRecord* pPlot, int32_t nModel, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || !IsModelDefined(nModel) || !GetConstructJobCost(pPlot, nModel, pCost))
     return false;
-  *pStart = JobStart{kJobConstruct, kStateConstructing, nModel, Payment::kMaterials};
+  *pStart = JobStart{kJobConstruct, kPlotStateConstructing, nModel, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
-  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse || pPlot->nState == kStateDamaged ||
+  if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse || pPlot->nState == kPlotStateDamaged ||
       IsHouseFullyUpgraded(&pPlot->House))
     return false;
   const int32_t nIndex = CountHouseUpgrades(&pPlot->House);
@@ -383,7 +359,7 @@ bool CheckUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart)
     return false;
   if (!GetUpgradeJobCost(pPlot, nIndex, pCost))
     return false;
-  *pStart = JobStart{kJobUpgrade, kStateUpgrading, 0, Payment::kMaterials};
+  *pStart = JobStart{kJobUpgrade, kPlotStateUpgrading, 0, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
@@ -397,7 +373,7 @@ bool CheckDemolish(const PlotRecord* pPlot, bool bAcceptBackground, PlotJobCost*
   }
   if (!GetDemolishJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobDemolish, kStateDemolishing, 0, Payment::kNothing};
+  *pStart = JobStart{kJobDemolish, kPlotStateDemolishing, 0, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
@@ -405,51 +381,51 @@ bool CheckInspection(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pSta
   if (!IsFreePlayerPlot(pPlot, true) || PlotKind(pPlot) != kHouseKindHouse || pPlot->House.bInspected ||
       !GetInspectionJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobInspect, kStateInspecting, 0, Payment::kNothing};
+  *pStart = JobStart{kJobInspect, kPlotStateInspecting, 0, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
 bool CheckPaint(const PlotRecord* pPlot, int32_t nColour, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || !GetPaintJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobPaint, kStatePainting, nColour, Payment::kMaterials};
+  *pStart = JobStart{kJobPaint, kPlotStatePainting, nColour, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckLandscape(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bLandscaped || !GetLandscapeJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobLandscape, kStateLandscaping, 0, Payment::kMaterials};
+  *pStart = JobStart{kJobLandscape, kPlotStateLandscaping, 0, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckCleanPark(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
-  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kStateParkDirty || !GetCleanParkJobCost(pPlot, pCost))
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kPlotStateParkDirty || !GetCleanParkJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobCleanPark, kStateCleaningPark, 0, Payment::kNothing};
+  *pStart = JobStart{kJobCleanPark, kPlotStateCleaningPark, 0, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
 bool CheckStaffShop(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
-  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kStateHelpWanted || !GetStaffShopJobCost(pPlot, pCost))
+  if (!IsFreePlayerPlot(pPlot, true) || pPlot->nState != kPlotStateHelpWanted || !GetStaffShopJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobStaffShop, kStateStaffingShop, 0, Payment::kNothing};
+  *pStart = JobStart{kJobStaffShop, kPlotStateStaffingShop, 0, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
 bool CheckRestore(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
-  if (!IsFreePlayerPlot(pPlot, true) || !pPlot->House.bRundown || pPlot->nState != kStateRundown ||
+  if (!IsFreePlayerPlot(pPlot, true) || !pPlot->House.bRundown || pPlot->nState != kPlotStateRundown ||
       !GetRestoreJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobRestore, kStateRestoring, 0, Payment::kMaterials};
+  *pStart = JobStart{kJobRestore, kPlotStateRestoring, 0, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckPowerRepair(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   // The plant is repaired whoever owns it.
-  if (!IsFreePlayerPlot(pPlot, false) || pPlot->nState != kStatePowerBreakdown || !GetPowerRepairJobCost(pPlot, pCost))
+  if (!IsFreePlayerPlot(pPlot, false) || pPlot->nState != kPlotStatePowerBroken || !GetPowerRepairJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobPowerRepair, kStateRepairingPower, 0, Payment::kMaterials, false, false};
+  *pStart = JobStart{kJobPowerRepair, kPlotStatePowerRepairing, 0, Payment::kMaterials, false, false};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
@@ -458,43 +434,43 @@ bool CheckShopUpgrade(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pSt
   if (pPlot == nullptr || pPlot->nPlot < 0 || pPlot->House.nOwner != 1 || pPlot->nState != kPlotStateIdle ||
       !GetShopUpgradeJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobShopUpgrade, kStateUpgradingShop, 0, Payment::kMaterials};
+  *pStart = JobStart{kJobShopUpgrade, kPlotStateUpgradingShop, 0, Payment::kMaterials};
   return CanPay(*pCost, Payment::kMaterials);
 }
 
 bool CheckReforest(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || !GetReforestJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobReforest, kStateReforesting, GetCurrentTownTreeModelId(), Payment::kMoney};
+  *pStart = JobStart{kJobReforest, kPlotStateReforesting, GetCurrentTownTreeModelId(), Payment::kMoney};
   return CanPay(*pCost, Payment::kMoney);
 }
 
 bool CheckHarvest(const PlotRecord* pPlot, int32_t nChoice, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || !GetHarvestJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobHarvest, kStateHarvesting, nChoice, Payment::kNothing};
+  *pStart = JobStart{kJobHarvest, kPlotStateHarvesting, nChoice, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
 bool CheckStage(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bStaged || !GetStageJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobStage, kStateStaging, 0, Payment::kMoney};
+  *pStart = JobStart{kJobStage, kPlotStateStaging, 0, Payment::kMoney};
   return CanPay(*pCost, Payment::kMoney);
 }
 
 bool CheckAppraise(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
   if (!IsFreePlayerPlot(pPlot, true) || pPlot->House.bAppraised || !GetAppraiseJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobAppraise, kStateAppraising, 0, Payment::kNothing};
+  *pStart = JobStart{kJobAppraise, kPlotStateAppraising, 0, Payment::kNothing};
   return CanPay(*pCost, Payment::kNothing);
 }
 
 bool CheckFlip(const PlotRecord* pPlot, PlotJobCost* pCost, JobStart* pStart) {
-  if (!IsFreePlayerPlot(pPlot, false) || pPlot->House.nOwner == 1 || pPlot->nState != kStateForSale ||
+  if (!IsFreePlayerPlot(pPlot, false) || pPlot->House.nOwner == 1 || pPlot->nState != kPlotStateForSale ||
       CountHouseUpgrades(&pPlot->House) != 0 || !GetFlipJobCost(pPlot, pCost))
     return false;
-  *pStart = JobStart{kJobFlip, kStateFlipping, GetHouseTopValue(&pPlot->House), Payment::kMoney};
+  *pStart = JobStart{kJobFlip, kPlotStateFlipping, GetHouseTopValue(&pPlot->House), Payment::kMoney};
   return CanPay(*pCost, Payment::kMoney);
 }
 
@@ -693,7 +669,7 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
     return false;
   }
   ChangePlotOwner(1, pPlot);
-  pPlot->nState = kStateFlipping;
+  pPlot->nState = kPlotStateFlipping;
   pPlot->nTimeInState = 0;
   MarkBarWorldChanged();
   StartSoldAni(pPlot);

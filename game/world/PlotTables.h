@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "game/world/PlotStates.h"
+
 struct PlotRecord;
 
 // The highest model id the layout's count lists name.
 inline constexpr int32_t kLayoutMaxModel = 502;
 // Prime and Zoned hold this for the bare lot (model 0).
 inline constexpr int32_t kBareLotMarker = 99;
-// The state of a rundown structure.
-inline constexpr int32_t kPlotStateRundown = 18;
 
 // Reads "TOWNS_TOWN<town>_PLOTS/<item>" into the map manager.
 bool LoadPlots(const char* pszItemName);

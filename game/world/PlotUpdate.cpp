@@ -18,25 +18,10 @@
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
 
 namespace {
-
-enum : int32_t {
-  kStateNormal = 0,
-  kStateDamaged = 1,
-  kStateForSale = 3,
-  kStateOffer = 7,
-  kStateMail = 9,
-  kStateHelpWanted = 13,
-  kStateParkDirty = 14,
-  kStateRoyalty = 17,
-  kStateRundown = 18,
-  kStateSmoking = 20,
-  kStateEmergency = 22,
-  kStateRowdy = 24,
-  kStatePowerBroken = 27,
-};
 
 constexpr uint32_t kIdleKeptAfterSaleMs = 10000;
 constexpr int32_t kGoalsMetDamageGraceMs = 30000;
@@ -70,7 +55,7 @@ void SetState(PlotRecord* pPlot, int32_t nState) {
 
 // State 0 with its time and the idle time cleared: the end of an icon or a breakdown.
 void ClearToNormal(PlotRecord* pPlot) {
-  SetState(pPlot, kStateNormal);
+  SetState(pPlot, kPlotStateIdle);
   pPlot->nIdleTime = 0;
 }
 
@@ -97,11 +82,11 @@ bool RentCycleEnding() {
 void ReturnPlotToNormal(PlotRecord* pPlot) {
   if (pPlot == nullptr)
     return;
-  if (pPlot->nState != kStateForSale)
+  if (pPlot->nState != kPlotStateForSale)
     pPlot->nIdleTime = 0;
   else if (pPlot->nIdleTime > kIdleKeptAfterSaleMs)
     pPlot->nIdleTime -= kIdleKeptAfterSaleMs;
-  SetState(pPlot, kStateNormal);
+  SetState(pPlot, kPlotStateIdle);
 }
 
 void UpdatePlot(PlotRecord* pPlot) {
@@ -113,7 +98,7 @@ void UpdatePlot(PlotRecord* pPlot) {
 
   house.nAge += nDelta;
   pPlot->nTimeInState += nDelta;
-  if (pPlot->nState == kStateNormal || pPlot->nState == kStateForSale)
+  if (pPlot->nState == kPlotStateIdle || pPlot->nState == kPlotStateForSale)
     pPlot->nIdleTime += nDelta;
 
   int64_t nInterval = int64_t{g_LevelMgr.GetDamageHouseIntervalSecs()} * 1000;
@@ -123,37 +108,37 @@ void UpdatePlot(PlotRecord* pPlot) {
 
   pPlot->nMarketHoldOff = pPlot->nMarketHoldOff > nDelta ? pPlot->nMarketHoldOff - nDelta : 0;
 
-  if (pPlot->nState == kStateOffer && !bTutorial && !IsSelected(pPlot) && pPlot->nTimeInState > kOfferLapseMs)
-    SetState(pPlot, kStateForSale);
+  if (pPlot->nState == kPlotStateOffer && !bTutorial && !IsSelected(pPlot) && pPlot->nTimeInState > kOfferLapseMs)
+    SetState(pPlot, kPlotStateForSale);
 
-  if (pPlot->nState == kStateForSale && house.nOwner == 0 && !bTutorial && !IsSelected(pPlot) &&
+  if (pPlot->nState == kPlotStateForSale && house.nOwner == 0 && !bTutorial && !IsSelected(pPlot) &&
       pPlot->nTimeInState > (pPlot->Prime > 0 ? kPrimeMarketTimeoutMs : kMarketTimeoutMs)) {
     if (house.bRundown)
-      SetState(pPlot, kStateRundown);
+      SetState(pPlot, kPlotStateRundown);
     else
       ReturnPlotToNormal(pPlot);
     g_EventMgr.DelayEventsUntil(kEventsHeldMs);
   }
 
-  if (pPlot->nState == kStateDamaged && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsCompoundDamage))
+  if (pPlot->nState == kPlotStateDamaged && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsCompoundDamage))
     UpdateCompoundDamage(&house, pPlot->nTimeInState);
 
-  if (pPlot->nState == kStateMail && RentCycleEnding()) {
+  if (pPlot->nState == kPlotStateMail && RentCycleEnding()) {
     ClearToNormal(pPlot);
     g_EventMgr.DelayEventsUntil(kEventsHeldMs);
   }
 
   const int32_t nKind = GetHouseKind(&house);
-  if (nKind == kHouseKindPark && pPlot->nState == kStateNormal && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsDirtyParks))
+  if (nKind == kHouseKindPark && pPlot->nState == kPlotStateIdle && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsDirtyParks))
     CheckParkDirtyEvent(&house, pPlot, pPlot->nTimeInState);
 
-  if (pPlot->nState == kStateParkDirty && IsModelOwnedIdle(kCleaningService))
+  if (pPlot->nState == kPlotStateParkDirty && IsModelOwnedIdle(kCleaningService))
     ResolveTrouble(pPlot);
 
-  if (nKind == kHouseKindShop && pPlot->nState == kStateNormal && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsHelpWanted))
+  if (nKind == kHouseKindShop && pPlot->nState == kPlotStateIdle && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsHelpWanted))
     CheckHelpWantedEvent(&house, pPlot, pPlot->nTimeInState);
 
-  if (pPlot->nState == kStateHelpWanted && IsModelOwnedIdle(kStaffingService)) {
+  if (pPlot->nState == kPlotStateHelpWanted && IsModelOwnedIdle(kStaffingService)) {
     ResolveTrouble(pPlot);
     if (StartShopServingJob(pPlot))
       pPlot->Job.nElapsed = house.nSavedJobTime;
@@ -162,17 +147,17 @@ void UpdatePlot(PlotRecord* pPlot) {
       OpenPlotBarMenu(pPlot, true);
   }
 
-  if (pPlot->nState == kStatePowerBroken && IsModelOwnedIdle(kPowerService)) {
+  if (pPlot->nState == kPlotStatePowerBroken && IsModelOwnedIdle(kPowerService)) {
     ClearToNormal(pPlot);
     if (IsSelected(pPlot))
       OpenPlotBarMenu(pPlot, true);
   }
 
-  if (RemapModelID(house.nModel) == kRoyaltyModel && pPlot->nState == kStateNormal && !IsSelected(pPlot) &&
+  if (RemapModelID(house.nModel) == kRoyaltyModel && pPlot->nState == kPlotStateIdle && !IsSelected(pPlot) &&
       pPlot->nTimeInState >= RoyaltyWaitMs())
-    SetState(pPlot, kStateRoyalty);
+    SetState(pPlot, kPlotStateRoyalty);
 
-  if (pPlot->nState == kStateRoyalty && pPlot->nTimeInState >= kRoyaltyShownMs)
+  if (pPlot->nState == kPlotStateRoyalty && pPlot->nTimeInState >= kRoyaltyShownMs)
     ClearToNormal(pPlot);
 
   if (pPlot->Job.nType == kJobDemolish && pPlot->Job.bStarted) {
@@ -186,9 +171,9 @@ void UpdatePlot(PlotRecord* pPlot) {
     }
   }
 
-  if ((pPlot->nState == kStateRowdy && IsModelOwnedIdle(kRowdyService)) ||
-      (pPlot->nState == kStateSmoking && IsModelOwnedIdle(kSmokingService)) ||
-      (pPlot->nState == kStateEmergency && IsModelOwnedIdle(kMedicalService)))
+  if ((pPlot->nState == kPlotStateRowdy && IsModelOwnedIdle(kRowdyService)) ||
+      (pPlot->nState == kPlotStateSmoking && IsModelOwnedIdle(kSmokingService)) ||
+      (pPlot->nState == kPlotStateEmergency && IsModelOwnedIdle(kMedicalService)))
     ResolveTrouble(pPlot);
 
   if (AdvancePlotJob(&pPlot->Job))

@@ -14,14 +14,13 @@
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
 
 namespace {
 
 constexpr int32_t kMapSpriteShownBelowX = -998;
 constexpr int32_t kOwnerPlayer = 1;
-constexpr int32_t kStateForSale = 3;
-constexpr int32_t kStateOffer = 7;
 
 int32_t ModelAppeal(int32_t nModel) {
   return IsModelDefined(nModel) ? GetHouseData(nModel)->nAppeal : 0;
@@ -76,7 +75,7 @@ void ShowMapSprite(int32_t nEntry) {
 
 bool CanFlipHouseForSale(const PlotRecord* pPlot) {
   if (pPlot == nullptr || pPlot->House.nOwner == kOwnerPlayer ||
-      (pPlot->nState != kStateForSale && pPlot->nState != kStateOffer))
+      (pPlot->nState != kPlotStateForSale && pPlot->nState != kPlotStateOffer))
     return false;
   PlotJobCost cost;
   if (!GetFlipJobCost(pPlot, &cost))

@@ -14,6 +14,7 @@
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int32_t kPlayer = 1;
 constexpr int32_t kNobody = 0;
-constexpr int32_t kStateForSale = 3;
-constexpr int32_t kStateOffer = 7;
-constexpr int32_t kStateMail = 9;
 constexpr int32_t kPriceStep = 50;
 constexpr int32_t kHagglePercentHigh = 85;
 constexpr int32_t kHagglePercentLow = 70;
@@ -52,7 +50,7 @@ bool IsPlayers(const PlotRecord* pPlot) {
 }
 
 bool IsOnMarket(const PlotRecord* pPlot) {
-  return pPlot->nState == kStateForSale || pPlot->nState == kStateOffer;
+  return pPlot->nState == kPlotStateForSale || pPlot->nState == kPlotStateOffer;
 }
 
 // Takes the plot off the market: a rundown one back to its rundown state, any other to Normal.
@@ -159,7 +157,7 @@ bool PutPlotForSale(PlotRecord* pPlot) {
   if (!IsPlayers(pPlot)) {
     return false;
   }
-  pPlot->nState = kStateForSale;
+  pPlot->nState = kPlotStateForSale;
   pPlot->nTimeInState = 0;
   MarkBarWorldChanged();
   return true;
@@ -287,7 +285,7 @@ int32_t ComputeIdleHouseRent() {
     const PlotRecord& plot = g_MapMgr.m_Plots[i];
     if (plot.nPlot < 0 || plot.House.nOwner != kPlayer || GetHouseKind(&plot.House) != kHouseKindHouse)
       continue;
-    if (plot.nState == kPlotStateIdle || plot.nState == kStateMail)
+    if (plot.nState == kPlotStateIdle || plot.nState == kPlotStateMail)
       nRent += GetHouseRent(&plot.House, 0);
   }
   return nRent;

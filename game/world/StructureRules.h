@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/world/PlotStates.h"
+
 struct HouseRecord;
 struct PlotRecord;
 
@@ -23,11 +25,6 @@ enum DamageCategory : int32_t {
   kDamageStructural = 3,
   kDamagePest = 4,
 };
-
-// Plot states these rules put a plot into.
-inline constexpr int32_t kPlotStateIdle = 0;
-inline constexpr int32_t kPlotStateHelpWanted = 13;
-inline constexpr int32_t kPlotStateParkDirty = 14;
 
 // v x p / 100 in double precision, truncated toward zero, then down to a multiple of m.
 int32_t PercentStep(int32_t nValue, int32_t nPercent, int32_t nMultiple);
