@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Src/core/KivTime.h"
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/LogicMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/standins/PlayState.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -119,6 +126,58 @@ TEST_F(LevelTimerTest, LivesNeverGoBelowZeroAndARunningRegenerationIsKept) {
   g_LivesMgr.UseLife();
   EXPECT_EQ(g_LivesMgr.m_nRegenStart, 0);
   EXPECT_EQ(g_LivesMgr.m_nNextLife, 0);
+}
+
+int32_t IdleLogic(CDynamic* /*p*/) {
+  return 1;
+}
+
+class LevelTimerSceneTest : public kivtest::SceneRecordTest {
+protected:
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    for (const char* pszName : {"TopBar_LevelTimer_Icon", "TopBar_LevelTimer_MeterSocket", "TopBar_LevelTimer_MeterBar",
+                                "TopBar_LevelTimer_FadeStar", "TopBar_LevelTimer_SpinStar"})
+      ASSERT_NE(g_Wap.m_pLogicMgr->CreateTemplate(&IdleLogic, pszName, 0), nullptr);
+  }
+  void TearDown() override {
+    g_LevelTimer.Clear();
+    g_Wap.Term();
+    SceneRecordTest::TearDown();
+  }
+  // "kind x y z star" of each timer sprite standing, sorted.
+  static std::vector<std::string> TimerSprites() {
+    std::vector<std::string> sprites;
+    CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+    for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
+      if (p->GetId() < kLevelTimerFirstKind || p->GetId() > kLevelTimerLastKind || p->m_pLogic == nullptr)
+        continue;
+      sprites.push_back(std::to_string(p->GetId()) + " " + std::to_string(p->m_nStartX) + " " +
+                        std::to_string(p->m_nStartY) + " " + std::to_string(p->m_nZ) + " " +
+                        std::to_string(p->m_pLogic->m_nWorkA[0]));
+    }
+    std::sort(sprites.begin(), sprites.end());
+    return sprites;
+  }
+};
+
+TEST_F(LevelTimerSceneTest, TheTimerShowsItsNineSpritesUntilCleared) {
+  const std::vector<std::string> nine = {
+      "29701 28 15 2567 0", "29702 150 18 2560 0", "29703 150 19 2561 0", "29704 106 19 2565 1", "29704 166 19 2565 2",
+      "29704 46 19 2565 0", "29705 106 11 2569 1", "29705 166 11 2569 2", "29705 46 11 2569 0",
+  };
+  ASSERT_TRUE(g_LevelTimer.Init(300000, 200000, 100000));
+  EXPECT_EQ(TimerSprites(), nine);
+  std::vector<uint8_t> block(kLevelTimerBlockSize);
+  ASSERT_NE(g_LevelTimer.Save(block.data(), block.size()), nullptr);
+  g_LevelTimer.Clear();
+  EXPECT_TRUE(TimerSprites().empty());
+  EXPECT_EQ(g_LevelTimer.m_nTotalMs, 0u);
+  // Loading puts the sprites back, once.
+  ASSERT_NE(g_LevelTimer.Load(block.data(), block.size()), nullptr);
+  ASSERT_NE(g_LevelTimer.Load(block.data(), block.size()), nullptr);
+  EXPECT_EQ(TimerSprites(), nine);
 }
 
 }  // namespace
