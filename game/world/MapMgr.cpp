@@ -32,6 +32,7 @@
 #include "game/standins/WorldStandins.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
+#include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
@@ -47,18 +48,9 @@ namespace {
 constexpr int32_t kKilledMarkerKinds[] = {7308, 7309};
 constexpr int32_t kMaxThemeLength = 31;
 constexpr int32_t kMaxPlotState = 34;
-constexpr int32_t kMaxCompoundStage = 3;
 constexpr int32_t kMaxDamageCategory = 4;
-constexpr int32_t kMaxJobType = 24;
 // No job of this type exists; a saved one is dropped.
 constexpr int32_t kNoSuchJobType = 16;
-constexpr int32_t kJobConstruct = 3;
-constexpr int32_t kJobDemolish = 4;
-constexpr int32_t kJobBankInterest = 5;
-constexpr int32_t kJobShopServing = 9;
-constexpr int32_t kJobRestore = 12;
-constexpr int32_t kJobReforest = 20;
-constexpr int32_t kJobHarvest = 21;
 constexpr int32_t kSelectionDepth = 50;
 constexpr int32_t kHoverDepth = 45;
 constexpr int32_t kJobSoundQuiet = 40;
