@@ -43,7 +43,6 @@ constexpr int32_t kFirstModelWithReadyCue = 204;
 // Models whose built count and first-time flag the records keep.
 constexpr int32_t kBuiltCountModels = 128;
 constexpr int32_t kFirstTimeModels = 50;
-constexpr int32_t kJobDoneItems = 28;
 constexpr int32_t kLevelWithHousePermit = 999;
 
 constexpr int32_t kOldBankMoneyPerHouse = 1000;
@@ -729,7 +728,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
       const int32_t nItem = GetLastUpgradeId(&house);
       if (nItem != 0) {
         CelebrateUpgrade(pPlot);
-        if (nItem > 0 && nItem < kJobDoneItems) {
+        if (nItem > 0 && nItem < kJobDoneFlagCount) {
           g_CurrentUser.JobDoneFlags[nItem] = 1;
           g_CurrentUser.UserBlockDirty = 1;
         }
