@@ -23,6 +23,7 @@
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
+#include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
@@ -30,15 +31,6 @@
 CEventMgr g_EventMgr;
 
 namespace {
-
-enum : int32_t {
-  kStateNormal = 0,
-  kStateDamaged = 1,
-  kStateForSale = 3,
-  kStateOffer = 7,
-  kStateRundown = 18,
-  kStatePowerBreakdown = 27,
-};
 
 constexpr int32_t kPlaySubStatePlaying = 2;
 constexpr int32_t kPowerService = 207;
@@ -112,7 +104,7 @@ void SetEventState(PlotRecord* pPlot, int32_t nState) {
 bool DamageHouse(PlotRecord* pPlot) {
   if (pPlot == nullptr || pPlot->House.nDamageCategory != 0 || !PickHouseDamage(&pPlot->House))
     return false;
-  SetEventState(pPlot, kStateDamaged);
+  SetEventState(pPlot, kPlotStateDamaged);
   CountEventStat(kStatDamages);
   return true;
 }
@@ -120,7 +112,7 @@ bool DamageHouse(PlotRecord* pPlot) {
 bool BreakDownPlant(PlotRecord* pPlot, bool bCount) {
   if (pPlot == nullptr)
     return false;
-  SetEventState(pPlot, kStatePowerBreakdown);
+  SetEventState(pPlot, kPlotStatePowerBroken);
   if (bCount)
     CountEventStat(kStatPowerBreakdowns);
   return true;
@@ -141,7 +133,7 @@ bool MakeOffer(bool bWaitListed) {
   }
   pPlot->House.nOfferPrice = ComputeOfferPrice(pPlot);
   pPlot->House.nOfferOwner = 0;
-  SetEventState(pPlot, kStateOffer);
+  SetEventState(pPlot, kPlotStateOffer);
   if (GetSelectedPlot() == pPlot)
     RequestBarMenu(kBarMenuOffer, false);
   return true;
@@ -273,7 +265,7 @@ bool CEventMgr::TryPutHouseUpForSale() {
     pPlot = DrawSaleCandidate(kSaleMinIdleFallbackMs);
   if (pPlot == nullptr)
     return false;
-  SetEventState(pPlot, kStateForSale);
+  SetEventState(pPlot, kPlotStateForSale);
   return true;
 }
 
@@ -290,7 +282,7 @@ bool CEventMgr::TryPowerBreakdown() {
 
 PlotRecord* CEventMgr::DrawSaleCandidate(uint32_t nMinMs) {
   if (IsTutorial())
-    return PickPlot(kTutorialSaleModel, 0, kStateNormal);
+    return PickPlot(kTutorialSaleModel, 0, kPlotStateIdle);
   // A map without plots has no order to draw from.
   const int32_t nPlots = std::min(g_MapMgr.m_nPlots, kMaxPlots);
   if (nPlots <= 0)
@@ -336,7 +328,7 @@ bool CEventMgr::PutRandomHouseUpForSale() {
   for (int32_t i = 0; i < kMaxPlots; ++i) {
     PlotRecord* pPlot = DrawSaleCandidate(0);
     if (pPlot != nullptr) {
-      SetEventState(pPlot, kStateForSale);
+      SetEventState(pPlot, kPlotStateForSale);
       return true;
     }
   }
@@ -394,7 +386,7 @@ int32_t ComputeOfferPrice(const PlotRecord* pPlot) {
   if (pPlot->House.bAppraised)
     return nValue;
   const int32_t nSame = std::max(0, CountPlotsForSale(pPlot->House.nModel) - 1);
-  const int32_t nOther = std::max(0, std::max(0, CountPlotsInState(kStateForSale) - 1) - nSame);
+  const int32_t nOther = std::max(0, std::max(0, CountPlotsInState(kPlotStateForSale) - 1) - nSame);
   // Every other listing of the same model takes 10 points off, every other listing 5.
   const int32_t nPercent = std::max(kOfferMinPercent, ((10 - nSame) * 2 - nOther) * 5);
   if (nPercent == 100)
@@ -416,13 +408,13 @@ bool GetPrivatePartyName(char* pszBuffer, int32_t nOwner) {
 bool CanPutPlotUpForSale(const PlotRecord* pPlot, uint32_t nMinMs) {
   if (pPlot == nullptr || pPlot->House.nOwner != 0)
     return false;
-  if ((pPlot->nState != kStateNormal && pPlot->nState != kStateRundown) || pPlot->nMarketHoldOff != 0 ||
+  if ((pPlot->nState != kPlotStateIdle && pPlot->nState != kPlotStateRundown) || pPlot->nMarketHoldOff != 0 ||
       pPlot->nTimeInState < nMinMs)
     return false;
 
   // A house worth a third of the player's net worth or more only comes up when the player could pay it.
   const int32_t nValue = GetHouseValue(&pPlot->House, 0);
-  const float fShare = pPlot->nState == kStateRundown ? kAffordableRundownMoneyShare : kAffordableMoneyShare;
+  const float fShare = pPlot->nState == kPlotStateRundown ? kAffordableRundownMoneyShare : kAffordableMoneyShare;
   const int64_t nThreshold = int64_t{ComputeNetWorth()} * kAffordableNetWorthPercent / 100;
   // The share is a float constant widened to double, so 300,000 x 0.65f is 194,999.99...
   const double fNeeded = std::trunc(static_cast<double>(nValue) * static_cast<double>(fShare));

@@ -1,1 +1,0 @@
-#include "game/management/GameFrame.h"  // IWYU pragma: export
