@@ -16,9 +16,18 @@ struct GeneratedFile {
 // The four background loops the ambient player reads: title, two cities and rain (common archive).
 std::vector<GeneratedFile> MakeAmbientSounds();
 
+// The named cue sounds of the game, the houses and the screens, and the looping job sounds (common archive).
+std::vector<GeneratedFile> MakeCueSounds();
+
+// The music tracks: title, progress map, intro and three play tracks, stereo loops (common archive).
+std::vector<GeneratedFile> MakeMusic();
+
 // The game's short sounds and its start-up pictures: the placeholder title background, the bar splashes,
-// the replay buttons (common archive).
+// the bar's bank icon, the particle stars, the replay buttons (common archive).
 std::vector<GeneratedFile> MakeGameImagesAndSounds();
+
+// The shared animation programs: cycles and once-through runs at fixed steps (common archive).
+std::vector<GeneratedFile> MakeGameAnis();
 
 // The loading background shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();

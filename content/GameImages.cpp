@@ -1,6 +1,6 @@
 // The game's start-up pictures and short sounds: a town skyline at dusk behind the title, a blueprint behind
-// the loading screen, coloured bursts for the bar, the replay button, and the short sounds whose replay the
-// game limits.
+// the loading screen, coloured bursts for the bar, the bar's bank icon, particle stars, the replay button, and
+// the short sounds whose replay the game limits.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -302,6 +302,44 @@ std::vector<uint8_t> MakeSplash(uint32_t uColour, uint32_t uRim) {
   return canvas.Png(true);
 }
 
+// The bar's bank icon: a columned hall under a pediment, with a gold coin on its front.
+std::vector<uint8_t> MakeBankIcon() {
+  constexpr int kSize = 64;
+  CCanvas canvas(kSize, kSize);
+  const Rgb stone = FromHex(0xE8E2D0u), shade = FromHex(0x8C8470u), gold = FromHex(0xF2C230u);
+  canvas.FillTriangle(4, 22, 60, 22, 32, 4, shade);
+  canvas.FillTriangle(8, 20, 56, 20, 32, 7, stone);
+  canvas.FillRect(6, 22, 58, 27, shade);
+  for (int x : {11, 22, 36, 47})
+    canvas.FillRect(x, 27, x + 6, 51, stone);
+  canvas.FillRect(4, 51, 60, 55, shade);
+  canvas.FillRect(2, 55, 62, 60, stone);
+  canvas.FillCircle(32, 15, 5, gold);
+  canvas.FillRect(31, 12, 33, 18, shade);
+  return canvas.Png(true);
+}
+
+// A five-pointed particle star in a colour, with a rim and a light centre.
+std::vector<uint8_t> MakeBigStar(uint32_t uColour, uint32_t uRim) {
+  constexpr int kSize = 48;
+  CCanvas canvas(kSize, kSize);
+  const double c = kSize / 2.0;
+  auto star = [&](double fOuter, double fInner, const Rgb& colour) {
+    for (int i = 0; i < 5; ++i) {
+      const double a0 = 2 * kPi * i / 5 - kPi / 2;
+      for (double fSide : {-1.0, 1.0}) {
+        const double a1 = a0 + fSide * kPi / 5;
+        canvas.FillTriangle(c, c, c + fOuter * std::cos(a0), c + fOuter * std::sin(a0), c + fInner * std::cos(a1),
+                            c + fInner * std::sin(a1), colour);
+      }
+    }
+  };
+  star(23, 10, FromHex(uRim));
+  star(19, 8, FromHex(uColour));
+  canvas.FillCircle(c, c, 5, Mix(FromHex(uColour), FromHex(0xFFFFFFu), 0.7));
+  return canvas.Png(true);
+}
+
 // Frames: 1 normal, 2 pressed, 3 inert, 4 hovered.
 std::vector<uint8_t> MakeReplayButton(int nFrame) {
   constexpr int kSize = 48;
@@ -436,6 +474,14 @@ std::vector<GeneratedFile> MakeGameImagesAndSounds() {
   }
   for (GeneratedFile& file : MakeSplashes())
     files.push_back(std::move(file));
+  files.push_back({"GAME/IMAGES/BAR/ICONS/BANK/BANK001.PNG", MakeBankIcon()});
+  // Gold, white and rose stars for the splashes.
+  const uint32_t aStars[3][2] = {{0xFFD23Cu, 0x9A6A10u}, {0xFFFFFFu, 0x8E9CB0u}, {0xFF8FB8u, 0xA03A64u}};
+  for (int i = 0; i < 3; ++i) {
+    char szPath[80];
+    std::snprintf(szPath, sizeof(szPath), "GAME/IMAGES/PARTICLES/STARS/BIGSTAR%02d/FRAME001.PNG", i + 1);
+    files.push_back({szPath, MakeBigStar(aStars[i][0], aStars[i][1])});
+  }
   return files;
 }
 

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "pre") == 0)
     return WriteAll(root, kivcontent::MakePreImages()) ? 0 : 1;
   if (!WriteAll(root, kivcontent::MakeAmbientSounds()) || !WriteAll(root, kivcontent::MakeGameImagesAndSounds()) ||
-      !WriteAll(root, kivcontent::MakeMapImages(root.string())))
+      !WriteAll(root, kivcontent::MakeCueSounds()) || !WriteAll(root, kivcontent::MakeMusic()) ||
+      !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeMapImages(root.string())))
     return 1;
   return 0;
 }
