@@ -5,6 +5,7 @@
 #include "Src/runtime/LogicMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/standins/SpriteLogics.h"
+#include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 
 namespace {

@@ -9,31 +9,14 @@ class CDynamic;
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
   /* generic animation logics */      \
-  X(AniCycle)                         \
-  X(FadeInDoNothing)                  \
-  X(AniCycleRemove)                   \
-  X(DoNothingRemove)                  \
-  X(AlphaCycle)                       \
   X(FlyingObjectLogic)                \
-  X(DirectFlyingObjectLogic)          \
-  X(AniAlphaForwardLogic)             \
-  X(AniAlphaForwardCustomLogic)       \
   X(FadeInOutSignLogic)               \
-  X(AttentionFlashLogic)              \
-  X(AttentionContinueFlashLogic)      \
-  X(FlashLogic)                       \
-  X(TileFadeInLogic)                  \
   X(GenericKivFuncBaseTXYLogic)       \
-  X(AlphaTrailLogic)                  \
   X(PopupPartyHintLogic)              \
   X(DemolishCheatLogic)               \
   X(MenuButtonLogic)                  \
   X(MiscTestLogic)                    \
-  X(TabSplashParticleLogic)           \
-  X(WorldPointSplashParticleLogic)    \
   X(StarSplashParticleLogic)          \
-  X(BankInterestIconLogic)            \
-  X(RotationLogic)                    \
   /* logo screens */                  \
   X(LogoBallLogic)                    \
   X(LogoStarLogic)                    \

@@ -1,0 +1,238 @@
+// The generic animation logics stepped on a bare sprite and the game clock.
+#include "game/world/GenericLogics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Src/runtime/Sprite.h"
+#include "game/management/GameFrame.h"
+#include "platform/os/Random.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+class GenericLogicsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_GameTime = 1000;
+    g_FrameDelta = 20;
+    m_pSystem = plat::CreateWindowSystem("null");
+    plat::SetActiveWindowSystem(m_pSystem.get());
+  }
+  void TearDown() override {
+    plat::SetActiveWindowSystem(nullptr);
+    g_GameTime = 0;
+    g_FrameDelta = 0;
+  }
+  int32_t& State() { return m_Sprite.m_pLogic->m_nState; }
+  GenericLogicWords Words() { return GenericLogicWords(*m_Sprite.m_pLogic); }
+  bool Hidden() const { return (m_Sprite.m_uDrawFlags & kVisualDrawHidden) != 0; }
+  bool Translucent() const { return (m_Sprite.m_uDrawFlags & kVisualDrawTransparency) != 0; }
+  bool Deleted() const { return m_Sprite.HasWapFlags(kDynFlagDelete); }
+  int32_t Alpha() const { return m_Sprite.m_byTransparency; }
+  void RunAt(WapLogicFunc pLogic, uint32_t t) {
+    g_GameTime = t;
+    EXPECT_EQ(pLogic(&m_Sprite), 1);
+  }
+  // The commands posted to the game window since the last call.
+  std::vector<std::pair<uintptr_t, intptr_t>> TakeCommands() {
+    std::vector<std::pair<uintptr_t, intptr_t>> out;
+    plat::WindowMessage msg;
+    while (m_pSystem->PeekMessage(msg))
+      if (msg.nMsg == plat::WM_COMMAND)
+        out.emplace_back(msg.wParam, msg.lParam);
+    return out;
+  }
+
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+  CSprite m_Sprite{0, 0, nullptr};
+};
+
+TEST_F(GenericLogicsTest, FadeInDoNothingFromThePastAndWithNoLength) {
+  // Started 100 ms ago with a 200 ms fade: half way on the first update.
+  Words().m_nTweenStart = 900u;
+  Words().m_nTweenEnd = 200u;
+  RunAt(&FadeInDoNothing, 1000);
+  EXPECT_EQ(Alpha(), 128);
+  EXPECT_FALSE(Hidden());
+  EXPECT_TRUE(Translucent());
+  RunAt(&FadeInDoNothing, 1100);
+  EXPECT_EQ(State(), 5);
+  EXPECT_FALSE(Translucent());
+
+  CSprite other{0, 0, nullptr};
+  GenericLogicWords w(*other.m_pLogic);
+  w.m_nTweenStart = 1000u;
+  w.m_nTweenEnd = 0u;
+  g_GameTime = 1000;
+  FadeInDoNothing(&other);
+  EXPECT_EQ(other.m_pLogic->m_nState, 5);
+  // Drawn and opaque: the alpha no longer applies.
+  EXPECT_EQ(other.m_uDrawFlags & (kVisualDrawHidden | kVisualDrawTransparency), 0u);
+}
+
+TEST_F(GenericLogicsTest, FadeInDoNothingWaitsConcealedForALaterStart) {
+  Words().m_nTweenStart = 1500u;
+  Words().m_nTweenEnd = 100u;
+  RunAt(&FadeInDoNothing, 1000);
+  RunAt(&FadeInDoNothing, 1499);
+  EXPECT_TRUE(Hidden());
+  RunAt(&FadeInDoNothing, 1550);
+  EXPECT_FALSE(Hidden());
+  EXPECT_EQ(Alpha(), 128);
+}
+
+TEST_F(GenericLogicsTest, AlphaCycleSwitchesOnlyStrictlyAfterItsWindow) {
+  RunAt(&AlphaCycle, 1000);
+  EXPECT_EQ(State(), 20002);
+  RunAt(&AlphaCycle, 1375);
+  EXPECT_EQ(Alpha(), 127);
+  RunAt(&AlphaCycle, 1750);
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_EQ(State(), 20002);
+  RunAt(&AlphaCycle, 1751);
+  EXPECT_EQ(State(), 20001);
+  EXPECT_EQ(static_cast<uint32_t>(Words().m_nTweenEnd), 2501u);
+  RunAt(&AlphaCycle, 2126);
+  EXPECT_EQ(Alpha(), 128);
+  RunAt(&AlphaCycle, 2502);
+  EXPECT_EQ(Alpha(), 0);
+  EXPECT_EQ(State(), 20002);
+}
+
+TEST_F(GenericLogicsTest, DirectFlightLandsOnTargetAndPostsOnce) {
+  GenericLogicWords w = Words();
+  w.m_nTweenStart = 1000u;
+  w.m_nTweenEnd = 1200u;
+  w.m_nXFrom = 0;
+  w.m_nXTo = 200;
+  w.m_nYFrom = 100;
+  w.m_nYTo = 0;
+  w.m_bFadeOut = 1;
+  w.m_nPostCommand = 40123;
+  w.m_nPostParam = 7;
+  RunAt(&DirectFlyingObjectLogic, 1000);
+  RunAt(&DirectFlyingObjectLogic, 1100);
+  EXPECT_EQ(m_Sprite.m_nX, 100);
+  EXPECT_EQ(m_Sprite.m_nY, 50);
+  EXPECT_EQ(Alpha(), 127);
+  EXPECT_FALSE(Deleted());
+  EXPECT_TRUE(TakeCommands().empty());
+  RunAt(&DirectFlyingObjectLogic, 1210);
+  EXPECT_EQ(m_Sprite.m_nX, 200);
+  EXPECT_EQ(m_Sprite.m_nY, 0);
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_TRUE(Deleted());
+  RunAt(&DirectFlyingObjectLogic, 1230);
+  const auto commands = TakeCommands();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].first, 40123u);
+  EXPECT_EQ(commands[0].second, 7);
+}
+
+TEST_F(GenericLogicsTest, DirectFlightAnimatingWithoutImagesNeverEnds) {
+  GenericLogicWords w = Words();
+  w.m_nTweenEnd = 1100u;
+  w.m_bAnimateFrames = 1;
+  w.m_nPostCommand = 5;
+  RunAt(&DirectFlyingObjectLogic, 1000);
+  RunAt(&DirectFlyingObjectLogic, 2000);
+  EXPECT_FALSE(Deleted());
+  EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST_F(GenericLogicsTest, StoppedAnimationEndsAniAlphaForwardAtOnce) {
+  RunAt(&AniAlphaForwardLogic, 1000);
+  EXPECT_EQ(State(), 15);
+  EXPECT_TRUE(Hidden());
+  // No image set: four frames of 75 ms.
+  EXPECT_EQ(static_cast<uint32_t>(Words().m_nTweenEnd), 1300u);
+  EXPECT_FALSE(Deleted());
+  RunAt(&AniAlphaForwardLogic, 1020);
+  EXPECT_TRUE(Deleted());
+}
+
+TEST_F(GenericLogicsTest, AttentionFlashBlinksOffThenOn) {
+  g_FrameDelta = 250;
+  RunAt(&AttentionFlashLogic, 1000);
+  EXPECT_TRUE(Hidden());
+  EXPECT_EQ(State(), 20004);
+  std::vector<bool> shown;
+  for (int i = 0; i < 8; ++i) {
+    RunAt(&AttentionFlashLogic, 1250 + 250 * i);
+    shown.push_back(!Hidden());
+  }
+  // 750 off, 250 on.
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, false, true, false}));
+
+  CSprite other{0, 0, nullptr};
+  AttentionContinueFlashLogic(&other);
+  EXPECT_EQ(other.m_pLogic->m_nState, 20003);
+  EXPECT_TRUE(other.m_uDrawFlags & kVisualDrawHidden);
+  AttentionContinueFlashLogic(&other);
+  EXPECT_FALSE(other.m_uDrawFlags & kVisualDrawHidden);
+}
+
+TEST_F(GenericLogicsTest, RemovalTimesOfTheSimpleLogics) {
+  Words().m_nTweenStart = 1500u;
+  RunAt(&DoNothingRemove, 1000);
+  RunAt(&DoNothingRemove, 1499);
+  EXPECT_FALSE(Deleted());
+  RunAt(&DoNothingRemove, 1500);
+  EXPECT_TRUE(Deleted());
+
+  // A trail left with no window fades over 250 ms from its first update.
+  CSprite trail{0, 0, nullptr};
+  g_GameTime = 2000;
+  AlphaTrailLogic(&trail);
+  for (uint32_t t : {2020u, 2125u}) {
+    g_GameTime = t;
+    AlphaTrailLogic(&trail);
+  }
+  EXPECT_EQ(trail.m_byTransparency, 127);
+  EXPECT_FALSE(trail.HasWapFlags(kDynFlagDelete));
+  g_GameTime = 2250;
+  AlphaTrailLogic(&trail);
+  EXPECT_TRUE(trail.HasWapFlags(kDynFlagDelete));
+}
+
+TEST_F(GenericLogicsTest, SplashParticlesRunTheirKeyframeThenDelete) {
+  plat::SeedRandom(1234);
+  m_Sprite.m_nX = 500;
+  m_Sprite.m_nY = 400;
+  RunAt(&TabSplashParticleLogic, 1000);
+  EXPECT_EQ(State(), kTweenKeyframe);
+  GenericLogicWords w = Words();
+  EXPECT_GE(static_cast<int32_t>(w.m_nXTo), 380);
+  EXPECT_LE(static_cast<int32_t>(w.m_nXTo), 620);
+  EXPECT_LE(static_cast<int32_t>(w.m_nYTo), 230);
+  EXPECT_GE(static_cast<int32_t>(w.m_nYTo), 190);
+  EXPECT_GE(m_Sprite.m_fScaleX, 0.9f);
+  EXPECT_LE(m_Sprite.m_fScaleX, 1.0f);
+  const uint32_t uEnd = w.m_nTweenEnd;
+  EXPECT_GE(uEnd, 1500u);
+  EXPECT_LE(uEnd, 1700u);
+  RunAt(&TabSplashParticleLogic, uEnd);
+  EXPECT_EQ(State(), kLogicStateRemove);
+  EXPECT_FALSE(Deleted());
+  RunAt(&TabSplashParticleLogic, uEnd + 20);
+  EXPECT_TRUE(Deleted());
+  EXPECT_EQ(m_Sprite.m_nX, static_cast<int32_t>(w.m_nXTo));
+}
+
+TEST_F(GenericLogicsTest, BankIconWaitsThenFadesOut) {
+  RunAt(&BankInterestIconLogic, 1000);
+  EXPECT_EQ(State(), 15);
+  EXPECT_EQ(m_Sprite.m_pLogic->m_uDelay, 1000u);
+  RunAt(&BankInterestIconLogic, 2000);
+  EXPECT_EQ(State(), kTweenFadeOut);
+  RunAt(&BankInterestIconLogic, 2500);
+  EXPECT_TRUE(Hidden());
+  RunAt(&BankInterestIconLogic, 2520);
+  EXPECT_TRUE(Deleted());
+}
+
+}  // namespace
