@@ -8,8 +8,9 @@
 
 #include "game/management/ActionMgr.h"
 #include "game/management/GameFrame.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/TopBar.h"
+#include "game/world/HouseSounds.h"
+#include "game/world/SoundCues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   g_ActionMgr.Clear();

@@ -14,8 +14,9 @@
 #include "game/management/LevelMgr.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayStateSave.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/TopBar.h"
+#include "game/world/HouseSounds.h"
+#include "game/world/SoundCues.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 

@@ -19,6 +19,7 @@
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/PlayState.h"
 #include "game/standins/StateMgr.h"
+#include "game/world/SoundCues.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -98,6 +99,7 @@ int32_t CGameMgrBase::OnFrame() {
   RunFrameServices();
   if (CKivGameState* pState = g_StateMgr.GetCurState())
     pState->Update();
+  UpdateSoundCache();
   if (g_Wap.m_pDirectSoundMgr != nullptr)
     g_Wap.m_pDirectSoundMgr->StepEffects();
   plat::SleepMs(0);

@@ -16,6 +16,7 @@
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
+#include "game/world/SoundCues.h"
 
 CGoalMgr g_GoalMgr;
 

@@ -45,6 +45,3 @@ void PlayBarGoalCheckSound() {
 void PlayBarGoalUncheckSound() {
   g_GoalStandinCalls.push_back("PlayBarGoalUncheckSound");
 }
-void PlayGoalRevealedSound() {
-  g_GoalStandinCalls.push_back("PlayGoalRevealedSound");
-}

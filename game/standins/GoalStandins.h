@@ -23,7 +23,6 @@ void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
 
 void PlayBarGoalCheckSound();
 void PlayBarGoalUncheckSound();
-void PlayGoalRevealedSound();
 
 // For tests: the known topics and one line per call, such as "RebuildMiniDisplay".
 extern std::vector<CTalkTopic> g_TalkTopics;

@@ -13,11 +13,12 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
+#include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/SoundCues.h"
 
 namespace {
 

@@ -28,16 +28,17 @@
 #include "game/management/TownMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseSounds.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
 #include "game/world/Sales.h"
+#include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
 
 constinit CMapMgr g_MapMgr;

@@ -6,10 +6,10 @@
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/standins/Bar.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/TipMgr.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
@@ -18,6 +18,7 @@
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
+#include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
 
 namespace {

@@ -12,12 +12,13 @@
 #include "game/management/LevelMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/SoundCues.h"
 #include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/MapTypes.h"
+#include "game/world/SoundCues.h"
 #include "platform/os/Random.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/Player.h"
+#include "game/world/SoundCues.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace kivtest {
@@ -48,6 +49,7 @@ protected:
     g_PersonCalls.clear();
     g_TalkTopics.clear();
     g_GoalStandinCalls.clear();
+    g_SoundCueCalls.clear();
     g_BarCalls.clear();
     g_nOpenBarMenuType = 0;
   }
@@ -221,7 +223,7 @@ TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
   g_GoalMgr.Update();
   EXPECT_FALSE(pGoal->m_bConcealed);
   EXPECT_EQ(g_PersonCalls, std::vector<std::string>{"ShowTalkText A new goal! 1000 0"});
-  EXPECT_EQ(Calls("PlayGoalRevealedSound"), 1);
+  EXPECT_EQ(std::count(g_SoundCueCalls.begin(), g_SoundCueCalls.end(), "PlayGoalRevealedSound"), 1);
   EXPECT_FALSE(Goal(0)->m_bConcealed);
 }
 
