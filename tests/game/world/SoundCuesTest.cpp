@@ -22,8 +22,9 @@
 
 namespace {
 
-const char* const kEffects[] = {"GAME_HOUSE_SOLD",      "GAME_HOUSE_FLIPUPGRADE", "GAME_HOUSE_READY_MODEL205",
-                                "GAME_HOUSE_CONSTRUCT", "GAME_HOUSE_PAINT",       "GAME_GOALSCOMPLETED"};
+const char* const kEffects[] = {"GAME_HOUSE_SOLD",         "GAME_HOUSE_FLIPUPGRADE", "GAME_HOUSE_READY_MODEL205",
+                                "GAME_HOUSE_CONSTRUCT",    "GAME_HOUSE_PAINT",       "GAME_GOALSCOMPLETED",
+                                "GAME_SIGNCONFETTIAPPEAR", "GAME_SIGNRATINGSAPPEAR", "GAME_DRAGON_FIREBALLLAUNCH"};
 
 class SoundCuesTest : public ::testing::Test {
 protected:
@@ -171,6 +172,26 @@ TEST_F(SoundCuesTest, TheLoopedGoalsCueRisesAndIsLeftAloneWhilePlaying) {
   EXPECT_NEAR(Playing("GAME_GOALSCOMPLETED")->GetVolumePercent(), 80, 1);
   PlayGoalsCompletedSound(true);
   EXPECT_EQ(PlayingCount("GAME_GOALSCOMPLETED"), 1);
+}
+
+TEST_F(SoundCuesTest, TheRatingsCueCutsTheConfettiAndTheFireballSweepsOnce) {
+  PlaySignConfettiSound();
+  ASSERT_EQ(PlayingCount("GAME_SIGNCONFETTIAPPEAR"), 1);
+  PlaySignRatingsSound();
+  EXPECT_EQ(PlayingCount("GAME_SIGNRATINGSAPPEAR"), 1);
+  Pass(334);
+  EXPECT_EQ(PlayingCount("GAME_SIGNCONFETTIAPPEAR"), 0);
+  FadeSignRatingsSound();
+  Pass(751);
+  EXPECT_EQ(PlayingCount("GAME_SIGNRATINGSAPPEAR"), 0);
+
+  PlayDragonFireballSound(true);
+  ASSERT_NE(Playing("GAME_DRAGON_FIREBALLLAUNCH"), nullptr);
+  EXPECT_EQ(Playing("GAME_DRAGON_FIREBALLLAUNCH")->GetPanPercent(), -100);
+  PlayDragonFireballSound(false);  // already flying: left alone
+  EXPECT_EQ(PlayingCount("GAME_DRAGON_FIREBALLLAUNCH"), 1);
+  Pass(600);
+  EXPECT_NEAR(Playing("GAME_DRAGON_FIREBALLLAUNCH")->GetPanPercent(), 0, 5);
 }
 
 TEST_F(SoundCuesTest, MusicFadesInRestartsStopsOnceAndIsReleasedWhenSilent) {
