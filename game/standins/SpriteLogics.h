@@ -9,14 +9,11 @@ class CDynamic;
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
   /* generic animation logics */      \
-  X(FlyingObjectLogic)                \
   X(FadeInOutSignLogic)               \
-  X(GenericKivFuncBaseTXYLogic)       \
   X(PopupPartyHintLogic)              \
   X(DemolishCheatLogic)               \
   X(MenuButtonLogic)                  \
   X(MiscTestLogic)                    \
-  X(StarSplashParticleLogic)          \
   /* logo screens */                  \
   X(LogoBallLogic)                    \
   X(LogoStarLogic)                    \

@@ -1,9 +1,14 @@
 // The generic animation logics: each steps its sprite for one scene update and asks to keep running.
 #include "game/world/GenericLogics.h"
 
+#include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <unordered_map>
 
+#include "Src/core/KivFuncBaseTXY.h"
 #include "Src/core/KivRandom.h"
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivInterpolate.h"
@@ -34,6 +39,31 @@ constexpr int32_t kAniAlphaDefaultFrames = 4;
 constexpr uint32_t kBankIconDelayMs = 1000;
 constexpr uint32_t kBankIconFadeMs = 500;
 constexpr const char* kCycleAni = "GAME_CYCLE100";
+// A flight that carries its sprite this far below the 768-pixel screen has left it for good.
+constexpr int32_t kFlightBottomY = 818;
+constexpr int32_t kTrailEveryMs = 25;
+constexpr uint32_t kTrailLifeMs = 300;
+constexpr int32_t kStarCount = 30;
+constexpr int32_t kStarStepDeg = 12;
+constexpr int32_t kStarSpriteId = 2101;
+constexpr double kStarReach = 750.0;
+constexpr uint32_t kStarFlightMs = 850;
+constexpr int32_t kLogicOwnsMotion = 0x1;
+
+// Curves are objects, so they stay out of the saved words; a sprite's serial finds its curve.
+std::unordered_map<uint32_t, LogicMotion>& Motions() {
+  static std::unordered_map<uint32_t, LogicMotion> motions;
+  return motions;
+}
+
+void ForgetMotion(CDynamic* p, bool bFree) {
+  auto it = Motions().find(p->GetSerial());
+  if (it == Motions().end())
+    return;
+  if (bFree)
+    delete it->second.m_pMotion;
+  Motions().erase(it);
+}
 
 uint32_t Now() {
   return g_GameTime;
@@ -199,7 +229,164 @@ void StartKeyframeNow(CDynamic* p, const LogicKeyframe& key, uint32_t uDuration)
   StartLogicKeyframe(p, key, Now(), uDuration, kLogicStateRemove);
 }
 
+void SetFrameBetween(CSprite* pSprite, int32_t nFrom, int32_t nTo, const LogicTweenWords& w) {
+  pSprite->SetFrame(Lerp(w.m_nTweenStart, nFrom, w.m_nTweenEnd, nTo));
+}
+
+void LeaveTrail(CDynamic* p) {
+  if (g_Wap.m_pDynamicMgr == nullptr)
+    return;
+  CSprite* pTrail =
+      g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("AlphaTrailLogic", p->m_nId, p->m_nX, p->m_nY, p->m_nZ - 1, 0);
+  if (pTrail == nullptr)
+    return;
+  if (CSprite* pSprite = AsSprite(p); pSprite != nullptr && pSprite->GetImageSet() != nullptr)
+    pTrail->SetImageSet(pSprite->GetImageSet(), pSprite->GetFrame());
+  LogicTweenWords w(*pTrail->m_pLogic);
+  SetWindow(w, Now(), kTrailLifeMs);
+}
+
 }  // namespace
+
+bool SetLogicMotion(CDynamic* pObject, CKivFuncBaseTXY* pMotion, double dStartSec, double dDurationSec) {
+  if (pObject == nullptr)
+    return false;
+  Motions()[pObject->GetSerial()] = LogicMotion{pMotion, dStartSec, dDurationSec};
+  return true;
+}
+
+LogicMotion* GetLogicMotion(const CDynamic* pObject) {
+  if (pObject == nullptr)
+    return nullptr;
+  auto it = Motions().find(pObject->GetSerial());
+  return it != Motions().end() ? &it->second : nullptr;
+}
+
+bool IsTimeLimitExceeded(const LogicMotion& motion) {
+  return static_cast<double>(g_GameTime) / 1000.0 - motion.m_dStartSec > motion.m_dDurationSec;
+}
+
+void CreateStarSplashParticles(int32_t x, int32_t y, int32_t z) {
+  if (g_Wap.m_pDynamicMgr == nullptr)
+    return;
+  for (int32_t i = 0; i < kStarCount; ++i) {
+    CSprite* pStar =
+        g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("StarSplashParticleLogic", kStarSpriteId, x, y, z, 0);
+    if (pStar == nullptr)
+      return;  // not registered: every further try fails alike
+    Conceal(pStar);
+    pStar->m_pLogic->m_uDelay = 0;
+    GenericLogicWords(*pStar->m_pLogic).m_fAngle = static_cast<float>(i * kStarStepDeg);
+  }
+}
+
+int32_t FlyingObjectLogic(CDynamic* pObject) {
+  CLogic* pLogic = pObject->m_pLogic;
+  LogicMotion* pMotion = GetLogicMotion(pObject);
+  if (pMotion == nullptr || pMotion->m_pMotion == nullptr)
+    return 1;
+  GenericLogicWords w(*pLogic);
+  if (pLogic->m_nState == kLogicStateStart) {
+    pLogic->m_nState = kStateFlight;
+    w.m_nTrailTimer = 0;
+    pObject->AddWapFlags(kDynFlagDeathCall);
+  } else if (pLogic->m_nState == kLogicStateDeleting) {
+    ForgetMotion(pObject, true);
+    return 1;
+  }
+  if (pLogic->m_nState != kStateFlight)
+    return 1;
+  if (w.m_bFramesForward == 1 || w.m_bFramesBackward == 1) {
+    CSprite* pSprite = AsSprite(pObject);
+    CImageSet* pSet = pSprite != nullptr ? pSprite->GetImageSet() : nullptr;
+    if (pSet == nullptr)
+      return 1;
+    if (w.m_bFramesForward == 1)
+      SetFrameBetween(pSprite, pSet->GetFirst(), pSet->GetLast(), w);
+    else
+      SetFrameBetween(pSprite, pSet->GetLast(), pSet->GetFirst(), w);
+  }
+  double dX = pObject->m_nX;
+  double dY = pObject->m_nY;
+  pMotion->m_pMotion->EvalDouble(static_cast<double>(Now()), &dX, &dY);
+  if (IsTimeLimitExceeded(*pMotion)) {
+    Remove(pObject);
+    PostGameCommand(w.m_nPostCommand, w.m_nPostParam);
+  } else {
+    pObject->m_nX = static_cast<int32_t>(dX);
+    pObject->m_nY = static_cast<int32_t>(dY);
+    if (pObject->m_nY > kFlightBottomY)
+      Remove(pObject);
+  }
+  if (w.m_bAlphaTrail == 1) {
+    w.m_nTrailTimer -= g_FrameDelta;
+    if (w.m_nTrailTimer <= 0) {
+      w.m_nTrailTimer = kTrailEveryMs;
+      LeaveTrail(pObject);
+    }
+  }
+  return 1;
+}
+
+int32_t GenericKivFuncBaseTXYLogic(CDynamic* pObject) {
+  CLogic* pLogic = pObject->m_pLogic;
+  GenericLogicWords w(*pLogic);
+  if (pLogic->m_nState == kLogicStateDeleting) {
+    ForgetMotion(pObject, (static_cast<int32_t>(w.m_nLogicFlags) & kLogicOwnsMotion) != 0);
+    return 1;
+  }
+  if (pLogic->m_nState == kLogicStateStart) {
+    pLogic->m_nState = kStateFlight;
+    pObject->AddWapFlags(kDynFlagDeathCall);
+  }
+  LogicMotion* pMotion = GetLogicMotion(pObject);
+  if (pLogic->m_nState != kStateFlight || pMotion == nullptr || pMotion->m_pMotion == nullptr)
+    return 1;
+  // The creator keeps the end time in the tween's start word.
+  if (Reached(w.m_nTweenStart)) {
+    Remove(pObject);
+    PostGameCommand(w.m_nPostCommand, w.m_nPostParam);
+    pLogic->m_nState = kLogicStateRemove;
+    return 1;
+  }
+  double dX = pObject->m_nX;
+  double dY = pObject->m_nY;
+  if (pMotion->m_pMotion->EvalDouble(static_cast<double>(Now()), &dX, &dY)) {
+    pObject->m_nX = static_cast<int32_t>(dX);
+    pObject->m_nY = static_cast<int32_t>(dY);
+  }
+  return 1;
+}
+
+int32_t StarSplashParticleLogic(CDynamic* pObject) {
+  StepAni(pObject);
+  if (RunLogicTween(pObject))
+    return 1;
+  CLogic* pLogic = pObject->m_pLogic;
+  if (pLogic->m_nState == kLogicStateStart) {
+    const float fAngleDeg = GenericLogicWords(*pLogic).m_fAngle;
+    if (CSprite* pSprite = AsSprite(pObject)) {
+      char szSet[40];
+      std::snprintf(szSet, sizeof(szSet), "GAME_PARTICLES_STARS_BIGSTAR%02i", static_cast<int>(RandomRange(1, 3)));
+      pSprite->SetImageSetByNameFirst(szSet);
+      pSprite->StartAniByName(kCycleAni);
+    }
+    const double dRad = static_cast<double>(fAngleDeg) * std::numbers::pi / 180.0;
+    LogicKeyframe key;
+    key.nAlphaFrom = 0;
+    key.nAlphaTo = 255;
+    key.nXFrom = pObject->m_nX;
+    key.nXTo = pObject->m_nX + static_cast<int32_t>(kStarReach * std::cos(dRad));
+    key.nYFrom = pObject->m_nY;
+    key.nYTo = pObject->m_nY + static_cast<int32_t>(kStarReach * std::sin(dRad));
+    key.fRotTo = DegToRad(RandomRange(0, 300));
+    key.nEaseKind = 1;
+    StartKeyframeNow(pObject, key, kStarFlightMs);
+  } else if (pLogic->m_nState == kLogicStateRemove) {
+    Remove(pObject);
+  }
+  return 1;
+}
 
 int32_t FadeInDoNothing(CDynamic* pObject) {
   CLogic* pLogic = pObject->m_pLogic;

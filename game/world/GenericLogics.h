@@ -6,6 +6,7 @@
 #include "game/world/LogicTween.h"
 
 class CDynamic;
+class CKivFuncBaseTXY;
 
 // The family's finishing state: delete the sprite.
 inline constexpr int32_t kLogicStateRemove = 12063;
@@ -66,6 +67,27 @@ struct GenericLogicWords : LogicTweenWords {
   CLogicWord<float> m_fAngle;
 };
 
+// A sprite's motion curve (m_pMotion) with its start time and duration in seconds. It lives outside the logic's
+// saved words, in a table keyed by the sprite's serial.
+struct LogicMotion {
+  CKivFuncBaseTXY* m_pMotion = nullptr;
+  double m_dStartSec = 0.0;
+  double m_dDurationSec = 0.0;
+};
+
+// Attaches a curve to the sprite (replacing, not freeing, one attached before); false without a sprite.
+bool SetLogicMotion(CDynamic* pObject, CKivFuncBaseTXY* pMotion, double dStartSec, double dDurationSec);
+// The sprite's curve record, or null.
+LogicMotion* GetLogicMotion(const CDynamic* pObject);
+// True when the game time in seconds is more than the curve's duration past its start.
+bool IsTimeLimitExceeded(const LogicMotion& motion);
+
+// 30 star particles at 12-degree steps; nothing without the particle logic registered.
+void CreateStarSplashParticles(int32_t x, int32_t y, int32_t z);
+
+int32_t FlyingObjectLogic(CDynamic* pObject);
+int32_t GenericKivFuncBaseTXYLogic(CDynamic* pObject);
+int32_t StarSplashParticleLogic(CDynamic* pObject);
 int32_t FadeInDoNothing(CDynamic* pObject);
 int32_t AniCycle(CDynamic* pObject);
 int32_t AniCycleRemove(CDynamic* pObject);

@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "Src/core/KivFuncBaseTXY.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
+#include "game/management/LogicRegistry.h"
 #include "platform/os/Random.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -233,6 +239,148 @@ TEST_F(GenericLogicsTest, BankIconWaitsThenFadesOut) {
   EXPECT_TRUE(Hidden());
   RunAt(&BankInterestIconLogic, 2520);
   EXPECT_TRUE(Deleted());
+}
+
+// A straight fall: x stays, y = time / 10; counts its deletions.
+class CFallCurve : public CKivFuncBaseTXYDouble {
+public:
+  explicit CFallCurve(int* pnFreed) : m_pnFreed(pnFreed) {}
+  ~CFallCurve() override { ++*m_pnFreed; }
+  bool EvalDouble(double t, double* pX, double* pY) override {
+    *pY = t / 10.0;
+    (void)pX;
+    return true;
+  }
+
+private:
+  int* m_pnFreed;
+};
+
+class GenericLogicsSceneTest : public kivtest::SceneRecordTest {
+protected:
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    g_GameTime = 0;
+    g_FrameDelta = 20;
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    m_pSystem = plat::CreateWindowSystem("null");
+    plat::SetActiveWindowSystem(m_pSystem.get());
+    // The scene's window belongs to no window system here; commands go to the queue as thread messages.
+    m_hSceneWnd = g_Wap.m_hWnd;
+    g_Wap.m_hWnd = 0;
+  }
+  void TearDown() override {
+    g_Wap.m_hWnd = m_hSceneWnd;
+    g_Wap.Term();
+    plat::SetActiveWindowSystem(nullptr);
+    g_GameTime = 0;
+    SceneRecordTest::TearDown();
+  }
+  static void Frame(uint32_t uMs = 20) {
+    g_GameTime += uMs;
+    g_FrameDelta = static_cast<int32_t>(uMs);
+    g_WapFrameDelta = uMs;
+    g_Wap.m_pDynamicMgr->Update(false);
+  }
+  static bool Alive(uint32_t uSerial) {
+    CSprite* p = g_Wap.m_pDynamicMgr->FindSpriteBySerial(uSerial);
+    return p != nullptr && !p->HasWapFlags(kDynFlagDelete);
+  }
+  static int CountTrails() {
+    int n = 0;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (p->m_nZ == 9 && !p->HasWapFlags(kDynFlagDelete))
+        ++n;
+    return n;
+  }
+  static int CountSprites(int32_t nId) {
+    int n = 0;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (p->GetId() == nId && !p->HasWapFlags(kDynFlagDelete))
+        ++n;
+    return n;
+  }
+  int CountCommands() {
+    int n = 0;
+    plat::WindowMessage msg;
+    while (m_pSystem->PeekMessage(msg))
+      n += msg.nMsg == plat::WM_COMMAND ? 1 : 0;
+    return n;
+  }
+  // A flight from y = 0 (at game time 0) lasting the given seconds.
+  CSprite* StartFall(double dDurationSec, int* pnFreed) {
+    CSprite* p = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("FlyingObjectLogic", 77, 100, 0, 10, 0);
+    EXPECT_NE(p, nullptr);
+    if (p == nullptr)
+      return nullptr;
+    GenericLogicWords w(*p->m_pLogic);
+    w.m_nPostCommand = 40555;
+    w.m_bAlphaTrail = 1;
+    EXPECT_TRUE(SetLogicMotion(p, new CFallCurve(pnFreed), 0.0, dDurationSec));
+    return p;
+  }
+
+  std::unique_ptr<plat::WindowSystem> m_pSystem;
+  plat::WindowHandle m_hSceneWnd = 0;
+};
+
+TEST_F(GenericLogicsSceneTest, StarSplashNeedsItsRegisteredLogic) {
+  CreateStarSplashParticles(300, 300, 5);
+  EXPECT_EQ(CountSprites(2101), 0);
+
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  CreateStarSplashParticles(300, 300, 5);
+  ASSERT_EQ(CountSprites(2101), 30);
+  Frame();
+  // Each flies 750 pixels along its own angle: the first to the right, the eighth (84 degrees) almost down.
+  std::vector<int32_t> xTo;
+  for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+    if (p->GetId() == 2101)
+      xTo.push_back(GenericLogicWords(*p->m_pLogic).m_nXTo);
+  ASSERT_EQ(xTo.size(), 30u);
+  EXPECT_NE(std::find(xTo.begin(), xTo.end(), 1050), xTo.end());
+  for (int i = 0; i < 50; ++i)
+    Frame();
+  EXPECT_EQ(CountSprites(2101), 0);
+}
+
+TEST_F(GenericLogicsSceneTest, FlightPostsOnceAtItsEndAndFreesItsCurve) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  int nFreed = 0;
+  // 0.5 s reaches y = 50 only: the time limit ends it.
+  CSprite* p = StartFall(0.5, &nFreed);
+  ASSERT_NE(p, nullptr);
+  const uint32_t uSerial = p->GetSerial();
+  for (int i = 0; i < 10; ++i)
+    Frame();
+  EXPECT_EQ(p->m_nY, 20);
+  // A fading copy every 25 ms, each living 300 ms, one z below.
+  EXPECT_GE(CountTrails(), 5);
+  while (Alive(uSerial) && g_GameTime < 2000)
+    Frame();
+  EXPECT_EQ(g_GameTime, 520u);
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  EXPECT_EQ(CountCommands(), 1);
+  EXPECT_EQ(nFreed, 1);
+  EXPECT_EQ(CountTrails(), 0);
+}
+
+TEST_F(GenericLogicsSceneTest, FlightBelowTheScreenEndsWithoutPosting) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  int nFreed = 0;
+  // y passes 818 after 8.18 s, long before the 100 s limit.
+  CSprite* p = StartFall(100.0, &nFreed);
+  ASSERT_NE(p, nullptr);
+  const uint32_t uSerial = p->GetSerial();
+  while (Alive(uSerial) && g_GameTime < 20000)
+    Frame();
+  EXPECT_GE(g_GameTime, 8180u);
+  EXPECT_LE(g_GameTime, 8220u);
+  for (int i = 0; i < 10; ++i)
+    Frame();
+  EXPECT_EQ(CountCommands(), 0);
+  EXPECT_EQ(nFreed, 1);
 }
 
 }  // namespace
