@@ -9,11 +9,7 @@ class CDynamic;
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
   /* generic animation logics */      \
-  X(FadeInOutSignLogic)               \
-  X(PopupPartyHintLogic)              \
-  X(DemolishCheatLogic)               \
   X(MenuButtonLogic)                  \
-  X(MiscTestLogic)                    \
   /* logo screens */                  \
   X(LogoBallLogic)                    \
   X(LogoStarLogic)                    \

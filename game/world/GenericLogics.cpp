@@ -6,6 +6,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "Src/core/KivEasing.h"
 #include "Src/core/KivFuncBaseTXY.h"
 #include "Src/core/KivRandom.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -15,6 +16,12 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
+#include "game/standins/PlayInput.h"
+#include "game/standins/PlayState.h"
+#include "game/world/MapQueries.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotUtils.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -246,7 +253,175 @@ void LeaveTrail(CDynamic* p) {
   SetWindow(w, Now(), kTrailLifeMs);
 }
 
+// Shared by every sprite that runs the test logic.
+CKivEase& MiscTestEase() {
+  static CKivEase ease;
+  return ease;
+}
+
+bool PlayerDismissed() {
+  return g_bPlayMapLeftClick || g_bPlayRightClick || g_bPlayKeyPress;
+}
+
+bool ClickOutsideHint() {
+  constexpr int32_t kLeft = 15, kTop = 275, kRight = 375, kBottom = 365;
+  if (!g_bPlayGuiClick)
+    return false;
+  return g_nPlayGuiClickX < kLeft || g_nPlayGuiClickX > kRight || g_nPlayGuiClickY < kTop || g_nPlayGuiClickY > kBottom;
+}
+
+bool HintSubState() {
+  return g_nPlaySubState == 2 || g_nPlaySubState == 9 || g_nPlaySubState == 10 || g_nPlaySubState == 11;
+}
+
 }  // namespace
+
+int32_t FadeInOutSignLogic(CDynamic* pObject) {
+  CLogic* pLogic = pObject->m_pLogic;
+  GenericLogicWords w(*pLogic);
+  if (pLogic->m_nState == kLogicStateStart) {
+    Conceal(pObject);
+    ExcludeFromCollisions(pObject);
+    w.m_nTweenPhase2 = static_cast<int32_t>(static_cast<uint32_t>(w.m_nTweenEnd) - w.m_nTweenStart);
+    pLogic->m_nState = kStateFadeDown;
+  }
+  switch (pLogic->m_nState) {
+    case kStateFadeDown:
+      if (!Reached(w.m_nTweenStart))
+        break;
+      FadeStep(pObject, w, 255, 0);
+      if (Reached(w.m_nTweenEnd)) {
+        TranslucentOff(pObject);
+        pLogic->m_nState = kStateWait;
+      }
+      break;
+    case kStateWait:
+      if (PlayerDismissed()) {
+        SetWindow(w, Now(), static_cast<uint32_t>(static_cast<int32_t>(w.m_nTweenPhase2)));
+        pLogic->m_nState = kStateFadeUp;
+      }
+      break;
+    case kStateFadeUp:
+      FadeStep(pObject, w, 0, 255);
+      if (Reached(w.m_nTweenEnd))
+        Remove(pObject);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int32_t PopupPartyHintLogic(CDynamic* pObject) {
+  constexpr uint32_t kHintOpenMs = 12000;
+  constexpr uint32_t kHintFadeMs = 225;
+  constexpr uint32_t kHintLingerMs = 500;
+  constexpr int32_t kStateGone = 11;
+  CLogic* pLogic = pObject->m_pLogic;
+  GenericLogicWords w(*pLogic);
+  switch (pLogic->m_nState) {
+    case kLogicStateStart:
+      Conceal(pObject);
+      ExcludeFromCollisions(pObject);
+      w.m_uCloseTime = Now() + kHintOpenMs;
+      SetWindow(w, Now(), kHintFadeMs);
+      pLogic->m_nState = kStateFadeDown;
+      break;
+    case kStateFadeDown:
+      FadeStep(pObject, w, 255, 0);
+      if (Reached(w.m_nTweenEnd)) {
+        TranslucentOff(pObject);
+        pLogic->m_nState = kStateWait;
+      }
+      break;
+    case kStateWait:
+      if (g_bPlayMapLeftClick || ClickOutsideHint() || !HintSubState() || Reached(w.m_uCloseTime)) {
+        SetWindow(w, Now(), kHintFadeMs);
+        pLogic->m_nState = kStateFadeUp;
+      }
+      break;
+    case kStateFadeUp:
+      FadeStep(pObject, w, 0, 255);
+      if (Reached(w.m_nTweenEnd)) {
+        pLogic->m_uDelay = kHintLingerMs;
+        pLogic->m_nState = kStateGone;
+      }
+      break;
+    case kStateGone:
+      Remove(pObject);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int32_t DemolishCheatLogic(CDynamic* pObject) {
+  constexpr int32_t kKindHouse = 1;
+  constexpr int32_t kKindBuilding = 2;
+  CLogic* pLogic = pObject->m_pLogic;
+  if (pLogic->m_nState == kLogicStateStart) {
+    Conceal(pObject);
+    pLogic->m_nState = kStateWait;
+    pLogic->m_uDelay = 200;
+    return 1;
+  }
+  if (pLogic->m_nState != kStateWait)
+    return 1;
+  PlotRecord* pPlot = PickOwnedPlotOfKind(kKindHouse, 0);
+  if (pPlot == nullptr)
+    pPlot = PickOwnedPlotOfKind(kKindHouse, 1);
+  if (pPlot == nullptr)
+    pPlot = PickOwnedPlotOfKind(kKindBuilding, 0);
+  if (pPlot == nullptr) {
+    Remove(pObject);
+    return 1;
+  }
+  PlotJobCost cost;
+  if (GetDemolishJobCost(pPlot, &cost)) {
+    const int32_t nFree = g_Player.GetFreeWorkers();
+    if (nFree < cost.nWorkers)
+      AddWorkers(cost.nWorkers - nFree);
+  }
+  StartDemolishJob(pPlot);
+  pLogic->m_uDelay = static_cast<uint32_t>(300 + RandomRange(0, 800));
+  return 1;
+}
+
+int32_t MiscTestLogic(CDynamic* pObject) {
+  constexpr int32_t kFromX = 200;
+  constexpr int32_t kToX = 824;
+  CLogic* pLogic = pObject->m_pLogic;
+  CKivEase& ease = MiscTestEase();
+  switch (pLogic->m_nState) {
+    case kLogicStateStart:
+      if (CSprite* pSprite = AsSprite(pObject))
+        pSprite->SetImageSetByNameFirst("GAME_PEOPLE_MAYOR14");
+      pObject->m_nX = kFromX;
+      pObject->m_nY = 384;
+      pLogic->m_nState = kStateIdle;
+      pLogic->m_uDelay = 500;
+      break;
+    case kStateIdle:
+      ease = CKivEase(27, kFromX, kToX, Now(), 2000 + RandomRange(0, 2000));
+      pLogic->m_nState = kStateWait;
+      break;
+    case kStateWait:
+      pObject->m_nX = static_cast<int32_t>(ease.ValueAt(Now()));
+      if (ease.m_bDone) {
+        pObject->m_nX = kToX;
+        pLogic->m_uDelay = 1000;
+        pLogic->m_nState = kLogicStateDeleting;
+      }
+      break;
+    case kLogicStateDeleting:
+      Remove(pObject);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
 
 bool SetLogicMotion(CDynamic* pObject, CKivFuncBaseTXY* pMotion, double dStartSec, double dDurationSec) {
   if (pObject == nullptr)

@@ -88,6 +88,11 @@ void CreateStarSplashParticles(int32_t x, int32_t y, int32_t z);
 int32_t FlyingObjectLogic(CDynamic* pObject);
 int32_t GenericKivFuncBaseTXYLogic(CDynamic* pObject);
 int32_t StarSplashParticleLogic(CDynamic* pObject);
+int32_t FadeInOutSignLogic(CDynamic* pObject);
+int32_t PopupPartyHintLogic(CDynamic* pObject);
+// Developer logics: registered, created only by developer paths.
+int32_t DemolishCheatLogic(CDynamic* pObject);
+int32_t MiscTestLogic(CDynamic* pObject);
 int32_t FadeInDoNothing(CDynamic* pObject);
 int32_t AniCycle(CDynamic* pObject);
 int32_t AniCycleRemove(CDynamic* pObject);

@@ -13,6 +13,9 @@
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
+#include "game/standins/PlayInput.h"
+#include "game/standins/PlayState.h"
+#include "game/world/MapMgr.h"
 #include "platform/os/Random.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -241,6 +244,85 @@ TEST_F(GenericLogicsTest, BankIconWaitsThenFadesOut) {
   EXPECT_TRUE(Deleted());
 }
 
+class GenericLogicsInputTest : public GenericLogicsTest {
+protected:
+  void TearDown() override {
+    g_bPlayMapLeftClick = g_bPlayRightClick = g_bPlayKeyPress = g_bPlayGuiClick = false;
+    g_nPlaySubState = 2;
+    GenericLogicsTest::TearDown();
+  }
+};
+
+TEST_F(GenericLogicsInputTest, SignFadesInWaitsForThePlayerThenFadesOut) {
+  Words().m_nTweenStart = 1000u;
+  Words().m_nTweenEnd = 1750u;
+  RunAt(&FadeInOutSignLogic, 1000);
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_FALSE(Hidden());
+  RunAt(&FadeInOutSignLogic, 1750);
+  EXPECT_EQ(State(), 15);
+  EXPECT_FALSE(Translucent());
+  RunAt(&FadeInOutSignLogic, 9000);
+  EXPECT_EQ(State(), 15);
+  g_bPlayKeyPress = true;
+  RunAt(&FadeInOutSignLogic, 9020);
+  EXPECT_EQ(State(), 20002);
+  RunAt(&FadeInOutSignLogic, 9395);
+  EXPECT_EQ(Alpha(), 127);
+  EXPECT_FALSE(Deleted());
+  RunAt(&FadeInOutSignLogic, 9770);
+  EXPECT_TRUE(Deleted());
+}
+
+TEST_F(GenericLogicsInputTest, PartyHintClosesOnItsOwnCues) {
+  struct Case {
+    const char* pszWhy;
+    bool bMapClick;
+    int32_t nGuiX;  // 0: no GUI click
+    int32_t nGuiY;
+    int32_t nSubState;
+    uint32_t uAt;
+    bool bCloses;
+  };
+  const Case cases[] = {
+      {"nothing", false, 0, 0, 2, 5000, false},
+      {"map click", true, 0, 0, 2, 5000, true},
+      {"control inside the hint", false, 375, 365, 10, 5000, false},
+      {"control outside the hint", false, 376, 300, 2, 5000, true},
+      {"other sub-state", false, 0, 0, 3, 5000, true},
+      {"closing time", false, 0, 0, 11, 13000, true},
+  };
+  for (const Case& c : cases) {
+    CSprite hint{0, 0, nullptr};
+    g_GameTime = 1000;
+    PopupPartyHintLogic(&hint);
+    g_GameTime = 1225;
+    PopupPartyHintLogic(&hint);
+    ASSERT_EQ(hint.m_pLogic->m_nState, 15) << c.pszWhy;
+    g_bPlayMapLeftClick = c.bMapClick;
+    g_bPlayGuiClick = c.nGuiX != 0;
+    g_nPlayGuiClickX = c.nGuiX;
+    g_nPlayGuiClickY = c.nGuiY;
+    g_nPlaySubState = c.nSubState;
+    g_GameTime = c.uAt;
+    PopupPartyHintLogic(&hint);
+    EXPECT_EQ(hint.m_pLogic->m_nState == 20002, c.bCloses) << c.pszWhy;
+  }
+}
+
+TEST_F(GenericLogicsInputTest, PartyHintLingersAfterFadingOut) {
+  g_nPlaySubState = 5;
+  RunAt(&PopupPartyHintLogic, 1000);
+  RunAt(&PopupPartyHintLogic, 1225);
+  RunAt(&PopupPartyHintLogic, 1300);
+  RunAt(&PopupPartyHintLogic, 1525);
+  EXPECT_EQ(State(), 11);
+  EXPECT_EQ(m_Sprite.m_pLogic->m_uDelay, 500u);
+  EXPECT_FALSE(Deleted());
+  RunAt(&PopupPartyHintLogic, 2025);
+  EXPECT_TRUE(Deleted());
+}
+
 // A straight fall: x stays, y = time / 10; counts its deletions.
 class CFallCurve : public CKivFuncBaseTXYDouble {
 public:
@@ -323,6 +405,18 @@ protected:
   std::unique_ptr<plat::WindowSystem> m_pSystem;
   plat::WindowHandle m_hSceneWnd = 0;
 };
+
+TEST_F(GenericLogicsSceneTest, DemolishCheatWithoutAPlotEndsAfterItsDelay) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  ResetMapMgr();
+  CSprite* p = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("DemolishCheatLogic", 88, 0, 0, 0, 0);
+  ASSERT_NE(p, nullptr);
+  const uint32_t uSerial = p->GetSerial();
+  while (Alive(uSerial) && g_GameTime < 2000)
+    Frame();
+  EXPECT_GE(g_GameTime, 200u);
+  EXPECT_LE(g_GameTime, 260u);
+}
 
 TEST_F(GenericLogicsSceneTest, StarSplashNeedsItsRegisteredLogic) {
   CreateStarSplashParticles(300, 300, 5);
