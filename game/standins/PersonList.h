@@ -9,11 +9,14 @@ class CPersonList {
 public:
   // A talk line is shown.
   bool IsTalking() const { return m_bTalking; }
+  // Someone of the list is shown on the map.
+  bool IsOnScreen() const { return m_bOnScreen; }
   // Shows a talk line after nDelayMs; false when it cannot start.
   bool ShowTalkText(const char* pszText, uint32_t nDelayMs, bool bPersistent);
 
   // For tests: what IsTalking and ShowTalkText answer.
   bool m_bTalking = false;
+  bool m_bOnScreen = false;
   bool m_bTalkStarts = true;
 };
 

@@ -8,8 +8,6 @@ class CDynamic;
 
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
-  /* generic animation logics */      \
-  X(MenuButtonLogic)                  \
   /* logo screens */                  \
   X(LogoBallLogic)                    \
   X(LogoStarLogic)                    \

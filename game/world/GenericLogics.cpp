@@ -12,10 +12,12 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
 #include "Src/runtime/ImageSet.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivInterpolate.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
+#include "game/standins/PersonList.h"
 #include "game/standins/PlayInput.h"
 #include "game/standins/PlayState.h"
 #include "game/world/MapQueries.h"
@@ -274,7 +276,79 @@ bool HintSubState() {
   return g_nPlaySubState == 2 || g_nPlaySubState == 9 || g_nPlaySubState == 10 || g_nPlaySubState == 11;
 }
 
+std::unordered_map<uint32_t, CKivGuiCtrl*>& MenuControls() {
+  static std::unordered_map<uint32_t, CKivGuiCtrl*> controls;
+  return controls;
+}
+
+bool WorkerShown() {
+  return g_Worker.IsOnScreen();
+}
+
 }  // namespace
+
+bool SetMenuButtonControl(CDynamic* pObject, CKivGuiCtrl* pControl) {
+  if (pObject == nullptr)
+    return false;
+  pObject->AddWapFlags(kDynFlagDeathCall);
+  MenuControls()[pObject->GetSerial()] = pControl;
+  return true;
+}
+
+int32_t MenuButtonLogic(CDynamic* pObject) {
+  constexpr uint32_t kHideOnBit = 0x2000;
+  constexpr uint32_t kShowOnBit = 0x1000;
+  constexpr int32_t kStateShow = 10;
+  constexpr int32_t kStateHide = 11;
+  CLogic* pLogic = pObject->m_pLogic;
+  auto it = MenuControls().find(pObject->GetSerial());
+  if (pLogic->m_nState == kLogicStateDeleting) {
+    if (it != MenuControls().end())
+      MenuControls().erase(it);
+    return 1;
+  }
+  if (pObject->HasWapFlags(kDynFlagDelete) || it == MenuControls().end() || it->second == nullptr)
+    return 1;
+  CKivGuiCtrl* pControl = it->second;
+  GenericLogicWords w(*pLogic);
+  if (pLogic->m_nState == kLogicStateStart)
+    pLogic->m_nState = kStateWait;
+  switch (pLogic->m_nState) {
+    case kStateWait:
+      if (g_Worker.IsTalking() || WorkerShown()) {
+        pControl->ClearFlags(kHideOnBit);
+        SetWindow(w, Now() + 250, 650);
+        pLogic->m_uDelay = 250;
+        pLogic->m_nState = kStateHide;
+      }
+      break;
+    case kStateHide:
+      FadeStep(pObject, w, 0, 255);
+      if (Reached(w.m_nTweenEnd)) {
+        Conceal(pObject);
+        pLogic->m_nState = kStateIdle;
+      }
+      break;
+    case kStateIdle:
+      if (!WorkerShown()) {
+        pControl->ClearFlags(kShowOnBit);
+        Conceal(pObject);
+        SetWindow(w, Now(), 650);
+        pLogic->m_nState = kStateShow;
+      }
+      break;
+    case kStateShow:
+      FadeStep(pObject, w, 255, 0);
+      if (Reached(w.m_nTweenEnd)) {
+        TranslucentOff(pObject);
+        pLogic->m_nState = kStateWait;
+      }
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
 
 int32_t FadeInOutSignLogic(CDynamic* pObject) {
   CLogic* pLogic = pObject->m_pLogic;

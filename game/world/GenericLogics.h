@@ -7,6 +7,7 @@
 
 class CDynamic;
 class CKivFuncBaseTXY;
+class CKivGuiCtrl;
 
 // The family's finishing state: delete the sprite.
 inline constexpr int32_t kLogicStateRemove = 12063;
@@ -88,6 +89,10 @@ void CreateStarSplashParticles(int32_t x, int32_t y, int32_t z);
 int32_t FlyingObjectLogic(CDynamic* pObject);
 int32_t GenericKivFuncBaseTXYLogic(CDynamic* pObject);
 int32_t StarSplashParticleLogic(CDynamic* pObject);
+// The control a menu button sprite belongs to (not owned; kept by the sprite's serial until it is deleted).
+bool SetMenuButtonControl(CDynamic* pObject, CKivGuiCtrl* pControl);
+
+int32_t MenuButtonLogic(CDynamic* pObject);
 int32_t FadeInOutSignLogic(CDynamic* pObject);
 int32_t PopupPartyHintLogic(CDynamic* pObject);
 // Developer logics: registered, created only by developer paths.

@@ -9,10 +9,12 @@
 
 #include "Src/core/KivFuncBaseTXY.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
+#include "game/standins/PersonList.h"
 #include "game/standins/PlayInput.h"
 #include "game/standins/PlayState.h"
 #include "game/world/MapMgr.h"
@@ -321,6 +323,42 @@ TEST_F(GenericLogicsInputTest, PartyHintLingersAfterFadingOut) {
   EXPECT_FALSE(Deleted());
   RunAt(&PopupPartyHintLogic, 2025);
   EXPECT_TRUE(Deleted());
+}
+
+TEST_F(GenericLogicsInputTest, MenuButtonHidesWhileTheWorkerIsShown) {
+  RunAt(&MenuButtonLogic, 1000);
+  EXPECT_EQ(State(), 0);  // no control: nothing happens
+
+  CKivGuiCtrl control;
+  control.m_uFlags = 0x3000;
+  ASSERT_TRUE(SetMenuButtonControl(&m_Sprite, &control));
+  RunAt(&MenuButtonLogic, 1000);
+  EXPECT_EQ(State(), 15);
+  g_Worker.m_bTalking = true;
+  g_Worker.m_bOnScreen = true;
+  RunAt(&MenuButtonLogic, 1020);
+  g_Worker.m_bTalking = false;
+  EXPECT_EQ(State(), 11);
+  EXPECT_EQ(control.m_uFlags, 0x1000u);
+  EXPECT_EQ(m_Sprite.m_pLogic->m_uDelay, 250u);
+  RunAt(&MenuButtonLogic, 1595);
+  EXPECT_EQ(Alpha(), 127);
+  RunAt(&MenuButtonLogic, 1920);
+  EXPECT_EQ(State(), 5);
+  EXPECT_TRUE(Hidden());
+  RunAt(&MenuButtonLogic, 5000);
+  EXPECT_EQ(State(), 5);
+  g_Worker.m_bOnScreen = false;
+  RunAt(&MenuButtonLogic, 5020);
+  EXPECT_EQ(State(), 10);
+  EXPECT_EQ(control.m_uFlags, 0u);
+  RunAt(&MenuButtonLogic, 5670);
+  EXPECT_EQ(State(), 15);
+  EXPECT_EQ(Alpha(), 0);
+  EXPECT_FALSE(Hidden());
+  EXPECT_FALSE(Translucent());
+  m_Sprite.m_pLogic->m_nState = kLogicStateDeleting;
+  RunAt(&MenuButtonLogic, 5700);
 }
 
 // A straight fall: x stays, y = time / 10; counts its deletions.
