@@ -22,6 +22,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/runtime/WapTestScene.h"
+#include "tests/support/FakeClock.h"
 
 namespace {
 
@@ -361,6 +362,19 @@ TEST_F(GenericLogicsInputTest, MenuButtonHidesWhileTheWorkerIsShown) {
   RunAt(&MenuButtonLogic, 5700);
 }
 
+TEST_F(GenericLogicsTest, RotationFollowsThePlatformClockNotTheGameClock) {
+  kivtest::FakeClock clock(5000);
+  Words().m_fRotSpeed = 0.002f;
+  RunAt(&RotationLogic, 1000);
+  clock.Advance(250);
+  // The game clock standing still does not stop the spin.
+  RunAt(&RotationLogic, 1000);
+  EXPECT_FLOAT_EQ(m_Sprite.m_fRotation, 0.5f);
+  clock.Advance(100);
+  RunAt(&RotationLogic, 9000);
+  EXPECT_FLOAT_EQ(m_Sprite.m_fRotation, 0.7f);
+}
+
 // A straight fall: x stays, y = time / 10; counts its deletions.
 class CFallCurve : public CKivFuncBaseTXYDouble {
 public:
@@ -454,6 +468,29 @@ TEST_F(GenericLogicsSceneTest, DemolishCheatWithoutAPlotEndsAfterItsDelay) {
     Frame();
   EXPECT_GE(g_GameTime, 200u);
   EXPECT_LE(g_GameTime, 260u);
+}
+
+TEST_F(GenericLogicsSceneTest, CurveDrivenSpriteFreesItsCurveOnlyWhenItOwnsIt) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  int nFreed = 0;
+  CFallCurve kept(&nFreed);
+  for (int32_t nFlags : {0, 1}) {
+    CSprite* p = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("GenericKivFuncBaseTXYLogic", 66, 5, 0, 0, 0);
+    ASSERT_NE(p, nullptr);
+    GenericLogicWords w(*p->m_pLogic);
+    w.m_nLogicFlags = nFlags;
+    w.m_nTweenStart = g_GameTime + 200;
+    w.m_nPostCommand = 40777;
+    ASSERT_TRUE(SetLogicMotion(p, nFlags == 0 ? &kept : new CFallCurve(&nFreed), 0.0, 0.0));
+    const uint32_t uSerial = p->GetSerial();
+    Frame();
+    EXPECT_EQ(p->m_nY, static_cast<int32_t>(g_GameTime / 10));
+    while (Alive(uSerial) && g_GameTime < 5000)
+      Frame();
+    Frame();
+    EXPECT_EQ(nFreed, nFlags) << nFlags;
+    EXPECT_EQ(CountCommands(), 1);
+  }
 }
 
 TEST_F(GenericLogicsSceneTest, StarSplashNeedsItsRegisteredLogic) {
