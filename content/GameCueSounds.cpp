@@ -295,9 +295,9 @@ const std::vector<LoopSpec>& JobLoopTable() {
         Whoosh(1.2, 0.5, 4200, 5200, 0.3)}},
       // A saw going back and forth.
       {"HOUSE/UPGRADE.OGG", L, Every(0.25, L, {Whoosh(0, 0.24, 2500, 3500, 0.6), Buzz(0, 0.24, 180, 220, 0.1)})},
-      // Rumble and falling debris.
+      // Rumble and falling debris; the rumble is swells overlapping by half, so it has no seam at the loop's end.
       {"HOUSE/DEMOLISH.OGG", L,
-       Join({Burst(0, L, 180, 180, 0.6, 0)}, Every(0.5, L, {Burst(0.2, 0.2, 1200, 500, 0.5, 15)}))},
+       Join(Every(0.375, L, {Whoosh(0, 0.75, 180, 180, 0.6)}), Every(0.5, L, {Burst(0.2, 0.2, 1200, 500, 0.5, 15)}))},
       // A clipboard tick and a hum.
       {"HOUSE/INSPECT.OGG", L, Every(0.75, L, {Tone(0, 0.1, 1600, 1600, 0.4, 40), Tone(0.25, 0.25, 500, 560, 0.2, 4)})},
       // Keys typing.
