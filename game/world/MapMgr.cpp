@@ -48,10 +48,7 @@ namespace {
 
 constexpr int32_t kKilledMarkerKinds[] = {7308, 7309};
 constexpr int32_t kMaxThemeLength = 31;
-constexpr int32_t kMaxPlotState = 34;
 constexpr int32_t kMaxDamageCategory = 4;
-// No job of this type exists; a saved one is dropped.
-constexpr int32_t kNoSuchJobType = 16;
 constexpr int32_t kSelectionDepth = 50;
 constexpr int32_t kHoverDepth = 45;
 constexpr int32_t kJobSoundQuiet = 40;
@@ -240,7 +237,7 @@ void SanitiseLoadedMap(CMapMgr& map) {
     PlotRecord& plot = map.m_Plots[i];
     if (plot.nPlot != i || i >= map.m_nPlots)
       plot.nPlot = -1;
-    if (plot.nState < 0 || plot.nState > kMaxPlotState)
+    if (plot.nState < 0 || plot.nState > kPlotStateFlipping)  // flipping is the last state
       plot.nState = 0;
     plot.nPathPoints = std::clamp(plot.nPathPoints, 0, kMaxPathPoints);
     HouseRecord& house = plot.House;
@@ -254,7 +251,7 @@ void SanitiseLoadedMap(CMapMgr& map) {
       house.nPrevDamageCategory = 0;
     house.nCompoundStage = std::clamp(house.nCompoundStage, 0, kMaxCompoundStage);
     PlotJob& job = plot.Job;
-    if (job.nType <= 0 || job.nType > kMaxJobType || job.nType == kNoSuchJobType || plot.nPlot < 0)
+    if (job.nType <= 0 || job.nType > kMaxJobType || job.nType == kJobUnused16 || plot.nPlot < 0)
       job = PlotJob{};
     else
       job.nPlot = plot.nPlot;
