@@ -39,10 +39,10 @@ function(kiv_add_library name)
   endif()
 endfunction()
 
-# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
 # One test program per folder; every GoogleTest case becomes its own CTest test with a timeout.
 function(kiv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -52,7 +52,8 @@ function(kiv_add_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data")
+               ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data"
+               LABELS "${ARG_LABELS}")
 endfunction()
 
 # kiv_add_fuzzer(name SOURCES ... [LIBS ...])

@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libgif-dev
   libfreetype-dev libtinyxml2-dev libogg-dev libvorbis-dev libcjson-dev
-  libsdl2-dev libasound2-dev libpixman-1-dev libcurl4-openssl-dev
+  libsdl2-dev libasound2-dev libpixman-1-dev libcurl4-openssl-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
 )

@@ -1,6 +1,7 @@
 // A clock that moves only when a test says so; installed for the lifetime of the object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/os/Clock.h"
@@ -15,8 +16,8 @@ public:
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;
 
-  uint32_t GetTickMs() override { return m_nTickMs; }
-  uint64_t GetWallTime100ns() override { return m_nWall100ns; }
+  uint32_t GetTickMs() override { return m_nTickMs.load(); }
+  uint64_t GetWallTime100ns() override { return m_nWall100ns.load(); }
   // Sleeping advances the fake time instead of waiting.
   void SleepMs(uint32_t nMs) override {
     ++m_nSleepCalls;
@@ -24,12 +25,13 @@ public:
   }
 
   void Advance(uint32_t nMs);
-  uint32_t GetSleepCalls() const { return m_nSleepCalls; }
+  uint32_t GetSleepCalls() const { return m_nSleepCalls.load(); }
 
 private:
-  uint32_t m_nTickMs;
-  uint64_t m_nWall100ns;
-  uint32_t m_nSleepCalls = 0;
+  // Worker threads read the time while the test moves it.
+  std::atomic<uint32_t> m_nTickMs;
+  std::atomic<uint64_t> m_nWall100ns;
+  std::atomic<uint32_t> m_nSleepCalls{0};
 };
 
 }  // namespace kivtest

@@ -1,0 +1,196 @@
+// The libcurl back end against the loopback server: what goes out, what comes back, and what never leaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/curl/CurlHttpClient.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace {
+
+using plat::HttpFailure;
+using plat::HttpPhase;
+using plat::HttpProgress;
+
+// Steps a post until it ends or a real-time limit passes.
+HttpProgress RunToEnd(plat::HttpClient& client, uint32_t nPost, int nLimitMs = 5000) {
+  HttpProgress progress;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
+  while (std::chrono::steady_clock::now() < end) {
+    client.Step();
+    EXPECT_TRUE(client.GetProgress(nPost, progress));
+    if (progress.ePhase == HttpPhase::Done || progress.ePhase == HttpPhase::Failed)
+      return progress;
+    client.Wait(20);
+  }
+  ADD_FAILURE() << "post did not end";
+  return progress;
+}
+
+plat::HttpPostSpec Spec(const std::string& sHost, uint16_t nPort, const std::string& sPath, const std::string& sBody,
+                        char* pReply, size_t nCapacity) {
+  plat::HttpPostSpec spec;
+  spec.sHost = sHost;
+  spec.nPort = nPort;
+  spec.sPath = sPath;
+  spec.pBody = sBody.data();
+  spec.nBodyLength = sBody.size();
+  spec.pReply = pReply;
+  spec.nReplyCapacity = nCapacity;
+  return spec;
+}
+
+TEST(CurlHttpClientTest, CurlIsTheFirstBackEnd) {
+  auto pClient = plat::CreateHttpClient(nullptr);
+  ASSERT_NE(pClient, nullptr);
+  EXPECT_STREQ(pClient->GetName(), "curl");
+}
+
+TEST(CurlHttpClientTest, PostSendsTheFormHeadersAndBodyThroughTheOverride) {
+  kivtest::LoopbackHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.RouteHost("try2.srv7.vellacor.test");
+  server.SetReply("/svc/post", {200, "retval=ok"});
+  // Large enough that libcurl would otherwise wait for "100 Continue".
+  const std::string sBody = "a=1&b=" + std::string(4000, 'x');
+  char reply[64] = {};
+  plat::CurlHttpClient client;
+  const uint32_t nPost = client.StartPost(Spec("try2.srv7.vellacor.test", 80, "/svc/post", sBody, reply, 63));
+  const HttpProgress progress = RunToEnd(client, nPost);
+  EXPECT_EQ(progress.ePhase, HttpPhase::Done) << progress.sError;
+  EXPECT_EQ(progress.nHttpStatus, 200);
+  EXPECT_EQ(progress.nBytesReceived, 9u);
+  EXPECT_FALSE(progress.bCut);
+  EXPECT_EQ(std::string(reply, 9), "retval=ok");
+
+  const auto requests = server.GetRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  const kivtest::LoopbackRequest& request = requests[0];
+  EXPECT_EQ(request.sMethod, "POST");
+  EXPECT_EQ(request.sPath, "/svc/post");
+  EXPECT_EQ(request.sHost, "try2.srv7.vellacor.test");
+  EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.Header("Accept"), "*/*");
+  EXPECT_EQ(request.Header("User-Agent"), "KIV");
+  EXPECT_EQ(request.CountHeader("Expect"), 0u);
+  EXPECT_EQ(request.sBody, sBody);
+}
+
+TEST(CurlHttpClientTest, FailuresAreClassifiedWhereTheyHappen) {
+  kivtest::LoopbackHttpServer server;
+  server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
+  server.FailHost("dropped.vellacor.test", kivtest::LoopbackHostFailure::Dropped);
+  server.FailHost("broken.vellacor.test", kivtest::LoopbackHostFailure::Status500);
+  server.RouteHost("ok.vellacor.test");
+  kivtest::LoopbackReply shortReply{200, std::string(1000, 'z')};
+  shortReply.bCutShort = true;
+  server.SetReply("/short", shortReply);
+  struct Case {
+    const char* pszHost;
+    const char* pszPath;
+    HttpFailure eFailure;
+    int nStatus;
+  } const cases[] = {
+      {"refused.vellacor.test", "/", HttpFailure::Connect, 0},
+      {"nowhere.vellacor.test", "/", HttpFailure::Connect, 0},  // no override: blocked, loopback only
+      {"api.vellacor.invalid", "/", HttpFailure::Connect, 0},
+      {"dropped.vellacor.test", "/", HttpFailure::Reply, 0},
+      {"broken.vellacor.test", "/", HttpFailure::Reply, 500},
+      {"ok.vellacor.test", "/missing", HttpFailure::Reply, 404},
+      {"ok.vellacor.test", "/short", HttpFailure::Reply, 200},
+  };
+  plat::CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszHost) + c.pszPath);
+    char reply[2048] = {};
+    const std::string sBody = "q=1";
+    const uint32_t nPost = client.StartPost(Spec(c.pszHost, 80, c.pszPath, sBody, reply, sizeof(reply) - 1));
+    const HttpProgress progress = RunToEnd(client, nPost);
+    EXPECT_EQ(progress.ePhase, HttpPhase::Failed);
+    EXPECT_EQ(progress.eFailure, c.eFailure) << progress.sError;
+    EXPECT_EQ(progress.nHttpStatus, c.nStatus);
+  }
+}
+
+TEST(CurlHttpClientTest, BlockedHostsFailWithoutAnyNetworkWork) {
+  plat::CurlHttpClient client;
+  const std::string sBody = "q=1";
+  for (const char* pszHost : {"example.com", "api.vellacor.invalid", "10.0.0.1"}) {
+    const uint32_t nPost = client.StartPost(Spec(pszHost, 80, "/", sBody, nullptr, 0));
+    HttpProgress progress;
+    ASSERT_TRUE(client.GetProgress(nPost, progress));  // failed before any Step
+    EXPECT_EQ(progress.ePhase, HttpPhase::Failed) << pszHost;
+    EXPECT_EQ(progress.eFailure, HttpFailure::Connect);
+  }
+}
+
+TEST(CurlHttpClientTest, AReplyLongerThanTheBufferIsCutThere) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteAllHosts();
+  server.SetReply("/long", {200, std::string(100000, 'L')});
+  char reply[100] = {};
+  plat::CurlHttpClient client;
+  const std::string sBody = "q=1";
+  const uint32_t nPost = client.StartPost(Spec("srv.vellacor.test", 80, "/long", sBody, reply, 99));
+  const HttpProgress progress = RunToEnd(client, nPost);
+  EXPECT_EQ(progress.ePhase, HttpPhase::Done);
+  EXPECT_TRUE(progress.bCut);
+  EXPECT_EQ(progress.nBytesReceived, 99u);
+  EXPECT_EQ(reply[99], '\0');
+}
+
+TEST(CurlHttpClientTest, OverridesAreOneRuleForTheWholeProcess) {
+  plat::SetConnectOverride("Host.Vellacor.Test.", 1234);
+  EXPECT_EQ(plat::FindConnectOverride("host.vellacor.test"), 1234);
+  EXPECT_FALSE(plat::FindConnectOverride("other.vellacor.test"));
+  plat::SetConnectOverride("*", 99);
+  EXPECT_EQ(plat::FindConnectOverride("other.vellacor.test"), 99);
+  EXPECT_EQ(plat::FindConnectOverride("host.vellacor.test"), 1234);
+  plat::ClearConnectOverrides();
+  EXPECT_FALSE(plat::FindConnectOverride("host.vellacor.test"));
+
+  EXPECT_TRUE(plat::IsLoopbackHost("127.0.0.1"));
+  EXPECT_TRUE(plat::IsLoopbackHost("127.8.9.10"));
+  EXPECT_TRUE(plat::IsLoopbackHost("::1"));
+  EXPECT_TRUE(plat::IsLoopbackHost("LocalHost"));
+  EXPECT_FALSE(plat::IsLoopbackHost("128.0.0.1"));
+  EXPECT_FALSE(plat::IsLoopbackHost("localhost.example.com"));
+  EXPECT_TRUE(plat::IsInvalidDomainHost("a.b.INVALID."));
+  EXPECT_FALSE(plat::IsInvalidDomainHost("notinvalid"));
+  EXPECT_TRUE(plat::IsLoopbackOnly());  // every test program runs loopback only
+}
+
+TEST(CurlHttpClientTest, CancelStopsAPostAndWakeupEndsAWait) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteAllHosts();
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  server.SetReply("/never", never);
+  char reply[16] = {};
+  plat::CurlHttpClient client;
+  const std::string sBody = "q=1";
+  const uint32_t nPost = client.StartPost(Spec("srv.vellacor.test", 80, "/never", sBody, reply, 15));
+  for (int i = 0; i < 5; ++i) {
+    client.Step();
+    client.Wait(10);
+  }
+  HttpProgress progress;
+  ASSERT_TRUE(client.GetProgress(nPost, progress));
+  EXPECT_EQ(progress.ePhase, HttpPhase::Sent);
+  client.Cancel(nPost);
+  EXPECT_FALSE(client.GetProgress(nPost, progress));
+
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.Wakeup();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  client.Wait(10000);
+  waker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
