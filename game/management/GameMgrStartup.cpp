@@ -60,6 +60,7 @@
 #include "game/standins/PlayUi.h"
 #include "game/standins/StateMgr.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"

@@ -7,6 +7,9 @@
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
+#include "game/world/HouseLogics.h"
+#include "game/world/PlotAnis.h"
+#include "game/world/RadiusMgr.h"
 
 namespace {
 

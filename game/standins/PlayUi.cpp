@@ -3,7 +3,6 @@
 
 #include "Src/core/KivRezDir.h"
 
-CHouseImageMgr g_HouseImageMgr;
 std::vector<std::string> g_PlayUiCalls;
 
 namespace {

@@ -1,5 +1,5 @@
 // Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks,
-// awards, the house image manager's theme, sprite sets and image groups. Every call is recorded.
+// awards, sprite sets and image groups. Every call is recorded.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,6 @@ class CKivRezDir;
 
 void ClearTalks();
 void ClearPendingAwards();
-
-// The house pictures' theme name.
-struct CHouseImageMgr {
-  char m_szThemeName[64] = {};
-  void ClearThemeName() { m_szThemeName[0] = 0; }
-};
-extern CHouseImageMgr g_HouseImageMgr;
 
 // The image sets of an archive folder loaded (or reloaded) under a group name, and the group unloaded.
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload);

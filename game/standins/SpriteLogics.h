@@ -12,59 +12,6 @@ class CDynamic;
   X(LogoBallLogic)                    \
   X(LogoStarLogic)                    \
   X(LogoUrlLogic)                     \
-  /* plot logics */                   \
-  X(PlotSelectionLogic)               \
-  X(PlotHoverLogic)                   \
-  X(PlotCollectRentAniLogic)          \
-  X(PlotSoldAniLogic)                 \
-  X(PlotHardhatParticleLogic)         \
-  X(PlotFireworkLogic)                \
-  X(PlotCompoundAniLogic)             \
-  X(PlotStarLogic)                    \
-  X(PlotGlowLogic)                    \
-  X(PlotRejectOfferAniLogic)          \
-  X(PlotPaintGlowLogic)               \
-  X(PlotFlowerLogic)                  \
-  X(PlotLandscapeGlowLogic)           \
-  X(PlotHarvestLogic)                 \
-  X(PlotHardhatDriveBorderLogic)      \
-  /* house logics */                  \
-  X(HouseBaseLogic)                   \
-  X(HouseJobLogic)                    \
-  X(HouseJobBarLogic)                 \
-  X(HouseJobIconLogic)                \
-  X(HouseStateLogic)                  \
-  X(HouseUpgradeLogic)                \
-  X(HouseWorkersLogic)                \
-  X(HouseConstructLogic)              \
-  X(HouseDemolishLogic)               \
-  X(HouseDemolishExploLogic)          \
-  X(HousePriceLogic)                  \
-  X(HousePrimeLogic)                  \
-  X(HouseInspectedLogic)              \
-  X(HousePermitLogic)                 \
-  X(HouseDonateLogic)                 \
-  X(HouseAddValueToEarningsLogic)     \
-  X(HouseAppealLogic)                 \
-  X(HouseAppealRingLogic)             \
-  X(HousePaintLogic)                  \
-  X(HousePaintedLogic)                \
-  X(HouseLandscapeLogic)              \
-  X(HouseLandscapedLogic)             \
-  X(HouseTouchLogic)                  \
-  X(HouseLightningLogic)              \
-  X(HouseAniLogic)                    \
-  X(HouseRestoreLogic)                \
-  X(HousePowerLogic)                  \
-  X(HousePowerRatingLogic)            \
-  X(HouseBlackoutLogic)               \
-  X(HouseReforestLogic)               \
-  X(HouseHarvestLogic)                \
-  X(HouseStagedLogic)                 \
-  X(HouseAppraisedLogic)              \
-  X(HouseLandscapeAniLogic)           \
-  X(HouseBurnedLogic)                 \
-  X(HouseFlippingLogic)               \
   /* the bottom bar and its menus */  \
   X(BarMenuResGetMeterLogic)          \
   X(BarMenuJobMeterLogic)             \
@@ -125,8 +72,6 @@ class CDynamic;
   X(TopBar_LevelTimer_MeterBar)       \
   X(TopBar_LevelTimer_FadeStar)       \
   X(TopBar_LevelTimer_SpinStar)       \
-  /* radius circle */                 \
-  X(RadiusCircleLogic)                \
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \
@@ -147,10 +92,7 @@ class CDynamic;
   X(GnomeIconLogic)                   \
   /* progress map */                  \
   X(ProGateLockLogic)                 \
-  X(ProFaderLogic)                    \
-  /* alerts */                        \
-  X(AlertJumpstartLogic)              \
-  X(AlertWorldGoalLogic)
+  X(ProFaderLogic)
 
 #define KIV_DECLARE_STANDIN_LOGIC(name) int32_t name(CDynamic* pObject);
 KIV_STANDIN_SPRITE_LOGICS(KIV_DECLARE_STANDIN_LOGIC)

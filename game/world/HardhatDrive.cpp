@@ -13,7 +13,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"

@@ -28,7 +28,9 @@
 #include "game/management/TownMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/HouseImages.h"
+#include "game/world/HouseLogicSet.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
@@ -590,7 +592,7 @@ bool SetDummyMap(const char* pszBackgroundName, const char* pszThemeName) {
   }
   if (!LoadDummyMapBackground(g_MapMgr.m_pDummyMapSet, g_MapMgr.m_szDummyMapName))
     return false;
-  SetHouseImageTheme(g_MapMgr.m_szThemeName);
+  g_HouseImageMgr.SetHouseImageTheme(g_MapMgr.m_szThemeName);
   return true;
 }
 
@@ -673,7 +675,7 @@ bool CreatePlotHoverSprite() {
 }
 
 CImageSet* GetHouseImageSet(int32_t nKind, int32_t nModel) {
-  return LoadHouseImage(nKind, nModel);
+  return g_HouseImageMgr.FindHouseImageSet(nModel, nKind);
 }
 
 CAni* FindHouseAnimation(int32_t nModel) {

@@ -6,12 +6,12 @@
 #include "Src/core/KivIntRange.h"
 #include "game/management/GameStats.h"
 #include "game/standins/Bar.h"
-#include "game/standins/WorldStandins.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
 
@@ -26,7 +26,6 @@ constexpr uint32_t kCompoundFallbackMinMs = 2000;
 constexpr int32_t kFirstGlowDelayMs = 1500;
 constexpr int32_t kGlowDelayStepMs = 400;
 constexpr int32_t kHelpWantedContribution = -5;
-constexpr int32_t kRadiusModePreview = 2;
 
 bool HasPartnership(int32_t nModel) {
   return (nModel >= 200 && nModel <= 204) || nModel == 206 || nModel == 207;

@@ -13,7 +13,7 @@
 #include "game/management/UserMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"

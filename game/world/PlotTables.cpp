@@ -18,7 +18,7 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/HouseLogicSet.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotUtils.h"

@@ -7,7 +7,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/TipMgr.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"

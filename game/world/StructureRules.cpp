@@ -12,7 +12,7 @@
 #include "game/management/LevelMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
@@ -305,7 +305,7 @@ void UpdateCompoundDamage(HouseRecord* pHouse, uint32_t nMsInState) {
     return;
   pHouse->nCompoundStage = nStage;
   PlayHouseDamageCompoundSound();
-  StartCompoundAni(pHouse);
+  StartCompoundAni(GetPlot(pHouse->nPlot));
   if (IsSelectedPlot(pHouse->nPlot))
     MarkBarRefresh();
 }

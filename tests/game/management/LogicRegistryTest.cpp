@@ -10,6 +10,7 @@
 #include "Src/runtime/LogicMgr.h"
 #include "game/management/LogicRegistry.h"
 #include "game/standins/SpriteLogics.h"
+#include "game/world/HouseLogics.h"
 
 namespace {
 

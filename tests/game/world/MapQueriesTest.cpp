@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/management/GameStats.h"
-#include "game/standins/WorldStandins.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

@@ -1,0 +1,59 @@
+// The house images: the image-set name of a model's picture of each kind in the level's theme, loaded on first
+// use and unloaded when the theme changes.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kHouseImageKinds = 17;  // kinds 0-16
+inline constexpr int32_t kHouseImageThemeSize = 50;
+inline constexpr int32_t kHouseImageBlockSize = kHouseImageThemeSize;
+
+enum HouseImageKind : int32_t {
+  kHouseImageDisplay = 0,
+  kHouseImageConstruct = 1,
+  kHouseImageDamage = 2,
+  kHouseImageLandscape = 3,
+  kHouseImageLandscapeGlow = 4,
+  kHouseImageAni = 5,
+  kHouseImageRestore = 6,
+  kHouseImageHover = 7,
+  kHouseImageSelected = 8,
+  kHouseImageDemolish = 9,
+  kHouseImagePaint = 10,
+  kHouseImagePaintGlow = 11,
+  kHouseImageUpgrade = 12,
+  kHouseImagePictures = 13,
+  kHouseImageButton = 14,
+  kHouseImagePowerOn = 15,
+  kHouseImagePowerOff = 16,
+};
+
+class CImageSet;
+
+class CHouseImageMgr {
+public:
+  // False for no name. Another theme (compared ignoring case) unloads the house images first.
+  bool SetHouseImageTheme(const char* pszName);
+  // The saved theme name block; the cursor after it, null without a cursor or room.
+  const uint8_t* LoadHouseImageData(const uint8_t* p, const uint8_t* pEnd);
+  uint8_t* SaveHouseImageData(uint8_t* p, const uint8_t* pEnd) const;
+  // The image-set name of a model's image kind; null while there is no theme or for a kind without images.
+  // The text is overwritten by the next call.
+  const char* GetHouseImageName(int32_t nKind, int32_t nModel);
+  static const char* GetHouseImageSuffix(int32_t nKind);
+  // Loads the image set when it is not loaded yet; false when there is none.
+  bool LoadHouseImage(int32_t nModel, int32_t nKind);
+  void UnloadAllHouseImages();
+  // The loaded image set of a model's image kind (loading it first), or null.
+  CImageSet* FindHouseImageSet(int32_t nModel, int32_t nKind);
+
+  const char* GetTheme() const { return m_szTheme; }
+  // Forgets the theme without unloading anything (the image manager is going or has gone).
+  void ClearThemeName() { m_szTheme[0] = 0; }
+
+private:
+  char m_szTheme[kHouseImageThemeSize] = {};
+  char m_szName[96] = {};
+};
+
+extern CHouseImageMgr g_HouseImageMgr;
