@@ -29,6 +29,10 @@ std::vector<GeneratedFile> MakeGameImagesAndSounds();
 // The shared animation programs: cycles and once-through runs at fixed steps (common archive).
 std::vector<GeneratedFile> MakeGameAnis();
 
+// The pictures the plot logics show (state and pop-up icons, badges, the job meter, digits, particles, avatars,
+// the radius circle, the alert banners) and their animation programs (common archive).
+std::vector<GeneratedFile> MakeHouseIcons();
+
 // The loading background shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();
 

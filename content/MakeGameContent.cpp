@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     return WriteAll(root, kivcontent::MakePreImages()) ? 0 : 1;
   if (!WriteAll(root, kivcontent::MakeAmbientSounds()) || !WriteAll(root, kivcontent::MakeGameImagesAndSounds()) ||
       !WriteAll(root, kivcontent::MakeCueSounds()) || !WriteAll(root, kivcontent::MakeMusic()) ||
-      !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeMapImages(root.string())))
+      !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeHouseIcons()) ||
+      !WriteAll(root, kivcontent::MakeMapImages(root.string())))
     return 1;
   return 0;
 }
