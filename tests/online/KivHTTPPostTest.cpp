@@ -1,0 +1,280 @@
+// The polled HTTP post over the real back end against the loopback server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online/KivHTTPPost.h"
+#include "online/KivNetSettings.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kHost = "post.vellacor.test";
+
+// Updates until the post leaves "in progress" (or a real-time limit passes); answers every status seen.
+std::vector<int32_t> RunPost(CKivHTTPPost& post, int nLimitMs = 5000) {
+  std::vector<int32_t> seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
+  while (std::chrono::steady_clock::now() < end) {
+    const int32_t nStatus = post.Update();
+    if (seen.empty() || seen.back() != nStatus)
+      seen.push_back(nStatus);
+    if (KivHTTPStatusClass(nStatus) != 1 && nStatus != kKivHTTPPosted)
+      return seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "post did not end";
+  return seen;
+}
+
+class KivHTTPPostTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Server.IsListening());
+    m_Server.RouteHost(kHost);
+  }
+  kivtest::FakeClock m_Clock;
+  kivtest::LoopbackHttpServer m_Server;
+};
+
+TEST_F(KivHTTPPostTest, PostsTheBodyAndCollectsATerminatedReplyInOrder) {
+  m_Server.SetReply("/KivSvc/KivSvc", {200, "retval=ok&x=1"});
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "KivSvc/KivSvc", 30), kKivHTTPReady);  // the path gains its "/"
+  const char body[] = "action=test&v=a%20b";
+  char reply[64];
+  std::memset(reply, 'X', sizeof(reply));
+  ASSERT_EQ(post.Post(body, sizeof(body) - 1, reply, sizeof(reply)), kKivHTTPPosted);
+  const std::vector<int32_t> seen = RunPost(post);
+  ASSERT_EQ(seen.back(), kKivHTTPDone);
+  for (size_t i = 1; i < seen.size(); ++i)  // the status only moves forward
+    EXPECT_TRUE(seen[i] == kKivHTTPDone || seen[i] > seen[i - 1]) << std::hex << seen[i - 1] << " -> " << seen[i];
+  EXPECT_STREQ(reply, "retval=ok&x=1");
+  EXPECT_EQ(post.GetBytesRead(), 13u);
+
+  const auto requests = m_Server.GetRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].sMethod, "POST");
+  EXPECT_EQ(requests[0].sPath, "/KivSvc/KivSvc");
+  EXPECT_EQ(requests[0].sHost, kHost);
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(requests[0].Header("Accept"), "*/*");
+  EXPECT_EQ(requests[0].sBody, "action=test&v=a%20b");
+}
+
+TEST_F(KivHTTPPostTest, RepliesFillAtMostSizeMinusOneAndAlwaysEndInZero) {
+  constexpr uint32_t kSize = 32;
+  struct Case {
+    const char* pszName;
+    std::string sReply;
+    std::string sBody;
+    uint32_t nExpectBytes;
+    bool bExpectCut;
+  } const cases[] = {
+      {"exactly size - 1", std::string(kSize - 1, 'a'), "q=1", kSize - 1, false},
+      {"one longer", std::string(kSize, 'b'), "q=1", kSize - 1, true},
+      {"much longer", std::string(100000, 'c'), "q=1", kSize - 1, true},
+      {"empty reply and empty body", "", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    m_Server.SetReply("/r", {200, c.sReply});
+    CKivHTTPPost post;
+    ASSERT_EQ(post.Init(kHost, "/r", 30), kKivHTTPReady);
+    std::vector<char> reply(kSize, 'X');
+    post.Post(c.sBody.data(), static_cast<uint32_t>(c.sBody.size()), reply.data(), kSize);
+    EXPECT_EQ(RunPost(post).back(), kKivHTTPDone);
+    EXPECT_EQ(post.GetBytesRead(), c.nExpectBytes);
+    EXPECT_EQ(post.IsCut(), c.bExpectCut);
+    EXPECT_EQ(reply[c.nExpectBytes], '\0');
+    EXPECT_EQ(std::string(reply.data()), c.sReply.substr(0, c.nExpectBytes));
+  }
+}
+
+TEST_F(KivHTTPPostTest, FailuresGiveTheirStatusWords) {
+  m_Server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
+  m_Server.FailHost("broken.vellacor.test", kivtest::LoopbackHostFailure::Status500);
+  kivtest::LoopbackReply cutShort{200, std::string(500, 'z')};
+  cutShort.bCutShort = true;
+  m_Server.SetReply("/cut", cutShort);
+  struct Case {
+    const char* pszHost;
+    const char* pszPath;
+    int32_t nStatus;
+  } const cases[] = {
+      {"refused.vellacor.test", "/", kKivHTTPConnectFailed},
+      {"unrouted.vellacor.test", "/", kKivHTTPConnectFailed},
+      {"api.vellacor.invalid", "/", kKivHTTPConnectFailed},
+      {kHost, "/missing", kKivHTTPReadFailed},  // 404
+      {"broken.vellacor.test", "/", kKivHTTPReadFailed},
+      {kHost, "/cut", kKivHTTPReadFailed},  // ends before its Content-Length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszHost) + c.pszPath);
+    CKivHTTPPost post;
+    ASSERT_EQ(post.Init(c.pszHost, c.pszPath, 30), kKivHTTPReady);
+    char reply[1024];
+    post.Post("q=1", 3, reply, sizeof(reply));
+    EXPECT_EQ(RunPost(post).back(), c.nStatus);
+  }
+}
+
+TEST_F(KivHTTPPostTest, TimeOutIsNoticedOnlyByUpdateAfterItsWholeSeconds) {
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  m_Server.SetReply("/slow", never);
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "/slow", 5), kKivHTTPReady);
+  char reply[64];
+  post.Post("q=1", 3, reply, sizeof(reply));
+  for (int i = 0; i < 20; ++i) {
+    post.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(KivHTTPStatusClass(post.GetStatus()), 1);
+  m_Clock.Advance(5000);  // now == start + 5: not yet
+  EXPECT_EQ(KivHTTPStatusClass(post.Update()), 1);
+  m_Clock.Advance(1000);
+  EXPECT_EQ(KivHTTPStatusClass(post.GetStatus()), 1);  // nobody asked yet
+  EXPECT_EQ(post.Update(), kKivHTTPTimedOut);
+}
+
+TEST_F(KivHTTPPostTest, InitRefusesBadArgumentsAndKeepsThePostUninitialised) {
+  struct Case {
+    const char* pszHost;
+    const char* pszPath;
+    int32_t nTimeOut;
+  } const cases[] = {
+      {kHost, "/", 0},
+      {"", "/", 5},
+      {nullptr, "/", 5},
+      {kHost, "", 5},
+      {kHost, nullptr, 5},
+      {"http://post.vellacor.test", "/", 5},
+      {"post.vellacor.test:8080", "/", 5},
+      {"user@post.vellacor.test", "/", 5},
+      {"post.vellacor.test/path", "/", 5},
+      {kHost, "/a b", 5},
+      {kHost, "/a\r\nX-Injected: 1", 5},
+  };
+  for (const Case& c : cases) {
+    CKivHTTPPost post;
+    EXPECT_EQ(post.Init(c.pszHost, c.pszPath, c.nTimeOut), kKivHTTPBadArgs) << (c.pszHost ? c.pszHost : "null");
+    EXPECT_EQ(post.GetStatus(), kKivHTTPNotInitialized);
+    EXPECT_EQ(post.Update(), kKivHTTPNotInitialized);
+    EXPECT_EQ(post.Post("a", 1, nullptr, 0), kKivHTTPNotInitialized);
+  }
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "/", 5), kKivHTTPReady);
+  EXPECT_EQ(post.Init(kHost, "/", 5), kKivHTTPAlreadyInitialized);
+}
+
+TEST_F(KivHTTPPostTest, AtMostThirtyTwoPostsLiveAtOnce) {
+  const int32_t nBefore = CKivHTTPPost::GetLivePostCount();
+  std::vector<std::unique_ptr<CKivHTTPPost>> posts;
+  for (int32_t i = nBefore; i < kKivHTTPMaxLivePosts; ++i) {
+    posts.push_back(std::make_unique<CKivHTTPPost>());
+    ASSERT_EQ(posts.back()->Init(kHost, "/", 5), kKivHTTPReady);
+  }
+  CKivHTTPPost extra;
+  EXPECT_EQ(extra.Init(kHost, "/", 5), kKivHTTPNoContext);
+  EXPECT_EQ(extra.GetStatus(), kKivHTTPNotInitialized);
+  EXPECT_EQ(CKivHTTPPost::GetLivePostCount(), kKivHTTPMaxLivePosts);
+  posts.back()->Term();
+  EXPECT_EQ(extra.Init(kHost, "/", 5), kKivHTTPReady);
+}
+
+TEST_F(KivHTTPPostTest, PostWhileInProgressIsRefusedAndChangesNothing) {
+  kivtest::LoopbackReply slow{200, "ok"};
+  slow.nDelayMs = 200;
+  m_Server.SetReply("/slow", slow);
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "/slow", 30), kKivHTTPReady);
+  char reply[64];
+  char other[64] = "untouched";
+  post.Post("q=1", 3, reply, sizeof(reply));
+  const int32_t nStatus = post.Update();
+  ASSERT_EQ(KivHTTPStatusClass(nStatus), 1);
+  EXPECT_EQ(post.Post("z=9", 3, other, sizeof(other)), kKivHTTPBusy);
+  EXPECT_EQ(RunPost(post).back(), kKivHTTPDone);
+  EXPECT_STREQ(reply, "ok");
+  EXPECT_STREQ(other, "untouched");
+  EXPECT_EQ(m_Server.GetRequests().at(0).sBody, "q=1");
+}
+
+// https needs a certificate made for the test; without the openssl tool there is none to make.
+TEST(KivHTTPPostHttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "openssl is not installed";
+  kivtest::TempDir dir;
+  const std::string sCert = dir.Path("cert.pem");
+  const std::string sKey = dir.Path("key.pem");
+  const std::string sCommand =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=secure.vellacor.test "
+      "-addext subjectAltName=DNS:secure.vellacor.test -keyout " +
+      sKey + " -out " + sCert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  kivtest::LoopbackHttpServer server(sCert, sKey);
+  ASSERT_TRUE(server.IsListening());
+  server.RouteHost("secure.vellacor.test");
+  server.RouteHost("other.vellacor.test");
+  server.SetReply("/s", {200, "ok"});
+
+  const CKivNetSettings saved = CKivNetSettings::Get();
+  CKivNetSettings settings;
+  settings.m_sScheme = "https";
+  settings.m_nPort = 443;
+  struct Case {
+    const char* pszHost;
+    bool bCaFile;
+    int32_t nStatus;
+  } const cases[] = {
+      {"secure.vellacor.test", false, kKivHTTPConnectFailed},  // unknown issuer
+      {"secure.vellacor.test", true, kKivHTTPDone},
+      {"other.vellacor.test", true, kKivHTTPConnectFailed},  // the name does not match
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszHost) + (c.bCaFile ? " with CaFile" : ""));
+    settings.m_sCaFile = c.bCaFile ? sCert : "";
+    CKivNetSettings::Set(settings);
+    CKivHTTPPost post;
+    ASSERT_EQ(post.Init(c.pszHost, "/s", 30), kKivHTTPReady);
+    char reply[64];
+    post.Post("q=1", 3, reply, sizeof(reply));
+    EXPECT_EQ(RunPost(post).back(), c.nStatus);
+  }
+  CKivNetSettings::Set(saved);
+}
+
+TEST(KivNetSettingsTest, NetSectionGivesSchemePortAndCaFile) {
+  kivtest::TempDir dir;
+  struct Case {
+    const char* pszIni;
+    const char* pszScheme;
+    int nPort;
+    const char* pszCaFile;
+  } const cases[] = {
+      {"", "http", 80, ""},
+      {"[Net]\nScheme=https\n", "https", 443, ""},
+      {"[Net]\nScheme=HTTPS\nPort=8443\nCaFile=/etc/ca.pem\n", "https", 8443, "/etc/ca.pem"},
+      {"[Net]\nScheme=ftp\nPort=70000\n", "http", 80, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string sIni = dir.WriteFile("v.ini", c.pszIni);
+    CKivNetSettings settings;
+    settings.Load(sIni);
+    EXPECT_EQ(settings.m_sScheme, c.pszScheme) << c.pszIni;
+    EXPECT_EQ(settings.m_nPort, c.nPort) << c.pszIni;
+    EXPECT_EQ(settings.m_sCaFile, c.pszCaFile) << c.pszIni;
+  }
+}
+
+}  // namespace
