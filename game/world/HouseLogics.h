@@ -6,8 +6,72 @@
 
 #include "game/world/MapTypes.h"
 
+#include "game/world/LogicTween.h"
+
 class CDynamic;
 class CImageSet;
+
+// Logic states that every house logic shares besides its own.
+inline constexpr int32_t kHouseStateFirst = 0;
+inline constexpr int32_t kHouseStateWaiting = 5;  // concealed
+inline constexpr int32_t kHouseStateShowing = 15;
+inline constexpr int32_t kHouseStateFadeInStart = 12041;
+inline constexpr int32_t kHouseStateFadingIn = 12042;
+inline constexpr int32_t kHouseStateFadeOutStart = 12049;
+inline constexpr int32_t kHouseStateFadingOut = 12050;
+
+// Fade times (ms): badges, the job meter with its parts and the status icon, the price.
+inline constexpr uint32_t kBadgeFadeInMs = 200;
+inline constexpr uint32_t kBadgeFadeOutMs = 500;
+inline constexpr uint32_t kMeterFadeMs = 250;
+inline constexpr uint32_t kPriceFadeInMs = 300;
+inline constexpr uint32_t kPriceFadeOutMs = 250;
+
+// The house logics' own words of the first work area, after the tween's (saved with the logic record; the
+// plot's index lives in the second work area, PlotLogic.h).
+enum : int {
+  kWordHouseFadeMs = kWordTweenCount,  // the running fade's length
+  kWordHouseFadeWait,                  // the state a fade-out ends in (5 or 15)
+  kWordHouseShown,                     // the last model, plot state or value shown
+  kWordHouseSavedY,
+  kWordHouseChild1,  // serials of child sprites
+  kWordHouseChild2,
+  kWordHouseOwner,  // the serial of the sprite that made this one
+  kWordHouseStep,   // a logic's own counter (last step, last frame)
+  kWordHouseTime1,  // a logic's own times
+  kWordHouseTime2,
+  kWordHouseValue1,  // a logic's own values
+  kWordHouseValue2,
+  kWordHouseCount
+};
+static_assert(kWordHouseCount <= kLogicWorkValuesA);
+
+// Shared fades. A fade-in takes the sprite from alpha 255 to 0 (translucent while it runs) and ends shown in
+// state 15; a fade-out takes it from 0 to 255 and ends concealed in the given waiting state (5 or 15).
+void StartHouseFadeIn(CDynamic* pObject, uint32_t uMs);
+void StartHouseFadeOut(CDynamic* pObject, uint32_t uMs, int32_t nWaitState = kHouseStateWaiting);
+// Steps the shared fade states; true while the logic is in one of them (the logic returns at once then).
+bool RunHouseFade(CDynamic* pObject);
+// Shows (opaque, not translucent) or conceals the sprite.
+void ShowHouseSprite(CDynamic* pObject);
+void ConcealHouseSprite(CDynamic* pObject);
+bool IsHouseSpriteConcealed(const CDynamic* pObject);
+
+// The badge column, left of the plot point. A badge stands at y + b - 26 n: b is 55, or 29 when the plot is
+// prime or zoned (the prime badge takes the bottom); n counts the badges below it that are showing.
+inline constexpr int32_t kBadgeColumnDX = -60;
+inline constexpr int32_t kBadgeBase = 55;
+inline constexpr int32_t kBadgeBasePrime = 29;
+inline constexpr int32_t kBadgeStep = 26;
+enum HouseBadge : uint32_t {
+  kBadgeAppeal = 0x1,     // appeal not 0
+  kBadgeInspected = 0x2,  // inspected
+  kBadgeStaged = 0x4,
+  kBadgeAppraised = 0x8,
+};
+bool IsHouseBadgeShowing(const PlotRecord* pPlot, HouseBadge badge);
+// The y of a badge standing above the badges of the mask.
+int32_t GetHouseBadgeY(const PlotRecord* pPlot, uint32_t uBelowMask);
 
 // Shared helpers.
 // Loads the model's image set of the kind and shows its first frame; for the construct and reforest pictures
