@@ -205,6 +205,23 @@ bool UnscrambleFromText(const char* pszText, uint8_t* pOut, int32_t nOutCapacity
   return true;
 }
 
+void ChainScrambleBytes(const uint8_t* pIn, size_t nCount, uint8_t* pOut) {
+  uint8_t nChain = 0;
+  for (size_t i = 0; i < nCount; ++i) {
+    const uint8_t nSubst = kScramblerT2Inverse[pIn[i]];
+    pOut[i] = kScramblerT1Inverse[nChain ^ nSubst];
+    nChain = nSubst;
+  }
+}
+
+void ChainUnscrambleBytes(const uint8_t* pIn, size_t nCount, uint8_t* pOut) {
+  uint8_t nState = 0;
+  for (size_t i = 0; i < nCount; ++i) {
+    nState ^= kScramblerT1[pIn[i]];
+    pOut[i] = kScramblerT2[nState];
+  }
+}
+
 bool HexEncode(char* pszOut, const uint8_t* pData, int32_t nLength) {
   if (pszOut == nullptr || pData == nullptr || nLength <= 0)
     return false;

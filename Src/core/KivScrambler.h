@@ -28,3 +28,9 @@ bool BytesToLetters(char* pszOut, const uint8_t* pBytes, int32_t nCount);
 
 // Back from the letter form: nLetters / 2 bytes; false when a letter is outside its alphabet.
 bool LettersToBytes(const char* pszText, int32_t nLetters, uint8_t* pOut);
+
+// The scrambler's byte chain over its two substitution tables, without letters or check byte: each output
+// byte depends on its input byte and on a running value carried from the byte before (starting at 0).
+// The inverse undoes it only as a whole, from the first byte. Input and output may be the same buffer.
+void ChainScrambleBytes(const uint8_t* pIn, size_t nCount, uint8_t* pOut);
+void ChainUnscrambleBytes(const uint8_t* pIn, size_t nCount, uint8_t* pOut);
