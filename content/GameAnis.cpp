@@ -60,6 +60,10 @@ std::vector<uint8_t> MakeForward(int16_t nStepMs) {
 
 }  // namespace
 
+std::vector<uint8_t> MakeCycleAni(int16_t nStepMs) {
+  return MakeCycle(nStepMs);
+}
+
 std::vector<GeneratedFile> MakeGameAnis() {
   std::vector<GeneratedFile> files;
   char szPath[64];

@@ -29,9 +29,16 @@ std::vector<GeneratedFile> MakeGameImagesAndSounds();
 // The shared animation programs: cycles and once-through runs at fixed steps (common archive).
 std::vector<GeneratedFile> MakeGameAnis();
 
+// An animation program that steps to the next frame every nStepMs for ever.
+std::vector<uint8_t> MakeCycleAni(int16_t nStepMs);
+
 // The pictures the plot logics show (state and pop-up icons, badges, the job meter, digits, particles, avatars,
 // the radius circle, the alert banners) and their animation programs (common archive).
 std::vector<GeneratedFile> MakeHouseIcons();
+
+// Every model of the house table (read from sDataFolder) in every image kind, both map themes, and the
+// models' own animation programs (common archive).
+std::vector<GeneratedFile> MakeHouseImages(const std::string& sDataFolder);
 
 // The loading background shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();

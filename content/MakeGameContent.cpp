@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   if (!WriteAll(root, kivcontent::MakeAmbientSounds()) || !WriteAll(root, kivcontent::MakeGameImagesAndSounds()) ||
       !WriteAll(root, kivcontent::MakeCueSounds()) || !WriteAll(root, kivcontent::MakeMusic()) ||
       !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeHouseIcons()) ||
+      !WriteAll(root, kivcontent::MakeHouseImages(root.string())) ||
       !WriteAll(root, kivcontent::MakeMapImages(root.string())))
     return 1;
   return 0;

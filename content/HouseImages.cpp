@@ -1,0 +1,1705 @@
+// The houses' pictures: every model of the house table in every image kind the plot logics show, in both map
+// themes, drawn from a few shapes per family (houses, shops, services, parks, trees, plants, the bare lot). Each
+// picture is centred on the plot point, as the engine draws it, with the structure standing on the map's pad.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "content/ContentCanvas.h"
+#include "content/GameContent.h"
+
+namespace kivcontent {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Where the structure meets its yard, below the plot point; the map's pad spans -56..+20 around the anchor and
+// its driveway runs down to the road at +60.
+constexpr double kBaseY = 12.0;
+constexpr double kYardCentreY = -18.0;
+constexpr double kYardHeight = 76.0;
+constexpr double kWalkEndY = 40.0;
+// Half the canvas height at least: the tallest structure (the turbine's blades) fits.
+constexpr int kMinHalfHeight = 108;
+constexpr int kMinHalfWidth = 80;
+// The bar's pictures and buttons.
+constexpr int kPictureWidth = 112;
+constexpr int kPictureHeight = 96;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 60;
+
+enum class Family { Lot, House, Shop, Service, Park, Tree, Power };
+
+struct ModelInfo {
+  int nId = 0;
+  Family eFamily = Family::Lot;
+  int nBedrooms = 0;
+  int nRectWidth = 0;
+  int nRectHeight = 0;
+  int nRectAddY = 0;
+};
+
+// How one picture of a model is dressed.
+struct Dress {
+  bool bPlayer = false;
+  bool bRundown = false;
+  bool bSnow = false;
+  bool bGround = true;        // the yard under the structure
+  bool bDirtGround = false;   // bare earth instead of the yard (building sites, rubble)
+  bool bMovingParts = false;  // the plants' blades, glints and lights (thumbnails only; the map shows them as
+                              // separate animations)
+  bool bWallsOnly = false;    // the walls with their windows and doors, for the paint layer
+  const Rgb* pWallPaint = nullptr;
+};
+
+// Where a drawn structure stands, for the overlays drawn on top (cracks, smoke, gardens, scaffolds).
+struct Footprint {
+  double x0 = -40, x1 = 40;  // walls
+  double fTop = -60;         // the highest point
+  double fWallTop = -20;
+  double fEmitX = 0, fEmitY = -60;  // where smoke or steam leaves the structure
+  bool bHasWalls = true;
+};
+
+// --- Colours ---
+
+const Rgb kPlayerRoof = FromHex(0x3566B8u);
+const Rgb kNobodyRoof = FromHex(0x8A5A34u);
+const Rgb kPlayerFlag = FromHex(0x2F6FD6u);
+const Rgb kSnowWhite = FromHex(0xF6F9FCu);
+const Rgb kSnowShade = FromHex(0xC9D6E4u);
+const Rgb kGlass = FromHex(0x9ED3F0u);
+const Rgb kTrim = FromHex(0xF7F4EEu);
+const Rgb kBoard = FromHex(0x8B6A45u);
+const Rgb kOutline = FromHex(0x3A3430u);
+const Rgb kWood = FromHex(0xD9B27Au);
+const Rgb kRustGrey = FromHex(0x8C8A86u);
+
+const std::array<Rgb, 6> kPaintColours = {FromHex(0x8EC5E8u), FromHex(0xA8DDB0u), FromHex(0xF5DE7Au),
+                                          FromHex(0xF2A08Cu), FromHex(0xC3B0E6u), FromHex(0xFBFAF6u)};
+
+Rgb Shade(const Rgb& c, double fDelta) {
+  return {std::clamp(c.r + fDelta, 0.0, 255.0), std::clamp(c.g + fDelta, 0.0, 255.0),
+          std::clamp(c.b + fDelta, 0.0, 255.0)};
+}
+
+// Greyed and darkened, for rundown structures.
+Rgb Weathered(const Rgb& c) {
+  return Shade(Mix(c, FromHex(0x8E8C88u), 0.72), -12);
+}
+
+Rgb RoofOf(const Dress& dress) {
+  const Rgb roof = dress.bPlayer ? kPlayerRoof : kNobodyRoof;
+  return dress.bRundown ? Mix(roof, FromHex(0x6A6662u), 0.55) : roof;
+}
+
+Rgb WallOf(const Dress& dress, uint32_t uWall) {
+  if (dress.pWallPaint != nullptr)
+    return *dress.pWallPaint;
+  return dress.bRundown ? Weathered(FromHex(uWall)) : FromHex(uWall);
+}
+
+// --- Drawing in the plot's coordinates: the plot point is the canvas's centre, y grows downwards ---
+
+class CPainter {
+public:
+  explicit CPainter(CCanvas& canvas) : m_Canvas(canvas), m_fCx(canvas.Width() / 2.0), m_fCy(canvas.Height() / 2.0) {}
+
+  CCanvas& Canvas() { return m_Canvas; }
+  double Cx() const { return m_fCx; }
+  double Cy() const { return m_fCy; }
+
+  void Rect(double x0, double y0, double x1, double y1, const Rgb& c, double a = 1.0) {
+    const double hx = (x1 - x0) / 2, hy = (y1 - y0) / 2, mx = m_fCx + (x0 + x1) / 2, my = m_fCy + (y0 + y1) / 2;
+    Shape(x0, y0, x1, y1, c, a,
+          [=](double x, double y) { return std::max(std::abs(x - mx) - hx, std::abs(y - my) - hy); });
+  }
+
+  void RoundRect(double x0, double y0, double x1, double y1, double r, const Rgb& c, double a = 1.0) {
+    const double hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r, mx = m_fCx + (x0 + x1) / 2, my = m_fCy + (y0 + y1) / 2;
+    Shape(x0, y0, x1, y1, c, a, [=](double x, double y) {
+      const double qx = std::max(std::abs(x - mx) - hx, 0.0), qy = std::max(std::abs(y - my) - hy, 0.0);
+      return std::hypot(qx, qy) - r;
+    });
+  }
+
+  void Ellipse(double x, double y, double rx, double ry, const Rgb& c, double a = 1.0) {
+    const double mx = m_fCx + x, my = m_fCy + y;
+    Shape(x - rx, y - ry, x + rx, y + ry, c, a,
+          [=](double px, double py) { return (std::hypot((px - mx) / rx, (py - my) / ry) - 1.0) * std::min(rx, ry); });
+  }
+
+  void Circle(double x, double y, double r, const Rgb& c, double a = 1.0) { Ellipse(x, y, r, r, c, a); }
+
+  void Line(double ax, double ay, double bx, double by, double w, const Rgb& c, double a = 1.0) {
+    m_Canvas.Line(m_fCx + ax, m_fCy + ay, m_fCx + bx, m_fCy + by, w, c, a);
+  }
+
+  // A convex polygon, either winding.
+  void Poly(std::initializer_list<std::array<double, 2>> points, const Rgb& c, double a = 1.0) {
+    std::vector<std::array<double, 2>> p;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const auto& q : points) {
+      p.push_back({q[0] + m_fCx, q[1] + m_fCy});
+      x0 = std::min(x0, q[0]), y0 = std::min(y0, q[1]), x1 = std::max(x1, q[0]), y1 = std::max(y1, q[1]);
+    }
+    double fArea = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto& u = p[i];
+      const auto& v = p[(i + 1) % p.size()];
+      fArea += u[0] * v[1] - v[0] * u[1];
+    }
+    const double s = fArea < 0 ? -1.0 : 1.0;
+    Shape(x0, y0, x1, y1, c, a, [&](double x, double y) {
+      double d = -1e9;
+      for (size_t i = 0; i < p.size(); ++i) {
+        const auto& u = p[i];
+        const auto& v = p[(i + 1) % p.size()];
+        const double fLength = std::max(1e-9, std::hypot(v[0] - u[0], v[1] - u[1]));
+        d = std::max(d, -s * ((v[0] - u[0]) * (y - u[1]) - (v[1] - u[1]) * (x - u[0])) / fLength);
+      }
+      return d;
+    });
+  }
+
+private:
+  template <typename Dist>
+  void Shape(double x0, double y0, double x1, double y1, const Rgb& c, double a, Dist dist) {
+    m_Canvas.FillShape(int(std::floor(m_fCx + x0)) - 1, int(std::floor(m_fCy + y0)) - 1, int(std::ceil(m_fCx + x1)) + 2,
+                       int(std::ceil(m_fCy + y1)) + 2, c, a, dist);
+  }
+
+  CCanvas& m_Canvas;
+  double m_fCx;
+  double m_fCy;
+};
+
+// --- Shared parts ---
+
+double YardHalfWidth(const ModelInfo& model) {
+  return std::min(std::max(70.0, model.nRectWidth / 2.0 - 4), double(kMinHalfWidth) - 2);
+}
+
+void DrawYard(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  const double hw = YardHalfWidth(model);
+  const double y0 = kYardCentreY - kYardHeight / 2, y1 = kYardCentreY + kYardHeight / 2;
+  Rgb edge, fill;
+  if (dress.bDirtGround) {
+    edge = dress.bSnow ? FromHex(0xB9C0C8u) : FromHex(0x7E5B38u);
+    fill = dress.bSnow ? FromHex(0xDCE2E8u) : FromHex(0xA57C50u);
+  } else if (dress.bSnow) {
+    edge = kSnowShade;
+    fill = kSnowWhite;
+  } else {
+    edge = dress.bRundown ? FromHex(0x7D7A45u) : FromHex(0x4E8A35u);
+    fill = dress.bRundown ? FromHex(0xA2A05Au) : FromHex(0x72B24Cu);
+  }
+  p.RoundRect(-hw, y0 + 3, hw, y1 + 3, 11, FromHex(0x000000u), 0.25);
+  p.RoundRect(-hw, y0, hw, y1, 11, edge);
+  p.RoundRect(-hw + 3, y0 + 3, hw - 3, y1 - 3, 8, fill);
+  if (dress.bDirtGround) {
+    // Clods and stones.
+    CRandom random(static_cast<uint32_t>(model.nId) * 7919u + 17u);
+    for (int i = 0; i < 14; ++i) {
+      const double x = -hw + 8 + random.Next(int(2 * hw - 16));
+      const double y = y0 + 6 + random.Next(int(kYardHeight - 12));
+      p.Ellipse(x, y, 2.5 + random.Next(3), 1.5 + random.Next(2), Shade(fill, random.Next(2) ? -28 : 22));
+    }
+  } else if (dress.bRundown && !dress.bSnow) {
+    CRandom random(static_cast<uint32_t>(model.nId) * 104729u + 3u);
+    for (int i = 0; i < 10; ++i) {
+      const double x = -hw + 8 + random.Next(int(2 * hw - 16));
+      const double y = y0 + 8 + random.Next(int(kYardHeight - 14));
+      for (int k = -1; k <= 1; ++k)
+        p.Line(x, y, x + k * 3, y - 6, 1.4, FromHex(0x5E6B2Au));
+    }
+  }
+}
+
+// The walk from the front door to the driveway.
+void DrawWalk(CPainter& p, double fWidth, const Dress& dress) {
+  const Rgb stone = dress.bSnow ? FromHex(0xDCE3EBu) : FromHex(0xCBBFA8u);
+  p.Rect(-fWidth / 2, kBaseY - 2, fWidth / 2, kWalkEndY, Shade(stone, -30));
+  p.Rect(-fWidth / 2 + 1.5, kBaseY - 2, fWidth / 2 - 1.5, kWalkEndY, stone);
+}
+
+void DrawFlag(CPainter& p, double x, double fBottom, const Dress& dress) {
+  const double fTop = fBottom - 46;
+  p.Line(x, fBottom, x, fTop, 2.2, FromHex(0x5A5550u));
+  p.Circle(x, fTop, 2, FromHex(0xE8C547u));
+  const Rgb flag = dress.bRundown ? Mix(kPlayerFlag, FromHex(0x8890A0u), 0.5) : kPlayerFlag;
+  const double fLength = dress.bRundown ? 14 : 19;
+  p.Poly({{x + 1, fTop + 2}, {x + fLength, fTop + 4}, {x + fLength - 2, fTop + 13}, {x + 1, fTop + 13}}, flag);
+  p.Circle(x + fLength / 2 + 0.5, fTop + 8, 2.4, kTrim);
+}
+
+void DrawWindow(CPainter& p, double x, double y, double w, double h, const Dress& dress) {
+  p.Rect(x - w / 2 - 1.5, y - h / 2 - 1.5, x + w / 2 + 1.5, y + h / 2 + 1.5, dress.bRundown ? kRustGrey : kTrim);
+  if (dress.bRundown && !dress.bWallsOnly) {
+    p.Rect(x - w / 2, y - h / 2, x + w / 2, y + h / 2, FromHex(0x2E2C2Au));
+    p.Line(x - w / 2 - 1, y - h / 4, x + w / 2 + 1, y - h / 4 + 2, 3.2, kBoard);
+    p.Line(x - w / 2 - 1, y + h / 4, x + w / 2 + 1, y + h / 4 - 2, 3.2, Shade(kBoard, -12));
+    return;
+  }
+  p.Rect(x - w / 2, y - h / 2, x + w / 2, y + h / 2, kGlass);
+  p.Poly({{x - w / 2, y + h / 2}, {x - w / 2, y}, {x, y - h / 2}, {x + w / 4, y - h / 2}}, Shade(kGlass, 30));
+  p.Line(x, y - h / 2, x, y + h / 2, 1.2, kTrim);
+  p.Line(x - w / 2, y, x + w / 2, y, 1.2, kTrim);
+  if (dress.bSnow)
+    p.Rect(x - w / 2 - 2, y - h / 2 - 3, x + w / 2 + 2, y - h / 2 - 1, kSnowWhite);
+}
+
+void DrawDoor(CPainter& p, double x, double w, double h, const Dress& dress, const Rgb& colour) {
+  p.Rect(x - w / 2 - 1.5, kBaseY - h - 1.5, x + w / 2 + 1.5, kBaseY, dress.bRundown ? kRustGrey : kTrim);
+  p.Rect(x - w / 2, kBaseY - h, x + w / 2, kBaseY, dress.bRundown ? Weathered(colour) : colour);
+  p.Circle(x + w / 2 - 2.5, kBaseY - h / 2, 1.1, FromHex(0xE8C547u));
+}
+
+// Snow lying along a roof's upper edge from (ax, ay) to (bx, by), lumpy underneath.
+void SnowAlong(CPainter& p, double ax, double ay, double bx, double by, double fDepth) {
+  const int nSteps = std::max(2, int(std::hypot(bx - ax, by - ay) / 5));
+  for (int i = 0; i <= nSteps; ++i) {
+    const double t = double(i) / nSteps;
+    const double x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
+    p.Circle(x, y + fDepth * 0.35, fDepth * (0.55 + 0.2 * std::sin(i * 2.1)), kSnowWhite);
+  }
+  p.Line(ax, ay, bx, by, fDepth * 0.9, kSnowWhite);
+  p.Line(ax, ay + fDepth * 0.55, bx, by + fDepth * 0.55, 1.0, kSnowShade, 0.7);
+}
+
+// --- Houses ---
+
+struct HouseShape {
+  double fHalfWidth;
+  int nStoreys;
+  double fStoreyHeight;
+  double fRoofHeight;
+  double fRidgeHalf;  // half the ridge's length: 0 for a gable
+  uint32_t uWall;
+  std::array<int, 3> windows;  // per storey, the ground floor first
+};
+
+HouseShape ShapeOfHouse(int nBedrooms) {
+  static const HouseShape kShapes[] = {
+      {35, 1, 30, 30, 0, 0xF1E3C0u, {1, 0, 0}},  {46, 1, 30, 27, 14, 0xF0D890u, {2, 0, 0}},
+      {46, 2, 24, 27, 12, 0xEFC3A0u, {1, 2, 0}}, {52, 2, 24, 27, 18, 0xC7684Eu, {2, 2, 0}},
+      {56, 3, 22, 27, 22, 0xE6E1D4u, {1, 2, 2}}, {62, 3, 22, 29, 26, 0xD9BE8Cu, {2, 2, 2}},
+  };
+  return kShapes[std::clamp(nBedrooms, 1, 6) - 1];
+}
+
+Footprint DrawHouse(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  const HouseShape s = ShapeOfHouse(model.nBedrooms);
+  const double hw = s.fHalfWidth;
+  const double fWallTop = kBaseY - s.nStoreys * s.fStoreyHeight;
+  const double fEave = fWallTop + 1;
+  const double fRidgeY = fWallTop - s.fRoofHeight;
+  const double fSag = dress.bRundown ? 6 : 0;
+  const Rgb wall = WallOf(dress, s.uWall);
+  const Rgb roof = RoofOf(dress);
+  Footprint foot{-hw, hw, fRidgeY - 8, fWallTop, hw * 0.45, fRidgeY + 2, true};
+  const double fChimneyX = hw * 0.45;
+
+  if (!dress.bWallsOnly) {
+    // The chimney stands behind the roof.
+    const double fChimneyTop = fRidgeY + (dress.bRundown ? 8 : 2);
+    const Rgb brick = dress.bRundown ? Weathered(FromHex(0xA4553Eu)) : FromHex(0xA4553Eu);
+    p.Rect(fChimneyX - 5, fChimneyTop, fChimneyX + 5, fEave - 6, brick);
+    p.Rect(fChimneyX - 6.5, fChimneyTop - 2, fChimneyX + 6.5, fChimneyTop + 2, Shade(brick, -25));
+    if (dress.bSnow)
+      p.RoundRect(fChimneyX - 7, fChimneyTop - 5, fChimneyX + 7, fChimneyTop, 2, kSnowWhite);
+    foot.fEmitY = fChimneyTop - 4;
+  }
+
+  // Walls, with a darker base course and corner boards.
+  p.Rect(-hw, fWallTop, hw, kBaseY, wall);
+  p.Rect(-hw, kBaseY - 4, hw, kBaseY, Shade(wall, -40));
+  p.Rect(-hw, fWallTop, -hw + 3, kBaseY, Shade(wall, -22));
+  p.Rect(hw - 3, fWallTop, hw, kBaseY, Shade(wall, -22));
+  for (int k = 1; k < s.nStoreys; ++k)
+    p.Rect(-hw, kBaseY - k * s.fStoreyHeight - 1.5, hw, kBaseY - k * s.fStoreyHeight + 1, Shade(wall, -28));
+  if (dress.bRundown && !dress.bWallsOnly) {
+    // Stains and a crooked gutter.
+    p.Ellipse(-hw * 0.5, fWallTop + 8, 6, 4, Shade(wall, -30), 0.5);
+    p.Ellipse(hw * 0.3, kBaseY - 8, 8, 4, Shade(wall, -25), 0.5);
+  }
+
+  // A window per bedroom; the ground floor has the door in the middle.
+  const double fWinW = 12, fWinH = 13;
+  for (int k = 0; k < s.nStoreys; ++k) {
+    const int n = s.windows[size_t(k)];
+    const double y = kBaseY - k * s.fStoreyHeight - s.fStoreyHeight / 2 - (k == 0 ? 1 : 0);
+    if (k == 0) {
+      if (n == 1)
+        DrawWindow(p, -hw * 0.5, y, fWinW, fWinH, dress);
+      else
+        for (double f : {-0.62, 0.62})
+          DrawWindow(p, hw * f, y, fWinW, fWinH, dress);
+    } else {
+      for (double f : {-0.5, 0.5})
+        DrawWindow(p, hw * f, y, fWinW, fWinH, dress);
+    }
+  }
+  const double fDoorX = model.nBedrooms == 1 ? hw * 0.35 : 0;
+  DrawDoor(p, fDoorX, 12, std::min(20.0, s.fStoreyHeight - 5), dress, FromHex(0x8A3B2Eu));
+  if (dress.bWallsOnly)
+    return foot;
+
+  // The roof: eaves overhanging, shingle courses, a sagging ridge when rundown.
+  const double ex = hw + 7;
+  const double rx = s.fRidgeHalf;
+  p.Poly({{-ex, fEave}, {-rx, fRidgeY}, {0, fRidgeY + fSag}, {0, fEave + fSag * 0.3}}, roof);
+  p.Poly({{ex, fEave}, {rx, fRidgeY}, {0, fRidgeY + fSag}, {0, fEave + fSag * 0.3}}, roof);
+  const Rgb courses = Shade(roof, -26);
+  for (double y = fEave - 6; y > fRidgeY + 3; y -= 6) {
+    const double t = (fEave - y) / (fEave - fRidgeY);
+    const double half = ex + (rx - ex) * t;
+    const double dy = fSag * t;
+    p.Line(-half + 1, y, 0, y + dy, 1.2, courses);
+    p.Line(0, y + dy, half - 1, y, 1.2, courses);
+  }
+  p.Line(-ex, fEave, ex, fEave, 2.5, Shade(roof, -45));
+  if (dress.bRundown) {
+    // Missing shingles.
+    p.Poly({{-hw * 0.45, fEave - 9}, {-hw * 0.25, fEave - 12}, {-hw * 0.2, fEave - 5}, {-hw * 0.42, fEave - 4}},
+           FromHex(0x3B342Eu));
+    p.Poly({{hw * 0.15, fRidgeY + 9}, {hw * 0.3, fRidgeY + 8}, {hw * 0.32, fRidgeY + 14}, {hw * 0.14, fRidgeY + 15}},
+           FromHex(0x3B342Eu));
+  } else {
+    p.Line(-rx, fRidgeY, rx, fRidgeY, 2.0, Shade(roof, 30));
+  }
+  if (dress.bSnow) {
+    SnowAlong(p, -rx, fRidgeY, 0, fRidgeY + fSag, 6);
+    SnowAlong(p, 0, fRidgeY + fSag, rx, fRidgeY, 6);
+    SnowAlong(p, -rx, fRidgeY + 1, -(rx + (ex - rx) * 0.45), fRidgeY + (fEave - fRidgeY) * 0.45, 5);
+    SnowAlong(p, rx, fRidgeY + 1, rx + (ex - rx) * 0.45, fRidgeY + (fEave - fRidgeY) * 0.45, 5);
+  }
+  // Shrubs beside the front door.
+  const Rgb shrub = dress.bRundown ? FromHex(0x7A7440u) : FromHex(0x3F7A2Eu);
+  for (double x : {-hw + 6, hw - 6}) {
+    p.Ellipse(x, kBaseY - 2, 7, 5, shrub);
+    if (dress.bSnow)
+      p.Ellipse(x, kBaseY - 5, 6, 2.5, kSnowWhite);
+  }
+  return foot;
+}
+
+// --- Shops ---
+
+struct ShopLook {
+  int nId;
+  double fHalfWidth;
+  double fHeight;
+  uint32_t uWall;
+  uint32_t uAwning;
+  int nStoreys;
+};
+
+const ShopLook kShopLooks[] = {
+    {16, 44, 40, 0xE9D9B5u, 0x3E9B4Fu, 1},
+    {46, 48, 42, 0xF3E6D0u, 0xC8383Au, 1},
+    {47, 50, 60, 0xE8CFA4u, 0xE3892Bu, 2},
+    {48, 64, 52, 0xD8D3C8u, 0x7B4BB0u, 1},
+};
+
+const ShopLook& LookOfShop(int nId) {
+  for (const ShopLook& look : kShopLooks)
+    if (look.nId == nId)
+      return look;
+  return kShopLooks[0];
+}
+
+// The shop's trade on its sign.
+void DrawShopEmblem(CPainter& p, int nId, double x, double y) {
+  switch (nId) {
+    case 46:  // a cup with steam
+      p.RoundRect(x - 5, y - 3, x + 4, y + 5, 2, kTrim);
+      p.Circle(x + 5.5, y + 0.5, 2.4, kTrim);
+      p.Circle(x + 5.5, y + 0.5, 1.1, FromHex(0x5B3A29u));
+      p.Line(x - 2, y - 5, x - 1, y - 9, 1.3, kTrim);
+      p.Line(x + 1.5, y - 5, x + 2.5, y - 9, 1.3, kTrim);
+      break;
+    case 47:  // a loaf
+      p.Ellipse(x, y + 1, 8, 5, FromHex(0xD9A35Au));
+      for (double dx : {-3.5, 0.0, 3.5})
+        p.Line(x + dx - 1.5, y + 3, x + dx + 1.5, y - 2, 1.2, FromHex(0x9A6630u));
+      break;
+    case 48:  // a crate of fruit
+      p.Rect(x - 8, y, x + 8, y + 6, FromHex(0xB98A52u));
+      for (double dx : {-5.0, 0.0, 5.0})
+        p.Circle(x + dx, y - 1, 3, dx == 0 ? FromHex(0xF2B634u) : FromHex(0xD8453Au));
+      break;
+    default:  // an apple
+      p.Circle(x, y + 1, 5.5, FromHex(0xD8453Au));
+      p.Line(x, y - 4, x + 1, y - 7, 1.2, FromHex(0x5B3A29u));
+      p.Ellipse(x + 3, y - 6, 2.5, 1.3, FromHex(0x4E9A3Au));
+      break;
+  }
+}
+
+Footprint DrawShop(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  const ShopLook& look = LookOfShop(model.nId);
+  const double hw = look.fHalfWidth;
+  const double fTop = kBaseY - look.fHeight;
+  const Rgb wall = WallOf(dress, look.uWall);
+  const Rgb roof = RoofOf(dress);
+  Footprint foot{-hw, hw, fTop - 10, fTop, -hw * 0.55, fTop - 10, true};
+
+  p.Rect(-hw, fTop, hw, kBaseY, wall);
+  p.Rect(-hw, kBaseY - 4, hw, kBaseY, Shade(wall, -40));
+  const double fFloor = kBaseY - 28;  // the shop floor's ceiling
+  if (look.nStoreys > 1)
+    for (double f : {-0.55, 0.0, 0.55})
+      DrawWindow(p, hw * f, fTop + (fFloor - fTop) / 2 + 1, 11, 12, dress);
+  // The shop window and the door.
+  if (dress.bRundown && !dress.bWallsOnly) {
+    p.Rect(-hw + 6, fFloor + 8, hw * 0.35, kBaseY - 5, FromHex(0x2E2C2Au));
+    for (double dy : {11.0, 17.0})
+      p.Line(-hw + 5, fFloor + dy, hw * 0.35 + 1, fFloor + dy + 1.5, 3, kBoard);
+  } else {
+    p.Rect(-hw + 5, fFloor + 7, hw * 0.35 + 1, kBaseY - 4, kTrim);
+    p.Rect(-hw + 7, fFloor + 9, hw * 0.35 - 1, kBaseY - 6, kGlass);
+    p.Poly({{-hw + 7, kBaseY - 6}, {-hw + 7, fFloor + 14}, {-hw + 14, fFloor + 9}, {-hw + 20, fFloor + 9}},
+           Shade(kGlass, 30));
+    // Goods on display.
+    for (int i = 0; i < 4; ++i)
+      p.Rect(-hw + 10 + i * 9, kBaseY - 11, -hw + 16 + i * 9, kBaseY - 6, FromHex(i % 2 ? 0xE5A03Au : 0xC84A3Eu));
+  }
+  DrawDoor(p, hw * 0.65, 13, 21, dress, FromHex(0x35506Eu));
+  if (dress.bWallsOnly)
+    return foot;
+
+  // The flat roof's parapet in the owner's colour, a barrel vault on the market hall.
+  if (model.nId == 48) {
+    p.Ellipse(0, fTop, hw - 6, 18, roof);
+    p.Rect(-hw + 6, fTop - 1, hw - 6, fTop + 2, roof);
+    for (double f : {-0.5, 0.0, 0.5})
+      p.Line(hw * f, fTop - 17 * std::sqrt(1 - f * f), hw * f, fTop, 1.5, Shade(roof, 35));
+    foot.fTop = fTop - 20;
+    if (dress.bSnow)
+      p.Ellipse(0, fTop - 13, hw * 0.6, 6, kSnowWhite);
+  }
+  p.Rect(-hw - 3, fTop - 6, hw + 3, fTop + 1, roof);
+  p.Rect(-hw - 3, fTop - 6, hw + 3, fTop - 4, Shade(roof, 30));
+  if (dress.bSnow)
+    SnowAlong(p, -hw - 3, fTop - 7, hw + 3, fTop - 7, 5);
+
+  // The striped awning with a scalloped edge; torn when rundown.
+  const double fAwnTop = fFloor, fAwnBottom = fFloor + 9;
+  const Rgb awning = dress.bRundown ? Weathered(FromHex(look.uAwning)) : FromHex(look.uAwning);
+  const int nStripes = int((2 * hw + 6) / 8);
+  for (int i = 0; i < nStripes; ++i) {
+    if (dress.bRundown && (i % 5 == 2))
+      continue;
+    const double x0 = -hw - 3 + i * 8;
+    const Rgb c = i % 2 ? kTrim : awning;
+    p.Poly({{x0, fAwnTop}, {x0 + 8, fAwnTop}, {x0 + 8.5, fAwnBottom}, {x0 - 0.5, fAwnBottom}}, c);
+    p.Circle(x0 + 4, fAwnBottom, 4, c);
+  }
+  if (dress.bSnow)
+    p.Rect(-hw - 3, fAwnTop - 2, hw + 3, fAwnTop + 1, kSnowWhite);
+
+  // The sign above the awning.
+  const double fSignY = look.nStoreys > 1 ? fFloor - 6 : fTop + (fFloor - fTop) / 2;
+  const double fSignX = look.nStoreys > 1 ? hw * 0.62 : 0;
+  p.RoundRect(fSignX - 15, fSignY - 8, fSignX + 15, fSignY + 8, 3, Shade(awning, -35));
+  p.RoundRect(fSignX - 13, fSignY - 6, fSignX + 13, fSignY + 6, 2, FromHex(0xFFF6E2u));
+  DrawShopEmblem(p, model.nId, fSignX, fSignY);
+  if (model.nId == 46 && !dress.bRundown) {
+    // Tables outside.
+    for (double x : {-hw - 2, hw + 4}) {
+      p.Line(x, kBaseY + 6, x, kBaseY - 2, 1.5, FromHex(0x4A4A4Au));
+      p.Ellipse(x, kBaseY - 2, 6, 2, FromHex(0xF2F2F2u));
+      p.Poly({{x - 1, kBaseY - 20}, {x + 1, kBaseY - 20}, {x + 1, kBaseY - 2}, {x - 1, kBaseY - 2}}, kOutline);
+      p.Poly({{x - 9, kBaseY - 14}, {x, kBaseY - 22}, {x + 9, kBaseY - 14}}, awning);
+    }
+  }
+  foot.fEmitX = look.nStoreys > 1 ? -hw * 0.6 : hw * 0.6;
+  foot.fEmitY = fTop - 8;
+  if (look.nStoreys > 1 || model.nId == 46) {
+    // A chimney or a vent.
+    const double x = foot.fEmitX;
+    p.Rect(x - 4, fTop - 14, x + 4, fTop - 5, dress.bRundown ? kRustGrey : FromHex(0x8E8E94u));
+    foot.fEmitY = fTop - 16;
+  }
+  return foot;
+}
+
+// --- Services: civic buildings with an emblem over the door, some with a yard of their trade ---
+
+struct ServiceLook {
+  int nId;
+  double fHalfWidth;
+  double fHeight;
+  uint32_t uWall;
+  enum class Roof { Flat, Gable, Temple } eRoof;
+  enum class Extra { None, Junk, Bricks, Lumber, Mower, Van, Pole } eExtra;
+};
+
+const ServiceLook kServiceLooks[] = {
+    {12, 46, 46, 0xE7F2E6u, ServiceLook::Roof::Flat, ServiceLook::Extra::None},
+    {19, 30, 32, 0x9AA0A6u, ServiceLook::Roof::Gable, ServiceLook::Extra::Junk},
+    {21, 44, 44, 0x5C4A78u, ServiceLook::Roof::Flat, ServiceLook::Extra::None},
+    {31, 46, 48, 0xE4DCCBu, ServiceLook::Roof::Gable, ServiceLook::Extra::None},
+    {32, 54, 58, 0xF1F1EEu, ServiceLook::Roof::Flat, ServiceLook::Extra::None},
+    {200, 30, 32, 0xE0B24Au, ServiceLook::Roof::Flat, ServiceLook::Extra::Bricks},
+    {201, 50, 40, 0xA9B4BEu, ServiceLook::Roof::Gable, ServiceLook::Extra::Lumber},
+    {202, 36, 34, 0x6FA35Au, ServiceLook::Roof::Gable, ServiceLook::Extra::Mower},
+    {203, 46, 46, 0xF2D9E2u, ServiceLook::Roof::Flat, ServiceLook::Extra::None},
+    {204, 52, 50, 0xEDE6D6u, ServiceLook::Roof::Temple, ServiceLook::Extra::None},
+    {206, 46, 48, 0xD6E4F0u, ServiceLook::Roof::Flat, ServiceLook::Extra::None},
+    {207, 40, 40, 0xF0E6C8u, ServiceLook::Roof::Flat, ServiceLook::Extra::Pole},
+};
+
+const ServiceLook& LookOfService(int nId) {
+  for (const ServiceLook& look : kServiceLooks)
+    if (look.nId == nId)
+      return look;
+  return kServiceLooks[3];
+}
+
+void DrawServiceEmblem(CPainter& p, int nId, double x, double y) {
+  const Rgb ink = FromHex(0x2D3E50u);
+  switch (nId) {
+    case 12:
+      p.Rect(x - 2, y - 6, x + 2, y + 6, FromHex(0x2E9E4Fu));
+      p.Rect(x - 6, y - 2, x + 6, y + 2, FromHex(0x2E9E4Fu));
+      break;
+    case 32:
+      p.Rect(x - 2, y - 6, x + 2, y + 6, FromHex(0xD8313Au));
+      p.Rect(x - 6, y - 2, x + 6, y + 2, FromHex(0xD8313Au));
+      break;
+    case 19:  // three chasing arrows
+      for (int i = 0; i < 3; ++i) {
+        const double a = i * 2 * kPi / 3 - kPi / 2, b = a + 2 * kPi / 3 * 0.7;
+        p.Line(x + 5 * std::cos(a), y + 5 * std::sin(a), x + 5 * std::cos(b), y + 5 * std::sin(b), 2,
+               FromHex(0x2E9E4Fu));
+      }
+      break;
+    case 21:  // a note
+      p.Ellipse(x - 2, y + 4, 3, 2.3, ink);
+      p.Line(x + 0.8, y + 4, x + 0.8, y - 6, 1.4, ink);
+      p.Line(x + 0.8, y - 6, x + 4.5, y - 3, 1.6, ink);
+      break;
+    case 31:  // two speech bubbles
+      p.Ellipse(x - 2.5, y - 1.5, 4.5, 3.5, FromHex(0x3B82C4u));
+      p.Ellipse(x + 2.5, y + 2, 4.5, 3.5, FromHex(0xE8943Au));
+      break;
+    case 200:  // a hard hat
+      p.Ellipse(x, y + 1, 6, 5, FromHex(0xF2B81Cu));
+      p.Rect(x - 8, y + 1, x + 8, y + 3, FromHex(0xD99A10u));
+      p.Rect(x - 7, y + 3, x + 7, y + 5, FromHex(0xFFFFFFu), 0.0);
+      break;
+    case 201:  // a hammer
+      p.Line(x - 4, y + 6, x + 2, y - 2, 2, FromHex(0x9A6630u));
+      p.Rect(x - 1, y - 6, x + 7, y - 2, ink);
+      break;
+    case 202:  // a tree
+      p.Rect(x - 1, y + 1, x + 1, y + 6, FromHex(0x6B4A2Bu));
+      p.Circle(x, y - 2, 5, FromHex(0x3E8A34u));
+      break;
+    case 203:  // a lamp
+      p.Poly({{x - 5, y - 1}, {x + 5, y - 1}, {x + 3, y - 6}, {x - 3, y - 6}}, FromHex(0xE8943Au));
+      p.Line(x, y - 1, x, y + 5, 1.3, ink);
+      p.Rect(x - 3, y + 5, x + 3, y + 6.5, ink);
+      break;
+    case 204:  // a coin
+      p.Circle(x, y, 6, FromHex(0xE8B93Au));
+      p.Circle(x, y, 4, FromHex(0xF6D76Au));
+      p.Rect(x - 0.8, y - 3, x + 0.8, y + 3, FromHex(0xB88A1Au));
+      break;
+    case 206:  // three people
+      for (double dx : {-4.5, 4.5, 0.0}) {
+        const double dy = dx == 0 ? 1 : 0;
+        p.Circle(x + dx, y - 3 + dy, 2.2, ink);
+        p.Ellipse(x + dx, y + 4 + dy, 3.5, 3, ink);
+      }
+      break;
+    default:  // a bolt
+      p.Poly({{x + 2, y - 7}, {x - 4, y + 1}, {x + 0.5, y + 1}, {x - 1, y + 7}, {x + 5, y - 2}, {x + 0.5, y - 2}},
+             FromHex(0xF2C21Cu));
+      break;
+  }
+}
+
+void DrawServiceExtra(CPainter& p, const ServiceLook& look, const Dress& dress) {
+  const double x = look.fHalfWidth + 6;
+  const Rgb grey = FromHex(0x7D8288u);
+  switch (look.eExtra) {
+    case ServiceLook::Extra::Junk:
+      // A fenced yard of scrap: tyres and a crushed car.
+      p.Ellipse(x + 14, kBaseY - 4, 16, 9, FromHex(0x8A7F72u));
+      p.RoundRect(x + 2, kBaseY - 14, x + 24, kBaseY - 5, 3, FromHex(0xB0463Cu));
+      for (double dx : {2.0, 10.0})
+        p.Circle(x + dx, kBaseY - 2, 3.5, FromHex(0x2A2A2Au));
+      for (double fx = -look.fHalfWidth - 16; fx <= -look.fHalfWidth - 2; fx += 4)
+        p.Line(fx, kBaseY + 2, fx, kBaseY - 18, 1.5, grey);
+      p.Line(-look.fHalfWidth - 17, kBaseY - 15, -look.fHalfWidth - 1, kBaseY - 15, 1.2, grey);
+      p.Circle(-look.fHalfWidth - 10, kBaseY - 3, 5, FromHex(0x2A2A2Au));
+      break;
+    case ServiceLook::Extra::Bricks:
+      for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 4 - row; ++i)
+          p.Rect(x + row * 3 + i * 7, kBaseY - 5 - row * 4, x + row * 3 + i * 7 + 6, kBaseY - 1 - row * 4,
+                 FromHex(0xB5533Au));
+      // A small crane.
+      p.Line(-look.fHalfWidth - 10, kBaseY, -look.fHalfWidth - 10, kBaseY - 62, 2.5, FromHex(0xE0A81Cu));
+      p.Line(-look.fHalfWidth - 16, kBaseY - 60, -look.fHalfWidth + 26, kBaseY - 60, 2.5, FromHex(0xE0A81Cu));
+      p.Line(-look.fHalfWidth + 20, kBaseY - 60, -look.fHalfWidth + 20, kBaseY - 44, 1, kOutline);
+      p.Rect(-look.fHalfWidth + 16, kBaseY - 44, -look.fHalfWidth + 24, kBaseY - 40, FromHex(0xB5533Au));
+      break;
+    case ServiceLook::Extra::Lumber:
+      for (int row = 0; row < 3; ++row)
+        p.RoundRect(-look.fHalfWidth - 2 - 0, kBaseY - 4 - row * 4, -look.fHalfWidth + 26, kBaseY - row * 4, 1.5,
+                    Shade(kWood, -row * 10));
+      break;
+    case ServiceLook::Extra::Mower:
+      p.RoundRect(x - 2, kBaseY - 9, x + 12, kBaseY - 2, 2, FromHex(0xD8453Au));
+      p.Line(x + 12, kBaseY - 6, x + 18, kBaseY - 16, 1.5, kOutline);
+      for (double dx : {0.0, 10.0})
+        p.Circle(x + dx, kBaseY - 1, 2.5, FromHex(0x2A2A2Au));
+      break;
+    case ServiceLook::Extra::Van:
+    case ServiceLook::Extra::Pole:
+      // A utility pole with its wires.
+      p.Line(x + 6, kBaseY + 2, x + 6, kBaseY - 58, 3, FromHex(0x7A5A3Au));
+      p.Line(x - 2, kBaseY - 52, x + 14, kBaseY - 52, 2.2, FromHex(0x7A5A3Au));
+      for (double dx : {-1.0, 13.0})
+        p.Circle(x + dx, kBaseY - 54, 1.6, FromHex(0xE8E8E8u));
+      break;
+    case ServiceLook::Extra::None:
+      break;
+  }
+  (void)dress;
+}
+
+Footprint DrawService(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  const ServiceLook& look = LookOfService(model.nId);
+  const double hw = look.fHalfWidth;
+  const double fTop = kBaseY - look.fHeight;
+  const Rgb wall = WallOf(dress, look.uWall);
+  const Rgb roof = RoofOf(dress);
+  Footprint foot{-hw, hw, fTop - 8, fTop, hw * 0.5, fTop - 8, true};
+  if (!dress.bWallsOnly)
+    DrawServiceExtra(p, look, dress);
+  p.Rect(-hw, fTop, hw, kBaseY, wall);
+  p.Rect(-hw, kBaseY - 4, hw, kBaseY, Shade(wall, -40));
+  // Rows of windows either side of the door.
+  const int nRows = look.fHeight >= 46 ? 2 : 1;
+  for (int row = 0; row < nRows; ++row) {
+    const double y = kBaseY - 14 - row * 19;
+    for (double x = -hw + 11; x <= hw - 10; x += 16) {
+      if (row == 0 && std::abs(x) < 12)
+        continue;
+      DrawWindow(p, x, y, 10, 11, dress);
+    }
+  }
+  if (look.eRoof == ServiceLook::Roof::Temple && !dress.bWallsOnly) {
+    // Columns before the bank's walls.
+    for (double x = -hw + 6; x <= hw - 5; x += (2 * hw - 12) / 4) {
+      const Rgb column = dress.bRundown ? Weathered(FromHex(0xFAF7EEu)) : FromHex(0xFAF7EEu);
+      p.Rect(x - 3.5, fTop + 4, x + 3.5, kBaseY - 4, column);
+      p.Rect(x - 5, fTop + 2, x + 5, fTop + 5, Shade(column, -25));
+      p.Rect(x - 5, kBaseY - 5, x + 5, kBaseY - 2, Shade(column, -25));
+    }
+  }
+  DrawDoor(p, 0, 14, 22, dress, FromHex(0x3D5A78u));
+  if (dress.bWallsOnly)
+    return foot;
+  // The emblem over the door.
+  const double fPlaqueY = nRows > 1 ? kBaseY - 33 : fTop - 2;
+  p.Circle(0, fPlaqueY, 10, Shade(roof, -20));
+  p.Circle(0, fPlaqueY, 8.5, FromHex(0xFFFBF2u));
+  DrawServiceEmblem(p, model.nId, 0, fPlaqueY);
+
+  switch (look.eRoof) {
+    case ServiceLook::Roof::Flat:
+      p.Rect(-hw - 3, fTop - 6, hw + 3, fTop + 1, roof);
+      p.Rect(-hw - 3, fTop - 6, hw + 3, fTop - 4, Shade(roof, 30));
+      p.Rect(hw * 0.3, fTop - 12, hw * 0.3 + 12, fTop - 6, dress.bRundown ? kRustGrey : FromHex(0x9EA4AAu));
+      if (dress.bSnow)
+        SnowAlong(p, -hw - 3, fTop - 7, hw + 3, fTop - 7, 5);
+      foot.fEmitX = hw * 0.3 + 6;
+      foot.fEmitY = fTop - 14;
+      break;
+    case ServiceLook::Roof::Gable: {
+      const double h = std::min(26.0, hw * 0.55);
+      p.Poly({{-hw - 6, fTop + 1}, {0, fTop - h + (dress.bRundown ? 4 : 0)}, {hw + 6, fTop + 1}}, roof);
+      p.Line(-hw - 6, fTop + 1, hw + 6, fTop + 1, 2.4, Shade(roof, -40));
+      if (dress.bSnow) {
+        SnowAlong(p, -hw * 0.55, fTop - h * 0.45, 0, fTop - h, 6);
+        SnowAlong(p, 0, fTop - h, hw * 0.55, fTop - h * 0.45, 6);
+      }
+      foot.fTop = fTop - h - 4;
+      foot.fEmitY = fTop - h * 0.5;
+      break;
+    }
+    case ServiceLook::Roof::Temple: {
+      p.Rect(-hw - 4, fTop - 4, hw + 4, fTop + 2, Shade(roof, 20));
+      p.Poly({{-hw - 4, fTop - 4}, {0, fTop - 24}, {hw + 4, fTop - 4}}, roof);
+      p.Poly({{-hw + 8, fTop - 6}, {0, fTop - 19}, {hw - 8, fTop - 6}}, Shade(roof, 25));
+      if (dress.bSnow) {
+        SnowAlong(p, -hw * 0.6, fTop - 12, 0, fTop - 24, 5);
+        SnowAlong(p, 0, fTop - 24, hw * 0.6, fTop - 12, 5);
+      }
+      foot.fTop = fTop - 26;
+      break;
+    }
+  }
+  if (dress.bRundown) {
+    p.Poly({{-hw * 0.7, fTop + 3}, {-hw * 0.55, fTop + 10}, {-hw * 0.62, fTop + 16}}, FromHex(0x3B342Eu), 0.8);
+  }
+  return foot;
+}
+
+// --- Parks ---
+
+void DrawRoundTree(CPainter& p, double x, double y, double r, const Dress& dress) {
+  const Rgb leaves = dress.bRundown ? FromHex(0x8D8A48u) : FromHex(0x3E8A34u);
+  p.Ellipse(x + 2, y + 2, r * 0.9, r * 0.3, FromHex(0x000000u), 0.2);
+  p.Rect(x - r * 0.15, y - r * 0.9, x + r * 0.15, y, FromHex(0x6B4A2Bu));
+  if (dress.bSnow) {
+    // Bare branches under snow.
+    p.Line(x, y - r * 0.8, x - r * 0.6, y - r * 1.6, 1.6, FromHex(0x6B4A2Bu));
+    p.Line(x, y - r * 0.9, x + r * 0.6, y - r * 1.7, 1.6, FromHex(0x6B4A2Bu));
+    p.Line(x, y - r, x, y - r * 1.9, 1.6, FromHex(0x6B4A2Bu));
+    p.Ellipse(x - r * 0.55, y - r * 1.62, r * 0.25, r * 0.12, kSnowWhite);
+    p.Ellipse(x + r * 0.55, y - r * 1.72, r * 0.25, r * 0.12, kSnowWhite);
+    return;
+  }
+  p.Circle(x, y - r * 1.5, r, Shade(leaves, -25));
+  p.Circle(x - r * 0.2, y - r * 1.6, r * 0.8, leaves);
+  p.Circle(x - r * 0.4, y - r * 1.9, r * 0.3, Shade(leaves, 35));
+}
+
+void DrawConifer(CPainter& p, double x, double y, double h, const Dress& dress) {
+  const Rgb needles = dress.bRundown ? FromHex(0x7C7A42u) : FromHex(0x2F6E3Au);
+  p.Ellipse(x + 2, y + 1, h * 0.3, h * 0.08, FromHex(0x000000u), 0.2);
+  p.Rect(x - 1.5, y - h * 0.2, x + 1.5, y, FromHex(0x6B4A2Bu));
+  for (int k = 0; k < 3; ++k) {
+    const double fBase = y - h * 0.15 - k * h * 0.25, fHalf = h * (0.32 - k * 0.07);
+    p.Poly({{x - fHalf, fBase}, {x, fBase - h * 0.45}, {x + fHalf, fBase}}, Shade(needles, k * 8));
+    if (dress.bSnow)
+      p.Poly({{x - fHalf * 0.45, fBase - h * 0.25}, {x, fBase - h * 0.45}, {x + fHalf * 0.45, fBase - h * 0.25}},
+             kSnowWhite);
+  }
+}
+
+void DrawBench(CPainter& p, double x, double y, const Dress& dress) {
+  const Rgb wood = dress.bRundown ? kRustGrey : FromHex(0x9A6630u);
+  p.Rect(x - 9, y - 8, x + 9, y - 6, wood);
+  p.Rect(x - 9, y - 4, x + 9, y - 2, wood);
+  p.Line(x - 7, y - 2, x - 7, y + 2, 1.3, kOutline);
+  p.Line(x + 7, y - 2, x + 7, y + 2, 1.3, kOutline);
+  if (dress.bSnow)
+    p.Rect(x - 9, y - 10, x + 9, y - 8, kSnowWhite);
+}
+
+void DrawFlowerBed(CPainter& p, double x, double y, double rx, double ry, const Dress& dress, uint32_t uSeed) {
+  p.Ellipse(x, y, rx, ry, dress.bSnow ? kSnowShade : FromHex(0x6B4A2Bu));
+  if (dress.bSnow)
+    return;
+  CRandom random(uSeed);
+  const uint32_t aColours[] = {0xE8443Au, 0xF5D130u, 0xF2F2F2u, 0xD055C8u, 0xF08A3Au};
+  for (int i = 0; i < int(rx * ry / 9); ++i) {
+    const double a = random.Next(628) / 100.0, r = random.Next(80) / 100.0;
+    const Rgb c = dress.bRundown ? FromHex(0x8A7D6Au) : FromHex(aColours[random.Next(5)]);
+    p.Circle(x + std::cos(a) * r * (rx - 2), y + std::sin(a) * r * (ry - 1.5), 1.7, c);
+  }
+}
+
+Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  Footprint foot{-60, 60, -70, -40, 0, -50, false};
+  const Rgb path = dress.bSnow ? FromHex(0xDCE3EBu) : FromHex(0xD8C9A4u);
+  switch (model.nId) {
+    case 23:  // pocket park: a path, a bench, two trees, a flower bed
+      p.Line(-40, -40, 0, 0, 9, path);
+      p.Line(0, 0, 0, kWalkEndY, 9, path);
+      DrawFlowerBed(p, 28, -28, 18, 9, dress, 23);
+      DrawRoundTree(p, -42, -8, 13, dress);
+      DrawRoundTree(p, 40, 4, 11, dress);
+      DrawBench(p, -18, -26, dress);
+      foot = {-56, 54, -50, -40, 0, -40, false};
+      break;
+    case 24: {  // playground: sandbox, slide, swings
+      p.RoundRect(-56, -20, -14, 8, 4, dress.bSnow ? kSnowShade : FromHex(0xE9D79Au));
+      p.RoundRect(-56, -20, -14, 8, 4, FromHex(0x9A6630u), 0.0);
+      p.Rect(-57, -21, -13, -18, FromHex(0x9A6630u));
+      p.Rect(-57, 5, -13, 8, FromHex(0x9A6630u));
+      const Rgb red = dress.bRundown ? Weathered(FromHex(0xD8453Au)) : FromHex(0xD8453Au);
+      const Rgb blue = dress.bRundown ? Weathered(FromHex(0x3B82C4u)) : FromHex(0x3B82C4u);
+      // Swings.
+      p.Line(4, 8, 16, -40, 2.5, red);
+      p.Line(28, 8, 16, -40, 2.5, red);
+      p.Line(36, 8, 48, -40, 2.5, red);
+      p.Line(60, 8, 48, -40, 2.5, red);
+      p.Line(14, -40, 50, -40, 3, red);
+      for (double x : {24.0, 40.0}) {
+        p.Line(x - 3, -39, x - 3, -10, 1, kOutline);
+        p.Line(x + 3, -39, x + 3, -10, 1, kOutline);
+        p.Rect(x - 5, -11, x + 5, -8, blue);
+      }
+      // The slide.
+      p.Line(-44, -20, -44, -50, 2, kOutline);
+      p.Line(-36, -20, -36, -50, 2, kOutline);
+      for (double y = -24; y > -50; y -= 6)
+        p.Line(-44, y, -36, y, 1.3, kOutline);
+      p.Poly({{-36, -52}, {-32, -52}, {-16, -16}, {-22, -16}}, blue);
+      p.Rect(-46, -54, -32, -50, red);
+      if (dress.bSnow) {
+        p.Rect(14, -43, 50, -41, kSnowWhite);
+        p.Rect(-46, -56, -32, -54, kSnowWhite);
+      }
+      foot = {-58, 60, -58, -45, 0, -50, false};
+      break;
+    }
+    case 25:  // garden park: hedges, beds, trees and a pergola
+      p.Line(0, -50, 0, kWalkEndY, 9, path);
+      p.Line(-56, -10, 56, -10, 8, path);
+      for (double x : {-34.0, 34.0}) {
+        DrawFlowerBed(p, x, -30, 18, 8, dress, uint32_t(25 + x));
+        DrawFlowerBed(p, x, 8, 18, 8, dress, uint32_t(99 + x));
+      }
+      for (double x : {-62.0, 62.0}) {
+        p.RoundRect(x - 5, -52, x + 5, 16, 4, dress.bRundown ? FromHex(0x7C7A42u) : FromHex(0x2F6E3Au));
+        if (dress.bSnow)
+          p.RoundRect(x - 5, -54, x + 5, -46, 3, kSnowWhite);
+      }
+      {
+        const Rgb beam = dress.bRundown ? kRustGrey : kTrim;
+        p.Line(-12, -14, -12, -52, 2.5, beam);
+        p.Line(12, -14, 12, -52, 2.5, beam);
+        p.Rect(-18, -56, 18, -51, beam);
+        p.Ellipse(0, -56, 16, 5, dress.bSnow ? kSnowWhite : FromHex(0xC44A8Cu), dress.bRundown ? 0.3 : 0.9);
+      }
+      foot = {-66, 66, -60, -50, 0, -50, false};
+      break;
+    default: {  // fountain plaza
+      const Rgb paving = dress.bSnow ? FromHex(0xDDE3EAu) : FromHex(0xD9D0C0u);
+      p.Ellipse(0, -16, 62, 32, Shade(paving, -30));
+      p.Ellipse(0, -16, 59, 29, paving);
+      for (int r = 18; r < 58; r += 13)
+        p.Ellipse(0, -16, r, r * 0.5, Shade(paving, -14), 0.6);
+      p.Ellipse(0, -16, 59, 29, paving, 0.0);
+      p.Line(0, 8, 0, kWalkEndY, 10, paving);
+      p.Ellipse(0, -14, 30, 13, FromHex(0x9E9A92u));
+      p.Ellipse(0, -16, 27, 11,
+                dress.bRundown ? FromHex(0x6F7A5Au)
+                : dress.bSnow  ? FromHex(0xCFE4F2u)
+                               : FromHex(0x4FA3DEu));
+      p.Rect(-3, -40, 3, -14, FromHex(0xB9B4AAu));
+      p.Ellipse(0, -40, 10, 3.5, FromHex(0xB9B4AAu));
+      for (double x : {-52.0, 52.0}) {
+        p.Line(x, 4, x, -46, 2, FromHex(0x3A3F45u));
+        p.Circle(x, -48, 3.5, FromHex(0xFFE9A0u));
+      }
+      DrawBench(p, -36, -38, dress);
+      DrawBench(p, 36, -38, dress);
+      foot = {-60, 60, -52, -40, 0, -44, false};
+      break;
+    }
+  }
+  return foot;
+}
+
+// --- Trees and the bare lot ---
+
+Footprint DrawTreeLot(CPainter& p, const Dress& dress, int nTrees = 6) {
+  static const double kPlaces[][3] = {{-34, -34, 44}, {18, -40, 50}, {-8, -18, 40},
+                                      {40, -8, 44},   {-46, 6, 38},  {12, 10, 42}};
+  for (int i = 0; i < 6; ++i) {
+    if (i < nTrees) {
+      DrawConifer(p, kPlaces[i][0], kPlaces[i][1], kPlaces[i][2], dress);
+    } else {
+      // A stump.
+      p.Ellipse(kPlaces[i][0], kPlaces[i][1], 4, 2.2, FromHex(0x6B4A2Bu));
+      p.Ellipse(kPlaces[i][0], kPlaces[i][1] - 1, 3, 1.5, FromHex(0xD9B27Au));
+    }
+  }
+  return {-56, 56, -84, -60, 0, -60, false};
+}
+
+Footprint DrawLot(CPainter& p, const Dress& dress) {
+  // Survey pegs with ribbons at the corners.
+  for (double x : {-58.0, 58.0})
+    for (double y : {-48.0, 12.0}) {
+      p.Line(x, y, x, y - 10, 2, kWood);
+      p.Rect(x - 1.5, y - 10, x + 3.5, y - 7, FromHex(0xF07A1Cu));
+    }
+  if (dress.bRundown) {
+    CRandom random(4242u);
+    for (int i = 0; i < 6; ++i)
+      p.Rect(-40 + random.Next(80), -40 + random.Next(50), -36 + random.Next(80), -37 + random.Next(50),
+             FromHex(0xE8E0D0u), 0.8);
+  }
+  return {-50, 50, -30, -20, 0, -30, false};
+}
+
+// --- Power plants ---
+
+void DrawTurbineBlades(CPainter& p, double fAngle, const Rgb& colour) {
+  const double cx = 0, cy = -78;
+  for (int i = 0; i < 3; ++i) {
+    const double a = fAngle + i * 2 * kPi / 3;
+    const double ex = cx + 34 * std::cos(a), ey = cy + 34 * std::sin(a);
+    const double nx = -std::sin(a) * 3.2, ny = std::cos(a) * 3.2;
+    p.Poly({{cx + nx, cy + ny}, {ex, ey}, {cx - nx * 0.6, cy - ny * 0.6}}, colour);
+  }
+  p.Circle(cx, cy, 4, Shade(colour, -30));
+}
+
+void DrawSolarGlints(CPainter& p, int nPhase) {
+  for (int row = 0; row < 3; ++row) {
+    const double x = -50 + ((nPhase * 26 + row * 37) % 100), y = -40 + row * 18;
+    p.Circle(x, y, 3.2, FromHex(0xFFFFFFu), 0.85);
+    p.Line(x - 6, y, x + 6, y, 1.2, FromHex(0xFFFFFFu), 0.7);
+    p.Line(x, y - 5, x, y + 5, 1.2, FromHex(0xFFFFFFu), 0.7);
+  }
+}
+
+void DrawTowerGlow(CPainter& p, double fStrength) {
+  for (int r = 16; r > 4; r -= 3)
+    p.Circle(22, -74, r, FromHex(0x8FF0FFu), 0.12 * fStrength);
+  p.Circle(22, -74, 5, FromHex(0xDFFFFFu), std::min(1.0, 0.6 + 0.4 * fStrength));
+  p.Rect(19.5, -66, 24.5, -40, FromHex(0x7FE4FFu), 0.35 * fStrength);
+}
+
+Footprint DrawPower(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  const Rgb roof = RoofOf(dress);
+  switch (model.nId) {
+    case 260: {  // wind turbine: tower, nacelle, a hut; the blades turn on their own sprite
+      p.Rect(-50, -6, -22, kBaseY, dress.bRundown ? Weathered(FromHex(0xE7E4DCu)) : FromHex(0xE7E4DCu));
+      p.Rect(-52, -11, -20, -5, roof);
+      DrawDoor(p, -36, 8, 13, dress, FromHex(0x55606Au));
+      if (dress.bSnow)
+        SnowAlong(p, -52, -12, -20, -12, 4);
+      const Rgb tower = dress.bRundown ? Weathered(FromHex(0xF4F4F2u)) : FromHex(0xF4F4F2u);
+      p.Poly({{-6, kBaseY}, {6, kBaseY}, {2.5, -76}, {-2.5, -76}}, tower);
+      p.Poly({{2, kBaseY}, {6, kBaseY}, {2.5, -76}, {1, -76}}, Shade(tower, -25));
+      p.RoundRect(-5, -83, 12, -74, 3, Shade(tower, -10));
+      if (dress.bMovingParts)
+        DrawTurbineBlades(p, -kPi / 2, tower);
+      p.Circle(0, -78, 4.5, Shade(tower, -35));
+      return {-40, 40, -112, -76, 0, -90, true};
+    }
+    case 261: {  // solar farm: three rows of tilted panels
+      for (int row = 0; row < 3; ++row) {
+        const double y = -46 + row * 18;
+        for (double x0 = -56; x0 < 50; x0 += 28) {
+          p.Line(x0 + 12, y + 10, x0 + 12, y + 4, 2, FromHex(0x6A6E74u));
+          p.Poly({{x0, y + 6}, {x0 + 26, y + 6}, {x0 + 30, y - 6}, {x0 + 4, y - 6}}, FromHex(0xB9BEC4u));
+          const Rgb cell = dress.bRundown ? FromHex(0x3B4450u) : FromHex(0x24477Au);
+          p.Poly({{x0 + 1.5, y + 4.8}, {x0 + 24.5, y + 4.8}, {x0 + 28, y - 4.8}, {x0 + 5, y - 4.8}}, cell);
+          for (int k = 1; k < 4; ++k)
+            p.Line(x0 + 1.5 + k * 5.75 + 0.9 * 0, y + 4.8, x0 + 5 + k * 5.75, y - 4.8, 0.8, Shade(cell, 40));
+          p.Line(x0 + 3, y, x0 + 27, y, 0.8, Shade(cell, 40));
+          if (dress.bSnow)
+            p.Poly({{x0 + 4, y - 6}, {x0 + 30, y - 6}, {x0 + 29, y - 3}, {x0 + 3, y - 3}}, kSnowWhite);
+        }
+      }
+      p.Rect(46, -6, 62, kBaseY, FromHex(0xD5D8DCu));
+      p.Rect(45, -9, 63, -5, roof);
+      if (dress.bMovingParts)
+        DrawSolarGlints(p, 0);
+      return {-58, 62, -56, -50, 54, -12, false};
+    }
+    default: {  // hydro station: a dam holding water, the powerhouse and its glowing tower
+      p.Rect(-62, -50, 62, -30, dress.bSnow ? FromHex(0xCFE4F2u) : FromHex(0x3F86C6u));
+      p.Poly({{-64, -30}, {64, -30}, {58, kBaseY}, {-58, kBaseY}},
+             dress.bRundown ? Weathered(FromHex(0xC8C4BAu)) : FromHex(0xC8C4BAu));
+      for (double x = -48; x <= 48; x += 24)
+        p.Rect(x - 4, -24, x + 4, kBaseY - 2, FromHex(0x9E9A90u));
+      // Spillway foam.
+      p.Rect(-12, -30, 12, kBaseY, dress.bSnow ? FromHex(0xE6F0F8u) : FromHex(0xBFE3F7u));
+      p.Rect(-40, -14, -16, kBaseY, FromHex(0xE3DED2u));
+      p.Rect(-42, -18, -14, -13, roof);
+      DrawDoor(p, -28, 8, 12, dress, FromHex(0x55606Au));
+      const Rgb tower = dress.bRundown ? Weathered(FromHex(0xE3DED2u)) : FromHex(0xE3DED2u);
+      p.Rect(17, -66, 27, -30, tower);
+      p.RoundRect(15, -82, 29, -66, 4, Shade(tower, -30));
+      p.RoundRect(17, -80, 27, -68, 3, FromHex(0x5A6A78u));
+      if (dress.bSnow) {
+        SnowAlong(p, -64, -31, 64, -31, 4);
+        p.Ellipse(22, -83, 8, 3, kSnowWhite);
+      }
+      if (dress.bMovingParts)
+        DrawTowerGlow(p, 1.0);
+      return {-62, 62, -86, -50, 0, -50, true};
+    }
+  }
+}
+
+// --- One picture of a model ---
+
+Footprint DrawStructure(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  switch (model.eFamily) {
+    case Family::House:
+      return DrawHouse(p, model, dress);
+    case Family::Shop:
+      return DrawShop(p, model, dress);
+    case Family::Service:
+      return DrawService(p, model, dress);
+    case Family::Park:
+      return DrawPark(p, model, dress);
+    case Family::Tree:
+      return DrawTreeLot(p, dress);
+    case Family::Power:
+      return DrawPower(p, model, dress);
+    case Family::Lot:
+      return DrawLot(p, dress);
+  }
+  return {};
+}
+
+bool HasWalk(const ModelInfo& model) {
+  return model.eFamily == Family::House || model.eFamily == Family::Shop || model.eFamily == Family::Service;
+}
+
+// The whole plot as the map shows it: yard, walk, structure, and the player's flag.
+Footprint DrawPlot(CPainter& p, const ModelInfo& model, const Dress& dress) {
+  if (dress.bGround && !dress.bWallsOnly) {
+    Dress ground = dress;
+    ground.bDirtGround = dress.bDirtGround || model.eFamily == Family::Lot;
+    DrawYard(p, model, ground);
+    if (HasWalk(model))
+      DrawWalk(p, 11, dress);
+  }
+  const Footprint foot = DrawStructure(p, model, dress);
+  if (dress.bPlayer && !dress.bWallsOnly)
+    DrawFlag(p, -YardHalfWidth(model) + 7, kBaseY + 6, dress);
+  return foot;
+}
+
+// --- Canvases and the filters that make outlines and glows ---
+
+struct CanvasSize {
+  int nWidth;
+  int nHeight;
+};
+
+CanvasSize PlotCanvasSize(const ModelInfo& model) {
+  const int nHalfHeight = std::max(kMinHalfHeight, model.nRectAddY + (model.nRectHeight + 1) / 2);
+  const int nHalfWidth = std::max(kMinHalfWidth, (model.nRectWidth + 1) / 2);
+  return {2 * nHalfWidth, 2 * nHalfHeight};
+}
+
+CCanvas NewPlotCanvas(const ModelInfo& model) {
+  const CanvasSize size = PlotCanvasSize(model);
+  return CCanvas(size.nWidth, size.nHeight);
+}
+
+// A box blur of the coverage, run twice for a soft falloff.
+std::vector<double> BlurAlpha(const CCanvas& canvas, int nRadius) {
+  const int w = canvas.Width(), h = canvas.Height();
+  std::vector<double> a(size_t(w) * h), tmp(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      a[size_t(y) * w + x] = canvas.AlphaAt(x, y);
+  const double fNorm = 1.0 / (2 * nRadius + 1);
+  for (int nPass = 0; nPass < 2; ++nPass) {
+    for (int y = 0; y < h; ++y) {
+      double fSum = 0;
+      for (int x = -nRadius; x <= nRadius; ++x)
+        fSum += x >= 0 && x < w ? a[size_t(y) * w + x] : 0.0;
+      for (int x = 0; x < w; ++x) {
+        tmp[size_t(y) * w + x] = fSum * fNorm;
+        const int nOut = x - nRadius, nIn = x + nRadius + 1;
+        fSum += (nIn < w ? a[size_t(y) * w + nIn] : 0.0) - (nOut >= 0 ? a[size_t(y) * w + nOut] : 0.0);
+      }
+    }
+    for (int x = 0; x < w; ++x) {
+      double fSum = 0;
+      for (int y = -nRadius; y <= nRadius; ++y)
+        fSum += y >= 0 && y < h ? tmp[size_t(y) * w + x] : 0.0;
+      for (int y = 0; y < h; ++y) {
+        a[size_t(y) * w + x] = fSum * fNorm;
+        const int nOut = y - nRadius, nIn = y + nRadius + 1;
+        fSum += (nIn < h ? tmp[size_t(nIn) * w + x] : 0.0) - (nOut >= 0 ? tmp[size_t(nOut) * w + x] : 0.0);
+      }
+    }
+  }
+  return a;
+}
+
+// A ring around the shape: where the blurred coverage reaches out beyond the shape itself.
+CCanvas OutlineOf(const CCanvas& shape, const Rgb& colour, double fStrength, double fInnerTint) {
+  CCanvas out(shape.Width(), shape.Height());
+  const std::vector<double> blur = BlurAlpha(shape, 2);
+  for (int y = 0; y < shape.Height(); ++y)
+    for (int x = 0; x < shape.Width(); ++x) {
+      const double a = shape.AlphaAt(x, y);
+      const double ring = std::clamp(blur[size_t(y) * shape.Width() + x] * 3.0, 0.0, 1.0) * (1.0 - a);
+      const double fill = a * fInnerTint;
+      const double total = std::max(ring * fStrength, fill);
+      if (total > 0.004)
+        out.Set(x, y, colour, total);
+    }
+  return out;
+}
+
+// A soft halo with the shape itself lightened inside it.
+CCanvas GlowOf(const CCanvas& shape, const Rgb& colour, int nRadius, double fInner) {
+  CCanvas out(shape.Width(), shape.Height());
+  const std::vector<double> blur = BlurAlpha(shape, nRadius);
+  for (int y = 0; y < shape.Height(); ++y)
+    for (int x = 0; x < shape.Width(); ++x) {
+      const double a =
+          std::max(std::clamp(blur[size_t(y) * shape.Width() + x] * 1.6, 0.0, 0.85), shape.AlphaAt(x, y) * fInner);
+      if (a > 0.004)
+        out.Set(x, y, Mix(colour, FromHex(0xFFFFFFu), shape.AlphaAt(x, y) * 0.5), a);
+    }
+  return out;
+}
+
+// Area-averaged shrink of a region of the source (premultiplied while averaging, so edges stay clean).
+CCanvas Shrink(const CCanvas& src, double x0, double y0, double fScale, int nWidth, int nHeight) {
+  CCanvas out(nWidth, nHeight);
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      const double sx0 = x0 + x / fScale, sy0 = y0 + y / fScale;
+      const double sx1 = sx0 + 1 / fScale, sy1 = sy0 + 1 / fScale;
+      double r = 0, g = 0, b = 0, a = 0, fArea = 0;
+      for (int sy = int(std::floor(sy0)); sy < int(std::ceil(sy1)); ++sy)
+        for (int sx = int(std::floor(sx0)); sx < int(std::ceil(sx1)); ++sx) {
+          const double wx = std::min(sx1, sx + 1.0) - std::max(sx0, double(sx));
+          const double wy = std::min(sy1, sy + 1.0) - std::max(sy0, double(sy));
+          const double fWeight = std::max(0.0, wx) * std::max(0.0, wy);
+          fArea += fWeight;
+          if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height())
+            continue;
+          const double sa = src.AlphaAt(sx, sy) * fWeight;
+          const Rgb& c = src.ColourAt(sx, sy);
+          r += c.r * sa, g += c.g * sa, b += c.b * sa, a += sa;
+        }
+      if (a > 1e-6)
+        out.Set(x, y, {r / a, g / a, b / a}, a / fArea);
+    }
+  return out;
+}
+
+// Lays one canvas over another of the same size, rows y0..y1 only.
+void Overlay(CCanvas& dest, const CCanvas& src, int y0 = 0, int y1 = 1 << 20) {
+  for (int y = std::max(0, y0); y < std::min({dest.Height(), src.Height(), y1}); ++y)
+    for (int x = 0; x < std::min(dest.Width(), src.Width()); ++x)
+      if (src.AlphaAt(x, y) > 0)
+        dest.Blend(x, y, src.ColourAt(x, y), src.AlphaAt(x, y));
+}
+
+// --- The image kinds ---
+
+struct Output {
+  std::vector<GeneratedFile>* pFiles;
+  void Add(const ModelInfo& model, const char* pszTheme, const char* pszKind, int nFrame, const CCanvas& canvas) {
+    char szPath[96];
+    std::snprintf(szPath, sizeof(szPath), "HOUSES/HOUSE%03i/%s/%s/%s%04i.PNG", model.nId, pszTheme, pszKind, pszKind,
+                  nFrame);
+    pFiles->push_back({szPath, canvas.Png(true)});
+  }
+};
+
+CCanvas DrawDisplay(const ModelInfo& model, const Dress& dress, Footprint* pFoot = nullptr) {
+  CCanvas canvas = NewPlotCanvas(model);
+  CPainter p(canvas);
+  const Footprint foot = DrawPlot(p, model, dress);
+  if (pFoot != nullptr)
+    *pFoot = foot;
+  return canvas;
+}
+
+Dress DressOf(bool bSnow, bool bPlayer = false, bool bRundown = false) {
+  Dress dress;
+  dress.bSnow = bSnow;
+  dress.bPlayer = bPlayer;
+  dress.bRundown = bRundown;
+  return dress;
+}
+
+// A building site: bare earth, the finished structure up to a height, its timber frame above, scaffolding.
+CCanvas DrawBuildingStage(const ModelInfo& model, bool bSnow, double fBuilt) {
+  CCanvas out = NewPlotCanvas(model);
+  CPainter p(out);
+  Dress ground = DressOf(bSnow);
+  ground.bDirtGround = true;
+  DrawYard(p, model, ground);
+  Dress bare = DressOf(bSnow, true);
+  bare.bGround = false;
+  CCanvas structure = NewPlotCanvas(model);
+  CPainter ps(structure);
+  const Footprint foot = DrawStructure(ps, model, bare);
+  const int nBaseRow = int(p.Cy() + kBaseY) + 1;
+  const int nTopRow = int(p.Cy() + foot.fTop);
+  const int nCut = nBaseRow - int((nBaseRow - nTopRow) * fBuilt);
+  // The foundation slab.
+  p.Rect(foot.x0 - 2, kBaseY - 3, foot.x1 + 2, kBaseY + 3, FromHex(0xB8B4AAu));
+  // The frame above the cut follows the structure's outline.
+  for (int y = std::max(0, nTopRow); y < nCut; ++y)
+    for (int x = 0; x < structure.Width(); ++x) {
+      const double a = structure.AlphaAt(x, y);
+      if (a < 0.5)
+        continue;
+      const int dx = x - int(p.Cx()), dy = y - int(p.Cy() + kBaseY);
+      if (((dx % 10) + 10) % 10 <= 1 || ((dy % 13) + 13) % 13 <= 1)
+        out.Blend(x, y, Shade(kWood, (dx % 20) < 10 ? 0 : -18), fBuilt > 0.0 ? 1.0 : 0.0);
+    }
+  Overlay(out, structure, nCut);
+  if (fBuilt > 0.0 && fBuilt < 1.0 && foot.bHasWalls) {
+    // Scaffolding at both ends.
+    for (double x : {foot.x0 - 4, foot.x1 + 4}) {
+      p.Line(x, kBaseY + 2, x, foot.fWallTop - 6, 1.6, FromHex(0x6E747Au));
+      for (double y = kBaseY - 10; y > foot.fWallTop - 6; y -= 14)
+        p.Line(x - 4, y, x + 4, y, 2.2, kWood);
+    }
+  }
+  if (fBuilt >= 1.0) {
+    // Finished: the yard is laid, the flag goes up.
+    return DrawDisplay(model, DressOf(bSnow, true));
+  }
+  return out;
+}
+
+// A demolition: the structure crumbles from the top into a heap of rubble, with dust.
+CCanvas DrawDemolitionStage(const ModelInfo& model, double fGone) {
+  CCanvas out = NewPlotCanvas(model);
+  CPainter p(out);
+  Dress ground = DressOf(false);
+  ground.bDirtGround = fGone > 0.0;
+  DrawYard(p, model, ground);
+  if (model.eFamily == Family::Tree) {
+    // A harvest: the trees come down one by one and lie stacked as logs.
+    const int nStanding = int(std::lround(6 * (1.0 - fGone)));
+    DrawTreeLot(p, DressOf(false), nStanding);
+    for (int i = 0; i < 6 - nStanding; ++i)
+      p.RoundRect(-30 + (i % 3) * 3, 20 - i / 3 * 5 - i % 3 * 0, 10 + (i % 3) * 3, 25 - i / 3 * 5, 2.5,
+                  Shade(FromHex(0x8A6038u), (i % 2) * 14));
+    return out;
+  }
+  Dress bare = DressOf(false, true);
+  bare.bGround = false;
+  CCanvas structure = NewPlotCanvas(model);
+  CPainter ps(structure);
+  const Footprint foot = DrawStructure(ps, model, bare);
+  const double fTopY = foot.fTop + (kBaseY - foot.fTop) * fGone;
+  CRandom random(static_cast<uint32_t>(model.nId) + 911u);
+  std::vector<double> jag(size_t(structure.Width()));
+  for (double& j : jag)
+    j = random.Next(9);
+  for (int y = 0; y < structure.Height(); ++y)
+    for (int x = 0; x < structure.Width(); ++x) {
+      const double fEdge = p.Cy() + fTopY + (fGone > 0.0 ? jag[size_t(x) / 4 * 4 % jag.size()] : 0.0);
+      if (y >= fEdge && structure.AlphaAt(x, y) > 0)
+        out.Blend(x, y, Mix(structure.ColourAt(x, y), FromHex(0x9A948Au), 0.3 * fGone), structure.AlphaAt(x, y));
+    }
+  if (fGone > 0.0) {
+    // The heap grows as the walls come down.
+    const double fHalf = (foot.x1 - foot.x0) / 2 * (0.6 + 0.45 * fGone);
+    const double fMid = (foot.x0 + foot.x1) / 2;
+    p.Ellipse(fMid, kBaseY, fHalf, 4 + 12 * fGone, FromHex(0x8E867Au));
+    for (int i = 0; i < int(10 + 24 * fGone); ++i) {
+      const double x = fMid - fHalf * 0.85 + random.Next(int(fHalf * 1.7) + 1);
+      const double y = kBaseY - random.Next(int(2 + 10 * fGone));
+      const uint32_t aRubble[] = {0xA4553Eu, 0x6E6A66u, 0xC8C0B0u, 0x8A5A34u};
+      p.Poly({{x - 3, y}, {x + 2, y - 3}, {x + 4, y + 1}, {x, y + 3}}, FromHex(aRubble[random.Next(4)]));
+    }
+    if (fGone < 1.0) {
+      // Dust.
+      const double fDust = std::sin(fGone * kPi);
+      for (int i = 0; i < 7; ++i)
+        p.Circle(fMid - fHalf + random.Next(int(2 * fHalf) + 1), fTopY + random.Next(24), 8 + random.Next(8),
+                 FromHex(0xD8CDB8u), 0.45 * fDust);
+    }
+  }
+  return out;
+}
+
+// The damage overlay: cracks, a broken pane and smoke that drifts up frame by frame.
+CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
+  CCanvas plain = NewPlotCanvas(model);
+  CPainter probe(plain);
+  const Footprint foot = DrawStructure(probe, model, DressOf(false));
+  CCanvas out = NewPlotCanvas(model);
+  CPainter p(out);
+  const Rgb crack = FromHex(0x2A2522u);
+  const double w = foot.x1 - foot.x0;
+  if (foot.bHasWalls) {
+    const double x = foot.x0 + w * 0.3, y = foot.fWallTop + 4;
+    p.Line(x, y, x + 4, y + 7, 1.6, crack);
+    p.Line(x + 4, y + 7, x + 1, y + 13, 1.6, crack);
+    p.Line(x + 1, y + 13, x + 6, y + 20, 1.4, crack);
+    p.Line(x + 4, y + 7, x + 9, y + 9, 1.2, crack);
+    const double x2 = foot.x0 + w * 0.78;
+    p.Line(x2, kBaseY - 3, x2 - 3, kBaseY - 11, 1.5, crack);
+    p.Line(x2 - 3, kBaseY - 11, x2 + 1, kBaseY - 17, 1.3, crack);
+    // Scorch marks.
+    p.Ellipse(x + 2, foot.fWallTop + 2, 10, 5, FromHex(0x2A2522u), 0.35);
+  } else {
+    p.Ellipse(foot.x0 + w * 0.35, -20, 14, 6, FromHex(0x4A3A2Au), 0.55);
+    p.Ellipse(foot.x0 + w * 0.7, -2, 10, 5, FromHex(0x4A3A2Au), 0.5);
+  }
+  // Smoke puffs: each frame lifts them a little, the top one fading.
+  for (int i = 0; i < 4; ++i) {
+    const double t = (i + (nFrame - 1) / 4.0) / 4.0;
+    const double y = foot.fEmitY - t * 40;
+    const double x = foot.fEmitX + std::sin(t * 5 + 1) * 5 + t * 8;
+    p.Circle(x, y, 4 + t * 7, FromHex(0x55514Du), 0.75 * (1.0 - t));
+  }
+  return out;
+}
+
+// Chimney smoke or steam for the model's animation, or nothing for a model that stands still.
+bool HasAni(const ModelInfo& model) {
+  return model.eFamily == Family::House || model.eFamily == Family::Shop || model.nId == 26 || model.nId == 21;
+}
+
+constexpr int kAniFrames = 6;
+
+CCanvas DrawAniFrame(const ModelInfo& model, int nFrame) {
+  CCanvas plain = NewPlotCanvas(model);
+  CPainter probe(plain);
+  const Footprint foot = DrawStructure(probe, model, DressOf(false));
+  CCanvas out = NewPlotCanvas(model);
+  CPainter p(out);
+  const double fPhase = double(nFrame - 1) / kAniFrames;
+  if (model.nId == 26) {
+    // The fountain's jets rise and fall.
+    const double h = 14 + 6 * std::sin(fPhase * 2 * kPi);
+    for (int k = -2; k <= 2; ++k)
+      p.Line(0, -42, k * 8, -42 - h + std::abs(k) * 3, 1.6, FromHex(0xCFEFFFu), 0.9);
+    for (int k = 0; k < 8; ++k)
+      p.Circle(-22 + k * 6.3, -18 + std::sin(fPhase * 2 * kPi + k) * 1.5, 1.6, FromHex(0xFFFFFFu), 0.8);
+    return out;
+  }
+  if (model.nId == 21) {
+    // The studio's "on air" lamp blinks.
+    p.RoundRect(-20, foot.fWallTop + 3, -8, foot.fWallTop + 9, 2, FromHex(0xFF3A2Eu), nFrame <= 3 ? 1.0 : 0.25);
+    return out;
+  }
+  const bool bSteam = model.nId == 46;
+  for (int i = 0; i < 3; ++i) {
+    const double t = (i + fPhase) / 3.0;
+    const double x = foot.fEmitX + std::sin((t + 0.2) * 6) * 3 + t * 10;
+    const double y = foot.fEmitY - t * 34;
+    p.Circle(x, y, 3 + t * 6, bSteam ? FromHex(0xFFFFFFu) : FromHex(0xD6D3CEu), 0.7 * (1.0 - t * t));
+  }
+  return out;
+}
+
+// The garden a landscape job lays in front of a house, step by step (1..6).
+void DrawGarden(CPainter& p, const ModelInfo& model, int nStep, bool bSnow) {
+  const HouseShape s = ShapeOfHouse(model.nBedrooms);
+  const double hw = s.fHalfWidth;
+  const double fYard = YardHalfWidth(model);
+  Dress dress = DressOf(bSnow);
+  for (double side : {-1.0, 1.0}) {
+    const double xBed = side * (hw * 0.55 + 6);
+    if (nStep >= 1)
+      p.RoundRect(xBed - 16, kBaseY + 1, xBed + 16, kBaseY + 9, 3, bSnow ? kSnowShade : FromHex(0x6B4A2Bu));
+    if (nStep >= 2)
+      for (double dx : {-10.0, 0.0, 10.0}) {
+        p.Circle(xBed + dx, kBaseY + 3, 4, FromHex(0x3F8A34u));
+        if (bSnow)
+          p.Ellipse(xBed + dx, kBaseY + 1, 3.5, 1.6, kSnowWhite);
+      }
+    if (nStep >= 4 && !bSnow)
+      DrawFlowerBed(p, xBed, kBaseY + 6, 15, 3.5, dress, uint32_t(77 + side * 5));
+    if (nStep >= 3) {
+      // A low hedge along the front of the yard.
+      const double x0 = side < 0 ? -fYard + 4 : 9, x1 = side < 0 ? -9 : fYard - 4;
+      p.RoundRect(x0, kBaseY + 11, x1, kBaseY + 17, 3, FromHex(0x2F6E3Au));
+      if (bSnow)
+        p.RoundRect(x0, kBaseY + 10, x1, kBaseY + 13, 1.5, kSnowWhite);
+    }
+    if (nStep >= 5)
+      DrawConifer(p, side * (fYard - 8), kBaseY - 6, 26, dress);
+  }
+  if (nStep >= 6) {
+    // Lanterns at the walk.
+    for (double x : {-8.0, 8.0}) {
+      p.Line(x, kBaseY + 18, x, kBaseY + 8, 1.4, FromHex(0x3A3F45u));
+      p.Circle(x, kBaseY + 7, 2.2, FromHex(0xFFE9A0u));
+    }
+  }
+}
+
+void AddHouseOnlyKinds(Output& out, const ModelInfo& model) {
+  for (bool bSnow : {false, true}) {
+    const char* pszTheme = bSnow ? "SNOW" : "NORMAL";
+    // Landscape: the garden grows over six frames; the glow haloes the finished garden.
+    CCanvas garden = NewPlotCanvas(model);
+    for (int n = 1; n <= 6; ++n) {
+      CCanvas canvas = NewPlotCanvas(model);
+      CPainter p(canvas);
+      DrawGarden(p, model, n, bSnow);
+      out.Add(model, pszTheme, "LANDSCAPE", n, canvas);
+      if (n == 6)
+        garden = canvas;
+    }
+    out.Add(model, pszTheme, "LANDSCAPEGLOW", 1, GlowOf(garden, FromHex(0xFFF2A0u), 3, 0.35));
+    // Restore: the weathered house is made new from the ground up behind a scaffold.
+    const CCanvas worn = DrawDisplay(model, DressOf(bSnow, true, true));
+    Footprint foot;
+    const CCanvas fresh = DrawDisplay(model, DressOf(bSnow, true, false), &foot);
+    for (int n = 1; n <= 6; ++n) {
+      const double t = (n - 1) / 5.0;
+      CCanvas canvas = worn;
+      const int nBase = canvas.Height() / 2 + int(kBaseY) + 1, nTop = canvas.Height() / 2 + int(foot.fTop);
+      const int nCut = n == 6 ? 0 : nBase - int((nBase - nTop) * t);
+      Overlay(canvas, fresh, nCut);
+      if (n < 6) {
+        CPainter p(canvas);
+        const double y = nCut - p.Cy();
+        p.Line(foot.x0 - 6, y, foot.x1 + 6, y, 2.4, kWood);
+        for (double x : {foot.x0 - 5, foot.x1 + 5})
+          p.Line(x, kBaseY + 2, x, foot.fTop + 10, 1.6, FromHex(0x6E747Au));
+      }
+      out.Add(model, pszTheme, "RESTORE", n, canvas);
+    }
+  }
+  // Paint: the walls in each colour, and their glow.
+  for (int c = 1; c <= 6; ++c) {
+    Dress dress = DressOf(false, true);
+    dress.bWallsOnly = true;
+    dress.pWallPaint = &kPaintColours[size_t(c - 1)];
+    CCanvas canvas = NewPlotCanvas(model);
+    CPainter p(canvas);
+    DrawStructure(p, model, dress);
+    out.Add(model, "COMMON", "PAINT", c, canvas);
+    out.Add(model, "COMMON", "PAINTGLOW", c, GlowOf(canvas, Shade(kPaintColours[size_t(c - 1)], 20), 3, 0.4));
+  }
+}
+
+// The bar's pictures of a model: the structure shrunk to fit, nobody's (0) and the player's (1).
+CCanvas DrawThumbnail(const ModelInfo& model, bool bPlayer, int nWidth, int nHeight) {
+  Dress dress = DressOf(false, bPlayer);
+  dress.bMovingParts = true;
+  Footprint foot;
+  const CCanvas full = DrawDisplay(model, dress, &foot);
+  // The part worth showing: the yard and everything standing on it.
+  const double fHalf = YardHalfWidth(model) + 2;
+  const double y0 = std::min(foot.fTop, kYardCentreY - kYardHeight / 2) - 4;
+  const double y1 = kYardCentreY + kYardHeight / 2 + 6;
+  const double fScale = std::min(nWidth / (2 * fHalf), nHeight / (y1 - y0));
+  const double sx0 = full.Width() / 2.0 - nWidth / fScale / 2;
+  const double sy0 = full.Height() / 2.0 + (y0 + y1) / 2 - nHeight / fScale / 2;
+  return Shrink(full, sx0, sy0, fScale, nWidth, nHeight);
+}
+
+// Bar buttons: 1 normal, 2 hovered (brighter), 3 pressed (darker, a pixel lower), 4 unavailable (grey, faded).
+CCanvas ButtonFrame(const CCanvas& picture, int nFrame) {
+  CCanvas out(picture.Width(), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const int sy = nFrame == 3 ? y - 1 : y;
+      if (sy < 0)
+        continue;
+      const double a = picture.AlphaAt(x, sy);
+      if (a <= 0)
+        continue;
+      Rgb c = picture.ColourAt(x, sy);
+      double fAlpha = a;
+      if (nFrame == 2)
+        c = Mix(c, FromHex(0xFFFFFFu), 0.22);
+      else if (nFrame == 3)
+        c = Shade(c, -28);
+      else if (nFrame == 4) {
+        const double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+        c = Mix({grey, grey, grey}, FromHex(0xB0B0B0u), 0.3);
+        fAlpha = a * 0.6;
+      }
+      out.Set(x, y, c, fAlpha);
+    }
+  return out;
+}
+
+void AddPowerKinds(Output& out, const ModelInfo& model) {
+  const int nOnFrames = model.nId == 260 ? 8 : 4;
+  for (int n = 1; n <= nOnFrames; ++n) {
+    CCanvas canvas = NewPlotCanvas(model);
+    CPainter p(canvas);
+    if (model.nId == 260)
+      DrawTurbineBlades(p, -kPi / 2 + (n - 1) * (2 * kPi / 3) / nOnFrames, FromHex(0xF4F4F2u));
+    else if (model.nId == 261)
+      DrawSolarGlints(p, n - 1);
+    else
+      DrawTowerGlow(p, 0.6 + 0.4 * std::sin((n - 1) * kPi / 2));
+    out.Add(model, "COMMON", "POWERON", n, canvas);
+  }
+  // Off: stopped and dark, a red warning lamp blinking.
+  for (int n = 1; n <= 2; ++n) {
+    CCanvas canvas = NewPlotCanvas(model);
+    CPainter p(canvas);
+    double lx = 0, ly = -90;
+    if (model.nId == 260) {
+      DrawTurbineBlades(p, -kPi / 2 + 0.35, FromHex(0x7E8288u));
+      lx = 8, ly = -86;
+    } else if (model.nId == 261) {
+      for (int row = 0; row < 3; ++row)
+        p.Rect(-56, -51 + row * 18, 58, -39 + row * 18, FromHex(0x1A1C20u), 0.55);
+      lx = 54, ly = -12;
+    } else {
+      p.RoundRect(17, -80, 27, -68, 3, FromHex(0x23282Eu));
+      lx = 22, ly = -86;
+    }
+    p.Circle(lx, ly, 3, FromHex(0xFF2A1Eu), n == 1 ? 1.0 : 0.2);
+    if (n == 1)
+      p.Circle(lx, ly, 7, FromHex(0xFF2A1Eu), 0.25);
+    out.Add(model, "COMMON", "POWEROFF", n, canvas);
+  }
+}
+
+void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& anis) {
+  // Themed kinds.
+  for (bool bSnow : {false, true}) {
+    const char* pszTheme = bSnow ? "SNOW" : "NORMAL";
+    for (int f = 0; f < 4; ++f)
+      out.Add(model, pszTheme, "DISPLAY", f, DrawDisplay(model, DressOf(bSnow, (f & 1) != 0, f >= 2)));
+    if (model.eFamily != Family::Lot)
+      for (int n = 1; n <= 8; ++n)
+        out.Add(model, pszTheme, "CONSTRUCT", n, DrawBuildingStage(model, bSnow, (n - 1) / 7.0));
+    if (model.eFamily != Family::Lot && model.eFamily != Family::Tree) {
+      for (int n = 1; n <= 4; ++n)
+        out.Add(model, pszTheme, "DAMAGE", n, DrawDamage(model, n));
+    }
+  }
+  if (model.eFamily == Family::House)
+    AddHouseOnlyKinds(out, model);
+  if (model.eFamily == Family::Power)
+    AddPowerKinds(out, model);
+
+  // Common kinds.
+  const CCanvas plot = DrawDisplay(model, DressOf(false));
+  out.Add(model, "COMMON", "HOVER", 2, OutlineOf(plot, FromHex(0x3FE05Au), 0.95, 0.3));
+  out.Add(model, "COMMON", "HOVER", 3, OutlineOf(plot, FromHex(0xF0463Cu), 0.95, 0.3));
+  const CCanvas outline = OutlineOf(plot, FromHex(0xFFE24Au), 1.0, 0.0);
+  for (int n = 1; n <= 4; ++n) {
+    CCanvas canvas(outline.Width(), outline.Height());
+    const double fPulse = 0.6 + 0.4 * std::cos((n - 1) * kPi / 2);
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x)
+        if (outline.AlphaAt(x, y) > 0)
+          canvas.Set(x, y, outline.ColourAt(x, y), outline.AlphaAt(x, y) * fPulse);
+    out.Add(model, "COMMON", "SELECTED", n, canvas);
+  }
+  if (model.eFamily != Family::Lot)
+    for (int n = 1; n <= 8; ++n)
+      out.Add(model, "COMMON", "DEMOLISH", n, DrawDemolitionStage(model, (n - 1) / 7.0));
+  if (model.eFamily == Family::House || model.eFamily == Family::Shop) {
+    CCanvas structure = NewPlotCanvas(model);
+    CPainter p(structure);
+    Dress bare = DressOf(false, true);
+    bare.bGround = false;
+    DrawStructure(p, model, bare);
+    out.Add(model, "COMMON", "UPGRADE", 1, GlowOf(structure, FromHex(0xFFD54Au), 4, 0.45));
+  }
+  if (HasAni(model)) {
+    for (int n = 1; n <= kAniFrames; ++n)
+      out.Add(model, "COMMON", "ANI", n, DrawAniFrame(model, n));
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "GAME/ANIS/HOUSES/HOUSE%i.ANI", model.nId);
+    anis.push_back({szPath, MakeCycleAni(model.nId == 21 ? 250 : 160)});
+  }
+  for (int f = 0; f <= 1; ++f)
+    out.Add(model, "COMMON", "PICTURES", f, DrawThumbnail(model, f == 1, kPictureWidth, kPictureHeight));
+  const CCanvas button = DrawThumbnail(model, false, kButtonWidth, kButtonHeight);
+  for (int n = 1; n <= 4; ++n)
+    out.Add(model, "COMMON", "BUTTON", n, ButtonFrame(button, n));
+}
+
+// --- The house table: each [House] element's id, type and rectangle ---
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t nFirst = s.find_first_not_of(" \t\r");
+  if (nFirst == std::string::npos)
+    return "";
+  return s.substr(nFirst, s.find_last_not_of(" \t\r") - nFirst + 1);
+}
+
+Family FamilyOf(const std::string& sType) {
+  const std::string s = Lower(sType);
+  if (s == "house")
+    return Family::House;
+  if (s == "shop")
+    return Family::Shop;
+  if (s == "park")
+    return Family::Park;
+  if (s == "tree")
+    return Family::Tree;
+  if (s == "power")
+    return Family::Power;
+  if (s == "service" || s == "building")
+    return Family::Service;
+  return Family::Lot;
+}
+
+std::vector<ModelInfo> ReadModels(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<ModelInfo> models;
+  std::string sLine;
+  bool bInHouse = false;
+  while (std::getline(in, sLine)) {
+    sLine = Trim(sLine);
+    if (sLine.empty() || sLine[0] == '#' || sLine[0] == ';')
+      continue;
+    if (sLine[0] == '[') {
+      bInHouse = Lower(sLine) == "[house]";
+      if (bInHouse)
+        models.push_back({});
+      continue;
+    }
+    const size_t nEquals = sLine.find('=');
+    if (!bInHouse || nEquals == std::string::npos)
+      continue;
+    const std::string sKey = Lower(Trim(sLine.substr(0, nEquals)));
+    const std::string sValue = Trim(sLine.substr(nEquals + 1));
+    ModelInfo& model = models.back();
+    if (sKey == "id")
+      model.nId = std::atoi(sValue.c_str());
+    else if (sKey == "type")
+      model.eFamily = FamilyOf(sValue);
+    else if (sKey == "numbedrooms")
+      model.nBedrooms = std::atoi(sValue.c_str());
+    else if (sKey == "rectwidth")
+      model.nRectWidth = std::atoi(sValue.c_str());
+    else if (sKey == "rectheight")
+      model.nRectHeight = std::atoi(sValue.c_str());
+    else if (sKey == "rectaddy")
+      model.nRectAddY = std::atoi(sValue.c_str());
+  }
+  // The house data's defaults for a rectangle left out; ids the names cannot hold are dropped.
+  std::vector<ModelInfo> valid;
+  for (ModelInfo model : models) {
+    if (model.nId < 0 || model.nId > 999)
+      continue;
+    model.nRectWidth = std::clamp(model.nRectWidth > 0 ? model.nRectWidth : 140, 16, 400);
+    model.nRectHeight = std::clamp(model.nRectHeight > 0 ? model.nRectHeight : 140, 16, 400);
+    model.nRectAddY = std::clamp(model.nRectAddY != 0 ? model.nRectAddY : 15, -100, 100);
+    valid.push_back(model);
+  }
+  return valid;
+}
+
+}  // namespace
+
+std::vector<GeneratedFile> MakeHouseImages(const std::string& sDataFolder) {
+  std::vector<GeneratedFile> files;
+  std::vector<GeneratedFile> anis;
+  Output out{&files};
+  for (const ModelInfo& model : ReadModels(std::filesystem::path(sDataFolder) / "houses" / "houses.kif"))
+    AddModel(out, model, anis);
+  files.insert(files.end(), anis.begin(), anis.end());
+  return files;
+}
+
+}  // namespace kivcontent
