@@ -40,16 +40,6 @@ void CGoalBase::Reset() {
   m_nData3 = 0;
 }
 
-bool CGoalBase::GetText(std::string* /*pText*/) const {
-  return false;
-}
-bool CGoalBase::GetLevelText(std::string* /*pText*/) const {
-  return false;
-}
-void CGoalBase::AppendProgressText(std::string* /*pText*/, int32_t /*nWanted*/, int32_t /*nNeeded*/,
-                                   size_t /*nSize*/) const {}
-void CGoalBase::AppendNeededText(std::string* /*pText*/, int32_t /*nPresent*/, size_t /*nSize*/) const {}
-
 bool CGoalBase::Update(bool bPlaySounds) {
   const bool bMet = Check();
   const bool bChanged = bMet != m_bMet;

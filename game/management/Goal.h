@@ -26,10 +26,13 @@ public:
   // The kind's base type number (15, 23, 26 also for goals made from a compound number).
   virtual int32_t GetType() const = 0;
   virtual bool IsMet() const { return m_bMet; }
-  // The goal's texts; the goal line's builder fills them in (false: no text).
+  // The full text (the bar's goal list) and the short text (the goal line), at most 127 bytes each; a
+  // missing text key gives an empty text and still answers true.
   virtual bool GetText(std::string* pText) const;
-  virtual bool GetMiniText(std::string* pText) const { return GetText(pText); }
+  virtual bool GetMiniText(std::string* pText) const;
+  // The level's own text for the goal (track 1 only, goals of the list only), at most 126 bytes.
   virtual bool GetLevelText(std::string* pText) const;
+  // Append the "still needed" texts, the whole kept below nSize bytes.
   virtual void AppendProgressText(std::string* pText, int32_t nWanted, int32_t nNeeded, size_t nSize) const;
   virtual void AppendNeededText(std::string* pText, int32_t nPresent, size_t nSize) const;
   // Re-evaluates the goal (and its trigger until that is met); true when the met state changed.

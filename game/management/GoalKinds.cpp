@@ -443,6 +443,80 @@ bool CGoalPower::Check() const {
   return ComputePowerUse() >= m_nData1;
 }
 
+int32_t GetGoalCurrentFigure(const CGoalBase& goal) {
+  const int32_t d1 = goal.m_nData1;
+  const int32_t d2 = goal.m_nData2;
+  const int32_t d3 = goal.m_nData3;
+  switch (goal.GetType()) {
+    case 2:
+      return CountOwnedModel(d1);
+    case 3:
+      return CountOwnedPlotsOfKind(kHouseKindHouse);
+    case 6:
+      return LevelStat(kStatPlotsBoughtIdx);
+    case 7:
+      return LevelStat(kStatHousesSoldIdx);
+    case 8:
+      return LevelStat(kStatConstructionsIdx);
+    case 10:
+      return CountMapPlots([](const PlotRecord& p) { return IsPlayersPlot(p) && p.Prime > 0; });
+    case 11:
+      return LevelStat(kStatInspectionsIdx);
+    case 12:
+      return LevelStat(kStatPermitsBoughtIdx);
+    case 13:
+      return CountPremierHouses(d1);
+    case 14:
+      return CountMapPlots([](const PlotRecord& p) { return p.House.nModel == kBankModel && p.House.bBankAdvisor; });
+    case 15:
+      return CountUpgradedHouses(d2, d3);
+    case 16:
+      return CountFourStarHouses();
+    case 18:
+      return CountPlotsOfKind(kHouseKindLot) - CountPlotsWithJob(kJobConstruct);
+    case 19:
+      return g_Player.m_nWorkers;
+    case 20:
+      return LevelStat(kStatDemolitionsIdx);
+    case 21:
+      return LevelStat(kStatRepairsIdx);
+    case 22:
+      return g_nAppeal;
+    case 23:
+      return CountPaintedHouses(d2, d3);
+    case 24:
+      return CountLandscapedHouses(d2);
+    case 26:
+      return CountHousesWithAppeal(d2, d3);
+    case 28:
+      return CountOwnedPlotsOfKind(d2);
+    case 29:
+      return LevelStat(kStatRestorationsIdx);
+    case 33:
+      return CountFancyShops(d2);
+    case 35:
+      return LevelStat(kStatHarvestsIdx);
+    case 36:
+      return LevelStat(kStatReforestationsIdx);
+    case 37:
+      return g_Player.m_nMaterials;
+    case 38:
+      return CountMapPlots([](const PlotRecord& p) { return IsPlayersPlot(p) && p.Zoned > 0; });
+    case 39:
+      return LevelStat(kStatStagingsIdx);
+    case 40:
+      return d2 == 0 ? LevelStat(kStatAppraisalsIdx) : CountAppraisedHouses(d2);
+    case 44:
+      if (d2 == 0)
+        return LevelStat(kStatFlipsIdx);
+      return d2 >= 1 && d2 <= kMaxBedrooms ? g_LevelStats.m_anMoreCounters[d2] : 0;
+    case 45:
+      return ComputePowerUse();
+    default:
+      return 0;
+  }
+}
+
 // --- The goal editor's fields ---
 
 int32_t GoalEditorControlId(int32_t nBaseId, int32_t nRow, bool bTrigger) {

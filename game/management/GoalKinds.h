@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/management/Goal.h"
 
@@ -46,7 +47,15 @@ VELLACOR_GOAL_KIND(CGoalWorkers, 19, 1)
 VELLACOR_GOAL_KIND(CGoalDemolish, 20, 1)
 VELLACOR_GOAL_KIND(CGoalRepair, 21, 1)
 VELLACOR_GOAL_KIND(CGoalAppeal, 22, 1)
-VELLACOR_GOAL_KIND(CGoalPaint, 23, 3)
+// The paint goal also names its colours.
+class CGoalPaint final : public CGoalBase {
+public:
+  int32_t GetType() const override { return 23; }
+  int32_t GetDataCount() const override { return 3; }
+  bool Check() const override;
+  // The colour's name for the paint texts (59 bytes at most); its own text per call.
+  static std::string GetColorText(int32_t nColour, bool bPlural);
+};
 VELLACOR_GOAL_KIND(CGoalLandscape, 24, 2)
 VELLACOR_GOAL_KIND(CGoalNonNegAppeal, 25, 0)
 VELLACOR_GOAL_KIND(CGoalHouseAppeal, 26, 3)
@@ -75,6 +84,9 @@ CGoalBase* CreateGoal(int32_t nType);
 // Clears the goal and fills its data from the file values by the kind's defaults and refusals; false
 // (the goal unchanged) when refused or not a goal kind; type 0 answers true and changes nothing.
 bool SetUpGoal(int32_t nType, int32_t nData1, int32_t nData2, int32_t nData3, CGoalBase* pGoal);
+// The figure the kind's met test compares with its wanted count (0 for a kind that counts nothing), which
+// its progress text reads.
+int32_t GetGoalCurrentFigure(const CGoalBase& goal);
 // The base kind of a type number (101-104 → 15, 201-209 → 23, 301-306 → 26), or the number itself.
 int32_t GetGoalBaseType(int32_t nType);
 

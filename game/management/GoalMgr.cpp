@@ -10,6 +10,7 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalKinds.h"
+#include "game/management/GoalMiniDisplay.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/standins/Bar.h"

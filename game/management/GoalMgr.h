@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/management/Goal.h"
 
@@ -45,8 +46,14 @@ public:
   bool SetGoalTrigger(int32_t nIndex, int32_t nType);
   bool RemoveGoal(int32_t nIndex);
 
-  // Draws the goal line again (the goal line's builder).
-  void RebuildMiniDisplay();
+  // The goal line: a "# " before each visible goal's short text, 13 spaces between goals; m_nCursor ends on
+  // the last goal. GetGoalsText builds it into the first line and answers the number of lines (0 without
+  // both buffers).
+  bool BuildGoalLine(std::string* pLine);
+  int32_t GetGoalsText(std::string* pLine1, std::string* pLine2);
+  // Draws the goal line into frame 1 of "GAME_GOALS_MINI" over a copy of frame 0 and has the top bar redraw;
+  // false (the frames untouched) when a frame is missing, false after a failed drawing.
+  bool RebuildMiniDisplay();
 
   CGoalBase* m_apGoals[kMaxGoals] = {};  // owned
   int32_t m_nCount = 0;

@@ -4,6 +4,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/GoalMiniDisplay.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
@@ -133,7 +134,7 @@ constexpr GameLogicName kGameLogics[] = {
     {"TitleLogoVellacorLogic", &TitleLogoVellacorLogic},
     {"TitleLogoWorldLogic", &TitleLogoWorldLogic},
     // The mini goal display.
-    {"GoalMiniLogic", &DoNothing},
+    {"GoalMiniLogic", &GoalMiniLogic},
     {"GoalMiniBarLogic", &GoalMiniBarLogic},
     // The top bar.
     {"TopBarDeadlineMeterLogic", &TopBarDeadlineMeterLogic},

@@ -24,6 +24,5 @@ void RegisterLogics();
 // The same into a given manager; answers how many names were registered.
 int32_t RegisterLogicsInto(CLogicMgr* pMgr);
 
-// The one callback behind "DoNothing", "BarTabHeaderLogic" and "GoalMiniLogic": the sprite is drawn and
-// kept, nothing else.
+// The one callback behind "DoNothing" and "BarTabHeaderLogic": the sprite is drawn and kept, nothing else.
 int32_t DoNothing(CDynamic* pObject);

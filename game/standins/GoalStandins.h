@@ -1,5 +1,5 @@
-// Stand-ins for what the goals use before it arrives: the talk topics, the goal line (mini goal display)
-// and the goal sounds. Calls are recorded, nothing is shown or played.
+// Stand-ins for what the goals use before it arrives: the talk topics and the goal sounds. Calls are
+// recorded, nothing is shown or played.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,9 @@ CTalkTopic* FindTalkTopic(const char* pszName);
 // The topic's next item, or null when it has none.
 const char* GetNextTalkItem(CTalkTopic* pTopic);
 
-// The mini goal display's sprite; its logic run once and then delayed.
-bool CreateMiniGoalDisplay();
-void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
-
 void PlayBarGoalCheckSound();
 void PlayBarGoalUncheckSound();
 
-// For tests: the known topics and one line per call, such as "RebuildMiniDisplay".
+// For tests: the known topics and one line per call, such as "PlayBarGoalCheckSound".
 extern std::vector<CTalkTopic> g_TalkTopics;
 extern std::vector<std::string> g_GoalStandinCalls;

@@ -71,3 +71,7 @@ const CLeanplumVar* CLeanplumMgr::FindVarByPath(const char* pszPath) const {
 void CLeanplumMgr::TrackEventWithParams(const char* pszEvent, const char* pszParamsJson) {
   m_TrackedEvents.push_back({pszEvent ? pszEvent : "", pszParamsJson ? pszParamsJson : ""});
 }
+
+void CLeanplumMgr::TrackWorldPointsConverted(const char* pszParamsJson, int32_t nValue) {
+  m_TrackedEvents.push_back({"WorldPointsConverted", pszParamsJson ? pszParamsJson : "", nValue});
+}

@@ -41,6 +41,8 @@ public:
   void LoadVars(const uint8_t* pBlock, size_t nSize);
   // Records the event and its parameters (JSON text).
   void TrackEventWithParams(const char* pszEvent, const char* pszParamsJson);
+  // Records "WorldPointsConverted" with its parameters and its value.
+  void TrackWorldPointsConverted(const char* pszParamsJson, int32_t nValue);
 
   bool m_bStartInFlight = false;   // the start request is waiting for its reply
   bool m_bReplyArrived = false;    // a start reply (fresh or saved) was taken
@@ -50,6 +52,7 @@ public:
   struct TrackedEvent {
     std::string sEvent;
     std::string sParams;
+    int32_t nValue = 0;
   };
   // For tests: the events tracked so far, remote variables to answer with, the calls made, and the
   // number of Update polls the start request stays in flight (-1: forever).

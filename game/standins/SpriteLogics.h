@@ -44,8 +44,6 @@ class CDynamic;
   /* title screen */                  \
   X(TitleLogoVellacorLogic)           \
   X(TitleLogoWorldLogic)              \
-  /* the mini goal display */         \
-  X(GoalMiniBarLogic)                 \
   /* the top bar */                   \
   X(TopBarDeadlineMeterLogic)         \
   X(TopBarDeadlineBarLogic)           \

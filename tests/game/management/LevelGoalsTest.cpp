@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -28,12 +29,21 @@ class LevelGoalsTest : public MapTest {
 protected:
   void SetUp() override {
     MapTest::SetUp();
+    ASSERT_TRUE(g_Log.Open(m_TempDir.Path("goals.log").c_str()));
     g_GoalMgr.Reset();
     g_GoalStandinCalls.clear();
   }
   void TearDown() override {
     g_GoalMgr.Reset();
+    g_Log.Close();
     MapTest::TearDown();
+  }
+  // Without a scene the mini display's redraw logs its missing image: the log's last line tells it ran last.
+  std::string LastLogLine() const {
+    std::string sLog = m_TempDir.ReadFile("goals.log");
+    while (!sLog.empty() && sLog.back() == '\n')
+      sLog.pop_back();
+    return sLog.substr(sLog.rfind('\n') == std::string::npos ? 0 : sLog.rfind('\n') + 1);
   }
   static bool ReadTriggers(const char* pszText) {
     CKivInfo info;
@@ -112,7 +122,7 @@ TEST_F(LevelGoalsTest, LevelStartMakesTheLastGoalOptionalOutsideTheTutorial) {
     EXPECT_EQ(Goal(1)->m_nData1, 2000);
     ASSERT_NE(Goal(1)->m_pTrigger, nullptr);  // from the archive's level file
     EXPECT_EQ(Goal(1)->m_pTrigger->m_nData1, 2);
-    EXPECT_EQ(g_GoalStandinCalls.back(), "RebuildMiniDisplay");
+    EXPECT_EQ(LastLogLine().rfind("CGoalMgr::RebuildMiniDisplay()", 0), 0u) << LastLogLine();
   }
   // Without the level file the goals have no triggers.
   g_LevelMgr.m_nTownLevel = 2;

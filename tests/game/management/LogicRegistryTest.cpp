@@ -49,9 +49,9 @@ TEST_F(LogicRegistryTest, EveryNameIsFoundIgnoringCaseWithItsCallback) {
     EXPECT_EQ(pLogic->m_nState, 0);
     callbacks.insert(pLogic->m_pCallback);
   }
-  // Three names share the do-nothing callback and two the connection's "done" callback.
-  EXPECT_EQ(callbacks.size(), static_cast<size_t>(kGameLogicCount - 3));
-  for (const char* pszName : {"DoNothing", "BarTabHeaderLogic", "GoalMiniLogic"})
+  // Two names share the do-nothing callback and two the connection's "done" callback.
+  EXPECT_EQ(callbacks.size(), static_cast<size_t>(kGameLogicCount - 2));
+  for (const char* pszName : {"DoNothing", "BarTabHeaderLogic"})
     EXPECT_EQ(FindWapObjByName(pszName, &m_Logics)->m_pCallback, &DoNothing) << pszName;
   EXPECT_EQ(FindWapObjByName("FacebookPublishRequestDoneLogic", &m_Logics)->m_pCallback,
             FindWapObjByName("FacebookConnectDoneLogic", &m_Logics)->m_pCallback);

@@ -1,0 +1,127 @@
+// The mini goal display: the goal line drawn into frame 1 of "GAME_GOALS_MINI" over its empty frame 0, the
+// sprite that shows it and the logics that keep that sprite and its companion alive.
+#include <cstring>
+#include <string>
+
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
+#include "game/management/GameDrawUtils.h"
+#include "game/management/GameSpriteUtils.h"
+#include "game/management/GameUtils.h"
+#include "game/management/GoalMgr.h"
+#include "game/management/GoalMiniDisplay.h"
+#include "game/management/GoalTexts.h"
+#include "game/standins/TopBar.h"
+
+namespace {
+
+constexpr const char* kMiniSetName = "GAME_GOALS_MINI";
+constexpr int32_t kMiniEmptyFrame = 0;
+constexpr int32_t kMiniShownFrame = 1;
+constexpr const char* kMiniTemplate = "GoalMiniLogic";
+constexpr int32_t kMiniDepth = 1950;
+// A line longer than this many bytes is drawn a size smaller.
+constexpr size_t kLongLineBytes = 128;
+constexpr int32_t kMiniTextSize = 850;
+constexpr int32_t kMiniLongTextSize = 775;
+// Clipped to the image, one line, right-aligned.
+constexpr int32_t kMiniTextFlags = 2072;
+constexpr uint8_t kMiniShadowAlpha = 128;
+
+CImage* MiniFrame(int32_t nFrame) {
+  if (!g_Wap.IsValid() || g_Wap.m_pImageMgr == nullptr)
+    return nullptr;
+  return g_Wap.m_pImageMgr->GetImage(kMiniSetName, nFrame);
+}
+
+// A sprite of the kind that is not on its way out.
+bool HasLiveSpriteOfKind(int32_t nKind) {
+  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+  if (pMgr == nullptr)
+    return false;
+  for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
+    if (p->GetId() == nKind && !p->HasWapFlags(kDynFlagDelete))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GameTextLayout MiniGoalTextLayout(size_t nLineBytes) {
+  GameTextLayout layout;
+  std::strcpy(layout.m_Text.m_szFontName, "Primary");
+  layout.m_Text.m_nSizeY = nLineBytes > kLongLineBytes ? kMiniLongTextSize : kMiniTextSize;
+  layout.m_Text.m_nColor = 0xFFFFFF;
+  layout.m_Text.m_uAlpha = 255;
+  layout.m_Text.m_nShadowOffsetX = 1;
+  layout.m_Text.m_nShadowOffsetY = 1;
+  layout.m_Text.m_nShadowColor = 0;
+  layout.m_Text.m_uShadowAlpha = kMiniShadowAlpha;
+  layout.m_Text.m_nFlags = kMiniTextFlags;
+  layout.m_dOutlineWidth = 0.0;
+  layout.m_uOutlineColor = 0;
+  layout.m_uOutlineOpacity = kMiniShadowAlpha;
+  return layout;
+}
+
+bool CGoalMgr::RebuildMiniDisplay() {
+  std::string sLine;
+  BuildGoalLine(&sLine);
+  CImage* pEmpty = MiniFrame(kMiniEmptyFrame);
+  CImage* pShown = MiniFrame(kMiniShownFrame);
+  if (pEmpty == nullptr || pShown == nullptr) {
+    LogPrintf("CGoalMgr::RebuildMiniDisplay() - %s has no frames 0 and 1\n", kMiniSetName);
+    return false;
+  }
+  if (!CopyImageConverted(pShown, pEmpty)) {
+    LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot copy the empty display\n");
+    return false;
+  }
+  if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, sLine.c_str(), nullptr)) {
+    LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot draw the goal line\n");
+    return false;
+  }
+  MarkTopBarRedraw();
+  return true;
+}
+
+bool CreateMiniGoalDisplay() {
+  CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+  if (pMgr == nullptr)
+    return false;
+  return pMgr->CreateSpriteWithLogicName(kMiniTemplate, kMiniGoalDisplayKind, 0, 0, kMiniDepth, 0) != nullptr;
+}
+
+void StartMiniGoalDisplayLogic(uint32_t nDelayMs) {
+  CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+  if (pMgr == nullptr)
+    return;
+  CSprite* pSprite = pMgr->FindSpriteById(kMiniGoalDisplayKind);
+  if (pSprite == nullptr || pSprite->HasWapFlags(kDynFlagDelete) || pSprite->m_pLogic == nullptr)
+    return;
+  RunSpriteLogic(pSprite);
+  pSprite->m_pLogic->m_uDelay = nDelayMs;
+}
+
+int32_t GoalMiniLogic(CDynamic* pObject) {
+  CLogic* pLogic = pObject->m_pLogic;
+  if (pLogic == nullptr || pLogic->m_nState != kLogicStateStart)
+    return 1;
+  // The sprite shows the drawn frame, so every rebuild of the display is on screen.
+  if (pObject->GetType() == kWapTypeSprite)
+    static_cast<CSprite*>(pObject)->SetImageSetByName(kMiniSetName, kMiniShownFrame);
+  pLogic->m_nState = kMiniLogicStateShown;
+  return 1;
+}
+
+int32_t GoalMiniBarLogic(CDynamic* pObject) {
+  if (HasLiveSpriteOfKind(kMiniGoalDisplayKind))
+    return 1;
+  pObject->AddWapFlags(kDynFlagDelete);
+  return 0;
+}
