@@ -1,0 +1,576 @@
+// The server post service: trackers, URL items, the worker step and the worker thread.
+#include "online/KivServerPost.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Src/core/KivLog.h"
+#include "Src/core/KivThreadMgr.h"
+#include "Src/core/KivTime.h"
+#include "online/KivServerPostEncoding.h"
+#include "platform/net/HttpClient.h"
+
+namespace {
+
+// Reply buffers of the tries: the reply size for plain replies, twice that and a margin for wrapped ones.
+constexpr uint32_t kWrappedReplyMargin = 50;
+constexpr uint32_t kSmallestTryBuffer = 16;
+constexpr uint32_t kSmallTryBuffer = 64;
+
+void AddHead(CKivBaseList& list, CKivBaseListElem* pElem) {
+  pElem->m_pPrev = nullptr;
+  pElem->m_pNext = list.m_pFirst;
+  if (list.m_pFirst != nullptr)
+    list.m_pFirst->m_pPrev = pElem;
+  else
+    list.m_pLast = pElem;
+  list.m_pFirst = pElem;
+}
+
+void Unlink(CKivBaseList& list, CKivBaseListElem* pElem) {
+  list.Remove(pElem);
+  pElem->m_pNext = pElem->m_pPrev = nullptr;
+}
+
+int32_t CountList(const CKivBaseList& list) {
+  int32_t nCount = 0;
+  for (CKivBaseListElem* p = list.m_pFirst; p != nullptr; p = p->m_pNext)
+    ++nCount;
+  return nCount;
+}
+
+int64_t NowSeconds() {
+  return static_cast<int64_t>(GetSystemTimeSeconds());
+}
+
+}  // namespace
+
+// --- Reply check -------------------------------------------------------------------------------------
+
+KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
+                                  uint32_t nCallerSize) {
+  bool bWrapped = false;
+  if ((nFlags & kKivPostPlainReply) && (nFlags & kKivPostAnyReply)) {
+    bWrapped = false;
+  } else if (strncasecmp(pReply, "retval=ok", 9) == 0 || strncasecmp(pReply, "ok", 2) == 0) {
+    bWrapped = false;
+  } else if (!(nFlags & kKivPostPlainReply) && strncasecmp(pReply, "action=de", 9) == 0) {
+    bWrapped = true;
+  } else {
+    return KivReplyCheck::CheckFailed;
+  }
+  if (pCallerBuffer == nullptr || nCallerSize < 1)
+    return KivReplyCheck::Accepted;
+  if (!bWrapped) {
+    // Always terminated: a caller reads the reply as text.
+    const uint32_t nCopy = std::min(nReplyLength, nCallerSize - 1);
+    std::memcpy(pCallerBuffer, pReply, nCopy);
+    pCallerBuffer[nCopy] = '\0';
+    return KivReplyCheck::Accepted;
+  }
+  if (nFlags & kKivPostSimpbin) {
+    return UnwrapReplySimpbin(reinterpret_cast<uint8_t*>(pCallerBuffer), nCallerSize, pReply, nReplyLength)
+               ? KivReplyCheck::Accepted
+               : KivReplyCheck::DecodeFailed;
+  }
+  return UnwrapReplyKivenc1(nCallerSize, pReply, pCallerBuffer) ? KivReplyCheck::Accepted : KivReplyCheck::DecodeFailed;
+}
+
+// --- URL items ---------------------------------------------------------------------------------------
+
+class CKivServerPost::CKivNetURLMgrItemBase : public CKivBaseListElem {
+public:
+  virtual CKivNetURLMgr* GetURLMgr() = 0;
+};
+
+class CKivServerPost::CKivNetURLMgrItem final : public CKivServerPost::CKivNetURLMgrItemBase {
+public:
+  ~CKivNetURLMgrItem() override { m_Mgr.Term(); }
+  CKivNetURLMgr* GetURLMgr() override { return &m_Mgr; }
+
+private:
+  CKivNetURLMgr m_Mgr;
+};
+
+class CKivServerPost::CKivNetURLMgrFixedItem final : public CKivServerPost::CKivNetURLMgrItemBase {
+public:
+  ~CKivNetURLMgrFixedItem() override { m_Mgr.Term(); }
+  CKivNetURLMgr* GetURLMgr() override { return &m_Mgr; }
+
+private:
+  CKivNetURLMgrFixed m_Mgr;
+};
+
+// --- Tracker -----------------------------------------------------------------------------------------
+
+CKivServerPostTracker::~CKivServerPostTracker() {
+  TermPosts();
+}
+
+void CKivServerPostTracker::FreeCopies() {
+  m_sPath.clear();
+  m_Body.clear();
+  m_Body.shrink_to_fit();
+  m_sText.clear();
+  m_sCurrentHost.clear();
+  m_sPreviousHost.clear();
+  m_bHasCurrentHost = m_bHasPreviousHost = false;
+}
+
+void CKivServerPostTracker::TermPosts() {
+  for (auto& pPost : m_aryPosts)
+    pPost->Term();
+}
+
+bool CKivServerPostTracker::AnyPostAlive() const {
+  for (int32_t i = 0; i < m_nTriesStarted && i < static_cast<int32_t>(m_aryPosts.size()); ++i) {
+    if (m_aryPosts[static_cast<size_t>(i)]->IsInitialized())
+      return true;
+  }
+  return false;
+}
+
+// --- Worker thread -----------------------------------------------------------------------------------
+
+class CKivServerPost::CWorker final : public CKivThreadBase {
+public:
+  explicit CWorker(CKivServerPost* pService) : m_pService(pService) {}
+  ~CWorker() override {
+    RequestStop();
+    Join();
+  }
+  void RequestStop() override {
+    CKivThreadBase::RequestStop();
+    m_pService->m_bQuit.store(true);
+    m_pService->m_pClient->Wakeup();
+  }
+
+protected:
+  void Run() override { m_pService->RunWorker(); }
+
+private:
+  CKivServerPost* m_pService;
+};
+
+// --- Service -----------------------------------------------------------------------------------------
+
+CKivServerPost::CKivServerPost() = default;
+
+CKivServerPost::~CKivServerPost() {
+  Term();
+}
+
+bool CKivServerPost::Init(const char* pszBackend) {
+  return Start(pszBackend, true);
+}
+
+bool CKivServerPost::InitManual(const char* pszBackend) {
+  return Start(pszBackend, false);
+}
+
+bool CKivServerPost::Start(const char* pszBackend, bool bThread) {
+  if (m_bInitialized)
+    return false;
+  CKivLog::PrintfChecked(m_pLog, "CKivServerPost::Init\n");
+  m_pClient = plat::CreateHttpClient(pszBackend);
+  if (!m_pClient)
+    return false;
+  m_bQuit.store(false);
+  m_bThreadFinished.store(false);
+  m_bInitialized = true;
+  if (!bThread)
+    return true;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_pWorker = std::make_unique<CWorker>(this);
+  if (!m_pWorker->Start()) {
+    m_pWorker.reset();
+    m_pClient.reset();
+    m_bInitialized = false;
+    return false;
+  }
+  if (g_ThreadMgr != nullptr)
+    g_ThreadMgr->Add(m_pWorker.get());
+  return true;
+}
+
+void CKivServerPost::RunWorker() {
+  // Each step takes the service lock for its whole length; the pause runs without it.
+  while (!m_bQuit.load()) {
+    DoUpdateThread();
+    // Waits on the transfers' sockets, so arriving data or a stop request ends the pause at once.
+    if (!m_bQuit.load())
+      m_pClient->Wait(kKivServerPostStepMs);
+  }
+  DoUpdateThread();
+  m_bThreadFinished.store(true);
+}
+
+void CKivServerPost::StopWorker() {
+  if (!m_pWorker)
+    return;
+  // A worker is always stopped by its quit flag and joined, never ended by force.
+  m_pWorker->RequestStop();
+  m_pWorker->Join();
+  if (g_ThreadMgr != nullptr)
+    g_ThreadMgr->Remove(m_pWorker.get());
+  m_pWorker.reset();
+}
+
+void CKivServerPost::Term() {
+  if (!m_bInitialized)
+    return;
+  CKivLog::PrintfChecked(m_pLog, "CKivServerPost::Term start\n");
+  m_bQuit.store(true);
+  StopWorker();
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (CKivBaseList* pList : {&m_Active, &m_Free}) {
+    while (CKivBaseListElem* pElem = pList->m_pFirst) {
+      Unlink(*pList, pElem);
+      delete static_cast<CKivServerPostTracker*>(pElem);  // its posts end before the client goes
+    }
+  }
+  while (CKivBaseListElem* pElem = m_URLItems.m_pFirst) {
+    Unlink(m_URLItems, pElem);
+    delete static_cast<CKivNetURLMgrItemBase*>(pElem);
+  }
+  m_pClient.reset();
+  m_bInitialized = false;
+  CKivLog::PrintfChecked(m_pLog, "CKivServerPost::Term end\n");
+}
+
+CKivNetURLMgr* CKivServerPost::FindURLMgr(const char* sURLSuffix, bool bFixed) {
+  for (CKivBaseListElem* p = m_URLItems.m_pFirst; p != nullptr; p = p->m_pNext) {
+    CKivNetURLMgr* pMgr = static_cast<CKivNetURLMgrItemBase*>(p)->GetURLMgr();
+    // A fixed manager answers its own domain text for a first try.
+    const bool bIsFixed = pMgr->GetHost(nullptr, nullptr) == pMgr->GetDomain();
+    if (bIsFixed == bFixed && pMgr->GetDomain() != nullptr && strcasecmp(pMgr->GetDomain(), sURLSuffix) == 0)
+      return pMgr;
+  }
+  CKivNetURLMgrItemBase* pItem = nullptr;
+  if (bFixed)
+    pItem = new (std::nothrow) CKivNetURLMgrFixedItem();
+  else
+    pItem = new (std::nothrow) CKivNetURLMgrItem();
+  if (pItem == nullptr)
+    return nullptr;
+  if (!pItem->GetURLMgr()->Init(sURLSuffix)) {
+    delete pItem;
+    return nullptr;
+  }
+  AddHead(m_URLItems, pItem);
+  return pItem->GetURLMgr();
+}
+
+bool CKivServerPost::BuildTracker(CKivServerPostTracker* pTracker, const char* sURLSuffix, const char* sFileName,
+                                  const void* sData, uint32_t nDataLength, int32_t nFlags) {
+  pTracker->m_pURLMgr = FindURLMgr(sURLSuffix, (nFlags & kKivPostFixedHost) != 0);
+  if (pTracker->m_pURLMgr == nullptr)
+    return false;
+  pTracker->m_sPath = sFileName;
+  const uint8_t* pData = static_cast<const uint8_t*>(sData);
+  try {
+    if (nFlags & kKivPostRawBody) {
+      pTracker->m_Body.assign(pData, pData + nDataLength);
+    } else if (nFlags & kKivPostSimpbin) {
+      pTracker->m_Body.resize(static_cast<size_t>(nDataLength) + kKivWrapExtra);
+      const int32_t nLength = WrapBodySimpbin(pTracker->m_Body.data(), pData, static_cast<int32_t>(nDataLength));
+      if (nLength <= 0)
+        return false;
+      pTracker->m_Body.resize(static_cast<size_t>(nLength));
+    } else {
+      // The text form wraps a text: the body up to its first zero, never past its length.
+      const std::string sText(reinterpret_cast<const char*>(pData),
+                              strnlen(reinterpret_cast<const char*>(pData), nDataLength));
+      const size_t nCapacity = 2 * static_cast<size_t>(nDataLength) + kKivWrapExtra;
+      std::vector<char> wrapped(nCapacity);
+      if (!WrapBodyKivenc1(nCapacity, wrapped.data(), sText.c_str()))
+        return false;
+      const size_t nLength = std::strlen(wrapped.data());
+      pTracker->m_Body.assign(wrapped.data(), wrapped.data() + nLength);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, const char* sFileName, const void* sData,
+                          uint32_t nDataLength, int32_t nFlags, char* pResponse, uint32_t nResponseSize,
+                          CKivServerPostTracker** ppTracker, int32_t nTimeOut, int32_t nTries, int32_t nInterval,
+                          const char* pszText) {
+  if (pService == nullptr || !pService->m_bInitialized || sURLSuffix == nullptr || *sURLSuffix == '\0' ||
+      sFileName == nullptr || *sFileName == '\0' || sData == nullptr || *static_cast<const char*>(sData) == '\0' ||
+      nDataLength == 0 || nTimeOut < 1 || nTries < 1 || nInterval < 1)
+    return false;
+  // The body is given by its length only: it carries e-mail addresses, keys and ids.
+  CKivLog::PrintfChecked(pService->m_pLog, "CKivServerPost::Post sURLSuffix=%s sFileName=%s, sData=%u bytes flags=%i\n",
+                         sURLSuffix, sFileName, nDataLength, nFlags);
+  if (nTries > kKivServerPostMaxTries) {
+    CKivLog::PrintfChecked(pService->m_pLog, "CKivServerPost::Post : %i tries refused (at most %i)\n", nTries,
+                           kKivServerPostMaxTries);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  CKivServerPostTracker* pTracker = static_cast<CKivServerPostTracker*>(pService->m_Free.m_pFirst);
+  if (pTracker != nullptr)
+    Unlink(pService->m_Free, pTracker);
+  else
+    pTracker = new (std::nothrow) CKivServerPostTracker();
+  if (pTracker == nullptr)
+    return false;
+  if (!pService->BuildTracker(pTracker, sURLSuffix, sFileName, sData, nDataLength, nFlags)) {
+    delete pTracker;
+    return false;
+  }
+  if (static_cast<int32_t>(pTracker->m_aryPosts.size()) != nTries) {
+    pTracker->m_aryPosts.clear();
+    pTracker->m_aryBuffers.clear();
+    for (int32_t i = 0; i < nTries; ++i)
+      pTracker->m_aryPosts.push_back(std::make_unique<CKivHTTPPost>());
+    pTracker->m_aryBuffers.resize(static_cast<size_t>(nTries));
+  }
+  pTracker->m_sText = pszText != nullptr ? pszText : "";
+  pTracker->m_pResponse = pResponse;
+  pTracker->m_nResponseSize = pResponse != nullptr ? nResponseSize : 0;
+  pTracker->m_nTimeOut = nTimeOut;
+  pTracker->m_nTries = nTries;
+  pTracker->m_nInterval = nInterval;
+  pTracker->m_nFlags = nFlags;
+  pTracker->m_bHeld = false;
+  pTracker->m_bCancel = false;
+  pTracker->m_bReplyFailed = false;
+  pTracker->m_bReplyCut = false;
+  pTracker->m_nState = kKivTrackerRunning;
+  pTracker->m_nTriesStarted = 0;
+  pTracker->m_bHasCurrentHost = pTracker->m_bHasPreviousHost = false;
+  pTracker->m_nBytesRead = 0;
+  const int64_t nNow = NowSeconds();
+  pTracker->m_nStartTime = nNow;
+  pTracker->m_nNextTryTime = nNow;
+  pTracker->m_nDeadline = nNow + nTimeOut;
+  AddHead(pService->m_Active, pTracker);
+  if (ppTracker != nullptr) {
+    pTracker->m_bHeld = true;
+    *ppTracker = pTracker;
+  }
+  // The worker starts the first try at once instead of at the end of its pause.
+  if (pService->m_pWorker)
+    pService->m_pClient->Wakeup();
+  return true;
+}
+
+bool CKivServerPost::PostString(CKivServerPost* pService, const char* sURLSuffix, const char* sFileName, int32_t nFlags,
+                                char* pResponse, uint32_t nResponseSize, CKivServerPostTracker** ppTracker,
+                                int32_t nTimeOut, int32_t nTries, int32_t nInterval, const char* pszText) {
+  if (pszText == nullptr || *pszText == '\0')
+    return false;
+  std::unique_ptr<char[]> pEscaped;
+  const char* pszBody = pszText;
+  if (nFlags & kKivPostEscapeOctal) {
+    pEscaped = EscapeOctalCopy(pszText);
+    if (pEscaped == nullptr)
+      return false;
+    pszBody = pEscaped.get();
+  }
+  const size_t nLength = std::strlen(pszBody) + 1;
+  if (nLength > UINT32_MAX)
+    return false;
+  return Post(pService, sURLSuffix, sFileName, pszBody, static_cast<uint32_t>(nLength), nFlags, pResponse,
+              nResponseSize, ppTracker, nTimeOut, nTries, nInterval, pszText);
+}
+
+int32_t CKivServerPost::GetTrackerState(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return 0;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  return pTracker->m_nState;
+}
+
+uint32_t CKivServerPost::GetTrackerBytesRead(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return 0;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  return pTracker->m_nBytesRead;
+}
+
+uint32_t CKivServerPost::GetTrackerProgress(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return 0;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  uint32_t nMost = 0;
+  for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
+    const CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
+    const int32_t nStatus = post.GetStatus();
+    if (KivHTTPStatusClass(nStatus) == 1 || nStatus == kKivHTTPDone)
+      nMost = std::max(nMost, post.GetBytesRead());
+  }
+  return nMost;
+}
+
+bool CKivServerPost::IsTrackerReplyCut(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return false;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  return pTracker->m_bReplyCut;
+}
+
+bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return false;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  pTracker->m_bHeld = false;
+  return true;
+}
+
+void CKivServerPost::CancelAll(CKivServerPost* pService) {
+  if (pService == nullptr || !pService->m_bInitialized)
+    return;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  for (CKivBaseListElem* p = pService->m_Active.m_pFirst; p != nullptr; p = p->m_pNext)
+    static_cast<CKivServerPostTracker*>(p)->m_bCancel = true;
+  if (pService->m_pWorker)
+    pService->m_pClient->Wakeup();
+}
+
+int32_t CKivServerPost::CountActiveTrackers() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return CountList(m_Active);
+}
+
+int32_t CKivServerPost::CountFreeTrackers() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return CountList(m_Free);
+}
+
+int32_t CKivServerPost::CountURLItems() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return CountList(m_URLItems);
+}
+
+void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
+  for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
+    CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
+    const int32_t nStatus = post.GetStatus();
+    if (nStatus == kKivHTTPDone) {
+      const std::vector<char>& buffer = pTracker->m_aryBuffers[static_cast<size_t>(i)];
+      const KivReplyCheck eCheck = KivCheckServerReply(pTracker->m_nFlags, buffer.data(), post.GetBytesRead(),
+                                                       pTracker->m_pResponse, pTracker->m_nResponseSize);
+      if (eCheck != KivReplyCheck::Accepted) {
+        if (eCheck == KivReplyCheck::CheckFailed) {
+          CKivLog::PrintfChecked(m_pLog,
+                                 "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
+                                 "flags=%i post=%p\n",
+                                 post.GetHost(), buffer.data(), pTracker->m_nFlags, static_cast<void*>(&post));
+        } else {
+          CKivLog::PrintfChecked(m_pLog,
+                                 "CKivServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
+                                 post.GetHost(), pTracker->m_nFlags, static_cast<void*>(&post));
+        }
+        pTracker->m_bReplyFailed = true;
+        pTracker->m_pURLMgr->OnFailure(post.GetHost());
+        post.Term();
+        continue;
+      }
+      pTracker->m_nState = kKivTrackerSucceeded;
+      pTracker->m_nBytesRead = post.GetBytesRead();
+      pTracker->m_bReplyCut = post.IsCut();
+      pTracker->m_pURLMgr->OnSuccess(post.GetHost());
+      pTracker->TermPosts();
+      return;
+    }
+    if (KivHTTPStatusClass(nStatus) == 2) {
+      pTracker->m_pURLMgr->OnFailure(post.GetHost());  // nothing once the post has no host
+      post.Term();
+    }
+  }
+}
+
+void CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
+  const size_t i = static_cast<size_t>(pTracker->m_nTriesStarted);
+  ++pTracker->m_nTriesStarted;
+  pTracker->m_nNextTryTime += pTracker->m_nInterval;
+  const char* pszHost =
+      pTracker->m_pURLMgr->GetHost(pTracker->m_bHasCurrentHost ? pTracker->m_sCurrentHost.c_str() : nullptr,
+                                   pTracker->m_bHasPreviousHost ? pTracker->m_sPreviousHost.c_str() : nullptr);
+  if (pszHost == nullptr)
+    return;
+  uint64_t nSize = (pTracker->m_nFlags & kKivPostPlainReply)
+                       ? pTracker->m_nResponseSize
+                       : 2 * static_cast<uint64_t>(pTracker->m_nResponseSize) + kWrappedReplyMargin;
+  if (nSize < kSmallestTryBuffer)
+    nSize = kSmallTryBuffer;
+  if (nSize > UINT32_MAX)
+    return;
+  std::vector<char>& buffer = pTracker->m_aryBuffers[i];
+  try {
+    buffer.assign(static_cast<size_t>(nSize), '\0');
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  CKivHTTPPost& post = *pTracker->m_aryPosts[i];
+  post.Term();
+  post.SetLog(m_pLog);
+  post.SetClient(m_pClient.get());
+  if (post.Init(pszHost, pTracker->m_sPath.c_str(), pTracker->m_nTimeOut + 1) != kKivHTTPReady)
+    return;  // the next step finds the post not initialised and counts the try as failed
+  pTracker->m_sPreviousHost = pTracker->m_sCurrentHost;
+  pTracker->m_bHasPreviousHost = pTracker->m_bHasCurrentHost;
+  pTracker->m_sCurrentHost = post.GetHost();
+  pTracker->m_bHasCurrentHost = true;
+  post.Post(pTracker->m_Body.data(), static_cast<uint32_t>(pTracker->m_Body.size()), buffer.data(),
+            static_cast<uint32_t>(nSize));
+}
+
+void CKivServerPost::DoUpdateThread() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (!m_bInitialized)
+    return;
+  const int64_t nNow = NowSeconds();
+  const bool bQuit = m_bQuit.load();
+
+  for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext) {
+    auto* pTracker = static_cast<CKivServerPostTracker*>(p);
+    for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
+      CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
+      if (post.IsInitialized())
+        post.Update();
+    }
+  }
+
+  for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext) {
+    auto* pTracker = static_cast<CKivServerPostTracker*>(p);
+    if (pTracker->m_nState == kKivTrackerRunning && !bQuit && !pTracker->m_bCancel)
+      CheckReplies(pTracker);
+    if (pTracker->m_nState == kKivTrackerRunning && pTracker->m_nTriesStarted >= pTracker->m_nTries &&
+        !pTracker->AnyPostAlive()) {
+      pTracker->m_nState = pTracker->m_bReplyFailed            ? kKivTrackerBadReply
+                           : nNow > pTracker->m_nStartTime + 1 ? kKivTrackerFailed
+                                                               : kKivTrackerFailedAtOnce;
+      pTracker->TermPosts();
+    }
+    if (pTracker->m_nState == kKivTrackerRunning && (bQuit || pTracker->m_bCancel || nNow > pTracker->m_nDeadline)) {
+      pTracker->TermPosts();
+      pTracker->m_nState = kKivTrackerStopped;
+    }
+    if (!pTracker->AnyPostAlive())
+      pTracker->m_nNextTryTime = nNow;
+    if (pTracker->m_nState == kKivTrackerRunning && nNow >= pTracker->m_nNextTryTime &&
+        pTracker->m_nTriesStarted < pTracker->m_nTries)
+      StartTry(pTracker, nNow);
+  }
+
+  CKivBaseListElem* p = m_Active.m_pFirst;
+  while (p != nullptr) {
+    CKivBaseListElem* pNext = p->m_pNext;
+    auto* pTracker = static_cast<CKivServerPostTracker*>(p);
+    if (pTracker->m_nState != kKivTrackerRunning && pTracker->m_nState != kKivTrackerFree && !pTracker->m_bHeld) {
+      Unlink(m_Active, pTracker);
+      AddHead(m_Free, pTracker);
+      pTracker->FreeCopies();
+      pTracker->m_nState = kKivTrackerFree;
+    }
+    p = pNext;
+  }
+}

@@ -1,0 +1,157 @@
+// The queue of server requests: each request runs as tries over rotating hosts on the service's worker.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivObject.h"
+#include "online/KivHTTPPost.h"
+#include "online/KivNetURLMgr.h"
+
+class CKivLog;
+
+// Request flags.
+inline constexpr int32_t kKivPostFixedHost = 0x01;    // the host argument is the host itself
+inline constexpr int32_t kKivPostRawBody = 0x02;      // the body goes out unchanged
+inline constexpr int32_t kKivPostPlainReply = 0x04;   // the reply is not decoded
+inline constexpr int32_t kKivPostAnyReply = 0x08;     // with 0x04: no reply check
+inline constexpr int32_t kKivPostSimpbin = 0x10;      // without 0x02: the simpbin form both ways
+inline constexpr int32_t kKivPostEscapeOctal = 0x20;  // PostString: the text is escaped first
+
+// Tracker states: 2 succeeded, 3 and above failed, below 3 not finished.
+inline constexpr int32_t kKivTrackerFree = 0;
+inline constexpr int32_t kKivTrackerRunning = 1;
+inline constexpr int32_t kKivTrackerSucceeded = 2;
+inline constexpr int32_t kKivTrackerStopped = 3;
+inline constexpr int32_t kKivTrackerBadReply = 4;
+inline constexpr int32_t kKivTrackerFailed = 5;
+inline constexpr int32_t kKivTrackerFailedAtOnce = 6;
+
+// The worker's pause between steps; data arriving or a stop request ends it early.
+inline constexpr uint32_t kKivServerPostStepMs = 50;
+// More tries than this are refused: each try holds a post and a reply buffer.
+inline constexpr int32_t kKivServerPostMaxTries = 64;
+
+// What the reply check made of a finished try.
+enum class KivReplyCheck {
+  Accepted,      // the caller's buffer holds the reply (plain copy or decoded)
+  CheckFailed,   // neither a plain nor a wrapped reply
+  DecodeFailed,  // a wrapped reply that did not decode
+};
+
+// Checks a finished try's reply (pReply holds nReplyLength bytes and a zero) and gives it to the caller's
+// buffer (may be null). Touches nothing outside the two buffers.
+KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
+                                  uint32_t nCallerSize);
+
+class CKivServerPostTracker : public CKivBaseListElem {
+public:
+  CKivServerPostTracker() = default;
+  ~CKivServerPostTracker() override;
+
+private:
+  friend class CKivServerPost;
+
+  void FreeCopies();
+  void TermPosts();
+  bool AnyPostAlive() const;
+
+  std::string m_sPath;
+  std::vector<uint8_t> m_Body;
+  char* m_pResponse = nullptr;
+  uint32_t m_nResponseSize = 0;
+  int32_t m_nTimeOut = 0;
+  int32_t m_nTries = 0;
+  int32_t m_nInterval = 0;
+  int32_t m_nFlags = 0;
+  std::string m_sText;
+  bool m_bHeld = false;
+  bool m_bCancel = false;
+  bool m_bReplyFailed = false;
+  bool m_bReplyCut = false;
+  CKivNetURLMgr* m_pURLMgr = nullptr;
+  int32_t m_nState = kKivTrackerFree;
+  int64_t m_nStartTime = 0;
+  int64_t m_nNextTryTime = 0;
+  int64_t m_nDeadline = 0;
+  int32_t m_nTriesStarted = 0;
+  std::string m_sCurrentHost;
+  std::string m_sPreviousHost;
+  bool m_bHasCurrentHost = false;
+  bool m_bHasPreviousHost = false;
+  std::vector<std::unique_ptr<CKivHTTPPost>> m_aryPosts;
+  std::vector<std::vector<char>> m_aryBuffers;
+  uint32_t m_nBytesRead = 0;
+};
+
+class CKivServerPost {
+public:
+  CKivServerPost();
+  ~CKivServerPost();
+  CKivServerPost(const CKivServerPost&) = delete;
+  CKivServerPost& operator=(const CKivServerPost&) = delete;
+
+  // Starts the service and its worker thread; pszBackend picks the network back end (null: the preferred).
+  bool Init(const char* pszBackend = nullptr);
+  // Starts the service without a thread: the owner calls DoUpdateThread for every step.
+  bool InitManual(const char* pszBackend = nullptr);
+  void Term();
+  // One worker step, under the service lock.
+  void DoUpdateThread();
+
+  void SetLog(CKivLog* pLog) { m_pLog = pLog; }
+  bool IsInitialized() const { return m_bInitialized; }
+
+  static bool Post(CKivServerPost* pService, const char* sURLSuffix, const char* sFileName, const void* sData,
+                   uint32_t nDataLength, int32_t nFlags, char* pResponse, uint32_t nResponseSize,
+                   CKivServerPostTracker** ppTracker, int32_t nTimeOut, int32_t nTries, int32_t nInterval,
+                   const char* pszText);
+  // The body is the zero-terminated text with its zero.
+  static bool PostString(CKivServerPost* pService, const char* sURLSuffix, const char* sFileName, int32_t nFlags,
+                         char* pResponse, uint32_t nResponseSize, CKivServerPostTracker** ppTracker, int32_t nTimeOut,
+                         int32_t nTries, int32_t nInterval, const char* pszText);
+  static int32_t GetTrackerState(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  static uint32_t GetTrackerBytesRead(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  static uint32_t GetTrackerProgress(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  // True when the successful reply was longer than the tracker's buffer and was cut there.
+  static bool IsTrackerReplyCut(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  static bool ReleaseTracker(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  static void CancelAll(CKivServerPost* pService);
+
+  // Counts for tests and the log.
+  int32_t CountActiveTrackers();
+  int32_t CountFreeTrackers();
+  int32_t CountURLItems();
+
+  class CKivNetURLMgrItemBase;
+  class CKivNetURLMgrItem;
+  class CKivNetURLMgrFixedItem;
+
+private:
+  class CWorker;
+  friend class CWorker;
+
+  bool Start(const char* pszBackend, bool bThread);
+  void RunWorker();
+  void StopWorker();
+  CKivNetURLMgr* FindURLMgr(const char* sURLSuffix, bool bFixed);
+  bool BuildTracker(CKivServerPostTracker* pTracker, const char* sURLSuffix, const char* sFileName, const void* sData,
+                    uint32_t nDataLength, int32_t nFlags);
+  void CheckReplies(CKivServerPostTracker* pTracker);
+  void StartTry(CKivServerPostTracker* pTracker, int64_t nNow);
+
+  bool m_bInitialized = false;
+  std::mutex m_Lock;
+  std::unique_ptr<plat::HttpClient> m_pClient;
+  std::unique_ptr<CWorker> m_pWorker;
+  CKivBaseList m_URLItems;
+  CKivBaseList m_Active;
+  CKivBaseList m_Free;
+  std::atomic<bool> m_bQuit{false};
+  std::atomic<bool> m_bThreadFinished{false};
+  CKivLog* m_pLog = nullptr;
+};

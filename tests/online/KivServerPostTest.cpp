@@ -1,0 +1,320 @@
+// The server post service over the loopback server: rotation, tracker states, replies and the worker.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Src/core/KivLog.h"
+#include "online/KivNetURLMgr.h"
+#include "online/KivServerPost.h"
+#include "online/KivServerPostEncoding.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kDomain = "vellacor.test";
+constexpr uint32_t kSeed = 4242;
+
+// The first server a fresh manager takes after SeedRotation(kSeed).
+int FirstServer() {
+  return static_cast<int>(((kSeed * 214013u + 2531011u) >> 16 & 0x7FFF) % 12 + 1);
+}
+
+std::string Host(int nTry, int nServer) {
+  return "try" + std::to_string(nTry) + ".srv" + std::to_string(nServer) + "." + kDomain;
+}
+
+std::string Kivenc1(const std::string& sText) {
+  std::vector<char> wrapped(2 * sText.size() + kKivWrapExtra);
+  EXPECT_TRUE(WrapBodyKivenc1(wrapped.size(), wrapped.data(), sText.c_str()));
+  return wrapped.data();
+}
+
+class KivServerPostTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Server.IsListening());
+    m_Server.RouteAllHosts();
+    CKivNetURLMgr::SeedRotation(kSeed);
+    ASSERT_TRUE(m_Service.InitManual());
+  }
+  void TearDown() override { m_Service.Term(); }
+
+  // Steps the service until the condition holds (or a real-time limit passes); answers whether it held.
+  bool StepUntil(const std::function<bool()>& done, int nLimitMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
+    while (std::chrono::steady_clock::now() < end) {
+      m_Service.DoUpdateThread();
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  int32_t State(CKivServerPostTracker* pTracker) { return CKivServerPost::GetTrackerState(&m_Service, pTracker); }
+  bool StepUntilFinished(CKivServerPostTracker* pTracker) {
+    return StepUntil([&] { return State(pTracker) >= kKivTrackerSucceeded; });
+  }
+  bool PostText(const char* pszHost, const char* pszPath, int32_t nFlags, char* pReply, uint32_t nReplySize,
+                CKivServerPostTracker** ppTracker, int32_t nTimeOut = 180, int32_t nTries = 3) {
+    return CKivServerPost::PostString(&m_Service, pszHost, pszPath, nFlags, pReply, nReplySize, ppTracker, nTimeOut,
+                                      nTries, 10, "action=check&id=1");
+  }
+
+  kivtest::FakeClock m_Clock;
+  kivtest::LoopbackHttpServer m_Server;
+  CKivServerPost m_Service;
+};
+
+TEST_F(KivServerPostTest, RotatesPastARefusedHostAndA500ToADecodedReply) {
+  const int nServer = FirstServer();
+  m_Server.FailHost(Host(1, nServer), kivtest::LoopbackHostFailure::Refused);
+  m_Server.FailHost(Host(2, nServer), kivtest::LoopbackHostFailure::Status500);
+  m_Server.SetReply("/KivSvc/KivSvc", {200, Kivenc1("retval=ok&name=Town") + "\n"});
+  char reply[64];
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(PostText(kDomain, "/KivSvc/KivSvc", 0, reply, sizeof(reply), &pTracker));
+  ASSERT_TRUE(StepUntilFinished(pTracker));
+  EXPECT_EQ(State(pTracker), kKivTrackerSucceeded);
+  EXPECT_STREQ(reply, "retval=ok&name=Town");
+
+  const auto requests = m_Server.GetRequests();
+  ASSERT_EQ(requests.size(), 2u);  // the refused host never got a word through
+  EXPECT_EQ(requests[0].sHost, Host(2, nServer));
+  EXPECT_EQ(requests[1].sHost, Host(3, nServer));
+  // The body went out in the kivenc1 form of the text with its zero dropped.
+  char decoded[64];
+  EXPECT_TRUE(UnwrapReplyKivenc1(sizeof(decoded), requests[1].sBody.c_str(), decoded));
+  EXPECT_STREQ(decoded, "action=check&id=1");
+
+  // The next request of the domain goes straight to the host that worked.
+  CKivServerPostTracker* pNext = nullptr;
+  ASSERT_TRUE(PostText(kDomain, "/KivSvc/KivSvc", 0, reply, sizeof(reply), &pNext));
+  ASSERT_TRUE(StepUntilFinished(pNext));
+  EXPECT_EQ(m_Server.GetRequests().back().sHost, Host(3, nServer));
+  EXPECT_EQ(m_Service.CountURLItems(), 1);  // both trackers shared one rotation
+}
+
+TEST_F(KivServerPostTest, FinalStatesTellHowATrackerFailed) {
+  m_Server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
+  m_Server.SetReply("/junk", {200, "<html>not for us</html>"});
+  m_Server.SetReply("/badwrap", {200, "action=decrypt&type=kivenc1&key=0&data=tototo"});
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  m_Server.SetReply("/never", never);
+  struct Case {
+    const char* pszName;
+    const char* pszHost;
+    const char* pszPath;
+    int32_t nTries;
+    uint32_t nAdvanceBeforeMs;  // fake time passing between queuing and the first step
+    uint32_t nAdvanceAfterMs;   // fake time passing once the first try runs
+    bool bCancel;
+    int32_t nState;
+  } const cases[] = {
+      {"refused at once", "refused.vellacor.test", "/", 1, 0, 0, false, kKivTrackerFailedAtOnce},
+      {"under .invalid", "api.vellacor.invalid", "/", 3, 0, 0, false, kKivTrackerFailedAtOnce},
+      {"refused after two seconds", "refused.vellacor.test", "/", 1, 2000, 0, false, kKivTrackerFailed},
+      {"reply fails the check", "ok.vellacor.test", "/junk", 2, 0, 0, false, kKivTrackerBadReply},
+      {"wrapped reply does not decode", "ok.vellacor.test", "/badwrap", 1, 0, 0, false, kKivTrackerBadReply},
+      {"deadline passed", "ok.vellacor.test", "/never", 1, 0, 31000, false, kKivTrackerStopped},
+      {"cancelled", "ok.vellacor.test", "/never", 1, 0, 0, true, kKivTrackerStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    char reply[64] = {};
+    CKivServerPostTracker* pTracker = nullptr;
+    ASSERT_TRUE(PostText(c.pszHost, c.pszPath, kKivPostFixedHost, reply, sizeof(reply), &pTracker, 30, c.nTries));
+    m_Clock.Advance(c.nAdvanceBeforeMs);
+    m_Service.DoUpdateThread();
+    m_Service.DoUpdateThread();
+    m_Clock.Advance(c.nAdvanceAfterMs);
+    if (c.bCancel)
+      CKivServerPost::CancelAll(&m_Service);
+    ASSERT_TRUE(StepUntilFinished(pTracker));
+    EXPECT_EQ(State(pTracker), c.nState);
+    CKivServerPost::ReleaseTracker(&m_Service, pTracker);
+  }
+}
+
+TEST_F(KivServerPostTest, PlainRepliesAreCheckedCopiedAndAlwaysTerminated) {
+  m_Server.SetReply("/ok", {200, "OK"});
+  m_Server.SetReply("/long", {200, "ok" + std::string(100, 'x')});
+  m_Server.SetReply("/empty", {200, ""});
+  struct Case {
+    const char* pszPath;
+    int32_t nFlags;
+    int32_t nState;
+    std::string sReply;
+  } const cases[] = {
+      {"/ok", 0, kKivTrackerSucceeded, "OK"},  // accepted as plain where a wrapped reply is expected
+      {"/long", 0, kKivTrackerSucceeded, "ok" + std::string(13, 'x')},
+      {"/long", 15, kKivTrackerSucceeded, "ok" + std::string(13, 'x')},
+      {"/empty", 15, kKivTrackerSucceeded, ""},  // 0x04 with 0x08 takes even an empty reply
+      {"/empty", 0, kKivTrackerBadReply, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszPath) + " flags " + std::to_string(c.nFlags));
+    char reply[17];
+    std::memset(reply, '#', sizeof(reply));
+    CKivServerPostTracker* pTracker = nullptr;
+    ASSERT_TRUE(PostText("ok.vellacor.test", c.pszPath, c.nFlags | kKivPostFixedHost, reply, 16, &pTracker, 30, 1));
+    ASSERT_TRUE(StepUntilFinished(pTracker));
+    EXPECT_EQ(State(pTracker), c.nState);
+    if (c.nState == kKivTrackerSucceeded) {
+      EXPECT_EQ(std::string(reply), c.sReply);
+    }
+    EXPECT_EQ(reply[16], '#');  // nothing past the caller's size
+    CKivServerPost::ReleaseTracker(&m_Service, pTracker);
+  }
+}
+
+TEST_F(KivServerPostTest, TrackersAreRecycledOnlyOnceFinishedAndNotHeld) {
+  m_Server.SetReply("/ok", {200, "ok"});
+  // Not taken: recycled by the step in which it finishes.
+  ASSERT_TRUE(PostText("ok.vellacor.test", "/ok", 15, nullptr, 0, nullptr, 30, 1));
+  EXPECT_TRUE(StepUntil([&] { return m_Service.CountFreeTrackers() == 1; }));
+  EXPECT_EQ(m_Service.CountActiveTrackers(), 0);
+
+  // Held: stays succeeded until released, then the free one is reused.
+  char reply[16];
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(PostText("ok.vellacor.test", "/ok", 15, reply, sizeof(reply), &pTracker, 30, 1));
+  EXPECT_EQ(m_Service.CountFreeTrackers(), 0);
+  ASSERT_TRUE(StepUntilFinished(pTracker));
+  for (int i = 0; i < 3; ++i)
+    m_Service.DoUpdateThread();
+  EXPECT_EQ(State(pTracker), kKivTrackerSucceeded);
+  EXPECT_EQ(CKivServerPost::GetTrackerBytesRead(&m_Service, pTracker), 2u);
+  EXPECT_TRUE(CKivServerPost::ReleaseTracker(&m_Service, pTracker));
+  m_Service.DoUpdateThread();
+  EXPECT_EQ(m_Service.CountActiveTrackers(), 0);
+  EXPECT_EQ(m_Service.CountFreeTrackers(), 1);
+
+  // A fixed item and a rotating item for the same text are different items.
+  EXPECT_EQ(m_Service.CountURLItems(), 1);
+  ASSERT_TRUE(PostText("ok.vellacor.test", "/ok", 0, nullptr, 0, nullptr, 30, 1));
+  EXPECT_EQ(m_Service.CountURLItems(), 2);
+}
+
+TEST_F(KivServerPostTest, PostRefusesBadArguments) {
+  char reply[16];
+  const char zeroFirst[] = "\0abc";
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", zeroFirst, 4, 0, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", zeroFirst, 4, 15, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", "a", 0, 15, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, "", "/", "a", 1, 15, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "", "a", 1, 15, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", "a", 1, 15, reply, 16, nullptr, 0, 1, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", "a", 1, 15, reply, 16, nullptr, 30, 0, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", "a", 1, 15, reply, 16, nullptr, 30, 1, 0, nullptr));
+  EXPECT_FALSE(CKivServerPost::Post(&m_Service, kDomain, "/", "a", 1, 15, reply, 16, nullptr, 30, 1000000, 1, nullptr));
+  EXPECT_FALSE(CKivServerPost::PostString(&m_Service, kDomain, "/", 15, reply, 16, nullptr, 30, 1, 1, ""));
+  CKivServerPost stopped;
+  EXPECT_FALSE(CKivServerPost::Post(&stopped, kDomain, "/", "a", 1, 15, reply, 16, nullptr, 30, 1, 1, nullptr));
+  EXPECT_EQ(m_Service.CountActiveTrackers(), 0);
+}
+
+TEST_F(KivServerPostTest, RawAndEscapedBodiesGoOutAsGiven) {
+  m_Server.SetReply("/raw", {200, "ok"});
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(CKivServerPost::PostString(&m_Service, "ok.vellacor.test", "/raw", 15 | kKivPostEscapeOctal, nullptr, 0,
+                                         &pTracker, 30, 1, 1, "a=b&c"));
+  ASSERT_TRUE(StepUntilFinished(pTracker));
+  // The raw body carries the text's terminating zero.
+  EXPECT_EQ(m_Server.GetRequests().at(0).sBody, std::string("a\\075b\\046c", 12));
+}
+
+TEST(KivServerPostLogTest, PostLineGivesTheBodyLengthNotItsText) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  ASSERT_TRUE(log.Open(dir.Path("net.log").c_str()));
+  CKivServerPost service;
+  service.SetLog(&log);
+  ASSERT_TRUE(service.InitManual("null"));
+  ASSERT_TRUE(CKivServerPost::PostString(&service, "pay.vellacor.invalid", "/p", 15, nullptr, 0, nullptr, 30, 1, 1,
+                                         "email=someone@example.com&key=SECRET"));
+  service.DoUpdateThread();
+  service.DoUpdateThread();
+  service.Term();
+  log.Close();
+  const std::string sLog = dir.ReadFile("net.log");
+  EXPECT_NE(sLog.find("CKivServerPost::Post sURLSuffix=pay.vellacor.invalid sFileName=/p, sData=37 bytes flags=15"),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(sLog.find("SECRET"), std::string::npos);
+  EXPECT_EQ(sLog.find("someone@"), std::string::npos);
+  EXPECT_NE(sLog.find("CKivServerPost::Term end"), std::string::npos);
+}
+
+// The worker thread: offline requests end at once, and Term never waits on the network.
+TEST(KivServerPostWorkerTest, OfflineTrackersFailAtOnceAndTermReturnsPromptly) {
+  kivtest::LoopbackHttpServer server;
+  server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
+  server.RouteHost("slow.vellacor.test");
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  server.SetReply("/never", never);
+  for (const char* pszBackend : {"curl", "null"}) {
+    SCOPED_TRACE(pszBackend);
+    CKivServerPost service;
+    ASSERT_TRUE(service.Init(pszBackend));
+    struct Request {
+      const char* pszHost;
+      int32_t nFlags;
+    } const requests[] = {{"refused.vellacor.test", 15}, {"vellacor.invalid", 0}};
+    std::vector<CKivServerPostTracker*> trackers;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Request& r : requests) {
+      CKivServerPostTracker* pTracker = nullptr;
+      ASSERT_TRUE(
+          CKivServerPost::PostString(&service, r.pszHost, "/x", r.nFlags, nullptr, 0, &pTracker, 180, 3, 10, "a=1"));
+      trackers.push_back(pTracker);
+    }
+    for (CKivServerPostTracker* pTracker : trackers) {
+      while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerFailedAtOnce);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    CKivServerPostTracker* pSlow = nullptr;
+    ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/never", 15, nullptr, 0, &pSlow, 180, 3, 10,
+                                           "a=1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto termStart = std::chrono::steady_clock::now();
+    service.Term();
+    EXPECT_LT(std::chrono::steady_clock::now() - termStart, std::chrono::milliseconds(500));
+  }
+}
+
+TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteAllHosts();
+  server.SetReply("/svc", {200, "retval=ok&n=7"});
+  CKivServerPost service;
+  ASSERT_TRUE(service.Init());
+  char reply[32];
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(
+      CKivServerPost::PostString(&service, kDomain, "/svc", 0, reply, sizeof(reply), &pTracker, 30, 3, 10, "q=1"));
+  const auto start = std::chrono::steady_clock::now();
+  while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerSucceeded);
+  EXPECT_STREQ(reply, "retval=ok&n=7");
+  CKivServerPost::ReleaseTracker(&service, pTracker);
+  service.Term();
+}
+
+}  // namespace
