@@ -45,6 +45,9 @@ enum : int {
   kWordHouseCount
 };
 static_assert(kWordHouseCount <= kLogicWorkValuesA);
+// The value-to-earnings flight: its creator sets the game times it fades in and takes off.
+inline constexpr int kWordEarningsStart = kWordHouseTime1;
+inline constexpr int kWordEarningsFlight = kWordHouseTime2;
 
 // Shared fades. A fade-in takes the sprite from alpha 255 to 0 (translucent while it runs) and ends shown in
 // state 15; a fade-out takes it from 0 to 255 and ends concealed in the given waiting state (5 or 15).
@@ -73,12 +76,37 @@ bool IsHouseBadgeShowing(const PlotRecord* pPlot, HouseBadge badge);
 // The y of a badge standing above the badges of the mask.
 int32_t GetHouseBadgeY(const PlotRecord* pPlot, uint32_t uBelowMask);
 
+// The sprite behind a logic's object, or null when it is not a sprite.
+class CSprite;
+CSprite* AsHouseSprite(CDynamic* pObject);
+// The live sprite with the serial (one marked dead counts as gone), or null.
+CSprite* FindHouseSprite(uint32_t uSerial);
+// True when the plot shows a job of the type (a shown job, never a background one).
+bool IsPlotShowingJob(const PlotRecord* pPlot, int32_t nJobType);
+
+// A frame argument: the set's first frame when the set changes, else the frame as it is (for a badge of one
+// picture, or one whose animation sets the frame).
+inline constexpr int32_t kHouseFrameFirst = -1;
+
+// A badge: with an image set name it shows that set at the frame at (x, y), fading in when it appears; with
+// none it fades out and waits concealed; bConcealNow conceals it at once (no fade). Answers 1.
+int32_t RunHouseBadge(CDynamic* pObject, const char* pszImageSet, int32_t nFrame, int32_t x, int32_t y,
+                      bool bConcealNow = false, uint32_t uFadeInMs = kBadgeFadeInMs,
+                      uint32_t uFadeOutMs = kBadgeFadeOutMs);
+
+// The job pictures: frame first + the progress of 0..95 % spread over first..last (the last from 95 % on).
+int32_t GetJobPictureFrame(const CImageSet* pSet, int32_t nProgress);
+// The shared pattern: concealed while the plot shows no job of the type; when one shows, the model's image
+// of the kind (the model being built or planted for the construct and reforest kinds) at the job's frame.
+int32_t RunHouseJobPicture(CDynamic* pObject, int32_t nJobType, int32_t nImageKind);
+
 // Shared helpers.
 // Loads the model's image set of the kind and shows its first frame; for the construct and reforest pictures
 // the model is the one being built or planted.
 bool SetHouseSpriteImage(PlotRecord* pPlot, CDynamic* pObject, int32_t nImageKind);
 int32_t GetJobMeterOffset(const PlotRecord* pPlot);
 bool SetPlotStateIcon(const PlotRecord* pPlot, CDynamic* pObject);
+// Plays the state's appear cue; false for a state without one and during the level's first second.
 bool PlayPlotStateAppearSound(int32_t nPlotState);
 // "GAME_NUMBERS_BLUE" (0), "GAME_NUMBERS_RED" (1), "GAME_NUMBERS_GOLD" (2); null for any other colour.
 CImageSet* GetPriceDigitImages(int32_t nColour);
