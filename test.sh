@@ -25,6 +25,24 @@ failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 if [ -z "$summary" ]; then total=0; failed=1; fi
 passed=$((total - failed))
 
+echo "== threads (tsan: the network and online tests only)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+set +e
+ctest --preset tsan -j "$jobs" 2>&1 | tee "$log_dir/ctest-tsan.log"
+tsan_status=${PIPESTATUS[0]}
+set -e
+tsan_summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log_dir/ctest-tsan.log" | tail -1 || true)
+if [ -n "$tsan_summary" ]; then
+  tsan_total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$tsan_summary")
+  tsan_failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$tsan_summary")
+else
+  tsan_total=0; tsan_failed=1
+fi
+passed=$((passed + tsan_total - tsan_failed))
+failed=$((failed + tsan_failed))
+if [ "$tsan_status" -ne 0 ]; then ctest_status=$tsan_status; fi
+
 fuzz_failed=0
 fuzz_total=0
 if [ "$ctest_status" -eq 0 ]; then
