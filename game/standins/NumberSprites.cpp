@@ -3,12 +3,14 @@
 
 std::vector<std::string> g_NumberSpriteCalls;
 
-CDynamic* CreateSpriteNum(int32_t nKind, int64_t nValue, const char* pszDigitImages, int32_t, int32_t, int32_t,
-                          int32_t, int32_t, uint32_t) {
+CDynamic* CreateSpriteNum(int32_t nKind, int64_t nValue, const char* pszDigitImages, int32_t, int32_t, int32_t, int32_t,
+                          int32_t, uint32_t) {
   g_NumberSpriteCalls.push_back("CreateSpriteNum " + std::to_string(nKind) + " " + std::to_string(nValue) + " " +
                                 (pszDigitImages != nullptr ? pszDigitImages : ""));
   return nullptr;
 }
+
+void SetSpriteNumPrefixFrame(CDynamic*, int32_t) {}
 
 void CDisplayGroup::AddSpriteNum(CDynamic* pNumber, int32_t, int32_t, bool) {
   if (pNumber != nullptr)

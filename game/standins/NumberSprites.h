@@ -9,8 +9,11 @@
 class CDynamic;
 
 // A number drawn with digit images; null here (no digits).
-CDynamic* CreateSpriteNum(int32_t nKind, int64_t nValue, const char* pszDigitImages, int32_t x, int32_t y,
-                          int32_t z, int32_t nWidth, int32_t nSpacing, uint32_t uFlags);
+CDynamic* CreateSpriteNum(int32_t nKind, int64_t nValue, const char* pszDigitImages, int32_t x, int32_t y, int32_t z,
+                          int32_t nWidth, int32_t nSpacing, uint32_t uFlags);
+
+// The frame drawn for the prefix symbol 'P' (flag 0x80) in place of the digit set's own.
+void SetSpriteNumPrefixFrame(CDynamic* pNumber, int32_t nFrame);
 
 // Display items placed together.
 class CDisplayGroup {

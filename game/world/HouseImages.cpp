@@ -1,44 +1,127 @@
-// The house images and their theme.
+// The house images and their theme: names built from the model and kind, loaded from the archive on first use.
 #include "game/world/HouseImages.h"
 
-#include "game/world/PlotAnis.h"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include <strings.h>
+
+#include "Src/core/KivLog.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "game/world/HouseData.h"
 
 CHouseImageMgr g_HouseImageMgr;
 
+namespace {
+
+constexpr int32_t kMaxThemeChars = kHouseImageThemeSize - 1;
+// Kinds 15 and 16 (the plants' on and off pictures) do not depend on the theme and stay loaded.
+constexpr int32_t kLastThemedKind = kHouseImageButton;
+
+struct HouseImageKindName {
+  const char* pszSuffix;
+  bool bThemed;  // false: the "COMMON" folder
+};
+
+constexpr HouseImageKindName kKindNames[kHouseImageKinds] = {
+    {"_DISPLAY", true},  {"_CONSTRUCT", true},  {"_DAMAGE", true},   {"_LANDSCAPE", true}, {"_LANDSCAPEGLOW", true},
+    {"_ANI", false},     {"_RESTORE", true},    {"_HOVER", false},   {"_SELECTED", false}, {"_DEMOLISH", false},
+    {"_PAINT", false},   {"_PAINTGLOW", false}, {"_UPGRADE", false}, {"_PICTURES", false}, {"_BUTTON", false},
+    {"_POWERON", false}, {"_POWEROFF", false},
+};
+
+bool IsImageKind(int32_t nKind) {
+  return nKind >= 0 && nKind < kHouseImageKinds;
+}
+
+CImageMgr* SceneImages() {
+  return g_Wap.m_pImageMgr;
+}
+
+}  // namespace
+
 bool CHouseImageMgr::SetHouseImageTheme(const char* pszName) {
-  g_WorldStandinCalls.push_back(std::string("SetHouseImageTheme ") + (pszName != nullptr ? pszName : ""));
-  return pszName != nullptr;
+  if (pszName == nullptr || pszName[0] == '\0')
+    return false;
+  char szTheme[kHouseImageThemeSize] = {};
+  std::strncpy(szTheme, pszName, kMaxThemeChars);
+  for (char* p = szTheme; *p != '\0'; ++p)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  if (strcasecmp(szTheme, m_szTheme) == 0)
+    return true;
+  // The old theme's names are needed to find what to unload.
+  UnloadAllHouseImages();
+  std::memcpy(m_szTheme, szTheme, sizeof(m_szTheme));
+  return true;
 }
 
 const uint8_t* CHouseImageMgr::LoadHouseImageData(const uint8_t* p, const uint8_t* pEnd) {
-  (void)pEnd;
-  return p;
+  if (p == nullptr || pEnd == nullptr || pEnd < p || pEnd - p < kHouseImageBlockSize) {
+    g_Log.Printf("LoadHouseImageData() - the theme block is missing or short\n");
+    return nullptr;
+  }
+  // A saved name need not carry its terminator.
+  char szTheme[kHouseImageThemeSize];
+  std::memcpy(szTheme, p, sizeof(szTheme));
+  szTheme[kMaxThemeChars] = '\0';
+  SetHouseImageTheme(szTheme);
+  return p + kHouseImageBlockSize;
 }
 
 uint8_t* CHouseImageMgr::SaveHouseImageData(uint8_t* p, const uint8_t* pEnd) const {
-  (void)pEnd;
-  return p;
+  if (p == nullptr || pEnd == nullptr || pEnd < p || pEnd - p < kHouseImageBlockSize)
+    return nullptr;
+  std::memcpy(p, m_szTheme, kHouseImageBlockSize);
+  return p + kHouseImageBlockSize;
 }
 
 const char* CHouseImageMgr::GetHouseImageName(int32_t nKind, int32_t nModel) {
-  (void)nKind;
-  (void)nModel;
-  return nullptr;
+  if (m_szTheme[0] == '\0' || !IsImageKind(nKind))
+    return nullptr;
+  const HouseImageKindName& kind = kKindNames[nKind];
+  std::snprintf(m_szName, sizeof(m_szName), "HOUSES_HOUSE%03i_%s%s", RemapModelID(nModel),
+                kind.bThemed ? m_szTheme : "COMMON", kind.pszSuffix);
+  return m_szName;
 }
 
 const char* CHouseImageMgr::GetHouseImageSuffix(int32_t nKind) {
-  (void)nKind;
-  return "_DISPLAY";
+  return IsImageKind(nKind) ? kKindNames[nKind].pszSuffix : kKindNames[kHouseImageDisplay].pszSuffix;
 }
 
 bool CHouseImageMgr::LoadHouseImage(int32_t nModel, int32_t nKind) {
-  g_WorldStandinCalls.push_back("LoadHouseImage " + std::to_string(nKind) + " " + std::to_string(nModel));
-  return false;
+  if (m_szTheme[0] == '\0' || !IsModelDefined(nModel))
+    return false;
+  const char* pszName = GetHouseImageName(nKind, nModel);
+  CImageMgr* pImages = SceneImages();
+  if (pszName == nullptr || pImages == nullptr)
+    return false;
+  if (pImages->FindImageSet(pszName) != nullptr)
+    return true;
+  CKivRezDir* pRoot = g_RezMgr.GetRootDir();
+  CKivRezDir* pDir = pRoot != nullptr ? pRoot->FindDir(pszName) : nullptr;
+  if (pDir == nullptr)
+    return false;
+  return pImages->AddImagesFromRezDir(pDir, pszName) > 0;
 }
 
-void CHouseImageMgr::UnloadAllHouseImages() {}
+void CHouseImageMgr::UnloadAllHouseImages() {
+  CImageMgr* pImages = SceneImages();
+  if (m_szTheme[0] == '\0' || pImages == nullptr)
+    return;
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if (!IsModelDefined(nModel))
+      continue;
+    for (int32_t nKind = 0; nKind <= kLastThemedKind; ++nKind)
+      pImages->RemoveImageSetByName(GetHouseImageName(nKind, nModel));
+  }
+}
 
 CImageSet* CHouseImageMgr::FindHouseImageSet(int32_t nModel, int32_t nKind) {
-  LoadHouseImage(nModel, nKind);
-  return nullptr;
+  if (!LoadHouseImage(nModel, nKind))
+    return nullptr;
+  return SceneImages()->FindImageSet(GetHouseImageName(nKind, nModel));
 }

@@ -32,17 +32,22 @@ class CImageSet;
 
 class CHouseImageMgr {
 public:
-  // False for no name. Another theme (compared ignoring case) unloads the house images first.
+  // False for no name (null or empty). Another theme (compared ignoring case) unloads the house images of the
+  // current one first; the name is kept upper-cased, at most 49 characters.
   bool SetHouseImageTheme(const char* pszName);
-  // The saved theme name block; the cursor after it, null without a cursor or room.
+  // The saved 50-byte theme block; the cursor after it, null (with a log line on load) without a cursor or
+  // room. A loaded name is applied as SetHouseImageTheme does, cut at 49 characters whether or not it ends.
   const uint8_t* LoadHouseImageData(const uint8_t* p, const uint8_t* pEnd);
   uint8_t* SaveHouseImageData(uint8_t* p, const uint8_t* pEnd) const;
   // The image-set name of a model's image kind; null while there is no theme or for a kind without images.
   // The text is overwritten by the next call.
   const char* GetHouseImageName(int32_t nKind, int32_t nModel);
   static const char* GetHouseImageSuffix(int32_t nKind);
-  // Loads the image set when it is not loaded yet; false when there is none.
+  // Loads the image set when it is not loaded yet; false without a theme, for a model the house table does not
+  // define, or when the archive has no images of that name.
   bool LoadHouseImage(int32_t nModel, int32_t nKind);
+  // Removes the image sets of kinds 0-14 of every defined model in the current theme; the plants' on and off
+  // pictures stay.
   void UnloadAllHouseImages();
   // The loaded image set of a model's image kind (loading it first), or null.
   CImageSet* FindHouseImageSet(int32_t nModel, int32_t nKind);

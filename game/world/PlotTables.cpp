@@ -88,6 +88,7 @@ bool SetUpPlotRecord(PlotRecord* pPlot, int32_t nIndex, int32_t xMap, int32_t yM
                      int32_t nNoSaleTimePercent) {
   if (pPlot == nullptr || nIndex < 0 || xMap <= 0 || yMap <= 0)
     return false;
+  DestroyHouseLogics(&pPlot->Logics);
   ClearPlotRecord(pPlot);
   pPlot->nPlot = nIndex;
   pPlot->xMap = xMap;
@@ -95,7 +96,7 @@ bool SetUpPlotRecord(PlotRecord* pPlot, int32_t nIndex, int32_t xMap, int32_t yM
   pPlot->Prime = nPrime;
   pPlot->Zoned = nZoned;
   pPlot->NoSaleTimePercent = nNoSaleTimePercent;
-  pPlot->Logics = HouseLogicSet{};
+  InitHouseLogicSet(&pPlot->Logics);
   pPlot->Logics.nPlot = nIndex;
   return CreateHouseLogics(&pPlot->Logics);
 }

@@ -180,8 +180,8 @@ TEST_F(MapMgrTest, ClearMapDestroysThePlotsLogicsAndEmptiesEverything) {
   g_MapMgr.m_nJobSerial = 9;
   SelectPlot(&g_Plots[1]);
   ClearMap();
-  EXPECT_TRUE(Contains(g_WorldStandinCalls, "DestroyHouseLogics 0"));
-  EXPECT_TRUE(Contains(g_WorldStandinCalls, "DestroyHouseLogics 1"));
+  EXPECT_EQ(g_Plots[0].Logics.nPlot, -1);
+  EXPECT_EQ(g_Plots[1].Logics.nPlot, -1);
   EXPECT_TRUE(Contains(g_SoundCueCalls, "StopJobSounds"));
   EXPECT_EQ(g_MapMgr.m_nPlots, 0);
   EXPECT_EQ(g_MapMgr.m_nMapSprites, 0);
@@ -318,7 +318,6 @@ TEST_F(MapBlockTest, LoadingGivesBackEveryPlotJobAndSprite) {
   EXPECT_EQ(plot.Logics.nPlot, 1);
   EXPECT_STREQ(g_MapMgr.m_MapSprites[0].szImage, "MAP_TREE");
   EXPECT_EQ(GetSelectedPlot(), &plot);
-  EXPECT_TRUE(Contains(g_WorldStandinCalls, "CreateHouseLogics 1"));
   EXPECT_TRUE(Contains(g_SoundCueCalls, "PlayJobSound 1 40"));
   EXPECT_EQ(g_SoundCueCalls.back(), "PlayJobSound 1 100");  // the selected plot's
   EXPECT_EQ(Save(), block);
