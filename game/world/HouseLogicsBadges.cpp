@@ -60,8 +60,6 @@ constexpr int32_t kPaintShortModel = 1;
 constexpr int32_t kPaintShortPixels = 9;
 // The top bar covers the rows above; paint is drawn only from this screen row down.
 constexpr int32_t kPaintTopRow = 52;
-// A job picture stands on its last frame from this progress on.
-constexpr int32_t kJobPictureFullPercent = 95;
 
 // Flip progress at which the upgrade icon steps to frames 1, 2 and 3.
 constexpr int32_t kFlipSteps[] = {26, 51, 76};
@@ -153,14 +151,6 @@ void SetFrameClamped(CSprite* pSprite, int32_t nFrame) {
 void SetLastFrame(CSprite* pSprite) {
   if (CImageSet* pSet = pSprite->GetImageSet())
     SetFrameClamped(pSprite, pSet->GetLast());
-}
-
-// A job picture's frame: progress 0..95 % spread over the set's frames.
-void SetJobPictureFrame(CSprite* pSprite, int32_t nProgress) {
-  CImageSet* pSet = pSprite->GetImageSet();
-  if (pSet == nullptr || pSet->GetFirst() > pSet->GetLast())
-    return;
-  SetFrameClamped(pSprite, InterpolateClamped(nProgress, 0, pSet->GetFirst(), kJobPictureFullPercent, pSet->GetLast()));
 }
 
 // What a badge shows: the global image set (looked up only when the variant changes), its frame (-1: the
@@ -341,27 +331,6 @@ bool ShowHouseImage(CDynamic* p, PlotRecord* pPlot, int32_t nImageKind, int32_t 
     SetFrameClamped(pSprite, nFrame);
   ShowHouseSprite(p);
   return true;
-}
-
-// The job-picture pattern for the landscape picture (its extra state aside).
-void RunLandscapeJobPicture(CDynamic* p, PlotRecord* pPlot) {
-  CSprite* pSprite = AsSprite(p);
-  if (State(p) == kHouseStateWaiting) {
-    if (IsJobShown(pPlot, kJobLandscape) && SetHouseSpriteImage(pPlot, p, kHouseImageLandscape)) {
-      ShowHouseSprite(p);
-      State(p) = kHouseStateShowing;
-    } else {
-      ConcealHouseSprite(p);
-    }
-  }
-  if (State(p) == kHouseStateShowing) {
-    if (pPlot->Job.nType == kJobLandscape && pSprite != nullptr) {
-      SetJobPictureFrame(pSprite, Progress(pPlot));
-    } else {
-      ConcealHouseSprite(p);
-      State(p) = kHouseStateWaiting;
-    }
-  }
 }
 
 bool IsLandscapeOverPaintModel(int32_t nModel) {
@@ -562,8 +531,7 @@ int32_t HouseLandscapeLogic(CDynamic* pObject) {
     State(pObject) = kStateLandscapeOverPaint;
     return 1;
   }
-  RunLandscapeJobPicture(pObject, pPlot);
-  return 1;
+  return RunHouseJobPicture(pObject, kJobLandscape, kHouseImageLandscape);
 }
 
 int32_t HouseLandscapedLogic(CDynamic* pObject) {
