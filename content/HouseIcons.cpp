@@ -58,12 +58,19 @@ public:
   CCanvas(int nWidth, int nHeight)
       : m_nWidth(nWidth),
         m_nHeight(nHeight),
-        m_Colour(size_t(nWidth) * nHeight, {0, 0, 0}),
-        m_Alpha(size_t(nWidth) * nHeight, 0.0) {}
+        m_Colour(size_t(nWidth) * nHeight * 3),
+        m_Alpha(size_t(nWidth) * nHeight) {}
 
   int Width() const { return m_nWidth; }
+  void Clear() {
+    std::fill(m_Colour.begin(), m_Colour.end(), 0.0);
+    std::fill(m_Alpha.begin(), m_Alpha.end(), 0.0);
+  }
   int Height() const { return m_nHeight; }
-  const Rgb& ColourAt(int x, int y) const { return m_Colour[size_t(y) * m_nWidth + x]; }
+  Rgb ColourAt(int x, int y) const {
+    const double* p = &m_Colour[(size_t(y) * m_nWidth + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
   double AlphaAt(int x, int y) const { return m_Alpha[size_t(y) * m_nWidth + x]; }
 
   void Blend(int x, int y, const Rgb& c, double a) {
@@ -74,9 +81,11 @@ public:
     const double aNew = a + aOld * (1 - a);
     if (aNew <= 0)
       return;
-    const Rgb& o = m_Colour[i];
-    m_Colour[i] = {(c.r * a + o.r * aOld * (1 - a)) / aNew, (c.g * a + o.g * aOld * (1 - a)) / aNew,
-                   (c.b * a + o.b * aOld * (1 - a)) / aNew};
+    double* o = &m_Colour[i * 3];
+    const double fKeep = aOld * (1 - a);
+    o[0] = (c.r * a + o[0] * fKeep) / aNew;
+    o[1] = (c.g * a + o[1] * fKeep) / aNew;
+    o[2] = (c.b * a + o[2] * fKeep) / aNew;
     m_Alpha[i] = aNew;
   }
 
@@ -190,14 +199,14 @@ public:
 
   std::vector<uint8_t> Png() const {
     plat::FixturePicture picture{m_nWidth, m_nHeight, {}};
-    picture.pixels.resize(m_Colour.size());
-    for (size_t i = 0; i < m_Colour.size(); ++i) {
+    picture.pixels.resize(m_Alpha.size());
+    for (size_t i = 0; i < m_Alpha.size(); ++i) {
       auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
       const uint32_t a = channel(m_Alpha[i] * 255);
       // Fully clear pixels carry no colour, so they pack small.
-      picture.pixels[i] =
-          a == 0 ? 0u
-                 : (a << 24) | (channel(m_Colour[i].r) << 16) | (channel(m_Colour[i].g) << 8) | channel(m_Colour[i].b);
+      picture.pixels[i] = a == 0 ? 0u
+                                 : (a << 24) | (channel(m_Colour[i * 3]) << 16) | (channel(m_Colour[i * 3 + 1]) << 8) |
+                                       channel(m_Colour[i * 3 + 2]);
     }
     return plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgba);
   }
@@ -205,7 +214,7 @@ public:
 private:
   int m_nWidth;
   int m_nHeight;
-  std::vector<Rgb> m_Colour;
+  std::vector<double> m_Colour;  // three a pixel; zeroed in one sweep, which matters for the many frames
   std::vector<double> m_Alpha;
 };
 
@@ -227,7 +236,7 @@ void Place(const CCanvas& src, CCanvas& dst, double cx, double cy, double fScale
           if (iu < 0 || iv < 0 || iu >= src.Width() || iv >= src.Height())
             continue;
           const double fA = src.AlphaAt(iu, iv);
-          const Rgb& c = src.ColourAt(iu, iv);
+          const Rgb c = src.ColourAt(iu, iv);
           r += c.r * fA, g += c.g * fA, b += c.b * fA, a += fA;
         }
       if (a <= 0)
@@ -317,20 +326,29 @@ void Text(CCanvas& canvas, const std::u32string& sText, double cx, double cy, do
   const std::vector<double> mask = Font().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize, fAdvanceScale);
   const int w = canvas.Width(), h = canvas.Height();
   if (fOutline > 0) {
+    // Every covered pixel stamps a disc of the outline's radius; the outline is the most any stamp gives.
     const int r = int(std::ceil(fOutline));
+    const int nSide = 2 * r + 1;
+    std::vector<double> disc(size_t(nSide) * nSide);
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        disc[size_t(dy + r) * nSide + dx + r] = std::clamp(fOutline + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+    std::vector<double> edge(mask.size(), 0.0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        double fMax = 0;
-        for (int dy = -r; dy <= r && fMax < 1; ++dy)
-          for (int dx = -r; dx <= r; ++dx) {
-            const int sx = x + dx, sy = y + dy;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-              continue;
-            const double fEdge = std::clamp(fOutline + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
-            fMax = std::max(fMax, mask[size_t(sy) * w + sx] * fEdge);
-          }
-        canvas.Blend(x, y, outline, fMax);
+        const double fCover = mask[size_t(y) * w + x];
+        if (fCover <= 0)
+          continue;
+        for (int dy = std::max(-r, -y); dy <= std::min(r, h - 1 - y); ++dy) {
+          double* pRow = &edge[size_t(y + dy) * w];
+          const double* pDisc = &disc[size_t(dy + r) * nSide + r];
+          for (int dx = std::max(-r, -x); dx <= std::min(r, w - 1 - x); ++dx)
+            pRow[x + dx] = std::max(pRow[x + dx], fCover * pDisc[dx]);
+        }
       }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        canvas.Blend(x, y, outline, edge[size_t(y) * w + x]);
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -385,8 +403,9 @@ void Coin(CCanvas& c, double cx, double cy, double r) {
 
 // A yellow hard hat, its brim's centre at (cx, cy).
 void HardHat(CCanvas& c, double cx, double cy, double s, const Rgb& shell) {
-  c.FillCircle(cx, cy, 0.62 * s, shell);
-  c.FillRect(cx - 0.7 * s, cy, cx + 0.7 * s, cy + 0.7 * s, kWhite, 0);  // nothing: keeps the dome a half
+  // The dome: the upper half of a circle.
+  c.FillShape(int(cx - s), int(cy - s), int(cx + s), int(cy + 1), shell, 1.0,
+              [&](double x, double y) { return std::max(std::hypot(x - cx, y - cy) - 0.62 * s, y - cy); });
   c.FillRoundRect(cx - 0.85 * s, cy - 0.02 * s, cx + 0.85 * s, cy + 0.16 * s, 0.08 * s, Mix(shell, kInk, 0.3));
   c.FillRect(cx - 0.08 * s, cy - 0.62 * s, cx + 0.08 * s, cy - 0.02 * s, Mix(shell, kWhite, 0.4));
 }
@@ -411,8 +430,8 @@ constexpr double kBubbleX = 64, kBubbleY = 56, kBubbleR = 50;
 // above the house.
 constexpr int kIconWidth = 64;
 constexpr int kIconHeight = 216;
-constexpr double kIconCentreY = 32;
-constexpr double kIconRestSize = 52;  // pixels across at frame 12
+constexpr double kIconCentreY = 34;
+constexpr double kIconRestSize = 58;  // the master's size at frame 12: a bubble some 45 pixels across
 constexpr int kIconFrames = 20;
 
 // Frame 1 is a speck, 12 the icon at rest, 20 the overshoot of the pop-in (and the top of the reminders'
@@ -514,10 +533,10 @@ std::vector<FloatingIcon> FloatingIcons() {
          c.FillCircle(x + 8, y - 14, 8, FromHex(0xD8C8A0u));
          c.FillRoundRect(x - 24, y - 12, x + 24, y - 6, 3, FromHex(0x5C6468u));
          for (int i = 0; i < 3; ++i)
-           c.Arc(x - 20 + i * 20, y - 26, 7, 3, kPi * 1.1, kPi * 1.9, FromHex(0xB8E060u));
-         c.FillCircle(x - 26, y - 34, 3, kInk);
-         c.FillCircle(x + 24, y - 38, 3, kInk);
-         c.FillCircle(x + 30, y - 30, 2.5, kInk);
+           c.Arc(x - 18 + i * 18, y - 24, 6, 3, kPi * 1.1, kPi * 1.9, FromHex(0xB8E060u));
+         c.FillCircle(x - 24, y - 28, 3, kInk);
+         c.FillCircle(x + 22, y - 32, 3, kInk);
+         c.FillCircle(x + 30, y - 22, 2.5, kInk);
        }},
       {"ROYALTYCHECK", 0x2E8A5Au,
        [=](CCanvas& c) {
@@ -553,10 +572,10 @@ std::vector<FloatingIcon> FloatingIcons() {
        }},
       {"ROWDY", 0xC0389Au,
        [=](CCanvas& c) {
-         Text(c, U"\u266B", x - 6, y + 2, 58, kWhite, 2, FromHex(0x6A1A50u));
+         Text(c, U"\u266B", x - 8, y + 2, 54, kWhite, 2, FromHex(0x6A1A50u));
          for (int i = 0; i < 3; ++i)
-           c.Line(x + 22 + i * 4, y - 30 + i * 14, x + 32 + i * 4, y - 24 + i * 14, 4, FromHex(0xFFE060u));
-         Text(c, U"!", x + 28, y + 22, 26, FromHex(0xFFE060u), 1.5, FromHex(0x6A1A50u));
+           c.Line(x + 18 + i * 3, y - 24 + i * 12, x + 27 + i * 3, y - 19 + i * 12, 4, FromHex(0xFFE060u));
+         Text(c, U"!", x + 24, y + 20, 24, FromHex(0xFFE060u), 1.5, FromHex(0x6A1A50u));
        }},
       {"COLLECTRENT", 0x3BAA5Au,
        [=](CCanvas& c) {
@@ -605,19 +624,27 @@ void AddFrames(std::vector<GeneratedFile>& files, const std::string& sDir, int n
 }
 
 void AddFloatingIcons(std::vector<GeneratedFile>& files) {
+  // Frame 0 (before the pop-in) and every frame of "no icon" are one clear picture of the same size.
+  const std::vector<uint8_t> clear = CCanvas(kIconWidth, kIconHeight).Png();
+  char szName[32];
+  // One frame canvas for all: these are the most numerous pictures of the archive.
+  CCanvas frame(kIconWidth, kIconHeight);
   for (const FloatingIcon& icon : FloatingIcons()) {
     CCanvas master = Bubble(icon.uFace);
     icon.paint(master);
-    AddFrames(files, std::string("GAME/IMAGES/HOUSES/ICONS/") + icon.pszPath, 0, kIconFrames, [&](int nFrame) {
-      CCanvas frame(kIconWidth, kIconHeight);
-      if (nFrame > 0)
-        Place(master, frame, kIconWidth / 2.0, kIconCentreY, IconScale(nFrame) * kIconRestSize / kIconMaster);
-      return frame;
-    });
+    const std::string sDir = std::string("GAME/IMAGES/HOUSES/ICONS/") + icon.pszPath;
+    files.push_back({sDir + "/FRAME000.PNG", clear});
+    for (int nFrame = 1; nFrame <= kIconFrames; ++nFrame) {
+      frame.Clear();
+      Place(master, frame, kIconWidth / 2.0, kIconCentreY, IconScale(nFrame) * kIconRestSize / kIconMaster);
+      std::snprintf(szName, sizeof(szName), "/FRAME%03d.PNG", nFrame);
+      files.push_back({sDir + szName, frame.Png()});
+    }
   }
-  // No icon: clear frames of the same size.
-  AddFrames(files, "GAME/IMAGES/HOUSES/ICONS/NOTHING", 0, kIconFrames,
-            [](int) { return CCanvas(kIconWidth, kIconHeight); });
+  for (int nFrame = 0; nFrame <= kIconFrames; ++nFrame) {
+    std::snprintf(szName, sizeof(szName), "/FRAME%03d.PNG", nFrame);
+    files.push_back({std::string("GAME/IMAGES/HOUSES/ICONS/NOTHING") + szName, clear});
+  }
 }
 
 // ---- the badges of the column left of the plot
@@ -682,13 +709,14 @@ std::vector<Badge> Badges() {
       {"LIGHTNING", 0x2A5AB8u, [](CCanvas& c) { Bolt(c, 64, 64, 46, FromHex(0xFFD23Cu)); }},
       {"STAGED", 0xD8609Au,
        [](CCanvas& c) {
-         // A sofa and a lamp: the house is dressed for sale.
-         c.FillRoundRect(30, 56, 98, 84, 8, kWhite);
-         c.FillRoundRect(24, 66, 40, 94, 6, FromHex(0xF6E0EAu));
-         c.FillRoundRect(88, 66, 104, 94, 6, FromHex(0xF6E0EAu));
-         c.FillRoundRect(36, 76, 92, 94, 4, FromHex(0xF6E0EAu));
-         c.Line(50, 40, 78, 40, 3, FromHex(0xFFE060u), 0);
-         c.FillTriangle(48, 48, 80, 48, 64, 24, FromHex(0xFFE060u));
+         // A sofa: the house is dressed for sale.
+         const Rgb shade = FromHex(0xF0C8DAu);
+         c.FillRoundRect(32, 40, 96, 76, 10, kWhite);
+         c.FillRoundRect(36, 70, 92, 88, 5, shade);
+         c.FillRoundRect(20, 58, 40, 92, 8, kWhite);
+         c.FillRoundRect(88, 58, 108, 92, 8, kWhite);
+         c.FillRect(28, 92, 34, 100, kWhite);
+         c.FillRect(94, 92, 100, 100, kWhite);
        }},
       {"APPRAISED", 0x1E8A9Au,
        [](CCanvas& c) {
@@ -811,42 +839,77 @@ void AddMeter(std::vector<GeneratedFile>& files) {
   files.push_back({"GAME/IMAGES/HOUSES/METERS/FRAME001.PNG", fill.Png()});
   files.push_back({"GAME/IMAGES/HOUSES/METERS/FRAME002.PNG", frame.Png()});
 
-  // One icon a job type, a symbol on a disc of the job's colour.
+  // One icon a job type, a symbol (or a drawing) on a disc of the job's colour.
   struct JobIcon {
     uint32_t uFace;
     const char32_t* pszSymbol;
+    IconPainter paint = nullptr;
+  };
+  const IconPainter bricks = [](CCanvas& c) {
+    for (int row = 0; row < 4; ++row)
+      for (int i = -1; i < 3; ++i) {
+        const double x = 30 + i * 26 + (row % 2) * 13, y = 36 + row * 15;
+        c.FillRect(std::max(26.0, x), y, std::min(102.0, x + 23), y + 12, kWhite);
+      }
+  };
+  const IconPainter wreckingBall = [](CCanvas& c) {
+    c.Line(34, 22, 62, 56, 5, kWhite);
+    c.FillCircle(72, 72, 24, kInk);
+    c.FillCircle(64, 64, 7, kWhite, 0.5);
+  };
+  const IconPainter roller = [](CCanvas& c) {
+    c.FillRoundRect(28, 28, 88, 50, 6, kWhite);
+    c.Line(88, 39, 98, 39, 5, kWhite);
+    c.Line(98, 39, 98, 62, 5, kWhite);
+    c.Line(98, 62, 64, 68, 5, kWhite);
+    c.Line(64, 68, 64, 102, 9, kWhite);
+  };
+  const IconPainter fire = [](CCanvas& c) { Flame(c, 64, 104, 78); };
+  const IconPainter bolt = [](CCanvas& c) { Bolt(c, 64, 64, 44, FromHex(0xFFD23Cu)); };
+  const IconPainter sofa = [](CCanvas& c) {
+    c.FillRoundRect(32, 40, 96, 76, 10, kWhite);
+    c.FillRoundRect(20, 58, 40, 92, 8, kWhite);
+    c.FillRoundRect(88, 58, 108, 92, 8, kWhite);
+    c.FillRoundRect(36, 72, 92, 90, 5, kWhite);
+  };
+  const IconPainter magnifier = [](CCanvas& c) {
+    c.Line(72, 72, 98, 98, 12, kWhite);
+    c.Arc(56, 54, 24, 9, 0, 2 * kPi, kWhite);
   };
   const JobIcon aJobs[24] = {
-      {0xE07A20u, U"\u2692"},  // 1 repair
-      {0x2EA04Au, U"\u2191"},  // 2 upgrade
-      {0xC8782Au, U"\u2302"},  // 3 construct
-      {0x6A6A78u, U"\u2716"},  // 4 demolish
-      {0xD8A020u, U"$"},       // 5 bank interest
-      {0x2E9A4Au, U"\u2714"},  // 6 inspect
-      {0xD8609Au, U"\u270E"},  // 7 paint
-      {0x3A9A3Au, U"\u2618"},  // 8 landscape
-      {0xC83A7Au, U"$"},       // 9 shop serving
-      {0x8A6A3Au, U"\u267B"},  // 10 clean park
-      {0x1E9A8Au, U"\u263A"},  // 11 staff shop
-      {0x7A5AC8u, U"\u2605"},  // 12 restore
-      {0xE03A2Au, U"\u2668"},  // 13 fire
-      {0x2A4A9Au, U"\u2605"},  // 14 police
-      {0xF0F0F0u, U"\u271A"},  // 15 medic
-      {0x808080u, U"?"},       // 16
-      {0x3A3A48u, U"\u26A1"},  // 17 power repair
-      {0xE0A020u, U"\u2699"},  // 18 assign techs
-      {0xC83A7Au, U"\u2191"},  // 19 shop upgrade
-      {0x3A9A3Au, U"\u2663"},  // 20 reforest
-      {0x8A5A2Au, U"\u2692"},  // 21 harvest
-      {0xD8609Au, U"\u2302"},  // 22 stage
-      {0x1E8A9Au, U"?"},       // 23 appraise
-      {0x2F7FD8u, U"\u21BB"},  // 24 flip
+      {0xE07A20u, U"\u2692"},          // 1 repair
+      {0x2EA04Au, U"\u2191"},          // 2 upgrade
+      {0xC8782Au, U"", bricks},        // 3 construct
+      {0x6A6A78u, U"", wreckingBall},  // 4 demolish
+      {0xD8A020u, U"$"},               // 5 bank interest
+      {0x2E9A4Au, U"\u2714"},          // 6 inspect
+      {0xD8609Au, U"", roller},        // 7 paint
+      {0x3A9A3Au, U"\u2618"},          // 8 landscape
+      {0xC83A7Au, U"$"},               // 9 shop serving
+      {0x8A6A3Au, U"\u267B"},          // 10 clean park
+      {0x1E9A8Au, U"\u263A"},          // 11 staff shop
+      {0x7A5AC8u, U"\u2605"},          // 12 restore
+      {0xE03A2Au, U"", fire},          // 13 fire
+      {0x2A4A9Au, U"\u2605"},          // 14 police
+      {0xF0F0F0u, U"\u271A"},          // 15 medic
+      {0x808080u, U"?"},               // 16
+      {0x3A3A48u, U"", bolt},          // 17 power repair
+      {0xE0A020u, U"\u2699"},          // 18 assign techs
+      {0xC83A7Au, U"\u2191"},          // 19 shop upgrade
+      {0x3A9A3Au, U"\u2663"},          // 20 reforest
+      {0x8A5A2Au, U"\u2692"},          // 21 harvest
+      {0xD8609Au, U"", sofa},          // 22 stage
+      {0x1E8A9Au, U"", magnifier},     // 23 appraise
+      {0x2F7FD8u, U"\u21BB"},          // 24 flip
   };
   for (int nJob = 1; nJob <= 24; ++nJob) {
     const JobIcon& job = aJobs[nJob - 1];
     CCanvas master = BadgeDisc(job.uFace);
     const bool bLightFace = nJob == 15;
-    Text(master, job.pszSymbol, 64, 64, 66, bLightFace ? FromHex(0xE03A3Au) : kWhite);
+    if (job.paint)
+      job.paint(master);
+    else
+      Text(master, job.pszSymbol, 64, 64, 84, bLightFace ? FromHex(0xE03A3Au) : kWhite);
     char szPath[64];
     std::snprintf(szPath, sizeof(szPath), "GAME/IMAGES/BAR/METERS/ICONS/FRAME%03d.PNG", nJob);
     files.push_back({szPath, Shrink(master, 28, 28).Png()});
@@ -861,9 +924,10 @@ void AddDigits(std::vector<GeneratedFile>& files, const std::string& sDir, uint3
   const std::u32string aChars[13] = {U"0", U"1", U"2", U"3", U"4", U"5", U"6", U"7", U"8", U"9", U"$", U",", U"$"};
   for (int nFrame = 0; nFrame <= 12; ++nFrame) {
     const int nWidth = nFrame == 11 ? int(fHeight * 0.45) : int(fHeight * 0.78);
-    const int nHeight = int(fHeight * 1.3);
+    const int nHeight = int(fHeight * 1.5);
     CCanvas master(nWidth * 4, nHeight * 4);
-    const double fCy = nFrame == 11 ? nHeight * 4 * 0.72 : nHeight * 4 * 0.5;
+    // One baseline for every character, so the separator hangs below the digits as in print.
+    const double fCy = nHeight * 4 * 0.47;
     Text(master, aChars[nFrame], nWidth * 2.0, fCy, fHeight * 4 * 1.05, FromHex(uFace), fHeight * 0.55, FromHex(uEdge));
     char szName[32];
     std::snprintf(szName, sizeof(szName), "/FRAME%03d.PNG", nFrame);
@@ -1031,9 +1095,11 @@ void AddParticles(std::vector<GeneratedFile>& files) {
     CRandom random(0xE4F10u);
     const double t = (nFrame - 1) / 11.0;
     const double fFade = t < 0.5 ? 1.0 : 1 - (t - 0.5) * 1.8;
-    if (nFrame <= 3) {
-      c.FillCircle(88, 96, 30 + nFrame * 12, FromHex(0xFFE08Au), 0.8);
-      c.FillCircle(88, 96, 16 + nFrame * 8, kWhite, 0.9);
+    if (nFrame <= 4) {
+      // The flash: a soft glow, brightest at its heart, gone by frame 5.
+      const double fGlow = 1 - (nFrame - 1) / 4.0;
+      for (int r = 8; r >= 1; --r)
+        c.FillCircle(88, 96, (20 + nFrame * 10) * r / 8.0, FromHex(r > 4 ? 0xFFB040u : 0xFFF0B0u), 0.18 * fGlow);
     }
     for (int i = 0; i < 18; ++i) {
       const double a = random.Next(360) * kPi / 180;
@@ -1086,7 +1152,7 @@ void AddAvatars(std::vector<GeneratedFile>& files) {
     // Cut to the round frame.
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 128; ++x)
-        master.Erase(x, y, 1 - Coverage(62 - std::hypot(x + 0.5 - 64, y + 0.5 - 64)));
+        master.Erase(x, y, 1 - Coverage(std::hypot(x + 0.5 - 64, y + 0.5 - 64) - 62));
     char szPath[64];
     std::snprintf(szPath, sizeof(szPath), "GAME/IMAGES/FRIENDS/AVATARS/FRAME%03d.PNG", i + 1);
     files.push_back({szPath, Shrink(master, 32, 32).Png()});
