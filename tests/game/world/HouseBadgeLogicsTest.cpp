@@ -63,6 +63,7 @@ protected:
   }
   static void ResetWorld() {
     ResetMapMgr();
+    g_MapMgr.m_pDummyMapSet = nullptr;  // the scene's image manager owns it
     HD_Clear();
     g_LevelMgr.ResetForTests();
     g_RadiusMgr.Clear();
