@@ -40,6 +40,10 @@ std::vector<GeneratedFile> MakeHouseIcons();
 // models' own animation programs (common archive).
 std::vector<GeneratedFile> MakeHouseImages(const std::string& sDataFolder);
 
+// The mini goal display's empty strip (frame 0) and the frame the game draws the goal line into (common
+// archive).
+std::vector<GeneratedFile> MakeGoalImages();
+
 // The loading background shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();
 

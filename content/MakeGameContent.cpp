@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeCueSounds()) || !WriteAll(root, kivcontent::MakeMusic()) ||
       !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeHouseIcons()) ||
       !WriteAll(root, kivcontent::MakeHouseImages(root.string())) ||
-      !WriteAll(root, kivcontent::MakeMapImages(root.string())))
+      !WriteAll(root, kivcontent::MakeMapImages(root.string())) || !WriteAll(root, kivcontent::MakeGoalImages()))
     return 1;
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayBackFrameMgr.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
@@ -181,6 +182,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   m_bPlatformFlagB = IsPlatformKindFlagged();
   // The engine's shared objects the game reads through.
   g_pTextInfo = &g_StringTableInfo;
+  g_pLocalizer = &g_StringFormatter;
   g_pRezWrapRezMgr = &g_RezWrapRezMgr;
   g_pTextFonts = &g_TextFonts;
   SetUpLogging();

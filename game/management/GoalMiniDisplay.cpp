@@ -38,16 +38,16 @@ CImage* MiniFrame(int32_t nFrame) {
   return g_Wap.m_pImageMgr->GetImage(kMiniSetName, nFrame);
 }
 
-// A sprite of the kind that is not on its way out.
-bool HasLiveSpriteOfKind(int32_t nKind) {
+// A sprite of the kind that is not on its way out (a killed display waits for the frame's end to go).
+CDynamic* FindLiveSpriteOfKind(int32_t nKind) {
   CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
   if (pMgr == nullptr)
-    return false;
+    return nullptr;
   for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
     if (p->GetId() == nKind && !p->HasWapFlags(kDynFlagDelete))
-      return true;
+      return p;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -83,6 +83,8 @@ bool CGoalMgr::RebuildMiniDisplay() {
     return false;
   }
   if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, sLine.c_str(), nullptr)) {
+    // The shadow pass may have painted the frame before the text failed: the empty display goes back.
+    CopyImageConverted(pShown, pEmpty);
     LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot draw the goal line\n");
     return false;
   }
@@ -98,11 +100,10 @@ bool CreateMiniGoalDisplay() {
 }
 
 void StartMiniGoalDisplayLogic(uint32_t nDelayMs) {
-  CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
-  if (pMgr == nullptr)
+  if (!g_Wap.IsValid())
     return;
-  CSprite* pSprite = pMgr->FindSpriteById(kMiniGoalDisplayKind);
-  if (pSprite == nullptr || pSprite->HasWapFlags(kDynFlagDelete) || pSprite->m_pLogic == nullptr)
+  CDynamic* pSprite = FindLiveSpriteOfKind(kMiniGoalDisplayKind);
+  if (pSprite == nullptr || pSprite->m_pLogic == nullptr)
     return;
   RunSpriteLogic(pSprite);
   pSprite->m_pLogic->m_uDelay = nDelayMs;
@@ -120,7 +121,7 @@ int32_t GoalMiniLogic(CDynamic* pObject) {
 }
 
 int32_t GoalMiniBarLogic(CDynamic* pObject) {
-  if (HasLiveSpriteOfKind(kMiniGoalDisplayKind))
+  if (FindLiveSpriteOfKind(kMiniGoalDisplayKind) != nullptr)
     return 1;
   pObject->AddWapFlags(kDynFlagDelete);
   return 0;

@@ -19,8 +19,6 @@
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 
-extern CKivInfo g_StringTableInfo;
-
 namespace {
 
 constexpr size_t kSuffixMax = 31;

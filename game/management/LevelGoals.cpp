@@ -103,9 +103,10 @@ bool StartLevelGoals() {
       g_GoalMgr.AddGoal(nType, anData[0], anData[1], anData[2]);
   }
   LoadLevelTriggers();
-  g_GoalMgr.RebuildMiniDisplay();
   // Outside the tutorial the last goal is the level's world goal.
   if (!CLevelMgr::IsTrackOneTownOne() && g_GoalMgr.m_nCount > 0 && g_GoalMgr.m_apGoals[g_GoalMgr.m_nCount - 1])
     g_GoalMgr.m_apGoals[g_GoalMgr.m_nCount - 1]->m_bOptional = true;
+  // Drawn once the world goal is marked, so the display shows it as the bonus from the start.
+  g_GoalMgr.RebuildMiniDisplay();
   return true;
 }
