@@ -669,6 +669,9 @@ int32_t HouseJobBarLogic(CDynamic* pObject) {
     SetSpriteImage(pSprite, kMeterImage, kMeterFillFrame);
   const int32_t nProgress = std::clamp(GetJobProgressPercent(&pPlot->Job), 0, 100);
   CImage* pImage = pSprite->GetImage();
+  // A picture loaded on first draw has no size until then; the edge needs it now.
+  if (pImage != nullptr && pImage->m_nWidth <= 0)
+    pImage->Load();
   const int32_t nWidth = pImage != nullptr ? pImage->m_nWidth : 0;
   const int32_t nHeight = pImage != nullptr ? pImage->m_nHeight : 0;
   const int32_t nLeft = pObject->m_nX + pObject->m_nOffsetX - (pImage != nullptr ? pImage->m_nCentreX : 0);
@@ -731,10 +734,10 @@ int32_t HouseStateLogic(CDynamic* pObject) {
     case kStateIconPop:
       if (pSprite != nullptr)
         pSprite->SetFrame(IconFrameAt(w, uNow, kIconFirstFrame, kIconLastFrame));
-      if (uNow - static_cast<uint32_t>(w.m_nTweenStart) < kIconPopMs)
-        return 1;
-      pLogic->m_nState = kStateIconSettleStart;
-      [[fallthrough]];
+      // The top frame shows for one update; the settle starts with the next.
+      if (uNow - static_cast<uint32_t>(w.m_nTweenStart) >= kIconPopMs)
+        pLogic->m_nState = kStateIconSettleStart;
+      return 1;
     case kStateIconSettleStart:
       w.m_nTweenStart = uNow;
       w.m_nTweenEnd = uNow + kIconSettleMs;
@@ -890,14 +893,15 @@ int32_t HouseDemolishExploLogic(CDynamic* pObject) {
 }
 
 int32_t HousePriceLogic(CDynamic* pObject) {
+  // The number goes with its sprite, plot or no plot.
+  if (pObject != nullptr && pObject->m_pLogic != nullptr && pObject->m_pLogic->m_nState == kLogicStateDeleting) {
+    KillSprite(static_cast<uint32_t>(pObject->m_pLogic->m_nWorkA[kWordHouseChild1]));
+    return 0;
+  }
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
   CLogic* pLogic = pObject->m_pLogic;
-  if (pLogic->m_nState == kLogicStateDeleting) {
-    KillSprite(static_cast<uint32_t>(pLogic->m_nWorkA[kWordHouseChild1]));
-    return 0;
-  }
   int32_t nValue = 0;
   int32_t nColour = 0;
   const bool bPrice = GetShownPrice(pPlot, &nValue, &nColour);
@@ -999,6 +1003,11 @@ int32_t HouseDonateLogic(CDynamic* pObject) {
 }
 
 int32_t HouseAddValueToEarningsLogic(CDynamic* pObject) {
+  // The number goes with its sprite, plot or no plot.
+  if (pObject != nullptr && pObject->m_pLogic != nullptr && pObject->m_pLogic->m_nState == kLogicStateDeleting) {
+    KillSprite(static_cast<uint32_t>(pObject->m_pLogic->m_nWorkA[kWordHouseChild1]));
+    return 0;
+  }
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
@@ -1006,10 +1015,6 @@ int32_t HouseAddValueToEarningsLogic(CDynamic* pObject) {
   LogicTweenWords w(*pLogic);
   const uint32_t uNow = g_GameTime;
   const uint32_t uChild = static_cast<uint32_t>(pLogic->m_nWorkA[kWordHouseChild1]);
-  if (pLogic->m_nState == kLogicStateDeleting) {
-    KillSprite(uChild);
-    return 0;
-  }
   const bool bFading = RunHouseFade(pObject);
   if (!bFading) {
     switch (pLogic->m_nState) {
