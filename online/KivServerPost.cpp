@@ -66,7 +66,8 @@ KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t n
   if (!bWrapped) {
     // Always terminated: a caller reads the reply as text.
     const uint32_t nCopy = std::min(nReplyLength, nCallerSize - 1);
-    std::memcpy(pCallerBuffer, pReply, nCopy);
+    if (pCallerBuffer != pReply)  // a one-try plain reply may have arrived in place
+      std::memmove(pCallerBuffer, pReply, nCopy);
     pCallerBuffer[nCopy] = '\0';
     return KivReplyCheck::Accepted;
   }
@@ -198,9 +199,9 @@ bool CKivServerPost::Start(const char* pszBackend, bool bThread) {
 void CKivServerPost::RunWorker() {
   // Each step takes the service lock for its whole length; the pause runs without it.
   while (!m_bQuit.load()) {
-    DoUpdateThread();
+    const bool bStarted = DoUpdateThread();
     // Waits on the transfers' sockets, so arriving data or a stop request ends the pause at once.
-    if (!m_bQuit.load())
+    if (!bStarted && !m_bQuit.load())
       m_pClient->Wait(kKivServerPostStepMs);
   }
   DoUpdateThread();
@@ -421,6 +422,9 @@ bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTrac
     return false;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
   pTracker->m_bHeld = false;
+  // The next step recycles it; a worker in its pause takes that step now.
+  if (pService->m_pWorker)
+    pService->m_pClient->Wakeup();
   return true;
 }
 
@@ -454,15 +458,17 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
     CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
     const int32_t nStatus = post.GetStatus();
     if (nStatus == kKivHTTPDone) {
-      const std::vector<char>& buffer = pTracker->m_aryBuffers[static_cast<size_t>(i)];
-      const KivReplyCheck eCheck = KivCheckServerReply(pTracker->m_nFlags, buffer.data(), post.GetBytesRead(),
+      const char* pBuffer = pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData
+                                ? pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData.get()
+                                : pTracker->m_pResponse;
+      const KivReplyCheck eCheck = KivCheckServerReply(pTracker->m_nFlags, pBuffer, post.GetBytesRead(),
                                                        pTracker->m_pResponse, pTracker->m_nResponseSize);
       if (eCheck != KivReplyCheck::Accepted) {
         if (eCheck == KivReplyCheck::CheckFailed) {
           CKivLog::PrintfChecked(m_pLog,
                                  "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
                                  "flags=%i post=%p\n",
-                                 post.GetHost(), buffer.data(), pTracker->m_nFlags, static_cast<void*>(&post));
+                                 post.GetHost(), pBuffer, pTracker->m_nFlags, static_cast<void*>(&post));
         } else {
           CKivLog::PrintfChecked(m_pLog,
                                  "CKivServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
@@ -487,7 +493,7 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
   }
 }
 
-void CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
+bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
   const size_t i = static_cast<size_t>(pTracker->m_nTriesStarted);
   ++pTracker->m_nTriesStarted;
   pTracker->m_nNextTryTime += pTracker->m_nInterval;
@@ -495,38 +501,50 @@ void CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
       pTracker->m_pURLMgr->GetHost(pTracker->m_bHasCurrentHost ? pTracker->m_sCurrentHost.c_str() : nullptr,
                                    pTracker->m_bHasPreviousHost ? pTracker->m_sPreviousHost.c_str() : nullptr);
   if (pszHost == nullptr)
-    return;
+    return false;
   uint64_t nSize = (pTracker->m_nFlags & kKivPostPlainReply)
                        ? pTracker->m_nResponseSize
                        : 2 * static_cast<uint64_t>(pTracker->m_nResponseSize) + kWrappedReplyMargin;
   if (nSize < kSmallestTryBuffer)
     nSize = kSmallTryBuffer;
   if (nSize > UINT32_MAX)
-    return;
-  std::vector<char>& buffer = pTracker->m_aryBuffers[i];
-  try {
-    buffer.assign(static_cast<size_t>(nSize), '\0');
-  } catch (const std::bad_alloc&) {
-    return;
+    return false;
+  // A plain reply of a one-try request goes straight into the caller's buffer (which has the try buffer's
+  // size then): no other try can write there, and a large download is not copied a second time.
+  const bool bDirect = (pTracker->m_nFlags & kKivPostPlainReply) && pTracker->m_nTries == 1 &&
+                       pTracker->m_pResponse != nullptr && pTracker->m_nResponseSize >= kSmallestTryBuffer;
+  KivTryBuffer& buffer = pTracker->m_aryBuffers[i];
+  // A recycled tracker keeps its buffers: the same size costs no allocation.
+  if (bDirect) {
+    buffer.m_pData.reset();
+    buffer.m_nSize = 0;
+  } else if (buffer.m_nSize != nSize) {
+    buffer.m_pData.reset(new (std::nothrow) char[static_cast<size_t>(nSize)]);
+    buffer.m_nSize = buffer.m_pData ? static_cast<size_t>(nSize) : 0;
+    if (!buffer.m_pData)
+      return false;
   }
+  char* pBuffer = bDirect ? pTracker->m_pResponse : buffer.m_pData.get();
+  pBuffer[0] = '\0';
   CKivHTTPPost& post = *pTracker->m_aryPosts[i];
   post.Term();
   post.SetLog(m_pLog);
   post.SetClient(m_pClient.get());
   if (post.Init(pszHost, pTracker->m_sPath.c_str(), pTracker->m_nTimeOut + 1) != kKivHTTPReady)
-    return;  // the next step finds the post not initialised and counts the try as failed
+    return false;  // the next step finds the post not initialised and counts the try as failed
   pTracker->m_sPreviousHost = pTracker->m_sCurrentHost;
   pTracker->m_bHasPreviousHost = pTracker->m_bHasCurrentHost;
   pTracker->m_sCurrentHost = post.GetHost();
   pTracker->m_bHasCurrentHost = true;
-  post.Post(pTracker->m_Body.data(), static_cast<uint32_t>(pTracker->m_Body.size()), buffer.data(),
-            static_cast<uint32_t>(nSize));
+  return post.Post(pTracker->m_Body.data(), static_cast<uint32_t>(pTracker->m_Body.size()), pBuffer,
+                   static_cast<uint32_t>(nSize)) == kKivHTTPPosted;
 }
 
-void CKivServerPost::DoUpdateThread() {
+bool CKivServerPost::DoUpdateThread() {
   std::lock_guard<std::mutex> lock(m_Lock);
   if (!m_bInitialized)
-    return;
+    return false;
+  bool bStarted = false;
   const int64_t nNow = NowSeconds();
   const bool bQuit = m_bQuit.load();
 
@@ -558,7 +576,7 @@ void CKivServerPost::DoUpdateThread() {
       pTracker->m_nNextTryTime = nNow;
     if (pTracker->m_nState == kKivTrackerRunning && nNow >= pTracker->m_nNextTryTime &&
         pTracker->m_nTriesStarted < pTracker->m_nTries)
-      StartTry(pTracker, nNow);
+      bStarted = StartTry(pTracker, nNow) || bStarted;
   }
 
   CKivBaseListElem* p = m_Active.m_pFirst;
@@ -573,4 +591,5 @@ void CKivServerPost::DoUpdateThread() {
     }
     p = pNext;
   }
+  return bStarted;
 }

@@ -48,6 +48,12 @@ enum class KivReplyCheck {
 KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
                                   uint32_t nCallerSize);
 
+// A try's reply buffer. Not filled when made: a post writes it before anyone reads it.
+struct KivTryBuffer {
+  std::unique_ptr<char[]> m_pData;
+  size_t m_nSize = 0;
+};
+
 class CKivServerPostTracker : public CKivBaseListElem {
 public:
   CKivServerPostTracker() = default;
@@ -84,7 +90,7 @@ private:
   bool m_bHasCurrentHost = false;
   bool m_bHasPreviousHost = false;
   std::vector<std::unique_ptr<CKivHTTPPost>> m_aryPosts;
-  std::vector<std::vector<char>> m_aryBuffers;
+  std::vector<KivTryBuffer> m_aryBuffers;
   uint32_t m_nBytesRead = 0;
 };
 
@@ -100,8 +106,9 @@ public:
   // Starts the service without a thread: the owner calls DoUpdateThread for every step.
   bool InitManual(const char* pszBackend = nullptr);
   void Term();
-  // One worker step, under the service lock.
-  void DoUpdateThread();
+  // One worker step, under the service lock. True when it started a try, whose transfer the next step
+  // begins: the worker then goes on without its pause.
+  bool DoUpdateThread();
 
   void SetLog(CKivLog* pLog) { m_pLog = pLog; }
   bool IsInitialized() const { return m_bInitialized; }
@@ -142,7 +149,8 @@ private:
   bool BuildTracker(CKivServerPostTracker* pTracker, const char* sURLSuffix, const char* sFileName, const void* sData,
                     uint32_t nDataLength, int32_t nFlags);
   void CheckReplies(CKivServerPostTracker* pTracker);
-  void StartTry(CKivServerPostTracker* pTracker, int64_t nNow);
+  // True when a post was started.
+  bool StartTry(CKivServerPostTracker* pTracker, int64_t nNow);
 
   bool m_bInitialized = false;
   std::mutex m_Lock;

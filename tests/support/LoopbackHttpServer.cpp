@@ -172,12 +172,12 @@ void LoopbackHttpServer::FailHost(const std::string& sHost, LoopbackHostFailure 
 
 void LoopbackHttpServer::SetReply(const std::string& sPath, const LoopbackReply& reply) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_Replies[sPath] = reply;
+  m_Replies[sPath] = std::make_shared<const LoopbackReply>(reply);
 }
 
 void LoopbackHttpServer::SetDefaultReply(const LoopbackReply& reply) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_DefaultReply = reply;
+  m_pDefaultReply = std::make_shared<const LoopbackReply>(reply);
 }
 
 std::vector<LoopbackRequest> LoopbackHttpServer::GetRequests() const {
@@ -289,7 +289,7 @@ void LoopbackHttpServer::Serve(int nFd) {
     request.sBody.append(buffer, static_cast<size_t>(n));
   }
 
-  LoopbackReply reply;
+  std::shared_ptr<const LoopbackReply> pReply;
   bool bDrop = false;
   {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -298,14 +298,15 @@ void LoopbackHttpServer::Serve(int nFd) {
     if (failure != m_Failures.end() && failure->second == LoopbackHostFailure::Dropped) {
       bDrop = true;
     } else if (failure != m_Failures.end()) {
-      reply = LoopbackReply{500, "server error"};
+      pReply = std::make_shared<const LoopbackReply>(LoopbackReply{500, "server error"});
     } else {
       auto it = m_Replies.find(request.sPath);
-      reply = it != m_Replies.end() ? it->second : m_DefaultReply;
+      pReply = it != m_Replies.end() ? it->second : m_pDefaultReply;
     }
   }
   if (bDrop)
     return;
+  const LoopbackReply& reply = *pReply;
   if (reply.bNeverAnswer) {
     while (WaitOrStop(1000)) {
     }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -84,8 +85,10 @@ private:
 
   mutable std::mutex m_Lock;
   std::vector<std::thread> m_Connections;
-  std::map<std::string, LoopbackReply> m_Replies;
-  LoopbackReply m_DefaultReply{404, "not found"};
+  // Shared, so a large reply is never copied per request.
+  std::map<std::string, std::shared_ptr<const LoopbackReply>> m_Replies;
+  std::shared_ptr<const LoopbackReply> m_pDefaultReply =
+      std::make_shared<LoopbackReply>(LoopbackReply{404, "not found"});
   std::map<std::string, LoopbackHostFailure> m_Failures;  // lower-case host
   std::vector<LoopbackRequest> m_Requests;
   std::vector<std::string> m_RoutedHosts;
