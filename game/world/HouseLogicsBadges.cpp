@@ -97,10 +97,6 @@ constexpr uint32_t kBurnedFadeInMs = 250;
 constexpr uint32_t kBurnedFadeOutMs = 750;
 constexpr int32_t kBurnedRepairFrom = 50;
 
-CSprite* AsSprite(CDynamic* p) {
-  return dynamic_cast<CSprite*>(p);
-}
-
 uint32_t Now() {
   return g_GameTime;
 }
@@ -115,10 +111,6 @@ void SetWord(CDynamic* p, int nWord, int32_t nValue) {
 
 int32_t& State(CDynamic* p) {
   return p->m_pLogic->m_nState;
-}
-
-bool IsJobShown(const PlotRecord* pPlot, int32_t nType) {
-  return pPlot->Job.nType == nType && IsPlotJobShown(pPlot);
 }
 
 int32_t Progress(const PlotRecord* pPlot) {
@@ -167,7 +159,7 @@ struct BadgeLook {
 void ApplyBadgeLook(CDynamic* p, const BadgeLook& look) {
   p->m_nX = look.x;
   p->m_nY = look.y;
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   if (pSprite == nullptr)
     return;
   if (Word(p, kWordHouseShown) != look.nVariant || !HasLiveImage(pSprite)) {
@@ -204,7 +196,7 @@ int32_t RunBadge(CDynamic* p, bool bShow, const BadgeLook& look, bool bInstant =
   if (bShow)
     ApplyBadgeLook(p, look);
   if (look.pszAni != nullptr && !IsHouseSpriteConcealed(p))
-    StepAni(AsSprite(p));
+    StepAni(AsHouseSprite(p));
   if (RunHouseFade(p))
     return 1;
   switch (State(p)) {
@@ -252,9 +244,9 @@ CImageSet* FindHoverImages(int32_t nModel) {
 
 // The model a hover or picture stands for: the one being built, or the bare lot while it is demolished.
 int32_t HoverModel(const PlotRecord* pPlot) {
-  if (IsJobShown(pPlot, kJobConstruct))
+  if (IsPlotShowingJob(pPlot, kJobConstruct))
     return pPlot->Job.nData;
-  if (IsJobShown(pPlot, kJobDemolish))
+  if (IsPlotShowingJob(pPlot, kJobDemolish))
     return 0;
   return pPlot->House.nModel;
 }
@@ -302,7 +294,7 @@ bool LostImage(CSprite* pSprite) {
 // is not asked again every frame); false when the sprite has no image.
 // *pbLoaded says whether it was loaded just now.
 bool KeepHouseImage(CDynamic* p, PlotRecord* pPlot, int32_t nImageKind, bool* pbLoaded = nullptr) {
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   if (pbLoaded != nullptr)
     *pbLoaded = false;
   if (pSprite == nullptr)
@@ -320,7 +312,7 @@ bool KeepHouseImage(CDynamic* p, PlotRecord* pPlot, int32_t nImageKind, bool* pb
 
 // Shows the model's image of a kind at a frame (-1: the last); false (concealed) when the model has none.
 bool ShowHouseImage(CDynamic* p, PlotRecord* pPlot, int32_t nImageKind, int32_t nFrame) {
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   if (!KeepHouseImage(p, pPlot, nImageKind)) {
     ConcealHouseSprite(p);
     return false;
@@ -340,7 +332,7 @@ bool IsLandscapeOverPaintModel(int32_t nModel) {
 
 // One frame step of the wind plant's blades at its speed (percent of a frame per update).
 void StepWindBlades(CDynamic* p) {
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   int32_t nCarry = Word(p, kWordHouseStep) + Word(p, kWordHouseValue1);
   while (nCarry >= 100) {
     nCarry -= 100;
@@ -375,7 +367,7 @@ void RunWindIdle(CDynamic* p) {
 
 // Starts the working plant's picture; false when the model has no power-on image.
 bool StartPlantOn(CDynamic* p, PlotRecord* pPlot) {
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   if (pSprite == nullptr || !SetHouseSpriteImage(pPlot, p, kHouseImagePowerOn))
     return false;
   const int32_t nModel = RemapModelID(pPlot->House.nModel);
@@ -398,7 +390,7 @@ bool StartPlantOn(CDynamic* p, PlotRecord* pPlot) {
 }
 
 void ShowPlantOff(CDynamic* p, PlotRecord* pPlot) {
-  CSprite* pSprite = AsSprite(p);
+  CSprite* pSprite = AsHouseSprite(p);
   if (pSprite != nullptr && SetHouseSpriteImage(pPlot, p, kHouseImagePowerOff)) {
     pSprite->StartAniByName(kCycle200);
     ShowHouseSprite(p);
@@ -453,14 +445,15 @@ int32_t HousePaintLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   if (State(pObject) == kHouseStateFirst) {
     ConcealHouseSprite(pObject);
     ClearClip(pObject);
     State(pObject) = kHouseStateWaiting;
   }
   if (State(pObject) == kHouseStateWaiting) {
-    if (pSprite != nullptr && IsJobShown(pPlot, kJobPaint) && SetHouseSpriteImage(pPlot, pObject, kHouseImagePaint)) {
+    if (pSprite != nullptr && IsPlotShowingJob(pPlot, kJobPaint) &&
+        SetHouseSpriteImage(pPlot, pObject, kHouseImagePaint)) {
       pObject->m_nX = pPlot->xMap;
       pObject->m_nY = pPlot->yMap;
       ShowHouseSprite(pObject);
@@ -509,7 +502,7 @@ int32_t HouseLandscapeLogic(CDynamic* pObject) {
     State(pObject) = kHouseStateWaiting;
   }
   if (State(pObject) == kStateLandscapeOverPaint) {
-    if (!IsJobShown(pPlot, kJobPaint)) {
+    if (!IsPlotShowingJob(pPlot, kJobPaint)) {
       RefreshPlotImage(pPlot);
       ConcealHouseSprite(pObject);
       State(pObject) = kHouseStateWaiting;
@@ -517,13 +510,13 @@ int32_t HouseLandscapeLogic(CDynamic* pObject) {
     return 1;
   }
   if (State(pObject) == kHouseStateWaiting && pPlot->House.bLandscaped &&
-      IsLandscapeOverPaintModel(pPlot->House.nModel) && IsJobShown(pPlot, kJobPaint)) {
+      IsLandscapeOverPaintModel(pPlot->House.nModel) && IsPlotShowingJob(pPlot, kJobPaint)) {
     // The paint layer lies above the map image, so the garden leaves the map image for the paint job's time
     // and stands above the paint as a sprite; the flag is back before anything else reads it.
     pPlot->House.bLandscaped = false;
     RefreshPlotImage(pPlot);
     pPlot->House.bLandscaped = true;
-    if (CSprite* pSprite = AsSprite(pObject);
+    if (CSprite* pSprite = AsHouseSprite(pObject);
         pSprite != nullptr && SetHouseSpriteImage(pPlot, pObject, kHouseImageLandscape)) {
       SetLastFrame(pSprite);
       ShowHouseSprite(pObject);
@@ -543,7 +536,7 @@ int32_t HouseLandscapedLogic(CDynamic* pObject) {
     ConcealHouseSprite(pObject);
     State(pObject) = kHouseStateShowing;
   }
-  if (pPlot->House.bLandscaped && !IsJobShown(pPlot, kJobDemolish))
+  if (pPlot->House.bLandscaped && !IsPlotShowingJob(pPlot, kJobDemolish))
     ShowHouseImage(pObject, pPlot, kHouseImageLandscape, -1);
   else
     ConcealHouseSprite(pObject);
@@ -554,7 +547,7 @@ int32_t HouseTouchLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   const int32_t nKind = Kind(pPlot);
   const bool bMarked = pSprite != nullptr && (nKind == kHouseKindHouse || nKind == kHouseKindLot) &&
                        g_nPlaySubState == kPlayingSubState && g_RadiusMgr.m_nMode != kRadiusModeNone &&
@@ -594,7 +587,7 @@ int32_t HouseAniLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   if (pSprite == nullptr)
     return 1;
   if (State(pObject) == kHouseStateFirst) {
@@ -624,15 +617,15 @@ int32_t HouseAniLogic(CDynamic* pObject) {
   }
   bool bHidden;
   if (bShop)
-    bHidden = IsJobShown(pPlot, kJobDemolish) && Progress(pPlot) > kShopHideDemolishPercent;
+    bHidden = IsPlotShowingJob(pPlot, kJobDemolish) && Progress(pPlot) > kShopHideDemolishPercent;
   else
-    bHidden = pPlot->Job.nType == kJobConstruct || IsJobShown(pPlot, kJobDemolish);
+    bHidden = pPlot->Job.nType == kJobConstruct || IsPlotShowingJob(pPlot, kJobDemolish);
   if (bHidden) {
     ConcealHouseSprite(pObject);
     return 1;
   }
   ShowHouseSprite(pObject);
-  if (bShop && IsJobShown(pPlot, kJobShopUpgrade)) {
+  if (bShop && IsPlotShowingJob(pPlot, kJobShopUpgrade)) {
     pObject->m_uDrawFlags |= kVisualDrawTransparency;
     pObject->m_byTransparency = static_cast<uint8_t>(InterpolateClamped(Progress(pPlot), 0, 255, 100, 0));
   }
@@ -644,7 +637,7 @@ int32_t HousePowerLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   if (pSprite == nullptr)
     return 1;
   // Another model (built, demolished, planted) starts the logic over.
@@ -751,7 +744,7 @@ int32_t HouseBlackoutLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   const bool bBlackout = IsTownBlackedOut();
   switch (State(pObject)) {
     case kStateBlackout:
@@ -808,9 +801,9 @@ int32_t HouseLandscapeAniLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  if (pPlot->House.bLandscaped && pPlot->Job.nType != kJobConstruct && !IsJobShown(pPlot, kJobDemolish)) {
+  if (pPlot->House.bLandscaped && pPlot->Job.nType != kJobConstruct && !IsPlotShowingJob(pPlot, kJobDemolish)) {
     ShowHouseSprite(pObject);
-    StepAni(AsSprite(pObject));
+    StepAni(AsHouseSprite(pObject));
   } else {
     ConcealHouseSprite(pObject);
   }
@@ -821,7 +814,7 @@ int32_t HouseBurnedLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  CSprite* pSprite = AsSprite(pObject);
+  CSprite* pSprite = AsHouseSprite(pObject);
   if (pSprite == nullptr)
     return 1;
   if (State(pObject) == kHouseStateFirst) {
@@ -840,7 +833,7 @@ int32_t HouseBurnedLogic(CDynamic* pObject) {
     return 1;
   const bool bDamaged =
       pPlot->House.nDamageCategory != 0 && pPlot->nState != kPlotStateIdle && !HasSpriteOfKind(kDamageAlertKind);
-  const bool bDemolishShown = IsJobShown(pPlot, kJobDemolish);
+  const bool bDemolishShown = IsPlotShowingJob(pPlot, kJobDemolish);
   if (pPlot->Job.nType == kJobConstruct || !HasLiveImage(pSprite)) {
     ConcealHouseSprite(pObject);
     State(pObject) = kHouseStateWaiting;
@@ -863,7 +856,7 @@ int32_t HouseBurnedLogic(CDynamic* pObject) {
       } else if (!bDamaged) {
         ConcealHouseSprite(pObject);
         State(pObject) = kHouseStateWaiting;
-      } else if (IsJobShown(pPlot, kJobRepair)) {
+      } else if (IsPlotShowingJob(pPlot, kJobRepair)) {
         pObject->m_uDrawFlags |= kVisualDrawTransparency;
         pObject->m_byTransparency =
             static_cast<uint8_t>(InterpolateClamped(Progress(pPlot), kBurnedRepairFrom, 0, 100, 255));
@@ -887,7 +880,7 @@ int32_t HouseFlippingLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
     return 0;
-  const bool bFlipping = IsJobShown(pPlot, kJobFlip);
+  const bool bFlipping = IsPlotShowingJob(pPlot, kJobFlip);
   int32_t nFrame = 0;
   if (bFlipping)
     for (int32_t nAt : kFlipSteps)
