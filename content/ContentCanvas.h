@@ -63,6 +63,12 @@ public:
     m_Alpha[size_t(y) * m_nWidth + x] = a;
   }
 
+  // Back to fully transparent, keeping the storage.
+  void Clear() {
+    std::fill(m_Colour.begin(), m_Colour.end(), Rgb{0, 0, 0});
+    std::fill(m_Alpha.begin(), m_Alpha.end(), 0.0);
+  }
+
   void Blend(int x, int y, const Rgb& c, double a) {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || a <= 0)
       return;

@@ -3,6 +3,7 @@
 // picture is centred on the plot point, as the engine draws it, with the structure standing on the map's pad.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "content/ContentCanvas.h"
 #include "content/GameContent.h"
@@ -27,9 +29,10 @@ constexpr double kBaseY = 12.0;
 constexpr double kYardCentreY = -18.0;
 constexpr double kYardHeight = 76.0;
 constexpr double kWalkEndY = 40.0;
-// Half the canvas height at least: the tallest structure (the turbine's blades) fits.
-constexpr int kMinHalfHeight = 108;
-constexpr int kMinHalfWidth = 80;
+// Room above a structure for its smoke and steam to rise.
+constexpr double kSmokeRoom = 24.0;
+// The yard covers the map's pad and widens for the widest models up to this.
+constexpr double kMaxYardHalfWidth = 78.0;
 // The bar's pictures and buttons.
 constexpr int kPictureWidth = 112;
 constexpr int kPictureHeight = 96;
@@ -38,6 +41,15 @@ constexpr int kButtonHeight = 60;
 
 enum class Family { Lot, House, Shop, Service, Park, Tree, Power };
 
+// Where a drawn structure stands, for the overlays drawn on top (cracks, smoke, gardens, scaffolds).
+struct Footprint {
+  double x0 = -40, x1 = 40;  // walls
+  double fTop = -60;         // the highest point
+  double fWallTop = -20;
+  double fEmitX = 0, fEmitY = -60;  // where smoke or steam leaves the structure
+  bool bHasWalls = true;
+};
+
 struct ModelInfo {
   int nId = 0;
   Family eFamily = Family::Lot;
@@ -45,6 +57,10 @@ struct ModelInfo {
   int nRectWidth = 0;
   int nRectHeight = 0;
   int nRectAddY = 0;
+  // Measured once from the structure: where it stands and the canvas every picture of the model shares.
+  Footprint foot;
+  int nHalfWidth = 80;
+  int nHalfHeight = 80;
 };
 
 // How one picture of a model is dressed.
@@ -58,15 +74,6 @@ struct Dress {
                               // separate animations)
   bool bWallsOnly = false;    // the walls with their windows and doors, for the paint layer
   const Rgb* pWallPaint = nullptr;
-};
-
-// Where a drawn structure stands, for the overlays drawn on top (cracks, smoke, gardens, scaffolds).
-struct Footprint {
-  double x0 = -40, x1 = 40;  // walls
-  double fTop = -60;         // the highest point
-  double fWallTop = -20;
-  double fEmitX = 0, fEmitY = -60;  // where smoke or steam leaves the structure
-  bool bHasWalls = true;
 };
 
 // --- Colours ---
@@ -185,7 +192,7 @@ private:
 // --- Shared parts ---
 
 double YardHalfWidth(const ModelInfo& model) {
-  return std::min(std::max(70.0, model.nRectWidth / 2.0 - 4), double(kMinHalfWidth) - 2);
+  return std::min(std::max(70.0, model.nRectWidth / 2.0 - 4), kMaxYardHalfWidth);
 }
 
 void DrawYard(CPainter& p, const ModelInfo& model, const Dress& dress) {
@@ -1080,20 +1087,30 @@ Footprint DrawPlot(CPainter& p, const ModelInfo& model, const Dress& dress) {
 
 // --- Canvases and the filters that make outlines and glows ---
 
-struct CanvasSize {
-  int nWidth;
-  int nHeight;
-};
+// Finished canvases are kept for the next picture of the same size: clearing one costs far less than a fresh
+// allocation, which dominates the generator's time in the sanitized builds.
+thread_local std::vector<CCanvas> t_SpareCanvases;
 
-CanvasSize PlotCanvasSize(const ModelInfo& model) {
-  const int nHalfHeight = std::max(kMinHalfHeight, model.nRectAddY + (model.nRectHeight + 1) / 2);
-  const int nHalfWidth = std::max(kMinHalfWidth, (model.nRectWidth + 1) / 2);
-  return {2 * nHalfWidth, 2 * nHalfHeight};
+CCanvas NewCanvas(int nWidth, int nHeight) {
+  for (auto it = t_SpareCanvases.begin(); it != t_SpareCanvases.end(); ++it) {
+    if (it->Width() == nWidth && it->Height() == nHeight) {
+      CCanvas canvas = std::move(*it);
+      t_SpareCanvases.erase(it);
+      canvas.Clear();
+      return canvas;
+    }
+  }
+  return CCanvas(nWidth, nHeight);
+}
+
+void RecycleCanvas(CCanvas&& canvas) {
+  constexpr size_t kMaxSpare = 6;
+  if (t_SpareCanvases.size() < kMaxSpare)
+    t_SpareCanvases.push_back(std::move(canvas));
 }
 
 CCanvas NewPlotCanvas(const ModelInfo& model) {
-  const CanvasSize size = PlotCanvasSize(model);
-  return CCanvas(size.nWidth, size.nHeight);
+  return NewCanvas(2 * model.nHalfWidth, 2 * model.nHalfHeight);
 }
 
 // A box blur of the coverage, run twice for a soft falloff.
@@ -1161,7 +1178,7 @@ CCanvas GlowOf(const CCanvas& shape, const Rgb& colour, int nRadius, double fInn
 
 // Area-averaged shrink of a region of the source (premultiplied while averaging, so edges stay clean).
 CCanvas Shrink(const CCanvas& src, double x0, double y0, double fScale, int nWidth, int nHeight) {
-  CCanvas out(nWidth, nHeight);
+  CCanvas out = NewCanvas(nWidth, nHeight);
   for (int y = 0; y < nHeight; ++y)
     for (int x = 0; x < nWidth; ++x) {
       const double sx0 = x0 + x / fScale, sy0 = y0 + y / fScale;
@@ -1197,11 +1214,12 @@ void Overlay(CCanvas& dest, const CCanvas& src, int y0 = 0, int y1 = 1 << 20) {
 
 struct Output {
   std::vector<GeneratedFile>* pFiles;
-  void Add(const ModelInfo& model, const char* pszTheme, const char* pszKind, int nFrame, const CCanvas& canvas) {
+  void Add(const ModelInfo& model, const char* pszTheme, const char* pszKind, int nFrame, CCanvas&& canvas) {
     char szPath[96];
     std::snprintf(szPath, sizeof(szPath), "HOUSES/HOUSE%03i/%s/%s/%s%04i.PNG", model.nId, pszTheme, pszKind, pszKind,
                   nFrame);
     pFiles->push_back({szPath, canvas.Png(true)});
+    RecycleCanvas(std::move(canvas));
   }
 };
 
@@ -1223,17 +1241,13 @@ Dress DressOf(bool bSnow, bool bPlayer = false, bool bRundown = false) {
 }
 
 // A building site: bare earth, the finished structure up to a height, its timber frame above, scaffolding.
-CCanvas DrawBuildingStage(const ModelInfo& model, bool bSnow, double fBuilt) {
+CCanvas DrawBuildingStage(const ModelInfo& model, const CCanvas& structure, bool bSnow, double fBuilt) {
   CCanvas out = NewPlotCanvas(model);
   CPainter p(out);
   Dress ground = DressOf(bSnow);
   ground.bDirtGround = true;
   DrawYard(p, model, ground);
-  Dress bare = DressOf(bSnow, true);
-  bare.bGround = false;
-  CCanvas structure = NewPlotCanvas(model);
-  CPainter ps(structure);
-  const Footprint foot = DrawStructure(ps, model, bare);
+  const Footprint& foot = model.foot;
   const int nBaseRow = int(p.Cy() + kBaseY) + 1;
   const int nTopRow = int(p.Cy() + foot.fTop);
   const int nCut = nBaseRow - int((nBaseRow - nTopRow) * fBuilt);
@@ -1266,7 +1280,7 @@ CCanvas DrawBuildingStage(const ModelInfo& model, bool bSnow, double fBuilt) {
 }
 
 // A demolition: the structure crumbles from the top into a heap of rubble, with dust.
-CCanvas DrawDemolitionStage(const ModelInfo& model, double fGone) {
+CCanvas DrawDemolitionStage(const ModelInfo& model, const CCanvas& structure, double fGone) {
   CCanvas out = NewPlotCanvas(model);
   CPainter p(out);
   Dress ground = DressOf(false);
@@ -1281,11 +1295,7 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, double fGone) {
                   Shade(FromHex(0x8A6038u), (i % 2) * 14));
     return out;
   }
-  Dress bare = DressOf(false, true);
-  bare.bGround = false;
-  CCanvas structure = NewPlotCanvas(model);
-  CPainter ps(structure);
-  const Footprint foot = DrawStructure(ps, model, bare);
+  const Footprint& foot = model.foot;
   const double fTopY = foot.fTop + (kBaseY - foot.fTop) * fGone;
   CRandom random(static_cast<uint32_t>(model.nId) + 911u);
   std::vector<double> jag(size_t(structure.Width()));
@@ -1321,34 +1331,37 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, double fGone) {
 
 // The damage overlay: cracks, a broken pane and smoke that drifts up frame by frame.
 CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
-  CCanvas plain = NewPlotCanvas(model);
-  CPainter probe(plain);
-  const Footprint foot = DrawStructure(probe, model, DressOf(false));
+  const Footprint& foot = model.foot;
   CCanvas out = NewPlotCanvas(model);
   CPainter p(out);
   const Rgb crack = FromHex(0x2A2522u);
   const double w = foot.x1 - foot.x0;
   if (foot.bHasWalls) {
-    const double x = foot.x0 + w * 0.3, y = foot.fWallTop + 4;
-    p.Line(x, y, x + 4, y + 7, 1.6, crack);
-    p.Line(x + 4, y + 7, x + 1, y + 13, 1.6, crack);
-    p.Line(x + 1, y + 13, x + 6, y + 20, 1.4, crack);
-    p.Line(x + 4, y + 7, x + 9, y + 9, 1.2, crack);
-    const double x2 = foot.x0 + w * 0.78;
-    p.Line(x2, kBaseY - 3, x2 - 3, kBaseY - 11, 1.5, crack);
-    p.Line(x2 - 3, kBaseY - 11, x2 + 1, kBaseY - 17, 1.3, crack);
-    // Scorch marks.
-    p.Ellipse(x + 2, foot.fWallTop + 2, 10, 5, FromHex(0x2A2522u), 0.35);
+    const double x = foot.x0 + w * 0.22, y = foot.fWallTop + 3;
+    // Soot over the wall's top and a hole in the roof above it.
+    p.Ellipse(x + 4, y - 1, 15, 8, crack, 0.45);
+    p.Poly({{x - 2, y - 9}, {x + 8, y - 12}, {x + 12, y - 5}, {x + 3, y - 2}}, FromHex(0x1C1816u));
+    p.Line(x, y, x + 5, y + 8, 2.2, crack);
+    p.Line(x + 5, y + 8, x + 1, y + 15, 2.0, crack);
+    p.Line(x + 1, y + 15, x + 7, y + 23, 1.8, crack);
+    p.Line(x + 5, y + 8, x + 12, y + 10, 1.6, crack);
+    const double x2 = foot.x0 + w * 0.8;
+    p.Line(x2, kBaseY - 3, x2 - 4, kBaseY - 12, 2.0, crack);
+    p.Line(x2 - 4, kBaseY - 12, x2 + 1, kBaseY - 19, 1.8, crack);
+    p.Line(x2 - 4, kBaseY - 12, x2 - 9, kBaseY - 15, 1.5, crack);
   } else {
     p.Ellipse(foot.x0 + w * 0.35, -20, 14, 6, FromHex(0x4A3A2Au), 0.55);
     p.Ellipse(foot.x0 + w * 0.7, -2, 10, 5, FromHex(0x4A3A2Au), 0.5);
   }
-  // Smoke puffs: each frame lifts them a little, the top one fading.
+  // Smoke from the hole: each frame lifts the puffs a little, the top one fading.
+  const double sx = foot.bHasWalls ? foot.x0 + w * 0.22 + 5 : foot.x0 + w * 0.35;
+  const double sy = foot.bHasWalls ? foot.fWallTop - 8 : -24;
+  const double fRise = sy - foot.fTop + kSmokeRoom;
   for (int i = 0; i < 4; ++i) {
     const double t = (i + (nFrame - 1) / 4.0) / 4.0;
-    const double y = foot.fEmitY - t * 40;
-    const double x = foot.fEmitX + std::sin(t * 5 + 1) * 5 + t * 8;
-    p.Circle(x, y, 4 + t * 7, FromHex(0x55514Du), 0.75 * (1.0 - t));
+    const double x = sx + std::sin(t * 5 + 1) * 5 + t * 10;
+    p.Circle(x, sy - t * fRise, 6 + t * 9, FromHex(0x4A4642u), 0.85 * (1.0 - t * t));
+    p.Circle(x - 2, sy - t * fRise - 2, 3 + t * 5, FromHex(0x6E6964u), 0.6 * (1.0 - t));
   }
   return out;
 }
@@ -1361,9 +1374,7 @@ bool HasAni(const ModelInfo& model) {
 constexpr int kAniFrames = 6;
 
 CCanvas DrawAniFrame(const ModelInfo& model, int nFrame) {
-  CCanvas plain = NewPlotCanvas(model);
-  CPainter probe(plain);
-  const Footprint foot = DrawStructure(probe, model, DressOf(false));
+  const Footprint& foot = model.foot;
   CCanvas out = NewPlotCanvas(model);
   CPainter p(out);
   const double fPhase = double(nFrame - 1) / kAniFrames;
@@ -1385,8 +1396,8 @@ CCanvas DrawAniFrame(const ModelInfo& model, int nFrame) {
   for (int i = 0; i < 3; ++i) {
     const double t = (i + fPhase) / 3.0;
     const double x = foot.fEmitX + std::sin((t + 0.2) * 6) * 3 + t * 10;
-    const double y = foot.fEmitY - t * 34;
-    p.Circle(x, y, 3 + t * 6, bSteam ? FromHex(0xFFFFFFu) : FromHex(0xD6D3CEu), 0.7 * (1.0 - t * t));
+    const double y = foot.fEmitY - t * (kSmokeRoom + 4);
+    p.Circle(x, y, 4 + t * 7, bSteam ? FromHex(0xFFFFFFu) : FromHex(0xD6D3CEu), 0.7 * (1.0 - t * t));
   }
   return out;
 }
@@ -1437,7 +1448,7 @@ void AddHouseOnlyKinds(Output& out, const ModelInfo& model) {
       CCanvas canvas = NewPlotCanvas(model);
       CPainter p(canvas);
       DrawGarden(p, model, n, bSnow);
-      out.Add(model, pszTheme, "LANDSCAPE", n, canvas);
+      out.Add(model, pszTheme, "LANDSCAPE", n, std::move(canvas));
       if (n == 6)
         garden = canvas;
     }
@@ -1459,7 +1470,7 @@ void AddHouseOnlyKinds(Output& out, const ModelInfo& model) {
         for (double x : {foot.x0 - 5, foot.x1 + 5})
           p.Line(x, kBaseY + 2, x, foot.fTop + 10, 1.6, FromHex(0x6E747Au));
       }
-      out.Add(model, pszTheme, "RESTORE", n, canvas);
+      out.Add(model, pszTheme, "RESTORE", n, std::move(canvas));
     }
   }
   // Paint: the walls in each colour, and their glow.
@@ -1470,8 +1481,8 @@ void AddHouseOnlyKinds(Output& out, const ModelInfo& model) {
     CCanvas canvas = NewPlotCanvas(model);
     CPainter p(canvas);
     DrawStructure(p, model, dress);
-    out.Add(model, "COMMON", "PAINT", c, canvas);
     out.Add(model, "COMMON", "PAINTGLOW", c, GlowOf(canvas, Shade(kPaintColours[size_t(c - 1)], 20), 3, 0.4));
+    out.Add(model, "COMMON", "PAINT", c, std::move(canvas));
   }
 }
 
@@ -1493,7 +1504,7 @@ CCanvas DrawThumbnail(const ModelInfo& model, bool bPlayer, int nWidth, int nHei
 
 // Bar buttons: 1 normal, 2 hovered (brighter), 3 pressed (darker, a pixel lower), 4 unavailable (grey, faded).
 CCanvas ButtonFrame(const CCanvas& picture, int nFrame) {
-  CCanvas out(picture.Width(), picture.Height());
+  CCanvas out = NewCanvas(picture.Width(), picture.Height());
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) {
       const int sy = nFrame == 3 ? y - 1 : y;
@@ -1529,7 +1540,7 @@ void AddPowerKinds(Output& out, const ModelInfo& model) {
       DrawSolarGlints(p, n - 1);
     else
       DrawTowerGlow(p, 0.6 + 0.4 * std::sin((n - 1) * kPi / 2));
-    out.Add(model, "COMMON", "POWERON", n, canvas);
+    out.Add(model, "COMMON", "POWERON", n, std::move(canvas));
   }
   // Off: stopped and dark, a red warning lamp blinking.
   for (int n = 1; n <= 2; ++n) {
@@ -1550,19 +1561,30 @@ void AddPowerKinds(Output& out, const ModelInfo& model) {
     p.Circle(lx, ly, 3, FromHex(0xFF2A1Eu), n == 1 ? 1.0 : 0.2);
     if (n == 1)
       p.Circle(lx, ly, 7, FromHex(0xFF2A1Eu), 0.25);
-    out.Add(model, "COMMON", "POWEROFF", n, canvas);
+    out.Add(model, "COMMON", "POWEROFF", n, std::move(canvas));
   }
+}
+
+// The structure alone, as the player's, for the pictures that build it up or tear it down.
+CCanvas BareStructure(const ModelInfo& model, bool bSnow) {
+  CCanvas structure = NewPlotCanvas(model);
+  CPainter p(structure);
+  Dress bare = DressOf(bSnow, true);
+  bare.bGround = false;
+  DrawStructure(p, model, bare);
+  return structure;
 }
 
 void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& anis) {
   // Themed kinds.
   for (bool bSnow : {false, true}) {
     const char* pszTheme = bSnow ? "SNOW" : "NORMAL";
+    const CCanvas structure = BareStructure(model, bSnow);
     for (int f = 0; f < 4; ++f)
       out.Add(model, pszTheme, "DISPLAY", f, DrawDisplay(model, DressOf(bSnow, (f & 1) != 0, f >= 2)));
     if (model.eFamily != Family::Lot)
       for (int n = 1; n <= 8; ++n)
-        out.Add(model, pszTheme, "CONSTRUCT", n, DrawBuildingStage(model, bSnow, (n - 1) / 7.0));
+        out.Add(model, pszTheme, "CONSTRUCT", n, DrawBuildingStage(model, structure, bSnow, (n - 1) / 7.0));
     if (model.eFamily != Family::Lot && model.eFamily != Family::Tree) {
       for (int n = 1; n <= 4; ++n)
         out.Add(model, pszTheme, "DAMAGE", n, DrawDamage(model, n));
@@ -1579,25 +1601,20 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
   out.Add(model, "COMMON", "HOVER", 3, OutlineOf(plot, FromHex(0xF0463Cu), 0.95, 0.3));
   const CCanvas outline = OutlineOf(plot, FromHex(0xFFE24Au), 1.0, 0.0);
   for (int n = 1; n <= 4; ++n) {
-    CCanvas canvas(outline.Width(), outline.Height());
+    CCanvas canvas = NewCanvas(outline.Width(), outline.Height());
     const double fPulse = 0.6 + 0.4 * std::cos((n - 1) * kPi / 2);
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x)
         if (outline.AlphaAt(x, y) > 0)
           canvas.Set(x, y, outline.ColourAt(x, y), outline.AlphaAt(x, y) * fPulse);
-    out.Add(model, "COMMON", "SELECTED", n, canvas);
+    out.Add(model, "COMMON", "SELECTED", n, std::move(canvas));
   }
+  const CCanvas structure = BareStructure(model, false);
   if (model.eFamily != Family::Lot)
     for (int n = 1; n <= 8; ++n)
-      out.Add(model, "COMMON", "DEMOLISH", n, DrawDemolitionStage(model, (n - 1) / 7.0));
-  if (model.eFamily == Family::House || model.eFamily == Family::Shop) {
-    CCanvas structure = NewPlotCanvas(model);
-    CPainter p(structure);
-    Dress bare = DressOf(false, true);
-    bare.bGround = false;
-    DrawStructure(p, model, bare);
+      out.Add(model, "COMMON", "DEMOLISH", n, DrawDemolitionStage(model, structure, (n - 1) / 7.0));
+  if (model.eFamily == Family::House || model.eFamily == Family::Shop)
     out.Add(model, "COMMON", "UPGRADE", 1, GlowOf(structure, FromHex(0xFFD54Au), 4, 0.45));
-  }
   if (HasAni(model)) {
     for (int n = 1; n <= kAniFrames; ++n)
       out.Add(model, "COMMON", "ANI", n, DrawAniFrame(model, n));
@@ -1610,6 +1627,17 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
   const CCanvas button = DrawThumbnail(model, false, kButtonWidth, kButtonHeight);
   for (int n = 1; n <= 4; ++n)
     out.Add(model, "COMMON", "BUTTON", n, ButtonFrame(button, n));
+}
+
+// Where the structure stands and how big a canvas its pictures need: up to its top, down to the walk, the yard's
+// width, with room for the outlines' and glows' haloes.
+void Measure(ModelInfo& model) {
+  CCanvas scratch(1, 1);
+  CPainter p(scratch);
+  model.foot = DrawStructure(p, model, DressOf(false, true));
+  constexpr int kHalo = 10;
+  model.nHalfHeight = int(std::ceil(std::max(-model.foot.fTop + kSmokeRoom, kWalkEndY + 2))) + kHalo;
+  model.nHalfWidth = int(std::ceil(std::max({YardHalfWidth(model), -model.foot.x0, model.foot.x1}))) + kHalo;
 }
 
 // --- The house table: each [House] element's id, type and rectangle ---
@@ -1693,12 +1721,31 @@ std::vector<ModelInfo> ReadModels(const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<GeneratedFile> MakeHouseImages(const std::string& sDataFolder) {
+  std::vector<ModelInfo> models = ReadModels(std::filesystem::path(sDataFolder) / "houses" / "houses.kif");
+  for (ModelInfo& model : models)
+    Measure(model);
+  // The models are drawn side by side (the generator runs at every build); each keeps its own list, joined in
+  // table order afterwards, so the archive's bytes do not depend on the scheduling.
+  std::vector<std::vector<GeneratedFile>> perModel(models.size()), anisPerModel(models.size());
+  std::atomic<size_t> nNext{0};
+  auto work = [&]() {
+    for (size_t i = nNext++; i < models.size(); i = nNext++) {
+      Output out{&perModel[i]};
+      AddModel(out, models[i], anisPerModel[i]);
+    }
+  };
+  const unsigned nThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < nThreads; ++t)
+    threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads)
+    thread.join();
   std::vector<GeneratedFile> files;
-  std::vector<GeneratedFile> anis;
-  Output out{&files};
-  for (const ModelInfo& model : ReadModels(std::filesystem::path(sDataFolder) / "houses" / "houses.kif"))
-    AddModel(out, model, anis);
-  files.insert(files.end(), anis.begin(), anis.end());
+  for (std::vector<std::vector<GeneratedFile>>* pList : {&perModel, &anisPerModel})
+    for (std::vector<GeneratedFile>& list : *pList)
+      for (GeneratedFile& file : list)
+        files.push_back(std::move(file));
   return files;
 }
 

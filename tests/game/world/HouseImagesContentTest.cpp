@@ -1,0 +1,210 @@
+// The houses' pictures in the archive the build packs: every model of the shipped table has each image kind its
+// logics show, in both map themes, where the image manager finds it by name, with the frames the logics pick,
+// and every overlay the size of the standing picture, so the engine's centring lays it over the structure.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/AniMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivWap.h"
+#include "game/world/HouseData.h"
+#include "platform/image/ImageFixtures.h"
+#include "tests/runtime/WapTestScene.h"
+
+namespace {
+
+struct PngSize {
+  int nWidth = 0;
+  int nHeight = 0;
+  bool operator==(const PngSize&) const = default;
+};
+
+class HouseImagesContentTest : public kivtest::SceneRecordTest {
+protected:
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+    CKivRezItem* pStrings = g_RezMgr.GetRootDir()->FindItem("INFO_LANG-ENGLISH", PackTypeCode("KIF"));
+    ASSERT_NE(pStrings, nullptr);
+    ASSERT_TRUE(g_StringTableInfo.LoadFromRezItem(pStrings));
+    ASSERT_TRUE(HD_Setup());
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+  }
+  void TearDown() override {
+    g_Wap.Term();
+    HD_Clear();
+    g_RezMgr.CloseAll();
+    SceneRecordTest::TearDown();
+  }
+
+  static std::string SetName(int32_t nModel, const char* pszTheme, const char* pszKind) {
+    char szName[80];
+    std::snprintf(szName, sizeof(szName), "HOUSES_HOUSE%03i_%s_%s", nModel, pszTheme, pszKind);
+    return szName;
+  }
+
+  // Loads the set the way the house image manager does (the archive folder of the same name); null when the
+  // folder is missing or holds no image.
+  static CImageSet* LoadSet(const std::string& sName) {
+    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sName.c_str());
+    if (pDir == nullptr || g_Wap.m_pImageMgr->AddImagesFromRezDir(pDir, sName.c_str()) <= 0)
+      return nullptr;
+    return g_Wap.m_pImageMgr->FindImageSet(sName.c_str());
+  }
+
+  // Every frame's picture size, read from its PNG header.
+  static std::vector<PngSize> FrameSizes(const std::string& sName) {
+    std::vector<PngSize> sizes;
+    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sName.c_str());
+    CKivRezType* pPngs = pDir != nullptr ? pDir->FindType(PackTypeCode("PNG")) : nullptr;
+    for (CKivRezItem* pItem = pPngs != nullptr ? pPngs->GetFirstItem() : nullptr; pItem != nullptr;
+         pItem = pItem->GetNextItem()) {
+      const uint8_t* p = pItem->GetData();
+      if (p == nullptr || pItem->GetSize() < 24)
+        continue;
+      auto be32 = [p](size_t n) { return int(p[n]) << 24 | int(p[n + 1]) << 16 | int(p[n + 2]) << 8 | int(p[n + 3]); };
+      sizes.push_back({be32(16), be32(20)});
+    }
+    return sizes;
+  }
+
+  static std::vector<uint8_t> DecodeFrame(const std::string& sName, int nFrame) {
+    char szItem[32];
+    std::snprintf(szItem, sizeof(szItem), "%s%04i", sName.substr(sName.rfind('_') + 1).c_str(), nFrame);
+    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sName.c_str());
+    CKivRezItem* pItem = pDir != nullptr ? pDir->FindItem(szItem, PackTypeCode("PNG")) : nullptr;
+    std::vector<uint8_t> rgba;
+    if (pItem == nullptr || pItem->GetData() == nullptr ||
+        !plat::BareDecodePng(pItem->GetData(), pItem->GetSize(), rgba))
+      rgba.clear();
+    return rgba;
+  }
+};
+
+// Ids 1..6 stand for the level's bedroom models and are named after those, so they have no pictures of their own.
+bool IsShippedModel(int32_t nModel) {
+  return (nModel < 1 || nModel > kMaxBedrooms) && IsModelDefined(nModel);
+}
+
+struct KindRow {
+  const char* pszKind;
+  bool bThemed;
+  int nFirst;
+  int nLast;
+  bool (*pApplies)(int32_t nKind);
+};
+
+bool Always(int32_t) {
+  return true;
+}
+bool Built(int32_t nKind) {
+  return nKind != kHouseKindLot;
+}
+bool Breakable(int32_t nKind) {
+  return nKind != kHouseKindLot && nKind != kHouseKindTree;
+}
+bool HouseOnly(int32_t nKind) {
+  return nKind == kHouseKindHouse;
+}
+bool Upgradable(int32_t nKind) {
+  return nKind == kHouseKindHouse || nKind == kHouseKindShop;
+}
+bool Plant(int32_t nKind) {
+  return nKind == kHouseKindPower;
+}
+
+// The kinds each family of models shows, with the frames its logic picks.
+const KindRow kKinds[] = {
+    {"DISPLAY", true, 0, 3, Always},           // nobody's, the player's, rundown nobody's, rundown player's
+    {"CONSTRUCT", true, 1, 8, Built},          // foundation to roof; planting on the tree lot
+    {"DAMAGE", true, 1, 1, Breakable},         // cracks and smoke
+    {"LANDSCAPE", true, 1, 6, HouseOnly},      // the garden step by step
+    {"LANDSCAPEGLOW", true, 1, 1, HouseOnly},  // its glow
+    {"RESTORE", true, 1, 6, HouseOnly},        // rundown to fresh
+    {"HOVER", false, 2, 3, Always},            // green, red
+    {"SELECTED", false, 1, 1, Always},        {"DEMOLISH", false, 1, 8, Built},   // to rubble; felling on the tree lot
+    {"PAINT", false, 1, 6, HouseOnly},                                            // a colour each
+    {"PAINTGLOW", false, 1, 6, HouseOnly},                                        // a colour each
+    {"UPGRADE", false, 1, 1, Upgradable},     {"PICTURES", false, 0, 1, Always},  // nobody's, the player's
+    {"BUTTON", false, 1, 4, Always},  // normal, hovered, pressed, unavailable
+    {"POWERON", false, 1, 1, Plant},          {"POWEROFF", false, 1, 1, Plant},
+};
+
+TEST_F(HouseImagesContentTest, EveryModelHasEachKindItsLogicsShowWithTheirFramesInBothThemes) {
+  int32_t nModels = 0;
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if (!IsShippedModel(nModel))
+      continue;
+    ++nModels;
+    const int32_t nKind = GetModelKind(nModel);
+    for (const KindRow& row : kKinds) {
+      if (!row.pApplies(nKind))
+        continue;
+      for (const char* pszTheme :
+           row.bThemed ? std::vector<const char*>{"NORMAL", "SNOW"} : std::vector<const char*>{"COMMON"}) {
+        const std::string sName = SetName(nModel, pszTheme, row.pszKind);
+        SCOPED_TRACE(sName);
+        CImageSet* pSet = LoadSet(sName);
+        ASSERT_NE(pSet, nullptr);
+        for (int n = row.nFirst; n <= row.nLast; ++n)
+          EXPECT_NE(pSet->GetImage(n), nullptr) << "frame " << n;
+      }
+    }
+  }
+  EXPECT_EQ(nModels, 31);
+}
+
+TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDifferent) {
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if (!IsShippedModel(nModel))
+      continue;
+    SCOPED_TRACE("model " + std::to_string(nModel));
+    const std::vector<PngSize> display = FrameSizes(SetName(nModel, "NORMAL", "DISPLAY"));
+    ASSERT_FALSE(display.empty());
+    // Every picture laid over the plot (all but the bar's) is exactly as big, in both themes.
+    for (const KindRow& row : kKinds) {
+      if (std::string(row.pszKind) == "PICTURES" || std::string(row.pszKind) == "BUTTON")
+        continue;
+      for (const char* pszTheme : {"NORMAL", "SNOW", "COMMON"})
+        for (const PngSize& size : FrameSizes(SetName(nModel, pszTheme, row.pszKind)))
+          EXPECT_EQ(size, display[0]) << pszTheme << " " << row.pszKind;
+    }
+    // The plot point, the picture's centre, lies on the drawn yard or lot.
+    const std::vector<uint8_t> nobody = DecodeFrame(SetName(nModel, "NORMAL", "DISPLAY"), 0);
+    ASSERT_EQ(nobody.size(), size_t(display[0].nWidth) * display[0].nHeight * 4);
+    const size_t nCentre = (size_t(display[0].nHeight / 2) * display[0].nWidth + display[0].nWidth / 2) * 4;
+    EXPECT_EQ(nobody[nCentre + 3], 255);
+    // The player's, the rundown and the snowy pictures each differ from nobody's.
+    EXPECT_NE(DecodeFrame(SetName(nModel, "NORMAL", "DISPLAY"), 1), nobody);
+    EXPECT_NE(DecodeFrame(SetName(nModel, "NORMAL", "DISPLAY"), 2), nobody);
+    EXPECT_NE(DecodeFrame(SetName(nModel, "SNOW", "DISPLAY"), 0), nobody);
+  }
+}
+
+TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLoadsIt) {
+  ASSERT_GT(g_Wap.m_pAniMgr->AddAnisFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_ANIS"), "GAME", "_"), 0);
+  int32_t nAnimated = 0;
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if (!IsShippedModel(nModel))
+      continue;
+    char szAni[48];
+    std::snprintf(szAni, sizeof(szAni), "GAME_HOUSES_HOUSE%i", nModel);
+    const bool bHasPictures = LoadSet(SetName(nModel, "COMMON", "ANI")) != nullptr;
+    EXPECT_EQ(g_Wap.m_pAniMgr->FindAni(szAni) != nullptr, bHasPictures) << szAni;
+    const int32_t nKind = GetModelKind(nModel);
+    if (nKind == kHouseKindHouse || nKind == kHouseKindShop) {
+      EXPECT_TRUE(bHasPictures) << nModel;
+    }
+    nAnimated += bHasPictures ? 1 : 0;
+  }
+  EXPECT_GE(nAnimated, 10);
+}
+
+}  // namespace
