@@ -73,13 +73,22 @@ public:
 };
 extern CKivTellAFriendMgr g_TellAFriendMgr;
 
+struct FriendRecord {
+  int32_t nAvatarFrame = 0;  // the friend's frame in "GAME_FRIENDS_AVATARS"
+  int32_t nJobSerial = 0;    // the job the friend is helping with, written by the caller
+};
+
 class CFriendMgr {
 public:
   void CreateIterator();
   void AddFakeFriends();
   void Reset();
   void Update();
+  // A random chosen friend not yet busy, or null (FriendMgr.cpp).
+  FriendRecord* GetRandomAvailableFriend();
   std::vector<std::string> m_Calls;
+  // For tests: the friends; the first one without a job is the one given. Nobody is available by default.
+  std::vector<FriendRecord> m_Friends;
 };
 extern CFriendMgr g_FriendMgr;
 

@@ -7,16 +7,19 @@
 
 #include "Src/core/KivFuncPointList.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
-#include "game/world/PlotAnis.h"
+#include "game/standins/FriendMgr.h"
 #include "game/world/HouseSounds.h"
+#include "game/world/LogicTween.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/SoundCues.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr const char* kDriveLogicName = "PlotHardhatDriveLogic";
 constexpr const char* kDriveImageSet = "GAME_HOUSES_ICONS_DRIVE";
+constexpr const char* kAvatarImageSet = "GAME_FRIENDS_AVATARS";
 constexpr int32_t kDriveFrame = 1;
 constexpr int32_t kFastDriveFrame = 2;
 
@@ -35,12 +39,19 @@ constexpr int32_t kStateDriving = 12058;
 constexpr int kWordPlot = 0;
 constexpr int kWordSerial = 1;  // the job the truck carries workers to
 constexpr int kWordFirst = 2;
+constexpr int kWordTrailTimer = 3;
+constexpr int kWordAvatar = 4;  // the truck shows a friend's avatar, which leaves no trail
 
 // Trucks leave one after another: the first after 250 ms, then one per spacing.
 constexpr uint32_t kFirstTruckDelayMs = 250;
 constexpr int32_t kSingleTruckSpacingMs = 400;
 constexpr int32_t kManyTrucksSpacingMs = 200;
 constexpr int32_t kManyTrucks = 10;
+// A plain truck leaves a fading copy of itself every 20 ms, the first after 100 ms.
+constexpr uint32_t kFirstTrailMs = 100;
+constexpr uint32_t kTrailEveryMs = 20;
+constexpr uint32_t kTrailLifeMs = 125;
+constexpr int32_t kTrailFadeState = 15;
 // Where a truck waits until it has a road.
 constexpr int32_t kParkedX = -200;
 constexpr int32_t kParkedY = -200;
@@ -98,6 +109,36 @@ PlotRecord* TruckPlot(const CDynamic* pObject) {
 
 void DeleteTruck(CDynamic* pObject) {
   pObject->AddWapFlags(kDynFlagDelete);
+}
+
+// A friend who is free rides along: the truck shows the friend's avatar in a border of its own.
+void TakeAlongFriend(CSprite* pTruck, const PlotRecord* pPlot) {
+  FriendRecord* pFriend = g_FriendMgr.GetRandomAvailableFriend();
+  if (pFriend == nullptr)
+    return;
+  pFriend->nJobSerial = pPlot->Job.nSerial;
+  if (CImageSet* pAvatars = g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->FindImageSet(kAvatarImageSet) : nullptr)
+    pTruck->SetImageSet(pAvatars, pFriend->nAvatarFrame);
+  pTruck->m_pLogic->m_nWorkA[kWordAvatar] = 1;
+  CreateHardhatDriveBorder(pTruck);
+}
+
+void LeaveTrail(CSprite* pTruck) {
+  CDynamicMgr* pSprites = SceneSprites();
+  if (pSprites == nullptr)
+    return;
+  CSprite* pTrail = pSprites->CreateSpriteWithLogicName("AlphaTrailLogic", kHardhatDriveKind, pTruck->m_nX,
+                                                        pTruck->m_nY, pTruck->m_nZ, 0);
+  if (pTrail == nullptr || pTrail->m_pLogic == nullptr)
+    return;
+  pTrail->m_uDrawFlags |= kVisualDrawHidden;
+  if (pTruck->GetImageSet() != nullptr)
+    pTrail->SetImageSet(pTruck->GetImageSet(), pTruck->GetFrame());
+  LogicTweenWords w(*pTrail->m_pLogic);
+  w.m_nTweenStart = g_GameTime;
+  w.m_nTweenEnd = g_GameTime + kTrailLifeMs;
+  // Straight into the fade: the copy starts as the truck looks and thins out at once.
+  pTrail->m_pLogic->m_nState = kTrailFadeState;
 }
 
 // The workers are on the plot.
@@ -188,18 +229,23 @@ int32_t PlotHardhatDriveLogic(CDynamic* pObject) {
     DeleteTruck(pObject);
     return 0;
   }
+  CSprite* pTruck = pObject->GetType() == kWapTypeSprite ? static_cast<CSprite*>(pObject) : nullptr;
   if (pLogic->m_nState == kLogicStateStart) {
     pObject->AddWapFlags(kDynFlagDeathCall);
     pObject->m_nX = kParkedX;
     pObject->m_nY = kParkedY;
+    pLogic->m_nWorkA[kWordTrailTimer] = 0;
+    pLogic->m_nWorkA[kWordAvatar] = 0;
     pLogic->m_nState = kStateSetUp;
   }
   if (pLogic->m_nState == kStateSetUp) {
-    if (pObject->GetType() == kWapTypeSprite)
-      static_cast<CSprite*>(pObject)->SetImageSetByName(kDriveImageSet,
-                                                        pPlot->Job.bFast ? kFastDriveFrame : kDriveFrame);
+    if (pTruck != nullptr) {
+      pTruck->SetImageSetByName(kDriveImageSet, pPlot->Job.bFast ? kFastDriveFrame : kDriveFrame);
+      TakeAlongFriend(pTruck, pPlot);
+    }
+    pLogic->m_nWorkA[kWordTrailTimer] = static_cast<int32_t>(kFirstTrailMs);
     std::unique_ptr<CKivFuncPointList> pCurve(MakePlotPathCurve(pPlot));
-    // A plot without a road gets its workers at once: set up once, never again.
+    // A plot without a road gets its workers at once: the set-up (friend, border) happens once, never again.
     if (pCurve == nullptr) {
       Arrive(pObject, pPlot);
       return 0;
@@ -220,8 +266,16 @@ int32_t PlotHardhatDriveLogic(CDynamic* pObject) {
       pObject->m_nX = static_cast<int32_t>(x);
       pObject->m_nY = static_cast<int32_t>(y);
     }
-    if (it->second->IsEnded())
+    if (it->second->IsEnded()) {
       Arrive(pObject, pPlot);
+      return 0;
+    }
+    if (pTruck != nullptr && pLogic->m_nWorkA[kWordAvatar] == 0) {
+      uint32_t uTimer = static_cast<uint32_t>(pLogic->m_nWorkA[kWordTrailTimer]);
+      if (CountDownTimer(&uTimer, kTrailEveryMs))
+        LeaveTrail(pTruck);
+      pLogic->m_nWorkA[kWordTrailTimer] = static_cast<int32_t>(uTimer);
+    }
   }
   return 0;
 }

@@ -739,8 +739,9 @@ bool CompletePlotJob(PlotRecord* pPlot) {
     case kJobConstruct:
       PlaceStructure(pPlot, nData);
       CountStatWord(kStatConstructions);
-      MarkModelBuilt(nData);
+      // After the fireworks, which count more of them and offer the first-time talk for a model never built.
       CelebrateHouseReady(pPlot, nData);
+      MarkModelBuilt(nData);
       if (nData == kModelLandscapeService && CountPlotsOfModel(kModelLandscapeService) == 1)
         StartLandscapeGlows();
       bRestartBankInterest = IsBankModel(house.nModel);
@@ -814,8 +815,9 @@ bool CompletePlotJob(PlotRecord* pPlot) {
     case kJobReforest:
       PlaceStructure(pPlot, nData);
       CountStatWord(kStatReforestations);
-      MarkModelBuilt(nData);
+      // After the fireworks, which count more of them and offer the first-time talk for a model never built.
       CelebrateHouseReady(pPlot, nData);
+      MarkModelBuilt(nData);
       break;
     case kJobHarvest: {
       const HouseData* pData = GetHouseData(house.nModel);

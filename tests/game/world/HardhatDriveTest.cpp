@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,13 @@
 #include "game/management/LogicRegistry.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/world/PlotAnis.h"
+#include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
@@ -75,7 +77,6 @@ protected:
     g_FrameDelta = static_cast<int32_t>(kFrameMs);
     g_BarCalls.clear();
     g_SoundCueCalls.clear();
-    g_WorldStandinCalls.clear();
   }
   // A player's plot at (x, y) with the road (x - 350, y + 60) -> (x, y + 60).
   static PlotRecord& Place(int32_t nIndex, int32_t x, int32_t y, int32_t nModel = 0) {
@@ -101,12 +102,22 @@ protected:
     g_WapFrameDelta = kFrameMs;
     g_Wap.m_pDynamicMgr->Update(false);
   }
+  // The trucks (not their trails and borders, which share their kind).
   static std::vector<CDynamic*> Trucks() {
     std::vector<CDynamic*> trucks;
     for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
-      if (p->GetId() == kHardhatDriveKind && !p->HasWapFlags(kDynFlagDelete))
+      if (p->GetId() == kHardhatDriveKind && !p->HasWapFlags(kDynFlagDelete) && p->m_pLogic != nullptr &&
+          p->m_pLogic->m_pCallback == &PlotHardhatDriveLogic)
         trucks.push_back(p);
     return trucks;
+  }
+  // One frame, adding the serials of the dust splashes on the map to the set.
+  static void FrameSeeingSplashes(std::set<uint32_t>& splashes) {
+    Frame();
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (p->GetId() == kPlotAniKind && p->m_pLogic != nullptr &&
+          p->m_pLogic->m_pCallback == &AniAlphaForwardCustomLogic)
+        splashes.insert(p->GetSerial());
   }
   static std::vector<Truck> Departures() {
     std::vector<Truck> departures;
@@ -170,23 +181,24 @@ TEST_F(HardhatDriveTest, TheJobStartsWhenTheFirstTruckArrivesAndCountsEveryArriv
   EXPECT_FALSE(AdvancePlotJob(&plot.Job));
   EXPECT_EQ(plot.Job.nElapsed, 0u) << "no clock before the workers arrive";
 
+  std::set<uint32_t> splashes;
   while (!plot.Job.bStarted && g_GameTime < 5000)
-    Frame();
+    FrameSeeingSplashes(splashes);
   EXPECT_EQ(g_GameTime, 1300u);
   EXPECT_EQ(plot.Job.nArrivals, 1);
-  EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartHouseSplash 0"), 1);
+  EXPECT_EQ(splashes.size(), 1u) << "the first truck raises the dust";
   EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayNamedSound GAME_HOUSE_JOBSTART"), 1);
   EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayJobSound 0 100"), 1);
 
   // The house logics' display sprite takes the later arrivals.
   plot.Job.nDisplaySprite = 77;
   while (!Trucks().empty() && g_GameTime < 5000)
-    Frame();
+    FrameSeeingSplashes(splashes);
   EXPECT_EQ(plot.Job.nArrivals, 1);
   EXPECT_EQ(plot.Job.nArrivalsShown, 1);
   EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayWorkerArriveSound"), 2);
   EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayNamedSound GAME_HOUSE_JOBSTART"), 1) << "started once";
-  EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartHouseSplash 0"), 1);
+  EXPECT_EQ(splashes.size(), 1u) << "only the first truck raises the dust";
 }
 
 TEST_F(HardhatDriveTest, WhenNoTruckCanGoTheJobStartsAtOnce) {

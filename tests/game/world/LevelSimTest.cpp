@@ -21,11 +21,12 @@
 #include "game/management/UserMgr.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/world/PlotAnis.h"
+#include "game/world/GenericLogics.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUtils.h"
@@ -300,7 +301,10 @@ TEST_F(LevelSimTest, ResourcesAtTheirCaps) {
     if (nWorkersAt == 0 && g_Player.m_nWorkers == 99)
       nWorkersAt = g_GameTime;
     // The bought bank's payment shows its coin over the money tab, lower while another tab is open.
-    const CSprite* pIcon = g_Wap.m_pDynamicMgr->FindSpriteById(2101);
+    const CSprite* pIcon = nullptr;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (p->GetId() == 2101 && p->m_pLogic != nullptr && p->m_pLogic->m_pCallback == &BankInterestIconLogic)
+        pIcon = static_cast<const CSprite*>(p);
     if (nIconAt == 0 && pIcon != nullptr) {
       nIconAt = g_GameTime;
       EXPECT_EQ(pIcon->m_nX, 162 - 83);

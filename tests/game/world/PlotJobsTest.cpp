@@ -1,5 +1,5 @@
-// Plot jobs without a scene: costs, the start and its refusals, the job clock and completion. With no scene
-// no truck can go, so every job the player starts here counts from its start.
+// Plot jobs: costs, the start and its refusals, the job clock and completion. The scene holds only the plot
+// animations, so no truck can go and every job the player starts here counts from its start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/world/MapTestFixture.h"
+#include "tests/game/world/PlotAniScene.h"
 
 namespace {
 
@@ -64,8 +65,10 @@ protected:
     g_Player.m_nMoney = 500000;
     g_Player.m_nWorkers = 4;
     g_Player.m_nMaterials = 1000;
+    ASSERT_TRUE(m_Scene.Up());
   }
   void TearDown() override {
+    m_Scene.Down();
     ResetJobWorld();
     MapTest::TearDown();
   }
@@ -108,6 +111,9 @@ protected:
   static bool Called(const std::vector<std::string>& calls, const std::string& sLine) {
     return std::find(calls.begin(), calls.end(), sLine) != calls.end();
   }
+
+  // Where the jobs' icons and celebrations show; the trucks are not there, so jobs start at once.
+  kivtest::PlotAniScene m_Scene;
 };
 
 TEST_F(PlotJobsTest, RepairCostFollowsTheCompoundStageTheSpeedingServiceAndTheTutorial) {
@@ -448,7 +454,7 @@ TEST_F(PlotJobsTest, CompletionAppliesTheJobAndReturnsThePlotToNormal) {
   EXPECT_EQ(g_Player.GetFreeWorkers(), 4);
   EXPECT_TRUE(Called(g_SoundCueCalls, "StopJobSoundIfUnused 1"));
   EXPECT_TRUE(Called(g_SoundCueCalls, "PlayNamedSound GAME_HOUSE_DOORBELL"));
-  EXPECT_TRUE(Called(g_WorldStandinCalls, "StartHouseSplash 0"));
+  EXPECT_EQ(m_Scene.Count(&AniAlphaForwardCustomLogic), 1) << "the dust of the finished job";
 }
 
 TEST_F(PlotJobsTest, AJobOfUnknownTypeStaysOnItsPlot) {
@@ -495,7 +501,7 @@ TEST_F(PlotJobsTest, AHarvestForMoneyAddsAndCountsOnlyWhatFitsUnderTheCap) {
   EXPECT_EQ(g_GameStats.m_anCounters[27], 1);
   EXPECT_EQ(g_LevelStats.m_anCounters[27], 1);
   EXPECT_EQ(g_AwardStats.m_anCounters[27], 0) << "harvests count in the game and level records only";
-  EXPECT_TRUE(Called(g_WorldStandinCalls, "CelebrateHarvest 0 0"));
+  EXPECT_EQ(m_Scene.Count(&PlotHarvestLogic), 15);
 
   PlotRecord& other = Place(1, kTree);
   ASSERT_TRUE(StartHarvestJob(&other, 1));
@@ -524,7 +530,7 @@ TEST_F(PlotJobsTest, AConstructedShopStartsServingAndEachServingRestarts) {
   EXPECT_EQ(g_Player.m_nMoney, nMoney + GetShopIncome(kShop));
   EXPECT_EQ(lot.Job.nType, kJobShopServing);
   EXPECT_EQ(lot.Job.nElapsed, 0u);
-  EXPECT_TRUE(Called(g_WorldStandinCalls, "StartCollectRentAni 0"));
+  EXPECT_EQ(m_Scene.Count(&PlotCollectRentAniLogic), 1);
 }
 
 TEST_F(PlotJobsTest, StaffingAShopCostsAWorkerForGoodAndResumesTheServing) {
@@ -568,7 +574,7 @@ TEST_F(PlotJobsTest, AFlipBuysPaysUpgradesAndSellsBack) {
   EXPECT_EQ(house.nState, 34);
   EXPECT_EQ(house.Job.nData, nTop);
   EXPECT_EQ(house.Job.nDuration, 5000u);
-  EXPECT_TRUE(Called(g_WorldStandinCalls, "StartSoldAni 0"));
+  EXPECT_EQ(m_Scene.Count(&PlotSoldAniLogic), 1);
 
   Finish(house);
   ASSERT_TRUE(CompletePlotJob(&house));
@@ -589,7 +595,8 @@ TEST_F(PlotJobsTest, AnUpgradeFillsTheNextSlotAndMarksTheItemForTheUser) {
   EXPECT_EQ(CountHouseUpgrades(&house.House), 1);
   EXPECT_EQ(Stat(6), 1);
   EXPECT_EQ(g_CurrentUser.JobDoneFlags[GetLastUpgradeId(&house.House)], 1);
-  EXPECT_TRUE(Called(g_WorldStandinCalls, "CelebrateUpgrade 0"));
+  EXPECT_EQ(m_Scene.Count(&PlotStarLogic), 20);
+  EXPECT_EQ(m_Scene.Count(&PlotGlowLogic), 1);
 }
 
 TEST_F(PlotJobsTest, ABankPaysItsInterestAndStartsAgain) {

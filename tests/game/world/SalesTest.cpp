@@ -9,6 +9,7 @@
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/world/PlayerTestFixture.h"
+#include "tests/game/world/PlotAniScene.h"
 
 namespace {
 
@@ -43,11 +44,19 @@ protected:
     DefineModel(kBank, kHouseKindService);
     DefineModel(kPermitService, kHouseKindService);
     DefineModel(kStaffing, kHouseKindService);
+    ASSERT_TRUE(m_Scene.Up());
+  }
+  void TearDown() override {
+    m_Scene.Down();
+    PlayerTest::TearDown();
   }
   static PlotRecord& MarketHouse(int32_t nIndex, int32_t nValue) {
     g_HouseData[kHouse].nValues[0] = nValue;
     return PlacePlot(nIndex, kHouse, 0, kForSale);
   }
+
+  // Where the sold, refused and rent icons show.
+  kivtest::PlotAniScene m_Scene;
 };
 
 TEST_F(SalesTest, PricesRoundDownToFifty) {
@@ -79,7 +88,7 @@ TEST_F(SalesTest, BuyingAtFullPrice) {
   EXPECT_EQ(plot.nMarketHoldOff, 0u);
   EXPECT_EQ(Stat(kStatPlotsBought), 1);
   EXPECT_EQ(Stat(kStatMoneySpent), 100000);
-  EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartSoldAni"), 1);
+  EXPECT_EQ(m_Scene.Count(&PlotSoldAniLogic), 1);
   EXPECT_GE(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 1);
   // Now the player's: neither for sale to the player nor buyable twice.
   g_Player.m_nMoney = 1000000;
@@ -138,7 +147,7 @@ TEST_F(SalesTest, HaggledPricesNeedMarketPressure) {
     SCOPED_TRACE(c.pszName);
     ResetMapMgr();
     ResetPlayerWorld();
-    g_WorldStandinCalls.clear();
+    m_Scene.Clear();
     PlotRecord& plot = MarketHouse(0, 123456);
     for (size_t i = 0; i < c.others.size(); ++i)
       PlacePlot(static_cast<int32_t>(i) + 1, c.others[i].nModel, 0, c.others[i].nState);
@@ -150,12 +159,12 @@ TEST_F(SalesTest, HaggledPricesNeedMarketPressure) {
       EXPECT_EQ(g_Player.m_nMoney, 500000 - nPrice);
       EXPECT_EQ(plot.House.nOwner, 1);
       EXPECT_EQ(Stat(kStatPlotsBought), 1);
-      EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartSoldAni"), 1);
+      EXPECT_EQ(m_Scene.Count(&PlotSoldAniLogic), 1);
     } else {
       EXPECT_EQ(g_Player.m_nMoney, 500000);
       EXPECT_EQ(plot.House.nOwner, 0);
       EXPECT_EQ(Stat(kStatPlotsBought), 0);
-      EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartRejectOfferAni"), 1);
+      EXPECT_EQ(m_Scene.Count(&PlotRejectOfferAniLogic), 1);
       EXPECT_EQ(c.nPercent == 85 ? g_TipMgr.m_bOffer85Refused : g_TipMgr.m_bOffer70Refused, true);
     }
   }
@@ -182,7 +191,7 @@ TEST_F(SalesTest, AHaggleThePlayerCannotPayMovesNothing) {
   EXPECT_EQ(plot.House.nOwner, 0);
   EXPECT_EQ(plot.nState, kForSale);
   EXPECT_EQ(g_Player.m_nMoney, 84999);
-  EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartRejectOfferAni"), 0);
+  EXPECT_EQ(m_Scene.Count(&PlotRejectOfferAniLogic), 0);
 }
 
 TEST_F(SalesTest, ListingAndUnlisting) {
@@ -236,7 +245,7 @@ TEST_F(SalesTest, SellingToAnOffer) {
   EXPECT_EQ(Stat(kStatMoneyEarned), 85000);
   EXPECT_EQ(Stat(kStatPlotsSold), 1);
   EXPECT_EQ(Stat(kStatHousesSold), 1);
-  EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartSoldAni"), 1);
+  EXPECT_EQ(m_Scene.Count(&PlotSoldAniLogic), 1);
 
   // A shop is a plot sold, not a house.
   PlotRecord& shop = PlacePlot(2, kShop, 1, kOffer);
@@ -328,7 +337,9 @@ TEST_F(SalesTest, CollectingRent) {
   EXPECT_EQ(g_Player.m_nMoney, 5000);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 5000);
   // Only the idle house shows the collection.
-  EXPECT_EQ(g_WorldStandinCalls, std::vector<std::string>{"StartCollectRentAni 0"});
+  const std::vector<CSprite*> icons = m_Scene.Sprites(&PlotCollectRentAniLogic);
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(GetLogicPlot(icons[0]), &g_Plots[0]);
   // The collection holds every event for 3 s.
   for (const EventTimer& timer : {g_EventMgr.m_Damage, g_EventMgr.m_Sale, g_EventMgr.m_Offer, g_EventMgr.m_Power})
     EXPECT_EQ(timer.nCountdown, 3000u);
@@ -350,7 +361,7 @@ TEST_F(SalesTest, RentIsZeroWhileEveryHouseIsForSale) {
   EXPECT_EQ(ComputeIdleHouseRent(), 0);
   ASSERT_TRUE(CollectRent());
   EXPECT_EQ(g_Player.m_nMoney, 0);
-  EXPECT_EQ(g_WorldStandinCalls.size(), 0u);
+  EXPECT_EQ(m_Scene.Count(&PlotCollectRentAniLogic), 0);
 }
 
 TEST_F(SalesTest, RentDisplayLooksPastTheRunningJobs) {

@@ -11,6 +11,7 @@
 #include "game/management/ActionMgr.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/world/MapTestFixture.h"
+#include "tests/game/world/PlotAniScene.h"
 
 namespace {
 
@@ -290,7 +291,8 @@ TEST_F(StructureRulesTest, CompoundDamageStepsOncePerIntervalUpToThree) {
   for (const Case c : {Case{0, 30000}, Case{-5, 30000}, Case{45, 45000}}) {
     g_LevelMgr.m_nDamageCompoundIntervalSecs = c.nIntervalSecs;
     g_SoundCueCalls.clear();
-    g_WorldStandinCalls.clear();
+    kivtest::PlotAniScene scene;
+    ASSERT_TRUE(scene.Up());
     HouseRecord house = Make(kHouse, 1);
     house.nDamageCategory = kDamagePlumbing;
     std::vector<uint32_t> steps;
@@ -304,7 +306,10 @@ TEST_F(StructureRulesTest, CompoundDamageStepsOncePerIntervalUpToThree) {
         << c.nIntervalSecs;
     EXPECT_EQ(house.nCompoundStage, 3);
     EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayHouseDamageCompoundSound"), 3);
-    EXPECT_EQ(CountCalls(g_WorldStandinCalls, "StartCompoundAni 1"), 3);
+    const std::vector<CSprite*> icons = scene.Sprites(&PlotCompoundAniLogic);
+    EXPECT_EQ(icons.size(), 3u);
+    for (const CSprite* pIcon : icons)
+      EXPECT_EQ(GetLogicPlot(pIcon), &g_Plots[1]);
   }
   EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarRefresh"), 0);  // plot 1 is not selected
 
