@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/ContentCanvas.h"
 #include "content/GameContent.h"
 #include "platform/image/ImageFixtures.h"
 
@@ -19,83 +20,22 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct Rgb {
-  double r, g, b;
-};
-
-Rgb FromHex(uint32_t u) {
-  return {static_cast<double>((u >> 16) & 0xFF), static_cast<double>((u >> 8) & 0xFF), static_cast<double>(u & 0xFF)};
-}
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
 const Rgb kWhite = FromHex(0xFFFFFFu);
 const Rgb kInk = FromHex(0x1E2230u);
 
-// The program's generator formula, seeded per picture, so every build makes the same bytes.
-class CRandom {
+// The shared canvas with the further shapes the icons are drawn with.
+class CIconCanvas : public CCanvas {
 public:
-  explicit CRandom(uint32_t uSeed) : m_uState(uSeed) {}
-  int Next(int n) {
-    m_uState = m_uState * 214013u + 2531011u;
-    return static_cast<int>((m_uState >> 16) & 0x7FFF) % n;
-  }
-
-private:
-  uint32_t m_uState;
-};
-
-double Coverage(double d) {
-  return std::clamp(0.5 - d, 0.0, 1.0);
-}
-
-// A picture in straight colour with alpha, drawn with coverage blending.
-class CCanvas {
-public:
-  CCanvas(int nWidth, int nHeight)
-      : m_nWidth(nWidth),
-        m_nHeight(nHeight),
-        m_Colour(size_t(nWidth) * nHeight * 3),
-        m_Alpha(size_t(nWidth) * nHeight) {}
-
-  int Width() const { return m_nWidth; }
-  void Clear() {
-    std::fill(m_Colour.begin(), m_Colour.end(), 0.0);
-    std::fill(m_Alpha.begin(), m_Alpha.end(), 0.0);
-  }
-  int Height() const { return m_nHeight; }
-  Rgb ColourAt(int x, int y) const {
-    const double* p = &m_Colour[(size_t(y) * m_nWidth + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  double AlphaAt(int x, int y) const { return m_Alpha[size_t(y) * m_nWidth + x]; }
-
-  void Blend(int x, int y, const Rgb& c, double a) {
-    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || a <= 0)
-      return;
-    const size_t i = size_t(y) * m_nWidth + x;
-    const double aOld = m_Alpha[i];
-    const double aNew = a + aOld * (1 - a);
-    if (aNew <= 0)
-      return;
-    double* o = &m_Colour[i * 3];
-    const double fKeep = aOld * (1 - a);
-    o[0] = (c.r * a + o[0] * fKeep) / aNew;
-    o[1] = (c.g * a + o[1] * fKeep) / aNew;
-    o[2] = (c.b * a + o[2] * fKeep) / aNew;
-    m_Alpha[i] = aNew;
-  }
+  using CCanvas::CCanvas;
 
   // Keeps the colour and scales the alpha: cuts a shape out of what is drawn.
   void Erase(int x, int y, double a) {
-    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
       return;
-    m_Alpha[size_t(y) * m_nWidth + x] *= 1 - std::clamp(a, 0.0, 1.0);
+    Set(x, y, ColourAt(x, y), AlphaAt(x, y) * (1 - std::clamp(a, 0.0, 1.0)));
   }
 
+  // A rectangle with edges at fractional places, smoothed like the other shapes.
   void FillRect(double x0, double y0, double x1, double y1, const Rgb& c, double a = 1.0) {
     FillShape(int(x0) - 1, int(y0) - 1, int(x1) + 2, int(y1) + 2, c, a, [&](double x, double y) {
       return std::max({x0 - x, x - x1, y0 - y, y - y1});
@@ -110,50 +50,13 @@ public:
     });
   }
 
-  template <typename Dist>
-  void FillShape(int x0, int y0, int x1, int y1, const Rgb& c, double a, Dist dist) {
-    for (int y = std::max(0, y0); y < std::min(m_nHeight, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(m_nWidth, x1); ++x)
-        Blend(x, y, c, a * Coverage(dist(x + 0.5, y + 0.5)));
-  }
-
-  void FillCircle(double cx, double cy, double r, const Rgb& c, double a = 1.0) {
-    FillShape(int(cx - r - 2), int(cy - r - 2), int(cx + r + 2), int(cy + r + 2), c, a,
-              [&](double x, double y) { return std::hypot(x - cx, y - cy) - r; });
-  }
-
   // An ellipse by its radii; the distance is scaled by the smaller radius (close enough for the edge ramp).
   void FillEllipse(double cx, double cy, double rx, double ry, const Rgb& c, double a = 1.0) {
     FillShape(int(cx - rx - 2), int(cy - ry - 2), int(cx + rx + 2), int(cy + ry + 2), c, a,
               [&](double x, double y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry); });
   }
 
-  void FillTriangle(double ax, double ay, double bx, double by, double cx, double cy, const Rgb& c, double a = 1.0) {
-    const double fArea = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-    const double s = fArea < 0 ? -1.0 : 1.0;
-    auto edge = [s](double px, double py, double qx, double qy, double x, double y) {
-      const double fLength = std::max(1e-9, std::hypot(qx - px, qy - py));
-      return -s * ((qx - px) * (y - py) - (qy - py) * (x - px)) / fLength;
-    };
-    FillShape(int(std::min({ax, bx, cx}) - 2), int(std::min({ay, by, cy}) - 2), int(std::max({ax, bx, cx}) + 2),
-              int(std::max({ay, by, cy}) + 2), c, a, [&](double x, double y) {
-                return std::max({edge(ax, ay, bx, by, x, y), edge(bx, by, cx, cy, x, y), edge(cx, cy, ax, ay, x, y)});
-              });
-  }
-
-  // A line of the given width with round ends.
-  void Line(double ax, double ay, double bx, double by, double fWidth, const Rgb& c, double a = 1.0) {
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double fLength2 = std::max(1e-9, dx * dx + dy * dy);
-    FillShape(int(std::min(ax, bx) - fWidth - 2), int(std::min(ay, by) - fWidth - 2),
-              int(std::max(ax, bx) + fWidth + 2), int(std::max(ay, by) + fWidth + 2), c, a, [&](double x, double y) {
-                const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / fLength2, 0.0, 1.0);
-                return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) - fWidth / 2;
-              });
-  }
-
-  // A ring's arc from angle a0 to a1 (radians, clockwise on screen from three o'clock).
+  // A ring's arc from angle a0 to a1 (radians, clockwise on screen from three o'clock), with round ends.
   void Arc(double cx, double cy, double r, double fWidth, double a0, double a1, const Rgb& c, double a = 1.0) {
     const double fSpan = a1 - a0;
     FillShape(int(cx - r - fWidth - 2), int(cy - r - fWidth - 2), int(cx + r + fWidth + 2), int(cy + r + fWidth + 2), c,
@@ -164,7 +67,6 @@ public:
                 const double fRing = std::abs(std::hypot(x - cx, y - cy) - r) - fWidth / 2;
                 if (fAngle <= fSpan)
                   return fRing;
-                // Outside the span: round caps at both ends.
                 const double ex0 = cx + r * std::cos(a0), ey0 = cy + r * std::sin(a0);
                 const double ex1 = cx + r * std::cos(a1), ey1 = cy + r * std::sin(a1);
                 return std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1)) - fWidth / 2;
@@ -187,8 +89,8 @@ public:
       }
       return bIn;
     };
-    for (int y = std::max(0, int(y0) - 1); y < std::min(m_nHeight, int(y1) + 2); ++y)
-      for (int x = std::max(0, int(x0) - 1); x < std::min(m_nWidth, int(x1) + 2); ++x) {
+    for (int y = std::max(0, int(y0) - 1); y < std::min(Height(), int(y1) + 2); ++y)
+      for (int x = std::max(0, int(x0) - 1); x < std::min(Width(), int(x1) + 2); ++x) {
         int n = 0;
         for (double sy : {0.25, 0.75})
           for (double sx : {0.25, 0.75})
@@ -197,30 +99,25 @@ public:
       }
   }
 
+  // With alpha; fully clear pixels carry no colour, so the many mostly clear frames pack small.
   std::vector<uint8_t> Png() const {
-    plat::FixturePicture picture{m_nWidth, m_nHeight, {}};
-    picture.pixels.resize(m_Alpha.size());
-    for (size_t i = 0; i < m_Alpha.size(); ++i) {
-      auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
-      const uint32_t a = channel(m_Alpha[i] * 255);
-      // Fully clear pixels carry no colour, so they pack small.
-      picture.pixels[i] = a == 0 ? 0u
-                                 : (a << 24) | (channel(m_Colour[i * 3]) << 16) | (channel(m_Colour[i * 3 + 1]) << 8) |
-                                       channel(m_Colour[i * 3 + 2]);
-    }
+    plat::FixturePicture picture{Width(), Height(), {}};
+    picture.pixels.resize(size_t(Width()) * Height());
+    auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    for (int y = 0; y < Height(); ++y)
+      for (int x = 0; x < Width(); ++x) {
+        const uint32_t a = channel(AlphaAt(x, y) * 255);
+        const Rgb& c = ColourAt(x, y);
+        picture.pixels[size_t(y) * Width() + x] =
+            a == 0 ? 0u : (a << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+      }
     return plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgba);
   }
-
-private:
-  int m_nWidth;
-  int m_nHeight;
-  std::vector<double> m_Colour;  // three a pixel; zeroed in one sweep, which matters for the many frames
-  std::vector<double> m_Alpha;
 };
 
 // Draws a picture made at a large size into another at its place and scale: each target pixel averages a
 // grid of samples of the source, so fine detail survives the reduction.
-void Place(const CCanvas& src, CCanvas& dst, double cx, double cy, double fScale, double fAlpha = 1.0) {
+void Place(const CIconCanvas& src, CIconCanvas& dst, double cx, double cy, double fScale, double fAlpha = 1.0) {
   if (fScale <= 0)
     return;
   const double fHalfW = src.Width() * fScale / 2, fHalfH = src.Height() * fScale / 2;
@@ -236,7 +133,7 @@ void Place(const CCanvas& src, CCanvas& dst, double cx, double cy, double fScale
           if (iu < 0 || iv < 0 || iu >= src.Width() || iv >= src.Height())
             continue;
           const double fA = src.AlphaAt(iu, iv);
-          const Rgb c = src.ColourAt(iu, iv);
+          const Rgb& c = src.ColourAt(iu, iv);
           r += c.r * fA, g += c.g * fA, b += c.b * fA, a += fA;
         }
       if (a <= 0)
@@ -321,7 +218,7 @@ CFont& Font() {
 }
 
 // Text with an optional outline of the given width around it.
-void Text(CCanvas& canvas, const std::u32string& sText, double cx, double cy, double fSize, const Rgb& colour,
+void Text(CIconCanvas& canvas, const std::u32string& sText, double cx, double cy, double fSize, const Rgb& colour,
           double fOutline = 0, const Rgb& outline = kInk, double fAdvanceScale = 1.0) {
   const std::vector<double> mask = Font().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize, fAdvanceScale);
   const int w = canvas.Width(), h = canvas.Height();
@@ -358,7 +255,7 @@ void Text(CCanvas& canvas, const std::u32string& sText, double cx, double cy, do
 // ---- shared pieces of the pictograms
 
 // A five-pointed star.
-void Star(CCanvas& c, double cx, double cy, double fOuter, double fInner, const Rgb& colour, double fTurn = 0) {
+void Star(CIconCanvas& c, double cx, double cy, double fOuter, double fInner, const Rgb& colour, double fTurn = 0) {
   std::vector<std::pair<double, double>> points;
   for (int i = 0; i < 10; ++i) {
     const double a = -kPi / 2 + fTurn + i * kPi / 5;
@@ -369,14 +266,14 @@ void Star(CCanvas& c, double cx, double cy, double fOuter, double fInner, const 
 }
 
 // A house front: walls, roof and door, in a box of half-size s about (cx, cy).
-void House(CCanvas& c, double cx, double cy, double s, const Rgb& wall, const Rgb& roof) {
+void House(CIconCanvas& c, double cx, double cy, double s, const Rgb& wall, const Rgb& roof) {
   c.FillRect(cx - 0.62 * s, cy - 0.1 * s, cx + 0.62 * s, cy + 0.8 * s, wall);
   c.FillTriangle(cx - 0.86 * s, cy + 0.02 * s, cx + 0.86 * s, cy + 0.02 * s, cx, cy - 0.8 * s, roof);
   c.FillRect(cx - 0.14 * s, cy + 0.35 * s, cx + 0.14 * s, cy + 0.8 * s, roof);
 }
 
 // A zig-zag crack from top to bottom.
-void Crack(CCanvas& c, double cx, double cy, double s, const Rgb& colour) {
+void Crack(CIconCanvas& c, double cx, double cy, double s, const Rgb& colour) {
   const double aPoints[][2] = {{-0.05, -0.55}, {0.14, -0.2}, {-0.1, 0.08}, {0.12, 0.36}, {-0.02, 0.62}};
   for (int i = 0; i + 1 < 5; ++i)
     c.Line(cx + aPoints[i][0] * s, cy + aPoints[i][1] * s, cx + aPoints[i + 1][0] * s, cy + aPoints[i + 1][1] * s,
@@ -384,7 +281,7 @@ void Crack(CCanvas& c, double cx, double cy, double s, const Rgb& colour) {
 }
 
 // A flame of two tongues, its base at (cx, cy).
-void Flame(CCanvas& c, double cx, double cy, double s) {
+void Flame(CIconCanvas& c, double cx, double cy, double s) {
   c.FillCircle(cx, cy - 0.3 * s, 0.3 * s, FromHex(0xFF7A1Au));
   c.FillTriangle(cx - 0.29 * s, cy - 0.38 * s, cx + 0.29 * s, cy - 0.38 * s, cx + 0.05 * s, cy - 1.0 * s,
                  FromHex(0xFF7A1Au));
@@ -394,7 +291,7 @@ void Flame(CCanvas& c, double cx, double cy, double s) {
 }
 
 // A gold coin with the currency sign.
-void Coin(CCanvas& c, double cx, double cy, double r) {
+void Coin(CIconCanvas& c, double cx, double cy, double r) {
   c.FillCircle(cx, cy, r, FromHex(0x9A6A10u));
   c.FillCircle(cx, cy, r * 0.88, FromHex(0xF2C230u));
   c.FillCircle(cx, cy, r * 0.7, FromHex(0xFFDB5Cu));
@@ -402,7 +299,7 @@ void Coin(CCanvas& c, double cx, double cy, double r) {
 }
 
 // A yellow hard hat, its brim's centre at (cx, cy).
-void HardHat(CCanvas& c, double cx, double cy, double s, const Rgb& shell) {
+void HardHat(CIconCanvas& c, double cx, double cy, double s, const Rgb& shell) {
   // The dome: the upper half of a circle.
   c.FillShape(int(cx - s), int(cy - s), int(cx + s), int(cy + 1), shell, 1.0,
               [&](double x, double y) { return std::max(std::hypot(x - cx, y - cy) - 0.62 * s, y - cy); });
@@ -411,7 +308,7 @@ void HardHat(CCanvas& c, double cx, double cy, double s, const Rgb& shell) {
 }
 
 // A lightning bolt.
-void Bolt(CCanvas& c, double cx, double cy, double s, const Rgb& colour) {
+void Bolt(CIconCanvas& c, double cx, double cy, double s, const Rgb& colour) {
   c.FillPolygon({{cx + 0.15 * s, cy - 0.9 * s},
                  {cx - 0.45 * s, cy + 0.12 * s},
                  {cx - 0.02 * s, cy + 0.12 * s},
@@ -442,8 +339,8 @@ double IconScale(int nFrame) {
   return 1.0 + 0.22 * (nFrame - 12) / 8.0;
 }
 
-CCanvas Bubble(uint32_t uFace) {
-  CCanvas c(kIconMaster, kIconMaster);
+CIconCanvas Bubble(uint32_t uFace) {
+  CIconCanvas c(kIconMaster, kIconMaster);
   c.FillCircle(kBubbleX + 3, kBubbleY + 5, kBubbleR, kInk, 0.35);
   c.FillTriangle(kBubbleX - 20, kBubbleY + 36, kBubbleX + 20, kBubbleY + 36, kBubbleX + 1, 124, kInk, 0.35);
   c.FillTriangle(kBubbleX - 19, kBubbleY + 34, kBubbleX + 19, kBubbleY + 34, kBubbleX, 121, kWhite);
@@ -454,7 +351,7 @@ CCanvas Bubble(uint32_t uFace) {
   return c;
 }
 
-using IconPainter = std::function<void(CCanvas&)>;
+using IconPainter = std::function<void(CIconCanvas&)>;
 
 struct FloatingIcon {
   const char* pszPath;  // below GAME/IMAGES/HOUSES/ICONS
@@ -462,7 +359,7 @@ struct FloatingIcon {
   IconPainter paint;
 };
 
-void SaleSign(CCanvas& c, uint32_t uBoard) {
+void SaleSign(CIconCanvas& c, uint32_t uBoard) {
   const double x = kBubbleX, y = kBubbleY;
   c.FillRect(x - 4, y - 10, x + 4, y + 38, FromHex(0x7A4A22u));
   c.Line(x - 22, y - 30, x - 22, y - 18, 3, FromHex(0x444444u));
@@ -477,16 +374,16 @@ std::vector<FloatingIcon> FloatingIcons() {
   const double x = kBubbleX, y = kBubbleY;
   return {
       {"DAMAGED", 0xE0552Eu,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          House(c, x - 4, y + 2, 30, FromHex(0xF4EEE4u), FromHex(0x6B4A3Au));
          Crack(c, x - 4, y + 6, 34, kInk);
          Flame(c, x + 20, y + 26, 26);
        }},
-      {"FORSALE/GOLD", 0xE8B020u, [](CCanvas& c) { SaleSign(c, 0xD89A10u); }},
-      {"FORSALE/BLUE", 0x2F7FD8u, [](CCanvas& c) { SaleSign(c, 0x2A6CC0u); }},
-      {"FORSALE/RED", 0xD83A3Au, [](CCanvas& c) { SaleSign(c, 0xC02828u); }},
+      {"FORSALE/GOLD", 0xE8B020u, [](CIconCanvas& c) { SaleSign(c, 0xD89A10u); }},
+      {"FORSALE/BLUE", 0x2F7FD8u, [](CIconCanvas& c) { SaleSign(c, 0x2A6CC0u); }},
+      {"FORSALE/RED", 0xD83A3Au, [](CIconCanvas& c) { SaleSign(c, 0xC02828u); }},
       {"BUYOFFER", 0x3BAA5Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          // Two sleeves meeting in a handshake, with a coin above it.
          c.Line(x - 40, y + 22, x - 14, y + 6, 20, FromHex(0x2F5E9Eu));
          c.Line(x + 40, y + 22, x + 14, y + 6, 20, FromHex(0x5B5F6Au));
@@ -497,7 +394,7 @@ std::vector<FloatingIcon> FloatingIcons() {
          Coin(c, x, y - 24, 13);
        }},
       {"TAXES", 0x7A4AB8u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRoundRect(x - 24, y - 32, x + 24, y + 32, 4, kWhite);
          c.FillTriangle(x + 10, y - 32, x + 24, y - 32, x + 24, y - 18, FromHex(0xC8C0D8u));
          Text(c, U"TAX", x, y - 12, 19, FromHex(0xC02828u), 0, kInk, 0.9);
@@ -505,7 +402,7 @@ std::vector<FloatingIcon> FloatingIcons() {
            c.FillRect(x - 17, y + 6 + i * 8, x + 17 - i * 6, y + 9 + i * 8, FromHex(0x9A90B0u));
        }},
       {"MAIL", 0x3A9AD8u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRoundRect(x - 34, y - 22, x + 34, y + 24, 4, kWhite);
          c.Line(x - 32, y - 20, x, y + 4, 4, FromHex(0x8AA0B8u));
          c.Line(x + 32, y - 20, x, y + 4, 4, FromHex(0x8AA0B8u));
@@ -514,7 +411,7 @@ std::vector<FloatingIcon> FloatingIcons() {
          c.FillCircle(x + 28, y - 22, 9, FromHex(0xE04040u));
        }},
       {"HELPWANTED", 0x1E9A8Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.Line(x - 16, y - 34, x - 22, y - 16, 3, FromHex(0x444444u));
          c.Line(x + 16, y - 34, x + 22, y - 16, 3, FromHex(0x444444u));
          c.FillCircle(x, y - 36, 4, FromHex(0x444444u));
@@ -524,7 +421,7 @@ std::vector<FloatingIcon> FloatingIcons() {
          Text(c, U"WANTED", x, y + 12, 12, kInk);
        }},
       {"PARKDIRTY", 0x8A6A3Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          // An overflowing bin with flies and a stink.
          c.FillPolygon({{x - 20, y - 8}, {x + 20, y - 8}, {x + 15, y + 32}, {x - 15, y + 32}}, FromHex(0x8C9498u));
          for (int i = -1; i <= 1; ++i)
@@ -539,7 +436,7 @@ std::vector<FloatingIcon> FloatingIcons() {
          c.FillCircle(x + 30, y - 22, 2.5, kInk);
        }},
       {"ROYALTYCHECK", 0x2E8A5Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRoundRect(x - 38, y - 20, x + 38, y + 20, 4, FromHex(0xE2F4D8u));
          c.FillRoundRect(x - 38, y - 20, x + 38, y - 12, 2, FromHex(0x9AD08Au));
          Text(c, U"$", x - 22, y + 3, 24, FromHex(0x2E7A3Au));
@@ -554,7 +451,7 @@ std::vector<FloatingIcon> FloatingIcons() {
          Star(c, x + 30, y - 26, 11, 5, FromHex(0xFFD23Cu));
        }},
       {"SMOKE", 0x4A4E58u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRect(x - 20, y + 10, x - 6, y + 34, FromHex(0x8A4A3Au));
          const double aPuffs[][3] = {{-13, 2, 10}, {-4, -12, 13}, {10, -24, 15}, {22, -8, 11}, {-16, -26, 9}};
          for (const auto& p : aPuffs)
@@ -564,26 +461,26 @@ std::vector<FloatingIcon> FloatingIcons() {
          Flame(c, x + 18, y + 34, 20);
        }},
       {"MEDIC", 0xF4F4F4u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillCircle(x, y, 40, FromHex(0xE03A3Au));
          c.FillCircle(x, y, 35, kWhite);
          c.FillRect(x - 9, y - 27, x + 9, y + 27, FromHex(0xE03A3Au));
          c.FillRect(x - 27, y - 9, x + 27, y + 9, FromHex(0xE03A3Au));
        }},
       {"ROWDY", 0xC0389Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          Text(c, U"\u266B", x - 8, y + 2, 54, kWhite, 2, FromHex(0x6A1A50u));
          for (int i = 0; i < 3; ++i)
            c.Line(x + 18 + i * 3, y - 24 + i * 12, x + 27 + i * 3, y - 19 + i * 12, 4, FromHex(0xFFE060u));
          Text(c, U"!", x + 24, y + 20, 24, FromHex(0xFFE060u), 1.5, FromHex(0x6A1A50u));
        }},
       {"COLLECTRENT", 0x3BAA5Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          Coin(c, x - 12, y + 12, 20);
          Coin(c, x + 14, y - 6, 22);
        }},
       {"COLLECTRENT/GOLD", 0xE8B020u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRect(x - 26, y + 12, x + 26, y + 26, FromHex(0x9A6A10u));
          c.FillRect(x - 24, y + 2, x + 24, y + 14, FromHex(0xC88A18u));
          Coin(c, x, y - 8, 24);
@@ -591,20 +488,20 @@ std::vector<FloatingIcon> FloatingIcons() {
          Star(c, x + 28, y - 18, 7, 3, kWhite);
        }},
       {"SOLD", 0xD83A3Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          c.FillRect(x - 4, y + 6, x + 4, y + 38, FromHex(0x7A4A22u));
          c.FillRoundRect(x - 38, y - 22, x + 38, y + 12, 5, kWhite);
          c.FillRoundRect(x - 34, y - 18, x + 34, y + 8, 3, FromHex(0xC02828u));
          Text(c, U"SOLD", x, y - 5, 22, kWhite);
        }},
       {"REJECTOFFER", 0x6A7080u,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          Coin(c, x, y, 26);
          c.Arc(x, y, 34, 8, 0, 2 * kPi, FromHex(0xE03A3Au));
          c.Line(x - 24, y - 24, x + 24, y + 24, 8, FromHex(0xE03A3Au));
        }},
       {"COMPOUND", 0x9A2A2Au,
-       [=](CCanvas& c) {
+       [=](CIconCanvas& c) {
          House(c, x - 8, y + 2, 30, FromHex(0xD8D0C4u), FromHex(0x4A3A30u));
          Crack(c, x - 16, y + 6, 32, kInk);
          Crack(c, x + 2, y + 10, 24, kInk);
@@ -615,7 +512,7 @@ std::vector<FloatingIcon> FloatingIcons() {
 }
 
 void AddFrames(std::vector<GeneratedFile>& files, const std::string& sDir, int nFirst, int nLast,
-               const std::function<CCanvas(int)>& make) {
+               const std::function<CIconCanvas(int)>& make) {
   char szName[32];
   for (int nFrame = nFirst; nFrame <= nLast; ++nFrame) {
     std::snprintf(szName, sizeof(szName), "FRAME%03d.PNG", nFrame);
@@ -625,12 +522,12 @@ void AddFrames(std::vector<GeneratedFile>& files, const std::string& sDir, int n
 
 void AddFloatingIcons(std::vector<GeneratedFile>& files) {
   // Frame 0 (before the pop-in) and every frame of "no icon" are one clear picture of the same size.
-  const std::vector<uint8_t> clear = CCanvas(kIconWidth, kIconHeight).Png();
+  const std::vector<uint8_t> clear = CIconCanvas(kIconWidth, kIconHeight).Png();
   char szName[32];
   // One frame canvas for all: these are the most numerous pictures of the archive.
-  CCanvas frame(kIconWidth, kIconHeight);
+  CIconCanvas frame(kIconWidth, kIconHeight);
   for (const FloatingIcon& icon : FloatingIcons()) {
-    CCanvas master = Bubble(icon.uFace);
+    CIconCanvas master = Bubble(icon.uFace);
     icon.paint(master);
     const std::string sDir = std::string("GAME/IMAGES/HOUSES/ICONS/") + icon.pszPath;
     files.push_back({sDir + "/FRAME000.PNG", clear});
@@ -652,8 +549,8 @@ void AddFloatingIcons(std::vector<GeneratedFile>& files) {
 constexpr int kBadgeMaster = 128;
 constexpr int kBadgeSize = 26;
 
-CCanvas BadgeDisc(uint32_t uFace) {
-  CCanvas c(kBadgeMaster, kBadgeMaster);
+CIconCanvas BadgeDisc(uint32_t uFace) {
+  CIconCanvas c(kBadgeMaster, kBadgeMaster);
   c.FillCircle(64, 66, 60, kInk, 0.45);
   c.FillCircle(64, 64, 60, kWhite);
   c.FillCircle(64, 64, 51, FromHex(uFace));
@@ -661,8 +558,8 @@ CCanvas BadgeDisc(uint32_t uFace) {
   return c;
 }
 
-CCanvas Shrink(const CCanvas& master, int nWidth, int nHeight) {
-  CCanvas out(nWidth, nHeight);
+CIconCanvas Shrink(const CIconCanvas& master, int nWidth, int nHeight) {
+  CIconCanvas out(nWidth, nHeight);
   Place(master, out, nWidth / 2.0, nHeight / 2.0, double(nWidth) / master.Width());
   return out;
 }
@@ -675,23 +572,23 @@ struct Badge {
 
 std::vector<Badge> Badges() {
   return {
-      {"ZONED", 0x2F6FD0u, [](CCanvas& c) { Text(c, U"Z", 64, 66, 76, kWhite); }},
+      {"ZONED", 0x2F6FD0u, [](CIconCanvas& c) { Text(c, U"Z", 64, 66, 76, kWhite); }},
       {"STATIONED", 0xE07A20u,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          c.Line(40, 90, 78, 52, 16, kWhite);
          c.FillCircle(82, 46, 20, kWhite);
          c.FillCircle(92, 36, 10, FromHex(0xE07A20u));
          HardHat(c, 46, 50, 30, FromHex(0xFFD23Cu));
        }},
       {"INSPECTED", 0x2E9A4Au,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          c.FillRoundRect(38, 30, 90, 100, 6, kWhite);
          c.FillRoundRect(52, 24, 76, 36, 4, FromHex(0x8A9AA0u));
          c.Line(50, 66, 60, 80, 9, FromHex(0x2E9A4Au));
          c.Line(60, 80, 80, 50, 9, FromHex(0x2E9A4Au));
        }},
       {"PERMIT", 0xB88A4Au,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          c.FillRoundRect(36, 26, 92, 102, 5, FromHex(0xFFF6DCu));
          for (int i = 0; i < 3; ++i)
            c.FillRect(46, 40 + i * 12, 82, 45 + i * 12, FromHex(0x9A8A70u));
@@ -699,16 +596,16 @@ std::vector<Badge> Badges() {
          c.FillCircle(74, 84, 9, FromHex(0xFF8080u));
        }},
       {"BANKADVISOR", 0x24407Au,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          c.FillTriangle(28, 50, 100, 50, 64, 26, kWhite);
          for (int x : {36, 54, 72, 88})
            c.FillRect(x - 5, 54, x + 5, 88, kWhite);
          c.FillRect(28, 90, 100, 98, kWhite);
          c.FillCircle(64, 42, 6, FromHex(0xF2C230u));
        }},
-      {"LIGHTNING", 0x2A5AB8u, [](CCanvas& c) { Bolt(c, 64, 64, 46, FromHex(0xFFD23Cu)); }},
+      {"LIGHTNING", 0x2A5AB8u, [](CIconCanvas& c) { Bolt(c, 64, 64, 46, FromHex(0xFFD23Cu)); }},
       {"STAGED", 0xD8609Au,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          // A sofa: the house is dressed for sale.
          const Rgb shade = FromHex(0xF0C8DAu);
          c.FillRoundRect(32, 40, 96, 76, 10, kWhite);
@@ -719,7 +616,7 @@ std::vector<Badge> Badges() {
          c.FillRect(94, 92, 100, 100, kWhite);
        }},
       {"APPRAISED", 0x1E8A9Au,
-       [](CCanvas& c) {
+       [](CIconCanvas& c) {
          c.Line(72, 72, 96, 98, 12, FromHex(0x6A4A2Au));
          c.FillCircle(56, 54, 30, kWhite);
          c.FillCircle(56, 54, 22, FromHex(0xD8F4F8u));
@@ -729,23 +626,23 @@ std::vector<Badge> Badges() {
 }
 
 // A gauge ring around a badge: the share of the ring lit says how much.
-void Gauge(CCanvas& c, double fShare, const Rgb& colour) {
+void Gauge(CIconCanvas& c, double fShare, const Rgb& colour) {
   c.Arc(64, 64, 55, 10, -kPi / 2, -kPi / 2 + 2 * kPi * std::clamp(fShare, 0.02, 1.0), colour);
 }
 
 void AddBadges(std::vector<GeneratedFile>& files) {
   const std::string sDir = "GAME/IMAGES/HOUSES/ICONS/";
   for (const Badge& badge : Badges()) {
-    CCanvas master = BadgeDisc(badge.uFace);
+    CIconCanvas master = BadgeDisc(badge.uFace);
     badge.paint(master);
     AddFrames(files, sDir + badge.pszPath, 1, 1, [&](int) { return Shrink(master, kBadgeSize, kBadgeSize); });
   }
   // Prime: a gold star badge; frames 2-8 sweep a shine across it (the prime animation plays them).
   {
-    CCanvas master = BadgeDisc(0xE8A818u);
+    CIconCanvas master = BadgeDisc(0xE8A818u);
     Star(master, 64, 66, 40, 17, kWhite);
     AddFrames(files, sDir + "PRIME", 1, 8, [&](int nFrame) {
-      CCanvas shone = master;
+      CIconCanvas shone = master;
       if (nFrame > 1) {
         const double t = (nFrame - 2) / 6.0;
         const double x = -10 + t * 148;
@@ -762,7 +659,7 @@ void AddBadges(std::vector<GeneratedFile>& files) {
   // Appeal: a heart on green, a broken one on red; the ring's share is frame / 19.
   for (bool bPositive : {true, false}) {
     const Rgb face = FromHex(bPositive ? 0x2EA04Au : 0xD03A3Au);
-    CCanvas master = BadgeDisc(bPositive ? 0x2EA04Au : 0xD03A3Au);
+    CIconCanvas master = BadgeDisc(bPositive ? 0x2EA04Au : 0xD03A3Au);
     master.FillCircle(50, 56, 16, kWhite);
     master.FillCircle(78, 56, 16, kWhite);
     master.FillTriangle(35, 62, 93, 62, 64, 94, kWhite);
@@ -771,13 +668,13 @@ void AddBadges(std::vector<GeneratedFile>& files) {
     Text(master, bPositive ? U"+" : U"\u2212", 64, 64, 30, face);
     const std::string sSet = sDir + (bPositive ? "APPEAL/POS" : "APPEAL/NEG");
     AddFrames(files, sSet, 0, 19, [&](int nFrame) {
-      CCanvas gauge = master;
+      CIconCanvas gauge = master;
       Gauge(gauge, (nFrame + 1) / 20.0, FromHex(bPositive ? 0xB8F060u : 0xFFB040u));
       return Shrink(gauge, kBadgeSize, kBadgeSize);
     });
     // The ring pulses out from the prime badge's place under the column.
     AddFrames(files, sSet + "/RING", 1, 8, [&](int nFrame) {
-      CCanvas ring(40, 40);
+      CIconCanvas ring(40, 40);
       const double t = (nFrame - 1) / 7.0;
       const Rgb colour = FromHex(bPositive ? 0x6AE06Au : 0xFF5A4Au);
       ring.Arc(20, 20, 10 + 8 * t, 3.5, 0, 2 * kPi, colour, 0.9 * (1 - t) + 0.1);
@@ -786,17 +683,17 @@ void AddBadges(std::vector<GeneratedFile>& files) {
   }
   // Power use: a bolt and a gauge ring of frame / 20.
   {
-    CCanvas master = BadgeDisc(0x3A3A48u);
+    CIconCanvas master = BadgeDisc(0x3A3A48u);
     Bolt(master, 64, 64, 40, FromHex(0xFFD23Cu));
     AddFrames(files, sDir + "POWER", 0, 20, [&](int nFrame) {
-      CCanvas gauge = master;
+      CIconCanvas gauge = master;
       Gauge(gauge, nFrame / 20.0, FromHex(0xFFD23Cu));
       return Shrink(gauge, kBadgeSize, kBadgeSize);
     });
   }
   // Upgrades: a pill of gold stars, one a level; none for a house without upgrades.
   AddFrames(files, sDir + "UPGRADES", 0, 3, [](int nFrame) {
-    CCanvas master(192, 64);
+    CIconCanvas master(192, 64);
     if (nFrame > 0) {
       const double fHalf = 20 + 26 * nFrame;
       master.FillRoundRect(96 - fHalf, 6, 96 + fHalf, 60, 26, kInk, 0.75);
@@ -808,7 +705,7 @@ void AddBadges(std::vector<GeneratedFile>& files) {
   // Workers that have arrived: a hard hat and their count; a bolt on the fast workers' hat.
   for (bool bFast : {false, true}) {
     AddFrames(files, sDir + (bFast ? "WORKERS/LIGHTNING" : "WORKERS"), 0, 10, [&](int nFrame) {
-      CCanvas master(160, 96);
+      CIconCanvas master(160, 96);
       if (nFrame > 0) {
         master.FillRoundRect(6, 10, 154, 90, 36, bFast ? FromHex(0x2A5AB8u) : kWhite);
         master.FillRoundRect(6, 10, 154, 90, 36, kInk, 0);
@@ -827,12 +724,12 @@ void AddBadges(std::vector<GeneratedFile>& files) {
 
 void AddMeter(std::vector<GeneratedFile>& files) {
   constexpr int kWidth = 100, kHeight = 16;
-  CCanvas fill(kWidth, kHeight);
+  CIconCanvas fill(kWidth, kHeight);
   for (int y = 3; y < kHeight - 3; ++y)
     fill.FillRoundRect(3, 3, kWidth - 3, kHeight - 3, 4, Mix(FromHex(0x9AF06Au), FromHex(0x2E9A3Au), (y - 3) / 9.0), 0);
   fill.FillRoundRect(3, 3, kWidth - 3, kHeight - 3, 4, FromHex(0x3CB84Au));
   fill.FillRoundRect(5, 4, kWidth - 5, 7, 1.5, FromHex(0xC8FFA8u), 0.7);
-  CCanvas frame(kWidth, kHeight);
+  CIconCanvas frame(kWidth, kHeight);
   frame.FillRoundRect(0, 0, kWidth, kHeight, 7, kInk);
   frame.FillRoundRect(1.5, 1.5, kWidth - 1.5, kHeight - 1.5, 6, kWhite);
   frame.FillRoundRect(3, 3, kWidth - 3, kHeight - 3, 4, FromHex(0x3A4050u));
@@ -845,34 +742,34 @@ void AddMeter(std::vector<GeneratedFile>& files) {
     const char32_t* pszSymbol;
     IconPainter paint = nullptr;
   };
-  const IconPainter bricks = [](CCanvas& c) {
+  const IconPainter bricks = [](CIconCanvas& c) {
     for (int row = 0; row < 4; ++row)
       for (int i = -1; i < 3; ++i) {
         const double x = 30 + i * 26 + (row % 2) * 13, y = 36 + row * 15;
         c.FillRect(std::max(26.0, x), y, std::min(102.0, x + 23), y + 12, kWhite);
       }
   };
-  const IconPainter wreckingBall = [](CCanvas& c) {
+  const IconPainter wreckingBall = [](CIconCanvas& c) {
     c.Line(34, 22, 62, 56, 5, kWhite);
     c.FillCircle(72, 72, 24, kInk);
     c.FillCircle(64, 64, 7, kWhite, 0.5);
   };
-  const IconPainter roller = [](CCanvas& c) {
+  const IconPainter roller = [](CIconCanvas& c) {
     c.FillRoundRect(28, 28, 88, 50, 6, kWhite);
     c.Line(88, 39, 98, 39, 5, kWhite);
     c.Line(98, 39, 98, 62, 5, kWhite);
     c.Line(98, 62, 64, 68, 5, kWhite);
     c.Line(64, 68, 64, 102, 9, kWhite);
   };
-  const IconPainter fire = [](CCanvas& c) { Flame(c, 64, 104, 78); };
-  const IconPainter bolt = [](CCanvas& c) { Bolt(c, 64, 64, 44, FromHex(0xFFD23Cu)); };
-  const IconPainter sofa = [](CCanvas& c) {
+  const IconPainter fire = [](CIconCanvas& c) { Flame(c, 64, 104, 78); };
+  const IconPainter bolt = [](CIconCanvas& c) { Bolt(c, 64, 64, 44, FromHex(0xFFD23Cu)); };
+  const IconPainter sofa = [](CIconCanvas& c) {
     c.FillRoundRect(32, 40, 96, 76, 10, kWhite);
     c.FillRoundRect(20, 58, 40, 92, 8, kWhite);
     c.FillRoundRect(88, 58, 108, 92, 8, kWhite);
     c.FillRoundRect(36, 72, 92, 90, 5, kWhite);
   };
-  const IconPainter magnifier = [](CCanvas& c) {
+  const IconPainter magnifier = [](CIconCanvas& c) {
     c.Line(72, 72, 98, 98, 12, kWhite);
     c.Arc(56, 54, 24, 9, 0, 2 * kPi, kWhite);
   };
@@ -904,7 +801,7 @@ void AddMeter(std::vector<GeneratedFile>& files) {
   };
   for (int nJob = 1; nJob <= 24; ++nJob) {
     const JobIcon& job = aJobs[nJob - 1];
-    CCanvas master = BadgeDisc(job.uFace);
+    CIconCanvas master = BadgeDisc(job.uFace);
     const bool bLightFace = nJob == 15;
     if (job.paint)
       job.paint(master);
@@ -925,7 +822,7 @@ void AddDigits(std::vector<GeneratedFile>& files, const std::string& sDir, uint3
   for (int nFrame = 0; nFrame <= 12; ++nFrame) {
     const int nWidth = nFrame == 11 ? int(fHeight * 0.45) : int(fHeight * 0.78);
     const int nHeight = int(fHeight * 1.5);
-    CCanvas master(nWidth * 4, nHeight * 4);
+    CIconCanvas master(nWidth * 4, nHeight * 4);
     // One baseline for every character, so the separator hangs below the digits as in print.
     const double fCy = nHeight * 4 * 0.47;
     Text(master, aChars[nFrame], nWidth * 2.0, fCy, fHeight * 4 * 1.05, FromHex(uFace), fHeight * 0.55, FromHex(uEdge));
@@ -937,19 +834,19 @@ void AddDigits(std::vector<GeneratedFile>& files, const std::string& sDir, uint3
 
 // ---- particles and effects
 
-using FramePainter = std::function<void(CCanvas&, int)>;
+using FramePainter = std::function<void(CIconCanvas&, int)>;
 
 void AddDrawn(std::vector<GeneratedFile>& files, const std::string& sDir, int nFirst, int nLast, int nWidth,
               int nHeight, const FramePainter& paint) {
   AddFrames(files, sDir, nFirst, nLast, [&](int nFrame) {
-    CCanvas c(nWidth, nHeight);
+    CIconCanvas c(nWidth, nHeight);
     paint(c, nFrame);
     return c;
   });
 }
 
 // A firework burst: frames 1-3 the rising spark, 4-14 the shell opening, its sparks falling and fading.
-void Firework(CCanvas& c, int nFrame, uint32_t uColour, uint32_t uTip) {
+void Firework(CIconCanvas& c, int nFrame, uint32_t uColour, uint32_t uTip) {
   const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
   if (nFrame <= 3) {
     const double y = cy + 40 - nFrame * 13;
@@ -973,7 +870,7 @@ void Firework(CCanvas& c, int nFrame, uint32_t uColour, uint32_t uTip) {
   }
 }
 
-void Sparkle(CCanvas& c, double cx, double cy, double r, const Rgb& colour, double a) {
+void Sparkle(CIconCanvas& c, double cx, double cy, double r, const Rgb& colour, double a) {
   c.FillPolygon({{cx, cy - r},
                  {cx + r * 0.2, cy - r * 0.2},
                  {cx + r, cy},
@@ -986,7 +883,7 @@ void Sparkle(CCanvas& c, double cx, double cy, double r, const Rgb& colour, doub
   c.FillCircle(cx, cy, r * 0.18, kWhite, a);
 }
 
-void Flower(CCanvas& c, int nFrame, uint32_t uPetal, int nPetals) {
+void Flower(CIconCanvas& c, int nFrame, uint32_t uPetal, int nPetals) {
   const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
   const double t = std::min(1.0, nFrame / 4.0);
   const double fTurn = nFrame * 0.25;
@@ -1005,13 +902,13 @@ void AddParticles(std::vector<GeneratedFile>& files) {
   } aFireworks[] = {{"RED", 0xFF4A4Au, 0xFFC0A0u}, {"PURPLE", 0xB060FFu, 0xF0C8FFu}, {"YELLOW", 0xFFC830u, 0xFFFFD0u}};
   for (const auto& firework : aFireworks)
     AddDrawn(files, sDir + "FIREWORKS/" + firework.pszName, 1, 14, 128, 128,
-             [&](CCanvas& c, int nFrame) { Firework(c, nFrame, firework.uColour, firework.uTip); });
+             [&](CIconCanvas& c, int nFrame) { Firework(c, nFrame, firework.uColour, firework.uTip); });
   // Stars that spin as they rise: gold and white.
   const uint32_t aStars[2][2] = {{0xFFD23Cu, 0x9A6A10u}, {0xFFFFFFu, 0x7A8AA8u}};
   for (int i = 0; i < 2; ++i) {
     char szPath[64];
     std::snprintf(szPath, sizeof(szPath), "STARS/STAR%02d", i + 1);
-    AddDrawn(files, sDir + szPath, 1, 8, 28, 28, [&](CCanvas& c, int nFrame) {
+    AddDrawn(files, sDir + szPath, 1, 8, 28, 28, [&](CIconCanvas& c, int nFrame) {
       const double fTurn = nFrame * 2 * kPi / 40;
       Star(c, 14, 14, 13, 5.5, FromHex(aStars[i][1]), fTurn);
       Star(c, 14, 14, 10.5, 4.5, FromHex(aStars[i][0]), fTurn);
@@ -1023,11 +920,11 @@ void AddParticles(std::vector<GeneratedFile>& files) {
   } aFlowers[4] = {{0xFF6A9Au, 5}, {0xFFFFFFu, 6}, {0xB07AFFu, 5}, {0xFF8A2Au, 7}};
   for (int i = 0; i < 4; ++i)
     AddDrawn(files, sDir + "FLOWERS/FLOWER" + std::to_string(i + 1), 1, 6, 24, 24,
-             [&](CCanvas& c, int nFrame) { Flower(c, nFrame, aFlowers[i].uPetal, aFlowers[i].nPetals); });
+             [&](CIconCanvas& c, int nFrame) { Flower(c, nFrame, aFlowers[i].uPetal, aFlowers[i].nPetals); });
   // Harvest: planks, bricks, logs and stones tumbling; coins, notes, a bag and a gold bar.
   for (int i = 1; i <= 4; ++i) {
     AddDrawn(files, sDir + "HARVESTMATERIALS/HARVESTMATERIALS" + std::to_string(i), 1, 8, 32, 32,
-             [i](CCanvas& c, int nFrame) {
+             [i](CIconCanvas& c, int nFrame) {
                const double a = nFrame * kPi / 8, ca = std::cos(a), sa = std::sin(a);
                auto rot = [&](double x, double y) {
                  return std::pair<double, double>{16 + x * ca - y * sa, 16 + x * sa + y * ca};
@@ -1054,44 +951,45 @@ void AddParticles(std::vector<GeneratedFile>& files) {
                    break;
                }
              });
-    AddDrawn(files, sDir + "HARVESTMONEY/HARVESTMONEY" + std::to_string(i), 1, 8, 32, 32, [i](CCanvas& c, int nFrame) {
-      const double fSpin = std::abs(std::cos(nFrame * kPi / 8));
-      switch (i) {
-        case 1:
-        case 3:
-          c.FillEllipse(16, 16, 3 + 9 * fSpin, 12, FromHex(0x9A6A10u));
-          c.FillEllipse(16, 16, 2 + 7.5 * fSpin, 10, FromHex(0xF2C230u));
-          break;
-        case 2:
-          c.FillRoundRect(16 - 13 * fSpin - 1, 9, 16 + 13 * fSpin + 1, 23, 2, FromHex(0x4AA04Au));
-          c.FillEllipse(16, 16, 1 + 4 * fSpin, 4, FromHex(0xB8E8A0u));
-          break;
-        default:
-          c.FillPolygon({{16 - 12 * fSpin - 1, 22},
-                         {16 + 12 * fSpin + 1, 22},
-                         {16 + 8 * fSpin + 1, 12},
-                         {16 - 8 * fSpin - 1, 12}},
-                        FromHex(0xE8B020u));
-          break;
-      }
-    });
+    AddDrawn(files, sDir + "HARVESTMONEY/HARVESTMONEY" + std::to_string(i), 1, 8, 32, 32,
+             [i](CIconCanvas& c, int nFrame) {
+               const double fSpin = std::abs(std::cos(nFrame * kPi / 8));
+               switch (i) {
+                 case 1:
+                 case 3:
+                   c.FillEllipse(16, 16, 3 + 9 * fSpin, 12, FromHex(0x9A6A10u));
+                   c.FillEllipse(16, 16, 2 + 7.5 * fSpin, 10, FromHex(0xF2C230u));
+                   break;
+                 case 2:
+                   c.FillRoundRect(16 - 13 * fSpin - 1, 9, 16 + 13 * fSpin + 1, 23, 2, FromHex(0x4AA04Au));
+                   c.FillEllipse(16, 16, 1 + 4 * fSpin, 4, FromHex(0xB8E8A0u));
+                   break;
+                 default:
+                   c.FillPolygon({{16 - 12 * fSpin - 1, 22},
+                                  {16 + 12 * fSpin + 1, 22},
+                                  {16 + 8 * fSpin + 1, 12},
+                                  {16 - 8 * fSpin - 1, 12}},
+                                 FromHex(0xE8B020u));
+                   break;
+               }
+             });
   }
   // The sparkle: a four-pointed glint that opens and closes.
-  AddDrawn(files, sDir + "SPARKLE", 1, 8, 32, 32, [](CCanvas& c, int nFrame) {
+  AddDrawn(files, sDir + "SPARKLE", 1, 8, 32, 32, [](CIconCanvas& c, int nFrame) {
     const double t = std::sin(nFrame * kPi / 9);
     Sparkle(c, 16, 16, 4 + 11 * t, FromHex(0xFFF4B0u), 0.5 + 0.5 * t);
   });
   // Fairy dust behind the trucks: a few glittering specks; blue-white for the fast workers.
   for (bool bFast : {false, true})
     AddDrawn(files, sDir + (bFast ? "FAIRYDUST/LIGHTNING" : "FAIRYDUST"), 1, 4, 16, 16,
-             [bFast](CCanvas& c, int nFrame) {
+             [bFast](CIconCanvas& c, int nFrame) {
                const Rgb colour = FromHex(bFast ? 0x9AD8FFu : 0xFFE48Au);
                Sparkle(c, 8, 8, 3 + (nFrame % 2) * 3, colour, 1.0);
                c.FillCircle(3 + nFrame, 12, 1.2, colour);
                c.FillCircle(13 - nFrame, 4, 1.0, colour);
              });
   // The demolition's blast: a flash and a billowing cloud of dust that settles.
-  AddDrawn(files, "GAME/IMAGES/HOUSES/EXPLO", 1, 12, 176, 160, [](CCanvas& c, int nFrame) {
+  AddDrawn(files, "GAME/IMAGES/HOUSES/EXPLO", 1, 12, 176, 160, [](CIconCanvas& c, int nFrame) {
     CRandom random(0xE4F10u);
     const double t = (nFrame - 1) / 11.0;
     const double fFade = t < 0.5 ? 1.0 : 1 - (t - 0.5) * 1.8;
@@ -1116,7 +1014,7 @@ void AddParticles(std::vector<GeneratedFile>& files) {
     }
   });
   // The dust that puffs out when the workers arrive.
-  AddDrawn(files, "GAME/IMAGES/HOUSES/SPLASH", 1, 6, 160, 64, [](CCanvas& c, int nFrame) {
+  AddDrawn(files, "GAME/IMAGES/HOUSES/SPLASH", 1, 6, 160, 64, [](CIconCanvas& c, int nFrame) {
     const double t = (nFrame - 1) / 5.0;
     for (int i = 0; i < 12; ++i) {
       const double a = i * 2 * kPi / 12;
@@ -1138,7 +1036,7 @@ void AddAvatars(std::vector<GeneratedFile>& files) {
                   {0xF2C9A0u, 0x8A8A8Au, 0xC83A7Au, false}, {0x6A4A2Au, 0x2A1A0Au, 0xE07A20u, true}};
   for (int i = 0; i < 8; ++i) {
     const auto& f = aFriends[i];
-    CCanvas master(128, 128);
+    CIconCanvas master(128, 128);
     master.FillCircle(64, 64, 62, FromHex(0xBFE0F8u));
     if (f.bLongHair)
       master.FillRoundRect(30, 40, 98, 110, 24, FromHex(f.uHair));
@@ -1159,7 +1057,7 @@ void AddAvatars(std::vector<GeneratedFile>& files) {
   }
   // Frame 1 plain, frame 2 gold: the border of a friend's truck.
   for (int nFrame = 1; nFrame <= 2; ++nFrame) {
-    CCanvas border(38, 38);
+    CIconCanvas border(38, 38);
     border.Arc(19, 19, 17, 4, 0, 2 * kPi, nFrame == 1 ? kWhite : FromHex(0xF2C230u));
     border.Arc(19, 19, 17, 1, 0, 2 * kPi, kInk, 0.4);
     char szPath[64];
@@ -1174,7 +1072,7 @@ void AddRadiusCircle(std::vector<GeneratedFile>& files) {
   constexpr double kRadiusX = 170, kRadiusY = 85;
   const uint32_t aTints[3] = {0xC8CCD4u, 0x4AE05Au, 0xFF4A3Au};  // none, positive, negative
   for (int nFrame = 0; nFrame <= 2; ++nFrame) {
-    CCanvas c(int(2 * kRadiusX) + 8, int(2 * kRadiusY) + 8);
+    CIconCanvas c(int(2 * kRadiusX) + 8, int(2 * kRadiusY) + 8);
     const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
     const Rgb tint = FromHex(aTints[nFrame]);
     c.FillEllipse(cx, cy, kRadiusX, kRadiusY, tint, 0.22);
@@ -1193,7 +1091,7 @@ void AddRadiusCircle(std::vector<GeneratedFile>& files) {
 
 void AddAlerts(std::vector<GeneratedFile>& files) {
   {
-    CCanvas c(520, 180);
+    CIconCanvas c(520, 180);
     c.FillRoundRect(6, 10, 514, 176, 24, kInk, 0.4);
     c.FillRoundRect(2, 4, 510, 170, 24, FromHex(0xF2C230u));
     c.FillRoundRect(10, 12, 502, 162, 18, FromHex(0x2A4A9Au));
@@ -1205,7 +1103,7 @@ void AddAlerts(std::vector<GeneratedFile>& files) {
   }
   {
     constexpr int kWidth = 600, kHeight = 220;
-    CCanvas c(kWidth, kHeight);
+    CIconCanvas c(kWidth, kHeight);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0;
     c.FillRoundRect(6, 10, kWidth - 2, kHeight - 2, 24, kInk, 0.4);
     c.FillRoundRect(2, 4, kWidth - 6, kHeight - 8, 24, FromHex(0xF2C230u));
