@@ -826,6 +826,7 @@ int32_t HouseDemolishLogic(CDynamic* pObject) {
                           : nullptr;
     if (pExplo != nullptr) {
       SetLogicPlot(pExplo, pPlot);
+      pExplo->m_pLogic->m_nWorkA[kWordHouseOwner] = static_cast<int32_t>(pObject->GetSerial());
       pLogic->m_nWorkA[kWordHouseChild1] = static_cast<int32_t>(pExplo->GetSerial());
       // The explosion decides at once whether it goes off at all.
       pExplo->m_pLogic->Call(pExplo);
@@ -883,6 +884,10 @@ int32_t HouseDemolishExploLogic(CDynamic* pObject) {
   if (uElapsed >= kExploRefreshMs && pLogic->m_nWorkA[kWordHouseStep] == 0) {
     pLogic->m_nWorkA[kWordHouseStep] = 1;
     RefreshPlotImage(pPlot);
+    // The demolition picture takes the structure's place in the same frame, so the ground never shows bare.
+    CSprite* pPicture = FindHouseSprite(static_cast<uint32_t>(pLogic->m_nWorkA[kWordHouseOwner]));
+    if (pPicture != nullptr && pPicture->m_pLogic != nullptr && pPicture->m_pLogic->m_nState == kHouseStateShowing)
+      ShowHouseSprite(pPicture);
   }
   if (uElapsed >= kExploMs) {
     ConcealHouseSprite(pObject);

@@ -27,6 +27,7 @@
 #include "game/standins/NumberSprites.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseImages.h"
 #include "game/world/HouseLogics.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
@@ -81,6 +82,9 @@ protected:
   }
   static void ResetWorld() {
     ResetMapMgr();
+    // The set goes with the scene's image manager.
+    g_MapMgr.m_pDummyMapSet = nullptr;
+    g_HouseImageMgr = CHouseImageMgr{};
     HD_Clear();
     g_Track = 1;
     g_nCurrentTown = 2;
@@ -424,6 +428,83 @@ TEST_F(HouseLogicsTest, JobPicturesSpreadTheFirst95PercentOverTheirFrames) {
               {pSix, 19, 1},  {pSix, 50, 2},   {pSix, 95, 5},   {pSix, 100, 5},  {nullptr, 50, 0}};
   for (const Row& row : rows)
     EXPECT_EQ(GetJobPictureFrame(row.pSet, row.nPercent), row.nWant) << row.nPercent << "%";
+}
+
+// A house picture of the kind with blank frames first..last, under the name the theme gives it.
+void AddHousePicture(int32_t nKind, int32_t nModel, int32_t nFirst, int32_t nLast) {
+  const char* pszName = g_HouseImageMgr.GetHouseImageName(nKind, nModel);
+  ASSERT_NE(pszName, nullptr);
+  const std::string sName = pszName;
+  for (int32_t nFrame = nFirst; nFrame <= nLast; ++nFrame)
+    ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(4, 4, sName.c_str(), nFrame, false), nullptr) << sName;
+}
+
+TEST_F(HouseLogicsTest, JobPicturesShowTheJobsModelWhileTheJobShowsAndWaitUnderTheBlast) {
+  ASSERT_TRUE(g_HouseImageMgr.SetHouseImageTheme("NORMAL"));
+  AddHousePicture(kHouseImageConstruct, kHouse, 1, 8);
+  AddHousePicture(kHouseImageConstruct, kTree, 1, 8);
+  AddHousePicture(kHouseImageDemolish, kHouse, 1, 8);
+  AddHousePicture(kHouseImageDemolish, kTree, 1, 8);
+  const std::string sBuild = g_HouseImageMgr.GetHouseImageName(kHouseImageConstruct, kHouse);
+
+  // A lot being built shows the model being built, once the workers are there.
+  PlotRecord& lot = Place(0, 300, 400, 0);
+  ASSERT_TRUE(StartPlotJob(&lot.Job, kJobConstruct, 0, kHouse, 10000, 2, false));
+  CSprite* pBuild = Make("HouseConstructLogic", &lot, 300, 400, 40);
+  ASSERT_NE(pBuild, nullptr);
+  Frames(2);
+  EXPECT_FALSE(Shown(pBuild));
+  lot.Job.bStarted = true;
+  struct Step {
+    int32_t nPercent, nWantFrame;
+  } steps[] = {{0, 1}, {50, 4}, {95, 8}, {100, 8}};
+  for (const Step& step : steps) {
+    lot.Job.nElapsed = static_cast<uint32_t>(step.nPercent) * 100;
+    Frame();
+    EXPECT_TRUE(Shown(pBuild)) << step.nPercent;
+    EXPECT_EQ(SetName(pBuild), sBuild);
+    EXPECT_EQ(pBuild->GetFrame(), step.nWantFrame) << step.nPercent << "%";
+  }
+  lot.Job = PlotJob{};
+  Frame();
+  EXPECT_FALSE(Shown(pBuild));
+
+  // Reforesting shows the planted model's building picture; a harvest the tree's demolition picture.
+  PlotRecord& grove = Place(1, 600, 400, 0);
+  GiveJob(grove, kJobReforest, 50, kTree);
+  CSprite* pPlant = Make("HouseReforestLogic", &grove, 600, 400, 40);
+  ASSERT_NE(pPlant, nullptr);
+  Frame();
+  EXPECT_TRUE(Shown(pPlant));
+  EXPECT_EQ(SetName(pPlant), g_HouseImageMgr.GetHouseImageName(kHouseImageConstruct, kTree));
+  PlotRecord& wood = Place(2, 800, 400, kTree);
+  GiveJob(wood, kJobHarvest, 0);
+  CSprite* pCut = Make("HouseHarvestLogic", &wood, 800, 400, 35);
+  ASSERT_NE(pCut, nullptr);
+  Frame();
+  EXPECT_TRUE(Shown(pCut));
+  EXPECT_EQ(SetName(pCut), g_HouseImageMgr.GetHouseImageName(kHouseImageDemolish, kTree));
+
+  // The demolition picture waits under its blast until the blast has cleared the structure off the map.
+  PlotRecord& house = Place(3, 300, 600);
+  GiveJob(house, kJobDemolish, 0);
+  CSprite* pWreck = Make("HouseDemolishLogic", &house, 300, 600, 35);
+  ASSERT_NE(pWreck, nullptr);
+  Frame();
+  EXPECT_EQ(SpritesOfKind(5509).size(), 1u);
+  EXPECT_FALSE(Shown(pWreck));
+  Frames(5);
+  EXPECT_FALSE(Shown(pWreck));
+  Frame();  // 300 ms
+  EXPECT_TRUE(Shown(pWreck));
+  EXPECT_EQ(pWreck->GetFrame(), 1);
+  // A tree falls without a blast: its picture shows at once.
+  PlotRecord& tree = Place(4, 600, 600, kTree);
+  GiveJob(tree, kJobDemolish, 0);
+  CSprite* pFell = Make("HouseDemolishLogic", &tree, 600, 600, 35);
+  ASSERT_NE(pFell, nullptr);
+  Frame();
+  EXPECT_TRUE(Shown(pFell));
 }
 
 TEST_F(HouseLogicsTest, TheDemolitionBlastGoesOffOnceClearsTheMapAfter300MsAndIsGoneAfterASecond) {
