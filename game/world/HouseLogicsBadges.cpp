@@ -75,7 +75,6 @@ constexpr int32_t kShopHideDemolishPercent = 3;
 
 constexpr uint32_t kBrokenPlantAfterMs = 500;
 constexpr int32_t kPowerWindModel = 260;
-constexpr int32_t kPowerSolarModel = 261;
 constexpr int32_t kPowerTowerModel = 262;
 constexpr int32_t kWindStartSpeed = 100;
 constexpr int32_t kWindIdleSpeed = 50;
@@ -365,7 +364,8 @@ void RunWindIdle(CDynamic* p) {
   StepWindBlades(p);
 }
 
-// Starts the working plant's picture; false when the model has no power-on image.
+// Starts the working plant's picture; false when the model has no power-on image. The wind plant steps its own
+// frames at a changing speed, the tower fades in; the solar plant, like any other, cycles at once.
 bool StartPlantOn(CDynamic* p, PlotRecord* pPlot) {
   CSprite* pSprite = AsHouseSprite(p);
   if (pSprite == nullptr || !SetHouseSpriteImage(pPlot, p, kHouseImagePowerOn))
