@@ -10,7 +10,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
-CCheatMgr g_CheatMgr;
+constinit CCheatMgr g_CheatMgr;
 
 namespace {
 

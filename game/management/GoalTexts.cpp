@@ -26,6 +26,7 @@ constexpr size_t kFullSuffixMax = 63;
 constexpr size_t kOptionalTextMax = 31;
 constexpr int32_t kGoalSeparatorSpaces = 13;
 constexpr const char* kEarnedOptionalText = "    ";
+constexpr size_t kFancyShopWorkSize = 1024;
 
 // The raw text of a key ("" when missing); lookups ignore case.
 const char* RawText(const char* pszKey) {
@@ -367,7 +368,8 @@ std::string FancyShopText(const CGoalBase& goal, bool bMini) {
   // keeps its own order.
   const char* pszOrder = g_StringTableInfo.GetParamStr("string", "ID", sTextKey.c_str(), "order", "COUNT_NAME");
   const bool bNameFirst = pszOrder != nullptr && Kiv_InfoNamesEqual(pszOrder, "NAME_COUNT");
-  char szOut[kGoalTextSize] = {};
+  // Filled whole first, then cut: the substitution's own bound could end inside a character.
+  char szOut[kFancyShopWorkSize] = {};
   if (bNameFirst)
     FormatTextSafely(szOut, sizeof(szOut), sFormat.c_str(), sKey.c_str(), {sName.c_str(), nCount});
   else

@@ -19,7 +19,7 @@
 #include "game/standins/PlayState.h"
 #include "game/world/Player.h"
 
-LevelAnalyticsCounters g_LevelAnalytics;
+constinit LevelAnalyticsCounters g_LevelAnalytics;
 
 namespace {
 

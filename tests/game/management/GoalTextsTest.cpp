@@ -237,6 +237,15 @@ TEST_F(GoalTextsTest, CutsEndOnWholeCharacters) {
   EXPECT_EQ(Mini(pGoal), sLong.substr(0, 127));
   EXPECT_EQ(Full(Add(7, 4)), sLong.substr(0, 127));  // the second goal has no level text
 
+  // The shop text's substitution is cut after it is filled, on a character too.
+  g_HouseData[0].nValues[0] = 1;
+  std::string sAccents;
+  for (int i = 0; i < 70; ++i)
+    sAccents += "\xC3\xA9";
+  AddStrings(Entry("KIS_GOAL_FANCYSHOP_1_PLURAL", "%i " + sAccents));
+  EXPECT_EQ(Full(Add(33, 2)), "2 " + sAccents.substr(0, 124));
+  g_GoalMgr.RemoveGoal(1);
+
   std::string sCut = "\xE2\x82\xAC\xE2\x82\xAC";  // two euro signs, three bytes each
   CutUtf8Text(&sCut, 4);
   EXPECT_EQ(sCut, "\xE2\x82\xAC");
