@@ -528,7 +528,13 @@ void AddFloatingIcons(std::vector<GeneratedFile>& files) {
   CIconCanvas frame(kIconWidth, kIconHeight);
   for (const FloatingIcon& icon : FloatingIcons()) {
     CIconCanvas master = Bubble(icon.uFace);
-    icon.paint(master);
+    // The picture stays inside the bubble's face: drawn apart, cut to the face, then laid on it.
+    CIconCanvas picture(kIconMaster, kIconMaster);
+    icon.paint(picture);
+    for (int y = 0; y < kIconMaster; ++y)
+      for (int x = 0; x < kIconMaster; ++x)
+        picture.Erase(x, y, 1 - Coverage(std::hypot(x + 0.5 - kBubbleX, y + 0.5 - kBubbleY) - (kBubbleR - 3)));
+    Place(picture, master, kIconMaster / 2.0, kIconMaster / 2.0, 1.0);
     const std::string sDir = std::string("GAME/IMAGES/HOUSES/ICONS/") + icon.pszPath;
     files.push_back({sDir + "/FRAME000.PNG", clear});
     for (int nFrame = 1; nFrame <= kIconFrames; ++nFrame) {
