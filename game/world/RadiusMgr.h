@@ -26,7 +26,8 @@ public:
   void SetCentre(PlotRecord* pCentre, int32_t nMode, int32_t nModel);
   // The saved block: 20 bytes and 4 per zone entry. Each needs the whole block before pEnd and answers the
   // cursor after it, or null. A refused load changes nothing; an accepted one keeps at most 24 entries, turns
-  // a centre or entry that names no plot of the level into none, and makes a new circle.
+  // a centre or entry that names no plot of the level into none (the mode stays, but one outside 0-2 becomes
+  // 0), and makes a new circle.
   uint8_t* Save(uint8_t* p, const uint8_t* pEnd) const;
   const uint8_t* Load(const uint8_t* p, const uint8_t* pEnd);
 
