@@ -12,13 +12,18 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/runtime/AniMgr.h"
 #include "Src/runtime/AniProgData.h"
 #include "Src/runtime/Image.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/ImageSet.h"
+#include "Src/runtime/KivWap.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/TownMgr.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -98,13 +103,15 @@ const char* const kStateIcons[] = {
     "GAME_HOUSES_ICONS_SOLD",         "GAME_HOUSES_ICONS_REJECTOFFER",  "GAME_HOUSES_ICONS_COMPOUND",
 };
 
-TEST_F(HouseIconsContentTest, EveryImageSetTheLogicsNameHasItsFramesAndShowsSomething) {
-  struct Row {
-    std::string sSet;
-    int nFirst, nLast;
-    int nFirstVisible;  // frames below it are clear on purpose (nothing to show); past nLast: none visible
-  };
-  std::vector<Row> rows;
+// Every image set the plot logics name, with the frames they show.
+struct SetRow {
+  std::string sSet;
+  int nFirst, nLast;
+  int nFirstVisible;  // frames below it are clear on purpose (nothing to show); past nLast: none visible
+};
+
+std::vector<SetRow> NamedSets() {
+  std::vector<SetRow> rows;
   for (const char* pszSet : kStateIcons)
     rows.push_back({pszSet, 0, 20, 1});
   rows.push_back({"GAME_HOUSES_ICONS_NOTHING", 0, 20, 21});
@@ -112,7 +119,7 @@ TEST_F(HouseIconsContentTest, EveryImageSetTheLogicsNameHasItsFramesAndShowsSome
                              "GAME_HOUSES_ICONS_PERMIT", "GAME_HOUSES_ICONS_BANKADVISOR", "GAME_HOUSES_ICONS_LIGHTNING",
                              "GAME_HOUSES_ICONS_STAGED", "GAME_HOUSES_ICONS_APPRAISED", "GAME_FRIENDS_AVATARBORDER"})
     rows.push_back({pszSet, 1, 1, 1});
-  const Row aRest[] = {
+  const SetRow aRest[] = {
       {"GAME_HOUSES_ICONS_PRIME", 1, 8, 1},
       {"GAME_HOUSES_ICONS_UPGRADES", 0, 3, 1},
       {"GAME_HOUSES_ICONS_WORKERS", 0, 10, 1},
@@ -149,7 +156,11 @@ TEST_F(HouseIconsContentTest, EveryImageSetTheLogicsNameHasItsFramesAndShowsSome
     rows.push_back({"GAME_PARTICLES_HARVESTMATERIALS_HARVESTMATERIALS" + std::to_string(i), 1, 2, 1});
     rows.push_back({"GAME_PARTICLES_HARVESTMONEY_HARVESTMONEY" + std::to_string(i), 1, 2, 1});
   }
-  for (const Row& row : rows) {
+  return rows;
+}
+
+TEST_F(HouseIconsContentTest, EveryImageSetTheLogicsNameHasItsFramesAndShowsSomething) {
+  for (const SetRow& row : NamedSets()) {
     const std::map<int, Picture> frames = Frames(row.sSet);
     for (int nFrame = row.nFirst; nFrame <= row.nLast; ++nFrame) {
       const auto it = frames.find(nFrame);
@@ -313,6 +324,39 @@ TEST_F(HouseIconsContentTest, StateNamesAreShippedAndTheTroublesComeWithTheSecon
     EXPECT_GE(nLevel, pSecond->m_nFirstLevel);
     EXPECT_LE(nLevel, pSecond->GetLastLevel());
   }
+}
+
+// The scene's managers load the archive the way the start-up does: every set under "GAME" from GAME_IMAGES and
+// every program from GAME_ANIS; the names the logics ask for are there, from their first to their last frame.
+class HouseIconsStartupTest : public kivtest::SceneRecordTest {
+protected:
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    CKivRezDir* pRoot = g_RezMgr.GetRootDir();
+    ASSERT_GT(g_Wap.m_pImageMgr->AddImageSetsFromRezDir(pRoot->FindDir("GAME_IMAGES"), "GAME", "_"), 0);
+    ASSERT_GT(g_Wap.m_pAniMgr->AddAnisFromRezDir(pRoot->FindDir("GAME_ANIS"), "GAME", "_"), 0);
+  }
+  void TearDown() override {
+    g_Wap.Term();
+    g_RezMgr.CloseAll();
+    SceneRecordTest::TearDown();
+  }
+};
+
+TEST_F(HouseIconsStartupTest, TheStartUpMakesEveryNamedSetAndProgram) {
+  for (const SetRow& row : NamedSets()) {
+    CImageSet* pSet = g_Wap.m_pImageMgr->FindImageSet(row.sSet.c_str());
+    ASSERT_NE(pSet, nullptr) << row.sSet;
+    EXPECT_EQ(pSet->GetFirst(), row.nFirst) << row.sSet;
+    EXPECT_GE(pSet->GetLast(), row.nLast) << row.sSet;
+  }
+  for (const char* pszName :
+       {"GAME_DAMAGEREMINDER", "GAME_OFFERREMINDER", "GAME_TAXREMINDER", "GAME_MAILREMINDER", "GAME_HELPWANTEDREMINDER",
+        "GAME_PARKDIRTYREMINDER", "GAME_ROYALTYCHECKREMINDER", "GAME_SMOKEREMINDER", "GAME_MEDICREMINDER",
+        "GAME_ROWDYREMINDER", "GAME_FIREWORKS", "GAME_PRIME"})
+    EXPECT_NE(g_Wap.m_pAniMgr->FindAni(pszName), nullptr) << pszName;
 }
 
 }  // namespace
