@@ -142,7 +142,6 @@ public:
       // The stand-ins keep a line per call; a real level keeps nothing.
       g_BarCalls.clear();
       g_SoundCueCalls.clear();
-      g_WorldStandinCalls.clear();
     }
     return g_MapMgr.m_nJobSerial - 1;
   }

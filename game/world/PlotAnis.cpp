@@ -31,8 +31,6 @@
 #include "game/world/PlotStates.h"
 #include "game/world/SoundCues.h"
 
-std::vector<std::string> g_WorldStandinCalls;
-
 namespace {
 
 constexpr int32_t kStateShowing = 15;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "game/world/LogicTween.h"
 #include "game/world/MapTypes.h"
@@ -74,6 +73,3 @@ int32_t PlotPaintGlowLogic(CDynamic* pObject);
 int32_t PlotFlowerLogic(CDynamic* pObject);
 int32_t PlotLandscapeGlowLogic(CDynamic* pObject);
 int32_t PlotHarvestLogic(CDynamic* pObject);
-
-// Until every creator is real: one line per call of a recording stub, such as "CreateHouseLogics 3".
-extern std::vector<std::string> g_WorldStandinCalls;

@@ -106,7 +106,6 @@ protected:
     g_nOpenBarMenuType = 0;
     g_SoundCueCalls.clear();
     g_EventMgr = CEventMgr{};
-    g_WorldStandinCalls.clear();
     g_bCheatMode = false;
     g_bFastWorkers = false;
     g_GameTime = 0;

@@ -304,7 +304,6 @@ TEST_F(MapBlockTest, LoadingGivesBackEveryPlotJobAndSprite) {
   BuildMap();
   const std::vector<uint8_t> block = Save();
   ClearMap();
-  g_WorldStandinCalls.clear();
   g_SoundCueCalls.clear();
   Load(block);
   const PlotRecord& plot = g_Plots[1];

@@ -75,7 +75,6 @@ protected:
     g_BarCalls.clear();
     g_OwnedPartnerships.clear();
     g_SoundCueCalls.clear();
-    g_WorldStandinCalls.clear();
   }
   // A defined model of a kind, with its clickable rectangle (0: the default).
   static HouseData& DefineModel(int32_t nModel, int32_t nKind, int32_t nRectHeight = 0, int32_t nRectAddY = 0) {
