@@ -245,6 +245,10 @@ TEST_F(RadiusMgrTest, TheSavedBlockRoundTripsAndBadNumbersBecomeNone) {
   EXPECT_EQ(g_RadiusMgr.Save(block.data(), block.data() + block.size()), pAfter);
   EXPECT_EQ(Kiv_GetI32(block.data() + 8), 0);
   EXPECT_EQ(Kiv_GetI32(block.data() + 20), -1);
+  // A mode the game does not have is none.
+  Kiv_PutI32(block.data(), 9);
+  EXPECT_EQ(g_RadiusMgr.Load(block.data(), pAfter), pAfter);
+  EXPECT_EQ(g_RadiusMgr.m_nMode, kRadiusModeNone);
 }
 
 TEST_F(RadiusMgrTest, AShortOrOversizedBlockIsReadWithinItsBytes) {
