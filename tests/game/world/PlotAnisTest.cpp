@@ -599,6 +599,34 @@ TEST_F(PlotAnisTest, ATruckOnItsRoadLeavesATrailUnlessItCarriesAFriend) {
   EXPECT_NEAR(borders[0]->m_nX, trucks[0]->m_nX, 18);
 }
 
+TEST_F(PlotAnisTest, AFairyDustParticleDriftsDownAndFadesFromAQuarterSeen) {
+  MakeSet("GAME_PARTICLES_FAIRYDUST", 1, 3);
+  MakeSet("GAME_PARTICLES_FAIRYDUST_LIGHTNING", 1, 3);
+  for (bool bLightning : {false, true}) {
+    SCOPED_TRACE(bLightning);
+    CSprite* pDust = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("PlotHardhatParticleLogic", kPlotAniKind, 200, 100,
+                                                                    kPlotAniDepth, 0);
+    ASSERT_NE(pDust, nullptr);
+    pDust->m_pLogic->m_nWorkA[kWordPlotParticleLightning] = bLightning ? 1 : 0;
+    const uint32_t t0 = g_GameTime;
+    Frame();
+    EXPECT_EQ(pDust->GetImageSet()->GetNameText(),
+              std::string(bLightning ? "GAME_PARTICLES_FAIRYDUST_LIGHTNING" : "GAME_PARTICLES_FAIRYDUST"));
+    Frame();
+    // Early on the fade is still below the 32 it starts behind: fully seen.
+    EXPECT_TRUE(Translucent(pDust));
+    EXPECT_EQ(pDust->m_byTransparency, 0);
+    RunUntil(t0 + 50 + 500 - 50);
+    EXPECT_GE(pDust->m_nX, 198);
+    EXPECT_LE(pDust->m_nX, 202);
+    EXPECT_GT(pDust->m_nY, 100);
+    EXPECT_LE(pDust->m_nY, 130);
+    EXPECT_GT(pDust->m_byTransparency, 100);
+    RunUntil(t0 + 50 + 750);
+    EXPECT_EQ(Count(&PlotHardhatParticleLogic), 0);
+  }
+}
+
 TEST_F(PlotAnisTest, IsSpriteAniStoppedWaitsForTheDelay) {
   PlotRecord& plot = Place(0, kHouse);
   ASSERT_TRUE(StartSoldAni(&plot));
