@@ -147,6 +147,18 @@ TEST_F(KivHTTPPostTest, TimeOutIsNoticedOnlyByUpdateAfterItsWholeSeconds) {
   EXPECT_EQ(post.Update(), kKivHTTPTimedOut);
 }
 
+TEST_F(KivHTTPPostTest, AFinishedPostKeepsItsOutcomeWhenUpdatedAfterItsTimeOut) {
+  m_Server.SetReply("/done", {200, "ok"});
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "/done", 2), kKivHTTPReady);
+  char reply[16];
+  post.Post("q=1", 3, reply, sizeof(reply));
+  ASSERT_EQ(RunPost(post).back(), kKivHTTPDone);
+  m_Clock.Advance(10000);  // the owner reads it late
+  EXPECT_EQ(post.Update(), kKivHTTPDone);
+  EXPECT_STREQ(reply, "ok");
+}
+
 TEST_F(KivHTTPPostTest, InitRefusesBadArgumentsAndKeepsThePostUninitialised) {
   struct Case {
     const char* pszHost;

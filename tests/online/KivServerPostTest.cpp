@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivThreadMgr.h"
 #include "online/KivNetURLMgr.h"
 #include "online/KivServerPost.h"
 #include "online/KivServerPostEncoding.h"
@@ -295,6 +296,21 @@ TEST(KivServerPostWorkerTest, OfflineTrackersFailAtOnceAndTermReturnsPromptly) {
     service.Term();
     EXPECT_LT(std::chrono::steady_clock::now() - termStart, std::chrono::milliseconds(500));
   }
+}
+
+TEST(KivServerPostWorkerTest, TheThreadManagerCanStopTheWorker) {
+  ASSERT_TRUE(Kiv_StartThreadMgr());
+  {
+    CKivServerPost service;
+    ASSERT_TRUE(service.Init("null"));
+    EXPECT_EQ(g_ThreadMgr->CountRunning(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(g_ThreadMgr->StopAll(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(g_ThreadMgr->CountRunning(), 0);
+    service.Term();
+  }
+  Kiv_StopThreadMgr();
 }
 
 TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
