@@ -194,3 +194,34 @@ TEST(CurlHttpClientTest, CancelStopsAPostAndWakeupEndsAWait) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurlHttpClientTest, CallbackRequestsDeliverTheReplyFromPoll) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteHost("cb.vellacor.test");
+  server.SetReply("/api?x=1", {200, "{\"ok\":true}"});
+  plat::CurlHttpClient client;
+  int nCalls = 0;
+  plat::HttpResult result;
+  client.PostAsync({"http://cb.vellacor.test/api?x=1", "a=1", {{"X-Kiv", "yes"}}}, [&](const plat::HttpResult& r) {
+    ++nCalls;
+    result = r;
+  });
+  const uint32_t nDropped = client.PostAsync({"http://cb.vellacor.test/api?x=1", "", {}}, [&](auto&) { ++nCalls; });
+  client.Cancel(nDropped);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (nCalls == 0 && std::chrono::steady_clock::now() < end) {
+    client.Poll();
+    client.Wait(20);
+  }
+  EXPECT_EQ(nCalls, 1);
+  EXPECT_TRUE(result.bOk) << result.sError;
+  EXPECT_EQ(result.nStatusCode, 200);
+  EXPECT_EQ(result.sBody, "{\"ok\":true}");
+  ASSERT_EQ(server.CountRequests(), 1u);
+  EXPECT_EQ(server.GetRequests()[0].Header("X-Kiv"), "yes");
+  EXPECT_EQ(server.GetRequests()[0].sBody, "a=1");
+}
+
+}  // namespace
