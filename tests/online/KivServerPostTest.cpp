@@ -298,16 +298,29 @@ TEST(KivServerPostWorkerTest, OfflineTrackersFailAtOnceAndTermReturnsPromptly) {
   }
 }
 
-TEST(KivServerPostWorkerTest, TheThreadManagerCanStopTheWorker) {
+TEST(KivServerPostWorkerTest, TheThreadManagerStopsTheWorkerAndItsRequestsEndStopped) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteHost("slow.vellacor.test");
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  server.SetReply("/never", never);
   ASSERT_TRUE(Kiv_StartThreadMgr());
   {
     CKivServerPost service;
-    ASSERT_TRUE(service.Init("null"));
+    ASSERT_TRUE(service.Init());
     EXPECT_EQ(g_ThreadMgr->CountRunning(), 1);
+    CKivServerPostTracker* pTracker = nullptr;
+    ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/never", 15, nullptr, 0, &pTracker, 180, 1,
+                                           10, "a=1"));
+    const auto waitStart = std::chrono::steady_clock::now();
+    while (server.CountRequests() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(g_ThreadMgr->StopAll(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(g_ThreadMgr->CountRunning(), 0);
+    // The worker's last step ends what still runs.
+    EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerStopped);
     service.Term();
   }
   Kiv_StopThreadMgr();
