@@ -344,7 +344,8 @@ std::string SuffixKindText(const CGoalBase& goal, bool bMini) {
   if (nLeft > 0) {
     const size_t nMax = nType == 17 ? kFullSuffixMax : kSuffixMax;
     std::string sSuffix = Formatted(Text(sSuffixKey), &suffixVars, nMax + 1);
-    sText += " " + sSuffix;
+    // The progress text brings its own leading space; a second one would show.
+    sText += sSuffix.starts_with(' ') ? sSuffix : " " + sSuffix;
   }
   if (nType == 27)
     return Formatted(sText, &vars, kGoalTextSize);

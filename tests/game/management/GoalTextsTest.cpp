@@ -222,6 +222,31 @@ TEST_F(GoalTextsTest, ShopTextsGoThroughTheCheckedSubstitution) {
   EXPECT_EQ(Mini(g_GoalMgr.m_apGoals[0]), "2 fancy shops");
 }
 
+TEST_F(GoalTextsTest, SuffixKindsAddWhatIsLeftOnlyWhileSomethingIs) {
+  AddStrings(Entry("KIS_GOAL_NORUNDOWN_1", "Fix {$Count} rundown houses") +
+             Entry("KIS_GOAL_NORUNDOWN_3", "({$Count} left, and a note far longer than the suffix may be)") +
+             Entry("KIS_GOAL_MINAPPEAL_1", "Every house at {$MinAppeal}") +
+             Entry("KIS_GOAL_MINAPPEAL_2", "All at {$MinAppeal}") + Entry("KIS_GOAL_NORUNDOWN_2", "Tidy {$Count}"));
+  CGoalBase* pRundown = Add(30, 0);
+  EXPECT_EQ(Full(pRundown), "Fix {$Count} rundown houses");  // nothing left: no suffix, never formatted
+  g_MapMgr.m_nPlots = 3;
+  for (int32_t i = 0; i < 3; ++i) {
+    g_Plots[i].nPlot = i;
+    g_Plots[i].House.bRundown = i != 1;
+  }
+  // The suffix is formatted on its own and cut to 31 bytes; the main text stays as written.
+  EXPECT_EQ(Full(pRundown), "Fix {$Count} rundown houses (2 left, and a note far longer ");
+  EXPECT_EQ(Mini(pRundown), "Tidy {$Count}");  // plain
+  // The lots goal's suffix is the progress text, which brings its own space.
+  AddStrings(Entry("KIS_GOAL_FULL_1", "Fill every lot") + Entry("KIS_GOAL_BASE_1", " ({$Needed} to go)"));
+  g_HouseData[0].nValues[0] = 1;  // the plots stand on model 0, a lot
+  EXPECT_EQ(Full(Add(17, 0)), "Fill every lot (3 to go)");
+  // The minimum-appeal goal formats its whole text.
+  CGoalBase* pMinAppeal = Add(27, 6);
+  EXPECT_EQ(Full(pMinAppeal), "Every house at 6");
+  EXPECT_EQ(Mini(pMinAppeal), "All at 6");
+}
+
 TEST_F(GoalTextsTest, CutsEndOnWholeCharacters) {
   // 1 + 100 x 2 bytes: a cut at 126 or 127 bytes would split the 63rd character.
   std::string sLong = "a";
