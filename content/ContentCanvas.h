@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/image/ImageFixtures.h"
@@ -65,8 +66,10 @@ public:
 
   // Back to fully transparent, keeping the storage.
   void Clear() {
-    std::fill(m_Colour.begin(), m_Colour.end(), Rgb{0, 0, 0});
-    std::fill(m_Alpha.begin(), m_Alpha.end(), 0.0);
+    if (m_Alpha.empty())
+      return;
+    std::memset(static_cast<void*>(m_Colour.data()), 0, m_Colour.size() * sizeof(Rgb));
+    std::memset(static_cast<void*>(m_Alpha.data()), 0, m_Alpha.size() * sizeof(double));
   }
 
   void Blend(int x, int y, const Rgb& c, double a) {
@@ -128,14 +131,21 @@ public:
               });
   }
 
-  std::vector<uint8_t> Png(bool bAlpha) const {
-    plat::FixturePicture picture{m_nWidth, m_nHeight, {}};
-    picture.pixels.resize(m_Colour.size());
-    for (size_t i = 0; i < m_Colour.size(); ++i) {
-      auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
-      const uint32_t a = bAlpha ? channel(m_Alpha[i] * 255) : 255u;
-      picture.pixels[i] =
-          (a << 24) | (channel(m_Colour[i].r) << 16) | (channel(m_Colour[i].g) << 8) | channel(m_Colour[i].b);
+  std::vector<uint8_t> Png(bool bAlpha) const { return PngOfRegion(bAlpha, 0, 0, m_nWidth, m_nHeight); }
+
+  // A part of the picture (inside it) as its own PNG.
+  std::vector<uint8_t> PngOfRegion(bool bAlpha, int x0, int y0, int nWidth, int nHeight) const {
+    plat::FixturePicture picture{nWidth, nHeight, {}};
+    picture.pixels.resize(size_t(nWidth) * nHeight);
+    // Rounded to nearest by hand: this runs for every pixel of every picture, also in the unoptimised builds.
+    auto channel = [](double v) { return v <= 0.0 ? 0u : v >= 255.0 ? 255u : static_cast<uint32_t>(v + 0.5); };
+    for (int y = 0; y < nHeight; ++y) {
+      for (int x = 0; x < nWidth; ++x) {
+        const size_t i = size_t(y + y0) * m_nWidth + (x + x0);
+        const uint32_t a = bAlpha ? channel(m_Alpha[i] * 255) : 255u;
+        picture.pixels[size_t(y) * nWidth + x] =
+            (a << 24) | (channel(m_Colour[i].r) << 16) | (channel(m_Colour[i].g) << 8) | channel(m_Colour[i].b);
+      }
     }
     return plat::EncodePngFixture(picture, bAlpha ? plat::PngFixtureKind::Rgba : plat::PngFixtureKind::Rgb);
   }

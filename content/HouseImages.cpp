@@ -1104,7 +1104,7 @@ CCanvas NewCanvas(int nWidth, int nHeight) {
 }
 
 void RecycleCanvas(CCanvas&& canvas) {
-  constexpr size_t kMaxSpare = 6;
+  constexpr size_t kMaxSpare = 16;
   if (t_SpareCanvases.size() < kMaxSpare)
     t_SpareCanvases.push_back(std::move(canvas));
 }
@@ -1218,7 +1218,17 @@ struct Output {
     char szPath[96];
     std::snprintf(szPath, sizeof(szPath), "HOUSES/HOUSE%03i/%s/%s/%s%04i.PNG", model.nId, pszTheme, pszKind, pszKind,
                   nFrame);
-    pFiles->push_back({szPath, canvas.Png(true)});
+    // Clear margins go, as much on each side as on the other, so the picture keeps its centre on the plot
+    // point (the engine draws it centred) and the overlays cost little.
+    int nLeft = canvas.Width() / 2 - 1, nTop = canvas.Height() / 2 - 1;
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x)
+        if (canvas.AlphaAt(x, y) >= 0.5 / 255) {  // what the PNG keeps
+          nLeft = std::min({nLeft, x, canvas.Width() - 1 - x});
+          nTop = std::min({nTop, y, canvas.Height() - 1 - y});
+        }
+    pFiles->push_back(
+        {szPath, canvas.PngOfRegion(true, nLeft, nTop, canvas.Width() - 2 * nLeft, canvas.Height() - 2 * nTop)});
     RecycleCanvas(std::move(canvas));
   }
 };
@@ -1329,6 +1339,8 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, const CCanvas& structure, do
   return out;
 }
 
+constexpr int kDamageFrames = 2;
+
 // The damage overlay: cracks, a broken pane and smoke that drifts up frame by frame.
 CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
   const Footprint& foot = model.foot;
@@ -1358,7 +1370,7 @@ CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
   const double sy = foot.bHasWalls ? foot.fWallTop - 8 : -24;
   const double fRise = sy - foot.fTop + kSmokeRoom;
   for (int i = 0; i < 4; ++i) {
-    const double t = (i + (nFrame - 1) / 4.0) / 4.0;
+    const double t = (i + double(nFrame - 1) / kDamageFrames) / 4.0;
     const double x = sx + std::sin(t * 5 + 1) * 5 + t * 10;
     p.Circle(x, sy - t * fRise, 6 + t * 9, FromHex(0x4A4642u), 0.85 * (1.0 - t * t));
     p.Circle(x - 2, sy - t * fRise - 2, 3 + t * 5, FromHex(0x6E6964u), 0.6 * (1.0 - t));
@@ -1371,7 +1383,7 @@ bool HasAni(const ModelInfo& model) {
   return model.eFamily == Family::House || model.eFamily == Family::Shop || model.nId == 26 || model.nId == 21;
 }
 
-constexpr int kAniFrames = 6;
+constexpr int kAniFrames = 4;
 
 CCanvas DrawAniFrame(const ModelInfo& model, int nFrame) {
   const Footprint& foot = model.foot;
@@ -1586,7 +1598,7 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
       for (int n = 1; n <= 8; ++n)
         out.Add(model, pszTheme, "CONSTRUCT", n, DrawBuildingStage(model, structure, bSnow, (n - 1) / 7.0));
     if (model.eFamily != Family::Lot && model.eFamily != Family::Tree) {
-      for (int n = 1; n <= 4; ++n)
+      for (int n = 1; n <= kDamageFrames; ++n)
         out.Add(model, pszTheme, "DAMAGE", n, DrawDamage(model, n));
     }
   }
@@ -1600,9 +1612,10 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
   out.Add(model, "COMMON", "HOVER", 2, OutlineOf(plot, FromHex(0x3FE05Au), 0.95, 0.3));
   out.Add(model, "COMMON", "HOVER", 3, OutlineOf(plot, FromHex(0xF0463Cu), 0.95, 0.3));
   const CCanvas outline = OutlineOf(plot, FromHex(0xFFE24Au), 1.0, 0.0);
-  for (int n = 1; n <= 4; ++n) {
+  // Bright, then dim: the selection's animation cycles them.
+  for (int n = 1; n <= 2; ++n) {
     CCanvas canvas = NewCanvas(outline.Width(), outline.Height());
-    const double fPulse = 0.6 + 0.4 * std::cos((n - 1) * kPi / 2);
+    const double fPulse = n == 1 ? 1.0 : 0.55;
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x)
         if (outline.AlphaAt(x, y) > 0)

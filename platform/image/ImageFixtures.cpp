@@ -165,9 +165,16 @@ std::vector<uint8_t> EncodePngFixture(const FixturePicture& picture, PngFixtureK
         samples.insert(samples.end(), {Red(n), Green(n), Blue(n)});
       break;
     case PngFixtureKind::Rgba:
+      // Written in place: the content generator encodes thousands of these in the sanitized builds.
       image.format = PNG_FORMAT_RGBA;
-      for (uint32_t n : picture.pixels)
-        samples.insert(samples.end(), {Red(n), Green(n), Blue(n), Alpha(n)});
+      samples.resize(picture.pixels.size() * 4);
+      for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        const uint32_t n = picture.pixels[i];
+        samples[i * 4] = Red(n);
+        samples[i * 4 + 1] = Green(n);
+        samples[i * 4 + 2] = Blue(n);
+        samples[i * 4 + 3] = Alpha(n);
+      }
       break;
     case PngFixtureKind::GrayAlpha:
       image.format = PNG_FORMAT_GA;
@@ -189,10 +196,9 @@ std::vector<uint8_t> EncodePngFixture(const FixturePicture& picture, PngFixtureK
       break;
     }
   }
-  png_alloc_size_t nBytes = 0;
   const void* pColormap = colormap.empty() ? nullptr : colormap.data();
-  if (!png_image_write_to_memory(&image, nullptr, &nBytes, 0, samples.data(), 0, pColormap))
-    return {};
+  // Room for the worst case, so the picture is compressed once rather than once to size it and again to write.
+  png_alloc_size_t nBytes = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::vector<uint8_t> bytes(nBytes);
   if (!png_image_write_to_memory(&image, bytes.data(), &nBytes, 0, samples.data(), 0, pColormap))
     return {};
