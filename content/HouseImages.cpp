@@ -919,12 +919,13 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
 
 // --- Trees and the bare lot ---
 
-Footprint DrawTreeLot(CPainter& p, const Dress& dress, int nTrees = 6) {
+// nTrees stand (the rest are stumps), at fGrown of their full height.
+Footprint DrawTreeLot(CPainter& p, const Dress& dress, int nTrees = 6, double fGrown = 1.0) {
   static const double kPlaces[][3] = {{-34, -34, 44}, {18, -40, 50}, {-8, -18, 40},
                                       {40, -8, 44},   {-46, 6, 38},  {12, 10, 42}};
   for (int i = 0; i < 6; ++i) {
     if (i < nTrees) {
-      DrawConifer(p, kPlaces[i][0], kPlaces[i][1], kPlaces[i][2], dress);
+      DrawConifer(p, kPlaces[i][0], kPlaces[i][1], kPlaces[i][2] * fGrown, dress);
     } else {
       // A stump.
       p.Ellipse(kPlaces[i][0], kPlaces[i][1], 4, 2.2, FromHex(0x6B4A2Bu));
@@ -1257,14 +1258,21 @@ CCanvas DrawBuildingStage(const ModelInfo& model, const CCanvas& structure, bool
   Dress ground = DressOf(bSnow);
   ground.bDirtGround = true;
   DrawYard(p, model, ground);
+  if (fBuilt >= 1.0)
+    return DrawDisplay(model, DressOf(bSnow, true));  // finished: the yard is laid, the flag goes up
+  if (model.eFamily == Family::Tree) {
+    // Planting: saplings that grow into the lot's trees.
+    DrawTreeLot(p, DressOf(bSnow), 6, 0.2 + 0.8 * fBuilt);
+    return out;
+  }
   const Footprint& foot = model.foot;
   const int nBaseRow = int(p.Cy() + kBaseY) + 1;
   const int nTopRow = int(p.Cy() + foot.fTop);
   const int nCut = nBaseRow - int((nBaseRow - nTopRow) * fBuilt);
-  // The foundation slab.
-  p.Rect(foot.x0 - 2, kBaseY - 3, foot.x1 + 2, kBaseY + 3, FromHex(0xB8B4AAu));
-  // The frame above the cut follows the structure's outline.
-  for (int y = std::max(0, nTopRow); y < nCut; ++y)
+  // The foundation slab and, for a building, the timber frame above the cut, following its outline.
+  if (foot.bHasWalls)
+    p.Rect(foot.x0 - 2, kBaseY - 3, foot.x1 + 2, kBaseY + 3, FromHex(0xB8B4AAu));
+  for (int y = std::max(0, nTopRow); foot.bHasWalls && y < nCut; ++y)
     for (int x = 0; x < structure.Width(); ++x) {
       const double a = structure.AlphaAt(x, y);
       if (a < 0.5)
@@ -1282,10 +1290,6 @@ CCanvas DrawBuildingStage(const ModelInfo& model, const CCanvas& structure, bool
         p.Line(x - 4, y, x + 4, y, 2.2, kWood);
     }
   }
-  if (fBuilt >= 1.0) {
-    // Finished: the yard is laid, the flag goes up.
-    return DrawDisplay(model, DressOf(bSnow, true));
-  }
   return out;
 }
 
@@ -1300,9 +1304,12 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, const CCanvas& structure, do
     // A harvest: the trees come down one by one and lie stacked as logs.
     const int nStanding = int(std::lround(6 * (1.0 - fGone)));
     DrawTreeLot(p, DressOf(false), nStanding);
-    for (int i = 0; i < 6 - nStanding; ++i)
-      p.RoundRect(-30 + (i % 3) * 3, 20 - i / 3 * 5 - i % 3 * 0, 10 + (i % 3) * 3, 25 - i / 3 * 5, 2.5,
-                  Shade(FromHex(0x8A6038u), (i % 2) * 14));
+    // The felled trunks, stacked in front.
+    for (int i = 0; i < 6 - nStanding; ++i) {
+      const double y = 14 - (i / 3) * 5 - (i % 3 == 1 ? 2.5 : 0), x = -22 + (i % 3) * 3;
+      p.RoundRect(x, y - 2.5, x + 40, y + 2.5, 2.5, Shade(FromHex(0x8A6038u), (i % 2) * 14));
+      p.Circle(x + 40, y, 2.5, kWood);
+    }
     return out;
   }
   const Footprint& foot = model.foot;
