@@ -1467,9 +1467,9 @@ void AddHouseOnlyKinds(Output& out, const ModelInfo& model) {
       CCanvas canvas = NewPlotCanvas(model);
       CPainter p(canvas);
       DrawGarden(p, model, n, bSnow);
-      out.Add(model, pszTheme, "LANDSCAPE", n, std::move(canvas));
       if (n == 6)
         garden = canvas;
+      out.Add(model, pszTheme, "LANDSCAPE", n, std::move(canvas));
     }
     out.Add(model, pszTheme, "LANDSCAPEGLOW", 1, GlowOf(garden, FromHex(0xFFF2A0u), 3, 0.35));
     // Restore: the weathered house is made new from the ground up behind a scaffold.

@@ -23,6 +23,7 @@ namespace {
 struct PngSize {
   int nWidth = 0;
   int nHeight = 0;
+  int nVisible = 0;  // pixels not fully transparent
 };
 
 class HouseImagesContentTest : public kivtest::SceneRecordTest {
@@ -58,7 +59,7 @@ protected:
     return g_Wap.m_pImageMgr->FindImageSet(sName.c_str());
   }
 
-  // Every frame's picture size, read from its PNG header.
+  // Every frame's picture size, read from its PNG header, and how much of it shows.
   static std::vector<PngSize> FrameSizes(const std::string& sName) {
     std::vector<PngSize> sizes;
     CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sName.c_str());
@@ -69,7 +70,12 @@ protected:
       if (p == nullptr || pItem->GetSize() < 24)
         continue;
       auto be32 = [p](size_t n) { return int(p[n]) << 24 | int(p[n + 1]) << 16 | int(p[n + 2]) << 8 | int(p[n + 3]); };
-      sizes.push_back({be32(16), be32(20)});
+      std::vector<uint8_t> rgba;
+      int nVisible = 0;
+      if (plat::BareDecodePng(p, pItem->GetSize(), rgba))
+        for (size_t i = 3; i < rgba.size(); i += 4)
+          nVisible += rgba[i] > 0 ? 1 : 0;
+      sizes.push_back({be32(16), be32(20), nVisible});
     }
     return sizes;
   }
@@ -181,6 +187,7 @@ TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDiffe
           SCOPED_TRACE(std::string(pszTheme) + " " + row.pszKind);
           EXPECT_EQ((display[0].nWidth - overlay.nWidth) % 2, 0);
           EXPECT_EQ((display[0].nHeight - overlay.nHeight) % 2, 0);
+          EXPECT_GT(overlay.nVisible, 40);  // never a blank picture
         }
       }
     }
