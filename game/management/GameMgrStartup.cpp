@@ -63,6 +63,7 @@
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
+#include "online/KivNetSettings.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Random.h"
@@ -211,6 +212,12 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 6.
   CKivGameMgr::Init(pWnd, pszCmdLine);
   m_bSleepToWait = plat::IniGetInt("Internal", "EnableSleep", 0, g_sIniFile) != 0;
+  // Every post of the online services reads the [Net] section from here on.
+  {
+    CKivNetSettings net;
+    net.Load(g_sIniFile);
+    CKivNetSettings::Set(net);
+  }
   g_nStartTime100ns = plat::GetWallTime100ns();
   // The run's own frame values start here, so its first real delta and its frame count are its own.
   g_LastRealTime = plat::GetTickMs();
