@@ -13,7 +13,6 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/ImageMgr.h"
-#include "Src/runtime/KivWap.h"
 #include "game/world/HouseData.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/runtime/WapTestScene.h"
@@ -26,22 +25,22 @@ struct PngSize {
   int nVisible = 0;  // pixels not fully transparent
 };
 
-class HouseImagesContentTest : public kivtest::SceneRecordTest {
+// A scene of the test's own, so the program's scene is left as the other tests expect it.
+class HouseImagesContentTest : public kivtest::WapSceneTest {
 protected:
   void SetUp() override {
-    SceneRecordTest::SetUp();
+    WapSceneTest::SetUp();
     ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
     CKivRezItem* pStrings = g_RezMgr.GetRootDir()->FindItem("INFO_LANG-ENGLISH", PackTypeCode("KIF"));
     ASSERT_NE(pStrings, nullptr);
     ASSERT_TRUE(g_StringTableInfo.LoadFromRezItem(pStrings));
     ASSERT_TRUE(HD_Setup());
-    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_TRUE(InitScene());
   }
   void TearDown() override {
-    g_Wap.Term();
     HD_Clear();
     g_RezMgr.CloseAll();
-    SceneRecordTest::TearDown();
+    WapSceneTest::TearDown();
   }
 
   static std::string SetName(int32_t nModel, const char* pszTheme, const char* pszKind) {
@@ -52,11 +51,11 @@ protected:
 
   // Loads the set the way the house image manager does (the archive folder of the same name); null when the
   // folder is missing or holds no image.
-  static CImageSet* LoadSet(const std::string& sName) {
+  CImageSet* LoadSet(const std::string& sName) {
     CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sName.c_str());
-    if (pDir == nullptr || g_Wap.m_pImageMgr->AddImagesFromRezDir(pDir, sName.c_str()) <= 0)
+    if (pDir == nullptr || m_Wap.m_pImageMgr->AddImagesFromRezDir(pDir, sName.c_str()) <= 0)
       return nullptr;
-    return g_Wap.m_pImageMgr->FindImageSet(sName.c_str());
+    return m_Wap.m_pImageMgr->FindImageSet(sName.c_str());
   }
 
   // Every frame's picture size, read from its PNG header, and how much of it shows.
@@ -206,7 +205,7 @@ TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDiffe
 }
 
 TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLoadsIt) {
-  ASSERT_GT(g_Wap.m_pAniMgr->AddAnisFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_ANIS"), "GAME", "_"), 0);
+  ASSERT_GT(m_Wap.m_pAniMgr->AddAnisFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_ANIS"), "GAME", "_"), 0);
   int32_t nAnimated = 0;
   for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
     if (!IsShippedModel(nModel))
@@ -214,7 +213,7 @@ TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLo
     char szAni[48];
     std::snprintf(szAni, sizeof(szAni), "GAME_HOUSES_HOUSE%i", nModel);
     const bool bHasPictures = LoadSet(SetName(nModel, "COMMON", "ANI")) != nullptr;
-    EXPECT_EQ(g_Wap.m_pAniMgr->FindAni(szAni) != nullptr, bHasPictures) << szAni;
+    EXPECT_EQ(m_Wap.m_pAniMgr->FindAni(szAni) != nullptr, bHasPictures) << szAni;
     const int32_t nKind = GetModelKind(nModel);
     if (nKind == kHouseKindHouse || nKind == kHouseKindShop) {
       EXPECT_TRUE(bHasPictures) << nModel;
