@@ -630,9 +630,9 @@ void DrawServiceEmblem(CPainter& p, int nId, double x, double y) {
         p.Ellipse(x + dx, y + 4 + dy, 3.5, 3, ink);
       }
       break;
-    default:  // a bolt
-      p.Poly({{x + 2, y - 7}, {x - 4, y + 1}, {x + 0.5, y + 1}, {x - 1, y + 7}, {x + 5, y - 2}, {x + 0.5, y - 2}},
-             FromHex(0xF2C21Cu));
+    default:  // a bolt, as two triangles (the shapes are convex)
+      p.Poly({{x + 3, y - 8}, {x - 4.5, y + 1.5}, {x + 1.5, y + 1.5}}, FromHex(0xF2C21Cu));
+      p.Poly({{x - 1.5, y - 1.5}, {x + 4.5, y - 1.5}, {x - 3, y + 8}}, FromHex(0xF2C21Cu));
       break;
   }
 }
@@ -721,11 +721,14 @@ Footprint DrawService(CPainter& p, const ModelInfo& model, const Dress& dress) {
   DrawDoor(p, 0, 14, 22, dress, FromHex(0x3D5A78u));
   if (dress.bWallsOnly)
     return foot;
-  // The emblem over the door.
-  const double fPlaqueY = nRows > 1 ? kBaseY - 33 : fTop - 2;
-  p.Circle(0, fPlaqueY, 10, Shade(roof, -20));
-  p.Circle(0, fPlaqueY, 8.5, FromHex(0xFFFBF2u));
-  DrawServiceEmblem(p, model.nId, 0, fPlaqueY);
+  // The emblem: over the door of a taller building, else in the gable or on the parapet, after the roof.
+  const auto plaque = [&](double y) {
+    p.Circle(0, y, 10, Shade(roof, -20));
+    p.Circle(0, y, 8.5, FromHex(0xFFFBF2u));
+    DrawServiceEmblem(p, model.nId, 0, y);
+  };
+  if (nRows > 1)
+    plaque(kBaseY - 33);
 
   switch (look.eRoof) {
     case ServiceLook::Roof::Flat:
@@ -761,6 +764,8 @@ Footprint DrawService(CPainter& p, const ModelInfo& model, const Dress& dress) {
       break;
     }
   }
+  if (nRows == 1)
+    plaque(look.eRoof == ServiceLook::Roof::Gable ? fTop - std::min(26.0, hw * 0.55) * 0.42 : fTop - 4);
   if (dress.bRundown) {
     p.Poly({{-hw * 0.7, fTop + 3}, {-hw * 0.55, fTop + 10}, {-hw * 0.62, fTop + 16}}, FromHex(0x3B342Eu), 0.8);
   }
