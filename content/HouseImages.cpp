@@ -1351,7 +1351,8 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, const CCanvas& structure, do
   return out;
 }
 
-constexpr int kDamageFrames = 2;
+// The damage picture cycles every 100 ms: four steps let its smoke rise smoothly.
+constexpr int kDamageFrames = 4;
 
 // The damage overlay: cracks, a broken pane and smoke that drifts up frame by frame.
 CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
@@ -1624,10 +1625,10 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
   out.Add(model, "COMMON", "HOVER", 2, OutlineOf(plot, FromHex(0x3FE05Au), 0.95, 0.3));
   out.Add(model, "COMMON", "HOVER", 3, OutlineOf(plot, FromHex(0xF0463Cu), 0.95, 0.3));
   const CCanvas outline = OutlineOf(plot, FromHex(0xFFE24Au), 1.0, 0.0);
-  // Bright, then dim: the selection's animation cycles them.
-  for (int n = 1; n <= 2; ++n) {
+  // A gentle pulse: the selection's animation cycles the frames every 100 ms.
+  for (int n = 1; n <= 4; ++n) {
     CCanvas canvas = NewCanvas(outline.Width(), outline.Height());
-    const double fPulse = n == 1 ? 1.0 : 0.55;
+    const double fPulse = 0.75 + 0.25 * std::cos((n - 1) * kPi / 2);
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x)
         if (outline.AlphaAt(x, y) > 0)
