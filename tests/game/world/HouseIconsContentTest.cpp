@@ -328,26 +328,27 @@ TEST_F(HouseIconsContentTest, StateNamesAreShippedAndTheTroublesComeWithTheSecon
 
 // The scene's managers load the archive the way the start-up does: every set under "GAME" from GAME_IMAGES and
 // every program from GAME_ANIS; the names the logics ask for are there, from their first to their last frame.
-class HouseIconsStartupTest : public kivtest::SceneRecordTest {
+class HouseIconsStartupTest : public kivtest::WapSceneTest {
 protected:
+  // A scene of the test's own, so the program's scene and its window are left as the other tests expect them.
   void SetUp() override {
-    SceneRecordTest::SetUp();
+    WapSceneTest::SetUp();
     ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
-    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_TRUE(InitScene());
     CKivRezDir* pRoot = g_RezMgr.GetRootDir();
-    ASSERT_GT(g_Wap.m_pImageMgr->AddImageSetsFromRezDir(pRoot->FindDir("GAME_IMAGES"), "GAME", "_"), 0);
-    ASSERT_GT(g_Wap.m_pAniMgr->AddAnisFromRezDir(pRoot->FindDir("GAME_ANIS"), "GAME", "_"), 0);
+    ASSERT_GT(m_Wap.m_pImageMgr->AddImageSetsFromRezDir(pRoot->FindDir("GAME_IMAGES"), "GAME", "_"), 0);
+    ASSERT_GT(m_Wap.m_pAniMgr->AddAnisFromRezDir(pRoot->FindDir("GAME_ANIS"), "GAME", "_"), 0);
   }
   void TearDown() override {
-    g_Wap.Term();
+    m_Wap.Term();
     g_RezMgr.CloseAll();
-    SceneRecordTest::TearDown();
+    WapSceneTest::TearDown();
   }
 };
 
 TEST_F(HouseIconsStartupTest, TheStartUpMakesEveryNamedSetAndProgram) {
   for (const SetRow& row : NamedSets()) {
-    CImageSet* pSet = g_Wap.m_pImageMgr->FindImageSet(row.sSet.c_str());
+    CImageSet* pSet = m_Wap.m_pImageMgr->FindImageSet(row.sSet.c_str());
     ASSERT_NE(pSet, nullptr) << row.sSet;
     EXPECT_EQ(pSet->GetFirst(), row.nFirst) << row.sSet;
     EXPECT_GE(pSet->GetLast(), row.nLast) << row.sSet;
@@ -356,7 +357,7 @@ TEST_F(HouseIconsStartupTest, TheStartUpMakesEveryNamedSetAndProgram) {
        {"GAME_DAMAGEREMINDER", "GAME_OFFERREMINDER", "GAME_TAXREMINDER", "GAME_MAILREMINDER", "GAME_HELPWANTEDREMINDER",
         "GAME_PARKDIRTYREMINDER", "GAME_ROYALTYCHECKREMINDER", "GAME_SMOKEREMINDER", "GAME_MEDICREMINDER",
         "GAME_ROWDYREMINDER", "GAME_FIREWORKS", "GAME_PRIME"})
-    EXPECT_NE(g_Wap.m_pAniMgr->FindAni(pszName), nullptr) << pszName;
+    EXPECT_NE(m_Wap.m_pAniMgr->FindAni(pszName), nullptr) << pszName;
 }
 
 }  // namespace
