@@ -24,12 +24,20 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotUtils.h"
+#include "game/world/SpriteLook.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowTypes.h"
 
 namespace {
+
+using spritelook::Conceal;
+using spritelook::Remove;
+using spritelook::Reveal;
+using spritelook::SetAlpha;
+using spritelook::TranslucentOff;
+using spritelook::TranslucentOn;
 
 constexpr int32_t kStateIdle = 5;
 constexpr int32_t kStateWait = 15;
@@ -86,26 +94,8 @@ float DegToRad(int32_t nDeg) {
   return static_cast<float>(nDeg) * std::numbers::pi_v<float> / 180.0f;
 }
 
-void Remove(CDynamic* p) {
-  p->AddWapFlags(kDynFlagDelete);
-}
 void ExcludeFromCollisions(CDynamic* p) {
   p->AddWapFlags(kDynFlagNoCollide);
-}
-void Reveal(CDynamic* p) {
-  p->m_uDrawFlags &= ~kVisualDrawHidden;
-}
-void Conceal(CDynamic* p) {
-  p->m_uDrawFlags |= kVisualDrawHidden;
-}
-void TranslucentOn(CDynamic* p) {
-  p->m_uDrawFlags |= kVisualDrawTransparency;
-}
-void TranslucentOff(CDynamic* p) {
-  p->m_uDrawFlags &= ~kVisualDrawTransparency;
-}
-void SetAlpha(CDynamic* p, int32_t n) {
-  p->m_byTransparency = static_cast<uint8_t>(n);
 }
 
 // Alpha along the logic's window, shown translucent.

@@ -30,8 +30,17 @@
 #include "game/world/PlotLogic.h"
 #include "game/world/PlotStates.h"
 #include "game/world/SoundCues.h"
+#include "game/world/SpriteLook.h"
 
 namespace {
+
+using spritelook::AsSprite;
+using spritelook::Conceal;
+using spritelook::Remove;
+using spritelook::Reveal;
+using spritelook::SetAlpha;
+using spritelook::TranslucentOff;
+using spritelook::TranslucentOn;
 
 constexpr int32_t kStateShowing = 15;
 constexpr int32_t kStateIconStart = 38001;
@@ -90,29 +99,6 @@ CDynamicMgr* SceneSprites() {
 PlotRecord* LivePlot(const CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   return pPlot != nullptr && pPlot->nPlot >= 0 ? pPlot : nullptr;
-}
-
-CSprite* AsSprite(CDynamic* p) {
-  return p != nullptr && p->GetType() == kWapTypeSprite ? static_cast<CSprite*>(p) : nullptr;
-}
-
-void Remove(CDynamic* p) {
-  p->AddWapFlags(kDynFlagDelete);
-}
-void Reveal(CDynamic* p) {
-  p->m_uDrawFlags &= ~kVisualDrawHidden;
-}
-void Conceal(CDynamic* p) {
-  p->m_uDrawFlags |= kVisualDrawHidden;
-}
-void TranslucentOn(CDynamic* p) {
-  p->m_uDrawFlags |= kVisualDrawTransparency;
-}
-void TranslucentOff(CDynamic* p) {
-  p->m_uDrawFlags &= ~kVisualDrawTransparency;
-}
-void SetAlpha(CDynamic* p, int32_t n) {
-  p->m_byTransparency = static_cast<uint8_t>(std::clamp(n, 0, 255));
 }
 
 void SetWindow(LogicTweenWords& w, uint32_t uLength) {
