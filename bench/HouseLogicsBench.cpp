@@ -89,22 +89,6 @@ public:
   plat::RecordingGfxDevice* m_pRec = nullptr;
 };
 
-void BM_HouseLogicsFrame(benchmark::State& state) {
-  HouseLogicsFixture scene;
-  if (!scene.m_bReady) {
-    state.SkipWithError("house logic scene set-up failed");
-    return;
-  }
-  for (auto _ : state) {
-    scene.Frame();
-    state.PauseTiming();
-    scene.ClearRecording();
-    state.ResumeTiming();
-  }
-  state.counters["objects"] = static_cast<double>(scene.GetObjectCount());
-}
-BENCHMARK(BM_HouseLogicsFrame)->Unit(benchmark::kMicrosecond);
-
 // The scene benchmark's frame, with its own scene, at a given object count.
 uint32_t g_nTrivialFrame = 0;
 
@@ -167,5 +151,21 @@ void BM_SceneFrameAtTheSameCount(benchmark::State& state) {
   wap.Term();
 }
 BENCHMARK(BM_SceneFrameAtTheSameCount)->Unit(benchmark::kMicrosecond);
+
+void BM_HouseLogicsFrame(benchmark::State& state) {
+  HouseLogicsFixture scene;
+  if (!scene.m_bReady) {
+    state.SkipWithError("house logic scene set-up failed");
+    return;
+  }
+  for (auto _ : state) {
+    scene.Frame();
+    state.PauseTiming();
+    scene.ClearRecording();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(scene.GetObjectCount());
+}
+BENCHMARK(BM_HouseLogicsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
