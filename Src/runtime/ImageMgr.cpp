@@ -26,6 +26,31 @@ CImageSet* CImageMgr::FindImageSet(const char* pszName) {
   return static_cast<CImageSet*>(Kiv_LookupSceneName(&m_SetMap, pszName));
 }
 
+namespace {
+
+// Byte-wise with ASCII case folded, and only for an all-ASCII name: for those this is exactly the name map's
+// own equality (code points with ASCII case folded). Anything else answers false and is looked up.
+bool IsAsciiNameOf(const char* pszSetName, const char* pszName) {
+  const auto fold = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  for (;; ++pszSetName, ++pszName) {
+    const auto a = static_cast<uint8_t>(*pszSetName);
+    const auto b = static_cast<uint8_t>(*pszName);
+    if (b >= 0x80 || fold(a) != fold(b))
+      return false;
+    if (b == '\0')
+      return true;
+  }
+}
+
+}  // namespace
+
+CImageSet* CImageMgr::FindImageSet(const char* pszName, CImageSet* pHeld) {
+  if (pHeld != nullptr && pszName != nullptr && pHeld->m_pListedIn == this && !pHeld->IsRemoved() &&
+      IsAsciiNameOf(pHeld->GetNameText(), pszName))
+    return pHeld;
+  return FindImageSet(pszName);
+}
+
 CImage* CImageMgr::GetImage(const char* pszSetName, int32_t nFrame) {
   CImageSet* pSet = FindImageSet(pszSetName);
   return pSet != nullptr ? pSet->GetImage(nFrame) : nullptr;
@@ -46,6 +71,7 @@ CImageSet* CImageMgr::FindOrCreateImageSet(const char* pszName, bool* pbCreated)
   // The set's own name is the key, so the pair lives exactly as long as the set is listed.
   if (!m_SetMap.AddOwned(const_cast<CKivStringIgnoreCase*>(&pSet->GetName()), pSet))
     return nullptr;
+  pSet->m_pListedIn = this;
   if (pbCreated != nullptr)
     *pbCreated = true;
   return pSet;
@@ -214,6 +240,7 @@ bool CImageMgr::RemoveImageSet(CImageSet* pSet) {
     return false;
   // The images go now even when a sprite still holds the set; the sprite sees it removed and lets it go.
   pSet->AddRef();
+  pSet->m_pListedIn = nullptr;
   m_SetMap.RemoveElem(pElem);
   pSet->Term();
   pSet->Release();

@@ -42,6 +42,10 @@ public:
 
   // Finding.
   CImageSet* FindImageSet(const char* pszName);
+  // The same answer, but a set the caller already holds (its sprite's current set, say) is answered without a
+  // lookup while this manager still lists it under that name: logics that name their set every frame then
+  // pay a short compare instead of a hash of the converted name.
+  CImageSet* FindImageSet(const char* pszName, CImageSet* pHeld);
   bool HasImageSet(const char* pszName) { return FindImageSet(pszName) != nullptr; }
   CImage* GetImage(const char* pszSetName, int32_t nFrame);
   int32_t GetImageSetCount() const { return m_SetMap.GetCount(); }

@@ -2,6 +2,7 @@
 #include "Src/runtime/ImageMgrNames.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "Src/core/KivCollectionMapHash.h"
 #include "Src/core/KivIterator.h"
@@ -13,11 +14,55 @@ uint32_t FoldAscii(uint32_t c) {
   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
+// Scene names are looked up many times a frame and are nearly always ASCII: such a name is hashed and
+// compared straight from its bytes exactly as a case-blind key string made from it would be, without making
+// that string. *pbAnswered stays false (and the caller looks up the slow way) for any other name, or when a
+// key in the bin is not a plain case-blind string, whose own compare might differ.
+CKivObject* LookupAsciiName(CKivCollectionMapHash* pMap, const char* pszName, bool* pbAnswered) {
+  CKivCollectionMapHash::CHashElemList* pBins = pMap->GetBins();
+  const uint32_t nBins = pMap->GetBinCount();
+  if (pBins == nullptr || nBins == 0 || pMap->GetCount() == 0) {
+    *pbAnswered = true;
+    return nullptr;
+  }
+  uint32_t uHash = 0;
+  int32_t nLength = 0;
+  for (const char* p = pszName; *p != '\0'; ++p, ++nLength) {
+    const auto c = static_cast<uint8_t>(*p);
+    if (c >= 0x80)
+      return nullptr;
+    uHash += FoldAscii(c);
+  }
+  *pbAnswered = true;
+  for (auto* pElem = pBins[uHash % nBins].m_pFirst; pElem != nullptr; pElem = pElem->m_pNext) {
+    const CKivObject* pKeyObject = pElem->m_pKey;
+    if (pKeyObject == nullptr || typeid(*pKeyObject) != typeid(CKivStringIgnoreCase) ||
+        !static_cast<const CKivStringIgnoreCase*>(pKeyObject)->IgnoresCase()) {
+      *pbAnswered = false;
+      return nullptr;
+    }
+    const auto* pKey = static_cast<const CKivStringIgnoreCase*>(pKeyObject);
+    if (pKey->GetLength() != nLength)
+      continue;
+    const uint32_t* pChars = pKey->GetBuffer();
+    int32_t i = 0;
+    while (i < nLength && pChars != nullptr && FoldAscii(pChars[i]) == FoldAscii(static_cast<uint8_t>(pszName[i])))
+      ++i;
+    if (i == nLength)
+      return pElem->m_pValue;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CKivObject* Kiv_LookupSceneName(CKivCollectionMapHash* pMap, const char* pszName) {
   if (pMap == nullptr || pszName == nullptr || *pszName == '\0')
     return nullptr;
+  bool bAnswered = false;
+  CKivObject* pValue = LookupAsciiName(pMap, pszName, &bAnswered);
+  if (bAnswered)
+    return pValue;
   const CKivStringIgnoreCase sKey(pszName);
   return pMap->Lookup(&sKey);
 }

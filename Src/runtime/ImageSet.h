@@ -8,6 +8,7 @@
 #include "Src/runtime/Image.h"
 #include "Src/runtime/WapObj.h"
 
+class CImageMgr;
 class CKivRezDir;
 class CKivRezMgr;
 
@@ -62,10 +63,14 @@ public:
   int32_t GetFirst() const { return m_nFirst; }
   int32_t GetLast() const { return m_nLast; }
   bool IsRemoved() const { return m_bRemoved; }
+  // The manager whose name map holds the set, or null once it is removed from it (or was never listed).
+  const CImageMgr* GetListedIn() const { return m_pListedIn; }
 
   bool m_bKeepWhenEmpty = false;
 
 private:
+  friend class CImageMgr;
+
   // Stores a made image at the frame; a taken frame or a failed make destroys it and answers null.
   CImage* Store(CImage* pImage, bool bMade, int32_t nFrame);
   bool IsFrameFree(int32_t nFrame) const;
@@ -77,4 +82,5 @@ private:
   int32_t m_nFirst = kImageSetEmptyFirst;
   int32_t m_nLast = kImageSetEmptyLast;
   bool m_bRemoved = false;
+  const CImageMgr* m_pListedIn = nullptr;
 };

@@ -150,7 +150,7 @@ void CSprite::ClearImageSet() {
 
 void CSprite::SetImageSetByName(const char* pszName, int32_t nFrame) {
   CImageMgr* pMgr = m_pWap != nullptr ? m_pWap->m_pImageMgr : nullptr;
-  CImageSet* pSet = pMgr != nullptr ? pMgr->FindImageSet(pszName) : nullptr;
+  CImageSet* pSet = pMgr != nullptr ? pMgr->FindImageSet(pszName, m_pImageSet) : nullptr;
   if (pSet == nullptr) {
     // The set is forgotten while frame and image stay; with no set nothing is drawn from them.
     HoldSet(nullptr);
@@ -163,7 +163,7 @@ void CSprite::SetImageSetByName(const char* pszName, int32_t nFrame) {
 
 void CSprite::SetImageSetByNameFirst(const char* pszName) {
   CImageMgr* pMgr = m_pWap != nullptr ? m_pWap->m_pImageMgr : nullptr;
-  CImageSet* pSet = pMgr != nullptr ? pMgr->FindImageSet(pszName) : nullptr;
+  CImageSet* pSet = pMgr != nullptr ? pMgr->FindImageSet(pszName, m_pImageSet) : nullptr;
   SetImageSetByName(pszName, pSet != nullptr ? pSet->GetFirst() : 0);
 }
 

@@ -174,8 +174,8 @@ CDynamicMgr* SceneSprites() {
   return g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
 }
 
-CImageSet* FindGameImageSet(const char* pszName) {
-  return g_Wap.IsValid() && g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->FindImageSet(pszName) : nullptr;
+CImageSet* FindGameImageSet(const char* pszName, CImageSet* pHeld = nullptr) {
+  return g_Wap.IsValid() && g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->FindImageSet(pszName, pHeld) : nullptr;
 }
 
 const char* PriceDigitsName(int32_t nColour) {
@@ -186,7 +186,9 @@ const char* PriceDigitsName(int32_t nColour) {
 // Shows the set at the frame (clamped into the set; kHouseFrameFirst: the first frame when the set changes,
 // else the frame as it is); false without the set.
 bool SetSpriteImage(CSprite* pSprite, const char* pszName, int32_t nFrame) {
-  CImageSet* pSet = pSprite != nullptr && pszName != nullptr ? FindGameImageSet(pszName) : nullptr;
+  // Most calls name the set the sprite already shows: that is answered without a lookup.
+  CImageSet* pSet =
+      pSprite != nullptr && pszName != nullptr ? FindGameImageSet(pszName, pSprite->GetImageSet()) : nullptr;
   if (pSet == nullptr)
     return false;
   const bool bNewSet = pSprite->GetImageSet() != pSet;

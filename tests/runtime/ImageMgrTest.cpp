@@ -135,6 +135,46 @@ TEST_F(ImageMgrTest, RemoveByPrefixNeedsTheSeparatorWhileUnloadDoesNot) {
   EXPECT_EQ(Images()->GetImageSetCount(), 2);
 }
 
+// Lookups hash and compare ASCII names straight from their bytes, and a set the caller holds is answered
+// without a lookup: both must answer exactly what a plain case-blind lookup would.
+TEST_F(ImageMgrTest, LookupsByNameAndByHeldSetAgreeWithTheNameMap) {
+  // "AB" and "BA" land in the same bin; "GAME_\xC3\x89" has a non-ASCII letter, which keeps its case.
+  for (const char* pszSet : {"GAME_A", "GAME_B", "AB", "BA", "GAME_\xC3\x89"})
+    ASSERT_NE(Images()->AddImageBlank(2, 2, pszSet, 1, true), nullptr) << pszSet;
+  CImageSet* pA = Images()->FindImageSet("game_a");
+  CImageSet* pB = Images()->FindImageSet("GAME_B");
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  EXPECT_STREQ(Images()->FindImageSet("ba")->GetNameText(), "BA");
+  EXPECT_STREQ(Images()->FindImageSet("Ab")->GetNameText(), "AB");
+  EXPECT_NE(Images()->FindImageSet("game_\xC3\x89"), nullptr);
+  EXPECT_EQ(Images()->FindImageSet("GAME_\xC3\xA9"), nullptr);
+  EXPECT_EQ(Images()->FindImageSet("GAME_"), nullptr);
+
+  EXPECT_EQ(Images()->FindImageSet("Game_A", pA), pA);
+  EXPECT_EQ(Images()->FindImageSet("GAME_B", pA), pB);
+  for (const char* pszName : {"GAME_", "GAME_AA", "", "GAME_\xC3\xA9"})
+    EXPECT_EQ(Images()->FindImageSet(pszName, pA), nullptr) << pszName;
+  EXPECT_EQ(Images()->FindImageSet(nullptr, pA), nullptr);
+
+  // A set of the same name in another manager is not this manager's.
+  CImageMgr other(Images()->GetWap());
+  CImageSet* pOtherB = other.FindOrCreateImageSet("GAME_B", nullptr);
+  ASSERT_NE(pOtherB, nullptr);
+  EXPECT_EQ(Images()->FindImageSet("GAME_B", pOtherB), pB);
+  EXPECT_EQ(other.FindImageSet("GAME_B", pB), pOtherB);
+
+  // A held set that was removed, even with a new set of its name made since, is never answered.
+  pA->AddRef();
+  ASSERT_TRUE(Images()->RemoveImageSetByName("GAME_A"));
+  EXPECT_EQ(Images()->FindImageSet("GAME_A", pA), nullptr);
+  ASSERT_NE(Images()->AddImageBlank(2, 2, "GAME_A", 1, true), nullptr);
+  CImageSet* pNewA = Images()->FindImageSet("GAME_A", pA);
+  EXPECT_NE(pNewA, nullptr);
+  EXPECT_NE(pNewA, pA);
+  pA->Release();
+}
+
 TEST_F(ImageMgrTest, MemoryImagesGetTheWholeSize) {
   // Large enough that a size cut to its low byte could not be a whole PNG.
   const std::string png = Png(40, 30, true);
