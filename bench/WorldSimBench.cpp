@@ -14,15 +14,15 @@
 #include "game/management/LogicRegistry.h"
 #include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
-#include "game/world/PlotAnis.h"
-#include "game/world/RadiusMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUtils.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
@@ -84,7 +84,9 @@ public:
 
   // Twenty plots in four rows of five, each reached along a road from the left of the screen.
   static void SetUpMap() {
-    ResetMapMgr();
+    // The previous map's sprites go with it, as when a level moves to its next map: left running, their logics
+    // would take over the new map's plots and the town would update every earlier map again each frame.
+    ClearMap();
     g_Player.Reset();
     for (int32_t i = 0; i < kPlotsPerMap; ++i) {
       const int32_t x = 120 + (i % 5) * 190;
