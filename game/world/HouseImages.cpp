@@ -125,3 +125,36 @@ CImageSet* CHouseImageMgr::FindHouseImageSet(int32_t nModel, int32_t nKind) {
     return nullptr;
   return SceneImages()->FindImageSet(GetHouseImageName(nKind, nModel));
 }
+
+namespace {
+
+constexpr int32_t kHoverCacheSize = 256;
+CImageSet* g_HoverCache[kHoverCacheSize] = {};
+
+}  // namespace
+
+CImageSet* FindHoverImageSet(int32_t nModel) {
+  // By the model's own id: the bedroom ids name other models on other levels.
+  const int32_t nKey = RemapModelID(nModel);
+  if (nKey < 0 || nKey >= kHoverCacheSize)
+    return g_HouseImageMgr.FindHouseImageSet(nModel, kHouseImageHover);
+  CImageSet*& pCached = g_HoverCache[nKey];
+  if (pCached != nullptr && pCached->IsRemoved()) {
+    pCached->Release();
+    pCached = nullptr;
+  }
+  if (pCached == nullptr) {
+    pCached = g_HouseImageMgr.FindHouseImageSet(nModel, kHouseImageHover);
+    if (pCached != nullptr)
+      pCached->AddRef();
+  }
+  return pCached;
+}
+
+void ClearHoverImageCache() {
+  for (CImageSet*& pSet : g_HoverCache) {
+    if (pSet != nullptr)
+      pSet->Release();
+    pSet = nullptr;
+  }
+}

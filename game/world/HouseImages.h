@@ -62,3 +62,9 @@ private:
 };
 
 extern CHouseImageMgr g_HouseImageMgr;
+
+// The hover image set of a model (kind 7), kept for model ids below 256. Each kept set is held with a reference
+// of its own, so a set the image manager lets go (a theme change) is noticed and found again, never read freed.
+CImageSet* FindHoverImageSet(int32_t nModel);
+// Lets every kept hover set go; the level start and the hover outline's end call it.
+void ClearHoverImageCache();

@@ -150,6 +150,3 @@ int32_t HouseAppraisedLogic(CDynamic* pObject);
 int32_t HouseLandscapeAniLogic(CDynamic* pObject);
 int32_t HouseBurnedLogic(CDynamic* pObject);
 int32_t HouseFlippingLogic(CDynamic* pObject);
-
-// The hover image cache (model ids below 256); the level start empties it.
-void ClearHouseHoverCache();

@@ -66,7 +66,6 @@ constexpr int32_t kFlipSteps[] = {26, 51, 76};
 
 constexpr int32_t kHoverFramePositive = 2;
 constexpr int32_t kHoverFrameNegative = 3;
-constexpr int32_t kHoverCacheSize = 256;
 
 constexpr int32_t kLandscapeOverPaintModels[] = {4, 6};
 constexpr int32_t kShopZ = 4;
@@ -218,27 +217,6 @@ int32_t RunBadge(CDynamic* p, bool bShow, const BadgeLook& look, bool bInstant =
       break;
   }
   return 1;
-}
-
-// The hover image sets by model, each held with a reference of its own so that a set the image manager lets
-// go is noticed (IsRemoved) rather than read after it is freed.
-CImageSet* g_HoverCache[kHoverCacheSize] = {};
-
-CImageSet* FindHoverImages(int32_t nModel) {
-  const int32_t nKey = RemapModelID(nModel);
-  if (nKey < 0 || nKey >= kHoverCacheSize)
-    return g_HouseImageMgr.FindHouseImageSet(nModel, kHouseImageHover);
-  CImageSet*& pCached = g_HoverCache[nKey];
-  if (pCached != nullptr && pCached->IsRemoved()) {
-    pCached->Release();
-    pCached = nullptr;
-  }
-  if (pCached == nullptr) {
-    pCached = g_HouseImageMgr.FindHouseImageSet(nModel, kHouseImageHover);
-    if (pCached != nullptr)
-      pCached->AddRef();
-  }
-  return pCached;
 }
 
 // The model a hover or picture stands for: the one being built, or the bare lot while it is demolished.
@@ -402,14 +380,6 @@ void ShowPlantOff(CDynamic* p, PlotRecord* pPlot) {
 
 }  // namespace
 
-void ClearHouseHoverCache() {
-  for (CImageSet*& pSet : g_HoverCache) {
-    if (pSet != nullptr)
-      pSet->Release();
-    pSet = nullptr;
-  }
-}
-
 int32_t HouseAppealLogic(CDynamic* pObject) {
   PlotRecord* pPlot = GetLogicPlot(pObject);
   if (pPlot == nullptr)
@@ -558,7 +528,7 @@ int32_t HouseTouchLogic(CDynamic* pObject) {
   }
   const int32_t nAppeal = GetRadiusSubjectAppeal();
   int32_t nFrame = nAppeal > 0 ? kHoverFramePositive : nAppeal < 0 ? kHoverFrameNegative : pSprite->GetFrame();
-  CImageSet* pSet = FindHoverImages(HoverModel(pPlot));
+  CImageSet* pSet = FindHoverImageSet(HoverModel(pPlot));
   if (pSet == nullptr || nFrame < 0) {
     ConcealHouseSprite(pObject);
     return 1;

@@ -165,30 +165,6 @@ bool StartPlotIcon(const char* pszLogic, PlotRecord* pPlot, uint32_t uDelayMs) {
 
 // --- The outlines --------------------------------------------------------------------------------------------
 
-// The hover outline's image sets by model, each held so that a set removed under it is noticed, not read freed.
-std::array<CImageSet*, kPlotHoverCacheSize>& HoverCache() {
-  static std::array<CImageSet*, kPlotHoverCacheSize> cache{};
-  return cache;
-}
-
-CImageSet* HoverImageSet(int32_t nModel) {
-  // By the model's own id: the bedroom ids name other models on other levels.
-  const int32_t nKey = RemapModelID(nModel);
-  if (nKey < 0 || nKey >= kPlotHoverCacheSize)
-    return GetHouseImageSet(kHouseImageHover, nModel);
-  CImageSet*& pSlot = HoverCache()[static_cast<size_t>(nKey)];
-  if (pSlot != nullptr && pSlot->IsRemoved()) {
-    pSlot->Release();
-    pSlot = nullptr;
-  }
-  if (pSlot == nullptr) {
-    pSlot = GetHouseImageSet(kHouseImageHover, nModel);
-    if (pSlot != nullptr)
-      pSlot->AddRef();
-  }
-  return pSlot;
-}
-
 // The model an outline draws: the one being built while a construction runs, the bare lot while a demolition
 // runs (-1, none, before the demolition has gone far enough unless bLotAtOnce).
 int32_t OutlineModel(const PlotRecord* pPlot, bool bLotAtOnce) {
@@ -652,14 +628,6 @@ bool IsSpriteAniStopped(const CDynamic* pObject) {
   return prog.m_bStopped && prog.m_uDelay == 0;
 }
 
-void ClearPlotHoverCache() {
-  for (CImageSet*& pSet : HoverCache()) {
-    if (pSet != nullptr)
-      pSet->Release();
-    pSet = nullptr;
-  }
-}
-
 // --- The logics ----------------------------------------------------------------------------------------------
 
 int32_t PlotSelectionLogic(CDynamic* pObject) {
@@ -701,7 +669,7 @@ int32_t PlotHoverLogic(CDynamic* pObject) {
     return 0;
   if (pObject->m_pLogic->m_nState == kLogicStateDeleting) {
     // The cache lives as long as the outline that fills it.
-    ClearPlotHoverCache();
+    ClearHoverImageCache();
     return 0;
   }
   if (StartOutline(pObject))
@@ -711,7 +679,7 @@ int32_t PlotHoverLogic(CDynamic* pObject) {
   CSprite* pSprite = AsSprite(pObject);
   CImageSet* pSet = nullptr;
   if (pPlot != nullptr && pPlot != GetSelectedPlot() && pSprite != nullptr)
-    pSet = HoverImageSet(OutlineModel(pPlot, true));
+    pSet = FindHoverImageSet(OutlineModel(pPlot, true));
   if (pSet == nullptr) {
     Conceal(pObject);
     return 1;

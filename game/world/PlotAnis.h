@@ -17,8 +17,6 @@ inline constexpr int32_t kPlotAniDepth = 1890;
 inline constexpr int32_t kUpgradeGlowDepth = 20;
 inline constexpr int32_t kPaintGlowDepth = 0;
 inline constexpr int32_t kLandscapeGlowDepth = 14;
-// The hover outline's image cache covers the model ids below this.
-inline constexpr int32_t kPlotHoverCacheSize = 256;
 
 // The plot logics' own words of the first work area, after the tween's (saved with the logic record).
 enum : int {
@@ -55,8 +53,6 @@ CSprite* CreateHardhatDriveBorder(CDynamic* pTruck);
 std::string GetPlotStateName(const PlotRecord* pPlot);
 // True when the sprite's animation has stopped and no delay is pending.
 bool IsSpriteAniStopped(const CDynamic* pObject);
-// Forgets the hover outline's image sets (the level start, the outline's end).
-void ClearPlotHoverCache();
 
 int32_t PlotSelectionLogic(CDynamic* pObject);
 int32_t PlotHoverLogic(CDynamic* pObject);

@@ -54,7 +54,7 @@ protected:
     ASSERT_TRUE(g_HouseImageMgr.SetHouseImageTheme("NORMAL"));
   }
   void TearDown() override {
-    ClearHouseHoverCache();
+    ClearHoverImageCache();
     g_HouseImageMgr.ClearThemeName();
     g_Wap.Term();
     g_RezMgr.CloseAll();
@@ -469,7 +469,7 @@ TEST_F(HouseBadgeLogicsTest, HoverMarksHousesAndLotsInTheZoneByTheSubjectsAppeal
   EXPECT_NE(pHover->GetImageSet(), nullptr);
   EXPECT_FALSE(pHover->GetImageSet()->IsRemoved());
   EXPECT_EQ(pHover->GetImageSet(), g_Wap.m_pImageMgr->FindImageSet("HOUSES_HOUSE007_COMMON_HOVER"));
-  ClearHouseHoverCache();
+  ClearHoverImageCache();
   Frames(1);
   EXPECT_EQ(pHover->GetImageSet(), g_Wap.m_pImageMgr->FindImageSet("HOUSES_HOUSE007_COMMON_HOVER"));
 }

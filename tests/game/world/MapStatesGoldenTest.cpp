@@ -88,7 +88,7 @@ protected:
     g_RadiusMgr.Clear();
     g_Wap.Term();
     g_HouseImageMgr.ClearThemeName();
-    ClearHouseHoverCache();
+    ClearHoverImageCache();
     g_TownMgr.Term();
     HD_Clear();
     g_RezMgr.CloseAll();

@@ -67,7 +67,7 @@ protected:
     plat::SeedRandom(7);
   }
   void TearDown() override {
-    ClearPlotHoverCache();
+    ClearHoverImageCache();
     g_Wap.Term();
     g_HouseImageMgr.ClearThemeName();
     ResetWorld();
