@@ -13,7 +13,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/standins/PlayGuiList.h"
-#include "game/standins/PlayStateSave.h"
+#include "game/management/PlayState.h"
 #include "game/standins/TopBar.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/SoundCues.h"

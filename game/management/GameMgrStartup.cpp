@@ -57,7 +57,7 @@
 #include "game/standins/LeanplumStartReply.h"
 #include "game/standins/Online.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/PlayStateSave.h"
+#include "game/management/PlayState.h"
 #include "game/standins/PlayUi.h"
 #include "game/standins/StateMgr.h"
 #include "game/world/HouseData.h"

@@ -13,7 +13,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/PlayStateSave.h"
+#include "game/management/PlayState.h"
 #include "game/standins/StateMgr.h"
 #include "platform/os/FileIo.h"
 

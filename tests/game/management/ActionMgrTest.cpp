@@ -14,7 +14,7 @@
 #include "game/management/GameSettings.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/PlayStateSave.h"
+#include "game/management/PlayState.h"
 #include "game/standins/TopBar.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/SoundCues.h"

@@ -14,7 +14,7 @@
 #include "Src/core/KivLog.h"
 #include "Src/core/KivScrambler.h"
 #include "game/management/GameStats.h"
-#include "game/standins/PlayStateSave.h"
+#include "game/management/PlayState.h"
 #include "game/standins/StateMgr.h"
 #include "tests/game/management/GameTestFixture.h"
 
