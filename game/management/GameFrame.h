@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Src/graphics/KivTex.h"
+
 // The frame time in milliseconds as the game sees it: the engine's paced delta, at most 100.
 extern int32_t g_FrameDelta;
 // The game clock in milliseconds, the sum of all frame times; the play state sets it when a run starts
@@ -21,3 +23,5 @@ extern int32_t g_MouseY;
 extern uint8_t g_bLButtonDown;
 // Set by the Pause key in cheat mode: the frame step does nothing until it is pressed again.
 extern uint8_t g_bPaused;
+// The part of the 1024 x 768 logical screen that the output shows (edges included).
+extern KivRect g_GameViewRect;
