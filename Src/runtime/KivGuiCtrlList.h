@@ -51,6 +51,8 @@ public:
   // Remember and look up again the captured, hovered and hit controls by id.
   void SaveState();
   void RestoreState();
+  // The captured control is told it lost the capture and its captured flag is cleared.
+  void ReleaseCapture();
 
   int32_t GetCount() const { return m_nCount; }
   CKivGuiCtrl* GetAt(int32_t nIndex) const { return nIndex >= 0 && nIndex < m_nCount ? m_apCtrls[nIndex] : nullptr; }
@@ -80,7 +82,6 @@ public:
 
 private:
   bool ButtonDown(uint32_t nKeys, int32_t x, int32_t y, bool bPrimary);
-  void ReleaseCapture();
   // Delete a control the list owns.
   static void DeleteOwned(CKivGuiCtrl* pCtrl);
 };

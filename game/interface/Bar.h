@@ -7,6 +7,7 @@
 
 #include "game/interface/BarMenus.h"
 
+class CImageSet;
 class CSprite;
 class CDynamic;
 
@@ -83,6 +84,8 @@ BarTab* GetBarTab(int32_t n);
 // The open menu's tab record (tab 6 without a menu); null when its tab is outside 1..8.
 BarTab* GetCurrentBarTab();
 int32_t GetCurrentBarTabKind();
+// The image set of a tab record's kind (looked up once and kept); null for no record or a missing set.
+CImageSet* GetBarTabImageSet(const BarTab* pTab);
 CSprite* GetCurrentTabDisplaySprite();
 bool IsCurrentBarTab(const BarTab* pTab);
 // The tab headers change hover while the cursor is over them; the tab hovered this frame, 0 none.

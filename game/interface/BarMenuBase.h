@@ -20,6 +20,8 @@ inline constexpr int32_t kBarMeterIdFirst = 42000;
 inline constexpr int32_t kBarMeterIdLast = 42999;
 // The bar display's y at rest: bar sprites keep their offset from it.
 inline constexpr int32_t kBarRestY = 695;
+// The logic game value where a bar sprite (button or meter) keeps its y offset from the bar display.
+inline constexpr int kBarOffsetGameValue = 0;
 inline constexpr int32_t kMaxBarLabels = 32;
 inline constexpr int32_t kBarLabelChars = 61;
 
@@ -93,8 +95,8 @@ public:
   virtual bool DrawPriceLabels(int32_t nCtrlId, const char* pszAbove, const char* pszBelow);
   virtual bool DrawText(const char* pszText, const KivRect& rc, int32_t nSize, uint32_t uFlags, uint32_t uColor,
                         bool bOutline);
-  virtual bool DrawLocalizedText(const char* pszKey, const KivRect& rc, int32_t nSize, uint32_t uFlags,
-                                 uint32_t uColor, bool bOutline);
+  virtual bool DrawLocalizedText(const char* pszKey, const KivRect& rc, int32_t nSize, uint32_t uFlags, uint32_t uColor,
+                                 bool bOutline);
   virtual bool DrawMeterFrame();
   virtual bool DrawMeterWithIcon(int32_t nIconFrame);
   virtual bool DrawNamedMeter(const char* pszName);

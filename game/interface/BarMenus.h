@@ -40,8 +40,7 @@ bool RequestBarMenu(int32_t nType, bool bLater);
 bool HandleBarCommand(int32_t nId, BarMenuHolder* pHolder);
 void StopBarLoopSounds();
 
-inline constexpr int32_t kMaxMoney = 99999999;
-inline constexpr int64_t kMaxWorldEarnings = 999999999999LL;
+// The caps are the player's kMaxMoney (Player.h) and the user's kMaxWorldEarnings (UserMgr.h).
 // Adds up to the cap; amounts of 0 or less are ignored.
 void AddMoney(int32_t nAmount, bool bWorldEarnings);
 // Refuses negative amounts and amounts above the money.
