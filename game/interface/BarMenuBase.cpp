@@ -492,7 +492,8 @@ bool CBarMenuBase::CopyPlateToTab() {
   CImage* pPlate = GetBarPlateImage();
   if (pWorking == nullptr || pPlate == nullptr)
     return false;
-  DrawImageAtHotSpot(pWorking, pPlate, kPlateCentreX, kPlateCentreY);
+  // The plate's own centre, whatever hot spot its file gave it.
+  DrawImageAt(pWorking, pPlate, kPlateCentreX - pPlate->m_nWidth / 2, kPlateCentreY - pPlate->m_nHeight / 2);
   return true;
 }
 

@@ -197,10 +197,12 @@ uint8_t* SaveBarMenu(uint8_t* pCursor, const BarMenuHolder* pHolder) {
 }
 
 const uint8_t* RestoreBarMenu(const uint8_t* pCursor, const uint8_t* pEnd, BarMenuHolder* pHolder) {
-  if (pCursor == nullptr || pHolder == nullptr)
+  if (pHolder == nullptr)
     return nullptr;
   // A menu held from before the load would otherwise be overwritten and leak its controls.
   DeleteMenu(pHolder);
+  if (pCursor == nullptr)
+    return nullptr;
   int32_t nActive = 0, nReopen = 0, nLastCommand = 0, nType = 0;
   const uint8_t* p = ReadInt32(pCursor, pEnd, &nActive);
   p = ReadInt32(p, pEnd, &nReopen);
