@@ -442,6 +442,62 @@ TEST_F(BarMenuSceneTest, ReopeningRebuildsTheButtonsAndKeepsTheHover) {
   EXPECT_FALSE(m_Holder.pMenu->Reopen());
 }
 
+TEST_F(BarMenuSceneTest, ButtonsAndMetersFollowTheCurrentTabsDisplayAsTheBarSlides) {
+  CTestBarMenu::Setup().bMeter = true;
+  OpenMenu(kButtons);
+  CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kTestBarMeterId);
+  ASSERT_NE(pMeter, nullptr);
+  const int32_t nMeterY = pMeter->m_nY;
+  // Without the tab's display nothing moves.
+  m_Holder.pMenu->RepositionBarControls();
+  EXPECT_EQ(Ctrl(3005)->m_nCentreY, 720);
+  EXPECT_EQ(pMeter->m_nY, nMeterY);
+
+  ASSERT_NE(g_Wap.m_pLogicMgr->CreateTemplate(
+                +[](CDynamic*) -> int32_t { return 1; }, "TestBarStill", 0),
+            nullptr);
+  CSprite* pDisplay = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("TestBarStill", 29601, 512, 600, 2550, 0);
+  ASSERT_NE(pDisplay, nullptr);
+  BarTab& tab = g_Bar.m_Tabs.Tabs[CTestBarMenu::Setup().nTab];
+  tab.nKind = CTestBarMenu::Setup().nTab;
+  tab.nDisplaySerial = static_cast<int32_t>(pDisplay->GetSerial());
+  g_Bar.m_Holder.pMenu = m_Holder.pMenu;
+  m_Holder.pMenu->RepositionBarControls();
+  g_Bar.m_Holder.pMenu = nullptr;
+  // Each keeps its offset from the display at rest (695).
+  CKivGuiCtrl* pButton = Ctrl(3005);
+  EXPECT_EQ(pButton->m_nCentreY, 720 - 95);
+  EXPECT_EQ(static_cast<CKivGuiWapButtonCtrl*>(pButton)->GetSprite()->m_nY, 720 - 95);
+  EXPECT_TRUE(pButton->HitTest(300, 625));
+  EXPECT_FALSE(pButton->HitTest(300, 720));
+  EXPECT_EQ(pMeter->m_nY, nMeterY - 95);
+
+  // Without a play state the controls stay where they are.
+  pDisplay->m_nY = 695;
+  g_pPlayState = nullptr;
+  m_Holder.pMenu->RepositionBarControls();
+  EXPECT_EQ(pButton->m_nCentreY, 625);
+}
+
+TEST_F(BarMenuSceneTest, TheTutorialsHighlightShowsTheHoverFrameAndLeavesTheClickToTheButton) {
+  UseDevice(kDeviceKindComputer);
+  OpenMenu(kButtons);
+  auto* pButton = static_cast<CKivGuiWapButtonCtrl*>(Ctrl(3100));
+  SetBarCtrlHighlight(pButton, true);
+  EXPECT_TRUE(pButton->HasFlags(kBarCtrlHighlight));
+  pButton->Update();
+  EXPECT_EQ(pButton->GetCurrentFrame(), kKivGuiFrameHover);
+  // The press is taken by the button itself, not swallowed by the list.
+  ASSERT_TRUE(g_PlayGuiList.OnLButtonDown(0, 450, 720));
+  EXPECT_EQ(g_PlayGuiList.GetCaptured(), pButton);
+  g_PlayGuiList.OnLButtonUp(0, 450, 720);
+  SetBarCtrlHighlight(pButton, false);
+  pButton->Update();
+  EXPECT_FALSE(pButton->HasFlags(kBarCtrlHighlight | kKivGuiBlinkPhase));
+  EXPECT_NE(pButton->GetCurrentFrame(), kKivGuiFrameHover);
+  SetBarCtrlHighlight(nullptr, true);
+}
+
 TEST_F(BarMenuSceneTest, ThePlateCopiesTheTabsMenuAreaAndLandsCentredInItsWorkingImage) {
   // A clean tab image with a mark at each corner of the menu area.
   ASSERT_TRUE(AddBlankImageSet("GAME_BAR_TABS_PLOT", 0, 1, 1024, 168, 0xFF102030u));
