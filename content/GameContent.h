@@ -44,6 +44,20 @@ std::vector<GeneratedFile> MakeHouseImages(const std::string& sDataFolder);
 // archive).
 std::vector<GeneratedFile> MakeGoalImages();
 
+// The bottom bar: its tabs, menu plate, header digits, hover light, requirement icons, meter, the award banner
+// and medal (common archive).
+std::vector<GeneratedFile> MakeBarImages();
+
+// The bar's tab click and its "order arrived" chime (common archive).
+std::vector<GeneratedFile> MakeBarSounds();
+
+// The tips' pointing arrows, one set of four frames per keypad direction (common archive).
+std::vector<GeneratedFile> MakePopupImages();
+
+// The top bar's plate and end caps, its digit sets, icons and check marks, the deadline and level-timer
+// meters and the awards button (common archive).
+std::vector<GeneratedFile> MakeTopBarImages();
+
 // The loading background shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();
 

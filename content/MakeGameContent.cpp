@@ -39,7 +39,10 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeCueSounds()) || !WriteAll(root, kivcontent::MakeMusic()) ||
       !WriteAll(root, kivcontent::MakeGameAnis()) || !WriteAll(root, kivcontent::MakeHouseIcons()) ||
       !WriteAll(root, kivcontent::MakeHouseImages(root.string())) ||
-      !WriteAll(root, kivcontent::MakeMapImages(root.string())) || !WriteAll(root, kivcontent::MakeGoalImages()))
+      !WriteAll(root, kivcontent::MakeMapImages(root.string())) || !WriteAll(root, kivcontent::MakeGoalImages()) ||
+      !WriteAll(root, kivcontent::MakeTopBarImages()) ||
+      !WriteAll(root, kivcontent::MakePopupImages()) || !WriteAll(root, kivcontent::MakeBarImages()) ||
+      !WriteAll(root, kivcontent::MakeBarSounds()))
     return 1;
   return 0;
 }
