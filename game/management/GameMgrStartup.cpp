@@ -37,6 +37,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
+#include "game/interface/BarMeters.h"
 #include "game/management/AmbientMgr.h"
 #include "game/management/BedMgr.h"
 #include "game/management/BestTimesMgr.h"

@@ -15,10 +15,6 @@ void ClearTalks() {
   g_PlayUiCalls.push_back("ClearTalks");
 }
 
-void ClearPendingAwards() {
-  g_PlayUiCalls.push_back("ClearPendingAwards");
-}
-
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload) {
   g_PlayUiCalls.push_back(std::string(bReload ? "ReloadImageGroup " : "LoadImageGroup ") + OrEmpty(pszGroup) + " " +
                           (pDir != nullptr ? pDir->GetName() : std::string()) + " " + OrEmpty(pszSeparator));

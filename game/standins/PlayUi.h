@@ -1,5 +1,5 @@
 // Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks,
-// awards, sprite sets and image groups. Every call is recorded.
+// sprite sets and image groups. Every call is recorded.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 class CKivRezDir;
 
 void ClearTalks();
-void ClearPendingAwards();
 
 // The image sets of an archive folder loaded (or reloaded) under a group name, and the group unloaded.
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload);

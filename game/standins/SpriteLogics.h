@@ -13,10 +13,6 @@ class CDynamic;
   X(LogoStarLogic)                    \
   X(LogoUrlLogic)                     \
   /* the bottom bar and its menus */  \
-  X(BarMenuResGetMeterLogic)          \
-  X(BarMenuJobMeterLogic)             \
-  X(BarMenuSpecialJobMeterLogic)      \
-  X(BarMenuBankJobMeterLogic)         \
   X(BarMenuTabFlashLogic)             \
   X(BarHeaderHiliteLogic)             \
   X(BarCenterDisplayLogic)            \
@@ -73,9 +69,6 @@ class CDynamic;
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \
-  /* awards bar */                    \
-  X(AwardBarLogic)                    \
-  X(AwardItemLogic)                   \
   /* dialog frames */                 \
   X(DialogBaseLogic)                  \
   X(DialogDarkenLogic)                \
