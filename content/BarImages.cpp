@@ -462,13 +462,13 @@ void AddRequirementIcons(std::vector<GeneratedFile>& files) {
       {"MONEY", 0x2E8A3Eu, PaintCoins, 0.78},
       {"WORKERS", 0x2A5AB8u, PaintWorker, 0.82},
       {"MATERIALS", 0x3A6A8Au, PaintMaterials, 0.76},
-      {"WORKSHOP", 0x4A5868u, PaintTools, 0.8},
-      {"GARDENCENTER", 0x2E7A8Au, PaintPottedPlant, 0.8},
+      {"WORKSHOP", 0xD8961Eu, PaintTools, 0.8},
+      {"GARDENCENTER", 0xE8D49Au, PaintPottedPlant, 0.8},
       {"SAWMILL", 0x8A5A2Au, PaintSawBlade, 0.82},
       {"BUSINESSCENTER", 0x24407Au, PaintTower, 0.8},
       {"REALESTATE", 0x1E8A7Au, PaintHouseForSale, 0.8},
       {"PERMIT", 0x7A3AA8u, PaintPermit, 0.8},
-      {"FLIPPED", 0xE07A20u, PaintFlip, 0.85},
+      {"FLIPPED", 0xC23A8Au, PaintFlip, 0.85},
   };
   for (const RequirementIcon& icon : aIcons) {
     CBarCanvas met = BadgeDisc(icon.uFace);
