@@ -7,6 +7,7 @@
 #include "Src/runtime/Sprite.h"
 
 class CDynamicMgr;
+class CLogic;
 
 // Flags of a number sprite.
 inline constexpr uint32_t kSpriteNumStarted = 0x1;       // set by the parent logic on its first run
@@ -38,6 +39,8 @@ inline constexpr int32_t kSpriteNumLogicRunning = 15;
 class CSpriteNum : public CMultiSprite {
 public:
   CSpriteNum(int32_t nId, uint32_t uCreationFlags, CKivWap* pWap);
+  using CMultiSprite::Init;
+  bool Init(int32_t x, int32_t y, int32_t z, const CLogic* pTemplate) override;
   void Term() override;
   // Lays the children out for the value, flags and symbol frames as they are now.
   virtual void UpdateDigits();
@@ -49,6 +52,22 @@ public:
   int32_t m_nSeparatorFrame = kSpriteNumSeparatorFrame;
   int32_t m_nSuffixFrame = kSpriteNumSuffixFrame;
   int32_t m_nPrefixFrame = kSpriteNumPrefixFrame;
+
+  // Adds the children (all hidden, showing the parent's set); false when one cannot be made.
+  bool AddDigits(int32_t nCount, const CLogic* pTemplate);
+  int32_t GetDigitCount() const { return m_nDigits; }
+  CSprite* GetDigit(int32_t i) const { return i >= 0 && i < m_nDigits ? m_pDigits[i] : nullptr; }
+
+protected:
+  // Width of a character for the layout: its image's width plus the spacing.
+  int32_t CharWidth(char c) const;
+  // Places the children along the text; the time number keeps a zero before ':' visible.
+  void LayOut(const char* pszText, bool bKeepZeroBeforeColon);
+  void ForgetDigits();
+
+  // The children in order (owned by the multi-sprite's list).
+  CSprite* m_pDigits[kSpriteNumChildren] = {};
+  int32_t m_nDigits = 0;
 };
 
 class CSpriteTimeNum : public CSpriteNum {
@@ -71,7 +90,7 @@ CSpriteNum* CreateSpriteNum(int32_t nId, int32_t nValue, const char* pszImageSet
 CSpriteTimeNum* CreateSpriteTimeNum(int32_t nId, const char* pszImageSet, uint32_t uFlags, int32_t z);
 
 // On: every child gets the alpha draw flag and the alpha value; off: the flag is cleared.
-void SetChildAlpha(CMultiSprite* pSprite, bool bOn, uint8_t byAlpha);
+void SetChildAlpha(CSpriteNum* pNumber, bool bOn, uint8_t byAlpha);
 
 // The parent and digit logics (registered with the scene's logic manager on first use).
 int32_t SpriteNumParentLogic(CDynamic* pObject);

@@ -20,6 +20,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
+#include "game/interface/SpriteSets.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
@@ -451,7 +452,7 @@ void CGameMgrBase::SetMapCovers(int32_t nCoverId) {
   char szFolder[96];
   std::snprintf(szFolder, sizeof(szFolder), "towns/town%03i/backgrounds/cutouts%02i", static_cast<int>(nTown),
                 static_cast<int>(nMap));
-  m_pMapCovers->bLoaded = LoadSpriteSet("cutouts", szFolder);
+  m_pMapCovers->bLoaded = LoadSpriteSet(g_SpriteSet, "cutouts", szFolder, CoverFolder(nTown, nMap).c_str());
   m_pMapCovers->nCurrentCoverId = nCoverId;
 }
 
@@ -470,7 +471,7 @@ void CGameMgrBase::ReloadMapCovers() {
 void CGameMgrBase::FreeMapCovers() {
   if (m_pMapCovers == nullptr || !m_pMapCovers->bLoaded)
     return;
-  DeleteSpriteSet("cutouts");
+  ClearSpriteSet(g_SpriteSet, true);
   UnloadImageGroup(kMapCoverGroup);
   m_pMapCovers->bLoaded = false;
 }

@@ -24,12 +24,3 @@ int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSe
 void UnloadImageGroup(const char* pszGroup) {
   g_PlayUiCalls.push_back("UnloadImageGroup " + OrEmpty(pszGroup));
 }
-
-bool LoadSpriteSet(const char* pszName, const char* pszFolder) {
-  g_PlayUiCalls.push_back("LoadSpriteSet " + OrEmpty(pszName) + " " + OrEmpty(pszFolder));
-  return true;
-}
-
-void DeleteSpriteSet(const char* pszName) {
-  g_PlayUiCalls.push_back("DeleteSpriteSet " + OrEmpty(pszName));
-}

@@ -1,5 +1,5 @@
-// Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks,
-// sprite sets and image groups. Every call is recorded.
+// Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks
+// and image groups. Every call is recorded.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@ void ClearTalks();
 // The image sets of an archive folder loaded (or reloaded) under a group name, and the group unloaded.
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload);
 void UnloadImageGroup(const char* pszGroup);
-// A named sprite set read from a folder of the archive; its sprites deleted.
-bool LoadSpriteSet(const char* pszName, const char* pszFolder);
-void DeleteSpriteSet(const char* pszName);
 
-// For tests: one line per call, such as "LoadSpriteSet cutouts towns/town001/backgrounds/cutouts01".
+// For tests: one line per call, such as "LoadImageGroup MAPCOVERSPRITES CUTOUTS01 _".
 extern std::vector<std::string> g_PlayUiCalls;

@@ -10,11 +10,12 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/DisplayGroup.h"
+#include "game/interface/NumberSprites.h"
 #include "game/management/ActionMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/NumberSprites.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/LogicTween.h"
@@ -135,11 +136,6 @@ CSprite* AsSprite(CDynamic* pObject) {
 CDisplayGroup& JumpstartGroup() {
   static CDisplayGroup group;
   return group;
-}
-
-void PlaceGroupAt(CDisplayGroup& group, const CDynamic* pObject) {
-  group.Place(pObject->m_byTransparency, pObject->m_nX, pObject->m_nY, pObject->m_nZ,
-              (pObject->m_uDrawFlags & kVisualDrawHidden) == 0, (pObject->m_uDrawFlags & kVisualDrawTransparency) != 0);
 }
 
 void KillAlertNumbers(CLogic* pLogic) {
@@ -354,15 +350,16 @@ int32_t AlertJumpstartLogic(CDynamic* pObject) {
         KillAlertNumbers(pLogic);
         for (int32_t i = 0; i < kAlertNumbers; ++i) {
           const AlertNumber& number = kJumpstartNumbers[i];
-          CDynamic* pNumber =
+          CSpriteNum* pNumber =
               CreateSpriteNum(number.nKind, values[i], kAlertDigits, pObject->m_nX + number.dx,
                               pObject->m_nY + number.dy, kAlertNumberDepth, kAlertNumberWidth, 0, kAlertNumberFlags);
           if (pNumber == nullptr)
             continue;
           if (number.nPrefixFrame >= 0)
-            SetSpriteNumPrefixFrame(pNumber, number.nPrefixFrame);
+            pNumber->m_nPrefixFrame = number.nPrefixFrame;
           pLogic->m_nWorkA[kWordAlertNumber0 + i] = static_cast<int32_t>(pNumber->GetSerial());
-          JumpstartGroup().AddSpriteNum(pNumber, number.dx, number.dy, true);
+          // The numbers keep their own depth above the banner as it moves.
+          JumpstartGroup().AddSpriteNum(pNumber, number.dx, number.dy, kAlertNumberDepth - pObject->m_nZ);
         }
         StartLogicEasedMove(pObject, g_GameTime, kAlertMoveMs, kEaseBackOut, kAlertX, kJumpstartHomeY, kAlertX,
                             kJumpstartShownY, kStateIdle);
@@ -384,7 +381,7 @@ int32_t AlertJumpstartLogic(CDynamic* pObject) {
         break;
     }
   }
-  PlaceGroupAt(JumpstartGroup(), pObject);
+  JumpstartGroup().PlaceAtSprite(pObject);
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
+#include "game/interface/SpriteSets.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/LevelMgr.h"
@@ -628,16 +629,18 @@ TEST_F(GameMgrStartupTest, MapCoversFollowTheLevelsCutoutFolder) {
   g_nCurrentTown = 2;
   m_Mgr.SetMapCovers(7);
   EXPECT_EQ(covers.nCurrentCoverId, 7);
+  EXPECT_TRUE(g_SpriteSet.m_bLoaded);  // the folder has no cut-outs file: loaded, with no sprites
+  EXPECT_EQ(g_SpriteSet.GetElemCount(), 0);
   m_Mgr.SetMapCovers(7);  // the same cover: nothing
   m_Mgr.ReloadMapCovers();
   g_LevelMgr.m_nMapID = 4;  // no such folder
   m_Mgr.SetMapCovers(8);
   EXPECT_EQ(covers.nCurrentCoverId, 0);
   m_Mgr.m_pMapCovers = nullptr;
+  EXPECT_FALSE(g_SpriteSet.m_bLoaded);
   EXPECT_EQ(g_PlayUiCalls, (std::vector<std::string>{"LoadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
-                                                     "LoadSpriteSet cutouts towns/town002/backgrounds/cutouts03",
                                                      "ReloadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
-                                                     "DeleteSpriteSet cutouts", "UnloadImageGroup MAPCOVERSPRITES"}));
+                                                     "UnloadImageGroup MAPCOVERSPRITES"}));
   g_LevelMgr.ResetForTests();
   g_nCurrentTown = 0;
 }

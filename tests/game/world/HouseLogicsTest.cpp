@@ -18,13 +18,13 @@
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/NumberSprites.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/NumberSprites.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
@@ -93,7 +93,19 @@ protected:
     g_nLevelElapsedMs = 5000;
     g_bCurrencySymbolAtEnd = false;
     g_SoundCueCalls.clear();
-    g_NumberSpriteCalls.clear();
+  }
+  // The live numbers as "kind value digit-set", in scene order.
+  static std::vector<std::string> Numbers() {
+    std::vector<std::string> numbers;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite()) {
+      auto* pNumber = dynamic_cast<CSpriteNum*>(p);
+      if (pNumber == nullptr || p->HasWapFlags(kDynFlagDelete))
+        continue;
+      const CImageSet* pSet = pNumber->GetImageSet();
+      numbers.push_back(std::to_string(p->GetId()) + " " + std::to_string(pNumber->m_nValue) + " " +
+                        (pSet != nullptr ? pSet->GetNameText() : std::string()));
+    }
+    return numbers;
   }
   // A plot at (x, y) with a structure of the model.
   static PlotRecord& Place(int32_t nIndex, int32_t x, int32_t y, int32_t nModel = kHouse, int32_t nOwner = 1) {
@@ -572,17 +584,15 @@ TEST_F(HouseLogicsTest, ThePriceShowsTheValueForSaleAndTheOfferInTheirColours) {
     plot.Prime = row.nPrime;
     plot.nState = row.nState;
     plot.House.nOfferPrice = 38000;
-    g_NumberSpriteCalls.clear();
     CSprite* pPrice = Make("HousePriceLogic", &plot, 400, 400, 112);
     ASSERT_NE(pPrice, nullptr);
     Frames(8);
     if (row.sWant.empty()) {
-      EXPECT_TRUE(g_NumberSpriteCalls.empty());
+      EXPECT_TRUE(Numbers().empty());
       continue;
     }
     const int32_t nValue = row.nState == kPlotStateOffer ? 38000 : GetHouseValue(&plot.House, 0);
-    EXPECT_EQ(g_NumberSpriteCalls,
-              std::vector<std::string>{"CreateSpriteNum 5510 " + std::to_string(nValue) + " " + row.sWant});
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"5510 " + std::to_string(nValue) + " " + row.sWant});
     EXPECT_EQ(pPrice->m_pLogic->m_nState, 15);
     // Leaving the state fades the price out over 250 ms.
     plot.nState = kPlotStateIdle;
@@ -605,8 +615,7 @@ TEST_F(HouseLogicsTest, TheHouseValueFliesToTheEarningsAndLandsOnce) {
   pFlight->m_pLogic->m_nWorkA[kWordEarningsFlight] = 600;
   Frames(2);
   EXPECT_FALSE(Shown(pFlight));
-  EXPECT_EQ(g_NumberSpriteCalls,
-            std::vector<std::string>{"CreateSpriteNum 5510 " + std::to_string(nValue) + " GAME_EARNINGS_NUMBERS"});
+  EXPECT_EQ(Numbers(), std::vector<std::string>{"5510 " + std::to_string(nValue) + " GAME_EARNINGS_NUMBERS"});
   Frames(2);  // 200 ms: it fades in
   EXPECT_TRUE(Shown(pFlight));
   EXPECT_EQ(TakePlays("GAME_HOUSE_ADDEARNINGSSTART"), 1);

@@ -13,11 +13,11 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/NumberSprites.h"
 #include "game/management/ActionMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/NumberSprites.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -65,6 +65,8 @@ protected:
       ASSERT_NE(g_Wap.m_pLogicMgr->CreateTemplate(LogicOf(pszName), pszName, 0), nullptr);
     for (int32_t nFrame = 0; nFrame < 3; ++nFrame)
       ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(8, 8, "GAME_RADIUS_CIRCLE", nFrame, true), nullptr);
+    for (int32_t nFrame = 0; nFrame < 16; ++nFrame)
+      ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(8, 8, "GAME_TOPBAR_NUMBERS", nFrame, true), nullptr);
   }
   void TearDown() override {
     g_Wap.Term();
@@ -77,7 +79,6 @@ protected:
     g_RadiusMgr = CRadiusMgr{};
     g_ActionMgr.Clear();
     g_LevelMgr.ResetForTests();
-    g_NumberSpriteCalls.clear();
     g_nPlaySubState = 2;
     g_GameTime = 0;
     g_FrameDelta = static_cast<int32_t>(kFrameMs);
@@ -107,6 +108,14 @@ protected:
       if (p->GetId() == nKind && !p->HasWapFlags(kDynFlagDelete))
         sprites.push_back(static_cast<CSprite*>(p));
     return sprites;
+  }
+  // The live numbers as "kind value", in scene order.
+  static std::vector<std::string> Numbers() {
+    std::vector<std::string> numbers;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (auto* pNumber = dynamic_cast<CSpriteNum*>(p); pNumber != nullptr && !p->HasWapFlags(kDynFlagDelete))
+        numbers.push_back(std::to_string(p->GetId()) + " " + std::to_string(pNumber->m_nValue));
+    return numbers;
   }
   static CSprite* Circle() {
     const std::vector<CSprite*> circles = LiveOfKind(kRadiusCircleKind);
@@ -377,9 +386,11 @@ TEST_F(RadiusMgrTest, TheJumpstartBannerRisesWithItsNumbersAndLeavesItsCommand) 
   const uint32_t uBanner = NewBanner("AlertJumpstartLogic");
   ASSERT_NE(uBanner, 0u);
   Frame();
-  EXPECT_EQ(g_NumberSpriteCalls, (std::vector<std::string>{"CreateSpriteNum 7702 10000 GAME_TOPBAR_NUMBERS",
-                                                           "CreateSpriteNum 7703 3 GAME_TOPBAR_NUMBERS",
-                                                           "CreateSpriteNum 7704 150 GAME_TOPBAR_NUMBERS"}));
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"7702 10000", "7703 3", "7704 150"}));
+  // The numbers ride with the banner.
+  CDynamic* pMoney = g_Wap.m_pDynamicMgr->FindDynamicById(7702);
+  ASSERT_NE(pMoney, nullptr);
+  const int32_t nMoneyDY = pMoney->m_nY - Banner(uBanner)->m_nY;
   EXPECT_EQ(Banner(uBanner)->m_nX, 512);
   EXPECT_EQ(Banner(uBanner)->m_nY, 968);
   uint32_t uUp = 0;
@@ -387,6 +398,9 @@ TEST_F(RadiusMgrTest, TheJumpstartBannerRisesWithItsNumbersAndLeavesItsCommand) 
   int32_t nLastY = 0;
   for (int32_t i = 0; i < 80 && Banner(uBanner) != nullptr; ++i) {
     nLastY = Banner(uBanner)->m_nY;
+    if (CDynamic* p = g_Wap.m_pDynamicMgr->FindDynamicById(7702)) {
+      EXPECT_EQ(p->m_nY - nLastY, nMoneyDY);
+    }
     if (uUp == 0 && Banner(uBanner)->m_pLogic->m_nState == 5)
       uUp = g_GameTime;
     if (uCommandAt == 0 && !PostedCommands().empty())
@@ -394,6 +408,7 @@ TEST_F(RadiusMgrTest, TheJumpstartBannerRisesWithItsNumbersAndLeavesItsCommand) 
     Frame();
   }
   EXPECT_EQ(Banner(uBanner), nullptr);
+  EXPECT_TRUE(Numbers().empty());
   EXPECT_EQ(nLastY, 968);
   // Up after the 700 ms rise, sent home after a second up there.
   EXPECT_GE(uUp, 700u);
