@@ -8,7 +8,6 @@
 
 #include "game/management/ActionMgr.h"
 #include "game/management/GameFrame.h"
-#include "game/standins/TopBar.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/SoundCues.h"
 
@@ -37,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   g_ActionMgr.Update();
   // What the stand-ins recorded would otherwise pile up over the run.
   g_SoundCueCalls.clear();
-  g_BarSplashCalls.clear();
   return 0;
 }

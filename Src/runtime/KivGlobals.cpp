@@ -76,7 +76,7 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {48, "g_TipMgr", KIV_GAME},
     {49, "g_SignMgr", KIV_GAME},
     {50, "g_AmbientMgr", KIV_ELSEWHERE},
-    {51, "g_TopBar", KIV_GAME},
+    {51, "g_TopBar", KIV_ELSEWHERE},
     {52, "g_RadiusMgr", KIV_GAME},
     {53, "g_AwardMgr", KIV_GAME},
     {54, "g_PlayGuiList", KIV_GAME},
@@ -246,6 +246,9 @@ KIV_GLOBALS_MARK(39);
 // 50 g_AmbientMgr: constant-initialised (nothing playing, no city) in game/management/AmbientMgr.cpp; it has no
 // destructor, its sounds belong to the sound manager.
 KIV_GLOBALS_MARK(50);
+// 51 g_TopBar: constant-initialised (no sprites, mode 0) in game/interface/TopBar.cpp; it holds no resources of
+// its own, its sprites belong to the scene.
+KIV_GLOBALS_MARK(51);
 // 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the
 // towns that Term left.
 KIV_GLOBALS_MARK(61);

@@ -9,13 +9,13 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/TopBar.h"
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/GoalMiniDisplay.h"
 #include "game/management/GoalTexts.h"
-#include "game/standins/TopBar.h"
 
 namespace {
 

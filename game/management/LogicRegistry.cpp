@@ -3,6 +3,7 @@
 
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
+#include "game/interface/TopBar.h"
 #include "game/interface/BarMeters.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"

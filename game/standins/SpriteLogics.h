@@ -40,32 +40,6 @@ class CDynamic;
   /* title screen */                  \
   X(TitleLogoVellacorLogic)           \
   X(TitleLogoWorldLogic)              \
-  /* the top bar */                   \
-  X(TopBarDeadlineMeterLogic)         \
-  X(TopBarDeadlineBarLogic)           \
-  X(TopBarDeadlineNotchLogic)         \
-  X(TopBarGoalCheckLogic)             \
-  X(TopBarSmileyLogic)                \
-  X(TopBarAwardsLogic)                \
-  X(TopBarGoalsLogic)                 \
-  X(TopBarNewDeadlineMeterLogic)      \
-  X(TopBarNewDeadlineBlueBarLogic)    \
-  X(TopBarNewDeadlineGreenBarLogic)   \
-  X(TopBarNewDeadlineHourglassLogic)  \
-  X(TopBarNewDeadlineBlueRibbonLogic) \
-  X(TopBarCenterDisplayLogic)         \
-  X(TopBarSideDisplayLogic)           \
-  X(TopBarPowerLogic)                 \
-  X(TopBarGnomeLogic)                 \
-  X(TopBarPointsLogic)                \
-  X(TopBarLevelLogic)                 \
-  X(TopBarLivesLogic)                 \
-  X(TopBarWorldDeadlineMeterLogic)    \
-  X(TopBar_LevelTimer_Icon)           \
-  X(TopBar_LevelTimer_MeterSocket)    \
-  X(TopBar_LevelTimer_MeterBar)       \
-  X(TopBar_LevelTimer_FadeStar)       \
-  X(TopBar_LevelTimer_SpinStar)       \
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \

@@ -2,24 +2,32 @@
 // save block resuming what was pending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/TopBar.h"
 #include "game/management/ActionMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
+#include "game/management/LogicRegistry.h"
+#include "game/management/PlayState.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayState.h"
-#include "game/management/PlayState.h"
-#include "game/standins/TopBar.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/SoundCues.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "tests/runtime/WapTestScene.h"
 
 namespace {
 
@@ -27,15 +35,28 @@ intptr_t Proc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) 
   return plat::GetActiveWindowSystem()->DefWindowProc(hWnd, nMsg, wParam, lParam);
 }
 
-class ActionMgrTest : public ::testing::Test {
+// A splash sprite as the scene holds it: place, depth and the colour suffix of its image set.
+struct BarSplashCall {
+  int32_t x;
+  int32_t y;
+  int32_t z;
+  std::string sSuffix;
+};
+
+// The queue on a scene of its own, whose image manager has a blank picture under each splash colour's name.
+class ActionMgrTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
+    kivtest::SceneRecordTest::SetUp();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+    for (const char* pszSuffix : kSplashSuffixes)
+      ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(8, 8, (std::string("GAME_BAR_SPLASH") + pszSuffix).c_str(), 1, true),
+                nullptr);
     g_ActionMgr.Clear();
     g_GameTime = 0;
     g_FrameDelta = 0;
     g_SoundCueCalls.clear();
-    g_BarSplashCalls.clear();
-    g_nShowTopBarBestTimeCalls = 0;
     g_GameOptions = GameOptions{};
     g_Track = 2;
     g_nCurrentTown = 3;
@@ -51,21 +72,46 @@ protected:
       plat::SetActiveWindowSystem(nullptr);
       g_hWnd = 0;
     }
+    g_Wap.Term();
+    kivtest::SceneRecordTest::TearDown();
+  }
+  static constexpr const char* kSplashSuffixes[] = {"", "_BLUE", "_GREEN", "_PURPLE", "_RED", "_WHITE", "_YELLOW"};
+  // Adds the splashes made since the last look, in the order they were made.
+  void CollectSplashes() {
+    std::vector<CSprite*> fresh;
+    CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+    for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite())
+      if (p->GetId() == kBarSplashKind && m_SeenSplashes.insert(p->GetSerial()).second)
+        fresh.push_back(static_cast<CSprite*>(p));
+    std::sort(fresh.begin(), fresh.end(), [](CSprite* a, CSprite* b) { return a->GetSerial() < b->GetSerial(); });
+    for (CSprite* pSplash : fresh) {
+      BarSplashCall call{pSplash->m_nX, pSplash->m_nY, pSplash->m_nZ, "?"};
+      for (const char* pszSuffix : kSplashSuffixes)
+        if (pSplash->GetImageSet() ==
+            g_Wap.m_pImageMgr->FindImageSet((std::string("GAME_BAR_SPLASH") + pszSuffix).c_str()))
+          call.sSuffix = pszSuffix;
+      m_Splashes.push_back(call);
+    }
   }
   // One frame step as the game manager takes it: the clock advances, then the play state's update.
   void Frame(uint32_t uDeltaMs) {
     g_FrameDelta = static_cast<int32_t>(uDeltaMs);
     g_GameTime += uDeltaMs;
     g_ActionMgr.Update();
+    CollectSplashes();
   }
   // Runs one command of the kind at once.
   void Run(int32_t nKind, int32_t nArg1, int32_t nArg2, int32_t nArg3) {
     TimedCommand command{nKind, nArg1, nArg2, nArg3, 0, 0};
     g_ActionMgr.RunCommand(&command);
     EXPECT_EQ(command.nKind, 0);
+    CollectSplashes();
   }
 
   std::unique_ptr<plat::WindowSystem> m_pSystem;
+  kivtest::FakeClock m_Clock{1000};
+  std::set<uint32_t> m_SeenSplashes;
+  std::vector<BarSplashCall> m_Splashes;
 };
 
 TEST_F(ActionMgrTest, ACommandRunsInTheFirstUpdateWhoseFrameTimesReachItsDelay) {
@@ -79,11 +125,11 @@ TEST_F(ActionMgrTest, ACommandRunsInTheFirstUpdateWhoseFrameTimesReachItsDelay) 
       {16, 16, 1},  {17, 16, 2}, {250, 100, 3},
   };
   for (const auto& c : kCases) {
-    g_nShowTopBarBestTimeCalls = 0;
+    // The record leaves the table when its command runs.
     ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedShowBestTime, 0, 0, 0, c.uDelay));
-    EXPECT_EQ(g_nShowTopBarBestTimeCalls, 0);
+    EXPECT_EQ(g_ActionMgr.GetPendingCount(), 1);
     int nUpdates = 0;
-    while (g_nShowTopBarBestTimeCalls == 0 && nUpdates < 100) {
+    while (g_ActionMgr.GetPendingCount() > 0 && nUpdates < 100) {
       Frame(c.uFrame);
       ++nUpdates;
     }
@@ -97,22 +143,22 @@ TEST_F(ActionMgrTest, NewBestTimeQueuesTwelveSplashesCyclingTheColours) {
   std::vector<uint32_t> splashTimes;
   uint32_t uFanfareTime = 0;
   for (int i = 0; i < 500; ++i) {
-    const size_t nBefore = g_BarSplashCalls.size();
+    const size_t nBefore = m_Splashes.size();
     Frame(10);
     if (uFanfareTime == 0 && !g_SoundCueCalls.empty())
       uFanfareTime = g_GameTime;
-    for (size_t n = nBefore; n < g_BarSplashCalls.size(); ++n)
+    for (size_t n = nBefore; n < m_Splashes.size(); ++n)
       splashTimes.push_back(g_GameTime);
   }
   ASSERT_EQ(g_SoundCueCalls, std::vector<std::string>{"PlayNewBestTimeSound"});
   EXPECT_EQ(uFanfareTime, 500u);
-  ASSERT_EQ(g_BarSplashCalls.size(), 12u);
+  ASSERT_EQ(m_Splashes.size(), 12u);
   const char* kSuffixes[] = {"_BLUE", "_GREEN", "_PURPLE", "_RED", "_WHITE", "_YELLOW"};
   for (size_t i = 0; i < 12; ++i) {
-    EXPECT_EQ(g_BarSplashCalls[i].x, 667);
-    EXPECT_EQ(g_BarSplashCalls[i].y, 15);
-    EXPECT_EQ(g_BarSplashCalls[i].z, 1890);
-    EXPECT_EQ(g_BarSplashCalls[i].sSuffix, kSuffixes[i % 6]) << i;
+    EXPECT_EQ(m_Splashes[i].x, 667);
+    EXPECT_EQ(m_Splashes[i].y, 15);
+    EXPECT_EQ(m_Splashes[i].z, 1890);
+    EXPECT_EQ(m_Splashes[i].sSuffix, kSuffixes[i % 6]) << i;
     // Queued behind the running record, each splash is counted down once in the fanfare's own pass, so it
     // shows one frame before 100 + 300 i ms have passed on the clock.
     EXPECT_EQ(splashTimes[i], uFanfareTime + 100 + 300 * i - 10) << i;
@@ -144,18 +190,18 @@ TEST_F(ActionMgrTest, EachKindRunsItsAction) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.nKind << " arg " << c.nArg1 << "/" << c.nArg3);
     g_SoundCueCalls.clear();
-    g_BarSplashCalls.clear();
+    m_Splashes.clear();
     g_GameOptions.m_nMusicVolume = c.nMusicVolume;
     g_Track = 1;
     g_nCurrentTown = c.nTown;
     Run(c.nKind, c.nArg1, 9, c.nArg3);
     EXPECT_EQ(g_SoundCueCalls, c.sounds);
     if (c.pszSplashSuffix == nullptr) {
-      EXPECT_TRUE(g_BarSplashCalls.empty());
+      EXPECT_TRUE(m_Splashes.empty());
       continue;
     }
-    ASSERT_EQ(g_BarSplashCalls.size(), 1u);
-    const BarSplashCall& splash = g_BarSplashCalls[0];
+    ASSERT_EQ(m_Splashes.size(), 1u);
+    const BarSplashCall& splash = m_Splashes[0];
     EXPECT_EQ(splash.sSuffix, c.pszSplashSuffix);
     if (c.nKind == kTimedBlueRibbonMissed) {
       EXPECT_EQ(splash.x, 244);
@@ -245,7 +291,7 @@ TEST_F(ActionMgrTest, ASavedTableResumesItsDelays) {
   ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedBarSplash, -1, 2, 3, 300));
   for (int i = 0; i < 10; ++i)
     Frame(100);  // 1000 ms: the splash has shown, the best time waits 1000 ms more
-  ASSERT_EQ(g_BarSplashCalls.size(), 1u);
+  ASSERT_EQ(m_Splashes.size(), 1u);
 
   std::vector<uint8_t> block(kActionMgrSaveBytes + 8, 0xEE);
   EXPECT_EQ(g_ActionMgr.Save(block.data(), block.size()), block.data() + kActionMgrSaveBytes);
@@ -267,14 +313,14 @@ TEST_F(ActionMgrTest, ASavedTableResumesItsDelays) {
   g_ActionMgr.Clear();
   g_GameTime = 1000;
   EXPECT_EQ(g_ActionMgr.Load(block.data(), kActionMgrSaveBytes), block.data() + kActionMgrSaveBytes);
-  g_BarSplashCalls.clear();
+  m_Splashes.clear();
   for (int i = 0; i < 9; ++i)
     Frame(100);
-  EXPECT_EQ(g_nShowTopBarBestTimeCalls, 0);
-  ASSERT_EQ(g_BarSplashCalls.size(), 1u);
-  EXPECT_EQ(g_BarSplashCalls[0].x, 100);
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), 1);  // the best time
+  ASSERT_EQ(m_Splashes.size(), 1u);
+  EXPECT_EQ(m_Splashes[0].x, 100);
   Frame(100);
-  EXPECT_EQ(g_nShowTopBarBestTimeCalls, 1);
+  EXPECT_EQ(g_ActionMgr.GetPendingCount(), 0);
 
   // A short or missing block is refused and leaves the table alone.
   ASSERT_TRUE(g_ActionMgr.AddTimedCommand(kTimedShowBestTime, 0, 0, 0, 50));

@@ -23,6 +23,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/TopBar.h"
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameSpriteUtils.h"
@@ -33,7 +34,6 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/TownMgr.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/TopBar.h"
 #include "game/world/HouseData.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/runtime/WapTestScene.h"
@@ -62,7 +62,7 @@ protected:
     g_StringTableInfo.Clear();
     g_StringTableInfo.InitDefaultTextDefs();
     g_GoalMgr.Reset();
-    g_bTopBarRedraw = false;
+    g_TopBar.m_bRedrawPending = false;
     std::snprintf(g_szThousandsSeparator, sizeof(g_szThousandsSeparator), ",");
     std::snprintf(g_szCurrencySymbol, sizeof(g_szCurrencySymbol), "$");
     g_nCurrencyMultiplier = 1;
@@ -77,7 +77,7 @@ protected:
     g_pLocalizer = m_pOldLocalizer;
     g_StringTableInfo.Clear();
     g_StringTableInfo.InitDefaultTextDefs();
-    g_bTopBarRedraw = false;
+    g_TopBar.m_bRedrawPending = false;
     SceneRecordTest::TearDown();
   }
 
@@ -125,7 +125,7 @@ TEST_F(GoalMiniDisplayTest, RebuildDrawsTheLineOverACopyOfTheEmptyFrame) {
   ASSERT_TRUE(g_GoalMgr.AddGoal(6, 4, 0, 0));
 
   EXPECT_TRUE(g_GoalMgr.RebuildMiniDisplay());
-  EXPECT_TRUE(g_bTopBarRedraw);
+  EXPECT_TRUE(g_TopBar.m_bRedrawPending);
   const std::vector<uint32_t> empty = Pixels(Tex(0));
   const std::vector<uint32_t> shown = Pixels(Tex(1));
   int32_t nText = 0, nRed = 0;
@@ -149,14 +149,14 @@ TEST_F(GoalMiniDisplayTest, MissingFrameOrFontAnswersFalse) {
   MakeFrames(false);
   ASSERT_TRUE(g_GoalMgr.AddGoal(6, 4, 0, 0));
   EXPECT_FALSE(g_GoalMgr.RebuildMiniDisplay());
-  EXPECT_FALSE(g_bTopBarRedraw);
+  EXPECT_FALSE(g_TopBar.m_bRedrawPending);
   EXPECT_EQ(Pixels(Tex(0)), std::vector<uint32_t>(240 * 24, kEmptyColour));
 
   // Without the font the drawing fails and frame 1 is left as a copy of the empty frame.
   ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(240, 24, kMiniSet, 1, true), nullptr);
   g_pTextFonts = nullptr;
   EXPECT_FALSE(g_GoalMgr.RebuildMiniDisplay());
-  EXPECT_FALSE(g_bTopBarRedraw);
+  EXPECT_FALSE(g_TopBar.m_bRedrawPending);
   EXPECT_EQ(Pixels(Tex(1)), Pixels(Tex(0)));
 }
 
