@@ -1,0 +1,335 @@
+// The bottom bar played through the play screen as a player plays it, on the content the build packs: clicks
+// and moves go through the window queue, the bar's commands come back through it, and every frame runs the
+// bar and the scene; plus the bar's two golden pictures (at rest, and open on a menu with a button hovered).
+// KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivText.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/ImageSet.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenus.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameSettings.h"
+#include "game/management/GameStats.h"
+#include "game/management/LogicRegistry.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/PlayState.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/image/ImageFixtures.h"
+#include "tests/game/interface/support/PlayScreen.h"
+#include "tests/game/interface/support/TestBarMenu.h"
+#include "tests/runtime/WapTestScene.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ImageCompare.h"
+
+namespace kivtest {
+namespace {
+
+constexpr int32_t kMenuMoney = 1;
+constexpr int32_t kMenuMaterials = 3;
+constexpr int32_t kMenuWorkersHire = 6;
+constexpr int32_t kBuyButton = 3005;
+constexpr int32_t kSwitchButton = 3006;
+// The headers' centres on the screen with the bar at rest: the tab picture's point plus (0, 611).
+constexpr int32_t kBarTop = 695 - 84;
+constexpr int32_t kMaterialsHeaderX = 722;
+constexpr int32_t kHeaderY = kBarTop + 23;
+// The bar's strip of the screen, which the golden pictures hold.
+constexpr int32_t kStripTop = kBarTop;
+// Pixels that blend text or a translucent picture over what lies below may round differently.
+constexpr int kBlendedTolerance = 3;
+
+// A test menu whose second button asks for another menu through the window queue, as menus that hand over do.
+class CHandOverBarMenu : public CTestBarMenu {
+public:
+  static CBarMenuBase* Make() { return new CHandOverBarMenu; }
+  bool OnCommand(int32_t nId) override {
+    if (nId != kSwitchButton)
+      return CTestBarMenu::OnCommand(nId);
+    Log().push_back("command " + std::to_string(nId));
+    return RequestBarMenu(kMenuWorkersHire, true);
+  }
+  // The meter goes where every menu's meter rectangle is (the base sets it only after the meter is made).
+  bool CreateMeter() override {
+    SetMeterRect(625, 640);
+    return CTestBarMenu::CreateMeter();
+  }
+};
+
+template <int32_t nTab>
+CBarMenuBase* MakeTestMenuOnTab() {
+  auto* pMenu = new CHandOverBarMenu;
+  pMenu->m_nMadeTab = nTab;
+  return pMenu;
+}
+
+std::string GoldenPath(const char* pszName) {
+  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
+  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/interface/" + pszName;
+}
+
+class BarScriptTest : public SceneRecordTest {
+protected:
+  const char* InnerDevice() const override { return "memory"; }
+
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    m_pOldFonts = g_pTextFonts;
+    m_pOldTextInfo = g_pTextInfo;
+    m_pOldLocalizer = g_pLocalizer;
+    ResetWorld();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_TRUE(AddTestBarButtonSet());
+    CTestBarMenu::ResetAll();
+    for (const auto& [nType, pfnMake] :
+         std::vector<std::pair<int32_t, BarMenuMaker>>{{kMenuMoney, &MakeTestMenuOnTab<1>},
+                                                       {kMenuMaterials, &MakeTestMenuOnTab<3>},
+                                                       {kMenuWorkersHire, &MakeTestMenuOnTab<2>}})
+      m_OldMakers.emplace_back(nType, SetBarMenuMaker(nType, pfnMake));
+    ASSERT_TRUE(m_Screen.Start(&m_Clock));
+    ASSERT_TRUE(InitBar(1));
+  }
+  void TearDown() override {
+    ResetBar();
+    m_Screen.Stop();
+    for (const auto& [nType, pfnMake] : m_OldMakers)
+      SetBarMenuMaker(nType, pfnMake);
+    CTestBarMenu::ResetAll();
+    g_Wap.Term();
+    g_RezMgr.CloseAll();
+    ResetWorld();
+    g_pTextFonts = m_pOldFonts;
+    g_pTextInfo = m_pOldTextInfo;
+    g_pLocalizer = m_pOldLocalizer;
+    g_StringTableInfo.Clear();
+    g_StringTableInfo.InitDefaultTextDefs();
+    SceneRecordTest::TearDown();
+  }
+  static void ResetWorld() {
+    ResetMapMgr();
+    g_MapMgr.m_pDummyMapSet = nullptr;
+    HD_Clear();
+    g_Player.Reset();
+    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+      ClearStats(pStats);
+    g_Track = 2;
+    g_nCurrentTown = 2;
+    g_GameTime = 0;
+    g_MouseX = g_MouseY = 0;
+    g_GameViewRect = KivRect{0, 0, 1023, 767};
+    g_nCurrencyMultiplier = 1;
+    g_nCurrencyDivisor = 1;
+    g_bCurrencySymbolAtEnd = false;
+  }
+  // The headers' money, workers (two of them busy on a plot's job) and materials.
+  static void SetResources(int32_t nMoney, int32_t nWorkers, int32_t nMaterials) {
+    g_Player.m_nMoney = nMoney;
+    g_Player.m_nWorkers = nWorkers;
+    g_Player.m_nMaterials = nMaterials;
+    HouseData& model = g_HouseData[7];
+    model.nModelID = 7;
+    model.nKind = kHouseKindHouse;
+    model.nValues[0] = 1000;
+    g_MapMgr.m_nPlots = 1;
+    PlotRecord& plot = g_Plots[0];
+    plot.nPlot = 0;
+    plot.xMap = -500;  // off the screen: only its job's workers matter
+    plot.yMap = -500;
+    plot.House.nPlot = 0;
+    plot.House.nModel = 7;
+    plot.House.nOwner = 1;
+    plot.Job.nType = kJobRepair;
+    plot.Job.nPlot = 0;
+    plot.Job.nWorkers = 2;
+    plot.Job.nDuration = 60000;
+  }
+  static std::vector<uint32_t> HeaderPixels(int32_t nTab) {
+    const BarTab* pTab = GetBarTab(nTab);
+    CImage* pWork = GetBarTabImageSet(pTab)->GetImage(1);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = pTab->y - 18; y <= pTab->y + 18; ++y)
+      for (int32_t x = pTab->x - 137; x <= pTab->x + 138; ++x)
+        pixels.push_back(pWork->GetTexture()->GetPixel(x, y));
+    return pixels;
+  }
+  std::vector<uint32_t> Strip() {
+    plat::GfxImage picture;
+    EXPECT_EQ(m_pMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+    std::vector<uint32_t> strip;
+    for (int32_t y = kStripTop; y < picture.nHeight; ++y)
+      for (int32_t x = 0; x < picture.nWidth; ++x)
+        strip.push_back(picture.pixels[static_cast<size_t>(y) * picture.nWidth + x] | 0xFF000000u);
+    m_nStripWidth = picture.nWidth;
+    m_nStripHeight = picture.nHeight - kStripTop;
+    return strip;
+  }
+  void ExpectGolden(const char* pszName) {
+    const std::vector<uint32_t> strip = Strip();
+    const std::string sPath = GoldenPath(pszName);
+    if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
+      plat::FixturePicture picture{m_nStripWidth, m_nStripHeight, strip};
+      const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
+      std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+      std::ofstream out(sPath, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+      ASSERT_TRUE(out.good());
+    }
+    std::ifstream in(sPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string sPng = bytes.str();
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(!sPng.empty() && plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba))
+        << "no golden picture at " << sPath;
+    ASSERT_EQ(rgba.size(), strip.size() * 4);
+    std::vector<uint32_t> golden(strip.size());
+    for (size_t i = 0; i < golden.size(); ++i)
+      golden[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+    EXPECT_TRUE(ImagesMatch({strip.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth},
+                            {golden.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth}, kBlendedTolerance))
+        << pszName;
+  }
+
+  FakeClock m_Clock{1000};
+  CKivText m_Fonts;
+  CKivText* m_pOldFonts = nullptr;
+  CKivInfo* m_pOldTextInfo = nullptr;
+  KivStringFormatter* m_pOldLocalizer = nullptr;
+  CTestPlayScreen m_Screen;
+  std::vector<std::pair<int32_t, BarMenuMaker>> m_OldMakers;
+  int32_t m_nStripWidth = 0;
+  int32_t m_nStripHeight = 0;
+};
+
+TEST_F(BarScriptTest, ClickingTheMaterialsHeaderPostsItsTabCommandAndBringsTheTabToTheFront) {
+  m_Screen.RunFrames(2);
+  EXPECT_EQ(GetCurrentBarTabKind(), kBarTabObject);  // no menu: the object tab is in front
+
+  m_Screen.PressLeft(kMaterialsHeaderX, kHeaderY);
+  m_Screen.RunFrame();  // the header sees the press and posts its command
+  EXPECT_EQ(GetCurrentBarTabKind(), kBarTabObject);
+  m_Screen.ReleaseLeft(kMaterialsHeaderX, kHeaderY);
+  m_Screen.RunFrame();  // the command is dispatched before this frame
+  EXPECT_EQ(m_Screen.m_Commands, (std::vector<std::pair<int32_t, intptr_t>>{{3002, 0}}));
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuMaterials);
+  EXPECT_EQ(GetCurrentBarTabKind(), kBarTabMaterials);
+  EXPECT_EQ(g_Bar.m_Holder.nLastCommand, 3002);
+  // Nothing under the header took the press, so the map was offered it as well.
+  EXPECT_EQ(m_Screen.m_MapClicks.size(), 1u);
+
+  // Outside a running level the bar's commands are not the bar's.
+  m_Screen.m_nSubState = 15;
+  m_Screen.PostCommand(3000);
+  m_Screen.RunFrame();
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuMaterials);
+}
+
+TEST_F(BarScriptTest, ClickingAMenuButtonPostsItsIdAndWhatItSpendsShowsInTheHeader) {
+  CTestBarMenu::Setup().Buttons = {{kBuyButton, 300, 730, "Buy"}, {kSwitchButton, 420, 730, "Hand over"}};
+  CTestBarMenu::Setup().nCost = 2000;
+  SetResources(12345, 5, 250);
+  m_Screen.RunFrame();
+  ASSERT_TRUE(RequestBarMenu(kMenuMoney, false));
+  m_Screen.RunFrames(2);
+  ASSERT_EQ(GetCurrentBarTabKind(), kBarTabMoney);
+  EXPECT_EQ(g_Bar.m_TabNumbers.nMoney, 12345);
+  const std::vector<uint32_t> before = HeaderPixels(kBarTabMoney);
+
+  m_Screen.Click(300, 730);
+  EXPECT_EQ(m_Screen.m_Commands, (std::vector<std::pair<int32_t, intptr_t>>{{kBuyButton, 0}}));
+  EXPECT_EQ(g_Player.m_nMoney, 10345);
+  EXPECT_EQ(g_Bar.m_Holder.nLastCommand, kBuyButton);
+  EXPECT_EQ(g_Bar.m_TabNumbers.nMoney, 10345);
+  EXPECT_NE(HeaderPixels(kBarTabMoney), before);
+  // The button took the press: the map never saw it.
+  EXPECT_TRUE(m_Screen.m_MapClicks.empty());
+}
+
+TEST_F(BarScriptTest, ASwitchPostedByACommandHappensBeforeTheNextFrameInTheOrderPosted) {
+  CTestBarMenu::Setup().Buttons = {{kBuyButton, 300, 730, "Buy"}, {kSwitchButton, 420, 730, "Hand over"}};
+  m_Screen.RunFrame();
+  ASSERT_TRUE(RequestBarMenu(kMenuMoney, false));
+  m_Screen.RunFrames(2);
+  const int32_t nFramesBefore = g_FrameCount;
+
+  m_Screen.PressLeft(420, 730);
+  m_Screen.RunFrame();
+  const int32_t nMode = g_Bar.m_nMode;
+  m_Screen.ReleaseLeft(420, 730);
+  m_Screen.PostCommand(43170);
+  // The release makes the button post its command behind the mode switch already waiting; that command asks
+  // for another menu through the queue, and the switch comes in the same drain, before any frame.
+  m_Screen.DrainMessages();
+  EXPECT_EQ(g_FrameCount, nFramesBefore + 1);
+  EXPECT_EQ(m_Screen.m_Commands,
+            (std::vector<std::pair<int32_t, intptr_t>>{{43170, 0}, {kSwitchButton, 0}, {43142, kMenuWorkersHire}}));
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuWorkersHire);
+  EXPECT_EQ(GetCurrentBarTabKind(), kBarTabWorkers);
+  EXPECT_EQ(g_Bar.m_Holder.nLastCommand, kSwitchButton);
+  EXPECT_NE(g_Bar.m_nMode, nMode);
+  m_Screen.PostCommand(43170);
+  m_Screen.RunFrame();
+  EXPECT_EQ(g_Bar.m_nMode, nMode);
+}
+
+TEST_F(BarScriptTest, TheBarAtRestMatchesItsGoldenPicture) {
+  SetResources(12345, 5, 250);
+  m_Screen.MoveMouse(512, 200);
+  m_Screen.RunFrames(4);
+  EXPECT_EQ(GetOpenBarMenuType(), 0);
+  EXPECT_EQ(g_Bar.m_TabNumbers.nFreeWorkers, 3);
+  ExpectGolden("bar_rest.png");
+}
+
+TEST_F(BarScriptTest, TheBarOpenOnAMenuWithAButtonHoveredMatchesItsGoldenPicture) {
+  CTestBarMenu::Setup().Buttons = {{kBuyButton, 98, 712, "Buy"}};
+  CTestBarMenu::Setup().bDrawDetails = true;
+  CTestBarMenu::Setup().bMeter = true;
+  SetResources(12345, 5, 250);
+  TimedOrder& order = g_Player.m_Orders[kOrderWorkers];
+  order.bActive = true;
+  order.nAmount = 2;
+  order.nDuration = 1000000;  // stays at 50 % over the frames below
+  order.nElapsed = 500000;
+  m_Screen.MoveMouse(110, 712);  // the bar tracks the hover from x 100 on
+  ASSERT_TRUE(RequestBarMenu(kMenuMoney, false));
+  m_Screen.RunFrames(4);
+  ASSERT_EQ(GetCurrentBarTabKind(), kBarTabMoney);
+  ASSERT_NE(g_PlayGuiList.FindCtrl(kBuyButton), nullptr);
+  EXPECT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, kBuyButton);
+  // The meter shows the order's half: its fill revealed up to the middle of the 640-pixel image.
+  CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kTestBarMeterId);
+  ASSERT_NE(pMeter, nullptr);
+  EXPECT_EQ((pMeter->m_uDrawFlags & kVisualDrawHidden), 0u);
+  EXPECT_EQ(pMeter->m_nX, 8 + 625);
+  EXPECT_EQ(pMeter->m_rcClip.nRight, pMeter->m_nX);
+  ExpectGolden("bar_menu.png");
+}
+
+}  // namespace
+}  // namespace kivtest
