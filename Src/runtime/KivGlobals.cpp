@@ -72,8 +72,8 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {44, "g_Bar", KIV_GAME},
     {45, "g_EventMgr", KIV_GAME},
     {46, "g_GoalMgr", KIV_GAME},
-    {47, "g_TalkMgr", KIV_GAME},
-    {48, "g_TipMgr", KIV_GAME},
+    {47, "g_TalkMgr", KIV_ELSEWHERE},
+    {48, "g_TipMgr", KIV_ELSEWHERE},
     {49, "g_SignMgr", KIV_GAME},
     {50, "g_AmbientMgr", KIV_ELSEWHERE},
     {51, "g_TopBar", KIV_ELSEWHERE},
@@ -243,6 +243,10 @@ KIV_GLOBALS_MARK(22);
 KIV_GLOBALS_MARK(37);
 KIV_GLOBALS_MARK(38);
 KIV_GLOBALS_MARK(39);
+// 47 g_TalkMgr and 48 g_TipMgr: constant-initialised (no talk groups; no tip mode, empty tables) in
+// game/screens/Talks.cpp and game/screens/TipMgr.cpp; neither has a destructor or holds anything.
+KIV_GLOBALS_MARK(47);
+KIV_GLOBALS_MARK(48);
 // 50 g_AmbientMgr: constant-initialised (nothing playing, no city) in game/management/AmbientMgr.cpp; it has no
 // destructor, its sounds belong to the sound manager.
 KIV_GLOBALS_MARK(50);

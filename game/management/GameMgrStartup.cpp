@@ -59,6 +59,7 @@
 #include "game/standins/Online.h"
 #include "game/standins/PlayState.h"
 #include "game/management/PlayState.h"
+#include "game/screens/Talks.h"
 #include "game/standins/PlayUi.h"
 #include "game/standins/StateMgr.h"
 #include "game/world/HouseData.h"

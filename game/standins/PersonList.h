@@ -1,9 +1,14 @@
-// Stand-in for the persons on the map until they arrive: nobody ever talks, and each request is recorded.
+// Stand-in for the persons on the map until they arrive: no sprites and no bubbles, but a talk takes its
+// topic's next item and lasts its reading time, so the tips and the goals see the mayor talk and fall quiet.
+// Each request is recorded.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct CTalkTopic;
+struct CTalkItem;
 
 class CPersonList {
 public:
@@ -11,17 +16,36 @@ public:
   bool IsTalking() const { return m_bTalking; }
   // Someone of the list is shown on the map.
   bool IsOnScreen() const { return m_bOnScreen; }
-  // Shows a talk line after nDelayMs; false when it cannot start.
-  bool ShowTalkText(const char* pszText, uint32_t nDelayMs, bool bPersistent);
+  // The topic's next item shown after nDelayMs; false without topic or item, or while a bubble shows.
+  bool ShowTalk(const char* pszTopic, uint32_t nDelayMs, bool bHold);
+  // The item of the topic shown after nDelayMs for its reading time (7500 ms longer in red), or held.
+  bool ShowTalkText(CTalkTopic* pTopic, CTalkItem* pItem, uint32_t nDelayMs, bool bHold);
+  // Closes the bubble at once.
+  void HideTalk();
+  // A showing bubble ends within 250 ms.
+  void CutTalkShort();
+  // Per frame: a bubble whose time is up closes, and the quiet time counts on.
+  void Update(uint32_t nFrameMs);
 
-  // For tests: what IsTalking and ShowTalkText answer.
   bool m_bTalking = false;
   bool m_bOnScreen = false;
+  // Time since the last bubble closed, ms.
+  uint32_t m_nQuietTime = 0;
+  // Game-clock times of the bubble.
+  uint32_t m_nTalkStart = 0;
+  uint32_t m_nTalkEnd = 0;
+  int32_t m_nTalkCount = 0;
+  // The shown person, its mood, and the topic of the bubble.
+  std::string m_sPersonName;
+  int32_t m_nMood = 0;
+  std::string m_sTopic;
+
+  // For tests: false refuses every talk.
   bool m_bTalkStarts = true;
 };
 
 extern CPersonList g_Person;
 extern CPersonList g_Worker;
 
-// For tests: one line per call, such as "ShowTalkText Hello 1000 0".
+// For tests: one line per call, such as "ShowTalkText Hello 1000 0", "HideTalk" or "CutTalkShort".
 extern std::vector<std::string> g_PersonCalls;

@@ -11,10 +11,6 @@ std::string OrEmpty(const char* psz) {
 }
 }  // namespace
 
-void ClearTalks() {
-  g_PlayUiCalls.push_back("ClearTalks");
-}
-
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload) {
   g_PlayUiCalls.push_back(std::string(bReload ? "ReloadImageGroup " : "LoadImageGroup ") + OrEmpty(pszGroup) + " " +
                           (pDir != nullptr ? pDir->GetName() : std::string()) + " " + OrEmpty(pszSeparator));

@@ -1,5 +1,5 @@
-// Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: talks
-// and image groups. Every call is recorded.
+// Stand-ins for the play screens' pieces the game manager starts and stops until they arrive: image
+// groups. Every call is recorded.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include <vector>
 
 class CKivRezDir;
-
-void ClearTalks();
 
 // The image sets of an archive folder loaded (or reloaded) under a group name, and the group unloaded.
 int32_t LoadImageGroup(CKivRezDir* pDir, const char* pszGroup, const char* pszSeparator, bool bReload);

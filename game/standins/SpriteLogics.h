@@ -17,8 +17,6 @@ class CDynamic;
   X(BarHeaderHiliteLogic)             \
   X(BarCenterDisplayLogic)            \
   X(BarSideDisplayLogic)              \
-  /* tutorial tips */                 \
-  X(TipArrowLogic)                    \
   /* persons */                       \
   X(PersonLogic)                      \
   X(PersonBlinkLogic)                 \

@@ -17,10 +17,10 @@
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/TipMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
@@ -425,10 +425,7 @@ void OfferFirstTimeTalk(const PlotRecord* pPlot, int32_t nModel) {
     return;
   char szTopic[40];
   std::snprintf(szTopic, sizeof(szTopic), "FirstTimeHouse_%i", static_cast<int>(nPlotModel));
-  CTalkTopic* pTopic = FindTalkTopic(szTopic);
-  const char* pszItem = pTopic != nullptr ? GetNextTalkItem(pTopic) : nullptr;
-  if (pszItem != nullptr)
-    g_Person.ShowTalkText(pszItem, kFirstTimeTalkDelayMs, false);
+  g_Person.ShowTalk(szTopic, kFirstTimeTalkDelayMs, false);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
@@ -13,6 +14,7 @@
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/PlayRun.h"
+#include "game/screens/Talks.h"
 #include "game/standins/Bar.h"
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
@@ -59,13 +61,16 @@ protected:
     g_FrameDelta = 1000;
     g_Person = CPersonList{};
     g_PersonCalls.clear();
-    g_TalkTopics.clear();
+    ClearTalks();
     g_GoalStandinCalls.clear();
     g_SoundCueCalls.clear();
     g_BarCalls.clear();
     g_nOpenBarMenuType = 0;
   }
   static CGoalBase* Goal(int32_t i) { return g_GoalMgr.m_apGoals[i]; }
+  static void AddTalk(std::string_view sText) {
+    ASSERT_TRUE(AddTalkGroupFromText("General", sText.data(), sText.size()));
+  }
   static int32_t Calls(const char* pszCall) {
     return static_cast<int32_t>(std::count(g_GoalStandinCalls.begin(), g_GoalStandinCalls.end(), pszCall));
   }
@@ -211,7 +216,7 @@ TEST_F(GoalMgrTest, UpdateFollowsTheConditionWithSounds) {
 }
 
 TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
-  g_TalkTopics.push_back({"NewGoal2", {"A new goal!"}});
+  AddTalk("[NewGoal2]\ntext1=A new goal!\n");
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 1000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 2000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.SetGoalTrigger(1, kConstruct));
@@ -247,7 +252,7 @@ TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
 
   g_GoalMgr.Update();  // no topic
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  g_TalkTopics.push_back({"NewGoal2", {"Next!"}});
+  AddTalk("[NewGoal2]\ntext1=Next!\n");
   g_Person.m_bTalkStarts = false;
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(1)->m_bConcealed);

@@ -1,6 +1,8 @@
 // The plot animations on the program's scene over the recording device, stepped frame by frame on the game
 // clock: the outlines, the pop-up icons, the celebrations with their particles and glows, the trucks' avatars
 // and trails, and the plot states' names.
+#include "game/screens/Talks.h"
+#include "game/screens/TipMgr.h"
 #include "game/world/PlotAnis.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,6 @@
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/TipMgr.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
@@ -81,7 +82,7 @@ protected:
     g_TipMgr = CTipMgr{};
     g_Person = CPersonList{};
     g_PersonCalls.clear();
-    g_TalkTopics.clear();
+    ClearTalks();
     g_FriendMgr.m_Friends.clear();
     g_Track = 1;
     g_nCurrentTown = 2;
@@ -206,8 +207,9 @@ TEST_F(PlotAnisTest, FireworksBurstInsideTheModelsRectangleAndEndWithTheirAnimat
 }
 
 TEST_F(PlotAnisTest, AModelReadyForTheFirstTimeOutsideTheTutorialHasItsTalk) {
-  g_TalkTopics.push_back({"FirstTimeHouse_7", {"A first house!"}, 0});
-  g_TalkTopics.push_back({"FirstTimeHouse_23", {"A park!"}, 0});
+  const std::string sTalks =
+      "[FirstTimeHouse_7]\ntext1=A first house!\nLoop=true\n[FirstTimeHouse_23]\ntext1=A park!\n";
+  ASSERT_TRUE(AddTalkGroupFromText("General", sTalks.data(), sTalks.size()));
   struct Row {
     const char* pszWhy;
     int32_t nPlotModel;
@@ -225,8 +227,6 @@ TEST_F(PlotAnisTest, AModelReadyForTheFirstTimeOutsideTheTutorialHasItsTalk) {
     g_CurrentUser.FirstTimeFlags[row.nPlotModel] = row.bBuilt ? 1 : 0;
     g_Person.m_bTalking = row.bTalking;
     g_PersonCalls.clear();
-    for (CTalkTopic& topic : g_TalkTopics)
-      topic.nNext = 0;
     CelebrateHouseReady(&plot, row.nPlotModel);
     EXPECT_EQ(g_PersonCalls.size(), row.bWant ? 1u : 0u);
     if (row.bWant && !g_PersonCalls.empty()) {
