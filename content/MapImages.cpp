@@ -326,6 +326,85 @@ std::vector<uint8_t> DrawFlowers() {
   return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
 }
 
+// --- The map covers: scenery cut-outs laid over the map's edges where no plot stands ---
+
+// Anti-aliased triangle: coverage from the distance to the nearest edge.
+void FillTriangle(Canvas& canvas, Point a, Point b, Point c, uint32_t colour) {
+  const int x0 = std::min({a.x, b.x, c.x}) - 1;
+  const int x1 = std::max({a.x, b.x, c.x}) + 1;
+  const int y0 = std::min({a.y, b.y, c.y}) - 1;
+  const int y1 = std::max({a.y, b.y, c.y}) + 1;
+  const double area = (b.x - a.x) * double(c.y - a.y) - (c.x - a.x) * double(b.y - a.y);
+  if (area == 0)
+    return;
+  auto edge = [&](Point p, Point q, double x, double y) {
+    const double len = std::hypot(q.x - p.x, q.y - p.y);
+    return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) / len * (area > 0 ? 1 : -1);
+  };
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const double d = std::min({edge(a, b, x, y), edge(b, c, x, y), edge(c, a, x, y)});
+      canvas.Blend(x, y, colour, d + 0.5);
+    }
+}
+
+// A white picket fence running between two hedges.
+std::vector<uint8_t> DrawFenceCutout() {
+  Canvas canvas(260, 70, 0x00000000u);
+  FillEllipse(canvas, 130, 60, 124, 7, 0x50000000u);  // shadow
+  for (int cx : {28, 232}) {
+    FillEllipse(canvas, cx, 40, 27, 24, 0xFF2F6B25u);
+    FillEllipse(canvas, cx - 3, 36, 22, 19, 0xFF3E8A34u);
+    FillEllipse(canvas, cx - 9, 29, 8, 6, 0xFF5FAE4Eu);
+  }
+  FillRoundRect(canvas, 130, 32, 172, 5, 2, 0xFFD8D2C4u);  // rails
+  FillRoundRect(canvas, 130, 48, 172, 5, 2, 0xFFD8D2C4u);
+  for (int x = 52; x <= 208; x += 13) {
+    FillRoundRect(canvas, x, 42, 8, 32, 2, 0xFFF4F1EAu);
+    FillTriangle(canvas, {x - 4, 27}, {x + 4, 27}, {x, 20}, 0xFFF4F1EAu);
+  }
+  return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
+}
+
+// A small red barn with a white-trimmed door and two hay bales.
+std::vector<uint8_t> DrawBarnCutout() {
+  Canvas canvas(170, 130, 0x00000000u);
+  FillEllipse(canvas, 85, 118, 80, 9, 0x50000000u);
+  FillTriangle(canvas, {12, 58}, {158, 58}, {85, 8}, 0xFF5A3A2Eu);  // roof
+  FillTriangle(canvas, {22, 58}, {148, 58}, {85, 16}, 0xFF7A4B3Bu);
+  FillRoundRect(canvas, 85, 87, 116, 62, 2, 0xFFB3372Du);  // walls
+  FillRoundRect(canvas, 85, 95, 40, 46, 2, 0xFFF2EEE4u);   // door frame
+  FillRoundRect(canvas, 85, 96, 32, 40, 1, 0xFF8E2A23u);
+  canvas.Blend(85, 96, 0xFFF2EEE4u, 1.0);
+  for (int i = -14; i <= 14; ++i) {  // the door's cross
+    canvas.Blend(85 + i, 96 + i * 19 / 14, 0xFFF2EEE4u, 1.0);
+    canvas.Blend(85 + i, 96 - i * 19 / 14, 0xFFF2EEE4u, 1.0);
+  }
+  FillRoundRect(canvas, 85, 48, 22, 16, 2, 0xFFF2EEE4u);  // loft window
+  FillRoundRect(canvas, 85, 48, 16, 10, 1, 0xFF3A2A22u);
+  for (int cx : {20, 152}) {
+    FillRoundRect(canvas, cx, 106, 30, 22, 5, 0xFFC9A543u);
+    FillRoundRect(canvas, cx, 104, 24, 4, 2, 0xFFE4C866u);
+  }
+  return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
+}
+
+// A vegetable patch: dark soil in rows with leafy crops and a scarecrow post.
+std::vector<uint8_t> DrawGardenCutout() {
+  Canvas canvas(210, 90, 0x00000000u);
+  FillRoundRect(canvas, 105, 48, 200, 76, 14, 0xFF6B4A2Bu);
+  const uint32_t crops[] = {0xFF4E9A3Au, 0xFF7BC043u, 0xFFE07B2Eu, 0xFF4E9A3Au};
+  for (int row = 0; row < 4; ++row) {
+    const int y = 22 + row * 17;
+    FillRoundRect(canvas, 105, y + 3, 184, 7, 3, 0xFF553A22u);
+    for (int x = 22; x <= 188; x += 16) {
+      FillEllipse(canvas, x, y, 6, 5, crops[row]);
+      FillEllipse(canvas, x - 2, y - 2, 2.5, 2, Shade(crops[row], 40));
+    }
+  }
+  return plat::EncodePngFixture(canvas.picture, plat::PngFixtureKind::Rgba);
+}
+
 // --- The workers' truck: a small hardhat-yellow truck driving right; the fast one trails speed lines ---
 
 struct TruckColours {
@@ -416,6 +495,10 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder) {
   files.push_back({"GAME/IMAGES/MAP/TREE/TREE0000.PNG", DrawTree(0xFF3E8A34u)});
   files.push_back({"GAME/IMAGES/MAP/POND/POND0000.PNG", DrawPond()});
   files.push_back({"GAME/IMAGES/MAP/FLOWERS/FLOWERS0000.PNG", DrawFlowers()});
+  // Town 1's first map: the cut-outs that its "cutouts" file places (frames 1 to 3).
+  files.push_back({"TOWNS/TOWN001/BACKGROUNDS/CUTOUTS01/CUTOUTS0001.PNG", DrawFenceCutout()});
+  files.push_back({"TOWNS/TOWN001/BACKGROUNDS/CUTOUTS01/CUTOUTS0002.PNG", DrawBarnCutout()});
+  files.push_back({"TOWNS/TOWN001/BACKGROUNDS/CUTOUTS01/CUTOUTS0003.PNG", DrawGardenCutout()});
   // The workers' truck: frame 1 at a normal pace, frame 2 for a fast job.
   files.push_back({"GAME/IMAGES/HOUSES/ICONS/DRIVE/DRIVE0001.PNG", DrawDriveTruck(false)});
   files.push_back({"GAME/IMAGES/HOUSES/ICONS/DRIVE/DRIVE0002.PNG", DrawDriveTruck(true)});
