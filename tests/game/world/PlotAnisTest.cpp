@@ -1,8 +1,6 @@
 // The plot animations on the program's scene over the recording device, stepped frame by frame on the game
 // clock: the outlines, the pop-up icons, the celebrations with their particles and glows, the trucks' avatars
 // and trails, and the plot states' names.
-#include "game/screens/Talks.h"
-#include "game/screens/TipMgr.h"
 #include "game/world/PlotAnis.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +20,8 @@
 #include "game/management/GameUtils.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/Talks.h"
+#include "game/screens/TipMgr.h"
 #include "game/standins/FriendMgr.h"
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
