@@ -1,0 +1,178 @@
+// The top bar and a display group played through the play screen on the content the build packs: clicks go
+// through the window queue and every frame runs the goals, the top bar, the bar and the scene, as a level does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivText.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenus.h"
+#include "game/interface/DisplayGroup.h"
+#include "game/interface/NumberSprites.h"
+#include "game/interface/TopBar.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GoalMgr.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/LevelTimer.h"
+#include "game/management/LogicRegistry.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/PlayState.h"
+#include "tests/game/interface/support/PlayScreen.h"
+#include "tests/game/interface/support/TestBarMenu.h"
+#include "tests/runtime/WapTestScene.h"
+#include "tests/support/FakeClock.h"
+
+namespace kivtest {
+namespace {
+
+constexpr int32_t kMenuMoney = 1;
+constexpr int32_t kParkButton = 3005;
+constexpr int32_t kParkButtonX = 300;
+constexpr int32_t kParkButtonY = 730;
+constexpr int32_t kGoalAppeal = 22;
+
+// The running level's frame as far as the top bar is concerned: the goals, then the top bar, then the rest.
+class CTopBarPlayScreen : public CTestPlayScreen {
+public:
+  bool Update() override {
+    g_GoalMgr.Update();
+    UpdateTopBar();
+    return CTestPlayScreen::Update();
+  }
+};
+
+// A test menu whose button builds a park: the town's appeal rises by 6.
+class CParkBarMenu : public CTestBarMenu {
+public:
+  static CBarMenuBase* Make() { return new CParkBarMenu; }
+  bool OnCommand(int32_t nId) override {
+    if (nId == kParkButton)
+      g_nAppeal += 6;
+    return CTestBarMenu::OnCommand(nId);
+  }
+};
+
+class TopBarScriptTest : public SceneRecordTest {
+protected:
+  const char* InnerDevice() const override { return "memory"; }
+
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    m_pOldFonts = g_pTextFonts;
+    m_pOldTextInfo = g_pTextInfo;
+    m_pOldLocalizer = g_pLocalizer;
+    ResetLevel();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_TRUE(AddTestBarButtonSet());
+    CTestBarMenu::ResetAll();
+    m_pfnOldMaker = SetBarMenuMaker(kMenuMoney, &CParkBarMenu::Make);
+    ASSERT_TRUE(m_Screen.Start(&m_Clock));
+  }
+  void TearDown() override {
+    ResetBar();
+    RemoveTopBarSprites();
+    ClearTopBarState();
+    g_LevelTimer.Clear();
+    m_Screen.Stop();
+    SetBarMenuMaker(kMenuMoney, m_pfnOldMaker);
+    CTestBarMenu::ResetAll();
+    g_Wap.Term();
+    g_RezMgr.CloseAll();
+    ResetLevel();
+    g_pTextFonts = m_pOldFonts;
+    g_pTextInfo = m_pOldTextInfo;
+    g_pLocalizer = m_pOldLocalizer;
+    g_StringTableInfo.Clear();
+    g_StringTableInfo.InitDefaultTextDefs();
+    SceneRecordTest::TearDown();
+  }
+  static void ResetLevel() {
+    g_GoalMgr.Reset();
+    g_LevelMgr.ResetForTests();
+    g_Track = 1;
+    g_nCurrentTown = 2;
+    g_nCurrentLevel = 7;
+    g_nAppeal = 0;
+    g_GameTime = 0;
+    g_MouseX = g_MouseY = 0;
+    g_GameViewRect = KivRect{0, 0, 1023, 767};
+  }
+
+  FakeClock m_Clock{1000};
+  CKivText m_Fonts;
+  CKivText* m_pOldFonts = nullptr;
+  CKivInfo* m_pOldTextInfo = nullptr;
+  KivStringFormatter* m_pOldLocalizer = nullptr;
+  CTopBarPlayScreen m_Screen;
+  BarMenuMaker m_pfnOldMaker = nullptr;
+};
+
+TEST_F(TopBarScriptTest, ABarButtonThatRaisesTheAppealAndMeetsAGoalShowsOnTheTopBarByTheNextFrame) {
+  ASSERT_TRUE(g_GoalMgr.AddGoal(kGoalAppeal, 5, 0, 0));
+  ASSERT_TRUE(InitBar(1));
+  ASSERT_TRUE(InitTopBar());
+  RedrawTopBar();
+  CTestBarMenu::Setup().Buttons = {{kParkButton, kParkButtonX, kParkButtonY, "Park"}};
+  ASSERT_TRUE(RequestBarMenu(kMenuMoney, false));
+  m_Screen.RunFrames(30);
+  CSpriteNum* pAppeal = GetTopBarNumber(0);
+  const CSprite* pSmiley = g_Wap.m_pDynamicMgr->FindSpriteById(kTopBarSmileyKind);
+  const CSprite* pCheck = g_Wap.m_pDynamicMgr->FindSpriteBySerial(g_TopBar.m_auGoalChecks[0]);
+  ASSERT_NE(pAppeal, nullptr);
+  ASSERT_NE(pSmiley, nullptr);
+  ASSERT_NE(pCheck, nullptr);
+  EXPECT_EQ(pAppeal->m_nValue, 0);
+  EXPECT_EQ(pSmiley->GetFrame(), 3);
+  EXPECT_EQ(pCheck->GetFrame(), 5);
+  EXPECT_FALSE(g_GoalMgr.m_apGoals[0]->IsMet());
+
+  m_Screen.Click(kParkButtonX, kParkButtonY);
+  m_Screen.RunFrame();
+  const auto& commands = m_Screen.m_Commands;
+  EXPECT_NE(std::find(commands.begin(), commands.end(), std::pair<int32_t, intptr_t>{kParkButton, 0}), commands.end());
+  EXPECT_EQ(g_nAppeal, 6);
+  EXPECT_TRUE(g_GoalMgr.m_apGoals[0]->IsMet());
+  EXPECT_EQ(pAppeal->m_nValue, 6);
+  EXPECT_EQ(pAppeal->m_uNumFlags & kSpriteNumPrefix, kSpriteNumPrefix);
+  EXPECT_EQ(pAppeal->m_nPrefixFrame, kSpriteNumPlusFrame);
+  EXPECT_EQ(pSmiley->GetFrame(), 2);
+  EXPECT_EQ(pCheck->GetFrame(), 6);
+}
+
+TEST_F(TopBarScriptTest, AGroupedButtonMovedByPlaceTakesClicksAtItsNewPlaceOnly) {
+  constexpr int32_t kCommand = 40050;
+  auto* pButton = new CKivGuiWapButtonCtrl;
+  ASSERT_TRUE(pButton->CreateWithSetName(kCommand, 200, 300, 2600, kCommand, &g_Wap, kTestBarButtonSet, 0));
+  ASSERT_TRUE(g_PlayGuiList.AddCtrl(pButton));
+  CDisplayGroup group;
+  ASSERT_NE(group.AddGuiButton(pButton, 40, 10, 5), nullptr);
+  m_Screen.RunFrames(2);
+
+  group.Place(600, 400, 2000, true, false, 255);
+  m_Screen.RunFrame();
+  EXPECT_EQ(pButton->m_nCentreX, 640);
+  EXPECT_EQ(pButton->m_nCentreY, 410);
+
+  m_Screen.Click(200, 300);
+  m_Screen.RunFrames(2);
+  EXPECT_TRUE(m_Screen.m_Commands.empty());
+  m_Screen.Click(640, 410);
+  m_Screen.RunFrames(2);
+  EXPECT_EQ(m_Screen.m_Commands, (std::vector<std::pair<int32_t, intptr_t>>{{kCommand, 0}}));
+}
+
+}  // namespace
+}  // namespace kivtest
