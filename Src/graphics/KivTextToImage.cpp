@@ -197,12 +197,20 @@ bool Kiv_RenderTextToImage(CKivImageBase* pTarget, const char* pszTextOrKey, CKi
     return false;
   }
   const CComposer composer(o);
+  // In the normal mode a pixel that no mask touches keeps its value, and a line of text covers little of a
+  // large target, so those pixels are passed over rather than composed.
+  const bool bSkipUntouched = o.m_nMode == kKivTextRenderNormal;
+  const uint8_t* pText8 = textMask.GetPixels();
+  const uint8_t* pShadow8 = shadowMask.GetPixels();
+  const uint8_t* pOutline8 = outlineMask.GetPixels();
   for (int32_t y = 0; y < H; ++y) {
     uint32_t* pRow = pPixels + static_cast<intptr_t>(y) * nPitch;
     const int32_t nMaskRow = y * W;
     for (int32_t x = 0; x < W; ++x) {
-      composer.Compose(pRow[x], textMask.GetPixels()[nMaskRow + x], shadowMask.GetPixels()[nMaskRow + x],
-                       outlineMask.GetPixels()[nMaskRow + x]);
+      const int32_t i = nMaskRow + x;
+      if (bSkipUntouched && (pText8[i] | pShadow8[i] | pOutline8[i]) == 0)
+        continue;
+      composer.Compose(pRow[x], pText8[i], pShadow8[i], pOutline8[i]);
     }
   }
   pImage->Unlock();
