@@ -12,7 +12,6 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
@@ -141,8 +140,7 @@ public:
       kivtest::AdvanceWorldClocks(kFrameMs);
       KeepBusy();
       kivtest::UpdateWorld();
-      // The stand-ins keep a line per call; a real level keeps nothing.
-      g_BarCalls.clear();
+      // The sound trace keeps a line per call; a real level keeps nothing.
       g_SoundCueCalls.clear();
     }
     return g_MapMgr.m_nJobSerial - 1;

@@ -17,7 +17,7 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -96,8 +96,7 @@ void CountEventStat(int32_t nWord) {
 void SetEventState(PlotRecord* pPlot, int32_t nState) {
   pPlot->nState = nState;
   pPlot->nTimeInState = 0;
-  MarkBarWorldChanged();
-  MarkBarRefresh();
+  RequestBarReopen();
 }
 
 // The damage try's last steps: a damage category, the Damaged state and the count.

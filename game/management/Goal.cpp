@@ -4,7 +4,7 @@
 #include "Src/core/KivFileBytes.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalKinds.h"
-#include "game/standins/GoalStandins.h"
+#include "game/interface/Bar.h"
 
 namespace {
 

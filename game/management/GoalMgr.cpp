@@ -13,10 +13,11 @@
 #include "game/management/GoalMiniDisplay.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
+#include "game/interface/TopBar.h"
 #include "game/world/SoundCues.h"
 
 CGoalMgr g_GoalMgr;
@@ -91,7 +92,7 @@ int32_t CGoalMgr::Update() {
   if (nChanged > 0) {
     RebuildMiniDisplay();
     if (GetCurrentBarMenuType() == kBarMenuMoney)
-      MarkBarRedraw();
+      MarkBarTabsDirty();
   }
   for (int32_t i = 0; i < m_nCount; ++i) {
     CGoalBase* pGoal = m_apGoals[i];
@@ -108,7 +109,8 @@ int32_t CGoalMgr::Update() {
       continue;
     char szTopic[32];
     std::snprintf(szTopic, sizeof(szTopic), "NewGoal%i", i + 1);
-    if (!g_Person.ShowTalk(szTopic, kRevealTalkDelayMs, false))
+    const char* pszItem = GetNextTalkItem(FindTalkTopic(szTopic));
+    if (pszItem == nullptr || !g_Person.ShowTalkText(pszItem, kRevealTalkDelayMs, false))
       continue;
     pGoal->m_bConcealed = false;
     PlayGoalRevealedSound();

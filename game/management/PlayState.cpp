@@ -15,6 +15,10 @@ bool CPlayState::Update() {
   ++m_nUpdateCalls;
   g_nPlaySubState = m_nSubState;
   m_bLeftDownThisFrame = false;
+  m_bMapLeftClick = false;
+  m_bRightClick = false;
+  m_bKeyPress = false;
+  m_bGuiClick = false;
   g_bPlayClicked = false;
   return true;
 }
@@ -24,6 +28,10 @@ uint8_t* CPlayState::SaveGameData(uint8_t* pBlock, size_t /*nSize*/) {
   return pBlock;
 }
 
-int32_t GetPlaySubState() { return g_pPlayState != nullptr ? g_nPlaySubState : 0; }
+int32_t GetPlaySubState() {
+  return g_pPlayState != nullptr ? g_nPlaySubState : 0;
+}
 
-bool IsPlayLeftDownThisFrame() { return g_pPlayState != nullptr && g_pPlayState->m_bLeftDownThisFrame; }
+bool IsPlayLeftDownThisFrame() {
+  return g_pPlayState != nullptr && g_pPlayState->m_bLeftDownThisFrame;
+}

@@ -24,6 +24,14 @@ public:
   bool m_bLeftDownThisFrame = false;
   // The developer key's switch that slides the bar out of view.
   bool m_bBarOff = false;
+  // This frame: a left click on the map, a right click anywhere, a key press, a click on a control and
+  // where it landed (the hints close on these).
+  bool m_bMapLeftClick = false;
+  bool m_bRightClick = false;
+  bool m_bKeyPress = false;
+  bool m_bGuiClick = false;
+  int32_t m_nGuiClickX = 0;
+  int32_t m_nGuiClickY = 0;
 
   // For tests.
   int32_t m_nSaveCalls = 0;

@@ -1,11 +1,21 @@
-// Stand-ins for what the goals use before it arrives: the goal sounds. Calls are recorded, nothing is played.
+// Stand-ins for what the goals use before it arrives: the talk topics. Nothing is shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-void PlayBarGoalCheckSound();
-void PlayBarGoalUncheckSound();
+// A talk topic: its items are shown one after another.
+struct CTalkTopic {
+  std::string sName;
+  std::vector<std::string> Items;
+  size_t nNext = 0;
+};
+// The topic of that name, or null.
+CTalkTopic* FindTalkTopic(const char* pszName);
+// The topic's next item, or null when it has none.
+const char* GetNextTalkItem(CTalkTopic* pTopic);
 
-// For tests: one line per call, such as "PlayBarGoalCheckSound".
+// For tests: the known topics and one line per call.
+extern std::vector<CTalkTopic> g_TalkTopics;
 extern std::vector<std::string> g_GoalStandinCalls;

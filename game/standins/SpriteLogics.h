@@ -13,10 +13,8 @@ class CDynamic;
   X(LogoStarLogic)                    \
   X(LogoUrlLogic)                     \
   /* the bottom bar and its menus */  \
-  X(BarMenuTabFlashLogic)             \
-  X(BarHeaderHiliteLogic)             \
-  X(BarCenterDisplayLogic)            \
-  X(BarSideDisplayLogic)              \
+  /* tutorial tips */                 \
+  X(TipArrowLogic)                    \
   /* persons */                       \
   X(PersonLogic)                      \
   X(PersonBlinkLogic)                 \

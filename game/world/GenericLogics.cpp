@@ -17,8 +17,8 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
+#include "game/management/PlayState.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayInput.h"
 #include "game/standins/PlayState.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
@@ -252,14 +252,21 @@ CKivEase& MiscTestEase() {
 }
 
 bool PlayerDismissed() {
-  return g_bPlayMapLeftClick || g_bPlayRightClick || g_bPlayKeyPress;
+  const CPlayState* pPlay = g_pPlayState;
+  return pPlay != nullptr && (pPlay->m_bMapLeftClick || pPlay->m_bRightClick || pPlay->m_bKeyPress);
+}
+
+bool MapLeftClicked() {
+  return g_pPlayState != nullptr && g_pPlayState->m_bMapLeftClick;
 }
 
 bool ClickOutsideHint() {
   constexpr int32_t kLeft = 15, kTop = 275, kRight = 375, kBottom = 365;
-  if (!g_bPlayGuiClick)
+  const CPlayState* pPlay = g_pPlayState;
+  if (pPlay == nullptr || !pPlay->m_bGuiClick)
     return false;
-  return g_nPlayGuiClickX < kLeft || g_nPlayGuiClickX > kRight || g_nPlayGuiClickY < kTop || g_nPlayGuiClickY > kBottom;
+  return pPlay->m_nGuiClickX < kLeft || pPlay->m_nGuiClickX > kRight || pPlay->m_nGuiClickY < kTop ||
+         pPlay->m_nGuiClickY > kBottom;
 }
 
 bool HintSubState() {
@@ -399,7 +406,7 @@ int32_t PopupPartyHintLogic(CDynamic* pObject) {
       }
       break;
     case kStateWait:
-      if (g_bPlayMapLeftClick || ClickOutsideHint() || !HintSubState() || Reached(w.m_uCloseTime)) {
+      if (MapLeftClicked() || ClickOutsideHint() || !HintSubState() || Reached(w.m_uCloseTime)) {
         SetWindow(w, Now(), kHintFadeMs);
         pLogic->m_nState = kStateFadeUp;
       }

@@ -19,7 +19,7 @@
 #include "game/management/GameSettings.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/PlayRun.h"
-#include "game/standins/Bar.h"
+#include "game/interface/BarMenus.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"

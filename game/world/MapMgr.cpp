@@ -26,8 +26,10 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
+#include "game/standins/Partnerships.h"
 #include "game/standins/PlayState.h"
+#include "game/interface/TopBar.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogicSet.h"
 #include "game/world/RadiusMgr.h"
@@ -422,7 +424,8 @@ constexpr int32_t kMoneyTab = 1;
 void ShowBankInterestIcon() {
   const BarTab* pTab = GetBarTab(kMoneyTab);
   CDynamicMgr* pSprites = SceneSprites();
-  if (pTab == nullptr || pSprites == nullptr)
+  // Before the bar has laid out its tabs there is no money header to rise over.
+  if (pTab == nullptr || pTab->nKind == 0 || pSprites == nullptr)
     return;
   pSprites->CreateSpriteWithLogicName("BankInterestIconLogic", kBankInterestIconKind, pTab->x + kBankIconDx,
                                       IsCurrentBarTab(pTab) ? kBankIconY : kBankIconYAway, kBankIconDepth - pTab->nKind,
@@ -454,7 +457,7 @@ void UpdateMapMgr() {
   if (g_MapMgr.m_bRedrawPending) {
     if (g_MapMgr.m_pDummyMapSet != nullptr && ApplyDummyMapToPlots() && ShowDummyMapBackground()) {
       RedrawBarTabs();
-      MarkBarRefresh();
+      RequestBarReopen();
     }
     g_MapMgr.m_bRedrawPending = false;
   }
@@ -525,7 +528,7 @@ void SelectPlot(PlotRecord* pPlot) {
     pPlot->nState = 0;
     pPlot->nTimeInState = 0;
     pPlot->nIdleTime = 0;
-    MarkBarWorldChanged();
+    RequestBarReopen();
   }
 }
 
@@ -621,7 +624,7 @@ bool RedrawDummyMap() {
   if (!ApplyDummyMapToPlots() || !ShowDummyMapBackground())
     return false;
   RedrawBarTabs();
-  MarkBarRefresh();
+  RequestBarReopen();
   return true;
 }
 

@@ -9,9 +9,9 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
-#include "game/screens/TipMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
+#include "game/standins/TipMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Sales.h"
 #include "platform/window/ActiveWindow.h"
@@ -56,6 +56,9 @@ bool IsResourceMenuOpen(int32_t nSlot) {
   }
 }
 
+// The techs have no tab of their own: their record stays empty and nothing shows over it.
+constexpr int32_t kBarTabTechs = 4;
+
 int32_t SlotTab(int32_t nSlot) {
   switch (nSlot) {
     case kOrderWorkers:
@@ -83,7 +86,7 @@ int32_t AddWorkersCapped(int32_t nCount) {
 }
 
 bool IsTutorialWithTips() {
-  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial;
+  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTipsOn;
 }
 
 bool IsSpaceHeld() {
@@ -109,10 +112,11 @@ void DeliverOrder(int32_t nSlot) {
       break;
   }
   if (!IsResourceMenuOpen(nSlot)) {
-    if (const BarTab* pTab = GetBarTab(SlotTab(nSlot))) {
+    BarTab* pTab = GetBarTab(SlotTab(nSlot));
+    if (pTab != nullptr && pTab->nKind != 0) {
       ShowWhiteBarSplash(pTab->x, pTab->y);
+      FlashBarTab(pTab);
     }
-    FlashBarTab(SlotTab(nSlot));
   }
   PlayBarResGetDoneSound();
   ClearOrder(&order);
@@ -176,7 +180,7 @@ bool GetEffectiveMaterialOrderTerms(int32_t nKind, OrderTerms* pTerms) {
     pTerms->nSeconds = HalfSeconds(pTerms->nSeconds);
   }
   if (CLevelMgr::IsTrackOneTownOne()) {
-    pTerms->nSeconds = g_TipMgr.m_bTutorial ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
+    pTerms->nSeconds = g_TipMgr.m_bTipsOn ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
   }
   return true;
 }
@@ -277,7 +281,7 @@ void CPlayer::Update() {
     }
   }
   if (bFinished) {
-    MarkBarWorldChanged();
+    RequestBarReopen();
   }
 }
 

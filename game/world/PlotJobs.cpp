@@ -11,7 +11,7 @@
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/HardhatDrive.h"
@@ -144,7 +144,7 @@ bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start)
   }
   pPlot->nState = start.nState;
   pPlot->nTimeInState = 0;
-  MarkBarWorldChanged();
+  RequestBarReopen();
   StartHardhatDrive(pPlot);
   return true;
 }
@@ -671,7 +671,7 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
   ChangePlotOwner(1, pPlot);
   pPlot->nState = kPlotStateFlipping;
   pPlot->nTimeInState = 0;
-  MarkBarWorldChanged();
+  RequestBarReopen();
   StartSoldAni(pPlot);
   StartHardhatDrive(pPlot);
   return true;
@@ -859,7 +859,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
   // The background jobs never moved the plot out of its state, so their end leaves it there too.
   if (nType != kJobBankInterest && nType != kJobShopServing)
     ReturnPlotToNormal(pPlot);
-  MarkBarWorldChanged();
+  RequestBarReopen();
 
   if (bRestartBankInterest)
     StartBankInterestJob(pPlot);

@@ -11,7 +11,7 @@
 #include "game/management/GameStats.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -50,7 +50,7 @@ bool IsUnlocked(int32_t nUnlockLevel) {
 void SetState(PlotRecord* pPlot, int32_t nState) {
   pPlot->nState = nState;
   pPlot->nTimeInState = 0;
-  MarkBarWorldChanged();
+  RequestBarReopen();
 }
 
 // State 0 with its time and the idle time cleared: the end of an icon or a breakdown.
@@ -164,10 +164,10 @@ void UpdatePlot(PlotRecord* pPlot) {
     const int32_t nModel = RemapModelID(house.nModel);
     if (nModel == kSpeedingService && house.bLightning200) {
       house.bLightning200 = false;
-      MarkBarWorldChanged();
+      RequestBarReopen();
     } else if (nModel == kPowerService && house.bLightning207) {
       house.bLightning207 = false;
-      MarkBarWorldChanged();
+      RequestBarReopen();
     }
   }
 

@@ -5,8 +5,8 @@
 
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
-#include "game/screens/TipMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
+#include "game/standins/TipMgr.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
@@ -62,7 +62,7 @@ void LeaveMarket(PlotRecord* pPlot) {
   } else {
     ReturnPlotToNormal(pPlot);
   }
-  MarkBarWorldChanged();
+  RequestBarReopen();
 }
 
 // A market plot the player may buy at that price.
@@ -91,7 +91,7 @@ bool Haggle(PlotRecord* pPlot, int32_t nPercent, int32_t nPressureNeeded) {
   }
   // The seller refuses and takes the plot off the market altogether, rundown or not.
   ReturnPlotToNormal(pPlot);
-  MarkBarWorldChanged();
+  RequestBarReopen();
   StartRejectOfferAni(pPlot);
   if (nPercent == kHagglePercentHigh) {
     g_TipMgr.m_bOffer85Refused = true;
@@ -160,7 +160,7 @@ bool PutPlotForSale(PlotRecord* pPlot) {
   }
   pPlot->nState = kPlotStateForSale;
   pPlot->nTimeInState = 0;
-  MarkBarWorldChanged();
+  RequestBarReopen();
   return true;
 }
 
@@ -275,7 +275,7 @@ bool BuyHousePermit(PlotRecord* pPlot) {
   }
   pPlot->House.bPermit = true;
   CountStat(kStatPermitsBought, 1);
-  MarkBarWorldChanged();
+  RequestBarReopen();
   PlayHouseBuyPermitSound();
   return true;
 }

@@ -10,7 +10,7 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/HouseData.h"
@@ -307,7 +307,7 @@ void UpdateCompoundDamage(HouseRecord* pHouse, uint32_t nMsInState) {
   PlayHouseDamageCompoundSound();
   StartCompoundAni(GetPlot(pHouse->nPlot));
   if (IsSelectedPlot(pHouse->nPlot))
-    MarkBarRefresh();
+    RequestBarReopen();
 }
 
 void ClearHouseDamage(HouseRecord* pHouse) {
@@ -338,7 +338,7 @@ void CheckParkDirtyEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsInS
   pPlot->nState = kPlotStateParkDirty;
   pPlot->nTimeInState = 0;
   ++pHouse->nParkDirtyCount;
-  MarkBarRefresh();
+  RequestBarReopen();
 }
 
 void CheckHelpWantedEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsInState) {
@@ -358,7 +358,7 @@ void CheckHelpWantedEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsIn
   pPlot->nState = kPlotStateHelpWanted;
   pPlot->nTimeInState = 0;
   ++pHouse->nHelpWantedCount;
-  MarkBarRefresh();
+  RequestBarReopen();
 }
 
 // --- Saved form ---

@@ -16,6 +16,7 @@
 #include "game/world/MapQueries.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/world/PlayerTestFixture.h"
 #include "tests/support/FakeClock.h"
 
@@ -473,12 +474,12 @@ TEST_F(EventMgrTest, OffersComeToTheLongestListingAfterItsWait) {
   EXPECT_FALSE(g_EventMgr.TryMakeOffer());
   longer.nTimeInState = 5000;
   SelectPlot(&longer);
-  g_BarCalls.clear();
+  kivtest::BarProbe bar;
   EXPECT_TRUE(g_EventMgr.TryMakeOffer());
   EXPECT_EQ(longer.nState, kOffer);
   EXPECT_EQ(longer.House.nOfferOwner, 0);
   EXPECT_EQ(longer.House.nOfferPrice, 90000);  // one other listing of the model
-  EXPECT_EQ(CountCalls(g_BarCalls, "RequestBarMenu 18"), 1);
+  EXPECT_EQ(GetOpenBarMenuType(), 18) << "the selected plot shows its offer";
   EXPECT_EQ(first.nState, kForSale);
   // Forced, the wait does not count.
   EXPECT_TRUE(g_EventMgr.ForceOffer());

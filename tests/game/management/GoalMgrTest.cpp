@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
@@ -14,13 +13,13 @@
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/PlayRun.h"
-#include "game/screens/Talks.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace kivtest {
@@ -61,18 +60,14 @@ protected:
     g_FrameDelta = 1000;
     g_Person = CPersonList{};
     g_PersonCalls.clear();
-    ClearTalks();
-    g_GoalStandinCalls.clear();
+    g_TalkTopics.clear();
     g_SoundCueCalls.clear();
-    g_BarCalls.clear();
-    g_nOpenBarMenuType = 0;
+    ResetBar();
   }
   static CGoalBase* Goal(int32_t i) { return g_GoalMgr.m_apGoals[i]; }
-  static void AddTalk(std::string_view sText) {
-    ASSERT_TRUE(AddTalkGroupFromText("General", sText.data(), sText.size()));
-  }
   static int32_t Calls(const char* pszCall) {
-    return static_cast<int32_t>(std::count(g_GoalStandinCalls.begin(), g_GoalStandinCalls.end(), pszCall));
+    const std::string sLine = std::string("PlayNamedSound ") + pszCall;
+    return static_cast<int32_t>(std::count(g_SoundCueCalls.begin(), g_SoundCueCalls.end(), sLine));
   }
 };
 
@@ -193,30 +188,32 @@ TEST_F(GoalMgrTest, UpdateFollowsTheConditionWithSounds) {
   g_nPlaySubState = 3;
   g_GoalMgr.Update();
   EXPECT_FALSE(Goal(0)->m_bMet);
-  EXPECT_TRUE(g_GoalStandinCalls.empty());
+  EXPECT_EQ(Calls("GAME_BAR_GOALCHECK") + Calls("GAME_BAR_GOALUNCHECK"), 0);
 
   g_nPlaySubState = 2;
-  g_nOpenBarMenuType = 1;
+  kivtest::BarProbe bar;
+  ASSERT_TRUE(RequestBarMenu(1, false));
+  g_Bar.m_bTabsDirty = false;
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(0)->m_bMet);
   EXPECT_TRUE(Goal(1)->m_bMet);
-  EXPECT_EQ(Calls("PlayBarGoalCheckSound"), 1);  // the concealed goal is silent
+  EXPECT_EQ(Calls("GAME_BAR_GOALCHECK"), 1);  // the concealed goal is silent
   EXPECT_EQ(MiniDisplayRebuilds(), 1);
-  EXPECT_EQ(std::count(g_BarCalls.begin(), g_BarCalls.end(), "MarkBarRedraw"), 1);
+  EXPECT_TRUE(g_Bar.m_bTabsDirty) << "the open money menu shows the goals";
 
   // Money spent below the amount: the check goes again.
-  g_GoalStandinCalls.clear();
+  g_SoundCueCalls.clear();
   g_Player.m_nMoney = 499;
   g_GoalMgr.Update();
   EXPECT_FALSE(Goal(0)->m_bMet);
-  EXPECT_EQ(Calls("PlayBarGoalUncheckSound"), 1);
+  EXPECT_EQ(Calls("GAME_BAR_GOALUNCHECK"), 1);
   EXPECT_EQ(MiniDisplayRebuilds(), 2);
   g_GoalMgr.Update();
   EXPECT_EQ(MiniDisplayRebuilds(), 2);  // nothing changed
 }
 
 TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
-  AddTalk("[NewGoal2]\ntext1=A new goal!\n");
+  g_TalkTopics.push_back({"NewGoal2", {"A new goal!"}});
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 1000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 2000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.SetGoalTrigger(1, kConstruct));
@@ -252,7 +249,7 @@ TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
 
   g_GoalMgr.Update();  // no topic
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  AddTalk("[NewGoal2]\ntext1=Next!\n");
+  g_TalkTopics.push_back({"NewGoal2", {"Next!"}});
   g_Person.m_bTalkStarts = false;
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(1)->m_bConcealed);

@@ -15,7 +15,6 @@
 #include "game/management/LevelGoals.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/GoalStandins.h"
 #include "game/world/HouseData.h"
 #include "tests/game/world/MapTestFixture.h"
 
@@ -31,7 +30,6 @@ protected:
     MapTest::SetUp();
     ASSERT_TRUE(g_Log.Open(m_TempDir.Path("goals.log").c_str()));
     g_GoalMgr.Reset();
-    g_GoalStandinCalls.clear();
   }
   void TearDown() override {
     g_GoalMgr.Reset();
@@ -114,7 +112,6 @@ TEST_F(LevelGoalsTest, LevelStartMakesTheLastGoalOptionalOutsideTheTutorial) {
     g_LevelMgr.m_Goals[1] = {kMoney, {-1, 0, 0, 0}};  // refused
     g_LevelMgr.m_Goals[2] = {0, {}};
     g_LevelMgr.m_Goals[3] = {kMoney, {2000, 0, 0, 0}};
-    g_GoalStandinCalls.clear();
     EXPECT_TRUE(StartLevelGoals());
     ASSERT_EQ(g_GoalMgr.m_nCount, 2);
     EXPECT_FALSE(Goal(0)->m_bOptional);

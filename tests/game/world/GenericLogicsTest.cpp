@@ -15,7 +15,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayInput.h"
+#include "game/management/PlayState.h"
 #include "game/standins/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "platform/os/Random.h"
@@ -249,11 +249,18 @@ TEST_F(GenericLogicsTest, BankIconWaitsThenFadesOut) {
 
 class GenericLogicsInputTest : public GenericLogicsTest {
 protected:
+  void SetUp() override {
+    GenericLogicsTest::SetUp();
+    g_pPlayState = &m_Play;
+  }
   void TearDown() override {
-    g_bPlayMapLeftClick = g_bPlayRightClick = g_bPlayKeyPress = g_bPlayGuiClick = false;
+    g_pPlayState = nullptr;
     g_nPlaySubState = 2;
     GenericLogicsTest::TearDown();
   }
+
+  // The play state's input flags of this frame.
+  CPlayState m_Play;
 };
 
 TEST_F(GenericLogicsInputTest, SignFadesInWaitsForThePlayerThenFadesOut) {
@@ -267,7 +274,7 @@ TEST_F(GenericLogicsInputTest, SignFadesInWaitsForThePlayerThenFadesOut) {
   EXPECT_FALSE(Translucent());
   RunAt(&FadeInOutSignLogic, 9000);
   EXPECT_EQ(State(), 15);
-  g_bPlayKeyPress = true;
+  m_Play.m_bKeyPress = true;
   RunAt(&FadeInOutSignLogic, 9020);
   EXPECT_EQ(State(), 20002);
   RunAt(&FadeInOutSignLogic, 9395);
@@ -302,10 +309,10 @@ TEST_F(GenericLogicsInputTest, PartyHintClosesOnItsOwnCues) {
     g_GameTime = 1225;
     PopupPartyHintLogic(&hint);
     ASSERT_EQ(hint.m_pLogic->m_nState, 15) << c.pszWhy;
-    g_bPlayMapLeftClick = c.bMapClick;
-    g_bPlayGuiClick = c.nGuiX != 0;
-    g_nPlayGuiClickX = c.nGuiX;
-    g_nPlayGuiClickY = c.nGuiY;
+    m_Play.m_bMapLeftClick = c.bMapClick;
+    m_Play.m_bGuiClick = c.nGuiX != 0;
+    m_Play.m_nGuiClickX = c.nGuiX;
+    m_Play.m_nGuiClickY = c.nGuiY;
     g_nPlaySubState = c.nSubState;
     g_GameTime = c.uAt;
     PopupPartyHintLogic(&hint);

@@ -14,7 +14,7 @@
 #include "Src/runtime/Logic.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
@@ -75,7 +75,7 @@ protected:
     g_bFastWorkers = false;
     g_GameTime = 0;
     g_FrameDelta = static_cast<int32_t>(kFrameMs);
-    g_BarCalls.clear();
+    ResetBar();
     g_SoundCueCalls.clear();
   }
   // A player's plot at (x, y) with the road (x - 350, y + 60) -> (x, y + 60).

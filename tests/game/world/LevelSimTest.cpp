@@ -19,7 +19,8 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
+#include "game/standins/Partnerships.h"
 #include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HouseData.h"
@@ -88,6 +89,7 @@ protected:
   }
   void TearDown() override {
     ResetWorld();
+    ResetBar();
     g_Wap.Term();
     SceneRecordTest::TearDown();
   }
@@ -101,9 +103,9 @@ protected:
       ClearStats(pStats);
     ResetUserProfile(&g_CurrentUser);
     g_GoalMgr.Reset();
-    g_BarCalls.clear();
+    // The level's bar: its tab records place what rises over the tabs.
+    InitBar(1);
     g_OwnedPartnerships.clear();
-    g_nOpenBarMenuType = 0;
     g_SoundCueCalls.clear();
     g_EventMgr = CEventMgr{};
     g_bCheatMode = false;

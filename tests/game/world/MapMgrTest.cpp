@@ -12,6 +12,7 @@
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUtils.h"
 #include "game/world/StructureRules.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/world/MapTestFixture.h"
 
 namespace {
@@ -22,16 +23,23 @@ bool Contains(const std::vector<std::string>& calls, const std::string& sCall) {
   return std::find(calls.begin(), calls.end(), sCall) != calls.end();
 }
 
-class MapMgrTest : public MapTest {};
+class MapMgrTest : public MapTest {
+protected:
+  // Menus open on the bar at once; deferred requests wait in the window queue.
+  kivtest::BarProbe m_Bar;
+};
+
+constexpr uintptr_t kCmdSwitchBarMenu = 43142;
 
 TEST_F(MapMgrTest, ClicksFromTheBarStripDownAreNotTheMaps) {
   DefineModel(0, kHouseKindLot);
   AddPlot(200, 560);  // default rectangle: 140 high around y 575
   EXPECT_FALSE(OnMapClick(200, 620));
-  EXPECT_TRUE(g_BarCalls.empty());
+  EXPECT_EQ(GetOpenBarMenuType(), 0);
   EXPECT_TRUE(OnMapClick(200, 619));
   EXPECT_EQ(GetSelectedPlot(), &g_Plots[0]);
-  EXPECT_EQ(g_BarCalls, std::vector<std::string>{"RequestBarMenu 9 0"});
+  EXPECT_EQ(GetOpenBarMenuType(), 9);
+  EXPECT_TRUE(m_Bar.TakeCommands().empty());
 }
 
 TEST_F(MapMgrTest, TheNearestAnchorWinsAndTiesGoToTheLowerIndex) {
@@ -90,13 +98,15 @@ TEST_F(MapMgrTest, AClickOpensTheMenuThatFitsThePlot) {
   };
   for (const Case& c : cases) {
     ResetWorld();
+    // A menu already open shows that a type without a menu (29) still closes it.
+    ASSERT_TRUE(RequestBarMenu(1, false));
     DefineModel(60, c.nKind);
     PlotRecord* pPlot = AddPlot(300, 300, 60, 1);
     pPlot->nState = c.nState;
     if (c.nJob != 0)
       pPlot->Job = PlotJob{0, c.nJob};
     EXPECT_TRUE(OnMapClick(300, 300));
-    EXPECT_TRUE(Contains(g_BarCalls, "RequestBarMenu " + std::to_string(c.nMenu) + " 0"))
+    EXPECT_EQ(GetOpenBarMenuType(), c.nMenu == 29 ? 0 : c.nMenu)
         << "kind " << c.nKind << " state " << c.nState << " job " << c.nJob;
   }
   // A model without house data counts as a lot; a kind past 7 has no menu.
@@ -105,12 +115,13 @@ TEST_F(MapMgrTest, AClickOpensTheMenuThatFitsThePlot) {
   PlotRecord* pPlot = AddPlot(300, 300, 0, 0);
   pPlot->House.nModel = 77;
   EXPECT_TRUE(OpenPlotBarMenu(pPlot, true));
-  EXPECT_EQ(g_BarCalls.back(), "RequestBarMenu 9 1");
+  EXPECT_EQ(GetOpenBarMenuType(), 0) << "a deferred request waits for the window queue";
+  EXPECT_EQ(m_Bar.TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kCmdSwitchBarMenu, 9}}));
   DefineModel(77, 8);
-  g_BarCalls.clear();
   EXPECT_FALSE(OpenPlotBarMenu(pPlot, false));
   EXPECT_FALSE(OpenPlotBarMenu(nullptr, false));
-  EXPECT_TRUE(g_BarCalls.empty());
+  EXPECT_EQ(GetOpenBarMenuType(), 0);
+  EXPECT_TRUE(m_Bar.TakeCommands().empty());
 }
 
 TEST_F(MapMgrTest, AClickBesideThePlotsDeselectsExceptInTheTutorial) {
@@ -120,11 +131,11 @@ TEST_F(MapMgrTest, AClickBesideThePlotsDeselectsExceptInTheTutorial) {
   g_nCurrentTown = 1;  // track 1 of town 1
   EXPECT_FALSE(OnMapClick(700, 100));
   EXPECT_EQ(GetSelectedPlot(), &g_Plots[0]);
-  EXPECT_TRUE(g_BarCalls.empty());
+  EXPECT_EQ(GetOpenBarMenuType(), 0);
   g_nCurrentTown = 2;
   EXPECT_FALSE(OnMapClick(700, 100));
   EXPECT_EQ(GetSelectedPlot(), nullptr);
-  EXPECT_EQ(g_BarCalls, std::vector<std::string>{"RequestBarMenu 1 0"});
+  EXPECT_EQ(GetOpenBarMenuType(), 1);
 }
 
 TEST_F(MapMgrTest, ALockedPlotTakesTheClickAndNothingHappens) {
@@ -134,7 +145,7 @@ TEST_F(MapMgrTest, ALockedPlotTakesTheClickAndNothingHappens) {
   g_SoundCueCalls.clear();
   EXPECT_TRUE(OnMapClick(300, 300));
   EXPECT_EQ(GetSelectedPlot(), nullptr);
-  EXPECT_TRUE(g_BarCalls.empty());
+  EXPECT_EQ(GetOpenBarMenuType(), 0);
   EXPECT_TRUE(g_SoundCueCalls.empty());
 }
 
@@ -148,13 +159,13 @@ TEST_F(MapMgrTest, SelectingTurnsMailAndRoyaltyBackToNormalAndMovesTheJobSound) 
     pSecond->nState = nState;
     pSecond->nTimeInState = 5000;
     pSecond->nIdleTime = 7000;
-    g_BarCalls.clear();
+    g_Bar.m_Holder.bReopenRequested = false;
     g_SoundCueCalls.clear();
     SelectPlot(pSecond);
     EXPECT_EQ(pSecond->nState, 0);
     EXPECT_EQ(pSecond->nTimeInState, 0u);
     EXPECT_EQ(pSecond->nIdleTime, 0u);
-    EXPECT_EQ(g_BarCalls, std::vector<std::string>{"MarkBarWorldChanged"});
+    EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested) << "the open menu is rebuilt with the plot's new state";
     EXPECT_TRUE(Contains(g_SoundCueCalls, "PlayHousePlotSelectedSound"));
     SelectPlot(pFirst);
   }

@@ -20,7 +20,7 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -168,17 +168,16 @@ TEST_F(MapSceneTest, AnUpdateRedrawsTheMapWhenAsked) {
   g_Track = 2;
   g_nCurrentTown = 2;
   ASSERT_TRUE(SetupMapForLevel(0, 1));
-  g_BarCalls.clear();
+  g_Bar.m_Holder.bReopenRequested = false;
   const int32_t nTiles = g_Wap.m_pFixedMgr->GetCount();
   UpdateMapMgr();
   EXPECT_EQ(g_Wap.m_pFixedMgr->GetCount(), nTiles);
+  EXPECT_FALSE(g_Bar.m_Holder.bReopenRequested);
   g_MapMgr.m_bRedrawPending = true;
   UpdateMapMgr();
   EXPECT_FALSE(g_MapMgr.m_bRedrawPending);
   EXPECT_EQ(g_Wap.m_pFixedMgr->GetCount(), nTiles + 1);
-  // The plots' own update asks the store about services; only the redraw's calls matter here.
-  std::erase_if(g_BarCalls, [](const std::string& s) { return s.rfind("IsPartnershipOwned", 0) == 0; });
-  EXPECT_EQ(g_BarCalls, (std::vector<std::string>{"RedrawTopBar", "RedrawBarTabs", "MarkBarRefresh"}));
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested) << "the open menu is rebuilt over the redrawn map";
 }
 
 TEST_F(MapSceneTest, TheBankTimerStartsAtTheInterestPeriodHoweverLong) {

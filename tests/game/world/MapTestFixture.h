@@ -1,4 +1,4 @@
-// A fixture for the town map: an empty map manager and house table, the recorded stand-in calls cleared, a
+// A fixture for the town map: an empty map manager and house table, the bar reset and the recorded calls cleared, a
 // town outside the tutorial, and an archive made in the test.
 #pragma once
 
@@ -11,7 +11,8 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/Bar.h"
+#include "game/interface/Bar.h"
+#include "game/standins/Partnerships.h"
 #include "game/standins/PlayState.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/RadiusMgr.h"
@@ -72,7 +73,7 @@ protected:
     g_nCurrentTown = 2;
     g_bCheatMode = false;
     g_bDevReloadLayout = false;
-    g_BarCalls.clear();
+    ResetBar();
     g_OwnedPartnerships.clear();
     g_SoundCueCalls.clear();
   }

@@ -8,6 +8,7 @@
 #include "Src/core/KivFileBytes.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/world/PlayerTestFixture.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(PlayerOrders, TutorialMaterialOrdersTakeFixedTimes) {
     for (const int32_t nKind : {0, 5}) {
       SCOPED_TRACE(std::string(bTips ? "tips on, kind " : "tips off, kind ") + std::to_string(nKind));
       ResetPlayerWorld();
-      g_TipMgr.m_bTutorial = bTips;
+      g_TipMgr.m_bTipsOn = bTips;
       g_Player.m_nMoney = 1000000;
       ASSERT_TRUE(g_Player.OrderMaterials(nKind));
       EXPECT_EQ(g_Player.m_Orders[kOrderMaterials].nDuration, bTips ? 7000u : 4000u);
@@ -150,27 +151,24 @@ TEST_F(PlayerUpdate, DeliversOnTheFrameTheTimeRunsOut) {
   EXPECT_EQ(g_Player.m_nWorkers, 4);
   EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nElapsed, 4950u);
   EXPECT_FLOAT_EQ(ComputePercent(&g_Player.m_Orders[kOrderWorkers]), 99.0f);
-  g_BarCalls.clear();
+  g_Bar.m_Holder.bReopenRequested = false;
+  g_SoundCueCalls.clear();
   RunFrames(1);
   EXPECT_EQ(g_Player.m_nWorkers, 5);
   EXPECT_EQ(Stat(kStatWorkersEarned), 1);
   EXPECT_FALSE(g_Player.m_Orders[kOrderWorkers].bActive);
   EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nAmount, 0);
   EXPECT_EQ(g_Player.m_Orders[kOrderWorkers].nDuration, 0u);
-  // The splash stands over the workers' tab.
-  const BarTab* pTab = GetBarTab(kBarTabWorkers);
-  ASSERT_NE(pTab, nullptr);
-  EXPECT_EQ(CountCalls(g_BarCalls, "ShowWhiteBarSplash " + std::to_string(pTab->x) + " " + std::to_string(pTab->y)), 1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "FlashBarTab " + std::to_string(kBarTabWorkers)), 1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "PlayBarResGetDoneSound"), 1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 1);
-  // A frame without a finished order marks nothing.
-  g_BarCalls.clear();
+  EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayNamedSound GAME_BAR_RESGETDONE"), 1);
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
+  // A frame without a finished order asks for nothing.
+  g_Bar.m_Holder.bReopenRequested = false;
   RunFrames(1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 0);
+  EXPECT_FALSE(g_Bar.m_Holder.bReopenRequested);
 }
 
-TEST_F(PlayerUpdate, NoSplashWhileTheResourcesMenuIsOpen) {
+// Whether the tab splashes is the bar's to show (the bar's tests); here every delivery sounds.
+TEST_F(PlayerUpdate, EveryDeliverySoundsWhicheverMenuIsOpen) {
   struct Case {
     int32_t nSlot, nMenuType;
     bool bSplash;
@@ -183,13 +181,12 @@ TEST_F(PlayerUpdate, NoSplashWhileTheResourcesMenuIsOpen) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("slot " + std::to_string(c.nSlot) + ", menu " + std::to_string(c.nMenuType));
     ResetPlayerWorld();
-    g_nOpenBarMenuType = c.nMenuType;
+    kivtest::BarProbe bar;
+    RequestBarMenu(c.nMenuType, false);
     g_Player.m_Orders[c.nSlot] = TimedOrder{true, 2, 0, 50};
-    g_BarCalls.clear();
+    g_SoundCueCalls.clear();
     RunFrames(1);
-    EXPECT_EQ(CountCalls(g_BarCalls, "ShowWhiteBarSplash"), c.bSplash ? 1 : 0);
-    EXPECT_EQ(CountCalls(g_BarCalls, "FlashBarTab"), c.bSplash ? 1 : 0);
-    EXPECT_EQ(CountCalls(g_BarCalls, "PlayBarResGetDoneSound"), 1);
+    EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayNamedSound GAME_BAR_RESGETDONE"), 1);
   }
   EXPECT_EQ(g_Player.m_nMaterials, 2);
 }
@@ -267,7 +264,7 @@ TEST_F(PlayerUpdate, TutorialRentCycle) {
   EXPECT_EQ(g_Player.m_Orders[kOrderRent].nDuration, kRentCycleMs);
   // With tips the tips arm it: the update leaves it alone, and it is 5 s, once.
   ResetPlayerWorld();
-  g_TipMgr.m_bTutorial = true;
+  g_TipMgr.m_bTipsOn = true;
   RunFrames(5);
   EXPECT_FALSE(g_Player.m_Orders[kOrderRent].bActive);
   ASSERT_TRUE(g_Player.StartRentTimer());
@@ -311,19 +308,22 @@ TEST_F(PlayerResources, AddingAnswersWhatMovedAndCountsOnlyThat) {
 
 TEST_F(PlayerResources, MoneyIsCappedAndTheWorldEarningsCountOnlyInTrackOne) {
   g_Player.m_nMoney = kMaxMoney - 9;
-  EXPECT_EQ(AddMoney(100, true), 9);
+  AddMoney(100, true);
   EXPECT_EQ(g_Player.m_nMoney, kMaxMoney);
   EXPECT_EQ(Stat(kStatMoneyEarned), 9);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 9);
-  EXPECT_EQ(AddMoney(100, true), 0);
+  AddMoney(100, true);
+  EXPECT_EQ(g_Player.m_nMoney, kMaxMoney);
   EXPECT_EQ(Stat(kStatMoneyEarned), 9);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 9);
 
   g_Player.m_nMoney = 0;
-  EXPECT_EQ(AddMoney(500, false), 500);
+  AddMoney(500, false);
+  EXPECT_EQ(g_Player.m_nMoney, 500);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 9);
   g_Track = 2;
-  EXPECT_EQ(AddMoney(500, true), 500);
+  AddMoney(500, true);
+  EXPECT_EQ(g_Player.m_nMoney, 1000);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 9);
   g_Track = 1;
   g_CurrentUser.WorldEarnings = kMaxWorldEarnings - 3;
@@ -399,7 +399,17 @@ TEST_F(PlayerBlock, RoundTripWithDurationBeforeElapsed) {
   const CPlayer saved = g_Player;
   g_Player.Reset();
   ASSERT_EQ(g_Player.Load(block, block + kPlayerBlockSize), block + kPlayerBlockSize);
-  EXPECT_EQ(std::memcmp(&g_Player, &saved, sizeof(CPlayer)), 0);
+  // Field by field: a copy's padding bytes are not the original's.
+  EXPECT_EQ(g_Player.m_nMoney, saved.m_nMoney);
+  EXPECT_EQ(g_Player.m_nWorkers, saved.m_nWorkers);
+  EXPECT_EQ(g_Player.m_nMaterials, saved.m_nMaterials);
+  EXPECT_EQ(g_Player.m_nTechs, saved.m_nTechs);
+  for (int32_t i = 0; i < kPlayerOrderSlots; ++i) {
+    EXPECT_EQ(g_Player.m_Orders[i].bActive, saved.m_Orders[i].bActive) << i;
+    EXPECT_EQ(g_Player.m_Orders[i].nAmount, saved.m_Orders[i].nAmount) << i;
+    EXPECT_EQ(g_Player.m_Orders[i].nElapsed, saved.m_Orders[i].nElapsed) << i;
+    EXPECT_EQ(g_Player.m_Orders[i].nDuration, saved.m_Orders[i].nDuration) << i;
+  }
 }
 
 TEST_F(PlayerBlock, ShortBlocksAreRefusedAndValuesHeldToTheirRanges) {

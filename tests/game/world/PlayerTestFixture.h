@@ -11,7 +11,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/GoalMgr.h"
-#include "game/screens/TipMgr.h"
+#include "game/standins/TipMgr.h"
 #include "game/world/Player.h"
 #include "tests/game/world/MapTestFixture.h"
 
@@ -35,7 +35,7 @@ protected:
     g_TipMgr = CTipMgr{};
     g_GoalMgr.Reset();
     g_EventMgr = CEventMgr{};
-    g_nOpenBarMenuType = 0;
+    ResetBar();
     g_nPlaySubState = 2;
     g_FrameDelta = 50;
   }

@@ -16,6 +16,7 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/world/MapTestFixture.h"
 #include "tests/game/world/PlotAniScene.h"
 
@@ -298,7 +299,7 @@ TEST_F(PlotJobsTest, TheCommonStartPaysAndPutsThePlotToWork) {
   EXPECT_EQ(g_Player.m_nMaterials, 800);
   EXPECT_EQ(Stat(kStatMaterialsSpent), 200);
   EXPECT_EQ(g_Player.GetFreeWorkers(), 2);
-  EXPECT_TRUE(Called(g_BarCalls, "MarkBarWorldChanged"));
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
   EXPECT_TRUE(Called(g_SoundCueCalls, "PlayNamedSound GAME_HOUSE_JOBSTART"));
 }
 
@@ -339,14 +340,14 @@ TEST_F(PlotJobsTest, AFailedStartChangesNothing) {
     g_Player.m_nMaterials = row.nMaterials;
     const PlotRecord before = lot;
     const int32_t nSerial = g_MapMgr.m_nJobSerial;
-    g_BarCalls.clear();
+    g_Bar.m_Holder.bReopenRequested = false;
     EXPECT_FALSE(CanStartConstructJob(&lot, row.nModel));
     EXPECT_FALSE(StartConstructJob(&lot, row.nModel));
     EXPECT_EQ(lot.Job.nType, before.Job.nType);
     EXPECT_EQ(lot.nState, before.nState);
     EXPECT_EQ(g_Player.m_nMaterials, row.nMaterials);
     EXPECT_EQ(g_MapMgr.m_nJobSerial, nSerial);
-    EXPECT_FALSE(Called(g_BarCalls, "MarkBarWorldChanged"));
+    EXPECT_FALSE(g_Bar.m_Holder.bReopenRequested);
   }
 }
 
@@ -511,6 +512,7 @@ TEST_F(PlotJobsTest, AHarvestForMoneyAddsAndCountsOnlyWhatFitsUnderTheCap) {
 }
 
 TEST_F(PlotJobsTest, AConstructedShopStartsServingAndEachServingRestarts) {
+  kivtest::BarProbe bar;
   PlotRecord& lot = Place(0, 0);
   g_MapMgr.m_nSelectedPlot = 0;
   ASSERT_TRUE(StartConstructJob(&lot, kShop));
@@ -522,7 +524,9 @@ TEST_F(PlotJobsTest, AConstructedShopStartsServingAndEachServingRestarts) {
   EXPECT_EQ(g_CurrentUser.FirstTimeFlags[kShop], 1);
   EXPECT_EQ(lot.Job.nType, kJobShopServing);
   EXPECT_TRUE(lot.Job.bStarted);
-  EXPECT_TRUE(Called(g_BarCalls, "RequestBarMenu 27 1")) << "the selected plot's menu reopens";
+  const auto commands = bar.TakeCommands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), std::pair<uintptr_t, intptr_t>{43142, 27}), commands.end())
+      << "the selected plot's menu reopens";
 
   const int32_t nMoney = g_Player.m_nMoney;
   Finish(lot);

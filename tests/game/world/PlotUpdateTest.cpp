@@ -17,6 +17,7 @@
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/StructureRules.h"
+#include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/world/MapTestFixture.h"
 
 namespace {
@@ -26,10 +27,6 @@ using kivtest::MapTest;
 constexpr int32_t kHouse = 7;
 constexpr int32_t kPark = 40;
 constexpr int32_t kRoyaltyModel = 21;
-
-int32_t CountOf(const std::vector<std::string>& calls, const std::string& sCall) {
-  return static_cast<int32_t>(std::count(calls.begin(), calls.end(), sCall));
-}
 
 class PlotUpdateTest : public MapTest {
 protected:
@@ -55,7 +52,8 @@ protected:
     g_EventMgr = CEventMgr{};
     MapTest::TearDown();
   }
-  static int32_t WorldChanges() { return CountOf(g_BarCalls, "MarkBarWorldChanged"); }
+  // The open bar menu was asked to rebuild with the world's change.
+  static bool WorldChanged() { return g_Bar.m_Holder.bReopenRequested; }
   // 1 when every event countdown, 0 before, was held for 1 s.
   static int32_t EventHolds() {
     for (const EventTimer& timer : {g_EventMgr.m_Damage, g_EventMgr.m_Sale, g_EventMgr.m_Offer, g_EventMgr.m_Power})
@@ -111,7 +109,7 @@ TEST_F(PlotUpdateTest, StateTransitions) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pszName);
     ResetMapMgr();
-    g_BarCalls.clear();
+    g_Bar.m_Holder.bReopenRequested = false;
     g_EventMgr = CEventMgr{};
     g_nCurrentTown = row.bTutorial ? 1 : 2;
     PlotRecord* pPlot = AddPlot(100, 100, row.nModel, row.nOwner);
@@ -130,7 +128,7 @@ TEST_F(PlotUpdateTest, StateTransitions) {
     EXPECT_EQ(pPlot->nTimeInState, row.nTimeAfter);
     EXPECT_EQ(pPlot->nIdleTime, row.nIdleAfter);
     EXPECT_EQ(EventHolds(), row.bEventsHeld ? 1 : 0);
-    EXPECT_EQ(WorldChanges() > 0, row.nStateAfter != row.nState);
+    EXPECT_EQ(WorldChanged(), row.nStateAfter != row.nState);
   }
 }
 
@@ -219,14 +217,16 @@ TEST_F(PlotUpdateTest, StartedDemolitionClearsTheServicesLightning) {
     pPlot->Job.nDuration = 60000;
     pPlot->Job.bStarted = pPlot != pWaiting;
   }
-  for (PlotRecord* pPlot : {pSpeed, pPower, pWaiting})
+  for (PlotRecord* pPlot : {pSpeed, pPower, pWaiting}) {
+    g_Bar.m_Holder.bReopenRequested = false;
     UpdatePlot(pPlot);
+    EXPECT_EQ(WorldChanged(), pPlot != pWaiting);
+  }
   EXPECT_FALSE(pSpeed->House.bLightning200);
   EXPECT_TRUE(pSpeed->House.bLightning207);
   EXPECT_TRUE(pPower->House.bLightning200);
   EXPECT_FALSE(pPower->House.bLightning207);
   EXPECT_TRUE(pWaiting->House.bLightning200);  // the truck has not arrived yet
-  EXPECT_EQ(WorldChanges(), 2);
 }
 
 // The neighbours see the park clean again as soon as the service has cleaned it.
@@ -260,6 +260,7 @@ TEST_F(PlotUpdateTest, ServiceUnderConstructionOrDemolitionCleansNothing) {
 }
 
 TEST_F(PlotUpdateTest, MendedBreakdownOnTheSelectedPlotReopensItsMenu) {
+  kivtest::BarProbe bar;
   DefineModel(60, kHouseKindPower);
   PlotRecord* pPlant = AddPlot(100, 100, 60, 1);
   pPlant->nState = 27;
@@ -267,10 +268,11 @@ TEST_F(PlotUpdateTest, MendedBreakdownOnTheSelectedPlotReopensItsMenu) {
   g_OwnedPartnerships = {207};
   UpdatePlot(pPlant);
   EXPECT_EQ(pPlant->nState, 0);
-  EXPECT_EQ(CountOf(g_BarCalls, "RequestBarMenu 35 1"), 1);
+  EXPECT_EQ(bar.TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{43142, 35}}));
 }
 
 TEST_F(PlotUpdateTest, StaffedShopServesAgainFromItsSavedTime) {
+  kivtest::BarProbe bar;
   DefineModel(30, kHouseKindShop);
   PlotRecord* pShop = AddPlot(100, 100, 30, 1);
   pShop->nState = 13;
@@ -287,7 +289,7 @@ TEST_F(PlotUpdateTest, StaffedShopServesAgainFromItsSavedTime) {
   EXPECT_TRUE(pShop->Job.bStarted);
   EXPECT_EQ(pShop->Job.nElapsed, 12000u + 50u);  // and the same frame's step
   EXPECT_EQ(pShop->House.nSavedJobTime, 0u);
-  EXPECT_EQ(CountOf(g_BarCalls, "RequestBarMenu 27 1"), 1);
+  EXPECT_EQ(bar.TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{43142, 27}}));
 }
 
 TEST_F(PlotUpdateTest, BoughtBankPaysAtTheAdvisorRateEachPeriod) {

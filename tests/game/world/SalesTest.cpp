@@ -89,7 +89,7 @@ TEST_F(SalesTest, BuyingAtFullPrice) {
   EXPECT_EQ(Stat(kStatPlotsBought), 1);
   EXPECT_EQ(Stat(kStatMoneySpent), 100000);
   EXPECT_EQ(m_Scene.Count(&PlotSoldAniLogic), 1);
-  EXPECT_GE(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 1);
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
   // Now the player's: neither for sale to the player nor buyable twice.
   g_Player.m_nMoney = 1000000;
   plot.nState = kForSale;
@@ -180,7 +180,7 @@ TEST_F(SalesTest, ARefusedHaggleTakesEvenARundownPlotOffTheMarket) {
   EXPECT_EQ(plot.nState, 0);
   EXPECT_EQ(plot.nTimeInState, 0u);
   EXPECT_EQ(plot.nIdleTime, 15000u);
-  EXPECT_GE(CountCalls(g_BarCalls, "MarkBarWorldChanged"), 1);
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
 }
 
 TEST_F(SalesTest, AHaggleThePlayerCannotPayMovesNothing) {

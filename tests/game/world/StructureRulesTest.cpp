@@ -311,7 +311,7 @@ TEST_F(StructureRulesTest, CompoundDamageStepsOncePerIntervalUpToThree) {
     for (const CSprite* pIcon : icons)
       EXPECT_EQ(GetLogicPlot(pIcon), &g_Plots[1]);
   }
-  EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarRefresh"), 0);  // plot 1 is not selected
+  EXPECT_FALSE(g_Bar.m_Holder.bReopenRequested);  // plot 1 is not selected
 
   // A jump in time (a loaded game) lands on stage 3 with one cue; the selected plot refreshes the bar.
   g_LevelMgr.m_nDamageCompoundIntervalSecs = 0;
@@ -322,7 +322,7 @@ TEST_F(StructureRulesTest, CompoundDamageStepsOncePerIntervalUpToThree) {
   UpdateCompoundDamage(&house, 4000000000u);
   EXPECT_EQ(house.nCompoundStage, 3);
   EXPECT_EQ(CountCalls(g_SoundCueCalls, "PlayHouseDamageCompoundSound"), 1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarRefresh"), 1);
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
 }
 
 TEST_F(StructureRulesTest, ClearingDamageDropsItsTimedCommandsOnly) {
@@ -352,7 +352,7 @@ TEST_F(StructureRulesTest, ParkGetsDirtyAfterItsFirstThenItsIntervalTime) {
   EXPECT_EQ(plot.nState, kPlotStateParkDirty);
   EXPECT_EQ(plot.nTimeInState, 0u);
   EXPECT_EQ(plot.House.nParkDirtyCount, 1);
-  EXPECT_EQ(CountCalls(g_BarCalls, "MarkBarRefresh"), 1);
+  EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
 
   plot.nState = kPlotStateIdle;
   CheckParkDirtyEvent(&plot.House, &plot, nAgain);
