@@ -14,7 +14,6 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/interface/Bar.h"
-#include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/interface/TopBar.h"
@@ -109,8 +108,7 @@ int32_t CGoalMgr::Update() {
       continue;
     char szTopic[32];
     std::snprintf(szTopic, sizeof(szTopic), "NewGoal%i", i + 1);
-    const char* pszItem = GetNextTalkItem(FindTalkTopic(szTopic));
-    if (pszItem == nullptr || !g_Person.ShowTalkText(pszItem, kRevealTalkDelayMs, false))
+    if (!g_Person.ShowTalk(szTopic, kRevealTalkDelayMs, false))
       continue;
     pGoal->m_bConcealed = false;
     PlayGoalRevealedSound();

@@ -8,6 +8,7 @@
 #include "game/interface/BarMeters.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"
+#include "game/screens/TipMgr.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"

@@ -13,8 +13,6 @@ class CDynamic;
   X(LogoStarLogic)                    \
   X(LogoUrlLogic)                     \
   /* the bottom bar and its menus */  \
-  /* tutorial tips */                 \
-  X(TipArrowLogic)                    \
   /* persons */                       \
   X(PersonLogic)                      \
   X(PersonBlinkLogic)                 \

@@ -10,8 +10,8 @@
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
 #include "game/interface/Bar.h"
+#include "game/screens/TipMgr.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/TipMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Sales.h"
 #include "platform/window/ActiveWindow.h"
@@ -86,7 +86,7 @@ int32_t AddWorkersCapped(int32_t nCount) {
 }
 
 bool IsTutorialWithTips() {
-  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTipsOn;
+  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial;
 }
 
 bool IsSpaceHeld() {
@@ -180,7 +180,7 @@ bool GetEffectiveMaterialOrderTerms(int32_t nKind, OrderTerms* pTerms) {
     pTerms->nSeconds = HalfSeconds(pTerms->nSeconds);
   }
   if (CLevelMgr::IsTrackOneTownOne()) {
-    pTerms->nSeconds = g_TipMgr.m_bTipsOn ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
+    pTerms->nSeconds = g_TipMgr.m_bTutorial ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
   }
   return true;
 }

@@ -18,7 +18,6 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HardhatDrive.h"

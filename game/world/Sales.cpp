@@ -6,7 +6,7 @@
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/interface/Bar.h"
-#include "game/standins/TipMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"

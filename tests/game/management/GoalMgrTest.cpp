@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
@@ -14,7 +15,7 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/interface/Bar.h"
-#include "game/standins/GoalStandins.h"
+#include "game/screens/Talks.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/Player.h"
@@ -60,11 +61,14 @@ protected:
     g_FrameDelta = 1000;
     g_Person = CPersonList{};
     g_PersonCalls.clear();
-    g_TalkTopics.clear();
+    ClearTalks();
     g_SoundCueCalls.clear();
     ResetBar();
   }
   static CGoalBase* Goal(int32_t i) { return g_GoalMgr.m_apGoals[i]; }
+  static void AddTalk(std::string_view sText) {
+    ASSERT_TRUE(AddTalkGroupFromText("General", sText.data(), sText.size()));
+  }
   static int32_t Calls(const char* pszCall) {
     const std::string sLine = std::string("PlayNamedSound ") + pszCall;
     return static_cast<int32_t>(std::count(g_SoundCueCalls.begin(), g_SoundCueCalls.end(), sLine));
@@ -213,7 +217,7 @@ TEST_F(GoalMgrTest, UpdateFollowsTheConditionWithSounds) {
 }
 
 TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
-  g_TalkTopics.push_back({"NewGoal2", {"A new goal!"}});
+  AddTalk("[NewGoal2]\ntext1=A new goal!\n");
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 1000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 2000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.SetGoalTrigger(1, kConstruct));
@@ -249,7 +253,7 @@ TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
 
   g_GoalMgr.Update();  // no topic
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  g_TalkTopics.push_back({"NewGoal2", {"Next!"}});
+  AddTalk("[NewGoal2]\ntext1=Next!\n");
   g_Person.m_bTalkStarts = false;
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(1)->m_bConcealed);

@@ -130,7 +130,7 @@ TEST_F(PlayerOrders, TutorialMaterialOrdersTakeFixedTimes) {
     for (const int32_t nKind : {0, 5}) {
       SCOPED_TRACE(std::string(bTips ? "tips on, kind " : "tips off, kind ") + std::to_string(nKind));
       ResetPlayerWorld();
-      g_TipMgr.m_bTipsOn = bTips;
+      g_TipMgr.m_bTutorial = bTips;
       g_Player.m_nMoney = 1000000;
       ASSERT_TRUE(g_Player.OrderMaterials(nKind));
       EXPECT_EQ(g_Player.m_Orders[kOrderMaterials].nDuration, bTips ? 7000u : 4000u);
@@ -264,7 +264,7 @@ TEST_F(PlayerUpdate, TutorialRentCycle) {
   EXPECT_EQ(g_Player.m_Orders[kOrderRent].nDuration, kRentCycleMs);
   // With tips the tips arm it: the update leaves it alone, and it is 5 s, once.
   ResetPlayerWorld();
-  g_TipMgr.m_bTipsOn = true;
+  g_TipMgr.m_bTutorial = true;
   RunFrames(5);
   EXPECT_FALSE(g_Player.m_Orders[kOrderRent].bActive);
   ASSERT_TRUE(g_Player.StartRentTimer());

@@ -11,7 +11,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/GoalMgr.h"
-#include "game/standins/TipMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/world/Player.h"
 #include "tests/game/world/MapTestFixture.h"
 

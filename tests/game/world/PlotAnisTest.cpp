@@ -23,7 +23,6 @@
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/FriendMgr.h"
-#include "game/standins/GoalStandins.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
