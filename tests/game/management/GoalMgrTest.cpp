@@ -253,7 +253,8 @@ TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
 
   g_GoalMgr.Update();  // no topic
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  AddTalk("[NewGoal2]\ntext1=Next!\n");
+  // A refused talk still takes its item, so the one-item topic loops as the shipped goal talks do.
+  AddTalk("[NewGoal2]\ntext1=Next!\nLoop=true\n");
   g_Person.m_bTalkStarts = false;
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(1)->m_bConcealed);
