@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "Src/graphics/KivFontCustomCharHandler.h"
+#include "Src/runtime/Logic.h"
+#include "game/world/LogicTween.h"
 
 class CDynamic;
 class CSpriteNum;
 
 // The sprite kinds of the top bar's pieces.
-inline constexpr int32_t kTopBarFirstMeterKind = 29501;  // 29501-29504: the two deadline meters' pieces
 inline constexpr int32_t kTopBarNewDeadlineKind = 29501;
 inline constexpr int32_t kTopBarDeadlineBarKind = 29502;
 inline constexpr int32_t kTopBarDeadlineNotchKind = 29503;
@@ -128,11 +129,14 @@ int32_t TopBar_LevelTimer_SpinStar(CDynamic* pObject);
 // Moves the numbers and the play screen's buttons 40017 and 40032 with the centre plate.
 void FollowTopBarCentre(CDynamic* pCentre);
 
-// The logics' own work-area words, after the tween's (saved with the logic record).
+// The logics' own work-area words, after the tween's (saved with the logic record). The numbers' parent logics
+// and the play screen's buttons 40017 and 40032 keep their follow offset in the same word.
 enum : int {
-  kWordTopBarOffset = 15,  // the follow offset from the centre plate's y
-  kWordTopBarSlot,         // goal slot or star index
-  kWordTopBarLink,         // a linked piece's serial
-  kWordTopBarX0,           // the deadline bar's resting x
-  kWordTopBarShown,        // a goal check's offset is set
+  kWordTopBarOffset = kWordTweenCount,  // the follow offset from the centre plate's y
+  kWordTopBarSlot,                      // goal slot or star index
+  kWordTopBarLink,                      // a linked piece's serial
+  kWordTopBarX0,                        // the deadline bar's resting x
+  kWordTopBarShown,                     // a goal check's offset is set
+  kWordTopBarCount
 };
+static_assert(kWordTopBarCount <= kLogicWorkValuesA);
