@@ -4,8 +4,10 @@
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/TownMgr.h"
+#include "game/standins/PlayGuiList.h"
 #include "game/world/LogicTween.h"
 #include "tests/game/interface/support/TopBarScene.h"
 
@@ -59,6 +61,28 @@ TEST_F(TopBarLogicsTest, NumbersAndIconsRideOnTheSlidingPlateInTheSameFrame) {
   EXPECT_TRUE(bMoved);
   EXPECT_EQ(pCentre->m_nY, 26);
   EXPECT_EQ(SpriteOfKind(kTopBarSmileyKind)->m_nY, 15);
+}
+
+TEST_F(TopBarLogicsTest, ThePlayScreensTopButtonsRideWithThePlate) {
+  g_nPlaySubState = 1;
+  ASSERT_TRUE(InitTopBar());
+  auto* pButton = new CKivGuiWapButtonCtrl;
+  ASSERT_TRUE(pButton->CreateWithSetName(40017, 990, 15, 2560, 40017, &g_Wap, "GAME_TOPBAR_BUTTONS_AWARDS", 0));
+  ASSERT_TRUE(g_PlayGuiList.AddCtrl(pButton));
+  CSprite* pSprite = pButton->GetSprite();
+  ASSERT_NE(pSprite, nullptr);
+  pSprite->m_pLogic->m_nWorkA[kWordTopBarOffset] = 15 - 26;
+  const CSprite* pCentre = SpriteOfKind(kTopBarCentreKind);
+  const int32_t nCentreX = pButton->m_nCentreX;
+  Step();
+  g_nPlaySubState = 2;
+  for (int i = 0; i < 24; ++i) {
+    Step();
+    EXPECT_EQ(pButton->m_nCentreY, pCentre->m_nY - 11) << i;
+    EXPECT_EQ(pButton->m_nCentreX, nCentreX);
+  }
+  EXPECT_EQ(pButton->m_nCentreY, 15);
+  g_PlayGuiList.RemoveAll();
 }
 
 TEST_F(TopBarLogicsTest, ThePlateWaitsAboveTheScreenUntilTheLevelPlays) {

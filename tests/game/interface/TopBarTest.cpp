@@ -186,6 +186,8 @@ TEST_F(TopBarTest, EachHashOfTheGoalLineTakesTheCheckOfItsGoal) {
   // The hidden goal comes out: from the next redraw on it has the middle '#', and the third keeps its y.
   const int32_t nThirdY = Check(2)->m_nY;
   g_GoalMgr.m_apGoals[1]->m_bConcealed = false;
+  Step();
+  EXPECT_FALSE(IsShown(Check(1)));  // not before the goal line is drawn again
   MarkTopBarRedraw();
   Step();
   EXPECT_FALSE(g_TopBar.m_bRedrawPending);
