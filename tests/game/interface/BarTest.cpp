@@ -346,14 +346,14 @@ TEST_F(BarTest, TheTutorialFocusTouchesExactlyItsControls) {
       {"FocusMaterialsButton", &TutFocusMaterialsButton, {3010, 3011, 3012, 3013, 3014}, {3009}, {}, {}, false},
       {"UnfocusMaterialsButton", &TutUnfocusMaterialsButton, {3010, 3011, 3012, 3013, 3014}, {}, {3009}, {}, false},
   };
-  std::vector<std::unique_ptr<CKivGuiCtrl>> ctrls;
+  // The list deletes its controls when they are removed.
+  std::vector<CKivGuiCtrl*> ctrls;
   const auto Has = [](const std::vector<int32_t>& ids, int32_t nId) {
     return std::find(ids.begin(), ids.end(), nId) != ids.end();
   };
   for (const Case& c : kCases) {
     for (const bool bPlay : {true, false}) {
       SCOPED_TRACE(std::string(c.pszName) + (bPlay ? "" : " without a play state"));
-      g_PlayGuiList.RemoveAll();
       ctrls.clear();
       // Every bar control the operations name, and one beside them they must not touch.
       for (int32_t nId = 3000; nId <= 3360; ++nId) {
@@ -361,15 +361,17 @@ TEST_F(BarTest, TheTutorialFocusTouchesExactlyItsControls) {
         const bool bInertBefore = Has(c.active, nId);
         if (nId > 3060 && nId != 3352)
           continue;
-        auto pCtrl = std::make_unique<CKivGuiCtrl>();
-        ASSERT_TRUE(pCtrl->Init(nId, 0, 0, 10, 10, 0, (bLitBefore ? kLit : 0) | (bInertBefore ? kKivGuiInert : 0)));
-        ASSERT_TRUE(g_PlayGuiList.AddCtrl(pCtrl.get()));
-        ctrls.push_back(std::move(pCtrl));
+        auto* pCtrl = new CKivGuiCtrl();
+        ASSERT_TRUE(pCtrl->Init(nId, 0, 0, 10, 10, 0, 0));
+        // After Init, which stops any blink and with it the blink phase.
+        pCtrl->AddFlags((bLitBefore ? kLit : 0) | (bInertBefore ? kKivGuiInert : 0));
+        ASSERT_TRUE(g_PlayGuiList.AddCtrl(pCtrl));
+        ctrls.push_back(pCtrl);
       }
       g_pPlayState = bPlay ? &m_Play : nullptr;
       c.pfn();
       const bool bActs = bPlay || !c.bNeedsPlayState;
-      for (const auto& pCtrl : ctrls) {
+      for (const CKivGuiCtrl* pCtrl : ctrls) {
         const int32_t nId = pCtrl->m_nId;
         const bool bInert = bActs ? Has(c.inert, nId) : Has(c.active, nId);
         const bool bLit = bActs ? Has(c.lit, nId) : Has(c.unlit, nId);
