@@ -529,6 +529,24 @@ TEST_F(BarMenuSceneTest, ThePlateCopiesTheTabsMenuAreaAndLandsCentredInItsWorkin
   EXPECT_FALSE(menu.CopyPlateToTab());
 }
 
+TEST_F(BarMenuSceneTest, PriceLabelsSitAboveAndBelowTheirButtonMappedOntoThePlateAtRest) {
+  ASSERT_TRUE(AddBlankImageSet("GAME_BAR_MENUS_PLATES", 1, 1, 1001, 119, 0xFF000000u));
+  auto* pButton = new CKivGuiCtrl;
+  ASSERT_TRUE(pButton->Init(3300, 260, 700, 339, 739, 0, 0));
+  ASSERT_TRUE(g_PlayGuiList.AddCtrl(pButton));
+  CTestBarMenu::Setup().bRecordText = true;
+  CTestBarMenu menu;
+  EXPECT_TRUE(menu.DrawPriceLabels(3300, "$500", "2 days"));
+  EXPECT_TRUE(menu.DrawPriceLabels(3300, nullptr, ""));
+  EXPECT_FALSE(menu.DrawPriceLabels(3301, "$500", "2 days"));
+  g_pPlayState = nullptr;
+  EXPECT_FALSE(menu.DrawPriceLabels(3300, "$500", "2 days"));
+  EXPECT_EQ(CTestBarMenu::TextCalls(), (std::vector<TestBarTextCall>{
+                                           {"$500", {233, 33, 342, 45}, 600, 2066, false},
+                                           {"2 days", {233, 82, 342, 94}, 600, 2065, false},
+                                       }));
+}
+
 TEST_F(BarMenuSceneTest, WithoutThePlateNothingIsDrawn) {
   CTestBarMenu menu;
   EXPECT_EQ(GetBarPlateImage(), nullptr);
