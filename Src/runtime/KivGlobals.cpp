@@ -69,7 +69,7 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {41, "g_Player", KIV_GAME},
     {42, "g_Person", KIV_GAME},
     {43, "g_Worker", KIV_GAME},
-    {44, "g_Bar", KIV_GAME},
+    {44, "g_Bar", KIV_ELSEWHERE},
     {45, "g_EventMgr", KIV_GAME},
     {46, "g_GoalMgr", KIV_GAME},
     {47, "g_TalkMgr", KIV_ELSEWHERE},
@@ -78,8 +78,8 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {50, "g_AmbientMgr", KIV_ELSEWHERE},
     {51, "g_TopBar", KIV_ELSEWHERE},
     {52, "g_RadiusMgr", KIV_GAME},
-    {53, "g_AwardMgr", KIV_GAME},
-    {54, "g_PlayGuiList", KIV_GAME},
+    {53, "g_AwardMgr", KIV_ELSEWHERE},
+    {54, "g_PlayGuiList", KIV_ELSEWHERE},
     {55, "g_ProgressGuiList", KIV_GAME},
     {56, "g_ProMgr", KIV_GAME},
     {57, "g_StoreMgr", KIV_GAME},
@@ -243,6 +243,9 @@ KIV_GLOBALS_MARK(22);
 KIV_GLOBALS_MARK(37);
 KIV_GLOBALS_MARK(38);
 KIV_GLOBALS_MARK(39);
+// 44 g_Bar: constant-initialised (reset: no tabs, no menu, mode 1) in game/interface/Bar.cpp; it has no
+// destructor, its sprites belong to the scene and the play state closes its menu when a level ends.
+KIV_GLOBALS_MARK(44);
 // 47 g_TalkMgr and 48 g_TipMgr: constant-initialised (no talk groups; no tip mode, empty tables) in
 // game/screens/Talks.cpp and game/screens/TipMgr.cpp; neither has a destructor or holds anything.
 KIV_GLOBALS_MARK(47);
@@ -253,6 +256,12 @@ KIV_GLOBALS_MARK(50);
 // 51 g_TopBar: constant-initialised (no sprites, mode 0) in game/interface/TopBar.cpp; it holds no resources of
 // its own, its sprites belong to the scene.
 KIV_GLOBALS_MARK(51);
+// 53 g_AwardMgr (game/interface/BarMeters.cpp): its construction only zeroes the constant-initialised award
+// statistics and its destructor does nothing, so its place in the order does not matter.
+KIV_GLOBALS_MARK(53);
+// 54 g_PlayGuiList (game/standins/PlayGuiList.cpp): constructed empty; its destructor deletes only the controls
+// still listed, and the play screen empties the list before the scene goes.
+KIV_GLOBALS_MARK(54);
 // 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the
 // towns that Term left.
 KIV_GLOBALS_MARK(61);
