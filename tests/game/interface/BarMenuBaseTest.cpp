@@ -447,6 +447,9 @@ TEST_F(BarMenuSceneTest, ButtonsAndMetersFollowTheCurrentTabsDisplayAsTheBarSlid
   OpenMenu(kButtons);
   CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kTestBarMeterId);
   ASSERT_NE(pMeter, nullptr);
+  // Under the plate's default meter rectangle (305, 94)-(945, 110), the plate's corner at (8, 656).
+  EXPECT_EQ(pMeter->m_nX, 8 + 625);
+  EXPECT_EQ(pMeter->m_nY, 656 + 102);
   const int32_t nMeterY = pMeter->m_nY;
   // Without the tab's display nothing moves.
   m_Holder.pMenu->RepositionBarControls();

@@ -122,6 +122,9 @@ bool CTestBarMenu::CreateMeter() {
     return false;
   if (!g_Setup.bMeter || !g_Wap.IsValid() || g_Wap.m_pDynamicMgr == nullptr)
     return true;
+  // Open gives the menu its default meter only after CreateMeter; the meter is placed by that default.
+  if (m_rcMeter.nRight <= m_rcMeter.nLeft)
+    SetMeterRect(625, 640);
   if (g_Wap.m_pLogicMgr != nullptr && FindWapObjByName(kMeterLogicName, g_Wap.m_pLogicMgr) == nullptr)
     g_Wap.m_pLogicMgr->CreateTemplate(&BarMenuResGetMeterLogic, kMeterLogicName, 0);
   const int32_t x = kPlateScreenX + (m_rcMeter.nLeft + m_rcMeter.nRight) / 2;
