@@ -64,6 +64,8 @@ constexpr int32_t kSubStatePlaying = 2;
 constexpr int32_t kTabCommandBase = 2999;
 constexpr int32_t kTabImageCentreX = 512;
 constexpr int32_t kTabImageWidth = 1024;
+// A header's centre lies this far above its display's y, less the record's y.
+constexpr int32_t kHeaderAboveDisplay = 82 + 3;
 constexpr int32_t kTabImageHeight = 168;
 constexpr int32_t kFlashMs = 95;
 constexpr uint32_t kSplashShowMs = 50;
@@ -627,6 +629,15 @@ bool IsCurrentBarTab(const BarTab* pTab) {
   return pTab != nullptr && pTab->nKind != 0 && pTab->nKind == GetCurrentBarTabKind();
 }
 
+bool GetBarTabHeaderPoint(const BarTab* pTab, int32_t* px, int32_t* py) {
+  const CSprite* pDisplay = DisplayOf(pTab);
+  if (pDisplay == nullptr || pTab->x == 0 || pTab->y == 0)
+    return false;
+  *px = pDisplay->m_nX + pTab->x - kTabImageCentreX;
+  *py = pDisplay->m_nY + pTab->y - kHeaderAboveDisplay;
+  return true;
+}
+
 int32_t GetHoveredBarTab() {
   return g_nHoveredTab;
 }
@@ -888,7 +899,7 @@ int32_t BarHeaderHiliteLogic(CDynamic* pObject) {
   }
   pObject->m_uDrawFlags &= ~kVisualDrawHidden;
   pObject->m_nX = pDisplay->m_nX + pTab->x - kTabImageCentreX;
-  pObject->m_nY = pDisplay->m_nY + pTab->y - 82 - 3;
+  pObject->m_nY = pDisplay->m_nY + pTab->y - kHeaderAboveDisplay;
   pSprite->SetFrame(pTab->nKind == kBarTabPartnerships ? 2 : 1);
   return 1;
 }
@@ -908,10 +919,11 @@ int32_t BarMenuTabFlashLogic(CDynamic* pObject) {
                                                         pTab->nKind == kBarTabPartnerships ? 2 : 1);
     pObject->m_uDrawFlags |= kVisualDrawTransparency;
     pObject->m_byTransparency = 128;
-    const CSprite* pDisplay = DisplayOf(pTab);
-    if (pDisplay != nullptr) {
-      pObject->m_nX = pDisplay->m_nX + pTab->x - kTabImageCentreX;
-      pObject->m_nY = pDisplay->m_nY + pTab->y - 82 - 3;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (GetBarTabHeaderPoint(pTab, &x, &y)) {
+      pObject->m_nX = x;
+      pObject->m_nY = y;
     } else {
       pObject->m_nX = pTab->x;
       pObject->m_nY = pTab->y + 4;

@@ -88,6 +88,9 @@ int32_t GetCurrentBarTabKind();
 CImageSet* GetBarTabImageSet(const BarTab* pTab);
 CSprite* GetCurrentTabDisplaySprite();
 bool IsCurrentBarTab(const BarTab* pTab);
+// Where a tab's header stands on the screen now (records hold it in the tab picture's coordinates); false for
+// a tab without a header or display.
+bool GetBarTabHeaderPoint(const BarTab* pTab, int32_t* px, int32_t* py);
 // The tab headers change hover while the cursor is over them; the tab hovered this frame, 0 none.
 int32_t GetHoveredBarTab();
 

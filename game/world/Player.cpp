@@ -6,10 +6,10 @@
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
+#include "game/interface/Bar.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
-#include "game/interface/Bar.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/PlayState.h"
 #include "game/world/MapQueries.h"
@@ -112,9 +112,13 @@ void DeliverOrder(int32_t nSlot) {
       break;
   }
   if (!IsResourceMenuOpen(nSlot)) {
+    // The splash goes where the header stands on the screen; the record holds it in the tab picture.
     BarTab* pTab = GetBarTab(SlotTab(nSlot));
+    int32_t x = 0;
+    int32_t y = 0;
     if (pTab != nullptr && pTab->nKind != 0) {
-      ShowWhiteBarSplash(pTab->x, pTab->y);
+      if (GetBarTabHeaderPoint(pTab, &x, &y))
+        ShowWhiteBarSplash(x, y);
       FlashBarTab(pTab);
     }
   }

@@ -408,6 +408,20 @@ TEST_F(BarTest, ADeliverySplashesAndFlashesItsTabUnlessItsMenuShowsIt) {
     EXPECT_EQ(CountSprites(2101, &AniAlphaForwardCustomLogic), c.bSplash ? 1 : 0);
     EXPECT_EQ(CountSprites(2101, &BarMenuTabFlashLogic), c.bSplash ? 1 : 0);
   }
+  // The splash stands over the header on the screen, wherever the bar is.
+  ASSERT_TRUE(InitBar(1));
+  RunDisplays();
+  RunDisplays();
+  KillSpritesOfKind(2101, true);
+  g_Player.m_Orders[kOrderWorkers] = TimedOrder{true, 2, 0, 50};
+  g_Player.Update();
+  const CDynamic* pSplash = nullptr;
+  for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+    if (p->m_pLogic != nullptr && p->m_pLogic->m_pCallback == &AniAlphaForwardCustomLogic)
+      pSplash = p;
+  ASSERT_NE(pSplash, nullptr);
+  EXPECT_EQ(pSplash->m_nX, 442);
+  EXPECT_EQ(pSplash->m_nY, kBarInY + 4 + 23 - 85);
   // The flash goes after 95 ms.
   CDynamic* pFlash = nullptr;
   ASSERT_TRUE(FlashBarTab(GetBarTab(2)));
