@@ -65,4 +65,8 @@ std::vector<GeneratedFile> MakePreImages();
 // map (common archive).
 std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 
+// The dialogs' pane, standard buttons, darkening layer, message headers and activity sign; the title's
+// more-games bars and buttons; the progress map's picture (common archive).
+std::vector<GeneratedFile> MakeDialogImages();
+
 }  // namespace kivcontent

@@ -14,9 +14,11 @@
 #include "game/management/GameUtils.h"
 #include "game/management/SaveGame.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/LeanplumMgr.h"
-#include "game/standins/StateMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -226,7 +228,7 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kCmdDialogResult:
       switch (nParam) {
         case 40054:
-          if (g_nLastDialogButton == kButtonYes)
+          if (g_LastDialogButton == kButtonYes)
             PostToMain(*this, plat::WM_CLOSE, 0, 0);
           break;
         case 40106:
@@ -260,7 +262,7 @@ bool CGameMgrBase::OnStoreAndSocialCommand(int32_t nId, intptr_t lParam) {
         GetLocalizedText("", szBody, sizeof(szBody), "KIS_BILLING_SINGLE_REFUND");
       else
         FormatLocalizedText(szBody, sizeof(szBody), "KIS_BILLING_MULTI_REFUND", {GameTextArg(nParam)});
-      PushGenericDialog(szHeader, szBody, kCmdDialogResult, kResultNothing, kButtonOk, 0, 1);
+      PushGenericDialog(szHeader, false, nullptr, 0, szBody, kCmdDialogResult, kResultNothing, kButtonOk, 0, true);
       return true;
     }
     case 40062:

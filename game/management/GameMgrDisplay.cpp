@@ -29,9 +29,9 @@
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/BaseState.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/StateMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -80,7 +80,7 @@ bool IsLogoState(const CKivGameState* pState) {
 
 void ResetStateDisplay(CKivGameState* pState) {
   if (auto* pBase = dynamic_cast<CBaseState*>(pState))
-    pBase->OnDisplayReset();
+    pBase->OnDisplayChanged();
 }
 
 // While a mode change or a resize is under way, the display messages it causes itself are not taken for a

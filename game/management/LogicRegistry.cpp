@@ -3,11 +3,12 @@
 
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
-#include "game/interface/TopBar.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMeters.h"
+#include "game/interface/TopBar.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"
+#include "game/screens/DialogBase.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"

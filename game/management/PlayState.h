@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/standins/BaseState.h"
+#include "game/screens/BaseState.h"
 
 class CPlayState : public CBaseState {
 public:

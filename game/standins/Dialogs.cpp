@@ -9,7 +9,6 @@
 #include "platform/window/Window.h"
 
 std::vector<DialogCall> g_DialogCalls;
-int32_t g_nLastDialogButton = 0;
 char g_szDialogText[kDialogTextSize] = {};
 
 namespace {
@@ -41,37 +40,6 @@ void PostLogoMessage(const char* pszBody) {
     pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, 40069, 0);
 }
 
-bool PushDialogOfKind(int32_t nKind, int32_t nFlag, int32_t nParam) {
-  DialogCall& call = Record("PushDialogOfKind");
-  call.nKind = nKind;
-  call.nFlag = nFlag;
-  call.nParam = nParam;
-  return false;
-}
-
-bool ShowMessageDialog(const char* pszTitleKey, const char* pszBodyKey, int32_t nResult, int32_t nButton1,
-                       int32_t nButton2) {
-  DialogCall& call = Record("ShowMessageDialog");
-  call.sTitle = OrEmpty(pszTitleKey);
-  call.sBody = OrEmpty(pszBodyKey);
-  call.nResult = nResult;
-  call.nButton1 = nButton1;
-  call.nButton2 = nButton2;
-  return false;
-}
-
-bool ShowImageHeaderMessageDialog(const char* pszBodyKey, const char* pszHeaderSet, int32_t nResult, int32_t nButton1,
-                                  int32_t nButton2, int32_t nFlag) {
-  DialogCall& call = Record("ShowImageHeaderMessageDialog");
-  call.sTitle = OrEmpty(pszHeaderSet);
-  call.sBody = OrEmpty(pszBodyKey);
-  call.nFlag = nFlag;
-  call.nResult = nResult;
-  call.nButton1 = nButton1;
-  call.nButton2 = nButton2;
-  return false;
-}
-
 bool ShowLogoMessageDialog(const char* pszBody, int32_t nResult) {
   DialogCall& call = Record("ShowLogoMessageDialog");
   call.sBody = OrEmpty(pszBody);
@@ -83,19 +51,6 @@ bool ShowTextMessageDialog(const char* pszBody, const char* pszHeader) {
   DialogCall& call = Record("ShowTextMessageDialog");
   call.sTitle = OrEmpty(pszHeader);
   call.sBody = OrEmpty(pszBody);
-  return false;
-}
-
-bool PushGenericDialog(const char* pszHeader, const char* pszBody, int32_t nResultCommand, int32_t nResultId,
-                       int32_t nButton1, int32_t nButton2, int32_t nFlag) {
-  DialogCall& call = Record("PushGenericDialog");
-  call.sTitle = OrEmpty(pszHeader);
-  call.sBody = OrEmpty(pszBody);
-  call.nFlag = nFlag;
-  call.nParam = nResultCommand;
-  call.nResult = nResultId;
-  call.nButton1 = nButton1;
-  call.nButton2 = nButton2;
   return false;
 }
 

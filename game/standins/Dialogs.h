@@ -1,5 +1,6 @@
-// Stand-ins for the game's dialogs until the screens bring them: each helper records what was asked and
-// opens nothing, except the web link, which really goes to the browser.
+// Stand-ins for the dialogs still to come (the logo and text messages, the awards, payment, restore, daily
+// spin reminder and about dialogs): each helper records what was asked and opens nothing, except the web link,
+// which really goes to the browser. The dialog framework and its pushers are in game/screens.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,6 @@ struct DialogCall {
 // For tests: the dialog requests so far, oldest first.
 extern std::vector<DialogCall> g_DialogCalls;
 
-// The button that closed the most recent dialog (53104 OK, 53105 close, 53106 yes, 53107 no).
-extern int32_t g_nLastDialogButton;
-
 // The text a message command shows: a text key for 40079, the body text for 40069 (copied here before the
 // command is posted, so the command carries no pointer).
 inline constexpr int kDialogTextSize = 1024;
@@ -34,18 +32,8 @@ void SetDialogText(const char* pszText);
 // Copies the body text into the dialog text buffer, then posts command 40069 to the main window.
 void PostLogoMessage(const char* pszBody);
 
-// Pushes a dialog state of that kind; refused while a state is suspended. True when it opened.
-bool PushDialogOfKind(int32_t nKind, int32_t nFlag, int32_t nParam);
-// The generic dialog (kind 55) with title and body looked up by key.
-bool ShowMessageDialog(const char* pszTitleKey, const char* pszBodyKey, int32_t nResult, int32_t nButton1,
-                       int32_t nButton2);
-bool ShowImageHeaderMessageDialog(const char* pszBodyKey, const char* pszHeaderSet, int32_t nResult, int32_t nButton1,
-                                  int32_t nButton2, int32_t nFlag);
 bool ShowLogoMessageDialog(const char* pszBody, int32_t nResult);
 bool ShowTextMessageDialog(const char* pszBody, const char* pszHeader);
-// The generic dialog with ready texts: header, body, the command it posts, its result id, buttons and flag.
-bool PushGenericDialog(const char* pszHeader, const char* pszBody, int32_t nResultCommand, int32_t nResultId,
-                       int32_t nButton1, int32_t nButton2, int32_t nFlag);
 bool PushAwardsDialog();
 bool PushPaymentDialog(int32_t nStoreItem);
 bool PushRestoreDialog();

@@ -37,9 +37,6 @@ class CDynamic;
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \
-  /* dialog frames */                 \
-  X(DialogBaseLogic)                  \
-  X(DialogDarkenLogic)                \
   /* decorative candy effects */      \
   X(CandyLogic)                       \
   X(CandyRenderLogic)                 \

@@ -11,7 +11,7 @@
 
 #include "Src/runtime/KivCheckScreen.h"
 #include "game/GameMain.h"
-#include "game/standins/StateMgr.h"
+#include "game/screens/StateMgr.h"
 #include "tests/support/TempDir.h"
 
 namespace {

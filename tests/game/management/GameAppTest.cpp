@@ -160,7 +160,7 @@ TEST_F(GameAppTest, ActivationAsksForItsCommandAndDeactivationFreesTheCursor) {
   EXPECT_NE(rc, rcClip);
 }
 
-// ---- the stand-in factory's placeholder screens
+// ---- the factory's placeholder screens
 
 TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) {
   g_StateMgr.Term();
@@ -170,7 +170,7 @@ TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) 
     EXPECT_NE(dynamic_cast<CPlaceholderState*>(pState), nullptr) << nType;
     delete pState;
   }
-  for (int32_t nType : {0, 4, 5, 55, 61, 65, 88})
+  for (int32_t nType : {0, 6, 65, 89})
     EXPECT_EQ(g_StateMgr.CreateState(nType), nullptr) << nType;
   // A test's maker comes first.
   g_StateMgr.Init(&CRecordingState::Make);

@@ -8,9 +8,13 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivScrambler.h"
+#include "Src/runtime/ImageMgr.h"
+#include "game/management/BedMgr.h"
 #include "game/management/GameApp.h"
 #include "game/management/SaveGame.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
@@ -38,7 +42,7 @@ protected:
     GameMgrSceneTest::SetUp();
     CTakingState::s_Take.clear();
     CTakingState::s_Offered.clear();
-    g_nLastDialogButton = 0;
+    g_LastDialogButton = 0;
     g_szDialogText[0] = '\0';
     OpenWindow(1024, 768);
     TakeCommands();
@@ -61,6 +65,35 @@ protected:
       if (msg.nMsg == plat::WM_CLOSE || msg.nMsg == plat::WM_COMMAND)
         posted.emplace_back(msg.nMsg, msg.wParam);
     return posted;
+  }
+
+  // The scene, with the generic dialog's pane as blank frames so that the message pushers can lay their
+  // buttons out; the taking maker then receives the dialog's push.
+  void StartSceneWithPane() {
+    ASSERT_TRUE(m_Mgr.InitWap());
+    ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 0, true), nullptr);
+    ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 1, true), nullptr);
+  }
+
+  // A generic dialog lies over the screen, asked for with these texts (the header's text, or its picture),
+  // result, buttons and darkening.
+  static void ExpectGenericDialog(const std::string& sHeader, const std::string& sBody, int32_t nResultCommand,
+                                  int32_t nResultParam, int32_t nButton1, int32_t nButton2, bool bDarken) {
+    ASSERT_NE(g_StateMgr.GetSuspendedState(), nullptr);
+    EXPECT_EQ(g_StateMgr.GetCurStateKind(), 55);
+    const DialogParams& p = g_DialogParams;
+    EXPECT_STREQ(p.szPaneSet, "GAME_DIALOGS_PANES_GENERIC");
+    ASSERT_EQ(p.nTextCount, p.nImageCount == 1 ? 1 : 2);
+    EXPECT_EQ(p.nImageCount == 1 ? std::string(p.images[0].szImageSet) : std::string(p.texts[0].szText), sHeader);
+    EXPECT_EQ(p.texts[p.nTextCount - 1].szText, sBody);
+    EXPECT_EQ(p.nResultCommand, nResultCommand);
+    EXPECT_EQ(p.nResultParam, nResultParam);
+    ASSERT_EQ(p.nButtonCount, nButton2 != 0 ? 2 : 1);
+    EXPECT_EQ(p.buttons[0].nCommand, nButton1);
+    if (nButton2 != 0) {
+      EXPECT_EQ(p.buttons[1].nCommand, nButton2);
+    }
+    EXPECT_EQ(p.bDarken != 0, bDarken);
   }
 
   static std::vector<std::string> Helpers() {
@@ -98,23 +131,17 @@ TEST_F(GameMgrCommandsTest, QuitClosesAtOnceOutsideThePlayStateAndAsksInIt) {
   EXPECT_EQ(TakePosted(), Posted{kClose});
   EXPECT_TRUE(g_DialogCalls.empty());
 
+  AddStrings("[string]\nID=MSG_QUITCONFIRMATION_PLAY\nval=Leave the town?\n");
+  StartSceneWithPane();
   EnterTakingState(4);
   EXPECT_TRUE(Command(40003));
   EXPECT_TRUE(TakePosted().empty());
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  const DialogCall& ask = g_DialogCalls[0];
-  EXPECT_EQ(ask.sHelper, "ShowImageHeaderMessageDialog");
-  EXPECT_EQ(ask.sBody, "MSG_QUITCONFIRMATION_PLAY");
-  EXPECT_EQ(ask.sTitle, "GAME_DIALOGS_HEADERS_QUITCONFIRMATION");
-  EXPECT_EQ(ask.nResult, 40054);
-  EXPECT_EQ(ask.nButton1, 53106);
-  EXPECT_EQ(ask.nButton2, 53107);
-  EXPECT_EQ(ask.nFlag, 1);
+  ExpectGenericDialog("GAME_DIALOGS_HEADERS_QUITCONFIRMATION", "Leave the town?", 53000, 40054, 53106, 53107, true);
   // The answer comes back as the dialog result: No keeps the game running, Yes closes.
-  g_nLastDialogButton = 53107;
+  g_LastDialogButton = 53107;
   EXPECT_TRUE(Command(53000, 40054));
   EXPECT_TRUE(TakePosted().empty());
-  g_nLastDialogButton = 53106;
+  g_LastDialogButton = 53106;
   EXPECT_TRUE(Command(53000, 40054));
   EXPECT_EQ(TakePosted(), Posted{kClose});
 }
@@ -158,20 +185,17 @@ TEST_F(GameMgrCommandsTest, SomeCommandsStepAFrameFirst) {
 }
 
 TEST_F(GameMgrCommandsTest, ClearScoresIsAskedOnlyForItsParameter) {
+  AddStrings(
+      "[string]\nID=KIS_CLEAR_SCORES_TITLE\nval=Clear times\n\n"
+      "[string]\nID=KIS_CLEAR_SCORES_BODY\nval=Forget every best time?\n");
+  StartSceneWithPane();
   EnterTakingState(3);
-  EXPECT_TRUE(Command(40062, 40081));
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowMessageDialog");
-  EXPECT_EQ(g_DialogCalls[0].sTitle, "KIS_CLEAR_SCORES_TITLE");
-  EXPECT_EQ(g_DialogCalls[0].sBody, "KIS_CLEAR_SCORES_BODY");
-  EXPECT_EQ(g_DialogCalls[0].nResult, 40319);
-  EXPECT_EQ(g_DialogCalls[0].nButton1, 53106);
-  EXPECT_EQ(g_DialogCalls[0].nButton2, 53107);
   // Another parameter: handled, nothing asked, nothing posted.
-  g_DialogCalls.clear();
   EXPECT_TRUE(Command(40062, 12345));
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(g_StateMgr.GetSuspendedState(), nullptr);
   EXPECT_TRUE(TakePosted().empty());
+  EXPECT_TRUE(Command(40062, 40081));
+  ExpectGenericDialog("Clear times", "Forget every best time?", 53000, 40319, 53106, 53107, true);
 }
 
 TEST_F(GameMgrCommandsTest, RefundNoticeBySize) {
@@ -179,23 +203,32 @@ TEST_F(GameMgrCommandsTest, RefundNoticeBySize) {
       "[string]\nID=KIS_BILLING_REFUND_HEADER\nval=Refunded\n\n"
       "[string]\nID=KIS_BILLING_SINGLE_REFUND\nval=One refund.\n\n"
       "[string]\nID=KIS_BILLING_MULTI_REFUND\nval=%i refunds.\n");
+  StartSceneWithPane();
   EnterTakingState(3);
   EXPECT_TRUE(Command(31467, 0));
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(g_StateMgr.GetSuspendedState(), nullptr);
   for (const auto& [nCount, sBody] : std::vector<std::pair<int, std::string>>{{1, "One refund."}, {3, "3 refunds."}}) {
-    g_DialogCalls.clear();
+    SCOPED_TRACE(nCount);
+    EnterTakingState(3);
     EXPECT_TRUE(Command(31467, nCount));
-    ASSERT_EQ(g_DialogCalls.size(), 1u) << nCount;
-    const DialogCall& call = g_DialogCalls[0];
-    EXPECT_EQ(call.sHelper, "PushGenericDialog");
-    EXPECT_EQ(call.sTitle, "Refunded");
-    EXPECT_EQ(call.sBody, sBody);
-    EXPECT_EQ(call.nParam, 53000);
-    EXPECT_EQ(call.nResult, 53011);
-    EXPECT_EQ(call.nButton1, 53104);
-    EXPECT_EQ(call.nButton2, 0);
-    EXPECT_EQ(call.nFlag, 1);
+    ExpectGenericDialog("Refunded", sBody, 53000, 53011, 53104, 0, true);
   }
+}
+
+TEST_F(GameMgrCommandsTest, TheProfileLoadErrorNamesItsError) {
+  AddStrings(
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_TITLE\nval=Profile\n\n"
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_1\nval=Damaged.\n\n"
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_2\nval=Too new.\n");
+  StartSceneWithPane();
+  for (const bool bError2 : {false, true}) {
+    SCOPED_TRACE(bError2);
+    EnterTakingState(3);
+    g_BedMgr.m_bError2 = bError2;
+    ShowBedLoadError();
+    ExpectGenericDialog("Profile", bError2 ? "Too new." : "Damaged.", 53000, 53011, 53104, 0, true);
+  }
+  g_BedMgr.m_bError2 = false;
 }
 
 TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {
@@ -215,18 +248,14 @@ TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
   ASSERT_TRUE(ScrambleToText(block.data(), static_cast<int32_t>(block.size()), image.data(),
                              static_cast<int32_t>(image.size())));
   m_TempDir.WriteFile("Vellacor.sav", std::string_view(image.data(), image.size()));
+  StartSceneWithPane();
   EnterTakingState(3);
 
   EXPECT_TRUE(Command(40150));
   EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path("Vellacor.sav")));
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowImageHeaderMessageDialog");
-  EXPECT_EQ(g_DialogCalls[0].sBody, "KIS_ERROR_LOADGAME");
-  EXPECT_EQ(g_DialogCalls[0].sTitle, "GAME_DIALOGS_HEADERS_LOGO");
-  EXPECT_EQ(g_DialogCalls[0].nResult, 40303);
-  EXPECT_EQ(g_DialogCalls[0].nButton1, 53104);
-  EXPECT_EQ(g_DialogCalls[0].nFlag, 0);
-  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
+  ExpectGenericDialog("GAME_DIALOGS_HEADERS_LOGO", "Missing body kif text!!!", 53000, 40303, 53104, 0, false);
+  ASSERT_NE(g_StateMgr.GetSuspendedState(), nullptr);
+  EXPECT_EQ(g_StateMgr.GetSuspendedState()->GetType(), 3);
 
   SetSceneUpCheck(nullptr);
   g_sUserDataPath[0] = '\0';
@@ -249,12 +278,12 @@ TEST_F(GameMgrCommandsTest, TheLogoMessageCarriesACopyOfItsText) {
 }
 
 TEST_F(GameMgrCommandsTest, StateSwitchesKeepTheOldStateWhenTheNewOneCannotBeMade) {
-  // The stand-in factory: the placeholder for the title, nothing for the play state.
+  // The game's factory: the title, and nothing for an id without a class.
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
   EXPECT_TRUE(Command(40010));
   EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
-  EXPECT_TRUE(Command(40006));
+  EXPECT_TRUE(Command(40037, 6));
   EXPECT_EQ(g_StateMgr.GetCurStateKind(), 3);
   EXPECT_TRUE(Command(40002));
   EXPECT_EQ(g_StateMgr.GetCurStateKind(), 1);

@@ -23,9 +23,10 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
-#include "game/standins/BaseState.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/PlaceholderScreens.h"
+#include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/StateMgr.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -56,7 +57,10 @@ public:
     ++s_Log.nRedraws;
     return true;
   }
-  void OnDisplayReset() override { ++s_Log.nDisplayResets; }
+  bool OnDisplayChanged() override {
+    ++s_Log.nDisplayResets;
+    return true;
+  }
   bool OnKeyDown(uintptr_t wParam, intptr_t) override {
     s_Log.keys.push_back(wParam);
     return s_Log.bTakeKeys;

@@ -15,7 +15,7 @@
 #include "Src/core/KivScrambler.h"
 #include "game/management/GameStats.h"
 #include "game/management/PlayState.h"
-#include "game/standins/StateMgr.h"
+#include "game/screens/StateMgr.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {
@@ -161,12 +161,15 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFile) {
 }
 
 TEST_F(SaveGameTest, LoadGameAsksForThePlayStateAndFailsCleanlyWithoutIt) {
+  // A factory that cannot make the play state.
+  g_StateMgr.Init([](int32_t, int32_t, int32_t, int32_t) -> CKivGameState* { return nullptr; });
   EXPECT_FALSE(LoadGame());  // no file
   EXPECT_TRUE(g_StateMgr.m_SwitchRequests.empty());
   ASSERT_TRUE(SaveGameDataToFile());
   EXPECT_FALSE(LoadGame());
   EXPECT_EQ(g_StateMgr.m_SwitchRequests, std::vector<int32_t>{4});
   EXPECT_FALSE(g_bResumeSavedGame);
+  g_StateMgr.m_pfnCreate = nullptr;
 }
 
 TEST_F(SaveGameTest, SavingIntoMemoryNeedsThePlayState) {

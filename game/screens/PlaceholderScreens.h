@@ -1,19 +1,12 @@
-// Stand-in for the game's state factory until the screens arrive: the logos, the title and the loading screen
-// are one placeholder screen (a background picture and the game's title; Escape asks to quit), every other
-// state is built only when a test gives the manager a maker for it; every switch asked for is recorded.
+// The screens that stand until their own look is built: the logos, the title and the loading screen are one
+// placeholder (a background picture and the game's title; Escape asks to quit); the progress map shows its
+// picture, Escape goes back to the title, and a click or Enter plays the next level.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "Src/runtime/KivGameStateMgr.h"
-#include "game/standins/BaseState.h"
+#include "game/screens/BaseState.h"
 
-// The states the placeholder stands in for.
-inline constexpr int32_t kPlaceholderLogoState = 1;
-inline constexpr int32_t kPlaceholderLogo2State = 2;
-inline constexpr int32_t kPlaceholderTitleState = 3;
-inline constexpr int32_t kPlaceholderLoadingState = 18;
 // How long a logo stays before the title follows (a click moves on at once).
 inline constexpr uint32_t kPlaceholderLogoMs = 2000;
 // The background pictures, in the state's folder as the screens keep them; the title's serves when a
@@ -23,18 +16,8 @@ inline constexpr const char* kLoadingScreenPath = "LOADING/SCREENS/LOADING.PNG";
 // The font the placeholder writes with.
 inline constexpr const char* kPlaceholderFont = "Primary";
 
-class CStateMgr : public CKivGameStateMgr {
-public:
-  bool SwitchState(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) override;
-  // A test's maker when one is set; else the placeholder for 1, 2, 3 and 18, and null for every other id.
-  CKivGameState* CreateState(int32_t nType) override;
-  // The current state's kind (3 title, 4 play, 5 progress map, ...), or -1 without a state.
-  int32_t GetCurStateKind() const;
-
-  std::vector<int32_t> m_SwitchRequests;
-};
-
-extern CStateMgr g_StateMgr;
+// The level the play state starts (at least 1).
+extern int32_t g_nStartLevel;
 
 // The placeholder screen: the background of its state, the game's title (string KIS_GAME_TITLE) and a
 // caption drawn into it. A logo moves on to the title after a while or on a click.
@@ -44,7 +27,7 @@ public:
   bool Enter(int32_t nPrevType) override;
   bool Update() override;
   bool Redraw() override;
-  void OnDisplayReset() override;
+  bool OnDisplayChanged() override;
   bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
   bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
 
@@ -62,4 +45,29 @@ private:
   bool m_bMovedOn = false;
   bool m_bPicture = false;
   bool m_bTitleText = false;
+};
+
+class CLogoState : public CPlaceholderState {};
+class CLogo2State : public CPlaceholderState {};
+class CTitleState : public CPlaceholderState {};
+class CLoadingState : public CPlaceholderState {};
+
+// The progress map until its own screen: the "Progress" picture.
+class CProgressState : public CBaseState {
+public:
+  bool Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) override;
+  bool Update() override;
+  bool Redraw() override;
+  bool OnDisplayChanged() override;
+  bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
+  bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
+
+  bool HasPicture() const { return m_bPicture; }
+
+private:
+  // Once: the level is chosen and the play state asked for.
+  void PlayNextLevel();
+
+  bool m_bPicture = false;
+  bool m_bPlayAsked = false;
 };

@@ -1,8 +1,8 @@
-// Stand-in state factory and its placeholder screen.
-#include "game/standins/StateMgr.h"
+// The placeholder screens.
+#include "game/screens/PlaceholderScreens.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
@@ -12,26 +12,29 @@
 #include "Src/runtime/PageMgr.h"
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameUtils.h"
+#include "game/screens/StateMgr.h"
+#include "game/standins/PlayState.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
-// Constant-initialised: nothing runs before main.
-constinit CStateMgr g_StateMgr;
+int32_t g_nStartLevel = 1;
 
 namespace {
 
 constexpr int32_t kCmdQuit = 40003;
 constexpr int32_t kCmdTitle = 40010;
+constexpr int32_t kCmdSwitchState = 40037;
+constexpr int32_t kCmdPlay = 40006;
 
 // Text sizes are in 1/64 pixel.
 constexpr int32_t kTitleSize = 112 * 64;
 constexpr int32_t kCaptionSize = 30 * 64;
 
-void PostCommand(int32_t nId) {
+void PostCommand(int32_t nId, intptr_t nParam = 0) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   if (pSystem != nullptr && pSystem->GetMainWindow() != 0)
-    pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nId), 0);
+    pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
 }
 
 CKivRezItem* FindArchiveItem(const char* pszPath) {
@@ -41,10 +44,10 @@ CKivRezItem* FindArchiveItem(const char* pszPath) {
 
 const char* CaptionOf(int32_t nType) {
   switch (nType) {
-    case kPlaceholderLogoState:
-    case kPlaceholderLogo2State:
+    case kStateIdLogo:
+    case kStateIdLogo2:
       return "A small town waits for its builder";
-    case kPlaceholderLoadingState:
+    case kStateIdLoading:
       return "Loading...";
     default:
       return "Press Escape to leave";
@@ -69,31 +72,8 @@ bool DrawText(CKivTex* pTex, const char* pszText, int32_t nSize, const KivRect& 
 
 }  // namespace
 
-bool CStateMgr::SwitchState(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
-  m_SwitchRequests.push_back(nType);
-  return CKivGameStateMgr::SwitchState(nType, nParamA, nParamB, nParamC);
-}
-
-CKivGameState* CStateMgr::CreateState(int32_t nType) {
-  if (m_pfnCreate != nullptr)
-    return m_pfnCreate(nType, 0, 0, 0);
-  switch (nType) {
-    case kPlaceholderLogoState:
-    case kPlaceholderLogo2State:
-    case kPlaceholderTitleState:
-    case kPlaceholderLoadingState:
-      return new (std::nothrow) CPlaceholderState();
-    default:
-      return nullptr;
-  }
-}
-
-int32_t CStateMgr::GetCurStateKind() const {
-  return m_pCurState != nullptr ? m_pCurState->GetType() : -1;
-}
-
 bool CPlaceholderState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
-  if (!CKivGameState::Init(nType, nParamA, nParamB, nParamC))
+  if (!CBaseState::Init(nType, nParamA, nParamB, nParamC))
     return false;
   // Without a scene there is nothing to draw, but the screen still takes its commands and keys.
   PaintBackground();
@@ -109,8 +89,7 @@ bool CPlaceholderState::Enter(int32_t) {
 bool CPlaceholderState::Update() {
   if (IsLogo() && plat::GetTickMs() - m_uEnterMs >= kPlaceholderLogoMs)
     MoveOnFromLogo();
-  if (g_Wap.IsValid())
-    g_Wap.DrawFrame();
+  DrawFrame(0);
   return true;
 }
 
@@ -119,8 +98,9 @@ bool CPlaceholderState::Redraw() {
   return true;
 }
 
-void CPlaceholderState::OnDisplayReset() {
+bool CPlaceholderState::OnDisplayChanged() {
   PaintBackground();
+  return true;
 }
 
 bool CPlaceholderState::OnKeyDown(uintptr_t wParam, intptr_t) {
@@ -138,7 +118,7 @@ bool CPlaceholderState::OnLButtonDown(uint32_t, int32_t, int32_t) {
 }
 
 bool CPlaceholderState::IsLogo() const {
-  return GetType() == kPlaceholderLogoState || GetType() == kPlaceholderLogo2State;
+  return GetType() == kStateIdLogo || GetType() == kStateIdLogo2;
 }
 
 void CPlaceholderState::MoveOnFromLogo() {
@@ -157,7 +137,7 @@ void CPlaceholderState::PaintBackground() {
     LogPrintf("CPlaceholderState : no scene, state %i draws nothing\n", GetType());
     return;
   }
-  CKivRezItem* pItem = GetType() == kPlaceholderLoadingState ? FindArchiveItem(kLoadingScreenPath) : nullptr;
+  CKivRezItem* pItem = GetType() == kStateIdLoading ? FindArchiveItem(kLoadingScreenPath) : nullptr;
   if (pItem == nullptr)
     pItem = FindArchiveItem(kTitleScreenPath);
   m_bPicture = pItem != nullptr && pPage->LoadFromRezItem(pItem, nullptr);
@@ -172,4 +152,55 @@ void CPlaceholderState::PaintBackground() {
   DrawText(pTex, CaptionOf(GetType()), kCaptionSize, {0, 340, 1023, 400}, 0xFFFFFF);
   if (!m_bTitleText)
     LogPrintf("CPlaceholderState : the title could not be drawn with the font \"%s\"\n", kPlaceholderFont);
+}
+
+bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
+  if (!CBaseState::Init(nType, nParamA, nParamB, nParamC))
+    return false;
+  m_bPlayAsked = false;
+  m_bPicture = ShowScreenImage("Progress");
+  if (!m_bPicture)
+    LogPrintf("CProgressState : no \"Progress\" picture in the map's folder\n");
+  HideBusyIndicator();
+  return true;
+}
+
+bool CProgressState::Update() {
+  DrawFrame(0);
+  return true;
+}
+
+bool CProgressState::Redraw() {
+  m_bPicture = ShowScreenImage("Progress");
+  return true;
+}
+
+bool CProgressState::OnDisplayChanged() {
+  m_bPicture = ShowScreenImage("Progress");
+  return true;
+}
+
+bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
+  if (wParam == static_cast<uintptr_t>(plat::VK_ESCAPE)) {
+    PostCommand(kCmdSwitchState, kStateIdTitle);
+    return true;
+  }
+  if (wParam == static_cast<uintptr_t>(plat::VK_RETURN)) {
+    PlayNextLevel();
+    return true;
+  }
+  return false;
+}
+
+bool CProgressState::OnLButtonDown(uint32_t, int32_t, int32_t) {
+  PlayNextLevel();
+  return true;
+}
+
+void CProgressState::PlayNextLevel() {
+  if (m_bPlayAsked)
+    return;
+  m_bPlayAsked = true;
+  g_nStartLevel = std::max(1, g_nCurrentLevel + 1);
+  PostCommand(kCmdPlay);
 }

@@ -1,0 +1,163 @@
+// The game's dialog classes: each a dialog state with its pane and its default result command. What each
+// dialog builds and does is added to its class by the work that brings that dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "game/screens/DialogBase.h"
+
+// The dialogs that take typed text.
+class CDialogEditBase : public CDialogBaseState {};
+
+// The store dialogs and the dialogs that sell from the store.
+class CDialogStoreBaseState : public CDialogBaseState {};
+
+class CDialogInGameMenuState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_INGAMEMENU"; }
+  int32_t GetDefaultResultCommand() const override { return 40061; }
+};
+
+class CDialogGenericState : public CDialogBaseState {};
+
+class CDialogEmailCaptureState : public CDialogEditBase {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_EMAILCAPTURE_PANES"; }
+};
+
+class CDialogTellFriendState : public CDialogEditBase {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_TELLFRIEND_PANES"; }
+};
+
+class CDialogQuitState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_QUIT"; }
+  int32_t GetDefaultResultCommand() const override { return 40246; }
+};
+
+class CDialogOptionsState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_OPTIONS"; }
+  int32_t GetDefaultResultCommand() const override { return 40062; }
+};
+
+class CDialogUserNameState : public CDialogEditBase {
+public:
+  const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_USERNAME"; }
+};
+
+class CDialogUserListState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_USERLIST_PANE"; }
+  int32_t GetDefaultResultCommand() const override { return 40184; }
+};
+
+class CDialogHelpState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_HELP_PANES"; }
+};
+
+class CDialogAwardsState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_AWARDS_PANES"; }
+};
+
+class CDialogWalkthroughState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_WALKTHROUGH_PANES"; }
+};
+
+class CDialogSocialState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_SOCIAL_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43291; }
+};
+
+class CDialogStoreWorldPointsState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_STORE_WORLDPOINTS_PANES"; }
+};
+
+class CDialogStoreJumpstartState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_STORE_JUMPSTARTS_PANES"; }
+};
+
+class CDialogStorePartnershipsState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_STORE_PARTNERSHIPS_ALL_PANES"; }
+};
+
+class CDialogStorePartnershipsSingleState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_STORE_PARTNERSHIPS_SINGLE_PANES"; }
+};
+
+class CDialogInviteFriendsState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_INVITEFRIENDS_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43308; }
+};
+
+class CDialogFacebookConnectState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_FACEBOOKCONNECT_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43309; }
+};
+
+class CDialogOutOfTimeState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_OUTOFTIME_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43310; }
+};
+
+class CDialogOutOfLivesState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_OUTOFLIVES_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43311; }
+};
+
+class CDialogOutOfEnergyState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_OUTOFENERGY_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43319; }
+};
+
+class CDialogProgressGateState : public CDialogStoreBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_PROGRESSGATE_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43314; }
+};
+
+class CDialogPlayLevelState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_PLAYLEVEL_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43322; }
+};
+
+class CDialogPaymentState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_PAYMENT_PANES"; }
+  // The payment dialog closes with the command its outcome chose (53000 until then).
+  int32_t GetDefaultResultCommand() const override { return m_nResultCommand; }
+
+  int32_t m_nResultCommand = kDialogResultCommand;
+};
+
+class CDialogRestoreState : public CDialogEditBase {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_RESTORE_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43343; }
+};
+
+class CDialogDailySpinState : public CDialogBaseState {
+public:
+  const char* GetPaneSetName() const override { return "DIALOGS_DAILYSPIN_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 43337; }
+};
+
+class CDialogDailySpinExitReminderState : public CDialogBaseState {};
+
+// A new dialog of the kind (54 to 88), or null for an id without a dialog class.
+CDialogBaseState* CreateDialogState(int32_t nKind);
