@@ -13,6 +13,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PlaceholderScreens.h"
+#include "game/standins/PlayState.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 namespace kivtest {
@@ -183,6 +184,31 @@ TEST_F(BaseStateTest, TheOverlayLineIsRedrawnAtMostFiveTimesASecondAndOnlyWhenIt
   EXPECT_EQ(GetFpsTextDrawCount(), 5);
   ReleaseFpsText();
   g_GameMgr.m_nFramesPerSecond = 0;
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+using MapPlaceholderTest = ScreensTest;
+
+TEST_F(MapPlaceholderTest, TheMapShowsItsPictureEscapeGoesToTheTitleAndAClickPlaysTheNextLevelOnce) {
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
+  auto* pMap = dynamic_cast<CProgressState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pMap, nullptr);
+  EXPECT_TRUE(pMap->HasPicture());
+  TakeCommands();
+  EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_ESCAPE, 0));
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40037, kStateIdTitle}}));
+  g_nCurrentLevel = 3;
+  Click(500, 400);
+  EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_RETURN, 0));
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40006, 0}}));
+  EXPECT_EQ(g_nStartLevel, 4);
+  g_nCurrentLevel = 0;
+  g_nStartLevel = 1;
 }
 
 }  // namespace
