@@ -221,7 +221,7 @@ CKivInfo g_StringTableInfo;
 namespace {
 // 18 g_TextFonts: the font list (KivText.cpp); its destructor only deletes the fonts it holds.
 KIV_GLOBALS_MARK(18);
-// 19 g_StateMgr: the game's state manager, constant-initialised (no state) in game/standins/StateMgr.cpp; its
+// 19 g_StateMgr: the game's state manager, constant-initialised (no state) in game/screens/StateMgr.cpp; its
 // destructor destroys whatever states Term left.
 KIV_GLOBALS_MARK(19);
 // 20 g_StringFormatter and 21 g_Log: constant-initialised in KivStringFormatter.cpp and KivLog.cpp; a closed
