@@ -76,6 +76,9 @@ public:
   bool TranslateMessage(const WindowMessage& msg);
   // Close on WM_CLOSE, the system commands, Alt+F4, and WM_PAINT marks the window painted.
   intptr_t DefWindowProc(WindowHandle hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
+  // Takes up to nMax queued messages of one kind for the window out of the queue, oldest first, as if they
+  // were read and dropped (the key state follows them); the rest keep their order. Answers how many.
+  int RemoveQueuedMessages(WindowHandle hWnd, uint32_t nMsg, int nMax);
   // Waits up to nTimeoutMs for a message; true when one is there.
   bool WaitMessage(uint32_t nTimeoutMs);
   void InvalidateWindow(WindowHandle hWnd);

@@ -579,6 +579,23 @@ bool WindowSystem::PeekMessage(WindowMessage& msg) {
   return false;
 }
 
+int WindowSystem::RemoveQueuedMessages(WindowHandle hWnd, uint32_t nMsg, int nMax) {
+  NativePump();
+  std::deque<WindowMessage>& queue = m_pState->queue;
+  int nRemoved = 0;
+  for (auto it = queue.begin(); it != queue.end() && nRemoved < nMax;) {
+    if (it->nMsg != nMsg || it->hWnd != hWnd) {
+      ++it;
+      continue;
+    }
+    const WindowMessage msg = *it;
+    it = queue.erase(it);
+    NoteTakenMessage(msg);
+    ++nRemoved;
+  }
+  return nRemoved;
+}
+
 void WindowSystem::PostMessage(const WindowMessage& msg) {
   m_pState->queue.push_back(msg);
 }

@@ -165,6 +165,27 @@ TEST_F(WindowSystemTest, QueueGivesPostedThenQuitThenPaint) {
   EXPECT_EQ(got[2].hWnd, 0u);
 }
 
+TEST_F(WindowSystemTest, RemoveQueuedMessagesTakesOnlyOneKindUpToTheLimit) {
+  const WindowHandle h = Open(0);  // no double clicks: every press is a WM_LBUTTONDOWN
+  for (int i = 0; i < 3; ++i) {
+    Input(InputKind::MouseDown, 10 + i, 20, 1);
+    Input(InputKind::MouseUp, 10 + i, 20, 1);
+  }
+  m_System.PostMessage(h, WM_COMMAND, 40037, 3);
+  m_System.PostMessage(0, WM_LBUTTONDOWN, 0, 0);  // not the window's: stays
+  EXPECT_EQ(m_System.RemoveQueuedMessages(h, WM_LBUTTONDOWN, 2), 2);
+  std::vector<WindowMessage> got = Drain();
+  ASSERT_EQ(Kinds(got), (std::vector<uint32_t>{WM_LBUTTONUP, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_COMMAND,
+                                               WM_LBUTTONDOWN}));
+  EXPECT_EQ(got[2].lParam, MakeLParam(12, 20)) << "the oldest go first";
+  EXPECT_EQ(got[5].hWnd, 0u);
+  EXPECT_EQ(m_System.RemoveQueuedMessages(h, WM_KEYDOWN, 64), 0);
+  // A key press dropped from the queue still counts as seen: its state is down until its release is read.
+  Key(VK_SPACE, true);
+  EXPECT_EQ(m_System.RemoveQueuedMessages(h, WM_KEYDOWN, 64), 1);
+  EXPECT_LT(m_System.GetKeyState(VK_SPACE), 0);
+}
+
 TEST_F(WindowSystemTest, MouseMessagesUseClientCoordinatesAndCapture) {
   const WindowHandle h = Open();
   Input(InputKind::MouseDown, 30, 40, 1);
