@@ -15,6 +15,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuHouse.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameUtils.h"
 #include "game/management/PlayAnalytics.h"
@@ -54,7 +55,7 @@ BarMenuKindRow g_KindRows[] = {
     {10, 6, "CONSTRUCTHOUSE", nullptr},
     {11, 6, "CONSTRUCTHOUSEMORE", nullptr},
     {12, 6, "CONSTRUCTBUILDING", nullptr},
-    {13, 6, "HOUSE", nullptr},
+    {13, 6, "HOUSE", &CBarMenuHouse::Make},
     {15, 6, "BUILDING", nullptr},
     {16, 6, "JOBINPROGRESS", nullptr},
     {17, 6, "BUYHOUSE", nullptr},
