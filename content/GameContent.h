@@ -69,4 +69,8 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 // more-games bars and buttons; the progress map's picture (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
+// The house menus' button sets: upgrades, repair, demolish, the owner's jobs and their done marks, flip, the
+// price steps, accept and reject, and the paint colours (common archive).
+std::vector<GeneratedFile> MakeHouseButtonImages();
+
 }  // namespace kivcontent

@@ -44,5 +44,7 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakePopupImages()) || !WriteAll(root, kivcontent::MakeBarImages()) ||
       !WriteAll(root, kivcontent::MakeBarSounds()) || !WriteAll(root, kivcontent::MakeDialogImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))
+    return 1;
   return 0;
 }
