@@ -139,11 +139,12 @@ struct HouseButton {
   BarButtonIcon icon;
 };
 
-// A button and, for the jobs that can be done once, its "_CHECKED" twin with the tick.
+// A button and, for the jobs that can be done once, its "_CHECKED" twin with the tick (a set name's underscores
+// are the archive's folders, so the twin lives in a folder inside the button's own).
 void AddWithChecked(std::vector<HouseButton>& buttons, const std::string& sName, const BarButtonLook& look,
                     const BarButtonIcon& icon) {
   buttons.push_back({sName, look, icon});
-  buttons.push_back({sName + "_CHECKED", look, [icon](CCanvas& c, double x, double y, double s) {
+  buttons.push_back({sName + "/CHECKED", look, [icon](CCanvas& c, double x, double y, double s) {
                        icon(c, x, y, s);
                        Tick(c, x, y, s);
                      }});
@@ -169,7 +170,7 @@ std::vector<HouseButton> HouseButtons() {
   buttons.push_back({"UPGRADE", kBarButtonWork, Upgrade(1)});
   buttons.push_back({"UPGRADE2", kBarButtonWork, Upgrade(2)});
   buttons.push_back({"UPGRADE3", kBarButtonWork, Upgrade(3)});
-  buttons.push_back({"UPGRADE3_CHECKED", kBarButtonWork, [](CCanvas& c, double x, double y, double s) {
+  buttons.push_back({"UPGRADE3/CHECKED", kBarButtonWork, [](CCanvas& c, double x, double y, double s) {
                        House(c, x - s * 0.12, y - s * 0.06, s * 0.8, kCream);
                        Pips(c, x, y + s * 0.44, s, 3);
                        Tick(c, x, y, s);
