@@ -16,6 +16,8 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuOffer.h"
+#include "game/interface/BarMenuPaint.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameUtils.h"
 #include "game/management/PlayAnalytics.h"
@@ -59,8 +61,8 @@ BarMenuKindRow g_KindRows[] = {
     {15, 6, "BUILDING", nullptr},
     {16, 6, "JOBINPROGRESS", nullptr},
     {17, 6, "BUYHOUSE", nullptr},
-    {18, 6, "OFFER", nullptr},
-    {20, 6, "PAINT", nullptr},
+    {18, 6, "OFFER", &CBarMenuOffer::Make},
+    {20, 6, "PAINT", &CBarMenuPaint::Make},
     {21, 6, "CONSTRUCTPARK", nullptr},
     {26, 6, "PARK", nullptr},
     {27, 6, "SHOP", nullptr},

@@ -1,0 +1,132 @@
+// The offer menu: accept or reject a buyer's offer for a listed house, with the offer described in the pane.
+#include "game/interface/BarMenuOffer.h"
+
+#include <cctype>
+#include <string>
+
+#include "Src/core/KivNamedVars.h"
+#include "Src/core/KivTextUtil.h"
+#include "game/interface/Bar.h"
+#include "game/management/EventMgr.h"
+#include "game/management/GameSettings.h"
+#include "game/management/GameUtils.h"
+#include "game/management/PlayState.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/MapTypes.h"
+#include "game/world/PlotStates.h"
+#include "game/world/Sales.h"
+#include "game/world/StructureRules.h"
+
+namespace {
+
+constexpr int32_t kButtonY = 697;
+
+std::string UpperForEnglish(std::string s) {
+  if (g_bLanguageIsEnglish)
+    for (char& c : s)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The key's text with the named variables filled; content texts never reach printf.
+std::string FormatWithVars(const char* pszKey, std::initializer_list<std::pair<const char*, std::string>> vars) {
+  char szRaw[kLocalizedCopySize] = {};
+  GetLocalizedTextCopy(pszKey, szRaw);
+  CKivNamedVars named;
+  for (const auto& [pszName, sValue] : vars)
+    named.AddText(pszName, sValue.c_str());
+  char szText[512] = {};
+  FormatTextWithVars(szRaw, &named, szText, static_cast<int32_t>(sizeof(szText)));
+  return szText;
+}
+
+}  // namespace
+
+const char* GetOfferTextKey(int32_t nHoveredId, bool bHouseKind) {
+  if (nHoveredId == kOfferAcceptId)
+    return bHouseKind ? "KIS_OFFER_4" : "KIS_OFFER_5";
+  if (nHoveredId == kOfferRejectId)
+    return bHouseKind ? "KIS_OFFER_7" : "KIS_OFFER_8";
+  return bHouseKind ? "KIS_OFFER_1" : "KIS_OFFER_2";
+}
+
+CBarMenuBase* CBarMenuOffer::Make() {
+  return new CBarMenuOffer();
+}
+
+void CBarMenuOffer::RemoveButtons() {
+  for (int32_t nId : {kOfferAcceptId, kOfferRejectId})
+    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
+      g_PlayGuiList.RemoveCtrl(pCtrl);
+}
+
+bool CBarMenuOffer::CreateButtons() {
+  RemoveButtons();
+  if (GetSelectedPlot() == nullptr || g_pPlayState == nullptr)
+    return false;
+  AddButtonWithLocalizedLabel(kOfferAcceptId, 592, kButtonY, "GAME_BAR_BUTTONS_ACCEPT", "KIS_BB_ACCEPT", false, false,
+                              5, 0, false, false);
+  AddButtonWithLocalizedLabel(kOfferRejectId, 672, kButtonY, "GAME_BAR_BUTTONS_REJECT", "KIS_BB_REJECT", false, false,
+                              5, 0, false, false);
+  return true;
+}
+
+bool CBarMenuOffer::OnCommand(int32_t nId) {
+  PlotRecord* pPlot = GetSelectedPlot();
+  if (pPlot == nullptr)
+    return false;
+  if (nId == kOfferAcceptId) {
+    if (SellPlotToOffer(pPlot->House.nOfferPrice, pPlot, pPlot->House.nOfferOwner))
+      OpenPlotBarMenu(pPlot, true);
+    return true;
+  }
+  if (nId == kOfferRejectId) {
+    if (pPlot->House.nOwner == 1) {
+      pPlot->nState = kPlotStateForSale;
+      pPlot->nTimeInState = 0;
+      RequestBarReopen();
+      OpenPlotBarMenu(pPlot, true);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CBarMenuOffer::OnHoverChanged(int32_t /*nId*/) {
+  Redraw();
+  return true;
+}
+
+bool CBarMenuOffer::DrawContents() {
+  DrawTabPlate();
+  DrawButtonLabels(this);
+  DrawImageByName("GAME_BAR_MENUS_HOUSE", 3, 589, 61);
+  const PlotRecord* pPlot = GetSelectedPlot();
+  if (pPlot == nullptr)
+    return true;
+  const HouseRecord& house = pPlot->House;
+  const char* pszName = GetModelName(house.nModel, false);
+  const std::string sName = pszName != nullptr ? std::string(pszName).substr(0, 126) : "";
+  char szPrice[kFormatBufferSize] = {};
+  FormatMoney(szPrice, house.nOfferPrice);
+  // Only a private party is known by name, so every buyer is shown as one.
+  char szBuyer[kPrivatePartyNameSize] = {};
+  GetPrivatePartyName(szBuyer, 0);
+  DrawTitle(UpperForEnglish(FormatWithVars("KIS_OFFER_10", {{"House", sName}, {"Price", szPrice}})).c_str());
+  DrawObjectPicture();
+  int32_t nRow = 1;
+  const int32_t nRent = GetHouseRent(&house, 0);
+  if (nRent > 0) {
+    DrawLocalizedValueLine("KIS_GENERAL_RENTAL_INCOME", this, 1, nRent);
+    nRow = 2;
+  }
+  const bool bHouseKind = GetModelKind(house.nModel) == kHouseKindHouse;
+  DrawLocalizedValueLine(bHouseKind ? "KIS_GENERAL_HOUSE_VALUE" : "KIS_CONSTRUCT_PARK_24", this, nRow,
+                         GetHouseValue(&house, 0));
+  const std::string sOffer =
+      FormatWithVars(GetOfferTextKey(m_nHoveredId, bHouseKind), {{"OfferOwner", szBuyer}, {"Price", szPrice}});
+  DrawWideRowText(this, 4, sOffer.c_str(), 0);
+  return true;
+}
