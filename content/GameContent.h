@@ -73,4 +73,7 @@ std::vector<GeneratedFile> MakeDialogImages();
 // price steps, accept and reject, and the paint colours (common archive).
 std::vector<GeneratedFile> MakeHouseButtonImages();
 
+// The lot and construction menus' button sets and the tray behind the plot menus' buttons (common archive).
+std::vector<GeneratedFile> MakeLotButtonImages();
+
 }  // namespace kivcontent

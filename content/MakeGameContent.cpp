@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeMapImages(root.string())) || !WriteAll(root, kivcontent::MakeGoalImages()) ||
       !WriteAll(root, kivcontent::MakeTopBarImages()) ||
       !WriteAll(root, kivcontent::MakePopupImages()) || !WriteAll(root, kivcontent::MakeBarImages()) ||
-      !WriteAll(root, kivcontent::MakeBarSounds()) || !WriteAll(root, kivcontent::MakeDialogImages()))
+      !WriteAll(root, kivcontent::MakeBarSounds()) || !WriteAll(root, kivcontent::MakeDialogImages()) ||
+      !WriteAll(root, kivcontent::MakeLotButtonImages()))
     return 1;
   if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))
     return 1;

@@ -15,6 +15,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPaint.h"
@@ -53,7 +54,7 @@ BarMenuKindRow g_KindRows[] = {
     {3, 3, "MATERIALS", nullptr},
     {6, 2, "WORKERSHIRE", nullptr},
     {7, 3, "MATERIALSDELIVER", nullptr},
-    {9, 6, "PLOT", nullptr},
+    {9, 6, "PLOT", &CBarMenuPlot::Make},
     {10, 6, "CONSTRUCTHOUSE", nullptr},
     {11, 6, "CONSTRUCTHOUSEMORE", nullptr},
     {12, 6, "CONSTRUCTBUILDING", nullptr},

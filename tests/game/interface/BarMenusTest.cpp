@@ -162,7 +162,7 @@ TEST_F(BarMenusTest, TheKindTableHoldsTheTwentyThreeTypesAndOnlyThoseMakeMenus) 
   for (int32_t nType : {0, 4, 14, 29, 37, 40, -1})
     EXPECT_EQ(CreateBarMenu(nType), nullptr) << nType;
   // A row without a built kind answers nothing until one is put in.
-  EXPECT_EQ(CreateBarMenu(9), nullptr);
+  EXPECT_EQ(CreateBarMenu(26), nullptr);
   std::unique_ptr<CBarMenuBase> pMenu(CreateBarMenu(13));
   ASSERT_NE(pMenu, nullptr);
   EXPECT_EQ(pMenu->m_nType, 0);
@@ -182,7 +182,7 @@ TEST_F(BarMenusTest, SwitchingReplacesTheMenuAndAFailedOpenLeavesTheHolderEmpty)
   EXPECT_EQ(CTestBarMenu::Live(), 1);
 
   // A type without a menu: the old one is already gone.
-  EXPECT_FALSE(SwitchBarMenu(&m_Holder, 9));
+  EXPECT_FALSE(SwitchBarMenu(&m_Holder, 26));
   EXPECT_EQ(m_Holder.pMenu, nullptr);
   EXPECT_EQ(CTestBarMenu::Live(), 0);
 
@@ -324,7 +324,7 @@ TEST_F(BarMenusTest, ABadHolderRecordFailsAndLeavesNoMenu) {
       {"empty", {}},
       {"short holder", Record(13, 15)},
       {"short menu record", Record(13, 19)},
-      {"type without a kind", Record(9, 20)},
+      {"type without a kind", Record(26, 20)},
       {"type outside the table", Record(77, 20)},
       {"negative type", Record(-3, 20)},
   };

@@ -1,0 +1,214 @@
+// The lot menu's and the construction menus' buttons (buy at each price, list, unlist, build, reforest), the
+// tray the plot menus' buttons stand in, and the preview helper that lays the sets out on one sheet.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/BarButtonArt.h"
+#include "content/ContentCanvas.h"
+#include "content/GameContent.h"
+
+namespace kivcontent {
+namespace {
+
+const Rgb kWhite{255, 255, 255};
+const Rgb kCream = FromHex(0xFFF4D6u);
+const Rgb kGold = FromHex(0xFFD23Cu);
+const Rgb kRoof = FromHex(0xC8402Cu);
+const Rgb kLeaf = FromHex(0x3E9E32u);
+const Rgb kTrunk = FromHex(0x7A4A22u);
+const Rgb kInk = FromHex(0x1A1E24u);
+
+const char* const kBoldFaces[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// A few glyphs ("$", "%", "x2") in the bold face, centred on a point; nothing when the face is missing.
+void DrawGlyphs(CCanvas& canvas, const char* pszText, double cx, double cy, double fSize, const Rgb& c) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0)
+    return;
+  for (const char* pszPlace : kBoldFaces)
+    if (FT_New_Face(library, pszPlace, 0, &face) == 0)
+      break;
+  if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(fSize))) == 0) {
+    double fWidth = 0;
+    for (const char* p = pszText; *p != '\0'; ++p)
+      if (FT_Load_Char(face, static_cast<unsigned char>(*p), FT_LOAD_DEFAULT) == 0)
+        fWidth += face->glyph->advance.x / 64.0;
+    double fPen = cx - fWidth / 2;
+    const double fBaseline = cy + fSize * 0.36;
+    for (const char* p = pszText; *p != '\0'; ++p) {
+      if (FT_Load_Char(face, static_cast<unsigned char>(*p), FT_LOAD_RENDER) != 0)
+        continue;
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      const int x0 = int(std::lround(fPen)) + face->glyph->bitmap_left;
+      const int y0 = int(std::lround(fBaseline)) - face->glyph->bitmap_top;
+      for (unsigned int row = 0; row < bitmap.rows; ++row)
+        for (unsigned int col = 0; col < bitmap.width; ++col)
+          canvas.Blend(x0 + int(col), y0 + int(row), c, bitmap.buffer[row * bitmap.pitch + col] / 255.0);
+      fPen += face->glyph->advance.x / 64.0;
+    }
+  }
+  if (face != nullptr)
+    FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+// ---- the pictograms, each filling a square of side s around (cx, cy)
+
+void House(CCanvas& c, double cx, double cy, double s, const Rgb& wall) {
+  c.FillTriangle(cx - s * 0.48, cy - s * 0.02, cx + s * 0.48, cy - s * 0.02, cx, cy - s * 0.46, kRoof);
+  c.FillRect(int(cx - s * 0.34), int(cy - s * 0.04), int(cx + s * 0.34), int(cy + s * 0.42), wall);
+  c.FillRect(int(cx - s * 0.08), int(cy + s * 0.14), int(cx + s * 0.08), int(cy + s * 0.42), kTrunk);
+}
+
+void Coin(CCanvas& c, double cx, double cy, double r) {
+  c.FillCircle(cx, cy, r, FromHex(0x8A5A08u));
+  c.FillCircle(cx, cy, r * 0.84, kGold);
+  DrawGlyphs(c, "$", cx, cy, r * 1.3, FromHex(0x6A4006u));
+}
+
+// A price tag with a hole and a text on it.
+void Tag(CCanvas& c, double cx, double cy, double s, const char* pszText) {
+  const double w = s * 0.5, h = s * 0.34;
+  c.FillTriangle(cx - w, cy, cx - w * 0.55, cy - h, cx - w * 0.55, cy + h, kCream);
+  c.FillRect(int(cx - w * 0.56), int(cy - h), int(cx + w), int(cy + h), kCream);
+  c.FillCircle(cx - w * 0.62, cy, s * 0.06, kInk);
+  DrawGlyphs(c, pszText, cx + w * 0.2, cy, s * 0.42, kInk);
+}
+
+void ArrowDown(CCanvas& c, double cx, double cy, double s, const Rgb& col) {
+  c.Line(cx, cy - s * 0.22, cx, cy + s * 0.08, s * 0.12, col);
+  c.FillTriangle(cx - s * 0.16, cy + s * 0.04, cx + s * 0.16, cy + s * 0.04, cx, cy + s * 0.24, col);
+}
+
+// A for-sale sign on its post.
+void SaleSign(CCanvas& c, double cx, double cy, double s) {
+  c.Line(cx - s * 0.3, cy - s * 0.4, cx - s * 0.3, cy + s * 0.46, s * 0.08, kTrunk);
+  c.Line(cx - s * 0.3, cy - s * 0.36, cx + s * 0.38, cy - s * 0.36, s * 0.06, kTrunk);
+  c.FillRect(int(cx - s * 0.2), int(cy - s * 0.26), int(cx + s * 0.42), int(cy + s * 0.14), kCream);
+  c.FillRect(int(cx - s * 0.16), int(cy - s * 0.22), int(cx + s * 0.38), int(cy + s * 0.1), FromHex(0xC8302Au));
+  DrawGlyphs(c, "$", cx + s * 0.11, cy - s * 0.06, s * 0.3, kWhite);
+}
+
+void Hammer(CCanvas& c, double cx, double cy, double s) {
+  c.Line(cx - s * 0.2, cy + s * 0.2, cx + s * 0.12, cy - s * 0.12, s * 0.09, FromHex(0xB07838u));
+  c.Line(cx + s * 0.02, cy - s * 0.26, cx + s * 0.28, cy + s * 0.0, s * 0.15, FromHex(0x404850u));
+}
+
+void Tree(CCanvas& c, double cx, double cy, double s) {
+  c.FillRect(int(cx - s * 0.06), int(cy + s * 0.1), int(cx + s * 0.06), int(cy + s * 0.46), kTrunk);
+  c.FillCircle(cx, cy - s * 0.12, s * 0.3, kLeaf);
+  c.FillCircle(cx - s * 0.18, cy + s * 0.04, s * 0.2, kLeaf);
+  c.FillCircle(cx + s * 0.18, cy + s * 0.04, s * 0.2, FromHex(0x35882Au));
+}
+
+void Office(CCanvas& c, double cx, double cy, double s) {
+  c.FillRect(int(cx - s * 0.28), int(cy - s * 0.44), int(cx + s * 0.28), int(cy + s * 0.44), FromHex(0xD8DEE6u));
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const int x = int(cx - s * 0.22 + col * s * 0.17), y = int(cy - s * 0.36 + row * s * 0.19);
+      c.FillRect(x, y, x + int(s * 0.1), y + int(s * 0.11), FromHex(0x3A6A9Au));
+    }
+}
+
+void Monument(CCanvas& c, double cx, double cy, double s) {
+  c.FillRect(int(cx - s * 0.4), int(cy + s * 0.3), int(cx + s * 0.4), int(cy + s * 0.44), FromHex(0xB8B0A0u));
+  c.FillTriangle(cx - s * 0.16, cy + s * 0.3, cx + s * 0.16, cy + s * 0.3, cx, cy - s * 0.46, FromHex(0xECE6D8u));
+  for (int i = 0; i < 3; ++i) {
+    const double x = cx - s * 0.3 + i * s * 0.3;
+    if (i != 1)
+      c.FillRect(int(x - s * 0.05), int(cy - s * 0.04), int(x + s * 0.05), int(cy + s * 0.3), FromHex(0xECE6D8u));
+  }
+}
+
+void Cross(CCanvas& c, double cx, double cy, double s) {
+  c.Line(cx - s * 0.4, cy - s * 0.4, cx + s * 0.4, cy + s * 0.4, s * 0.12, FromHex(0xF03A30u));
+}
+
+struct LotButton {
+  const char* pszName;
+  BarButtonLook look;
+  BarButtonIcon icon;
+};
+
+std::vector<LotButton> LotButtons() {
+  return {
+      {"BUY", kBarButtonGo,
+       [](CCanvas& c, double x, double y, double s) {
+         House(c, x - s * 0.1, y, s * 0.86, kCream);
+         Coin(c, x + s * 0.3, y + s * 0.24, s * 0.22);
+       }},
+      {"BUYOFFERLESS", kBarButtonMoney,
+       [](CCanvas& c, double x, double y, double s) {
+         Tag(c, x - s * 0.06, y - s * 0.04, s, "85");
+         ArrowDown(c, x + s * 0.36, y + s * 0.18, s * 0.7, kWhite);
+       }},
+      {"BUYLOWBALL", kBarButtonMoney,
+       [](CCanvas& c, double x, double y, double s) {
+         Tag(c, x - s * 0.06, y - s * 0.04, s, "70");
+         ArrowDown(c, x + s * 0.36, y + s * 0.06, s * 0.6, kWhite);
+         ArrowDown(c, x + s * 0.36, y + s * 0.3, s * 0.6, kWhite);
+       }},
+      {"OFFERDOUBLE", kBarButtonMoney,
+       [](CCanvas& c, double x, double y, double s) {
+         Coin(c, x - s * 0.2, y, s * 0.24);
+         DrawGlyphs(c, "x2", x + s * 0.22, y, s * 0.5, kWhite);
+       }},
+      {"SELL", kBarButtonMoney, [](CCanvas& c, double x, double y, double s) { SaleSign(c, x, y, s); }},
+      {"UNLIST", kBarButtonNeutral,
+       [](CCanvas& c, double x, double y, double s) {
+         SaleSign(c, x, y, s);
+         Cross(c, x, y, s * 0.9);
+       }},
+      {"CONSTRUCTHOUSE", kBarButtonWork,
+       [](CCanvas& c, double x, double y, double s) {
+         House(c, x - s * 0.08, y, s * 0.9, kCream);
+         Hammer(c, x + s * 0.26, y + s * 0.16, s * 0.6);
+       }},
+      {"CONSTRUCTBUILDING", kBarButtonWork,
+       [](CCanvas& c, double x, double y, double s) {
+         Office(c, x - s * 0.08, y, s);
+         Hammer(c, x + s * 0.28, y + s * 0.18, s * 0.6);
+       }},
+      {"CONSTRUCTSTRUCTURE", kBarButtonWork,
+       [](CCanvas& c, double x, double y, double s) {
+         Monument(c, x - s * 0.06, y, s);
+         Hammer(c, x + s * 0.3, y + s * 0.2, s * 0.55);
+       }},
+      {"REFOREST", kBarButtonGo, [](CCanvas& c, double x, double y, double s) { Tree(c, x, y, s); }},
+  };
+}
+
+// The recessed tray behind the plot menus' buttons, right of the pane.
+std::vector<uint8_t> DrawButtonTray() {
+  constexpr int kWidth = 560, kHeight = 108;
+  CCanvas canvas(kWidth, kHeight);
+  canvas.FillShape(0, 0, kWidth, kHeight, {0, 0, 0}, 0.22, [&](double x, double y) {
+    return barbuttonart::RoundRectDistance(x, y, 2, 2, kWidth - 2, kHeight - 2, 16);
+  });
+  canvas.FillShape(0, 0, kWidth, kHeight, {255, 236, 200}, 0.16, [&](double x, double y) {
+    return std::abs(barbuttonart::RoundRectDistance(x, y, 2, 2, kWidth - 2, kHeight - 2, 16)) - 0.8;
+  });
+  return canvas.Png(true);
+}
+
+}  // namespace
+
+std::vector<GeneratedFile> MakeLotButtonImages() {
+  std::vector<GeneratedFile> files;
+  for (const LotButton& button : LotButtons())
+    AddBarButtonSet(files, button.pszName, button.look, button.icon);
+  files.push_back({"GAME/IMAGES/BAR/MENUS/HOUSE/FRAME003.PNG", DrawButtonTray()});
+  return files;
+}
+
+}  // namespace kivcontent
