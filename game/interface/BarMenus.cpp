@@ -15,6 +15,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuBuyHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuOffer.h"
@@ -61,7 +62,7 @@ BarMenuKindRow g_KindRows[] = {
     {13, 6, "HOUSE", &CBarMenuHouse::Make},
     {15, 6, "BUILDING", nullptr},
     {16, 6, "JOBINPROGRESS", nullptr},
-    {17, 6, "BUYHOUSE", nullptr},
+    {17, 6, "BUYHOUSE", &CBarMenuBuyHouse::Make},
     {18, 6, "OFFER", &CBarMenuOffer::Make},
     {20, 6, "PAINT", &CBarMenuPaint::Make},
     {21, 6, "CONSTRUCTPARK", nullptr},
