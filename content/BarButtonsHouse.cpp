@@ -1,5 +1,8 @@
 // The house menus' buttons (upgrade at each step, repair, demolish, the owner's jobs with their done marks,
-// flip, the price steps, accept and reject, and the paint colours).
+// flip, the price steps, accept and reject, and the paint colours), and the buy-house menu's offer digits.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -230,12 +233,73 @@ std::vector<HouseButton> HouseButtons() {
   return buttons;
 }
 
+const char* const kBoldFaces[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// One character of the bold face centred in the canvas, as a coverage mask; empty when the face is missing.
+std::vector<double> GlyphMask(char ch, int nWidth, int nHeight, double fSize) {
+  std::vector<double> mask(size_t(nWidth) * nHeight, 0.0);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0)
+    return mask;
+  for (const char* pszPlace : kBoldFaces)
+    if (FT_New_Face(library, pszPlace, 0, &face) == 0)
+      break;
+  if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(fSize))) == 0 &&
+      FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER) == 0) {
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int x0 = (nWidth - int(bitmap.width)) / 2;
+    const int y0 = int(std::lround(nHeight / 2.0 + fSize * 0.36)) - face->glyph->bitmap_top;
+    for (unsigned int row = 0; row < bitmap.rows; ++row)
+      for (unsigned int col = 0; col < bitmap.width; ++col) {
+        const int x = x0 + int(col), y = y0 + int(row);
+        if (x >= 0 && y >= 0 && x < nWidth && y < nHeight)
+          mask[size_t(y) * nWidth + x] = bitmap.buffer[row * bitmap.pitch + col] / 255.0;
+      }
+  }
+  if (face != nullptr)
+    FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return mask;
+}
+
+// The offer's digits: 0-9, 10 the currency sign after a number, 11 the thousands separator, 12 the currency
+// sign before a number; gold on a dark outline so the amount reads on the plate.
+void AddOfferDigits(std::vector<GeneratedFile>& files) {
+  constexpr int kDigitWidth = 20, kCommaWidth = 9, kHeight = 30;
+  const char kChars[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '$', ',', '$'};
+  for (int nFrame = 0; nFrame <= 12; ++nFrame) {
+    const int nWidth = nFrame == 11 ? kCommaWidth : kDigitWidth;
+    const std::vector<double> mask = GlyphMask(kChars[nFrame], nWidth, kHeight, 26);
+    CCanvas canvas(nWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < nWidth; ++x) {
+        double fOutline = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            if (x + dx >= 0 && y + dy >= 0 && x + dx < nWidth && y + dy < kHeight && dx * dx + dy * dy <= 5)
+              fOutline = std::max(fOutline, mask[size_t(y + dy) * nWidth + x + dx]);
+        canvas.Blend(x, y, FromHex(0x2A1A06u), fOutline);
+        canvas.Blend(x, y, Mix(FromHex(0xFFF0A0u), FromHex(0xE8A820u), double(y) / kHeight),
+                     mask[size_t(y) * nWidth + x]);
+      }
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "GAME/IMAGES/BAR/NUMBERS/OFFER/FRAME%03d.PNG", nFrame);
+    files.push_back({szPath, canvas.Png(true)});
+  }
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> MakeHouseButtonImages() {
   std::vector<GeneratedFile> files;
   for (const HouseButton& button : HouseButtons())
     AddBarButtonSet(files, button.sName, button.look, button.icon);
+  AddOfferDigits(files);
   return files;
 }
 

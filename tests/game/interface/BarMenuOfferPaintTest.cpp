@@ -247,7 +247,7 @@ protected:
   }
 };
 
-TEST_F(HouseButtonContentTest, EveryHouseMenuButtonSetHasItsFourFrames) {
+TEST_F(HouseButtonContentTest, EveryHouseMenuButtonSetHasItsFourFramesAndTheOfferHasItsDigits) {
   const char* const kNames[] = {
       "UPGRADE",    "UPGRADE2",        "UPGRADE3",    "UPGRADE3_CHECKED", "REPAIR",    "DEMOLISH",
       "INSPECT",    "INSPECT_CHECKED", "PAINT",       "REPAINT",          "LANDSCAPE", "LANDSCAPE_CHECKED",
@@ -265,6 +265,11 @@ TEST_F(HouseButtonContentTest, EveryHouseMenuButtonSetHasItsFourFrames) {
     EXPECT_EQ(pFirst->m_nWidth, 76) << sSet;
     EXPECT_EQ(pFirst->m_nHeight, 64) << sSet;
   }
+  // The buy-house menu's offer: digits 0-9, the currency signs and the separator.
+  CImageSet* pDigits = m_Wap.m_pImageMgr->FindImageSet("GAME_BAR_NUMBERS_OFFER");
+  ASSERT_NE(pDigits, nullptr);
+  EXPECT_EQ(pDigits->GetFirst(), 0);
+  EXPECT_EQ(pDigits->GetLast(), 12);
 }
 
 }  // namespace
