@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/BarButtonArt.h"
@@ -134,6 +135,24 @@ void Cross(CCanvas& c, double cx, double cy, double s) {
   c.Line(cx - s * 0.4, cy - s * 0.4, cx + s * 0.4, cy + s * 0.4, s * 0.12, FromHex(0xF03A30u));
 }
 
+void ArrowBack(CCanvas& c, double cx, double cy, double s) {
+  c.Line(cx - s * 0.1, cy, cx + s * 0.36, cy, s * 0.18, kWhite);
+  c.FillTriangle(cx - s * 0.4, cy, cx - s * 0.04, cy - s * 0.3, cx - s * 0.04, cy + s * 0.3, kWhite);
+}
+
+void Palace(CCanvas& c, double cx, double cy, double s) {
+  const Rgb wall = FromHex(0xF2E6C8u), dome = FromHex(0x4A7AC8u);
+  c.FillRect(int(cx - s * 0.46), int(cy - s * 0.06), int(cx + s * 0.46), int(cy + s * 0.42), wall);
+  c.FillCircle(cx, cy - s * 0.1, s * 0.2, dome);
+  c.FillRect(int(cx - s * 0.2), int(cy - s * 0.1), int(cx + s * 0.2), int(cy + s * 0.42), wall);
+  for (double dx : {-0.36, 0.36}) {
+    c.FillRect(int(cx + s * (dx - 0.08)), int(cy - s * 0.24), int(cx + s * (dx + 0.08)), int(cy + s * 0.42), wall);
+    c.FillTriangle(cx + s * (dx - 0.11), cy - s * 0.24, cx + s * (dx + 0.11), cy - s * 0.24, cx + s * dx, cy - s * 0.46,
+                   dome);
+  }
+  c.FillRect(int(cx - s * 0.07), int(cy + s * 0.18), int(cx + s * 0.07), int(cy + s * 0.42), kTrunk);
+}
+
 struct LotButton {
   const char* pszName;
   BarButtonLook look;
@@ -185,7 +204,37 @@ std::vector<LotButton> LotButtons() {
          Hammer(c, x + s * 0.3, y + s * 0.2, s * 0.55);
        }},
       {"REFOREST", kBarButtonGo, [](CCanvas& c, double x, double y, double s) { Tree(c, x, y, s); }},
+      // The house buttons carry the model's own picture as a decal: the face stays empty.
+      {"CONSTRUCTHOUSEBLANK", kBarButtonWork, nullptr},
+      {"BACK", kBarButtonNeutral, [](CCanvas& c, double x, double y, double s) { ArrowBack(c, x, y, s); }},
+      {"VICTORIAN", kBarButtonWork,
+       [](CCanvas& c, double x, double y, double s) {
+         House(c, x - s * 0.18, y + s * 0.06, s * 0.7, FromHex(0xE8C8E0u));
+         House(c, x + s * 0.16, y - s * 0.02, s * 0.86, FromHex(0xF4D8EAu));
+       }},
+      {"PALACE", kBarButtonWork, [](CCanvas& c, double x, double y, double s) { Palace(c, x, y, s); }},
   };
+}
+
+// A padlock over a dimming veil, laid over a house button that is not open yet.
+std::vector<uint8_t> DrawLockDecal() {
+  CCanvas canvas(kBarButtonWidth, kBarButtonHeight);
+  canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, {20, 20, 28}, 0.45, [&](double x, double y) {
+    return barbuttonart::RoundRectDistance(x, y, 6, 6, kBarButtonWidth - 7, kBarButtonHeight - 8, 9);
+  });
+  const double cx = kBarButtonWidth / 2.0, cy = kBarButtonHeight / 2.0 + 2;
+  for (const auto& [fWidth, uColour] : {std::pair{4.5, 0x2A2A30u}, std::pair{2.6, 0xC8CCD4u}})
+    canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, FromHex(uColour), 1.0,
+                     [&](double x, double y) { return std::abs(std::hypot(x - cx, y - (cy - 7)) - 8) - fWidth / 2; });
+  canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, FromHex(0x2A2A30u), 1.0, [&](double x, double y) {
+    return barbuttonart::RoundRectDistance(x, y, cx - 13, cy - 6, cx + 13, cy + 15, 3);
+  });
+  canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, kGold, 1.0, [&](double x, double y) {
+    return barbuttonart::RoundRectDistance(x, y, cx - 11, cy - 4, cx + 11, cy + 13, 2);
+  });
+  canvas.FillCircle(cx, cy + 3, 2.8, kInk);
+  canvas.Line(cx, cy + 4, cx, cy + 9, 2.4, kInk);
+  return canvas.Png(true);
 }
 
 // The recessed tray behind the plot menus' buttons, right of the pane.
@@ -208,6 +257,7 @@ std::vector<GeneratedFile> MakeLotButtonImages() {
   for (const LotButton& button : LotButtons())
     AddBarButtonSet(files, button.pszName, button.look, button.icon);
   files.push_back({"GAME/IMAGES/BAR/MENUS/HOUSE/FRAME003.PNG", DrawButtonTray()});
+  files.push_back({"GAME/IMAGES/BAR/ICONS/LOCKED/BUILDING/FRAME001.PNG", DrawLockDecal()});
   return files;
 }
 

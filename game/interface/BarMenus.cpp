@@ -15,6 +15,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuBuyHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuHouse.h"
@@ -56,8 +57,8 @@ BarMenuKindRow g_KindRows[] = {
     {6, 2, "WORKERSHIRE", nullptr},
     {7, 3, "MATERIALSDELIVER", nullptr},
     {9, 6, "PLOT", &CBarMenuPlot::Make},
-    {10, 6, "CONSTRUCTHOUSE", nullptr},
-    {11, 6, "CONSTRUCTHOUSEMORE", nullptr},
+    {10, 6, "CONSTRUCTHOUSE", &CBarMenuConstructHouse::Make},
+    {11, 6, "CONSTRUCTHOUSEMORE", &CBarMenuConstructHouseMore::Make},
     {12, 6, "CONSTRUCTBUILDING", nullptr},
     {13, 6, "HOUSE", &CBarMenuHouse::Make},
     {15, 6, "BUILDING", nullptr},
