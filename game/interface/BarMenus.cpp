@@ -19,6 +19,7 @@
 #include "game/interface/BarMenuBuyHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuJobInProgress.h"
 #include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPaint.h"
 #include "game/management/GameApp.h"
@@ -62,7 +63,7 @@ BarMenuKindRow g_KindRows[] = {
     {12, 6, "CONSTRUCTBUILDING", nullptr},
     {13, 6, "HOUSE", &CBarMenuHouse::Make},
     {15, 6, "BUILDING", nullptr},
-    {16, 6, "JOBINPROGRESS", nullptr},
+    {16, 6, "JOBINPROGRESS", &CBarMenuJobInProgress::Make},
     {17, 6, "BUYHOUSE", &CBarMenuBuyHouse::Make},
     {18, 6, "OFFER", &CBarMenuOffer::Make},
     {20, 6, "PAINT", &CBarMenuPaint::Make},
