@@ -2,9 +2,6 @@
 // tab's set holds the whole bar with that tab in front), the menu plate, the header digits, the hover
 // highlight, the requirement icons in their met and unmet looks, the progress meter, the award banner and its
 // medal, and the bar's click and delivery sounds.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include <utility>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 #include "content/GameSounds.h"
 #include "platform/image/ImageFixtures.h"
@@ -136,77 +134,7 @@ CBarCanvas Shrink(const CBarCanvas& master, int nWidth, int nHeight) {
   return out;
 }
 
-// ---- text, through FreeType with the DejaVu bold face
-
-const char* const kBoldFacePlaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
-
-class CBoldFace {
-public:
-  CBoldFace() {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszPlace : kBoldFacePlaces)
-      if (FT_New_Face(m_Library, pszPlace, 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CBoldFace() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CBoldFace(const CBoldFace&) = delete;
-  CBoldFace& operator=(const CBoldFace&) = delete;
-
-  bool IsOpen() const { return m_Face != nullptr; }
-
-  // The text's coverage in a mask the size of the canvas, centred on (cx, cy) by its cap height.
-  std::vector<double> Mask(int nWidth, int nHeight, const std::u32string& sText, double cx, double cy, double fSize) {
-    std::vector<double> mask(size_t(nWidth) * nHeight, 0.0);
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return mask;
-    double fTextWidth = 0;
-    for (char32_t c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        fTextWidth += m_Face->glyph->advance.x / 64.0;
-    double fPen = cx - fTextWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (char32_t c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col) {
-          const int x = x0 + int(col), y = y0 + int(row);
-          if (x < 0 || y < 0 || x >= nWidth || y >= nHeight)
-            continue;
-          double& fCell = mask[size_t(y) * nWidth + x];
-          fCell = std::min(1.0, fCell + bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-        }
-      fPen += pGlyph->advance.x / 64.0;
-    }
-    return mask;
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CBoldFace& Face() {
-  static CBoldFace face;
-  return face;
-}
+// ---- text
 
 // Text with a colour running from top to bottom of the canvas, an optional outline and a drop shadow.
 struct TextStyle {
@@ -217,7 +145,7 @@ struct TextStyle {
 };
 
 void Text(CBarCanvas& canvas, const std::u32string& sText, double cx, double cy, double fSize, const TextStyle& s) {
-  const std::vector<double> mask = Face().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize);
+  const std::vector<double> mask = BoldFace().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize);
   const int w = canvas.Width(), h = canvas.Height();
   std::vector<double> edge(mask.size(), 0.0);
   if (s.fOutline > 0) {
@@ -775,7 +703,7 @@ std::vector<float> Strikes(double fSeconds, const std::vector<Strike>& strikes, 
 }  // namespace
 
 std::vector<GeneratedFile> MakeBarImages() {
-  if (!Face().IsOpen()) {
+  if (!BoldFace().IsOpen()) {
     // An entry without bytes makes the writer fail, so the build stops instead of packing a bar without digits.
     std::fprintf(stderr, "make_game_content: no DejaVu Sans Bold face for the bar's digits\n");
     return {{"GAME/IMAGES/BAR/TABS", {}}};

@@ -1,98 +1,23 @@
 // The dialogs' pictures: the generic pane, the standard buttons in their four looks, the darkening layer, the
 // message headers and the activity sign; the title's more-games bars and buttons; the progress map's picture.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
 namespace {
 
-// ---- text, through FreeType with the DejaVu faces
-
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
-                                    "/usr/share/fonts/dejavu/"};
-
-class CLabelFont {
-public:
-  explicit CLabelFont(const char* pszFile) {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszFolder : kFontFolders)
-      if (FT_New_Face(m_Library, (std::string(pszFolder) + pszFile).c_str(), 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CLabelFont() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CLabelFont(const CLabelFont&) = delete;
-  CLabelFont& operator=(const CLabelFont&) = delete;
-
-  double Width(const std::string& sText, double fSize) {
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return 0;
-    double w = 0;
-    for (unsigned char c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        w += m_Face->glyph->advance.x / 64.0;
-    return w;
-  }
-
-  // Blends the text centred on (cx, cy) by its cap height, in one colour.
-  void Draw(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, const Rgb& colour,
-            double fAlpha = 1.0) {
-    const double fWidth = Width(sText, fSize);
-    if (m_Face == nullptr)
-      return;
-    double fPen = cx - fWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (unsigned char c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col)
-          canvas.Blend(x0 + int(col), y0 + int(row), colour, fAlpha * bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-      fPen += pGlyph->advance.x / 64.0;
-    }
-  }
-
-  // The largest size up to fSize at which the text fits the width.
-  double FitSize(const std::string& sText, double fSize, double fMaxWidth) {
-    while (fSize > 8 && Width(sText, fSize) > fMaxWidth)
-      fSize -= 1;
-    return fSize;
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CLabelFont& BoldFont() {
-  static CLabelFont font("DejaVuSans-Bold.ttf");
-  return font;
-}
+// ---- text
 
 // Text with a dark shadow one or two pixels below it, readable on any colour.
 void ShadowText(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, const Rgb& colour,
                 double fShadow = 2) {
-  BoldFont().Draw(canvas, sText, cx + fShadow * 0.5, cy + fShadow, fSize, {0, 0, 0}, 0.55);
-  BoldFont().Draw(canvas, sText, cx, cy, fSize, colour);
+  BoldFace().Draw(canvas, sText, cx + fShadow * 0.5, cy + fShadow, fSize, {0, 0, 0}, 0.55);
+  BoldFace().Draw(canvas, sText, cx, cy, fSize, colour);
 }
 
 // ---- shapes
@@ -237,9 +162,9 @@ std::vector<uint8_t> MakeButtonFrame(const std::string& sLabel, ButtonTone tone,
   if (nFrame != 2 && nFrame != 3)
     canvas.FillShape(0, 0, nWidth, nHeight, {255, 255, 255}, 0.22,
                      RoundedRect(12, 8 + dy, nWidth - 13, (nHeight - 6) / 2.0 + dy, r / 2));
-  const double fSize = BoldFont().FitSize(sLabel, nHeight * 0.40, nWidth - 28);
+  const double fSize = BoldFace().FitSize(sLabel, nHeight * 0.40, nWidth - 28);
   if (nFrame == 3)
-    BoldFont().Draw(canvas, sLabel, nWidth / 2.0, (nHeight - 4) / 2.0 + dy, fSize, label);
+    BoldFace().Draw(canvas, sLabel, nWidth / 2.0, (nHeight - 4) / 2.0 + dy, fSize, label);
   else
     ShadowText(canvas, sLabel, nWidth / 2.0, (nHeight - 4) / 2.0 + dy, fSize, label, 1.5);
   return canvas.Png(true);
@@ -271,7 +196,7 @@ std::vector<uint8_t> MakeHeader(const std::string& sText, uint32_t uRibbon) {
   canvas.FillShape(0, 0, w, h, {0, 0, 0}, 0.35, RoundedRect(30, 10, w - 28, h - 4, 10));
   FillRoundedGradient(canvas, 28, 6, w - 30, h - 8, 10, Mix(ribbon, {255, 255, 255}, 0.2), ribbon);
   canvas.FillRect(40, 12, w - 42, 14, {255, 255, 255}, 0.25);
-  const double fSize = BoldFont().FitSize(sText, 34, w - 90);
+  const double fSize = BoldFace().FitSize(sText, 34, w - 90);
   ShadowText(canvas, sText, w / 2.0, (h - 10) / 2.0 + 3, fSize, {255, 250, 230});
   return canvas.Png(true);
 }
@@ -330,7 +255,7 @@ std::vector<uint8_t> MakePanelButton(const std::string& sLabel, uint32_t uTop, u
   canvas.FillShape(0, 0, w, h, {0, 0, 0}, 0.35, RoundedRect(4, 6, w - 3, h - 1, 12));
   canvas.FillShape(0, 0, w, h, {255, 255, 255}, 0.9, RoundedRect(3, 3 + dy, w - 4, h - 5 + dy, 12));
   FillRoundedGradient(canvas, 5, 5 + dy, w - 6, h - 7 + dy, 10, top, bottom);
-  ShadowText(canvas, sLabel, w / 2.0, (h - 4) / 2.0 + dy, BoldFont().FitSize(sLabel, 24, w - 30),
+  ShadowText(canvas, sLabel, w / 2.0, (h - 4) / 2.0 + dy, BoldFace().FitSize(sLabel, 24, w - 30),
              nFrame == 3 ? Rgb{210, 210, 210} : Rgb{255, 255, 255}, 1.5);
   return canvas.Png(true);
 }

@@ -1,9 +1,6 @@
 // The pictures the plot logics show over the town map: the plots' state icons and the pop-up icons, the badge
 // column, the job meter and its job icons, price and earnings digits, the celebration particles, the friends'
 // avatars, the radius circle and the alert banners; and the animation programs that play them.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include <string>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 #include "platform/image/ImageFixtures.h"
 
@@ -142,85 +140,13 @@ void Place(const CIconCanvas& src, CIconCanvas& dst, double cx, double cy, doubl
     }
 }
 
-// ---- text, through FreeType with the DejaVu bold face
-
-// Places the DejaVu faces are installed on Debian and its relatives.
-const char* const kFontPlaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
-
-class CFont {
-public:
-  CFont() {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszPlace : kFontPlaces)
-      if (FT_New_Face(m_Library, pszPlace, 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CFont() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CFont(const CFont&) = delete;
-  CFont& operator=(const CFont&) = delete;
-
-  bool IsOpen() const { return m_Face != nullptr; }
-
-  // The text's coverage in a mask the size of the canvas, centred on (cx, cy) by its cap height; the text is
-  // UTF-32 so the symbol glyphs can be asked for.
-  std::vector<double> Mask(int nWidth, int nHeight, const std::u32string& sText, double cx, double cy, double fSize,
-                           double fAdvanceScale = 1.0) {
-    std::vector<double> mask(size_t(nWidth) * nHeight, 0.0);
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return mask;
-    double fTextWidth = 0;
-    for (char32_t c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        fTextWidth += m_Face->glyph->advance.x / 64.0 * fAdvanceScale;
-    double fPen = cx - fTextWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (char32_t c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col) {
-          const int x = x0 + int(col), y = y0 + int(row);
-          if (x < 0 || y < 0 || x >= nWidth || y >= nHeight)
-            continue;
-          double& fCell = mask[size_t(y) * nWidth + x];
-          fCell = std::min(1.0, fCell + bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-        }
-      fPen += pGlyph->advance.x / 64.0 * fAdvanceScale;
-    }
-    return mask;
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CFont& Font() {
-  static CFont font;
-  return font;
-}
+// ---- text
 
 // Text with an optional outline of the given width around it.
 void Text(CIconCanvas& canvas, const std::u32string& sText, double cx, double cy, double fSize, const Rgb& colour,
           double fOutline = 0, const Rgb& outline = kInk, double fAdvanceScale = 1.0) {
-  const std::vector<double> mask = Font().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize, fAdvanceScale);
+  const std::vector<double> mask =
+      BoldFace().Mask(canvas.Width(), canvas.Height(), sText, cx, cy, fSize, fAdvanceScale);
   const int w = canvas.Width(), h = canvas.Height();
   if (fOutline > 0) {
     // Every covered pixel stamps a disc of the outline's radius; the outline is the most any stamp gives.
@@ -1213,7 +1139,7 @@ void AddAnis(std::vector<GeneratedFile>& files) {
 
 std::vector<GeneratedFile> MakeHouseIcons() {
   std::vector<GeneratedFile> files;
-  if (!Font().IsOpen()) {
+  if (!BoldFace().IsOpen()) {
     // An entry without bytes makes the writer fail, so the build stops here instead of packing half the icons.
     std::fprintf(stderr, "make_game_content: no DejaVu Sans Bold face for the icons' text\n");
     return {{"GAME/IMAGES/HOUSES/ICONS", {}}};

@@ -1,8 +1,5 @@
 // The top bar's pictures: the plate the goal line is drawn onto and its two end caps, the digit sets of its
 // numbers, its icons and check marks, the deadline and level-timer meters and the awards button.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
@@ -98,80 +96,12 @@ CCanvas Shrink(const CCanvas& master) {
   return out;
 }
 
-// ---- text through FreeType with the DejaVu bold face
-
-const char* const kFontPlaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
-
-class CFace {
-public:
-  CFace() {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszPlace : kFontPlaces)
-      if (FT_New_Face(m_Library, pszPlace, 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CFace() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CFace(const CFace&) = delete;
-  CFace& operator=(const CFace&) = delete;
-
-  // Coverage of the text centred on (cx, cy) by its digit height.
-  std::vector<double> Mask(int nWidth, int nHeight, const std::u32string& sText, double cx, double cy, double fSize) {
-    std::vector<double> mask(size_t(nWidth) * nHeight, 0.0);
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return mask;
-    double fTextWidth = 0;
-    for (char32_t c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        fTextWidth += m_Face->glyph->advance.x / 64.0;
-    double fPen = cx - fTextWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (char32_t c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col) {
-          const int x = x0 + int(col), y = y0 + int(row);
-          if (x >= 0 && y >= 0 && x < nWidth && y < nHeight) {
-            double& fCell = mask[size_t(y) * nWidth + x];
-            fCell = std::min(1.0, fCell + bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-          }
-        }
-      fPen += pGlyph->advance.x / 64.0;
-    }
-    return mask;
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CFace& Face() {
-  static CFace face;
-  return face;
-}
+// ---- text
 
 // Text with an outline of the given width around it.
 void Text(CCanvas& c, const std::u32string& sText, double cx, double cy, double fSize, const Rgb& colour,
           double fOutline, const Rgb& outline) {
-  const std::vector<double> mask = Face().Mask(c.Width(), c.Height(), sText, cx, cy, fSize);
+  const std::vector<double> mask = BoldFace().Mask(c.Width(), c.Height(), sText, cx, cy, fSize);
   const int w = c.Width(), h = c.Height();
   if (fOutline > 0) {
     const int r = int(std::ceil(fOutline));
