@@ -1,10 +1,11 @@
 // The lot menu's and the construction menus' buttons (buy at each price, list, unlist, build, reforest), the
-// tray the plot menus' buttons stand in, and the preview helper that lays the sets out on one sheet.
+// tray the plot menus' buttons stand in, the lock over a house not yet open, and the job pane's pictures.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,85 @@ std::vector<uint8_t> DrawButtonTray() {
   return canvas.Png(true);
 }
 
+// ---- the job pane's pictures: what is being repaired, installed or mended, on a round badge
+
+constexpr int kPaneSize = 96;
+
+CCanvas PaneBadge(uint32_t uFace) {
+  CCanvas canvas(kPaneSize, kPaneSize);
+  const double c = kPaneSize / 2.0;
+  canvas.FillCircle(c + 2, c + 3, c - 6, {0, 0, 0}, 0.35);
+  canvas.FillCircle(c, c, c - 6, FromHex(0x2A1E14u));
+  canvas.FillCircle(c, c, c - 9, FromHex(uFace));
+  return canvas;
+}
+
+void Star(CCanvas& c, double cx, double cy, double r, const Rgb& col) {
+  for (int i = 0; i < 5; ++i) {
+    const double a0 = -1.5707963 + i * 1.2566371, a1 = a0 + 0.6283185, a2 = a0 - 0.6283185;
+    c.FillTriangle(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * 0.4 * std::cos(a1),
+                   cy + r * 0.4 * std::sin(a1), cx + r * 0.4 * std::cos(a2), cy + r * 0.4 * std::sin(a2), col);
+  }
+  c.FillCircle(cx, cy, r * 0.42, col);
+}
+
+// Damage 1-4: a crack, a broken window, a leak and a fire.
+std::vector<uint8_t> DrawDamagePicture(int nCategory) {
+  CCanvas c = PaneBadge(0xD8CCB8u);
+  const double m = kPaneSize / 2.0, s = 56;
+  House(c, m, m + 2, s, FromHex(0xF4ECDCu));
+  switch (nCategory) {
+    case 1:
+      c.Line(m - 10, m - 2, m - 2, m + 8, 3, kInk);
+      c.Line(m - 2, m + 8, m - 8, m + 16, 3, kInk);
+      c.Line(m - 2, m + 8, m + 10, m + 12, 3, kInk);
+      break;
+    case 2:
+      c.FillRect(int(m + 4), int(m), int(m + 16), int(m + 12), FromHex(0x7AB8E8u));
+      c.Line(m + 4, m, m + 16, m + 12, 2, kInk);
+      c.Line(m + 16, m, m + 8, m + 8, 2, kInk);
+      break;
+    case 3:
+      for (int i = 0; i < 3; ++i)
+        c.FillCircle(m - 8 + i * 8, m + 2 + i * 6, 3.5, FromHex(0x3A7AD8u));
+      c.FillTriangle(m - 12, m - 14, m - 4, m - 14, m - 8, m - 4, FromHex(0x3A7AD8u));
+      break;
+    default:
+      c.FillTriangle(m - 14, m + 20, m + 14, m + 20, m, m - 10, FromHex(0xF05A20u));
+      c.FillTriangle(m - 8, m + 20, m + 8, m + 20, m, m + 2, FromHex(0xFFD23Cu));
+      break;
+  }
+  return c.Png(true);
+}
+
+// Upgrade 1-24: the house of its size with its new star count.
+std::vector<uint8_t> DrawUpgradePicture(int nUpgrade) {
+  const int nStars = (nUpgrade - 1) % 4 + 1, nBedrooms = (nUpgrade - 1) / 4 + 1;
+  CCanvas c = PaneBadge(0xBFD8F0u);
+  const double m = kPaneSize / 2.0;
+  House(c, m, m - 4, 36 + nBedrooms * 4, FromHex(0xF4ECDCu));
+  for (int i = 0; i < nStars; ++i)
+    Star(c, m - (nStars - 1) * 9 + i * 18, m + 28, 8, kGold);
+  return c.Png(true);
+}
+
+// Breakdowns 1-3 of the power plants: a gear with a spark.
+std::vector<uint8_t> DrawBreakdownPicture(int nPlant) {
+  static const uint32_t kFaces[] = {0xF0D8A0u, 0xC8E0C0u, 0xC8D0F0u};
+  CCanvas c = PaneBadge(kFaces[(nPlant - 1) % 3]);
+  const double m = kPaneSize / 2.0;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * 0.7853982;
+    c.Line(m + 16 * std::cos(a), m + 16 * std::sin(a), m + 26 * std::cos(a), m + 26 * std::sin(a), 8,
+           FromHex(0x5A6068u));
+  }
+  c.FillCircle(m, m, 19, FromHex(0x5A6068u));
+  c.FillCircle(m, m, 8, FromHex(0xD8CCB8u));
+  c.FillTriangle(m + 6, m - 30, m + 22, m - 30, m + 8, m - 8, kGold);
+  c.FillTriangle(m + 4, m - 14, m + 18, m - 14, m + 2, m + 6, kGold);
+  return c.Png(true);
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> MakeLotButtonImages() {
@@ -258,6 +338,19 @@ std::vector<GeneratedFile> MakeLotButtonImages() {
     AddBarButtonSet(files, button.pszName, button.look, button.icon);
   files.push_back({"GAME/IMAGES/BAR/MENUS/HOUSE/FRAME003.PNG", DrawButtonTray()});
   files.push_back({"GAME/IMAGES/BAR/ICONS/LOCKED/BUILDING/FRAME001.PNG", DrawLockDecal()});
+  char szName[64];
+  for (int n = 1; n <= 4; ++n) {
+    std::snprintf(szName, sizeof(szName), "GAME/IMAGES/BAR/MENUS/PICTURES/DAMAGES/FRAME%03d.PNG", n);
+    files.push_back({szName, DrawDamagePicture(n)});
+  }
+  for (int n = 1; n <= 24; ++n) {
+    std::snprintf(szName, sizeof(szName), "GAME/IMAGES/BAR/MENUS/PICTURES/UPGRADES/FRAME%03d.PNG", n);
+    files.push_back({szName, DrawUpgradePicture(n)});
+  }
+  for (int n = 1; n <= 3; ++n) {
+    std::snprintf(szName, sizeof(szName), "GAME/IMAGES/BAR/MENUS/PICTURES/BREAKDOWNS/FRAME%03d.PNG", n);
+    files.push_back({szName, DrawBreakdownPicture(n)});
+  }
   return files;
 }
 
