@@ -315,6 +315,8 @@ std::vector<GeneratedFile> MakeDialogImages() {
   files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/LOGO/LOGO001.PNG", MakeHeader("VELLACOR", 0x2E7D9Au)});
   files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION/QUITCONFIRMATION001.PNG",
                    MakeHeader("LEAVE THE TOWN?", 0xB0452Fu)});
+  files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE/DELETEPROFILE001.PNG",
+                   MakeHeader("DELETE PLAYER?", 0xB0452Fu)});
   files.push_back({"GAME/IMAGES/ACTIVITY/ACTIVITY001.PNG", MakeActivity(0)});
   files.push_back({"GAME/IMAGES/ACTIVITY/ACTIVITY002.PNG", MakeActivity(1)});
   files.push_back({"TITLE/IMAGES/MOREGAMES/BARS/BARS001.PNG", MakeBar(64, true)});

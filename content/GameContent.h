@@ -69,6 +69,10 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 // more-games bars and buttons; the progress map's picture (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
+// The title's name logo and town sign, its line strips, maker's line and badge, its buttons in four looks and
+// the logo's drop and pop sounds (common archive).
+std::vector<GeneratedFile> MakeTitleImages();
+
 // The house menus' button sets: upgrades, repair, demolish, the owner's jobs and their done marks, flip, the
 // price steps, accept and reject, and the paint colours (common archive).
 std::vector<GeneratedFile> MakeHouseButtonImages();

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeTopBarImages()) ||
       !WriteAll(root, kivcontent::MakePopupImages()) || !WriteAll(root, kivcontent::MakeBarImages()) ||
       !WriteAll(root, kivcontent::MakeBarSounds()) || !WriteAll(root, kivcontent::MakeDialogImages()) ||
+      !WriteAll(root, kivcontent::MakeTitleImages()) ||
       !WriteAll(root, kivcontent::MakeLotButtonImages()))
     return 1;
   if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))

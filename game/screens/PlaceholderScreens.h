@@ -49,7 +49,6 @@ private:
 
 class CLogoState : public CPlaceholderState {};
 class CLogo2State : public CPlaceholderState {};
-class CTitleState : public CPlaceholderState {};
 class CLoadingState : public CPlaceholderState {};
 
 // The progress map until its own screen: the "Progress" picture.

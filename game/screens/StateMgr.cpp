@@ -7,6 +7,7 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PlaceholderScreens.h"
+#include "game/screens/TitleScreen.h"
 
 // Constant-initialised: nothing runs before main.
 constinit CStateMgr g_StateMgr;

@@ -9,6 +9,7 @@
 #include "Src/runtime/KivTouchMgr.h"
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
+#include "game/screens/TitleScreen.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
 namespace kivtest {
@@ -165,11 +166,14 @@ TEST_F(GameAppTest, ActivationAsksForItsCommandAndDeactivationFreesTheCursor) {
 TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) {
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
-  for (int32_t nType : {1, 2, 3, 18}) {
+  for (int32_t nType : {1, 2, 18}) {
     CKivGameState* pState = g_StateMgr.CreateState(nType);
     EXPECT_NE(dynamic_cast<CPlaceholderState*>(pState), nullptr) << nType;
     delete pState;
   }
+  CKivGameState* pTitle = g_StateMgr.CreateState(3);
+  EXPECT_NE(dynamic_cast<CTitleState*>(pTitle), nullptr);
+  delete pTitle;
   for (int32_t nType : {0, 6, 65, 89})
     EXPECT_EQ(g_StateMgr.CreateState(nType), nullptr) << nType;
   // A test's maker comes first.
@@ -182,7 +186,7 @@ TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) 
 TEST_F(GameAppTest, EscapeAsksToQuitAndALogoMovesOnOnce) {
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
-  ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+  ASSERT_TRUE(g_StateMgr.SwitchState(18, 0, 0, 0));
   CKivGameState* pTitle = g_StateMgr.GetCurState();
   EXPECT_FALSE(pTitle->OnKeyDown(plat::VK_SPACE, 0));
   EXPECT_TRUE(pTitle->OnKeyDown(plat::VK_ESCAPE, 0));
@@ -224,7 +228,7 @@ TEST_F(GameAppTest, TheTitleDrawsThePictureAndTheTitleFromTheShippedContent) {
 
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
-  for (int32_t nType : {3, 18, 1}) {
+  for (int32_t nType : {18, 1}) {
     ASSERT_TRUE(g_StateMgr.SwitchState(nType, 0, 0, 0)) << nType;
     auto* pState = dynamic_cast<CPlaceholderState*>(g_StateMgr.GetCurState());
     ASSERT_NE(pState, nullptr);
@@ -232,6 +236,28 @@ TEST_F(GameAppTest, TheTitleDrawsThePictureAndTheTitleFromTheShippedContent) {
     EXPECT_TRUE(pState->HasTitleText()) << nType;
     EXPECT_TRUE(pState->Update()) << nType;
   }
+  g_StateMgr.Term();
+  g_pTextFonts = pOldFonts;
+  g_RezMgr.CloseAll();
+}
+
+// On the shipped archive the title screen comes up with its buttons and runs its frames.
+TEST_F(GameAppTest, TheTitleComesUpWithItsButtonsFromTheShippedContent) {
+  ASSERT_TRUE(m_Mgr.InitWap());
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  CKivText fonts;
+  ASSERT_NE(fonts.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Menu", false, 0, false, 3000),
+            nullptr);
+  CKivText* pOldFonts = g_pTextFonts;
+  g_pTextFonts = &fonts;
+
+  g_StateMgr.Term();
+  g_StateMgr.Init(nullptr);
+  ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+  auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pTitle, nullptr);
+  EXPECT_NE(g_TitleGuiList.FindCtrl(kTitleCmdPlay), nullptr);
+  EXPECT_TRUE(pTitle->Update());
   g_StateMgr.Term();
   g_pTextFonts = pOldFonts;
   g_RezMgr.CloseAll();

@@ -59,7 +59,8 @@ protected:
     ScreensTest::SetUp();
     AddStrings("[string]\nID=MSG_QUITCONFIRMATION_PLAY\nval=Leave the town? Your progress is saved.\n");
     ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
-    Frames(2);
+    // Past the title's own fade in, so the pictures show the title at rest under the dialogs.
+    Frames(50);
   }
 
   void ExpectGolden(const char* pszName) {

@@ -13,6 +13,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PlaceholderScreens.h"
+#include "game/screens/TitleScreen.h"
 #include "game/standins/PlayState.h"
 #include "tests/game/screens/ScreensFixture.h"
 

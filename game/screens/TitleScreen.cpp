@@ -1,0 +1,802 @@
+// The title screen.
+#include "game/screens/TitleScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Src/core/KivDeviceKind.h"
+#include "Src/core/KivLog.h"
+#include "Src/core/KivRandom.h"
+#include "Src/core/KivString.h"
+#include "Src/core/KivTextUtil.h"
+#include "Src/core/KivTime.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivAppHelpers.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
+#include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Page.h"
+#include "Src/runtime/PageMgr.h"
+#include "Src/runtime/SoundMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "game/management/AmbientMgr.h"
+#include "game/management/DailySpinMgr.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameDrawUtils.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameIni.h"
+#include "game/management/GameMgr.h"
+#include "game/management/GameSettings.h"
+#include "game/management/GameUtils.h"
+#include "game/management/SaveGame.h"
+#include "game/management/UserMgr.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/MoreGames.h"
+#include "game/screens/StateMgr.h"
+#include "game/standins/Candies.h"
+#include "game/standins/Dialogs.h"
+#include "game/standins/Online.h"
+#include "game/standins/PlayState.h"
+#include "game/standins/UpdateNotices.h"
+#include "game/world/SoundCues.h"
+#include "platform/os/Clock.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+CKivGuiCtrlList g_TitleGuiList;
+
+namespace {
+
+constexpr int32_t kCmdSwitchState = 40037;
+constexpr int32_t kCmdDialogResult = 53000;
+constexpr int32_t kCmdPlayLevel = 40006;
+constexpr int32_t kCmdUserList = 40185;
+constexpr int32_t kCmdUserListResult = 40179;
+constexpr int32_t kCmdUserNameResult = 40184;
+constexpr int32_t kCmdTellFriendResult = 40218;
+constexpr int32_t kCmdTitleEvent = 40226;
+constexpr int32_t kCmdSideButtons = 40227;
+constexpr int32_t kCmdSocial = 43187;
+constexpr int32_t kCmdFacebookFollowUp = 43183;
+constexpr int32_t kCmdFacebookShowConnect = 43294;
+constexpr int32_t kCmdForward = 43291;
+constexpr int32_t kCmdTellFriendAccepted = 40220;
+constexpr int32_t kCmdTellFriendLater = 40223;
+constexpr int32_t kCmdNeutral = 40219;
+
+// Dialog results and buttons.
+constexpr int32_t kResultDeleteUser = 40186;
+constexpr int32_t kResultUserMessage = 40187;
+constexpr int32_t kResultGotoLevel = 40136;
+constexpr int32_t kResultRestore = 40191;
+constexpr int32_t kResultRebuild = 40303;
+constexpr int32_t kResultNoAudio = 53011;
+constexpr int32_t kButtonOk = 53104;
+constexpr int32_t kButtonYes = 53106;
+constexpr int32_t kButtonNo = 53107;
+constexpr int32_t kUserListShow = 40042;
+constexpr int32_t kUserListChosen = 40180;
+constexpr int32_t kUserNameNew = 40183;
+constexpr int32_t kUserNameDelete = 40182;
+
+constexpr int32_t kDialogKindTellFriend = 59;
+constexpr int32_t kDialogKindOptions = 61;
+constexpr int32_t kDialogKindUserName = 62;
+constexpr int32_t kDialogKindUserList = 63;
+constexpr int32_t kDialogKindSocial = 73;
+
+constexpr int32_t kButtonZ = 10;
+constexpr int32_t kSpriteZ = 10;
+constexpr int32_t kLineZ = 1890;
+constexpr uint32_t kButtonFlags = 640;
+constexpr uint32_t kOptionsFlags = 128;
+
+// The layout of a computer; the other device kinds move the options button.
+constexpr int32_t kMainButtonX = 513;
+constexpr int32_t kMainButtonY = 622;
+constexpr int32_t kOptionsX = 934;
+constexpr int32_t kOptionsY = 28;
+constexpr int32_t kExitOffsetX = 62;
+constexpr int32_t kConnectX = 150;
+constexpr int32_t kConnectY = 712;
+constexpr int32_t kAwardsLeftInset = 45;
+constexpr int32_t kAwardsBottomInset = 125;
+constexpr int32_t kMakerX = 929;
+constexpr int32_t kMakerY = 713;
+constexpr int32_t kWelcomeX = 513;
+constexpr int32_t kWelcomeY = 560;
+constexpr int32_t kVersionX = 542;
+constexpr int32_t kVersionY = 759;
+constexpr int32_t kCopyrightX = 909;
+constexpr int32_t kCopyrightY = 755;
+
+// The product logo drops from above; the town's sign pops in under it.
+constexpr int32_t kLogoX = 512;
+constexpr int32_t kLogoStartY = -200;
+constexpr int32_t kLogoY = 85;
+constexpr int32_t kLogoWorldY = 257;
+constexpr uint32_t kLogoDelayMs = 500;
+constexpr uint32_t kLogoMoveMs = 700;
+constexpr uint32_t kLogoWorldDelayMs = 800;
+constexpr uint32_t kLogoWorldPopMs = 500;
+
+constexpr int32_t kVersionLineSize = 950;
+constexpr uint32_t kVersionLayoutFlags = 3092;
+constexpr uint32_t kWelcomeLayoutFlags = 1024;
+constexpr uint32_t kConnectClickedFlag = 0x2000;
+constexpr uint32_t kConnectLateFlags = 4096;
+
+// Once per run of the program, whatever the number of title visits.
+bool s_bUpdateOfferConsidered = false;
+bool s_bServerMessageConsidered = false;
+
+plat::WindowHandle MainWindow() {
+  if (g_hWnd != 0)
+    return g_hWnd;
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
+}
+
+void PostToMain(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  const plat::WindowHandle hWnd = MainWindow();
+  if (pSystem != nullptr && hWnd != 0)
+    pSystem->PostMessage(hWnd, nMsg, wParam, lParam);
+}
+
+void PostCommand(int32_t nId, intptr_t nParam = 0) {
+  PostToMain(plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
+}
+
+bool IsKeyDown(int nKey) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  return pSystem != nullptr && pSystem->IsKeyDown(nKey);
+}
+
+CSprite* FindSprite(int32_t nId) {
+  if (!g_Wap.IsValid())
+    return nullptr;
+  for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+    if (p->GetId() == nId && !p->HasWapFlags(kDynFlagDelete))
+      return static_cast<CSprite*>(p);
+  return nullptr;
+}
+
+CSprite* MakeSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const char* pszSet, int32_t nFrame) {
+  if (!g_Wap.IsValid() || g_Wap.m_pImageMgr->GetImage(pszSet, nFrame) == nullptr)
+    return nullptr;
+  CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("DoNothing", nId, x, y, z, 0);
+  if (pSprite != nullptr)
+    pSprite->SetImageSetByName(pszSet, nFrame);
+  return pSprite;
+}
+
+CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_t y, const char* pszSet,
+                                uint32_t uFlags) {
+  if (!g_Wap.IsValid() || g_Wap.m_pImageMgr->GetImage(pszSet, 1) == nullptr) {
+    LogPrintf("CTitleState : no \"%s\" pictures, the button %i is left out\n", pszSet, nCommand);
+    return nullptr;
+  }
+  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
+  if (pButton == nullptr)
+    return nullptr;
+  if (!pButton->CreateWithSetName(nId, x, y, kButtonZ, nCommand, &g_Wap, pszSet, uFlags)) {
+    delete pButton;
+    return nullptr;
+  }
+  pButton->SetWindow(MainWindow());
+  if (!g_TitleGuiList.AddCtrl(pButton)) {
+    pButton->Term();
+    delete pButton;
+    return nullptr;
+  }
+  return pButton;
+}
+
+// The account text of the payment client; it has none until the payment service arrives.
+const char* AccountText() {
+  return "";
+}
+
+// Smooth start and end, as the logo's drop wants.
+double EaseInOut(double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// A plain file name beside the program: settings never steer the path elsewhere.
+bool IsPlainFileName(const char* pszName) {
+  return pszName != nullptr && pszName[0] != '\0' && std::strchr(pszName, '/') == nullptr &&
+         std::strchr(pszName, '\\') == nullptr && std::strcmp(pszName, "..") != 0 && std::strcmp(pszName, ".") != 0;
+}
+
+void SetTextFont(KivTextLayout& text, int32_t nSize, uint32_t uFlags) {
+  std::memset(&text, 0, sizeof(text));
+  std::strncpy(text.m_szFontName, "Menu", sizeof(text.m_szFontName) - 1);
+  text.m_nSizeX = 0;
+  text.m_nSizeY = nSize;
+  text.m_nColor = 0xFFFFFF;
+  text.m_uAlpha = 255;
+  text.m_nShadowColor = 0x000000;
+  text.m_uShadowAlpha = 128;
+  text.m_nFlags = static_cast<int32_t>(uFlags);
+}
+
+// Frame 1 of the set becomes a clean copy of frame 0, ready to be written into.
+CImage* CleanLineImage(const char* pszSet) {
+  if (!g_Wap.IsValid())
+    return nullptr;
+  CImage* pClean = g_Wap.m_pImageMgr->GetImage(pszSet, 0);
+  CImage* pLine = g_Wap.m_pImageMgr->GetImage(pszSet, 1);
+  if (pClean == nullptr || pLine == nullptr || pClean == pLine)
+    return nullptr;
+  return CopyImage(pLine, pClean) ? pLine : nullptr;
+}
+
+// The developer's go-to-level dialog.
+void OpenGotoLevel() {
+  LogPrintf("CTitleState : the go-to-level dialog is not available in this build\n");
+}
+
+}  // namespace
+
+int32_t GetTitleWelcomeTextSize(int32_t nNameLength) {
+  if (nNameLength > 24)
+    return 950;
+  if (nNameLength > 20)
+    return 1000;
+  if (nNameLength > 14)
+    return 1100;
+  return 1200;
+}
+
+bool WasTitleUpdateOfferConsidered() {
+  return s_bUpdateOfferConsidered;
+}
+
+bool WasTitleServerMessageConsidered() {
+  return s_bServerMessageConsidered;
+}
+
+void ResetTitleRunFlags() {
+  s_bUpdateOfferConsidered = false;
+  s_bServerMessageConsidered = false;
+}
+
+bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
+  ShowBusyIndicator(this);
+  if (!CBaseState::Init(nType, nParamA, nParamB, nParamC)) {
+    HideBusyIndicator();
+    return false;
+  }
+  m_nTitleTimeMs = 0;
+  m_nEventCount = 0;
+  m_bMusicStarted = false;
+  m_bLogoIntroPlayed = false;
+  m_bLogoPulsePlayed = false;
+  g_nCurrentLevel = 1;
+  m_nMusicStartMs = plat::GetTickMs() + kTitleMusicDelayMs;
+  g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", kTitleAmbientFadeMs);
+  LoadTitleCandies();
+  UpdateCandies();
+  if (!g_BuildSettings.m_bDisableTitleScreenVersionDisplay)
+    DrawTitleVersion();
+  DrawTitleWelcome();
+  CreateTitleSprites();
+  CreateTitleButtons();
+  if (g_Wap.IsValid())
+    g_Wap.m_pDynamicMgr->Update(false);
+  HideBusyIndicator();
+
+  // The old screen is kept for the fade while the title's picture goes in under it.
+  CKivDisplayRenderViewFrame* pFrame =
+      g_Wap.IsValid() && g_Wap.m_pDisplayMgr != nullptr ? g_Wap.m_pDisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pFrame != nullptr && pFrame->CaptureTransition()) {
+    pFrame->m_bHoldScreen = true;
+    g_bTransitionPending = true;
+  }
+  ShowScreenImage("TITLE");
+  const char* pszExternal = g_BuildSettings.m_szExternalTitleScreen;
+  if (IsPlainFileName(pszExternal) && g_Wap.m_pPageMgr != nullptr && g_Wap.m_pPageMgr->m_pBackgroundPage != nullptr) {
+    const std::string sPath = std::string(g_sExeFolder) + pszExternal;
+    if (std::FILE* pFile = std::fopen(sPath.c_str(), "rb")) {
+      std::fclose(pFile);
+      g_Wap.m_pPageMgr->m_pBackgroundPage->LoadFromFile(sPath.c_str(), nullptr);
+    }
+  }
+  DrawFrame(0);
+  // The fade runs with the title's own frames, so its logos start moving under it.
+  if (!StartScreenTransition(kTitleFadeMs) && pFrame != nullptr) {
+    pFrame->m_bHoldScreen = false;
+    g_bTransitionPending = false;
+  }
+
+  if (!m_bMusicStarted)
+    StopMusic(5000);
+  // The null audio output is a device too: only a sound manager without any output counts as silent.
+  const bool bSilent = g_Wap.IsValid() && g_Wap.m_pSoundMgr != nullptr && !g_Wap.m_pSoundMgr->HasDevice();
+  if (!g_GameOptions.m_bDisableAllAudio && bSilent) {
+    CGameIniFile ini(g_sIniFile);
+    if (ini.GetInt("Misc", "DidNoAudioMessage", 0) == 0) {
+      PostCommand(kTitleCmdNoAudio);
+      ini.SetInt("Misc", "DidNoAudioMessage", 1);
+      ini.Save();
+    }
+  }
+  if (g_DailySpinMgr.ShouldOfferSpin())
+    PostCommand(kTitleCmdDailySpin);
+  return true;
+}
+
+void CTitleState::Term() {
+  CBaseState::Term();
+  if (g_Wap.IsValid()) {
+    static const char* const kCandyPrefixes[] = {
+        "GAME_CANDY_TITLECLOUD01",     "GAME_CANDY_TITLECLOUD02",   "GAME_CANDY_TITLECLOUD03",
+        "GAME_CANDY_TITLEFENCE",       "GAME_CANDY_TITLEGROUND",    "GAME_CANDY_TITLELANTERN",
+        "GAME_CANDY_TITLELANTERNGLOW", "GAME_CANDY_TITLELEAVES",    "GAME_CANDY_TITLELENSFLARE",
+        "GAME_CANDY_TITLELIGHTSC",     "GAME_CANDY_TITLELIGHTSF",   "GAME_CANDY_TITLELIGHTSM",
+        "GAME_CANDY_TITLELIGHTSV",     "GAME_CANDY_TITLELOGO",      "GAME_CANDY_TITLELOGO2",
+        "GAME_CANDY_TITLETREELEFT",    "GAME_CANDY_TITLETREERIGHT",
+    };
+    for (const char* pszPrefix : kCandyPrefixes)
+      g_Wap.m_pImageMgr->UnloadImageSetsByPrefix(pszPrefix);
+    g_Wap.m_pDynamicMgr->Clear();
+  }
+  g_TitleGuiList.Reset();
+  ResetCandyMgr();
+  CloseMoreGamesPanel();
+  Reset();
+}
+
+void CTitleState::Reset() {
+  if (g_Wap.IsValid())
+    g_Wap.m_pDynamicMgr->Clear();
+  CBaseState::Reset();
+  m_nTitleTimeMs = 0;
+  m_nMusicStartMs = 0;
+  m_bMusicStarted = false;
+  m_nEventCount = 0;
+  m_nWelcomeSize = 0;
+}
+
+bool CTitleState::Exit(int32_t nNextType) {
+  if (nNextType == kStateIdPlay || nNextType == kStateIdProgress)
+    ShowBusyIndicator(this);
+  m_bMusicStarted = false;
+  g_AmbientMgr.StopAmbient(kTitleAmbientFadeMs);
+  return true;
+}
+
+bool CTitleState::Update() {
+  if (IsMoreGamesPanelOpen())
+    return UpdateMoreGamesPanel();
+  m_nTitleTimeMs += static_cast<uint32_t>(std::max(0, g_FrameDelta));
+  if (m_nTitleTimeMs > kTitleUpdateOfferMs && !s_bUpdateOfferConsidered) {
+    s_bUpdateOfferConsidered = true;
+    if (g_UpdateNotices.bHasUrl)
+      PostCommand(kTitleCmdUpdateOffer);
+  }
+  if (m_nTitleTimeMs > kTitleServerMessageMs && !s_bServerMessageConsidered) {
+    s_bServerMessageConsidered = true;
+    if (g_UpdateNotices.bHasMessage)
+      PostCommand(kTitleCmdServerMessage);
+  }
+  if (!m_bMusicStarted && static_cast<int32_t>(plat::GetTickMs() - m_nMusicStartMs) >= 0)
+    StartTitleMusic();
+  g_AmbientMgr.Update();
+  UpdateCandies();
+  AnimateLogos();
+  g_TitleGuiList.Update();
+  DrawFrame(0);
+  return true;
+}
+
+bool CTitleState::Redraw() {
+  ShowScreenImage("TITLE");
+  return true;
+}
+
+bool CTitleState::OnDisplayChanged() {
+  RestartCandies();
+  return true;
+}
+
+bool CTitleState::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
+  return g_TitleGuiList.OnMouseMove(nKeys, x, y);
+}
+
+bool CTitleState::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
+  if (IsMoreGamesPanelOpen())
+    return g_MoreGamesGuiList.OnLButtonDown(nKeys, x, y);
+  return g_TitleGuiList.OnLButtonDown(nKeys, x, y);
+}
+
+bool CTitleState::OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) {
+  if (IsMoreGamesPanelOpen())
+    return g_MoreGamesGuiList.OnLButtonUp(nKeys, x, y);
+  return g_TitleGuiList.OnLButtonUp(nKeys, x, y);
+}
+
+void CTitleState::UpdateOnce() {
+  Update();
+}
+
+void CTitleState::CreateTitleSprites() {
+  if (!g_Wap.IsValid())
+    return;
+  CImage* pVersion = g_Wap.m_pImageMgr->GetImage("TITLE_VERSION", 1);
+  const int32_t nVersionX = pVersion != nullptr ? pVersion->m_nCentreX + 30 : kVersionX;
+  if (!g_BuildSettings.m_bDisableTitleScreenVersionDisplay)
+    MakeSprite(kTitleVersionSpriteId, nVersionX, kVersionY, kLineZ, "TITLE_VERSION", 1);
+  // The welcome line: the one sprite the title names without a place of its own.
+  MakeSprite(kTitleWelcomeSpriteId, kWelcomeX, kWelcomeY, kLineZ, "TITLE_USER", 1);
+  if (CSprite* p = MakeSprite(kTitleLogoSpriteId, kLogoX, kLogoStartY, 2000, "TITLE_LOGO", 1))
+    p->m_uDrawFlags |= kVisualDrawHidden;
+  if (CSprite* p = MakeSprite(kTitleLogoWorldSpriteId, kLogoX, kLogoWorldY, 2001, "TITLE_LOGO", 2))
+    p->m_uDrawFlags |= kVisualDrawHidden;
+  MakeSprite(kTitleCopyrightSpriteId, kCopyrightX, kCopyrightY, kSpriteZ, "TITLE_COPYRIGHT", 1);
+}
+
+void CTitleState::AnimateLogos() {
+  if (CSprite* p = FindSprite(kTitleLogoSpriteId)) {
+    if (m_nTitleTimeMs >= kLogoDelayMs) {
+      if (!m_bLogoIntroPlayed) {
+        m_bLogoIntroPlayed = true;
+        PlayNamedSound("TITLE_LOGOINTRO");
+      }
+      p->m_uDrawFlags &= ~kVisualDrawHidden;
+      const double t = EaseInOut(double(m_nTitleTimeMs - kLogoDelayMs) / kLogoMoveMs);
+      p->m_nY = kLogoStartY + static_cast<int32_t>((kLogoY - kLogoStartY) * t + 0.5);
+    }
+  }
+  if (CSprite* p = FindSprite(kTitleLogoWorldSpriteId)) {
+    if (m_nTitleTimeMs >= kLogoWorldDelayMs) {
+      if (!m_bLogoPulsePlayed) {
+        m_bLogoPulsePlayed = true;
+        PlayNamedSound("TITLE_LOGOPULSE");
+      }
+      p->m_uDrawFlags &= ~kVisualDrawHidden;
+      // A pop-in: from almost nothing past its size, then back to it.
+      const double t = std::clamp(double(m_nTitleTimeMs - kLogoWorldDelayMs) / kLogoWorldPopMs, 0.0, 1.0);
+      const double s = t < 0.7 ? 0.05 + (1.1 - 0.05) * EaseInOut(t / 0.7) : 1.1 - 0.1 * EaseInOut((t - 0.7) / 0.3);
+      p->m_fScaleX = static_cast<float>(s);
+      p->m_fScaleY = static_cast<float>(s);
+    }
+  }
+}
+
+void CTitleState::SetTitleSpritesHidden(bool bHidden) {
+  for (int32_t nId : {kTitleVersionSpriteId, kTitleWelcomeSpriteId, kTitleCopyrightSpriteId})
+    if (CSprite* p = FindSprite(nId)) {
+      if (bHidden)
+        p->m_uDrawFlags |= kVisualDrawHidden;
+      else
+        p->m_uDrawFlags &= ~kVisualDrawHidden;
+    }
+}
+
+void CTitleState::CreateTitleButtons() {
+  g_TitleGuiList.Reset();
+  g_TitleGuiList.Init();
+  const int32_t nKind = GetDeviceKind();
+  const bool bComputer = nKind == kDeviceKindComputer;
+  if (bComputer && ExistValidSaveFile())
+    AddButton(kTitleCmdResume, kTitleCmdResume, kMainButtonX, kMainButtonY, "TITLE_BUTTONS_RESUME", kButtonFlags);
+  else
+    AddButton(kTitleCmdPlay, kTitleCmdPlay, kMainButtonX, kMainButtonY, "TITLE_BUTTONS_PLAY", kButtonFlags);
+  bool bConnect = false;
+  if (IsSocialEnabled() && !g_GameOptions.m_bFacebookAutoConnect)
+    bConnect = AddButton(kTitleCmdFacebookConnect, kTitleCmdFacebookConnect, kConnectX, kConnectY,
+                         "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kOptionsFlags) != nullptr;
+  int32_t px = kOptionsX, py = kOptionsY;
+  if (!bComputer) {
+    px = bConnect ? kConnectX : kMainButtonX;
+    py = bConnect ? kConnectY : kMainButtonY;
+  }
+  AddButton(0, kTitleCmdOptions, px, py, "TITLE_BUTTONS_OPTIONS", kOptionsFlags);
+  if (PlatformAllowsExit())
+    AddButton(kTitleCmdExit, kTitleCmdExit, px + kExitOffsetX, py, "TITLE_BUTTONS_EXIT", kButtonFlags);
+  const KivRect& view = g_GameViewRect;
+  AddButton(kTitleCmdAwards, kTitleCmdAwards, view.nLeft + kAwardsLeftInset, view.nBottom - kAwardsBottomInset,
+            "TITLE_BUTTONS_AWARDS", kButtonFlags);
+  // A computer never offers more games nor the maker's page: its maker's logo is only a picture.
+  if (bComputer) {
+    g_BuildSettings.m_bMoreGamesButton = false;
+    g_BuildSettings.m_bMorvaneButton = false;
+  }
+  if (!bComputer && g_BuildSettings.m_bMoreGamesButton && g_BuildSettings.m_bMorvaneButton) {
+    if (CKivGuiWapButtonCtrl* pButton = AddButton(kTitleCmdMoreGames, kTitleCmdMoreGamesSign, kMakerX, kMakerY,
+                                                  "TITLE_BUTTONS_MORVANE", kButtonFlags))
+      pButton->m_nTop -= 50;
+  } else if (FindSprite(kTitleMakerSpriteId) == nullptr) {
+    MakeSprite(kTitleMakerSpriteId, kMakerX, kMakerY, kSpriteZ, "TITLE_BUTTONS_MORVANE", 1);
+  }
+  // The side-button column (more games, tell a friend) stays off on every device kind.
+}
+
+void CTitleState::RefreshTitle() {
+  m_nEventCount = 0;
+  if (!g_BuildSettings.m_bDisableTitleScreenVersionDisplay)
+    DrawTitleVersion();
+  DrawTitleWelcome();
+  CreateTitleButtons();
+}
+
+bool CTitleState::DrawTitleVersion() {
+  CImage* pLine = CleanLineImage("TITLE_VERSION");
+  if (pLine == nullptr)
+    return false;
+  // "%s (%s %i) %s", or "%s (%s %i, update %i) %s" once update archives were installed.
+  const int32_t nUpdates = g_UpdateMgr.CountLocalUpdates();
+  std::string sText = std::string(g_sVersion) + " (build " + std::to_string(kTitleBuildNumber);
+  if (nUpdates > 0)
+    sText += ", update " + std::to_string(nUpdates);
+  sText += std::string(") ") + AccountText();
+  GameTextLayout layout;
+  SetTextFont(layout.m_Text, kVersionLineSize, kVersionLayoutFlags);
+  layout.m_rc = {0, 0, pLine->m_nWidth - 1, pLine->m_nHeight - 1};
+  // A thin dark rim: text without an outline does not reach a clear strip, and the rim reads on the street.
+  layout.m_dOutlineWidth = 1.0;
+  layout.m_uOutlineColor = 0x000000;
+  return DrawTextInImage(sText.c_str(), pLine, layout);
+}
+
+bool CTitleState::DrawTitleWelcome() {
+  m_nWelcomeSize = 0;
+  CImage* pLine = CleanLineImage("TITLE_USER");
+  if (pLine == nullptr)
+    return false;
+  char szWelcome[kLocalizedCopySize];
+  GetLocalizedText("Welcome,", szWelcome, sizeof(szWelcome), "KIS_TITLE_WELCOME_USER");
+  const std::string sText =
+      std::string(szWelcome) + " " + std::string(g_CurrentUser.Name, strnlen(g_CurrentUser.Name, kUserNameSize));
+  const int32_t nSize = GetTitleWelcomeTextSize(static_cast<int32_t>(strnlen(g_CurrentUser.Name, kUserNameSize)));
+  // A black outline three pixels wide keeps the name readable over any part of the street.
+  GameTextLayout layout;
+  SetTextFont(layout.m_Text, nSize, kWelcomeLayoutFlags);
+  layout.m_rc = {0, 0, pLine->m_nWidth - 1, pLine->m_nHeight - 1};
+  layout.m_dOutlineWidth = 3.0;
+  layout.m_uOutlineColor = 0x000000;
+  layout.m_uOutlineOpacity = 255;
+  if (!DrawTextInImage(sText.c_str(), pLine, layout))
+    return false;
+  m_nWelcomeSize = nSize;
+  return true;
+}
+
+void CTitleState::StartTitleMusic() {
+  PlayMusicTrack(0, 0);
+  m_bMusicStarted = true;
+}
+
+bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
+  if (MoreGamesOnCommand(nId))
+    return true;
+  switch (nId) {
+    case kTitleCmdPlay:
+      PlayNamedSound("GAME_GOALREVEALED");
+      DelayMs(250);
+      if (g_FeatureMgr.m_bDevPlayButtonDoesGotoLevel)
+        OpenGotoLevel();
+      else
+        PostCommand(kCmdSwitchState, kStateIdProgress);
+      return true;
+    case kTitleCmdOptions:
+      UpdateOnce();
+      PushDialogOfKind(kDialogKindOptions, 1, 1);
+      return true;
+    case kTitleCmdMoreGames:
+    case kTitleCmdMoreGamesSign: {
+      UpdateOnce();
+      CKivString sUrl;
+      GetMoreGamesUrl(&sUrl, g_Wap.IsValid() ? 1024 : 0);
+      OpenMoreGamesPanel();
+      return true;
+    }
+    case kCmdUserListResult:
+      if (lParam == kUserListShow) {
+        PushDialogOfKind(kDialogKindUserList, 1, 1);
+      } else if (lParam == kUserListChosen) {
+        StoreCurrentUserAndSaveUsers();
+        RefreshTitle();
+      }
+      return true;
+    case kCmdUserNameResult:
+      if (lParam == kUserNameNew) {
+        if (g_UserMgr.m_nCount < kMaxUsers)
+          PushDialogOfKind(kDialogKindUserName, 1, 1);
+        else
+          ShowImageHeaderMessageDialog("KIS_USER_MGR_FULL", "GAME_DIALOGS_HEADERS_LOGO", kResultUserMessage, kButtonOk,
+                                       0, 1);
+      } else if (lParam == kUserNameDelete) {
+        if (g_UserMgr.m_nCount <= 1) {
+          ShowImageHeaderMessageDialog("KIS_USER_MGR_ONE", "GAME_DIALOGS_HEADERS_LOGO", kResultUserMessage, kButtonOk,
+                                       0, 1);
+        } else {
+          char szBody[kLocalizedCopySize];
+          GetLocalizedText("Delete the player {$Name}?", szBody, sizeof(szBody), "KIS_BODY_DELETE_USER");
+          std::string sBody = szBody;
+          const std::string sName(g_CurrentUser.Name, strnlen(g_CurrentUser.Name, kUserNameSize));
+          for (size_t n = sBody.find("{$Name}"); n != std::string::npos; n = sBody.find("{$Name}", n + sName.size()))
+            sBody.replace(n, 7, sName);
+          PushGenericDialog(nullptr, true, "GAME_DIALOGS_HEADERS_DELETEPROFILE", 1, sBody.c_str(), kCmdDialogResult,
+                            kResultDeleteUser, kButtonYes, kButtonNo, true);
+        }
+      } else {
+        StoreCurrentUserAndSaveUsers();
+        RefreshTitle();
+      }
+      return true;
+    case kCmdUserList:
+      UpdateOnce();
+      EnsureDefaultUser();
+      PushDialogOfKind(kDialogKindUserList, 1, 1);
+      return true;
+    case kTitleCmdTellFriend:
+      UpdateOnce();
+      PushDialogOfKind(kDialogKindTellFriend, 1, 1);
+      return true;
+    case kCmdTellFriendResult:
+      if (g_DialogParams.nResultParam == 1)
+        PostCommand(kCmdTellFriendAccepted);
+      else if (g_DialogParams.nResultParam == 2)
+        PostCommand(kCmdTellFriendLater);
+      return true;
+    case kCmdNeutral:
+      return true;
+    case kCmdTitleEvent:
+      ++m_nEventCount;
+      return true;
+    case kCmdSideButtons:
+      if (!m_bMusicStarted)
+        StartTitleMusic();
+      return true;
+    case kTitleCmdExit:
+      UpdateOnce();
+      PostToMain(plat::WM_CLOSE, 0, 0);
+      return true;
+    case kTitleCmdNoAudio:
+      ShowMessageDialog("KIS_NO_AUDIO_DEVICE_TITLE", "KIS_NO_AUDIO_DEVICE_BODY", kResultNoAudio, kButtonOk, 0);
+      return true;
+    case kTitleCmdFacebookConnect:
+      if (auto* pButton = dynamic_cast<CKivGuiWapButtonCtrl*>(g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect)))
+        pButton->AddFlags(kConnectClickedFlag);
+      return false;
+    case kCmdFacebookFollowUp:
+      PostCommand(kCmdFacebookShowConnect);
+      return false;
+    case kCmdSocial:
+      UpdateOnce();
+      PushDialogOfKind(kDialogKindSocial, 1, 1);
+      return true;
+    case kCmdForward:
+      PostCommand(static_cast<int32_t>(lParam));
+      return true;
+    case kCmdFacebookShowConnect:
+      if (IsSocialEnabled() && g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect) == nullptr)
+        AddButton(kTitleCmdFacebookConnect, kTitleCmdFacebookConnect, kConnectX, kConnectY,
+                  "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectLateFlags);
+      return true;
+    case kTitleCmdServerMessage:
+      PushGenericDialog("Important Message!", false, nullptr, 0, g_UpdateNotices.sMessage.c_str(), kCmdDialogResult, 0,
+                        kButtonOk, 0, true);
+      WriteServerMessageSerial(g_UpdateNotices.nMessageSerial);
+      return true;
+    case kTitleCmdUpdateOffer:
+      if (g_UpdateNotices.bRequired || g_UpdateNotices.bNotifyOnly)
+        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateNotices.sBuildText.c_str(),
+                          kTitleCmdUpdateAnswer, 0, kButtonOk, 0, true);
+      else
+        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateNotices.sBuildText.c_str(),
+                          kTitleCmdUpdateAnswer, 0, kButtonYes, kButtonNo, true);
+      return true;
+    case kTitleCmdUpdateAnswer: {
+      const bool bAccepted = g_LastDialogButton == kButtonYes || g_LastDialogButton == kButtonOk;
+      if (g_UpdateNotices.bHasUrl && (g_UpdateNotices.bRequired || (!g_UpdateNotices.bNotifyOnly && bAccepted))) {
+        // Only the platform's opener, and only for a web address: the address came from a download.
+        if (LaunchUrl(g_UpdateNotices.sUrl.c_str()))
+          PostToMain(plat::WM_CLOSE, 0, 0);
+      }
+      return true;
+    }
+    case kCmdDialogResult:
+      switch (lParam) {
+        case kResultGotoLevel:
+          PostCommand(kCmdPlayLevel);
+          break;
+        case kResultDeleteUser:
+          if (g_LastDialogButton == kButtonYes) {
+            DeleteUser(g_CurrentUser.Guid);
+            ResetUserProfile(&g_CurrentUser);
+            EnsureDefaultUser();
+            SaveUsers(g_CurrentUser.Guid);
+          }
+          PostCommand(kCmdUserList);
+          break;
+        case kResultUserMessage:
+          PostCommand(kCmdUserList);
+          break;
+        case kResultRestore:
+          if (g_LastDialogButton == 40119)
+            PostCommand(40152);
+          else if (g_LastDialogButton == 40120)
+            PostCommand(40130);
+          break;
+        case kResultRebuild:
+          CreateTitleButtons();
+          break;
+        default:
+          return false;
+      }
+      return true;
+    default:
+      (void)nCode;
+      return false;
+  }
+}
+
+bool CTitleState::OnKeyDown(uintptr_t wParam, intptr_t) {
+  if (!g_GameMgr.m_bDevMode)
+    return false;
+  const bool bShift = IsKeyDown(plat::VK_SHIFT);
+  const bool bCtrl = IsKeyDown(plat::VK_CONTROL);
+  const int nKey = static_cast<int>(wParam);
+  if (nKey == plat::VK_F1 + 8) {
+    StopMusic(0);
+    PostCommand(kCmdSwitchState, kStateIdTitle);
+    return true;
+  }
+  if (!bShift)
+    return false;
+  switch (nKey) {
+    case 'L':
+      if (!bCtrl)
+        return false;
+      OpenGotoLevel();
+      return true;
+    case 'B':
+      CreateTitleButtons();
+      SetTitleSpritesHidden(false);
+      return true;
+    case 'C':
+      ResetCandyMgr();
+      LoadTitleCandies();
+      return true;
+    case 'H':
+      for (int32_t nId : {kTitleCmdMoreGames, kTitleCmdTellFriend})
+        if (CKivGuiCtrl* p = g_TitleGuiList.FindCtrl(nId))
+          g_TitleGuiList.RemoveCtrl(p);
+      return true;
+    case 'M':
+      for (int32_t nId : {kTitleCmdPlay, 24202, 24203, kTitleCmdExit, kTitleCmdOptions, kCmdUserList,
+                          kTitleCmdMoreGamesSign, kTitleCmdAwards})
+        if (CKivGuiCtrl* p = g_TitleGuiList.FindCtrl(nId))
+          g_TitleGuiList.RemoveCtrl(p);
+      SetTitleSpritesHidden(true);
+      return true;
+    case 'Q': {
+      // A test purchase of one of the store's items, the rarer ones less often.
+      static const char* const kItems[] = {"WorldPointsPackTier3", "JumpstartPackTier2", "Tech", "Garden"};
+      const char* pszItem = "TimerRefill";
+      for (const char* psz : kItems)
+        if (RandomPercent(30)) {
+          pszItem = psz;
+          break;
+        }
+      LogPrintf("CTitleState : test purchase of \"%s\"\n", pszItem);
+      PushPaymentDialog(0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}

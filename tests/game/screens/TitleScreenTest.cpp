@@ -1,0 +1,301 @@
+// The title screen as a player meets it: which buttons stand for the save file and the kind of device, the
+// welcome line's size for long names, the update notices considered once per run of the program, the delete
+// question that deletes only on Yes, and the pictures of the title at rest and of the update notice over it.
+// KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivDeviceKind.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/SaveGame.h"
+#include "game/management/UserMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "game/standins/UpdateNotices.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/image/ImageFixtures.h"
+#include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/ImageCompare.h"
+
+namespace kivtest {
+namespace {
+
+constexpr int kTolerance = 3;
+
+class TitleScreenTest : public ScreensTest {
+protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    std::snprintf(m_szOldDataPath, sizeof(m_szOldDataPath), "%s", g_sUserDataPath);
+    std::snprintf(g_sUserDataPath, kKivUserDataPathSize, "%s/", m_TempDir.Path("").c_str());
+    g_UpdateNotices = UpdateNotices{};
+    ResetTitleRunFlags();
+    AddStrings(
+        "[string]\nID=KIS_TITLE_WELCOME_USER\nval=Welcome,\n"
+        "[string]\nID=KIS_BODY_DELETE_USER\nval=Delete the player {$Name}?\n");
+    AddUser("Ada");
+  }
+
+  void TearDown() override {
+    g_nDeviceKindOverride = 0;
+    g_nPlatformKindOverride = 0;
+    Kiv_ResetDeviceKind();
+    g_UpdateNotices = UpdateNotices{};
+    ResetTitleRunFlags();
+    std::snprintf(g_sUserDataPath, kKivUserDataPathSize, "%s", m_szOldDataPath);
+    ScreensTest::TearDown();
+  }
+
+  CTitleState* OpenTitle() {
+    if (!g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0))
+      return nullptr;
+    return dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+  }
+
+  // Frames of the manager whose posted commands are only collected, never delivered.
+  std::vector<std::pair<uintptr_t, intptr_t>> CollectFrames(int nCount, uint32_t nMs = 20) {
+    std::vector<std::pair<uintptr_t, intptr_t>> all;
+    for (int i = 0; i < nCount; ++i) {
+      m_Clock.Advance(nMs);
+      m_Mgr.OnFrame();
+      for (const auto& c : TakeCommands())
+        all.push_back(c);
+    }
+    return all;
+  }
+
+  static int Count(const std::vector<std::pair<uintptr_t, intptr_t>>& commands, uintptr_t nId) {
+    int n = 0;
+    for (const auto& c : commands)
+      n += c.first == nId ? 1 : 0;
+    return n;
+  }
+
+  char m_szOldDataPath[kKivUserDataPathSize] = {};
+};
+
+TEST_F(TitleScreenTest, TheFirstButtonAndTheExitFollowTheSaveFileAndTheKindOfDevice) {
+  const struct {
+    const char* pszCase;
+    int32_t nDeviceKind;
+    int32_t nPlatformKind;
+    bool bSave;
+    int32_t nFirst;
+    bool bExit;
+  } kCases[] = {
+      {"computer, no save", kDeviceKindComputer, kPlatformKindDesktop, false, kTitleCmdPlay, true},
+      {"computer with a save", kDeviceKindComputer, kPlatformKindDesktop, true, kTitleCmdResume, true},
+      {"-iPad with a save", kDeviceKindTablet, kPlatformKindHandheld, true, kTitleCmdPlay, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    g_nDeviceKindOverride = c.nDeviceKind;
+    g_nPlatformKindOverride = c.nPlatformKind;
+    std::remove(GetSaveFilePath().c_str());
+    if (c.bSave)
+      std::ofstream(GetSaveFilePath()) << "saved";
+    ASSERT_NE(OpenTitle(), nullptr);
+    const int32_t nOther = c.nFirst == kTitleCmdPlay ? kTitleCmdResume : kTitleCmdPlay;
+    EXPECT_NE(g_TitleGuiList.FindCtrl(c.nFirst), nullptr);
+    EXPECT_EQ(g_TitleGuiList.FindCtrl(nOther), nullptr);
+    EXPECT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdExit) != nullptr, c.bExit);
+    EXPECT_NE(g_TitleGuiList.FindCtrl(kTitleCmdAwards), nullptr);
+    // The options button carries no id of its own; its command is what it answers to.
+    EXPECT_NE(g_TitleGuiList.FindCtrl(0), nullptr);
+    // A computer never offers more games, whatever the build says.
+    if (c.nDeviceKind == kDeviceKindComputer) {
+      EXPECT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdMoreGames), nullptr);
+    }
+    g_StateMgr.Term();
+    g_StateMgr.Init(nullptr);
+  }
+  std::remove(GetSaveFilePath().c_str());
+}
+
+TEST_F(TitleScreenTest, TheWelcomeLineShrinksForLongNames) {
+  ASSERT_NE(OpenTitle(), nullptr);
+  auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pTitle, nullptr);
+  EXPECT_EQ(pTitle->GetWelcomeTextSize(), 1200);
+  EXPECT_TRUE(pTitle->DrawTitleVersion());
+  const struct {
+    int nLength;
+    int32_t nSize;
+  } kCases[] = {{14, 1200}, {15, 1100}, {20, 1100}, {21, 1000}, {24, 1000}, {25, 950}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.nLength);
+    std::memset(g_CurrentUser.Name, 0, sizeof(g_CurrentUser.Name));
+    std::memset(g_CurrentUser.Name, 'W', static_cast<size_t>(c.nLength));
+    EXPECT_TRUE(pTitle->DrawTitleWelcome());
+    EXPECT_EQ(pTitle->GetWelcomeTextSize(), c.nSize);
+  }
+}
+
+TEST_F(TitleScreenTest, TheUpdateNoticesAreConsideredOncePerRunOverTwoVisits) {
+  g_UpdateNotices.bHasUrl = true;
+  g_UpdateNotices.sUrl = "https://vellacor.invalid/update";
+  g_UpdateNotices.sBuildText = "A new build is ready.";
+  g_UpdateNotices.bHasMessage = true;
+  g_UpdateNotices.sMessage = "The town fair opens on Friday.";
+  ASSERT_NE(OpenTitle(), nullptr);
+  TakeCommands();
+  // 300 ms of title time pass before the offer, 1500 ms before the message.
+  auto commands = CollectFrames(14);
+  EXPECT_EQ(Count(commands, kTitleCmdUpdateOffer), 0);
+  commands = CollectFrames(6);
+  EXPECT_EQ(Count(commands, kTitleCmdUpdateOffer), 1);
+  EXPECT_EQ(Count(commands, kTitleCmdServerMessage), 0);
+  commands = CollectFrames(70);
+  EXPECT_EQ(Count(commands, kTitleCmdUpdateOffer), 0);
+  EXPECT_EQ(Count(commands, kTitleCmdServerMessage), 1);
+  EXPECT_TRUE(WasTitleUpdateOfferConsidered());
+  EXPECT_TRUE(WasTitleServerMessageConsidered());
+
+  // A second visit in the same run says nothing again.
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
+  ASSERT_NE(OpenTitle(), nullptr);
+  TakeCommands();
+  commands = CollectFrames(100);
+  EXPECT_EQ(Count(commands, kTitleCmdUpdateOffer), 0);
+  EXPECT_EQ(Count(commands, kTitleCmdServerMessage), 0);
+}
+
+TEST_F(TitleScreenTest, AFirstVisitTooShortLeavesTheMessageForTheNextVisit) {
+  g_UpdateNotices.bHasMessage = true;
+  g_UpdateNotices.sMessage = "Hello";
+  ASSERT_NE(OpenTitle(), nullptr);
+  TakeCommands();
+  EXPECT_EQ(Count(CollectFrames(20), kTitleCmdServerMessage), 0);
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
+  ASSERT_NE(OpenTitle(), nullptr);
+  TakeCommands();
+  EXPECT_EQ(Count(CollectFrames(80), kTitleCmdServerMessage), 1);
+}
+
+TEST_F(TitleScreenTest, TheServerMessageRemembersItsSerial) {
+  g_UpdateNotices.bHasMessage = true;
+  g_UpdateNotices.nMessageSerial = 17;
+  g_UpdateNotices.sMessage = "Hello";
+  ASSERT_NE(OpenTitle(), nullptr);
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kTitleCmdServerMessage, 0));
+  EXPECT_EQ(IniValue("Misc", "ServerMessageSerial"), "17");
+  EXPECT_NE(g_StateMgr.GetSuspendedState(), nullptr);
+}
+
+TEST_F(TitleScreenTest, AnUpdateAddressIsOpenedOnlyWhenItIsAWebAddress) {
+  g_UpdateNotices.bHasUrl = true;
+  g_UpdateNotices.bRequired = true;
+  g_UpdateNotices.sUrl = "file:///etc/passwd";
+  ASSERT_NE(OpenTitle(), nullptr);
+  TakeCommands();
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kTitleCmdUpdateAnswer, 0));
+  // Refused: the game does not close for an address it would not open.
+  EXPECT_TRUE(TakeCommands(plat::WM_CLOSE).empty());
+}
+
+TEST_F(TitleScreenTest, DeletingAPlayerHappensOnlyAfterYes) {
+  AddUser("Bertrand");
+  ASSERT_EQ(g_UserMgr.m_nCount, 2);
+  CTitleState* pTitle = OpenTitle();
+  ASSERT_NE(pTitle, nullptr);
+  TakeCommands();
+  // The player list asks to delete the current player: the question comes first.
+  EXPECT_TRUE(m_Mgr.OnCommand(0, 40184, 40182));
+  ASSERT_TRUE(RunUntilInteractive());
+  EXPECT_EQ(g_UserMgr.m_nCount, 2);
+  EXPECT_NE(g_Wap.m_pImageMgr->GetImage("GAME_DIALOGS_HEADERS_DELETEPROFILE", 1), nullptr);
+
+  // The question's answers, as the title receives them once the dialog has closed.
+  g_LastDialogButton = 53107;
+  EXPECT_TRUE(pTitle->OnCommand(0, 53000, 40186));
+  EXPECT_EQ(g_UserMgr.m_nCount, 2);
+  EXPECT_STREQ(g_CurrentUser.Name, "Bertrand");
+
+  g_LastDialogButton = 53106;
+  EXPECT_TRUE(pTitle->OnCommand(0, 53000, 40186));
+  EXPECT_EQ(g_UserMgr.m_nCount, 1);
+  EXPECT_STREQ(g_UserMgr.m_aUsers[0].Name, "Ada");
+  EXPECT_STREQ(g_CurrentUser.Name, "Ada");
+  // Whatever the answer, the player list comes back.
+  EXPECT_EQ(Count(TakeCommands(), 40185), 2);
+}
+
+// ---- pictures
+
+std::string GoldenPath(const char* pszName) {
+  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
+  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/screens/" + pszName;
+}
+
+bool WritePng(const plat::GfxImage& image, const std::string& sPath) {
+  plat::FixturePicture picture{image.nWidth, image.nHeight, image.pixels};
+  for (uint32_t& n : picture.pixels)
+    n |= 0xFF000000u;
+  const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
+  std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+  std::ofstream out(sPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return !png.empty() && out.good();
+}
+
+bool ReadPng(const std::string& sPath, int nWidth, int nHeight, std::vector<uint32_t>& pixels) {
+  std::ifstream in(sPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  const std::string sPng = s.str();
+  std::vector<uint8_t> rgba;
+  if (sPng.empty() || !plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba) ||
+      rgba.size() != static_cast<size_t>(nWidth) * nHeight * 4)
+    return false;
+  pixels.resize(rgba.size() / 4);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+  return true;
+}
+
+void ExpectGolden(const char* pszName) {
+  plat::GfxImage picture;
+  ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+  if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(WritePng(picture, GoldenPath(pszName)));
+  }
+  std::vector<uint32_t> golden;
+  ASSERT_TRUE(ReadPng(GoldenPath(pszName), picture.nWidth, picture.nHeight, golden))
+      << "no golden picture at " << GoldenPath(pszName);
+  std::vector<uint32_t> actual = picture.pixels;
+  for (uint32_t& n : actual)
+    n |= 0xFF000000u;
+  const int w = picture.nWidth;
+  const int h = picture.nHeight;
+  EXPECT_TRUE(ImagesMatch({actual.data(), w, h, w}, {golden.data(), w, h, w}, kTolerance));
+}
+
+TEST_F(TitleScreenTest, TheTitleAtRest) {
+  std::snprintf(g_CurrentUser.Name, sizeof(g_CurrentUser.Name), "Ada");
+  ASSERT_NE(OpenTitle(), nullptr);
+  // Past the fade and both logos' entrances.
+  CollectFrames(100);
+  ExpectGolden("title_at_rest.png");
+}
+
+TEST_F(TitleScreenTest, TheUpdateNoticeOverTheTitle) {
+  g_UpdateNotices.bHasUrl = true;
+  g_UpdateNotices.sUrl = "https://vellacor.invalid/update";
+  g_UpdateNotices.sBuildText = "A new version of Vellacor is ready, with two new towns. Download it now?";
+  ASSERT_NE(OpenTitle(), nullptr);
+  Frames(100);
+  ASSERT_TRUE(RunUntilInteractive());
+  Frames(5);
+  ExpectGolden("update_notice.png");
+}
+
+}  // namespace
+}  // namespace kivtest
