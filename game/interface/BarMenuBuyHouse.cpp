@@ -57,6 +57,7 @@ CBarMenuBase* CBarMenuBuyHouse::Make() {
 
 bool CBarMenuBuyHouse::Open(int32_t nType) {
   m_pOfferNumber = nullptr;
+  m_nStep = 0;
   return CBarMenuBase::Open(nType);
 }
 
