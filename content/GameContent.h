@@ -58,8 +58,11 @@ std::vector<GeneratedFile> MakePopupImages();
 // meters and the awards button (common archive).
 std::vector<GeneratedFile> MakeTopBarImages();
 
-// The loading background shown before the main archive is open (pre archive).
+// The loading background and its phase labels, shown before the main archive is open (pre archive).
 std::vector<GeneratedFile> MakePreImages();
+
+// The studio logo: its background, ball, star and web address frames, drum roll and cymbal (common archive).
+std::vector<GeneratedFile> MakeLogoImagesAndSounds();
 
 // The town maps' backgrounds, drawn from the plots files already laid out under sDataFolder, and the dummy
 // map (common archive).
@@ -73,11 +76,11 @@ std::vector<GeneratedFile> MakeDialogImages();
 // the logo's drop and pop sounds (common archive).
 std::vector<GeneratedFile> MakeTitleImages();
 
+// The lot and construction menus' button sets and the tray behind the plot menus' buttons (common archive).
+std::vector<GeneratedFile> MakeLotButtonImages();
+
 // The house menus' button sets: upgrades, repair, demolish, the owner's jobs and their done marks, flip, the
 // price steps, accept and reject, and the paint colours (common archive).
 std::vector<GeneratedFile> MakeHouseButtonImages();
-
-// The lot and construction menus' button sets and the tray behind the plot menus' buttons (common archive).
-std::vector<GeneratedFile> MakeLotButtonImages();
 
 }  // namespace kivcontent

@@ -122,40 +122,6 @@ std::vector<uint8_t> MakeTitleBackground() {
   return canvas.Png(false);
 }
 
-// ---- the loading screen's blueprint
-
-std::vector<uint8_t> MakeLoadingBackground() {
-  CCanvas canvas(kScreenWidth, kScreenHeight);
-  canvas.FillRect(0, 0, kScreenWidth, kScreenHeight, FromHex(0x1C4A86u));
-  const Rgb fine = FromHex(0x2B5E9Eu), bold = FromHex(0x3C74B8u), ink = FromHex(0xE6F0FFu);
-  for (int x = 0; x < kScreenWidth; x += 32)
-    canvas.FillRect(x, 0, x + 1, kScreenHeight, x % 128 == 0 ? bold : fine);
-  for (int y = 0; y < kScreenHeight; y += 32)
-    canvas.FillRect(0, y, kScreenWidth, y + 1, y % 128 == 0 ? bold : fine);
-  // A house drawn in the plan's ink: walls, roof, door, windows, and a measure line under it.
-  const double l = 392, r = 632, t = 520, b = 690;
-  auto ink_line = [&](double ax, double ay, double bx, double by) { canvas.Line(ax, ay, bx, by, 3, ink); };
-  ink_line(l, t, r, t);
-  ink_line(r, t, r, b);
-  ink_line(r, b, l, b);
-  ink_line(l, b, l, t);
-  ink_line(l - 20, t + 8, (l + r) / 2, 430);
-  ink_line((l + r) / 2, 430, r + 20, t + 8);
-  ink_line(492, b, 492, 610);
-  ink_line(492, 610, 532, 610);
-  ink_line(532, 610, 532, b);
-  for (double x : {420.0, 560.0}) {
-    ink_line(x, 560, x + 44, 560);
-    ink_line(x + 44, 560, x + 44, 600);
-    ink_line(x + 44, 600, x, 600);
-    ink_line(x, 600, x, 560);
-  }
-  canvas.Line(l, b + 28, r, b + 28, 1.5, ink, 0.8);
-  for (double x : {l, r})
-    canvas.Line(x, b + 20, x, b + 36, 1.5, ink, 0.8);
-  return canvas.Png(false);
-}
-
 // ---- the bar's bursts and the replay button
 
 std::vector<uint8_t> MakeSplash(uint32_t uColour, uint32_t uRim) {
@@ -362,10 +328,6 @@ std::vector<GeneratedFile> MakeGameImagesAndSounds() {
     files.push_back({szPath, MakeBigStar(aStars[i][0], aStars[i][1])});
   }
   return files;
-}
-
-std::vector<GeneratedFile> MakePreImages() {
-  return {{"LOADING/SCREENS/LOADING.PNG", MakeLoadingBackground()}};
 }
 
 }  // namespace kivcontent

@@ -24,6 +24,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
+#include "game/screens/LoadingScreen.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/Online.h"
@@ -349,14 +350,9 @@ bool ShouldDrawLoadingFrame(plat::WindowHandle hWnd, bool bFullScreen) {
   return !bFullScreen || pSystem->GetForegroundWindow() == hWnd;
 }
 
+// The update's own phase of the loading screen: its label follows the update manager's state.
 void DrawLoadingFrame(int32_t nPercent) {
-  if (!g_Wap.BeginDrawing())
-    return;
-  if (g_Wap.m_pPageMgr != nullptr && g_Wap.m_pPageMgr->m_pBackgroundPage != nullptr)
-    g_Wap.m_pPageMgr->m_pBackgroundPage->Draw();
-  DrawLoadingLabel();
-  DrawLoadingProgress(nPercent);
-  g_Wap.EndDrawing();
+  DrawLoadingScreen(nPercent, -1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/management/GameIni.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/screens/DevDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"

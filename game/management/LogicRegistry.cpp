@@ -9,6 +9,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"
 #include "game/screens/DialogBase.h"
+#include "game/screens/LogoScreens.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"

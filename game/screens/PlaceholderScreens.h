@@ -47,10 +47,6 @@ private:
   bool m_bTitleText = false;
 };
 
-class CLogoState : public CPlaceholderState {};
-class CLogo2State : public CPlaceholderState {};
-class CLoadingState : public CPlaceholderState {};
-
 // The progress map until its own screen: the "Progress" picture.
 class CProgressState : public CBaseState {
 public:

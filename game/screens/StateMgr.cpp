@@ -6,6 +6,8 @@
 #include "game/management/PlayState.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/screens/LogoScreens.h"
 #include "game/screens/PlaceholderScreens.h"
 #include "game/screens/TitleScreen.h"
 

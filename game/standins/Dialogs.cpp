@@ -94,16 +94,3 @@ bool OpenWebLink(const char* pszUrl) {
   ShowLocalizedMessageBox("KIS_ERROR_CANTLAUNCHWEBLINK", "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONWARNING);
   return false;
 }
-
-void CloseResolutionDialog() {
-  Record("CloseResolutionDialog");
-}
-
-void DrawLoadingLabel() {
-  Record("DrawLoadingLabel");
-}
-
-void DrawLoadingProgress(int32_t nPercent) {
-  DialogCall& call = Record("DrawLoadingProgress");
-  call.nParam = nPercent;
-}

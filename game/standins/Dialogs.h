@@ -44,9 +44,3 @@ void PostEmailCapture();
 // Opens the link in the browser (tried twice); on failure shows "KIS_ERROR_CANTLAUNCHWEBLINK". True when it
 // opened.
 bool OpenWebLink(const char* pszUrl);
-// The developer's window-size dialog: its OK posts 40267 with the size when both lie in 128..4096, else beeps.
-void CloseResolutionDialog();
-
-// The loading screen while archives are fetched.
-void DrawLoadingLabel();
-void DrawLoadingProgress(int32_t nPercent);

@@ -8,10 +8,6 @@ class CDynamic;
 
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
-  /* logo screens */                  \
-  X(LogoBallLogic)                    \
-  X(LogoStarLogic)                    \
-  X(LogoUrlLogic)                     \
   /* the bottom bar and its menus */  \
   /* persons */                       \
   X(PersonLogic)                      \

@@ -166,14 +166,11 @@ TEST_F(GameAppTest, ActivationAsksForItsCommandAndDeactivationFreesTheCursor) {
 TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) {
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
-  for (int32_t nType : {1, 2, 18}) {
+  for (int32_t nType : {1, 2, 3, 18}) {
     CKivGameState* pState = g_StateMgr.CreateState(nType);
-    EXPECT_NE(dynamic_cast<CPlaceholderState*>(pState), nullptr) << nType;
+    EXPECT_NE(dynamic_cast<CBaseState*>(pState), nullptr) << nType;
     delete pState;
   }
-  CKivGameState* pTitle = g_StateMgr.CreateState(3);
-  EXPECT_NE(dynamic_cast<CTitleState*>(pTitle), nullptr);
-  delete pTitle;
   for (int32_t nType : {0, 6, 65, 89})
     EXPECT_EQ(g_StateMgr.CreateState(nType), nullptr) << nType;
   // A test's maker comes first.
@@ -181,64 +178,6 @@ TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) 
   CKivGameState* pState = g_StateMgr.CreateState(3);
   EXPECT_NE(dynamic_cast<CRecordingState*>(pState), nullptr);
   delete pState;
-}
-
-TEST_F(GameAppTest, EscapeAsksToQuitAndALogoMovesOnOnce) {
-  g_StateMgr.Term();
-  g_StateMgr.Init(nullptr);
-  ASSERT_TRUE(g_StateMgr.SwitchState(18, 0, 0, 0));
-  CKivGameState* pTitle = g_StateMgr.GetCurState();
-  EXPECT_FALSE(pTitle->OnKeyDown(plat::VK_SPACE, 0));
-  EXPECT_TRUE(pTitle->OnKeyDown(plat::VK_ESCAPE, 0));
-  EXPECT_EQ(PostedMessages(), std::vector<uint32_t>{40003});
-  EXPECT_FALSE(pTitle->OnLButtonDown(0, 10, 10));
-  pTitle->Update();
-  m_Clock.Advance(60000);
-  pTitle->Update();
-  EXPECT_TRUE(PostedMessages().empty());
-
-  // The logo waits its time, then asks for the title once.
-  ASSERT_TRUE(g_StateMgr.SwitchState(2, 0, 0, 0));
-  CKivGameState* pLogo = g_StateMgr.GetCurState();
-  m_Clock.Advance(kPlaceholderLogoMs - 1);
-  pLogo->Update();
-  EXPECT_TRUE(PostedMessages().empty());
-  m_Clock.Advance(1);
-  pLogo->Update();
-  pLogo->Update();
-  EXPECT_TRUE(pLogo->OnLButtonDown(0, 10, 10));
-  EXPECT_EQ(PostedMessages(), std::vector<uint32_t>{40010});
-  // A click moves a fresh logo on at once.
-  ASSERT_TRUE(g_StateMgr.SwitchState(1, 0, 0, 0));
-  EXPECT_TRUE(g_StateMgr.GetCurState()->OnLButtonDown(0, 10, 10));
-  EXPECT_EQ(PostedMessages(), std::vector<uint32_t>{40010});
-}
-
-// On the shipped archive the title screen finds its picture and writes the title with the game's font.
-TEST_F(GameAppTest, TheTitleDrawsThePictureAndTheTitleFromTheShippedContent) {
-  ASSERT_TRUE(m_Mgr.InitWap());
-  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
-  CKivText fonts;
-  ASSERT_NE(
-      fonts.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", kPlaceholderFont, false, 0, false, 3000),
-      nullptr);
-  CKivText* pOldFonts = g_pTextFonts;
-  g_pTextFonts = &fonts;
-  AddStrings("[string]\nID=KIS_GAME_TITLE\nval=Vellacor\n");
-
-  g_StateMgr.Term();
-  g_StateMgr.Init(nullptr);
-  for (int32_t nType : {18, 1}) {
-    ASSERT_TRUE(g_StateMgr.SwitchState(nType, 0, 0, 0)) << nType;
-    auto* pState = dynamic_cast<CPlaceholderState*>(g_StateMgr.GetCurState());
-    ASSERT_NE(pState, nullptr);
-    EXPECT_TRUE(pState->HasPicture()) << nType;
-    EXPECT_TRUE(pState->HasTitleText()) << nType;
-    EXPECT_TRUE(pState->Update()) << nType;
-  }
-  g_StateMgr.Term();
-  g_pTextFonts = pOldFonts;
-  g_RezMgr.CloseAll();
 }
 
 // On the shipped archive the title screen comes up with its buttons and runs its frames.

@@ -9,6 +9,7 @@
 #include "game/standins/BillingMgr.h"
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/PlayState.h"
+#include "platform/window/Dialog.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
 namespace kivtest {
@@ -222,13 +223,15 @@ TEST_F(GameMgrFrameTest, ResolutionKeyOpensTheDialogWindowedAndBeepsInFullScreen
   g_bCheatMode = true;
   HoldKey(plat::VK_RCONTROL, true);
   HoldKey(plat::VK_LSHIFT, true);
+  plat::ClearDialogRecords();
+  plat::QueueDialogScript("Resolution", {plat::DialogInput::ClickOn(plat::IDCANCEL)});
   EXPECT_TRUE(m_Mgr.OnKeyDown('V', 0));
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "CloseResolutionDialog");
+  ASSERT_EQ(plat::GetDialogRecords().size(), 1u);
+  EXPECT_EQ(plat::GetDialogRecords()[0].sLayoutName, "Resolution");
   EXPECT_TRUE(m_pSystem->GetBeeps().empty());
   g_Wap.m_uWapFlags &= ~kWapFlagWindowed;
   EXPECT_TRUE(m_Mgr.OnKeyDown('V', 0));
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(plat::GetDialogRecords().size(), 1u);
   EXPECT_EQ(m_pSystem->GetBeeps(), std::vector<uint32_t>{plat::MB_OK});
 }
 

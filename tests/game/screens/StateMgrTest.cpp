@@ -12,6 +12,8 @@
 #include "game/management/GameMgr.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/screens/LogoScreens.h"
 #include "game/screens/PlaceholderScreens.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/PlayState.h"
