@@ -85,7 +85,14 @@ bool RunScreenTransition() {
   pFrame->m_bSuppressDrawing = true;
   // The frame times its transitions on the monotonic clock, so a change of the wall clock can neither stall
   // nor stretch this loop; there is nothing to wait out here.
+  uint32_t nLastTick = plat::GetTickMs();
   while (pFrame->IsTransitionActive()) {
+    // A frame drawn within the same millisecond as the last shows nothing new: give the time up instead of
+    // spinning (a clock that only moves when slept on, as under a test's clock, then moves too).
+    const uint32_t nTick = plat::GetTickMs();
+    if (nTick == nLastTick)
+      plat::SleepMs(1);
+    nLastTick = plat::GetTickMs();
     if (!pFrame->BeginDrawing(false)) {
       // The transition cannot be drawn now; the next ordinary frame composes it to its end.
       g_Log.Printf("RunScreenTransition : the frame could not begin drawing; the transition is left to run out\n");

@@ -69,10 +69,10 @@ TEST_F(GameRunTest, TheDefaultContentStartsTheGameToItsTitleAndClosesCleanly) {
   g_StateMgr.m_SwitchRequests.clear();
   ASSERT_EQ(RunMain(kHeadless), kKivExitOk);
 
-  // The loading screen first, then the title.
+  // The loading screen first, then the studio logo that leads on to the title (twenty frames end inside it).
   ASSERT_GE(g_StateMgr.m_SwitchRequests.size(), 2u);
   EXPECT_EQ(g_StateMgr.m_SwitchRequests.front(), 18);
-  EXPECT_EQ(g_StateMgr.m_SwitchRequests.back(), 3);
+  EXPECT_EQ(g_StateMgr.m_SwitchRequests.back(), 1);
 
   std::filesystem::path log;
   for (const char* pszName : {"game_run_tests.log", "vellacor.log"}) {
@@ -85,7 +85,7 @@ TEST_F(GameRunTest, TheDefaultContentStartsTheGameToItsTitleAndClosesCleanly) {
   for (const char* pszLine :
        {"Logging initialized (with flushing)\n", "CGameMgrBase::Init() - Enter\n",
         "Successfully opened PRE rez file!\n", "Successfully opened MAIN rez file!\n",
-        "Setting starting state (3)...\n", "CGameMgrBase::Init() - Exit\n", "CGameMgrBase::Term() - Enter\n",
+        "Setting starting state (1)...\n", "CGameMgrBase::Init() - Exit\n", "CGameMgrBase::Term() - Enter\n",
         "Saving options...\n", "Terminating the log system - END\n"}) {
     const size_t nFound = sLog.find(pszLine, nAt);
     ASSERT_NE(nFound, std::string::npos) << "missing or out of order: " << pszLine << "\n" << sLog;

@@ -70,7 +70,9 @@ TEST_F(LogoScreenTest, TheTimelineRunsOnTheFrameTime) {
   int32_t nAt = 0;
   ASSERT_TRUE(WasDelivered(plat::WM_COMMAND, 40037, kStateIdTitle, &nAt));
   EXPECT_EQ(nAt, kStateIdLogo);
-  EXPECT_EQ(nMs - seen[0].nMs, 5050 + 4000 + 10) << "the title follows the last step's wait";
+  // The title follows the last step's wait; the posted switch is taken in that frame's drain or the next one's.
+  EXPECT_GE(nMs - seen[0].nMs, 5050 + 4000) << "the title follows the last step's wait";
+  EXPECT_LE(nMs - seen[0].nMs, 5050 + 4000 + 10) << "the title follows the last step's wait";
   EXPECT_EQ(GetCurrentStateType(), kStateIdTitle);
 }
 

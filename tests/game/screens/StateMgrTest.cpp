@@ -118,10 +118,10 @@ TEST_F(BaseStateTest, AStateLoadsItsFolderUnderItsNameUnlessToldNotTo) {
     EXPECT_EQ(g_Wap.m_pImageMgr->HasImageSet("TITLE_MOREGAMES_BARS"), c.bKeptAfterTerm);
   }
   // A state without a folder still starts; a dialog's name is a path ("DIALOGS_HELP" is DIALOGS/HELP).
-  CBaseState logo;
-  EXPECT_TRUE(logo.Init(kStateIdLogo, 0, 0, 0));
-  EXPECT_EQ(logo.GetRezDir(), nullptr);
-  logo.Term();
+  CBaseState logo2;
+  EXPECT_TRUE(logo2.Init(kStateIdLogo2, 0, 0, 0));
+  EXPECT_EQ(logo2.GetRezDir(), nullptr);
+  logo2.Term();
 }
 
 TEST_F(BaseStateTest, LeavingRemovesExactlyTheStatesOwnPrefix) {
