@@ -15,13 +15,21 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuBuilding.h"
 #include "game/interface/BarMenuBuyHouse.h"
+#include "game/interface/BarMenuConstructBuilding.h"
 #include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuFacilities.h"
+#include "game/interface/BarMenuConstructPark.h"
 #include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuJobInProgress.h"
 #include "game/interface/BarMenuOffer.h"
+#include "game/interface/BarMenuOrders.h"
 #include "game/interface/BarMenuPaint.h"
+#include "game/interface/BarMenuPartnerships.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenuResources.h"
+#include "game/interface/BarMenuTreeLot.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameUtils.h"
 #include "game/management/PlayAnalytics.h"
@@ -52,30 +60,30 @@ constexpr uint32_t kLoopStopFadeMs = 350;
 
 // The kinds fill in their makers as they are built.
 BarMenuKindRow g_KindRows[] = {
-    {1, 1, "MONEY", nullptr},
-    {2, 2, "WORKERS", nullptr},
-    {3, 3, "MATERIALS", nullptr},
-    {6, 2, "WORKERSHIRE", nullptr},
-    {7, 3, "MATERIALSDELIVER", nullptr},
+    {1, 1, "MONEY", &CBarMenuMoney::Make},
+    {2, 2, "WORKERS", &CBarMenuWorkers::Make},
+    {3, 3, "MATERIALS", &CBarMenuMaterials::Make},
+    {6, 2, "WORKERSHIRE", &CBarMenuWorkersHire::Make},
+    {7, 3, "MATERIALSDELIVER", &CBarMenuMaterialsDeliver::Make},
     {9, 6, "PLOT", &CBarMenuPlot::Make},
     {10, 6, "CONSTRUCTHOUSE", &CBarMenuConstructHouse::Make},
     {11, 6, "CONSTRUCTHOUSEMORE", &CBarMenuConstructHouseMore::Make},
-    {12, 6, "CONSTRUCTBUILDING", nullptr},
+    {12, 6, "CONSTRUCTBUILDING", &CBarMenuConstructBuilding::Make},
     {13, 6, "HOUSE", &CBarMenuHouse::Make},
-    {15, 6, "BUILDING", nullptr},
+    {15, 6, "BUILDING", &CBarMenuBuilding::Make},
     {16, 6, "JOBINPROGRESS", &CBarMenuJobInProgress::Make},
     {17, 6, "BUYHOUSE", &CBarMenuBuyHouse::Make},
     {18, 6, "OFFER", &CBarMenuOffer::Make},
     {20, 6, "PAINT", &CBarMenuPaint::Make},
-    {21, 6, "CONSTRUCTPARK", nullptr},
-    {26, 6, "PARK", nullptr},
-    {27, 6, "SHOP", nullptr},
+    {21, 6, "CONSTRUCTPARK", &CBarMenuConstructPark::Make},
+    {26, 6, "PARK", &CBarMenuPark::Make},
+    {27, 6, "SHOP", &CBarMenuShop::Make},
     // The service shares the building's plate.
-    {28, 6, "BUILDING", nullptr},
-    {35, 6, "POWER", nullptr},
-    {36, 8, "TREE", nullptr},
-    {38, 6, "CONSTRUCTSTRUCTURE", nullptr},
-    {39, 5, "PARTNERSHIPS", nullptr},
+    {28, 6, "BUILDING", &CBarMenuService::Make},
+    {35, 6, "POWER", &CBarMenuPower::Make},
+    {36, 8, "TREE", &CBarMenuTree::Make},
+    {38, 6, "CONSTRUCTSTRUCTURE", &CBarMenuConstructStructure::Make},
+    {39, 5, "PARTNERSHIPS", &CBarMenuPartnerships::Make},
 };
 
 BarMenuKindRow* FindRow(int32_t nType) {

@@ -27,7 +27,7 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
 #include "game/interface/Bar.h"
-#include "game/standins/Partnerships.h"
+#include "game/interface/BarMenuPartnerships.h"
 #include "game/standins/PlayState.h"
 #include "game/interface/TopBar.h"
 #include "game/world/HouseImages.h"

@@ -5,7 +5,7 @@
 
 #include "Src/core/KivIntRange.h"
 #include "game/management/GameStats.h"
-#include "game/standins/Partnerships.h"
+#include "game/interface/BarMenuPartnerships.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"

@@ -454,13 +454,13 @@ TEST_F(EventMgrTest, EachPowerBreakdownPutsTheNextFurtherOff) {
   // A failed try waits 3,145 ms; an owned power service prevents breakdowns.
   plant.nState = 0;
   plant.nTimeInState = 1000000;
-  g_OwnedPartnerships = {kPowerService};
+  SetOwnedPartnerships({kPowerService});
   SetCountdowns(100000, 100000, 100000, 50);
   g_EventMgr.Update();
   EXPECT_EQ(plant.nState, 0);
   EXPECT_EQ(g_EventMgr.m_Power.nCountdown, 3145u);
   EXPECT_FALSE(g_EventMgr.ForcePowerBreakdown());
-  g_OwnedPartnerships.clear();
+  SetOwnedPartnerships({});
   EXPECT_TRUE(g_EventMgr.ForcePowerBreakdown());
   EXPECT_EQ(plant.nState, kBreakdown);
   EXPECT_EQ(g_LevelStats.m_anCounters[kStatPowerBreakdowns], 3);  // forced ones are not counted

@@ -20,7 +20,7 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/UserMgr.h"
 #include "game/interface/Bar.h"
-#include "game/standins/Partnerships.h"
+#include "tests/support/OwnedPartnerships.h"
 #include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HouseData.h"
@@ -105,7 +105,7 @@ protected:
     g_GoalMgr.Reset();
     // The level's bar: its tab records place what rises over the tabs.
     InitBar(1);
-    g_OwnedPartnerships.clear();
+    SetOwnedPartnerships({});
     g_SoundCueCalls.clear();
     g_EventMgr = CEventMgr{};
     g_bCheatMode = false;
@@ -287,7 +287,7 @@ TEST_F(LevelSimTest, PlayedLevelEarnsItsGoldenMoney) {
 TEST_F(LevelSimTest, ResourcesAtTheirCaps) {
   StartResources(99000000, 98, 999900);
   m_nLastMoney = g_Player.m_nMoney;
-  g_OwnedPartnerships = {kBank};
+  SetOwnedPartnerships({kBank});
   const std::vector<ScriptStep> script = {
       {1000,
        [] {

@@ -212,11 +212,11 @@ TEST_F(MapMgrTest, CountOwnedModelAddsOnlyTheServicePartnerships) {
   AddPlot(300, 300, 1, 1);  // the level's one-bedroom house, model 37
   AddPlot(500, 300, 37, 0);
   AddPlot(700, 300, 200, 1);
-  g_OwnedPartnerships = {200, 205, 37};
+  SetOwnedPartnerships({200, 205, 37});
   EXPECT_EQ(CountOwnedModel(37), 2);
   EXPECT_EQ(CountOwnedModel(200), 2);
   EXPECT_EQ(CountOwnedModel(205), 0);
-  g_OwnedPartnerships.clear();
+  SetOwnedPartnerships({});
   EXPECT_EQ(CountOwnedModel(200), 1);
 }
 

@@ -121,14 +121,14 @@ TEST_F(MapQueriesTest, Counts) {
 
 TEST_F(MapQueriesTest, ServiceOwnership) {
   // A model the table lacks is never owned, whatever the store says.
-  g_OwnedPartnerships = {203};
+  SetOwnedPartnerships({203});
   EXPECT_FALSE(IsModelOwned(203));
   DefineModel(203, kHouseKindService);
   EXPECT_TRUE(IsModelOwned(203));
   EXPECT_TRUE(IsModelOwnedIdle(203));
   // Models without a partnership never read the store's flags.
   DefineModel(19, kHouseKindService);
-  g_OwnedPartnerships = {19, 200};
+  SetOwnedPartnerships({19, 200});
   EXPECT_FALSE(IsModelOwned(19));
 
   PlotRecord* pPlot = AddPlot(0, 0, 0, 1);

@@ -12,7 +12,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/interface/Bar.h"
-#include "game/standins/Partnerships.h"
+#include "tests/support/OwnedPartnerships.h"
 #include "game/standins/PlayState.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/RadiusMgr.h"
@@ -74,7 +74,7 @@ protected:
     g_bCheatMode = false;
     g_bDevReloadLayout = false;
     ResetBar();
-    g_OwnedPartnerships.clear();
+    SetOwnedPartnerships({});
     g_SoundCueCalls.clear();
   }
   // A defined model of a kind, with its clickable rectangle (0: the default).

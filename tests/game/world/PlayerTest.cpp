@@ -117,7 +117,7 @@ TEST_F(PlayerOrders, ServicesHalveTheOrderOnlyWhileIdle) {
 
 TEST_F(PlayerOrders, BoughtPartnershipHalvesWorkerOrders) {
   DefineModel(kWorkerService, kHouseKindService);
-  g_OwnedPartnerships = {kWorkerService};
+  SetOwnedPartnerships({kWorkerService});
   g_Player.m_nMoney = 100000;
   ASSERT_TRUE(g_Player.OrderWorkers(0));
   EXPECT_EQ(g_Player.m_nMoney, 75000);

@@ -131,9 +131,9 @@ TEST_F(PlotJobsTest, RepairCostFollowsTheCompoundStageTheSpeedingServiceAndTheTu
     SCOPED_TRACE(testing::Message() << row.nMaterials << " stage " << row.nStage << " service " << row.bService
                                     << " tutorial " << row.bTutorial);
     g_HouseData[kHouse].Jobs[kHouseJobRepair] = {2, 20, row.nMaterials};
-    g_OwnedPartnerships.clear();
+    SetOwnedPartnerships({});
     if (row.bService)
-      g_OwnedPartnerships.push_back(200);
+      AddOwnedPartnership(200);
     g_nCurrentTown = row.bTutorial ? 1 : 2;
     PlotRecord& plot = Place(0, kHouse);
     plot.House.nCompoundStage = row.nStage;
@@ -171,7 +171,7 @@ TEST_F(PlotJobsTest, CostsAnswerOnlyForTheKindsThatFit) {
   // The services a job needs are answered, not refused.
   EXPECT_TRUE(GetInspectionJobCost(&house, &cost));
   EXPECT_FALSE(cost.bServiceOwned);
-  g_OwnedPartnerships.push_back(200);
+  AddOwnedPartnership(200);
   EXPECT_TRUE(GetInspectionJobCost(&house, &cost));
   EXPECT_TRUE(cost.bServiceOwned);
 }
@@ -392,7 +392,7 @@ TEST_F(PlotJobsTest, EachJobAsksForItsOwnState) {
   EXPECT_EQ(power.nState, 28);
 
   EXPECT_FALSE(CanStartLandscapeJob(&house)) << "no landscaping service";
-  g_OwnedPartnerships.push_back(202);
+  AddOwnedPartnership(202);
   g_HouseData[kHouse].Jobs[kHouseJobLandscape] = {1, 5, 10};
   house.nState = 0;
   EXPECT_TRUE(CanStartLandscapeJob(&house));
@@ -473,7 +473,7 @@ TEST_F(PlotJobsTest, AJobOfUnknownTypeStaysOnItsPlot) {
 
 TEST_F(PlotJobsTest, ADemolitionGivesMaterialsBackThreeTimesWithTheSalvageService) {
   // Model 19 has no partnership: the store's first flag does not stand for it.
-  g_OwnedPartnerships.push_back(19);
+  AddOwnedPartnership(19);
   for (bool bSalvage : {false, true}) {
     SCOPED_TRACE(bSalvage);
     if (bSalvage)

@@ -265,7 +265,7 @@ TEST_F(PlotUpdateTest, MendedBreakdownOnTheSelectedPlotReopensItsMenu) {
   PlotRecord* pPlant = AddPlot(100, 100, 60, 1);
   pPlant->nState = 27;
   g_MapMgr.m_nSelectedPlot = pPlant->nPlot;
-  g_OwnedPartnerships = {207};
+  SetOwnedPartnerships({207});
   UpdatePlot(pPlant);
   EXPECT_EQ(pPlant->nState, 0);
   EXPECT_EQ(bar.TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{43142, 35}}));
@@ -281,7 +281,7 @@ TEST_F(PlotUpdateTest, StaffedShopServesAgainFromItsSavedTime) {
   g_MapMgr.m_nSelectedPlot = pShop->nPlot;
   UpdatePlot(pShop);
   EXPECT_EQ(pShop->nState, 13);  // nobody staffs it yet
-  g_OwnedPartnerships = {206};
+  SetOwnedPartnerships({206});
   UpdatePlot(pShop);
   EXPECT_EQ(pShop->nState, 0);
   EXPECT_EQ(pShop->nIdleTime, 0u);
@@ -301,7 +301,7 @@ TEST_F(PlotUpdateTest, BoughtBankPaysAtTheAdvisorRateEachPeriod) {
   g_MapMgr.m_nBankTimer = 100;
   UpdateMapMgr();
   EXPECT_EQ(g_MapMgr.m_nBankTimer, 100u);  // no partnership: the timer waits
-  g_OwnedPartnerships = {204};
+  SetOwnedPartnerships({204});
   g_nPlaySubState = 3;
   UpdateMapMgr();
   EXPECT_EQ(g_MapMgr.m_nBankTimer, 100u);

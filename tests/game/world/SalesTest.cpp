@@ -300,7 +300,7 @@ TEST_F(SalesTest, HousePermit) {
 
   // The bought partnership makes it available too; a shop or somebody else's house takes none.
   ResetMapMgr();
-  g_OwnedPartnerships = {kPermitService};
+  SetOwnedPartnerships({kPermitService});
   ASSERT_TRUE(GetHousePermitCost(&PlacePlot(0, kHouse, 1, 0), &nCost, &bAvailable));
   EXPECT_TRUE(bAvailable);
   EXPECT_FALSE(BuyHousePermit(&PlacePlot(1, kShop, 1, 0)));
@@ -426,17 +426,17 @@ TEST_F(SalesTest, BankInterest) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszName);
     ResetMapMgr();
-    g_OwnedPartnerships.clear();
+    SetOwnedPartnerships({});
     for (int32_t i = 0; i < c.nBankPlots; ++i)
       PlacePlot(i, kBank, 1, 0);
     if (c.bPartnership)
-      g_OwnedPartnerships = {kBank};
+      SetOwnedPartnerships({kBank});
     g_Player.m_nMoney = c.nMoney;
     EXPECT_EQ(GetBankInterest(c.bAdvisor), c.nInterest);
   }
   // A rate of exactly 100 gives the whole money; two banks halve it.
   ResetMapMgr();
-  g_OwnedPartnerships.clear();
+  SetOwnedPartnerships({});
   g_FeatureMgr.m_nBankInterestRate = 100;
   g_Player.m_nMoney = 1234567;
   EXPECT_EQ(GetBankInterest(false), 1234567);

@@ -212,7 +212,7 @@ TEST_F(StructureRulesTest, UpgradeAndDamageNames) {
 TEST_F(StructureRulesTest, PowerDoublesWithTheRepairService) {
   HouseRecord plant = Make(kPlant, 1);
   EXPECT_EQ(GetStructurePower(&plant), 40);
-  g_OwnedPartnerships.push_back(207);
+  AddOwnedPartnership(207);
   EXPECT_EQ(GetStructurePower(&plant), 80);
   HouseRecord house = Make(kHouse, 1);
   EXPECT_EQ(GetStructurePower(&house), 0);
@@ -363,9 +363,9 @@ TEST_F(StructureRulesTest, ParkGetsDirtyAfterItsFirstThenItsIntervalTime) {
 
   // Nothing while the cleaning service is owned, outside play, for another record or another kind.
   plot.nState = kPlotStateIdle;
-  g_OwnedPartnerships.push_back(202);
+  AddOwnedPartnership(202);
   CheckParkDirtyEvent(&plot.House, &plot, 10000000);
-  g_OwnedPartnerships.clear();
+  SetOwnedPartnerships({});
   g_nPlaySubState = 3;
   CheckParkDirtyEvent(&plot.House, &plot, 10000000);
   g_nPlaySubState = 2;
@@ -386,10 +386,10 @@ TEST_F(StructureRulesTest, ShopAsksForHelpUpToTheLevelsMaximum) {
   const uint32_t nAgain = g_LevelMgr.m_nHelpWantedIntervalSecs * 1000u;
   ASSERT_LT(nFirst, nAgain);
 
-  g_OwnedPartnerships.push_back(206);  // the staffing service keeps shops staffed
+  AddOwnedPartnership(206);  // the staffing service keeps shops staffed
   CheckHelpWantedEvent(&plot.House, &plot, nAgain + 1);
   EXPECT_EQ(plot.nState, kPlotStateIdle);
-  g_OwnedPartnerships.clear();
+  SetOwnedPartnerships({});
 
   CheckHelpWantedEvent(&plot.House, &plot, nFirst);
   EXPECT_EQ(plot.nState, kPlotStateIdle);

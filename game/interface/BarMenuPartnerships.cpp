@@ -1,0 +1,85 @@
+// The partnerships tab and the owned flags of the store's partnerships.
+#include "game/interface/BarMenuPartnerships.h"
+
+#include <string>
+
+#include "game/interface/BarMenuResources.h"
+#include "game/management/PlayState.h"
+#include "game/management/UserMgr.h"
+#include "game/standins/PlayGuiList.h"
+
+namespace {
+
+constexpr PartnershipButton kButtons[kPartnershipCount] = {
+    {4631, 200, "WORKSHOP"},   {4632, 201, "SAWMILL"},  {4633, 202, "GARDEN"}, {4634, 203, "REALESTATE"},
+    {4635, 207, "TECHCENTER"}, {4636, 206, "BUSINESS"}, {4637, 204, "BANK"},
+};
+
+}  // namespace
+
+const PartnershipButton* GetPartnershipButtons() {
+  return kButtons;
+}
+
+int32_t GetPartnershipFeatureOfModel(int32_t nModel) {
+  switch (nModel) {
+    case 200:
+      return 1;
+    case 201:
+      return 2;
+    case 202:
+      return 3;
+    case 203:
+      return 4;
+    case 207:
+      return 5;
+    case 206:
+      return 6;
+    case 204:
+      return 7;
+    default:
+      return 0;
+  }
+}
+
+bool IsPartnershipOwned(int32_t nModel) {
+  return g_CurrentUser.PurchasedFeatures[GetPartnershipFeatureOfModel(nModel)] != 0;
+}
+
+CBarMenuBase* CBarMenuPartnerships::Make() {
+  return new CBarMenuPartnerships;
+}
+
+void CBarMenuPartnerships::RemoveButtons() {
+  for (int32_t nId = kPartnershipFirstId; nId <= kPartnershipLastId; ++nId)
+    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
+      g_PlayGuiList.RemoveCtrl(pCtrl);
+}
+
+bool CBarMenuPartnerships::CreateButtons() {
+  RemoveButtons();
+  if (g_pPlayState == nullptr)
+    return false;
+  for (int32_t i = 0; i < kPartnershipCount; ++i) {
+    const PartnershipButton& b = kButtons[i];
+    const std::string sSet = std::string("GAME_BAR_BUTTONS_PARTNERSHIPS_") + b.pszName;
+    const std::string sKey = std::string("KIS_BB_") + b.pszName;
+    AddButtonWithLocalizedLabel(b.nId, 265 + 116 * i, 697, sSet.c_str(), sKey.c_str(), IsPartnershipOwned(b.nModel),
+                                false, 5, 20, false, false);
+  }
+  return true;
+}
+
+bool CBarMenuPartnerships::OnCommand(int32_t nId) {
+  if (nId < kPartnershipFirstId || nId > kPartnershipLastId)
+    return false;
+  if (g_pPlayState != nullptr)
+    g_pPlayState->Update();
+  PostGameWindowCommand(kCmdPartnershipStore, kButtons[nId - kPartnershipFirstId].nModel);
+  return true;
+}
+
+bool CBarMenuPartnerships::OnDisabledClick(int32_t /*nId*/) {
+  ShowWorkerMessage("Worker_AlreadyHaveParternship");
+  return true;
+}
