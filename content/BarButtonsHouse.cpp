@@ -1,15 +1,15 @@
 // The house menus' buttons (upgrade at each step, repair, demolish, the owner's jobs with their done marks,
 // flip, the price steps, accept and reject, and the paint colours), and the buy-house menu's offer digits.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "content/BarButtonArt.h"
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
@@ -233,37 +233,28 @@ std::vector<HouseButton> HouseButtons() {
   return buttons;
 }
 
-const char* const kBoldFaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
-
-// One character of the bold face centred in the canvas, as a coverage mask; empty when the face is missing.
+// One character of the bold face centred in the canvas by its drawn extent, as a coverage mask; empty when the
+// face is missing.
 std::vector<double> GlyphMask(char ch, int nWidth, int nHeight, double fSize) {
   std::vector<double> mask(size_t(nWidth) * nHeight, 0.0);
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0)
+  struct Pixel {
+    int x, y;
+    unsigned uCover;
+  };
+  std::vector<Pixel> pixels;
+  BoldFace().Trace(CTextFace::Widen(std::string(1, ch)), 0, nHeight / 2.0, fSize, [&](int x, int y, unsigned uCover) {
+    pixels.push_back({x, y, uCover});
+  });
+  if (pixels.empty())
     return mask;
-  for (const char* pszPlace : kBoldFaces)
-    if (FT_New_Face(library, pszPlace, 0, &face) == 0)
-      break;
-  if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(fSize))) == 0 &&
-      FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER) == 0) {
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const int x0 = (nWidth - int(bitmap.width)) / 2;
-    const int y0 = int(std::lround(nHeight / 2.0 + fSize * 0.36)) - face->glyph->bitmap_top;
-    for (unsigned int row = 0; row < bitmap.rows; ++row)
-      for (unsigned int col = 0; col < bitmap.width; ++col) {
-        const int x = x0 + int(col), y = y0 + int(row);
-        if (x >= 0 && y >= 0 && x < nWidth && y < nHeight)
-          mask[size_t(y) * nWidth + x] = bitmap.buffer[row * bitmap.pitch + col] / 255.0;
-      }
+  const auto [pLeft, pRight] =
+      std::minmax_element(pixels.begin(), pixels.end(), [](const Pixel& a, const Pixel& b) { return a.x < b.x; });
+  const int nShift = (nWidth - (pRight->x - pLeft->x + 1)) / 2 - pLeft->x;
+  for (const Pixel& pixel : pixels) {
+    const int x = pixel.x + nShift;
+    if (x >= 0 && pixel.y >= 0 && x < nWidth && pixel.y < nHeight)
+      mask[size_t(pixel.y) * nWidth + x] = pixel.uCover / 255.0;
   }
-  if (face != nullptr)
-    FT_Done_Face(face);
-  FT_Done_FreeType(library);
   return mask;
 }
 

@@ -1,8 +1,5 @@
 // The lot menu's and the construction menus' buttons (buy at each price, list, unlist, build, reforest), the
 // tray the plot menus' buttons stand in, the lock over a house not yet open, and the job pane's pictures.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 
 #include "content/BarButtonArt.h"
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
@@ -25,43 +23,9 @@ const Rgb kLeaf = FromHex(0x3E9E32u);
 const Rgb kTrunk = FromHex(0x7A4A22u);
 const Rgb kInk = FromHex(0x1A1E24u);
 
-const char* const kBoldFaces[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
-
 // A few glyphs ("$", "%", "x2") in the bold face, centred on a point; nothing when the face is missing.
 void DrawGlyphs(CCanvas& canvas, const char* pszText, double cx, double cy, double fSize, const Rgb& c) {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0)
-    return;
-  for (const char* pszPlace : kBoldFaces)
-    if (FT_New_Face(library, pszPlace, 0, &face) == 0)
-      break;
-  if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(fSize))) == 0) {
-    double fWidth = 0;
-    for (const char* p = pszText; *p != '\0'; ++p)
-      if (FT_Load_Char(face, static_cast<unsigned char>(*p), FT_LOAD_DEFAULT) == 0)
-        fWidth += face->glyph->advance.x / 64.0;
-    double fPen = cx - fWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (const char* p = pszText; *p != '\0'; ++p) {
-      if (FT_Load_Char(face, static_cast<unsigned char>(*p), FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_Bitmap& bitmap = face->glyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + face->glyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - face->glyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col)
-          canvas.Blend(x0 + int(col), y0 + int(row), c, bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-      fPen += face->glyph->advance.x / 64.0;
-    }
-  }
-  if (face != nullptr)
-    FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  BoldFace().Draw(canvas, pszText, cx, cy, fSize, c);
 }
 
 // ---- the pictograms, each filling a square of side s around (cx, cy)
