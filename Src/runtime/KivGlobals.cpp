@@ -74,7 +74,7 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {46, "g_GoalMgr", KIV_GAME},
     {47, "g_TalkMgr", KIV_ELSEWHERE},
     {48, "g_TipMgr", KIV_ELSEWHERE},
-    {49, "g_SignMgr", KIV_GAME},
+    {49, "g_SignMgr", KIV_ELSEWHERE},
     {50, "g_AmbientMgr", KIV_ELSEWHERE},
     {51, "g_TopBar", KIV_ELSEWHERE},
     {52, "g_RadiusMgr", KIV_GAME},
@@ -250,6 +250,9 @@ KIV_GLOBALS_MARK(44);
 // game/screens/Talks.cpp and game/screens/TipMgr.cpp; neither has a destructor or holds anything.
 KIV_GLOBALS_MARK(47);
 KIV_GLOBALS_MARK(48);
+// 49 g_SignMgr: constant-initialised (no sign, nothing pending) in game/interface/SignMgr.cpp; it has no
+// destructor, the play state destroys the shown sign when it starts and its sprites belong to the scene.
+KIV_GLOBALS_MARK(49);
 // 50 g_AmbientMgr: constant-initialised (nothing playing, no city) in game/management/AmbientMgr.cpp; it has no
 // destructor, its sounds belong to the sound manager.
 KIV_GLOBALS_MARK(50);

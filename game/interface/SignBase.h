@@ -139,6 +139,10 @@ public:
   virtual bool CreateEarnedStars(CDynamic* pSignSprite);
 };
 
+// A frame of the named set with its pixels, loaded from the archive folder when the set lacks it (null folder:
+// no loading); null when missing.
+CImage* LoadSignImage(const char* pszSet, int32_t nFrame, const char* pszFolder);
+
 // A new sign of the kind (1-4, 6, 7), defined with the kinds; null for any other kind.
 CSignBase* MakeSign(int32_t nKind);
 

@@ -3,6 +3,7 @@
 // Each request is recorded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,10 +23,16 @@ public:
   bool ShowTalkText(CTalkTopic* pTopic, CTalkItem* pItem, uint32_t nDelayMs, bool bHold);
   // Closes the bubble at once.
   void HideTalk();
+  // The mayor's talk again (the replay button): recorded only, since a stand-in person shows no talk.
+  void StartTalk();
   // A showing bubble ends within 250 ms.
   void CutTalkShort();
   // Per frame: a bubble whose time is up closes, and the quiet time counts on.
   void Update(uint32_t nFrameMs);
+  // The person's 647-byte block of the saved game (the bubble's times and counters, zeros after them); the
+  // cursor after it, or null for a null cursor or too little room. A load changes nothing when refused.
+  uint8_t* Save(uint8_t* p, const uint8_t* pEnd) const;
+  const uint8_t* Load(const uint8_t* p, const uint8_t* pEnd);
 
   bool m_bTalking = false;
   bool m_bOnScreen = false;
@@ -38,11 +45,15 @@ public:
   // The shown person, its mood, and the topic of the bubble.
   std::string m_sPersonName;
   int32_t m_nMood = 0;
+  // Game time the mood was last set (a sign's talk restarts it).
+  uint32_t m_nMoodStart = 0;
   std::string m_sTopic;
 
   // For tests: false refuses every talk.
   bool m_bTalkStarts = true;
 };
+
+inline constexpr size_t kPersonBlockSize = 647;
 
 extern CPersonList g_Person;
 extern CPersonList g_Worker;
