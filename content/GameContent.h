@@ -83,4 +83,21 @@ std::vector<GeneratedFile> MakeLotButtonImages();
 // price steps, accept and reject, and the paint colours (common archive).
 std::vector<GeneratedFile> MakeHouseButtonImages();
 
+// The level signs' pictures: the pane, chapter scroll, badges, watermarks, banners, goal cards, stars, gift and
+// end pictures, "GO", the rating widget, the signs' buttons, the persons beside a sign with their blinks, the
+// confetti notes, more burst stars and two fast cycles (common archive).
+std::vector<GeneratedFile> MakeSignImages();
+
+// The level signs' sounds: openings, the passed and failed fanfares, the earned stars and the rating notes
+// (common archive).
+std::vector<GeneratedFile> MakeSignSounds();
+
+// The resource tabs' and the structure menus' pictures: worker and material packages, world-points,
+// partnership, clean, staff and lightning buttons, the order meters and their icons, the tabs' menu pictures
+// and the goal list's marks (common archive).
+std::vector<GeneratedFile> MakeResButtonImages();
+
+// The workers and materials tabs' order loops (common archive).
+std::vector<GeneratedFile> MakeBarOrderSounds();
+
 }  // namespace kivcontent

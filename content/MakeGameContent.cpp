@@ -47,5 +47,9 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeResButtonImages()) || !WriteAll(root, kivcontent::MakeBarOrderSounds()))
+    return 1;
+  if (!WriteAll(root, kivcontent::MakeSignImages()) || !WriteAll(root, kivcontent::MakeSignSounds()))
+    return 1;
   return 0;
 }
