@@ -1,0 +1,265 @@
+// The materials tab played through the play screen on the content the build packs: buying a package starts the
+// delivery with its meter and loop, the delivery comes in after its seconds on the game clock and the tab hands
+// back to the buying menu once, its loop fading out quickly; plus the tab's two golden pictures (a package
+// hovered, and the delivery at half way). KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivText.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivOggVorbisDecoder.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sound.h"
+#include "Src/runtime/SoundMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuOrders.h"
+#include "game/interface/BarMenus.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameSettings.h"
+#include "game/management/GameStats.h"
+#include "game/management/LogicRegistry.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/PlayState.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/image/ImageFixtures.h"
+#include "platform/os/Clock.h"
+#include "tests/game/interface/support/PlayScreen.h"
+#include "tests/runtime/WapTestScene.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ImageCompare.h"
+
+namespace kivtest {
+namespace {
+
+using Commands = std::vector<std::pair<int32_t, intptr_t>>;
+constexpr int32_t kMenuMaterials = 3;
+constexpr int32_t kMenuMaterialsDeliver = 7;
+constexpr int32_t kFirstPackage = 3009;
+// The materials header's centre on the screen with the bar at rest.
+constexpr int32_t kMaterialsHeaderX = 722;
+constexpr int32_t kHeaderY = 695 - 84 + 23;
+constexpr int32_t kStripTop = 695 - 84;
+constexpr int kBlendedTolerance = 3;
+constexpr const char* kLoop = "GAME_BAR_DELIVERINGMATERIALS";
+
+std::string GoldenPath(const char* pszName) {
+  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
+  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/interface/" + pszName;
+}
+
+class ResourceTabScriptTest : public SceneRecordTest {
+protected:
+  const char* InnerDevice() const override { return "memory"; }
+
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    m_pOldFonts = g_pTextFonts;
+    m_pOldTextInfo = g_pTextInfo;
+    m_pOldLocalizer = g_pLocalizer;
+    m_bOldEnglish = g_bLanguageIsEnglish;
+    g_bLanguageIsEnglish = true;
+    m_bOldSound = g_bSoundEnabled;
+    g_bSoundEnabled = true;
+    ResetWorld();
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    CKivRezDir* pRoot = g_RezMgr.GetRootDir();
+    ASSERT_NE(pRoot, nullptr);
+    ASSERT_TRUE(g_Wap.m_pSoundMgr->RegisterDecoder(&m_Ogg));
+    ASSERT_GT(g_Wap.m_pSoundMgr->AddSoundsFromRezDir(pRoot->FindDir("GAME_SOUNDS_BAR"), "GAME_BAR", "_"), 0);
+    ASSERT_TRUE(m_Screen.Start(&m_Clock));
+    ASSERT_TRUE(InitBar(1));
+    g_Player.m_nMoney = 50000;
+    g_Player.m_nWorkers = 4;
+    g_Player.m_nMaterials = 120;
+  }
+  void TearDown() override {
+    ResetBar();
+    m_Screen.Stop();
+    g_Wap.Term();
+    g_RezMgr.CloseAll();
+    ResetWorld();
+    g_pTextFonts = m_pOldFonts;
+    g_pTextInfo = m_pOldTextInfo;
+    g_pLocalizer = m_pOldLocalizer;
+    g_bLanguageIsEnglish = m_bOldEnglish;
+    g_bSoundEnabled = m_bOldSound;
+    g_StringTableInfo.Clear();
+    g_StringTableInfo.InitDefaultTextDefs();
+    SceneRecordTest::TearDown();
+  }
+  static void ResetWorld() {
+    ResetMapMgr();
+    g_MapMgr.m_pDummyMapSet = nullptr;
+    HD_Clear();
+    g_Player.Reset();
+    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+      ClearStats(pStats);
+    g_Track = 2;
+    g_nCurrentTown = 2;
+    g_GameTime = 0;
+    g_MouseX = g_MouseY = 0;
+    g_GameViewRect = KivRect{0, 0, 1023, 767};
+    g_nCurrencyMultiplier = 1;
+    g_nCurrencyDivisor = 1;
+    g_bCurrencySymbolAtEnd = false;
+  }
+  // One frame; the orders advance with it as the running level advances them after the bar.
+  void RunLevelFrame() {
+    const TimedOrder before = g_Player.m_Orders[kOrderMaterials];
+    m_Screen.RunFrame();
+    const TimedOrder& after = g_Player.m_Orders[kOrderMaterials];
+    if (before.bActive && after.bActive && after.nElapsed == before.nElapsed)
+      g_Player.Update();
+  }
+  static CSound* Loop() { return g_Wap.m_pSoundMgr->FindSound(kLoop); }
+  static bool LoopPlaying() {
+    CSound* pSound = Loop();
+    return pSound != nullptr && pSound->m_pBuffer != nullptr && pSound->m_pBuffer->IsPlaying();
+  }
+  void StepSounds(uint32_t nMs) {
+    m_Clock.Advance(nMs);
+    if (g_Wap.m_pDirectSoundMgr != nullptr)
+      g_Wap.m_pDirectSoundMgr->StepEffects();
+  }
+  static int32_t Count(const Commands& commands, const std::pair<int32_t, intptr_t>& command) {
+    return static_cast<int32_t>(std::count(commands.begin(), commands.end(), command));
+  }
+  std::vector<uint32_t> Strip() {
+    plat::GfxImage picture;
+    EXPECT_EQ(m_pMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+    std::vector<uint32_t> strip;
+    for (int32_t y = kStripTop; y < picture.nHeight; ++y)
+      for (int32_t x = 0; x < picture.nWidth; ++x)
+        strip.push_back(picture.pixels[static_cast<size_t>(y) * picture.nWidth + x] | 0xFF000000u);
+    m_nStripWidth = picture.nWidth;
+    m_nStripHeight = picture.nHeight - kStripTop;
+    return strip;
+  }
+  void ExpectGolden(const char* pszName) {
+    const std::vector<uint32_t> strip = Strip();
+    const std::string sPath = GoldenPath(pszName);
+    if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
+      plat::FixturePicture picture{m_nStripWidth, m_nStripHeight, strip};
+      const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
+      std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+      std::ofstream out(sPath, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+      ASSERT_TRUE(out.good());
+    }
+    std::ifstream in(sPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string sPng = bytes.str();
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(!sPng.empty() && plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba))
+        << "no golden picture at " << sPath;
+    ASSERT_EQ(rgba.size(), strip.size() * 4);
+    std::vector<uint32_t> golden(strip.size());
+    for (size_t i = 0; i < golden.size(); ++i)
+      golden[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+    EXPECT_TRUE(ImagesMatch({strip.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth},
+                            {golden.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth}, kBlendedTolerance))
+        << pszName;
+  }
+
+  FakeClock m_Clock{1000};
+  CKivText m_Fonts;
+  CKivText* m_pOldFonts = nullptr;
+  CKivInfo* m_pOldTextInfo = nullptr;
+  KivStringFormatter* m_pOldLocalizer = nullptr;
+  bool m_bOldEnglish = true;
+  bool m_bOldSound = true;
+  CKivOggVorbisDecoderWap32 m_Ogg;
+  CTestPlayScreen m_Screen;
+  int32_t m_nStripWidth = 0;
+  int32_t m_nStripHeight = 0;
+};
+
+TEST_F(ResourceTabScriptTest, ABoughtPackageIsDeliveredAndTheTabComesBackOnce) {
+  m_Screen.Click(kMaterialsHeaderX, kHeaderY);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuMaterials);
+  CKivGuiCtrl* pPackage = g_PlayGuiList.FindCtrl(kFirstPackage);
+  ASSERT_NE(pPackage, nullptr);
+  ASSERT_EQ(pPackage->m_uFlags & kKivGuiInert, 0u);
+
+  m_Screen.m_Commands.clear();
+  m_Screen.Click(pPackage->m_nCentreX, pPackage->m_nCentreY);
+  m_Screen.RunFrame();
+  EXPECT_EQ(m_Screen.m_Commands, (Commands{{kFirstPackage, 0}, {43142, kMenuMaterialsDeliver}}));
+  EXPECT_EQ(g_Player.m_nMoney, 40000);
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuMaterialsDeliver);
+  EXPECT_EQ(GetCurrentBarTabKind(), kBarTabMaterials);
+  EXPECT_TRUE(LoopPlaying());
+  EXPECT_NE(g_Wap.m_pDynamicMgr->FindSpriteById(kMaterialsMeterId), nullptr);
+
+  // Four seconds on the game clock bring the load in; the tab asks for the buying menu once.
+  const uint32_t nStart = g_GameTime;
+  for (int32_t i = 0; i < 200 && g_Player.m_Orders[kOrderMaterials].bActive; ++i)
+    RunLevelFrame();
+  EXPECT_EQ(g_GameTime - nStart, 4000u);
+  EXPECT_EQ(g_Player.m_nMaterials, 220);
+  m_Screen.RunFrames(3);
+  EXPECT_EQ(Count(m_Screen.m_Commands, {43142, kMenuMaterials}), 1);
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuMaterials);
+  EXPECT_EQ(g_Wap.m_pDynamicMgr->FindSpriteById(kMaterialsMeterId), nullptr);
+
+  // The loop fades out in 350 ms once the order is in (1500 ms while it still runs).
+  StepSounds(200);
+  EXPECT_TRUE(LoopPlaying());
+  StepSounds(250);
+  EXPECT_FALSE(LoopPlaying());
+}
+
+TEST_F(ResourceTabScriptTest, TheMaterialsMenuWithAPackageHoveredMatchesItsGoldenPicture) {
+  m_Screen.Click(kMaterialsHeaderX, kHeaderY);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuMaterials);
+  CKivGuiCtrl* pPackage = g_PlayGuiList.FindCtrl(kFirstPackage + 2);
+  ASSERT_NE(pPackage, nullptr);
+  m_Screen.MoveMouse(pPackage->m_nCentreX, pPackage->m_nCentreY);
+  m_Screen.RunFrames(4);
+  EXPECT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, kFirstPackage + 2);
+  ExpectGolden("materials_menu_hover.png");
+}
+
+TEST_F(ResourceTabScriptTest, TheDeliveryMenuAtHalfWayMatchesItsGoldenPicture) {
+  TimedOrder& order = g_Player.m_Orders[kOrderMaterials];
+  order.bActive = true;
+  order.nAmount = 2500;
+  order.nDuration = 1000000;  // stays at 50 % over the frames below
+  order.nElapsed = 500000;
+  m_Screen.MoveMouse(512, 200);
+  m_Screen.Click(kMaterialsHeaderX, kHeaderY);
+  m_Screen.MoveMouse(512, 200);
+  m_Screen.RunFrames(4);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuMaterialsDeliver);
+  CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kMaterialsMeterId);
+  ASSERT_NE(pMeter, nullptr);
+  EXPECT_EQ(pMeter->m_uDrawFlags & kVisualDrawHidden, 0u);
+  ExpectGolden("delivery_menu_half.png");
+}
+
+}  // namespace
+}  // namespace kivtest
