@@ -83,6 +83,10 @@ std::vector<GeneratedFile> MakeLotButtonImages();
 // price steps, accept and reject, and the paint colours (common archive).
 std::vector<GeneratedFile> MakeHouseButtonImages();
 
+// The construction and building menus' pictures: the blank building and structure faces, the parks and their
+// locked looks, the bank advisor, the two harvests, and the appeal, zoned-lot and power icons (common archive).
+std::vector<GeneratedFile> MakeBuildButtonImages();
+
 // The level signs' pictures: the pane, chapter scroll, badges, watermarks, banners, goal cards, stars, gift and
 // end pictures, "GO", the rating widget, the signs' buttons, the persons beside a sign with their blinks, the
 // confetti notes, more burst stars and two fast cycles (common archive).

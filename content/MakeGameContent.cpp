@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeBuildButtonImages()))
+    return 1;
   if (!WriteAll(root, kivcontent::MakeResButtonImages()) || !WriteAll(root, kivcontent::MakeBarOrderSounds()))
     return 1;
   if (!WriteAll(root, kivcontent::MakeSignImages()) || !WriteAll(root, kivcontent::MakeSignSounds()))

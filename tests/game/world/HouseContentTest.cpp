@@ -41,13 +41,17 @@ struct KindRow {
   std::vector<int32_t> models;
 };
 
+// The shipped houses from one to six bedrooms.
+constexpr int32_t kHousesBySize[] = {37, 38, 39, 40, 35, 36};
+
 const KindRow kShippedModels[] = {
     {kHouseKindLot, {0}},
-    {kHouseKindHouse, {37, 38, 39, 40, 41, 42}},
+    {kHouseKindHouse, {37, 38, 39, 40, 35, 36}},
     {kHouseKindTree, {50}},
-    {kHouseKindPark, {23, 24, 25, 26}},
+    {kHouseKindPark, {23, 24, 25, 26, 41, 42, 43, 44}},
     {kHouseKindShop, {16, 46, 47, 48}},
-    {kHouseKindService, {12, 19, 21, 31, 32, 200, 201, 202, 203, 204, 206, 207}},
+    {kHouseKindBuilding, {200, 201, 202, 203, 204, 206, 207}},
+    {kHouseKindService, {12, 19, 21, 31, 32}},
     {kHouseKindPower, {260, 261, 262}},
 };
 
@@ -121,17 +125,19 @@ TEST_F(HouseContentTest, EveryJobTakesWorkersAndTime) {
 }
 
 TEST_F(HouseContentTest, ValuesAndRentsRiseWithSizeAndUpgrades) {
-  for (int32_t nModel = 37; nModel <= 42; ++nModel) {
+  for (size_t n = 0; n < std::size(kHousesBySize); ++n) {
+    const int32_t nModel = kHousesBySize[n];
     const HouseData& entry = g_HouseData[nModel];
     for (int32_t i = 0; i < 3; ++i) {
       EXPECT_LT(entry.nValues[i], entry.nValues[i + 1]) << nModel;
       EXPECT_LT(entry.nRents[i], entry.nRents[i + 1]) << nModel;
     }
     EXPECT_GT(entry.nRents[0], 0);
-    if (nModel > 37) {
-      EXPECT_LT(g_HouseData[nModel - 1].nValues[0], entry.nValues[0]);
-      EXPECT_LT(g_HouseData[nModel - 1].nRents[0], entry.nRents[0]);
-      EXPECT_LT(g_HouseData[nModel - 1].nValues[3], entry.nValues[3]);
+    if (n > 0) {
+      const HouseData& smaller = g_HouseData[kHousesBySize[n - 1]];
+      EXPECT_LT(smaller.nValues[0], entry.nValues[0]);
+      EXPECT_LT(smaller.nRents[0], entry.nRents[0]);
+      EXPECT_LT(smaller.nValues[3], entry.nValues[3]);
     }
   }
 }
@@ -148,8 +154,9 @@ TEST_F(HouseContentTest, BiggerShopsEarnMoreAndEvenTheSmallestClearsTheFloorInAS
       EXPECT_GT(income(kShops[i], h), income(kShops[i - 1], h)) << kShops[i] << ", " << h << " houses";
   }
   // Every house can be permitted and flipped; permits cost more for bigger houses.
-  for (int32_t nModel = 37; nModel <= 42; ++nModel) {
-    EXPECT_GT(g_HouseData[nModel].nPermitCost, nModel > 37 ? g_HouseData[nModel - 1].nPermitCost : 0) << nModel;
+  for (size_t n = 0; n < std::size(kHousesBySize); ++n) {
+    const int32_t nModel = kHousesBySize[n];
+    EXPECT_GT(g_HouseData[nModel].nPermitCost, n > 0 ? g_HouseData[kHousesBySize[n - 1]].nPermitCost : 0) << nModel;
     EXPECT_GE(g_HouseData[nModel].Jobs[kHouseJobFlip].nWorkers, 1) << nModel;
   }
 }

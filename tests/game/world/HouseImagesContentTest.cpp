@@ -166,7 +166,7 @@ TEST_F(HouseImagesContentTest, EveryModelHasEachKindItsLogicsShowWithTheirFrames
       }
     }
   }
-  EXPECT_EQ(nModels, 31);
+  EXPECT_EQ(nModels, 35);
 }
 
 TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDifferent) {
