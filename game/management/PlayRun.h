@@ -1,9 +1,23 @@
-// The play run's level clock and end flag, which the play state keeps and the level timer, goals and events
-// read.
+// The play run's globals, which the play state keeps and the level timer, goals, events and the world read.
 #pragma once
 
 #include <cstdint>
 
+// The world level being played (1..999), its track (1 the main track; 2..5 replay tracks with best times)
+// and its town.
+extern int32_t g_nCurrentLevel;
+extern int32_t g_Track;
+extern int32_t g_nCurrentTown;
+// The play state's sub-state (2: playing).
+extern int32_t g_nPlaySubState;
+// The town's appeal, recomputed every playing frame.
+extern int32_t g_nAppeal;
+// Recomputed every playing frame; jobs started while it is set are fast jobs.
+extern bool g_bFastWorkers;
+// The developer's cheat mode: the Pause key and the developer keys.
+extern bool g_bCheatMode;
+// Set by the developer key that reloads the level's files from the source tree.
+extern bool g_bDevReloadLayout;
 // Elapsed level time in ms; feeds the level timer.
 extern uint32_t g_nLevelElapsedMs;
 // The level's completion time in ms (best times and reports).
@@ -14,3 +28,28 @@ extern uint32_t g_nLevelRemainingMs;
 extern bool g_bLevelDone;
 // The highest level number that exists.
 extern int32_t g_nLastLevel;
+
+// The level the next play run starts at; 1 after a run ends.
+extern int32_t g_nStartLevel;
+// Game time (ms) when the level was last reset.
+extern uint32_t g_nLevelStartTime;
+// Milliseconds spent in the play state's frames over the whole play run.
+extern uint32_t g_nPlayTimeTotal;
+// The town's power use, recomputed every playing frame.
+extern int32_t g_nPowerUse;
+// The next level is started from within the level: the play run keeps the cheat record, statistics and tips.
+extern bool g_bNextLevelInPlace;
+// Seconds between periodic file saves, and the countdown to the next one.
+extern int32_t g_nAutoSaveIntervalSecs;
+extern uint32_t g_nAutoSaveCountdownMs;
+// The play run's identifier, made when the run starts.
+inline constexpr int32_t kGameGuidSize = 64;
+extern char g_sGameGuid[kGameGuidSize];
+// Start of the play run, 100 ns since 1601.
+extern uint64_t g_nPlayRunStartTime;
+// The optional goals were met and the world goal paid in this level.
+extern bool g_bWorldGoalCompleted;
+// Set when a level reset ran.
+extern int32_t g_nLevelResetMark;
+// Cheats were used in the play run that ended (only stored).
+extern bool g_bRunCheatsUsed;

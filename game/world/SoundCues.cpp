@@ -298,6 +298,12 @@ void PlayGoalsCompletedSound(bool bLooped) {
     pInst->FadeVolume(g_nEffectsVolume, kGoalsCompletedRiseMs, false);
 }
 
+void FadeOutGoalsCompletedSound(uint32_t nMs) {
+  TraceSoundCue("FadeOutGoalsCompletedSound " + std::to_string(nMs));
+  if (OutputWorks())
+    FadeOutAndStop(FindSound("GAME_GOALSCOMPLETED"), nMs);
+}
+
 void PlaySignRatingsSound() {
   CSound* pConfetti = FindSound("GAME_SIGNCONFETTIAPPEAR");
   if (pConfetti != nullptr && OutputWorks())

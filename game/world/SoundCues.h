@@ -40,6 +40,8 @@ void PlayBadClickSound();
 void PlayCheatSound();
 void PlayLevelFailSound();
 void PlayGoalsCompletedSound(bool bLooped);
+// Fades the goals-completed sound out over nMs and stops it (0: stops at once).
+void FadeOutGoalsCompletedSound(uint32_t nMs);
 void PlayGoalRevealedSound();
 void PlayBubbleAppearSound();
 void PlayBubbleLeaveSound();

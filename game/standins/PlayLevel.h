@@ -1,0 +1,61 @@
+// Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
+// set-up and refresh, the mayor's talk limit, the town's candy effects, the weather, the gnome's set-up and
+// frame, the friends' picks, the alert sprites, the chapter sign's refresh and the data collector's groups.
+// Each call is recorded and has no effect on the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The persons: the person of the level (id 1..17) with its images and sprite, the worker (id 17), the
+// tutorial mark of the mayor.
+void SetupLevelPerson(int32_t nPersonId, bool bTutorialMayor);
+void SetupLevelWorker();
+// The mayor's showing talk ends at most nMs from now.
+void LimitMayorTalk(uint32_t nMs);
+// The persons' sprites and the chapter sign made again after a screen change.
+void RefreshPersonSprites();
+void RefreshChapterSign();
+// Some plot carries the fast-worker mark.
+bool AnyPlotHasFastWorkers();
+// The town's candy effects of the level.
+void LoadTownCandies(int32_t nTown, int32_t nLevel);
+// Weather: snowfall and rain start and stop.
+void StartSnowfall();
+void StartRain();
+void StopRain();
+// The gnome of the level and its frame.
+void SetupGnomeForLevel();
+void UpdateGnome();
+void ResetGnome();
+// Friends to invite (up to nMax; answers how many) and the chosen ones marked asked.
+int32_t PickFriends(int32_t nMax);
+void MarkChosenFriendsAsked();
+// An alert sprite with the named logic at depth z; false when it cannot be made (its award then applies at
+// once).
+bool CreateAlertSprite(const char* pszLogic, int32_t z);
+
+// The data collector: whether it runs, the remote variable's value (0 when absent), and a group of values
+// sent in order.
+bool IsDataCollectorEnabled();
+// The number of program runs; 0 until the start-up counts them.
+int32_t GetNumAppRuns();
+int32_t GetCollectorRemoteValue(const char* pszPath);
+struct CollectorGroup {
+  std::string sName;
+  // "key=value" in the order added.
+  std::vector<std::string> Values;
+  void AddText(const char* pszKey, const char* pszValue);
+  void AddInt(const char* pszKey, int64_t nValue);
+  void AddBool(const char* pszKey, bool bValue);
+};
+void SendCollectorGroup(const CollectorGroup& group);
+
+// For tests: one line per call ("SetupLevelPerson 3 0", "SendCollectorGroup Level Pass"), the groups sent,
+// the collector's switch and remote values, and whether alert sprites can be made.
+extern std::vector<std::string> g_PlayLevelCalls;
+extern std::vector<CollectorGroup> g_CollectorGroups;
+extern bool g_bTestCollectorEnabled;
+extern std::vector<std::pair<std::string, int32_t>> g_TestCollectorValues;
+extern bool g_bTestAlertSprites;

@@ -1,0 +1,249 @@
+// A level's end: stars and best times that only improve, the world goal paid once, the jump-start's caps and
+// the data collector's groups.
+#include "game/management/PlayState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/management/BestTimesMgr.h"
+#include "game/management/CheatMgr.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/PlayRun.h"
+#include "game/management/UserMgr.h"
+#include "game/world/Player.h"
+#include "tests/game/management/PlayStateFixture.h"
+
+namespace {
+
+class PlayStateLevelTest : public kivtest::PlayStateTest {
+protected:
+  void SetUp() override {
+    PlayStateTest::SetUp();
+    ASSERT_NE(TownLevel(), nullptr);
+    g_FeatureMgr.m_nWorldPointsWorldGoal = 250;
+    EnsureDefaultUser();
+    g_CurrentUser.WorldPoints = 1000;
+  }
+  // The level timer at the elapsed time: 1 star under 300 s, 2 under 200 s, 3 under 100 s.
+  static void TimerAt(uint32_t nElapsedMs) {
+    g_LevelTimer.Init(300000, 200000, 100000);
+    g_nLevelElapsedMs = nElapsedMs;
+    g_nLevelCompletionMs = nElapsedMs;
+    g_LevelTimer.Update();
+  }
+};
+
+TEST_F(PlayStateLevelTest, StarsAreNeverLoweredAndAnEqualTimeKeepsTheRecord) {
+  struct Case {
+    int32_t nStoredStars;
+    int32_t nStoredBest;
+    uint32_t nElapsedMs;
+    int32_t nStars;
+    int32_t nBest;
+  };
+  const Case kCases[] = {
+      {3, 100, 250000, 3, 100},  // fewer stars, slower: both kept
+      {1, 100, 150000, 2, 100},  // more stars
+      {2, 150, 150999, 2, 150},  // the same whole second: the stored time stays
+      {2, 150, 149999, 2, 149},  // a better second
+      {0, 0, 50000, 3, 50},      // the first pass sets both
+  };
+  for (const Case& c : kCases) {
+    CTownLevel* pLevel = TownLevel();
+    pLevel->m_nStars = c.nStoredStars;
+    pLevel->m_nBestTime = c.nStoredBest;
+    TimerAt(c.nElapsedMs);
+    m_Play.SetSub(kPlaySubPassed);
+    EXPECT_EQ(pLevel->m_nStars, c.nStars) << c.nElapsedMs;
+    EXPECT_EQ(pLevel->m_nBestTime, c.nBest) << c.nElapsedMs;
+  }
+}
+
+TEST_F(PlayStateLevelTest, TheBestTimeDisplayIsQueuedOnlyWhenAnOlderTimeIsBeaten) {
+  g_Track = 2;
+  struct Case {
+    int32_t nStored;
+    uint32_t nElapsedMs;
+    int32_t nAfter;
+    int32_t nQueued;
+  };
+  const Case kCases[] = {
+      {kNoBestTime, 90000, 90, 0},  // the first time: stored, no display
+      {90, 90500, 90, 0},           // equal: kept
+      {90, 80000, 80, 1},           // beaten
+      {90, 95000, 90, 0},
+  };
+  for (const Case& c : kCases) {
+    g_ActionMgr.Clear();
+    g_BestTimesMgr.m_aTables[2].m_anTimes[g_nCurrentLevel] = c.nStored;
+    TimerAt(c.nElapsedMs);
+    m_Play.SetSub(kPlaySubPassed);
+    EXPECT_EQ(g_BestTimesMgr.m_aTables[2].m_anTimes[g_nCurrentLevel], c.nAfter) << c.nStored;
+    EXPECT_EQ(g_ActionMgr.RemoveCommandsOfKind(kTimedShowBestTime), c.nQueued) << c.nStored;
+  }
+}
+
+TEST_F(PlayStateLevelTest, TheWorldGoalIsPaidOncePerTownLevel) {
+  TimerAt(50000);
+  GoalsMet(true);
+  // No alert sprite can be made: the award is paid at once and the level passes.
+  EXPECT_TRUE(m_Play.SetSub(kPlaySubWorldGoal));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPassed);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1250);
+  EXPECT_TRUE(TownLevel()->m_bWorldGoalTaken);
+  EXPECT_TRUE(g_bWorldGoalCompleted);
+  EXPECT_EQ(g_LevelAnalytics.nWorldPointsEarned, 250);
+
+  // Replaying the level pays nothing more, whether through the world-goal step or the passed step.
+  m_Play.SetSub(kPlaySubWorldGoal);
+  m_Play.SetSub(kPlaySubPassed);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1250);
+
+  // In a track that skips the world-goal step, the passed step pays it for a town level not yet paid.
+  TownLevel()->m_bWorldGoalTaken = false;
+  g_Track = 2;
+  m_Play.SetSub(kPlaySubPassed);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
+  m_Play.SetSub(kPlaySubPassed);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
+
+  // With the alert sprite, the step waits for its command.
+  TownLevel()->m_bWorldGoalTaken = false;
+  g_bTestAlertSprites = true;
+  EXPECT_TRUE(m_Play.SetSub(kPlaySubWorldGoal));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubWorldGoal);
+  EXPECT_EQ(m_Play.m_nPendingEnd, kPlaySubPassed);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
+  m_Play.AwardWorldGoal();
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 1750);
+}
+
+TEST_F(PlayStateLevelTest, WorldPointsStayUnderTheirCap) {
+  GoalsMet(true);
+  g_CurrentUser.WorldPoints = kMaxWorldPoints - 10;
+  m_Play.AwardWorldGoal();
+  EXPECT_EQ(g_CurrentUser.WorldPoints, kMaxWorldPoints);
+}
+
+TEST_F(PlayStateLevelTest, AJumpstartAddsWithinTheCapsAndTakesOneFromTheUser) {
+  g_LevelMgr.m_nPlayerStartMoney = 20000;
+  g_LevelMgr.m_nJumpstartExtraMoneyPercent = 50;
+  g_LevelMgr.m_nJumpstartExtraWorkers = 5;
+  g_LevelMgr.m_nJumpstartExtraMaterialsPercent = 50;
+  int32_t nMoney = 0;
+  int32_t nWorkers = 0;
+  int32_t nMaterials = 0;
+  ComputeJumpstart(&nMoney, &nWorkers, &nMaterials);
+  ASSERT_GT(nMoney + nWorkers + nMaterials, 0);
+
+  g_Player.m_nMoney = 99999999 - 1;
+  g_Player.m_nWorkers = 97;
+  g_Player.m_nMaterials = 1000;
+  g_CurrentUser.Jumpstarts = 1;
+  m_Play.ApplyJumpstart();
+  EXPECT_EQ(g_Player.m_nMoney, 99999999);
+  EXPECT_EQ(g_Player.m_nWorkers, std::min(97 + nWorkers, 99));
+  EXPECT_EQ(g_Player.m_nMaterials, std::min(1000 + nMaterials, 999999));
+  EXPECT_EQ(g_CurrentUser.Jumpstarts, 0);
+  m_Play.ApplyJumpstart();
+  EXPECT_EQ(g_CurrentUser.Jumpstarts, 0) << "never below 0";
+}
+
+TEST_F(PlayStateLevelTest, TheJumpstartStepWaitsLongerWhenOneIsUsed) {
+  struct Case {
+    bool bPending;
+    int32_t nJumpstarts;
+    bool bUsed;
+    uint32_t nDelay;
+  };
+  const Case kCases[] = {{false, 3, false, 500}, {true, 3, true, 1300}, {true, 0, false, 1300}};
+  for (const Case& c : kCases) {
+    g_LevelAnalytics = LevelAnalyticsCounters{};
+    m_Play.m_bUseJumpstart = c.bPending;
+    g_CurrentUser.Jumpstarts = c.nJumpstarts;
+    m_Play.SetSub(kPlaySubJumpstart);
+    EXPECT_EQ(g_LevelAnalytics.bJumpstartUsed, c.bUsed);
+    EXPECT_EQ(g_CurrentUser.Jumpstarts, c.bUsed ? c.nJumpstarts - 1 : c.nJumpstarts);
+    EXPECT_EQ(m_Play.m_nPendingEnd, kPlaySubBeginPlay);
+    EXPECT_EQ(m_Play.m_nPendingEndDue, g_GameTime + c.nDelay);
+  }
+}
+
+TEST_F(PlayStateLevelTest, PlayBeginsWithTheTownProgressCounted) {
+  CTownLevel* pLevel = TownLevel();
+  pLevel->m_nPlayCount = 2;
+  g_TownMgr.m_nHighestUnlockedLevel = 1;
+  g_TownMgr.m_bNewLevelUnlocked = true;
+  m_Play.m_bRetry = true;
+  m_Play.SetSub(kPlaySubBeginPlay);
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
+  EXPECT_FALSE(m_Play.m_bRetry);
+  EXPECT_EQ(pLevel->m_nPlayCount, 3);
+  EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 4);
+  EXPECT_FALSE(g_TownMgr.m_bNewLevelUnlocked);
+  EXPECT_TRUE(g_TownMgr.m_bProgressDirty);
+}
+
+TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllowIt) {
+  g_bTestCollectorEnabled = true;
+  g_TestCollectorValues = {{"Internal/Collector/SendLevelPass", 1}, {"Internal/Collector/SendLevelFail", 1}};
+  TimerAt(42000);
+  m_Play.SetSub(kPlaySubPassed);
+  m_Play.SetSub(kPlaySubFailed);
+  ASSERT_EQ(g_CollectorGroups.size(), 2u);
+  auto Keys = [](const CollectorGroup& group) {
+    std::vector<std::string> keys;
+    for (const std::string& s : group.Values)
+      keys.push_back(s.substr(0, s.find('=')));
+    return keys;
+  };
+  EXPECT_EQ(g_CollectorGroups[0].sName, "Level Pass");
+  EXPECT_EQ(Keys(g_CollectorGroups[0]),
+            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime",
+                                      "AllowedTimeMS", "CompletionTimeMS", "TimeRemainingMS", "NumGamePlays",
+                                      "NumLevelRestarts", "JumpstartUsed", "WorldGoalCompleted",
+                                      "WorldPointConversions"}));
+  EXPECT_EQ(g_CollectorGroups[0].Values[7], "CompletionTimeMS=42000");
+  EXPECT_EQ(g_CollectorGroups[1].sName, "Level Fail");
+  EXPECT_EQ(Keys(g_CollectorGroups[1]),
+            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime",
+                                      "AllowedTimeMS", "NumGamePlays", "NumLevelRestarts", "JumpstartUsed",
+                                      "WorldPointConversions"}));
+  EXPECT_NE(Log().find("DataCollector: LevelPass group sent for level 4\n"), std::string::npos);
+
+  struct Gate {
+    const char* pszWhat;
+    bool bEnabled;
+    int32_t nSwitch;
+    bool bCheated;
+    bool bCheatMode;
+  };
+  const Gate kGates[] = {{"collector off", false, 1, false, false},
+                         {"switch 0", true, 0, false, false},
+                         {"cheats used", true, 1, true, false},
+                         {"cheat mode", true, 1, false, true}};
+  for (const Gate& g : kGates) {
+    g_CollectorGroups.clear();
+    g_bTestCollectorEnabled = g.bEnabled;
+    g_TestCollectorValues = {{"Internal/Collector/SendLevelPass", g.nSwitch}};
+    g_CheatMgr.m_bCheated = g.bCheated;
+    g_bCheatMode = g.bCheatMode;
+    m_Play.SetSub(kPlaySubPassed);
+    EXPECT_TRUE(g_CollectorGroups.empty()) << g.pszWhat;
+  }
+  g_CheatMgr.m_bCheated = false;
+}
+
+TEST_F(PlayStateLevelTest, AFailedLevelIsSavedIntoMemoryOnly) {
+  SetSceneUpCheck(&kivtest::PlayStateTestSceneUp);
+  m_Play.SetSub(kPlaySubFailed);
+  EXPECT_EQ(m_Play.m_nSaveCalls, 1);
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_TRUE(m_Play.m_bBlockFilled);
+}
+
+}  // namespace
