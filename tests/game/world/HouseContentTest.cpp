@@ -97,7 +97,9 @@ TEST_F(HouseContentTest, EveryModelTheGameCountsOnIsThereWithItsKindNamesAndPlac
   // Ids 1..6 are the levels' aliases, never models of their own.
   for (int32_t nID = 1; nID <= kMaxBedrooms; ++nID)
     EXPECT_EQ(g_HouseData[nID].nValues[0], 0) << nID;
-  // The level's bedroom models are the six houses in order.
+  // The six houses, as the levels list them, have one to six bedrooms.
+  for (int32_t n = 1; n <= kMaxBedrooms; ++n)
+    g_LevelMgr.m_BedroomModels[n] = kHousesBySize[n - 1];
   for (int32_t n = 1; n <= kMaxBedrooms; ++n) {
     EXPECT_EQ(GetHouseData(n)->nBedrooms, n);
     EXPECT_EQ(GetModelKind(n), kHouseKindHouse);

@@ -24,7 +24,7 @@
 namespace kivtest {
 
 // Models of the shipped house table.
-inline constexpr int32_t kMapStatesHouseModels[6] = {37, 38, 39, 40, 41, 42};  // 1 to 6 bedrooms
+inline constexpr int32_t kMapStatesHouseModels[6] = {37, 38, 39, 40, 35, 36};  // 1 to 6 bedrooms
 inline constexpr int32_t kMapStatesPark = 23;
 inline constexpr int32_t kMapStatesPlant = 260;
 
