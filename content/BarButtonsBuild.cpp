@@ -174,9 +174,9 @@ std::vector<BuildButton> BuildButtons() {
   return buttons;
 }
 
-// A small pill over a button's corner: a face colour, a mark drawn at its left and a text.
-std::vector<uint8_t> DrawPill(uint32_t uFace, const std::string& sText,
-                              void (*pfnMark)(CCanvas&, double, double) = nullptr) {
+// A small pill over a button's corner: a face colour, a mark drawn at its left and a text; greyed on an inert
+// button.
+CCanvas DrawPill(uint32_t uFace, const std::string& sText, void (*pfnMark)(CCanvas&, double, double) = nullptr) {
   CCanvas c(kIconWidth, kIconHeight);
   const double w = kIconWidth, h = kIconHeight;
   c.FillShape(0, 0, kIconWidth, kIconHeight, FromHex(0x10141Au), 0.9, [&](double x, double y) {
@@ -186,13 +186,16 @@ std::vector<uint8_t> DrawPill(uint32_t uFace, const std::string& sText,
               [&](double x, double y) { return barbuttonart::RoundRectDistance(x, y, 2, 2, w - 2, h - 2, h / 2 - 2); });
   double xText = w / 2;
   if (pfnMark != nullptr) {
-    pfnMark(c, 8, h / 2);
+    // A mark alone stands in the middle.
+    pfnMark(c, sText.empty() ? w / 2 : 8, h / 2);
     xText = w / 2 + 4;
   }
+  if (sText.empty())
+    return c;
   CTextFace& face = BoldFace();
   const double fSize = face.FitSize(sText, 12, pfnMark != nullptr ? w - 16 : w - 6);
   face.Draw(c, sText, xText, h / 2, fSize, kWhite);
-  return c.Png(true);
+  return c;
 }
 
 void BoltMark(CCanvas& c, double cx, double cy) {
@@ -208,8 +211,20 @@ void ShieldMark(CCanvas& c, double cx, double cy) {
   c.Line(cx - 2.5, cy + 2, cx + 2.5, cy + 2, 1.4, FromHex(0x2F5E9Eu));
 }
 
-std::string IconPath(const std::string& sSet) {
-  return "GAME/IMAGES/BAR/ICONS/" + sSet + "/FRAME001.PNG";
+// A decal shows its button's frame (normal, pressed, inert, hovered): the icon in all four, greyed when inert.
+void AddIconFrames(std::vector<GeneratedFile>& files, const std::string& sSet, const CCanvas& icon) {
+  CCanvas inert = icon;
+  for (int y = 0; y < inert.Height(); ++y)
+    for (int x = 0; x < inert.Width(); ++x) {
+      const Rgb& c = inert.ColourAt(x, y);
+      const double v = 70 + (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) * 0.5;
+      inert.Set(x, y, {v, v, v}, inert.AlphaAt(x, y) * 0.85);
+    }
+  for (int nFrame = 1; nFrame <= 4; ++nFrame) {
+    char szFile[24];
+    std::snprintf(szFile, sizeof(szFile), "/FRAME%03d.PNG", nFrame);
+    files.push_back({"GAME/IMAGES/BAR/ICONS/" + sSet + szFile, (nFrame == 3 ? inert : icon).Png(true)});
+  }
 }
 
 }  // namespace
@@ -219,13 +234,13 @@ std::vector<GeneratedFile> MakeBuildButtonImages() {
   for (const BuildButton& button : BuildButtons())
     AddBarButtonSet(files, button.sName, button.look, button.icon);
   for (int n = 1; n <= kMaxAppealIcon; ++n) {
-    files.push_back({IconPath("APPEAL/POS/" + std::to_string(n)), DrawPill(0x2E9E46u, "+" + std::to_string(n))});
-    files.push_back({IconPath("APPEAL/NEG/" + std::to_string(n)), DrawPill(0xD0382Eu, "-" + std::to_string(n))});
+    AddIconFrames(files, "APPEAL/POS/" + std::to_string(n), DrawPill(0x2E9E46u, "+" + std::to_string(n)));
+    AddIconFrames(files, "APPEAL/NEG/" + std::to_string(n), DrawPill(0xD0382Eu, "-" + std::to_string(n)));
   }
-  files.push_back({IconPath("ZONED"), DrawPill(0x2F5E9Eu, "Z", &ShieldMark)});
+  AddIconFrames(files, "ZONED", DrawPill(0x2F5E9Eu, "", &ShieldMark));
   // Small amounts one by one, the plants' larger ones (doubled by a tech center too) in tens.
   for (int n = 1; n <= kMaxPowerIcon; n += n < kMaxPowerStep ? 1 : 10)
-    files.push_back({IconPath("POWER/" + std::to_string(n)), DrawPill(0x4A4A58u, std::to_string(n), &BoltMark)});
+    AddIconFrames(files, "POWER/" + std::to_string(n), DrawPill(0x4A4A58u, std::to_string(n), &BoltMark));
   return files;
 }
 
