@@ -132,7 +132,16 @@ bool CSignBase::ClearPane() {
     LogPrintf("CSignBase::ClearPane() - %s has no frames 0 and 1\n", GetPaneSetName());
     return false;
   }
-  return CopyImageConverted(pPane, pClean);
+  // A plain copy: the scene's pixel copy merges into what is there, which would keep a rebuilt pane's old drawing.
+  CKivTex* pDst = pPane->GetTexture();
+  CKivTex* pSrc = pClean->GetTexture();
+  if (pPane->m_nWidth != pClean->m_nWidth || pPane->m_nHeight != pClean->m_nHeight) {
+    LogPrintf("CSignBase::ClearPane() - the frames of %s differ in size\n", GetPaneSetName());
+    return false;
+  }
+  if (pDst->GetFormat() == kKivPixelFormatXRGB8888 && !pDst->SetAlpha(true))
+    return false;
+  return pDst->CopyRect(pSrc, nullptr, 0, 0, 0xFFFFFFFFu, 0, false);
 }
 
 bool CSignBase::Build() {
