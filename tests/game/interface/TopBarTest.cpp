@@ -3,10 +3,6 @@
 // golden pictures (KIV_UPDATE_GOLDEN=1 writes them anew).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +13,8 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/world/GenericLogics.h"
 #include "platform/gfx/GfxDevice.h"
-#include "platform/image/ImageFixtures.h"
 #include "tests/game/interface/support/TopBarScene.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/support/GoldenImage.h"
 
 namespace kivtest {
 namespace {
@@ -36,35 +31,6 @@ protected:
     g_LevelMgr.m_nStructureCount = 1;
   }
 };
-
-std::string GoldenPath(const char* pszName) {
-  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
-  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/interface/" + pszName;
-}
-
-bool WritePng(const std::vector<uint32_t>& pixels, int w, int h, const std::string& sPath) {
-  plat::FixturePicture picture{w, h, pixels};
-  const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
-  std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
-  std::ofstream out(sPath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return !png.empty() && out.good();
-}
-
-bool ReadPng(const std::string& sPath, int w, int h, std::vector<uint32_t>& pixels) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string sPng = s.str();
-  std::vector<uint8_t> rgba;
-  if (sPng.empty() || !plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba) ||
-      rgba.size() != static_cast<size_t>(w) * h * 4)
-    return false;
-  pixels.resize(rgba.size() / 4);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
-  return true;
-}
 
 TEST_F(TopBarTest, EachModeAndLevelKindMakesItsPieces) {
   struct Case {
@@ -331,13 +297,7 @@ protected:
     std::vector<uint32_t> actual;
     DrawTopBar(nTrack, actual);
     ASSERT_FALSE(HasFatalFailure());
-    if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(WritePng(actual, 1024, kGoldenHeight, GoldenPath(pszName)));
-    }
-    std::vector<uint32_t> golden;
-    ASSERT_TRUE(ReadPng(GoldenPath(pszName), 1024, kGoldenHeight, golden)) << "no golden picture " << pszName;
-    EXPECT_TRUE(ImagesMatch({actual.data(), 1024, kGoldenHeight, 1024}, {golden.data(), 1024, kGoldenHeight, 1024},
-                            kBlendedTolerance));
+    EXPECT_TRUE(MatchesGolden(actual, 1024, kGoldenHeight, std::string("interface/") + pszName, kBlendedTolerance));
   }
 };
 

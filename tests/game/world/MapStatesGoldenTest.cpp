@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,11 +22,11 @@
 #include "game/world/MapMgr.h"
 #include "game/world/RadiusMgr.h"
 #include "platform/gfx/GfxDevice.h"
-#include "platform/image/ImageFixtures.h"
 #include "platform/os/Random.h"
 #include "tests/game/world/MapStatesScene.h"
 #include "tests/runtime/WapTestScene.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ImageCompare.h"
 
 namespace {
@@ -39,37 +36,6 @@ constexpr int32_t kFrames = 2000 / kFrameMs;
 constexpr const char* kGoldenName = "world/map_states.png";
 // Pixels that blend a translucent sprite over what lies below may round differently; opaque copies may not.
 constexpr int kBlendedTolerance = 3;
-
-std::string GoldenPath() {
-  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
-  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/" + kGoldenName;
-}
-
-bool WritePng(const plat::GfxImage& image, const std::string& sPath) {
-  plat::FixturePicture picture{image.nWidth, image.nHeight, image.pixels};
-  for (uint32_t& n : picture.pixels)
-    n |= 0xFF000000u;
-  const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
-  std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
-  std::ofstream out(sPath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return !png.empty() && out.good();
-}
-
-bool ReadPng(const std::string& sPath, int nWidth, int nHeight, std::vector<uint32_t>& pixels) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string sPng = s.str();
-  std::vector<uint8_t> rgba;
-  if (sPng.empty() || !plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba) ||
-      rgba.size() != static_cast<size_t>(nWidth) * nHeight * 4)
-    return false;
-  pixels.resize(rgba.size() / 4);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
-  return true;
-}
 
 class MapStatesGoldenTest : public kivtest::SceneRecordTest {
 protected:
@@ -163,12 +129,13 @@ TEST_F(MapStatesGoldenTest, FivePlotsInTheirStatesMatchTheGoldenPicture) {
   plat::GfxImage picture;
   DrawMapStates(true, picture);
   ASSERT_FALSE(HasFatalFailure());
-  if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(WritePng(picture, GoldenPath()));
+  const std::string sGolden = kivtest::GoldenPath(kGoldenName);
+  if (kivtest::IsUpdatingGoldens()) {
+    ASSERT_TRUE(kivtest::WriteGoldenPng(picture, sGolden));
   }
   std::vector<uint32_t> golden;
-  ASSERT_TRUE(ReadPng(GoldenPath(), picture.nWidth, picture.nHeight, golden))
-      << "no golden picture at " << GoldenPath();
+  ASSERT_TRUE(kivtest::ReadGoldenPng(sGolden, picture.nWidth, picture.nHeight, golden))
+      << "no golden picture at " << sGolden;
 
   // What the plots cover opaquely draws the same without the town under it; those pixels must match exactly.
   plat::GfxImage bare;
