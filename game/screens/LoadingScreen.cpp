@@ -29,7 +29,6 @@ namespace {
 constexpr uint32_t kSceneSystemCursor = kWapFlagWindowed;
 // Messages a player may have piled up while the screen could not listen; dropped at the end.
 constexpr int kMaxDroppedInputs = 64;
-constexpr uint32_t kLastFramePauseMs = 100;
 constexpr size_t kMaxRecordedEdges = 1024;
 
 int32_t s_nStepCount = 0;
@@ -209,9 +208,9 @@ void CLoadingState::Term() {
   if (MayDraw()) {
     DrawLoadingScreen(100, kLoadingLabelLoading);
     // The full bar stays a moment, so that the player sees the loading end.
-    plat::SleepMs(kLastFramePauseMs);
+    plat::SleepMs(kLoadingLastFramePauseMs);
     DrawLoadingScreen(100, kLoadingLabelLoading);
-    plat::SleepMs(kLastFramePauseMs);
+    plat::SleepMs(kLoadingLastFramePauseMs);
   }
   // Clicks and keys given while the screen could not answer would land on the next screen.
   if (pSystem != nullptr && hWnd != 0) {

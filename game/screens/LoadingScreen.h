@@ -26,6 +26,8 @@ inline constexpr const char* kLoadingLabels = "LOADING_LABELS";
 inline constexpr int32_t kLoadingLabelLoading = 4;
 // The state draws at most this often.
 inline constexpr uint32_t kLoadingDrawIntervalMs = 50;
+// At its end the full bar is shown twice, each for this long.
+inline constexpr uint32_t kLoadingLastFramePauseMs = 100;
 
 class CLoadingState : public CBaseState {
 public:

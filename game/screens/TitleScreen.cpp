@@ -37,6 +37,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/SaveGame.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/DevDialogs.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MoreGames.h"
@@ -241,9 +242,9 @@ CImage* CleanLineImage(const char* pszSet) {
   return CopyImage(pLine, pClean) ? pLine : nullptr;
 }
 
-// The developer's go-to-level dialog.
+// The developer's go-to-level dialog: on OK the chosen level is the one the play state starts.
 void OpenGotoLevel() {
-  LogPrintf("CTitleState : the go-to-level dialog is not available in this build\n");
+  OpenGotoLevelDialog();
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/screens/BaseState.h"
-#include "game/screens/PlaceholderScreens.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
 #include "platform/audio/AudioDevice.h"

@@ -1,9 +1,11 @@
 // The start-up screens as a player sees them, drawn by the memory graphics device from the content the build
-// packs: the loading screen at 0, 50 and 100 percent. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// packs: the loading screen at 0, 50 and 100 percent, and the studio logo at its fifth step with the star over
+// it. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "game/screens/LoadingScreen.h"
+#include "game/screens/LogoScreens.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/screens/ScreensFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -32,6 +34,19 @@ TEST_F(StartupGoldenTest, LoadingAtNoneHalfAndFull) {
   ExpectGolden("loading_50.png");
   DrawLoadingScreen(100, kLoadingLabelLoading);
   ExpectGolden("loading_100.png");
+}
+
+TEST_F(StartupGoldenTest, TheLogoAtItsFifthStep) {
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdLogo, 0, 0, 0));
+  auto* pLogo = dynamic_cast<CLogoState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pLogo, nullptr);
+  for (int i = 0; i < 1000 && pLogo->GetStep() < 5; ++i)
+    Frames(1, 10);
+  ASSERT_EQ(pLogo->GetStep(), 5);
+  // A third of the way into the step: the star has come in and turns.
+  Frames(25, 10);
+  ASSERT_EQ(GetCurrentStateType(), kStateIdLogo);
+  ExpectGolden("logo_step5.png");
 }
 
 }  // namespace

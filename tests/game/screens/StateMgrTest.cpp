@@ -14,9 +14,9 @@
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
-#include "game/screens/PlaceholderScreens.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/PlayState.h"
+#include "game/standins/ProgressMap.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 namespace kivtest {

@@ -1,24 +1,33 @@
 // The title screen as a player meets it: which buttons stand for the save file and the kind of device, the
 // welcome line's size for long names, the update notices considered once per run of the program, the delete
-// question that deletes only on Yes, and the pictures of the title at rest and of the update notice over it.
-// KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// question that deletes only on Yes, the developer's level jump, and the pictures of the title at rest and of
+// the update notice over it. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameMgr.h"
 #include "game/management/SaveGame.h"
+#include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/DevDialogs.h"
 #include "game/screens/TitleScreen.h"
+#include "game/standins/ProgressMap.h"
 #include "game/standins/UpdateNotices.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/null/NullWindow.h"
 #include "tests/game/screens/ScreensFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -223,6 +232,71 @@ TEST_F(TitleScreenTest, DeletingAPlayerHappensOnlyAfterYes) {
   EXPECT_STREQ(g_CurrentUser.Name, "Ada");
   // Whatever the answer, the player list comes back.
   EXPECT_EQ(Count(TakeCommands(), 40185), 2);
+}
+
+// The developer's level jump opens from Ctrl+Shift+L in the developer mode, and from Play when the features
+// table says so; OK starts the typed level.
+TEST_F(TitleScreenTest, TheDeveloperJumpsToALevelFromTheKeysOrFromPlay) {
+  ASSERT_TRUE(g_TownMgr.Init());
+  auto* pWindows = static_cast<plat::NullWindowSystem*>(m_pSystem.get());
+  const struct {
+    const char* pszCase;
+    bool bDevMode;
+    bool bPlayJumps;
+    bool bKeys;  // Ctrl+Shift+L, else the Play button's command
+    bool bDialog;
+  } kCases[] = {
+      {"keys in the developer mode", true, false, true, true},
+      {"keys without it", false, false, true, false},
+      {"Play with the setting", false, true, false, true},
+      {"Play without it", true, false, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    g_GameMgr.m_bDevMode = c.bDevMode;
+    g_FeatureMgr.m_bDevPlayButtonDoesGotoLevel = c.bPlayJumps;
+    g_nStartLevel = 1;
+    plat::ClearDialogScripts();
+    plat::ClearDialogRecords();
+    plat::QueueDialogScript(kGotoLevelDialog,
+                            {plat::DialogInput::ClickOn(kIdcLevelNumber), plat::DialogInput::Press('A', false, true),
+                             plat::DialogInput::Type("3"), plat::DialogInput::ClickOn(plat::IDOK)});
+    ASSERT_NE(OpenTitle(), nullptr);
+    TakeCommands();
+    if (c.bKeys) {
+      pWindows->SetKeyDown(plat::VK_LCONTROL, true);
+      pWindows->SetKeyDown(plat::VK_LSHIFT, true);
+      EXPECT_EQ(m_Mgr.OnKeyDown('L', 0), c.bDevMode);
+      pWindows->SetKeyDown(plat::VK_LCONTROL, false);
+      pWindows->SetKeyDown(plat::VK_LSHIFT, false);
+    } else {
+      // Play waits a quarter of a second on the clock first: a ticking thread lets the wait end.
+      std::atomic<bool> bPlayed{false};
+      std::thread ticker([&] {
+        while (!bPlayed)
+          m_Clock.Advance(1);
+      });
+      EXPECT_TRUE(m_Mgr.OnCommand(0, kTitleCmdPlay, 0));
+      bPlayed = true;
+      ticker.join();
+    }
+    const auto commands = TakeCommands();
+    EXPECT_EQ(plat::GetDialogRecords().size(), c.bDialog ? 1u : 0u);
+    if (c.bDialog) {
+      EXPECT_EQ(g_nStartLevel, 3);
+      EXPECT_EQ(commands, (std::vector<std::pair<uintptr_t, intptr_t>>{{40006, 0}}));
+    } else {
+      EXPECT_EQ(g_nStartLevel, 1);
+      EXPECT_EQ(commands.empty(), c.bKeys);
+      EXPECT_EQ(Count(commands, 40037), c.bKeys ? 0 : 1);
+    }
+  }
+  g_GameMgr.m_bDevMode = false;
+  g_FeatureMgr.m_bDevPlayButtonDoesGotoLevel = false;
+  g_nStartLevel = 1;
+  plat::ClearDialogScripts();
+  plat::ClearDialogRecords();
+  g_TownMgr.Term();
 }
 
 // ---- pictures

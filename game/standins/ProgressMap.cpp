@@ -1,0 +1,76 @@
+// Stand-in for the progress map: its picture, and the way on to the next level or back to the title.
+#include "game/standins/ProgressMap.h"
+
+#include <algorithm>
+
+#include "game/management/GameUtils.h"
+#include "game/screens/StateMgr.h"
+#include "game/standins/PlayState.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+int32_t g_nStartLevel = 1;
+
+namespace {
+
+constexpr int32_t kCmdSwitchState = 40037;
+constexpr int32_t kCmdPlay = 40006;
+
+void PostCommand(int32_t nId, intptr_t nParam = 0) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem != nullptr && pSystem->GetMainWindow() != 0)
+    pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
+}
+
+}  // namespace
+
+bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {
+  if (!CBaseState::Init(nType, nParamA, nParamB, nParamC))
+    return false;
+  m_bPlayAsked = false;
+  m_bPicture = ShowScreenImage("Progress");
+  if (!m_bPicture)
+    LogPrintf("CProgressState : no \"Progress\" picture in the map's folder\n");
+  HideBusyIndicator();
+  return true;
+}
+
+bool CProgressState::Update() {
+  DrawFrame(0);
+  return true;
+}
+
+bool CProgressState::Redraw() {
+  m_bPicture = ShowScreenImage("Progress");
+  return true;
+}
+
+bool CProgressState::OnDisplayChanged() {
+  m_bPicture = ShowScreenImage("Progress");
+  return true;
+}
+
+bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
+  if (wParam == static_cast<uintptr_t>(plat::VK_ESCAPE)) {
+    PostCommand(kCmdSwitchState, kStateIdTitle);
+    return true;
+  }
+  if (wParam == static_cast<uintptr_t>(plat::VK_RETURN)) {
+    PlayNextLevel();
+    return true;
+  }
+  return false;
+}
+
+bool CProgressState::OnLButtonDown(uint32_t, int32_t, int32_t) {
+  PlayNextLevel();
+  return true;
+}
+
+void CProgressState::PlayNextLevel() {
+  if (m_bPlayAsked)
+    return;
+  m_bPlayAsked = true;
+  g_nStartLevel = std::max(1, g_nCurrentLevel + 1);
+  PostCommand(kCmdPlay);
+}

@@ -1,0 +1,192 @@
+// The program's start on its content folder over the headless back ends, played as a player would: the
+// loading screen, Space at the studio logo's first frame, the title up to its first frame that takes input,
+// then (when asked) Play up to the progress map. Each stage is timed on the real clock. Shared by the start-up
+// test and the start-up benchmark.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivProgramOptions.h"
+#include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "game/management/GameApp.h"
+#include "game/management/GameMgr.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Clock.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace kivtest {
+
+using StartupClockPoint = std::chrono::steady_clock::time_point;
+
+inline double StartupMsBetween(StartupClockPoint a, StartupClockPoint b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// What one start went through.
+struct StartupRun {
+  int nExitCode = -1;
+  bool bSawLogo = false;
+  bool bTitleInteractive = false;
+  bool bReachedMap = false;
+  // The states in the order they became current at frame ends (a state is listed once per stay).
+  std::vector<int32_t> states;
+  // The loading bar's right edges in the order they were drawn.
+  std::vector<int32_t> barEdges;
+  // Launch, the loading screen's end, Space at the logo, the title's first frame that takes input.
+  double dLoadingMs = 0;
+  double dLogoMs = 0;
+  double dTitleMs = 0;
+  double dTotalMs = 0;
+};
+
+// The real clock; it notes when the loading screen's last pause ends (the loading is over then).
+class CStartupClock final : public plat::Clock {
+public:
+  uint32_t GetTickMs() override { return plat::GetSystemClock().GetTickMs(); }
+  uint64_t GetWallTime100ns() override { return plat::GetSystemClock().GetWallTime100ns(); }
+  void SleepMs(uint32_t nMs) override {
+    plat::GetSystemClock().SleepMs(nMs);
+    if (nMs == kLoadingLastFramePauseMs && !m_bFramesRunning)
+      m_LoadingEnd = std::chrono::steady_clock::now();
+  }
+
+  bool m_bFramesRunning = false;
+  StartupClockPoint m_LoadingEnd{};
+};
+
+// The game's application with a player at the keyboard, who acts at the end of each frame.
+class CStartupDriverApp final : public CGameApp {
+public:
+  CStartupDriverApp(CStartupClock& clock, bool bPlay) : m_Clock(clock), m_bPlay(bPlay) {}
+
+  void OnIdle() override {
+    m_Clock.m_bFramesRunning = true;
+    CGameApp::OnIdle();
+    const int32_t nKind = g_StateMgr.GetCurStateKind();
+    if (m_Run.states.empty() || m_Run.states.back() != nKind)
+      m_Run.states.push_back(nKind);
+    if (++m_nFrames > kMaxFrames) {
+      Close();
+      return;
+    }
+    switch (m_nStage) {
+      case kStageLogo:
+        if (nKind == kStateIdLogo) {
+          m_Run.bSawLogo = true;
+          m_Space = std::chrono::steady_clock::now();
+          Post(plat::WM_KEYDOWN, plat::VK_SPACE);
+          m_nStage = kStageTitle;
+        } else if (nKind == kStateIdTitle) {
+          // No logo to skip: the title came first.
+          m_Space = std::chrono::steady_clock::now();
+          m_nStage = kStageTitle;
+        }
+        break;
+      case kStageTitle:
+        if (nKind == kStateIdTitle && !IsFading()) {
+          m_TitleReady = std::chrono::steady_clock::now();
+          m_Run.bTitleInteractive = true;
+          if (!m_bPlay) {
+            Close();
+            break;
+          }
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kTitleCmdPlay));
+          m_nStage = kStageMap;
+        }
+        break;
+      case kStageMap:
+        if (nKind == kStateIdProgress) {
+          m_Run.bReachedMap = true;
+          Close();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  StartupRun& Result(StartupClockPoint launch) {
+    m_Run.dLoadingMs = StartupMsBetween(launch, m_Clock.m_LoadingEnd);
+    m_Run.dLogoMs = StartupMsBetween(m_Clock.m_LoadingEnd, m_Space);
+    m_Run.dTitleMs = StartupMsBetween(m_Space, m_TitleReady);
+    m_Run.dTotalMs = StartupMsBetween(launch, m_TitleReady);
+    return m_Run;
+  }
+
+private:
+  enum { kStageLogo, kStageTitle, kStageMap, kStageDone };
+  // About a minute of frames at most, so that a start that never gets there still ends.
+  static constexpr int kMaxFrames = 20000;
+
+  static bool IsFading() {
+    if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
+      return false;
+    const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame();
+    return pFrame != nullptr && pFrame->IsTransitionActive();
+  }
+  void Post(uint32_t nMsg, uintptr_t wParam) {
+    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+    if (pSystem != nullptr && m_pWnd != nullptr)
+      pSystem->PostMessage(m_pWnd->m_hWnd, nMsg, wParam, 0);
+  }
+  void Close() {
+    if (m_nStage == kStageDone)
+      return;
+    m_nStage = kStageDone;
+    Post(plat::WM_CLOSE, 0);
+  }
+
+  CStartupClock& m_Clock;
+  bool m_bPlay = false;
+  int m_nStage = kStageLogo;
+  int m_nFrames = 0;
+  StartupRun m_Run;
+  StartupClockPoint m_Space{};
+  StartupClockPoint m_TitleReady{};
+};
+
+// One start of the game on the content folder (the archives beside the program), its settings and saves in
+// sDataHome: window "null", graphics "memory", sound "null", network "null".
+inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay) {
+  setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
+  setenv(plat::kNetBackendEnv, "null", 1);
+  KivProgramOptions options;
+  options.sWindow = "null";
+  options.sGfx = "memory";
+  options.sAudio = "null";
+  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
+  StartupRun run;
+  if (pWindows == nullptr)
+    return run;
+  FindExeFolder();
+  std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", sContentFolder.c_str());
+  g_GameMgr.m_sGfxBackend = options.sGfx;
+  g_StateMgr.m_SwitchRequests.clear();
+  ClearDrawnLoadingBarEdges();
+
+  CStartupClock clock;
+  plat::SetClock(&clock);
+  CStartupDriverApp app(clock, bPlay);
+  const StartupClockPoint launch = std::chrono::steady_clock::now();
+  const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
+  plat::SetClock(nullptr);
+  run = app.Result(launch);
+  run.nExitCode = nExit;
+  run.barEdges = GetDrawnLoadingBarEdges();
+  unsetenv(plat::kNetBackendEnv);
+  unsetenv("VELLACOR_DATA_HOME");
+  return run;
+}
+
+}  // namespace kivtest
