@@ -1,9 +1,6 @@
 // The start-up screens' pictures and sounds: the loading background and its phase labels (pre archive), and the
 // studio logo of Quillmoss Games with its bouncing ball, spinning star, web address, drum roll and cymbal
 // (common archive).
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <string>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 #include "content/GameSounds.h"
 
@@ -21,81 +19,15 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr double kPi = std::numbers::pi;
 
-// ---- text, through FreeType with the DejaVu faces
+// ---- text
 
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
-                                    "/usr/share/fonts/dejavu/"};
-
-class CFace {
-public:
-  explicit CFace(const char* pszFile) {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszFolder : kFontFolders)
-      if (FT_New_Face(m_Library, (std::string(pszFolder) + pszFile).c_str(), 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CFace() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CFace(const CFace&) = delete;
-  CFace& operator=(const CFace&) = delete;
-
-  double Width(const std::string& sText, double fSize) {
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return 0;
-    double w = 0;
-    for (unsigned char c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        w += m_Face->glyph->advance.x / 64.0;
-    return w;
-  }
-
-  // The text centred on cx with its capitals centred on cy.
-  void Draw(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, const Rgb& colour,
-            double fAlpha = 1.0) {
-    const double fWidth = Width(sText, fSize);
-    if (m_Face == nullptr)
-      return;
-    double fPen = cx - fWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    for (unsigned char c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row)
-        for (unsigned int col = 0; col < bitmap.width; ++col)
-          canvas.Blend(x0 + int(col), y0 + int(row), colour, fAlpha * bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-      fPen += pGlyph->advance.x / 64.0;
-    }
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CFace& Bold() {
-  static CFace face("DejaVuSans-Bold.ttf");
-  return face;
-}
-
-CFace& Serif() {
-  static CFace face("DejaVuSerif-Bold.ttf");
+CTextFace& SerifFace() {
+  static CTextFace face("DejaVuSerif-Bold.ttf");
   return face;
 }
 
 // Text with a soft dark shadow under it, readable on any ground.
-void ShadowText(CCanvas& canvas, CFace& face, const std::string& sText, double cx, double cy, double fSize,
+void ShadowText(CCanvas& canvas, CTextFace& face, const std::string& sText, double cx, double cy, double fSize,
                 const Rgb& colour, double fShadow = 2) {
   face.Draw(canvas, sText, cx + fShadow * 0.5, cy + fShadow, fSize, {0, 0, 0}, 0.6);
   face.Draw(canvas, sText, cx, cy, fSize, colour);
@@ -155,8 +87,8 @@ std::vector<uint8_t> MakeLoadingBackground() {
   CCanvas canvas(kScreenWidth, kScreenHeight);
   DrawDuskTown(canvas, 1962);
   // The name, large, over the sky.
-  ShadowText(canvas, Serif(), "Vellacor", 512, 250, 130, FromHex(0xFFF0D0u), 4);
-  ShadowText(canvas, Bold(), "BUILD A TOWN, ONE HOUSE AT A TIME", 512, 350, 22, FromHex(0xF6E2FFu));
+  ShadowText(canvas, SerifFace(), "Vellacor", 512, 250, 130, FromHex(0xFFF0D0u), 4);
+  ShadowText(canvas, BoldFace(), "BUILD A TOWN, ONE HOUSE AT A TIME", 512, 350, 22, FromHex(0xF6E2FFu));
   // A dark panel under the labels and the bar, so both read over the houses.
   canvas.FillShape(262, 540, 762, 700, FromHex(0x0E0C1Cu), 0.72, [](double x, double y) {
     const double dx = std::max({272.0 - x, x - 752.0, 0.0}), dy = std::max({550.0 - y, y - 690.0, 0.0});
@@ -178,10 +110,10 @@ std::vector<uint8_t> MakeLoadingLabel(int nFrame) {
   const bool bNote = nFrame == 0;
   CCanvas canvas(kLabelWidth, bNote ? kNoteHeight : kLabelHeight);
   if (bNote)
-    ShadowText(canvas, Bold(), kLoadingLabels[nFrame], kLabelWidth / 2.0, kNoteHeight / 2.0, 18, FromHex(0xD8D0E8u),
+    ShadowText(canvas, BoldFace(), kLoadingLabels[nFrame], kLabelWidth / 2.0, kNoteHeight / 2.0, 18, FromHex(0xD8D0E8u),
                1.5);
   else
-    ShadowText(canvas, Bold(), kLoadingLabels[nFrame], kLabelWidth / 2.0, kLabelHeight / 2.0 + 4, 34,
+    ShadowText(canvas, BoldFace(), kLoadingLabels[nFrame], kLabelWidth / 2.0, kLabelHeight / 2.0 + 4, 34,
                FromHex(0xFFFFFFu), 2.5);
   return canvas.Png(true);
 }
@@ -209,8 +141,8 @@ std::vector<uint8_t> MakeLogoBackground() {
     return std::hypot(ux / 62.0, uy / 17.0) * 17.0 - 17.0;
   });
   canvas.Line(450, 484, 532, 342, 4, kLogoInk);
-  ShadowText(canvas, Serif(), "Quillmoss", 512, 580, 96, kLogoInk, 3);
-  ShadowText(canvas, Bold(), "G  A  M  E  S", 512, 650, 30, FromHex(0x8A5A2Bu), 1.5);
+  ShadowText(canvas, SerifFace(), "Quillmoss", 512, 580, 96, kLogoInk, 3);
+  ShadowText(canvas, BoldFace(), "G  A  M  E  S", 512, 650, 30, FromHex(0x8A5A2Bu), 1.5);
   return canvas.Png(false);
 }
 
@@ -274,8 +206,8 @@ std::vector<uint8_t> MakeUrl(int nFrame) {
   std::string sPart = sText.substr(0, nShown);
   sPart.resize(sText.size(), ' ');
   // Laid out as the whole address, so that the letters stay where they are as more appear.
-  const double fLeft = 210 - Bold().Width(sText, 24) / 2;
-  Bold().Draw(canvas, sPart, fLeft + Bold().Width(sPart, 24) / 2, 22, 24, FromHex(0x8A5A2Bu));
+  const double fLeft = 210 - BoldFace().Width(sText, 24) / 2;
+  BoldFace().Draw(canvas, sPart, fLeft + BoldFace().Width(sPart, 24) / 2, 22, 24, FromHex(0x8A5A2Bu));
   return canvas.Png(true);
 }
 

@@ -1,15 +1,13 @@
 // The title screen's pictures and sounds: the game's name lettered in gold and the town's sign under it, the
 // strips the version and welcome lines are written into, the maker's line, the main buttons in their four
 // looks (normal, pressed, inert, hovered), the maker's badge, and the logo's drop and pop sounds.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "content/ContentCanvas.h"
+#include "content/ContentText.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
@@ -18,96 +16,32 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSoundRate = 22050;
 
-// ---- text, through FreeType with the DejaVu faces
+// ---- text
 
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
-                                    "/usr/share/fonts/dejavu/"};
-
-class CTitleFont {
-public:
-  explicit CTitleFont(const char* pszFile) {
-    if (FT_Init_FreeType(&m_Library) != 0) {
-      m_Library = nullptr;
-      return;
-    }
-    for (const char* pszFolder : kFontFolders)
-      if (FT_New_Face(m_Library, (std::string(pszFolder) + pszFile).c_str(), 0, &m_Face) == 0)
-        return;
-    m_Face = nullptr;
-  }
-  ~CTitleFont() {
-    if (m_Face != nullptr)
-      FT_Done_Face(m_Face);
-    if (m_Library != nullptr)
-      FT_Done_FreeType(m_Library);
-  }
-  CTitleFont(const CTitleFont&) = delete;
-  CTitleFont& operator=(const CTitleFont&) = delete;
-
-  double Width(const std::string& sText, double fSize) {
-    if (m_Face == nullptr || FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(std::lround(fSize))) != 0)
-      return 0;
-    double w = 0;
-    for (unsigned char c : sText)
-      if (FT_Load_Char(m_Face, c, FT_LOAD_DEFAULT) == 0)
-        w += m_Face->glyph->advance.x / 64.0;
-    return w;
-  }
-
-  // Blends the text centred on (cx, cy) by its cap height; the colour may change from top to bottom.
-  void Draw(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, const Rgb& top,
-            const Rgb& bottom, double fAlpha = 1.0) {
-    const double fWidth = Width(sText, fSize);
-    if (m_Face == nullptr)
-      return;
-    double fPen = cx - fWidth / 2;
-    const double fBaseline = cy + fSize * 0.36;
-    const double fCapTop = fBaseline - fSize * 0.73;
-    for (unsigned char c : sText) {
-      if (FT_Load_Char(m_Face, c, FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot pGlyph = m_Face->glyph;
-      const FT_Bitmap& bitmap = pGlyph->bitmap;
-      const int x0 = int(std::lround(fPen)) + pGlyph->bitmap_left;
-      const int y0 = int(std::lround(fBaseline)) - pGlyph->bitmap_top;
-      for (unsigned int row = 0; row < bitmap.rows; ++row) {
-        const Rgb colour = Mix(top, bottom, (y0 + int(row) - fCapTop) / std::max(1.0, fBaseline - fCapTop));
-        for (unsigned int col = 0; col < bitmap.width; ++col)
-          canvas.Blend(x0 + int(col), y0 + int(row), colour, fAlpha * bitmap.buffer[row * bitmap.pitch + col] / 255.0);
-      }
-      fPen += pGlyph->advance.x / 64.0;
-    }
-  }
-
-  double FitSize(const std::string& sText, double fSize, double fMaxWidth) {
-    while (fSize > 8 && Width(sText, fSize) > fMaxWidth)
-      fSize -= 1;
-    return fSize;
-  }
-
-private:
-  FT_Library m_Library = nullptr;
-  FT_Face m_Face = nullptr;
-};
-
-CTitleFont& SerifFont() {
-  static CTitleFont font("DejaVuSerif-Bold.ttf");
-  return font;
+CTextFace& SerifFace() {
+  static CTextFace face("DejaVuSerif-Bold.ttf");
+  return face;
 }
 
-CTitleFont& SansFont() {
-  static CTitleFont font("DejaVuSans-Bold.ttf");
-  return font;
+// Blends the text centred on (cx, cy) by its cap height; the colour may change from top to bottom.
+void GradientText(CCanvas& canvas, CTextFace& face, const std::string& sText, double cx, double cy, double fSize,
+                  const Rgb& top, const Rgb& bottom, double fAlpha = 1.0) {
+  const double fBaseline = cy + fSize * 0.36;
+  const double fCapTop = fBaseline - fSize * 0.73;
+  face.Trace(CTextFace::Widen(sText), cx, cy, fSize, [&](int x, int y, unsigned uCover) {
+    const Rgb colour = Mix(top, bottom, (y - fCapTop) / std::max(1.0, fBaseline - fCapTop));
+    canvas.Blend(x, y, colour, fAlpha * uCover / 255.0);
+  });
 }
 
 // Text ringed by a dark outline of the width, so it stands out on sky and street alike.
-void OutlinedText(CCanvas& canvas, CTitleFont& font, const std::string& sText, double cx, double cy, double fSize,
+void OutlinedText(CCanvas& canvas, CTextFace& face, const std::string& sText, double cx, double cy, double fSize,
                   const Rgb& top, const Rgb& bottom, const Rgb& rim, double fRim) {
   for (int i = 0; i < 16; ++i) {
     const double a = i * kPi / 8;
-    font.Draw(canvas, sText, cx + fRim * std::cos(a), cy + fRim * std::sin(a), fSize, rim, rim);
+    GradientText(canvas, face, sText, cx + fRim * std::cos(a), cy + fRim * std::sin(a), fSize, rim, rim);
   }
-  font.Draw(canvas, sText, cx, cy, fSize, top, bottom);
+  GradientText(canvas, face, sText, cx, cy, fSize, top, bottom);
 }
 
 auto RoundedRect(double x0, double y0, double x1, double y1, double r) {
@@ -137,9 +71,9 @@ std::vector<uint8_t> MakeNameLogo() {
     canvas.FillShape(0, 0, 640, 170, {10, 8, 30}, 0.06,
                      RoundedRect(40 + r * 6, 30 + r * 4, 600 - r * 6, 150 - r * 4, 50));
   const std::string sName = "Vellacor";
-  const double fSize = SerifFont().FitSize(sName, 128, 580);
-  OutlinedText(canvas, SerifFont(), sName, 322, 92, fSize, {30, 14, 4}, {30, 14, 4}, {30, 14, 4}, 3);
-  OutlinedText(canvas, SerifFont(), sName, 320, 88, fSize, FromHex(0xFFF1B0u), FromHex(0xE0962Cu), FromHex(0x4A2608u),
+  const double fSize = SerifFace().FitSize(sName, 128, 580);
+  OutlinedText(canvas, SerifFace(), sName, 322, 92, fSize, {30, 14, 4}, {30, 14, 4}, {30, 14, 4}, 3);
+  OutlinedText(canvas, SerifFace(), sName, 320, 88, fSize, FromHex(0xFFF1B0u), FromHex(0xE0962Cu), FromHex(0x4A2608u),
                5);
   // A small roof line over the double "l": the town in the name.
   canvas.FillTriangle(236, 22, 268, 4, 300, 22, FromHex(0xB8432Eu));
@@ -154,9 +88,9 @@ std::vector<uint8_t> MakeTownSign() {
   for (double x : {20.0, 360.0})
     canvas.FillCircle(x, 32, 3.5, FromHex(0xE8C070u));
   const std::string sText = "A TOWN OF YOUR OWN";
-  const double fSize = SansFont().FitSize(sText, 26, 300);
-  SansFont().Draw(canvas, sText, 191, 34, fSize, {0, 0, 0}, {0, 0, 0}, 0.5);
-  SansFont().Draw(canvas, sText, 190, 32, fSize, FromHex(0xFFF6DCu), FromHex(0xF2D9A0u));
+  const double fSize = BoldFace().FitSize(sText, 26, 300);
+  GradientText(canvas, BoldFace(), sText, 191, 34, fSize, {0, 0, 0}, {0, 0, 0}, 0.5);
+  GradientText(canvas, BoldFace(), sText, 190, 32, fSize, FromHex(0xFFF6DCu), FromHex(0xF2D9A0u));
   return canvas.Png(true);
 }
 
@@ -164,8 +98,8 @@ std::vector<uint8_t> MakeTownSign() {
 std::vector<uint8_t> MakeCopyright() {
   CCanvas canvas(210, 20);
   // The writer draws one byte a glyph, so the sign is spelled out.
-  SansFont().Draw(canvas, "(c) 2026 Morvane", 106, 11, 12, {0, 0, 0}, {0, 0, 0}, 0.6);
-  SansFont().Draw(canvas, "(c) 2026 Morvane", 105, 10, 12, FromHex(0xF0ECE0u), FromHex(0xD8D0C0u));
+  GradientText(canvas, BoldFace(), "(c) 2026 Morvane", 106, 11, 12, {0, 0, 0}, {0, 0, 0}, 0.6);
+  GradientText(canvas, BoldFace(), "(c) 2026 Morvane", 105, 10, 12, FromHex(0xF0ECE0u), FromHex(0xD8D0C0u));
   return canvas.Png(true);
 }
 
@@ -211,10 +145,10 @@ std::vector<uint8_t> MakeWordButton(const char* pszWord, uint32_t uTop, uint32_t
                       Shade(FromHex(uBottom), look));
   // A gloss over the upper half.
   FillRoundedGradient(canvas, 16, 12 + d, w - 20, h / 2.0 - 2 + d, 18, {255, 255, 255}, {255, 255, 255}, 0.16);
-  const double fSize = SansFont().FitSize(pszWord, 36, w - 60);
+  const double fSize = BoldFace().FitSize(pszWord, 36, w - 60);
   const Rgb text = look.bGrey ? Rgb{215, 215, 215} : Rgb{255, 255, 255};
-  SansFont().Draw(canvas, pszWord, w / 2.0 + 1.5, h / 2.0 - 2 + d + 2, fSize, {0, 0, 0}, {0, 0, 0}, 0.5);
-  SansFont().Draw(canvas, pszWord, w / 2.0, h / 2.0 - 3 + d, fSize, text, text);
+  GradientText(canvas, BoldFace(), pszWord, w / 2.0 + 1.5, h / 2.0 - 2 + d + 2, fSize, {0, 0, 0}, {0, 0, 0}, 0.5);
+  GradientText(canvas, BoldFace(), pszWord, w / 2.0, h / 2.0 - 3 + d, fSize, text, text);
   return canvas.Png(true);
 }
 
@@ -283,8 +217,8 @@ std::vector<uint8_t> MakeMakerBadge(int nFrame) {
   }
   canvas.FillCircle(cx, cy, 5, star);
   const Rgb ink = look.bGrey ? Rgb{210, 210, 210} : Rgb{245, 240, 230};
-  SansFont().Draw(canvas, "MORVANE", 86, cy - 5, SansFont().FitSize("MORVANE", 18, 96), ink, ink);
-  SansFont().Draw(canvas, "GAMES", 86, cy + 12, 11, star, star);
+  GradientText(canvas, BoldFace(), "MORVANE", 86, cy - 5, BoldFace().FitSize("MORVANE", 18, 96), ink, ink);
+  GradientText(canvas, BoldFace(), "GAMES", 86, cy + 12, 11, star, star);
   return canvas.Png(true);
 }
 
