@@ -104,4 +104,8 @@ std::vector<GeneratedFile> MakeResButtonImages();
 // The workers and materials tabs' order loops (common archive).
 std::vector<GeneratedFile> MakeBarOrderSounds();
 
+// The play screen's menu, minimize, close and skip-tutorial buttons, the resource and world-point particles
+// and the skip-tutorial question's header (common archive).
+std::vector<GeneratedFile> MakePlayImages();
+
 }  // namespace kivcontent

@@ -53,5 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeSignImages()) || !WriteAll(root, kivcontent::MakeSignSounds()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakePlayImages()))
+    return 1;
   return 0;
 }

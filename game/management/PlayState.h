@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "game/screens/BaseState.h"
@@ -218,6 +219,9 @@ extern bool g_bPlayClicked;
 int32_t GetPlaySubState();
 // A level runs and the left button went down on it this frame.
 bool IsPlayLeftDownThisFrame();
+
+// For tests: every sub-state switched to since the program started (bounded).
+extern std::vector<int32_t> g_PlaySubStateTrace;
 
 // Posts a command to the game window, as the state's own delayed commands go.
 bool PostPlayCommand(int32_t nId, intptr_t lParam);

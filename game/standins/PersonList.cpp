@@ -2,7 +2,9 @@
 #include "game/standins/PersonList.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "Src/core/KivFileBytes.h"
 #include "game/management/GameFrame.h"
 #include "game/screens/Talks.h"
 
@@ -62,6 +64,10 @@ void CPersonList::HideTalk() {
   m_nQuietTime = 0;
 }
 
+void CPersonList::StartTalk() {
+  g_PersonCalls.emplace_back("StartTalk");
+}
+
 void CPersonList::CutTalkShort() {
   g_PersonCalls.emplace_back("CutTalkShort");
   if (m_bTalking)
@@ -76,4 +82,31 @@ void CPersonList::Update(uint32_t nFrameMs) {
   }
   if (!m_bTalking)
     m_nQuietTime += nFrameMs;
+}
+
+uint8_t* CPersonList::Save(uint8_t* p, const uint8_t* pEnd) const {
+  if (p == nullptr || pEnd == nullptr || pEnd < p || static_cast<size_t>(pEnd - p) < kPersonBlockSize)
+    return nullptr;
+  std::memset(p, 0, kPersonBlockSize);
+  uint8_t* q = Kiv_PutI32(p, m_bTalking ? 1 : 0);
+  q = Kiv_PutI32(q, m_bOnScreen ? 1 : 0);
+  q = Kiv_PutU32(q, m_nQuietTime);
+  q = Kiv_PutU32(q, m_nTalkStart);
+  q = Kiv_PutU32(q, m_nTalkEnd);
+  q = Kiv_PutI32(q, m_nTalkCount);
+  Kiv_PutI32(q, m_nMood);
+  return p + kPersonBlockSize;
+}
+
+const uint8_t* CPersonList::Load(const uint8_t* p, const uint8_t* pEnd) {
+  if (p == nullptr || pEnd == nullptr || pEnd < p || static_cast<size_t>(pEnd - p) < kPersonBlockSize)
+    return nullptr;
+  m_bTalking = Kiv_GetI32(p) != 0;
+  m_bOnScreen = Kiv_GetI32(p + 4) != 0;
+  m_nQuietTime = Kiv_GetU32(p + 8);
+  m_nTalkStart = Kiv_GetU32(p + 12);
+  m_nTalkEnd = Kiv_GetU32(p + 16);
+  m_nTalkCount = Kiv_GetI32(p + 20);
+  m_nMood = Kiv_GetI32(p + 24);
+  return p + kPersonBlockSize;
 }

@@ -1,0 +1,219 @@
+// The play state's commands: the level flow, the dialogs and their results, and the cheats.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/management/BestTimesMgr.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/LevelTimer.h"
+#include "game/management/SaveGame.h"
+#include "game/management/TownMgr.h"
+#include "game/management/UserMgr.h"
+#include "tests/game/management/PlayCommandsFixture.h"
+
+namespace kivtest {
+namespace {
+
+using Commands = std::vector<std::pair<uintptr_t, intptr_t>>;
+
+class PlayStateCommandsTest : public PlayCommandsTest {};
+
+TEST_F(PlayStateCommandsTest, NextLevelGoesToTheMapUnlessTheDeveloperSkipsIt) {
+  g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels = false;
+  EXPECT_TRUE(Command(40168));
+  EXPECT_EQ(g_nCurrentLevel, 5);
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
+
+  g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels = true;
+  EXPECT_TRUE(Command(40168));
+  EXPECT_EQ(g_nCurrentLevel, 6);
+  EXPECT_TRUE(TakeCommands().empty());
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubNextLevel);
+  g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels = false;
+}
+
+TEST_F(PlayStateCommandsTest, TheNextLevelInPlaceIsSavedBeforeItStarts) {
+  SetSceneUpCheck([] { return true; });
+  g_bNextLevelInPlace = false;
+  const int32_t nSaves = m_Play.m_nSaveCalls;
+  EXPECT_TRUE(Command(43158));
+  EXPECT_EQ(g_nCurrentLevel, 5);
+  EXPECT_TRUE(g_bNextLevelInPlace);
+  EXPECT_EQ(m_Play.m_nSaveCalls, nSaves + 1);
+  EXPECT_EQ(TakeCommands(), (Commands{{kCmdPlaySetSub, kPlaySubNextLevel}}));
+  g_bNextLevelInPlace = false;
+  SetSceneUpCheck(nullptr);
+}
+
+TEST_F(PlayStateCommandsTest, TheOutOfTimeDialogEndsTheLevelPlaysOnOrResumesTheClock) {
+  struct Case {
+    const char* pszCase;
+    uint32_t nRemainingMs;
+    bool bEndWithoutContinue;
+    int32_t nSubAfter;
+    Commands posted;
+  };
+  const Case kCases[] = {
+      {"no time, the default: the level fails", 0, true, kPlaySubFailed, {}},
+      {"no time, playing on allowed", 0, false, kPlaySubOutOfTimeDialog, {{kPlayCmdSetSubLater, kPlaySubPlaying}}},
+      {"time bought: play resumes", 30000, true, kPlaySubPlaying, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    m_Play.m_nSubState = kPlaySubOutOfTimeDialog;
+    m_Play.m_nTimeAtTimeOut = 41000;
+    g_nLevelRemainingMs = c.nRemainingMs;
+    g_bEndLevelWithoutContinue = c.bEndWithoutContinue;
+    EXPECT_TRUE(Command(43310));
+    EXPECT_EQ(m_Play.m_nSubState, c.nSubAfter);
+    EXPECT_EQ(TakeCommands(), c.posted);
+    if (c.nSubAfter == kPlaySubPlaying) {
+      EXPECT_EQ(m_Play.m_nTimeInSub, 41000u);
+    }
+  }
+}
+
+TEST_F(PlayStateCommandsTest, RestartAfterOkElseTheMap) {
+  g_LastDialogButton = kDialogButtonNo;
+  EXPECT_TRUE(Command(43322));
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+  EXPECT_FALSE(m_Play.m_bRetry);
+
+  g_LastDialogButton = kDialogButtonOk;
+  EXPECT_TRUE(Command(43322));
+  EXPECT_TRUE(m_Play.m_bRetry);
+  EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST_F(PlayStateCommandsTest, UsingALifeOnlyWhilePlayingThenLeaving) {
+  struct Case {
+    int32_t nSub;
+    intptr_t nHow;
+    int32_t nLivesAfter;
+    uint32_t nMessage;
+    uintptr_t nWParam;
+  };
+  const Case kCases[] = {{kPlaySubPlaying, 40188, 2, plat::WM_COMMAND, 40010},
+                         {kPlaySubPassed, 40188, 3, plat::WM_COMMAND, 40010},
+                         {kPlaySubPlaying, 40189, 2, plat::WM_CLOSE, 0}};
+  for (const Case& c : kCases) {
+    g_LivesMgr.m_nLives = 3;
+    m_Play.m_nSubState = c.nSub;
+    EXPECT_TRUE(Command(40246, c.nHow));
+    EXPECT_EQ(g_LivesMgr.m_nLives, c.nLivesAfter);
+    plat::WindowMessage msg;
+    ASSERT_TRUE(m_pSystem->PeekMessage(msg));
+    EXPECT_EQ(msg.nMsg, c.nMessage);
+    EXPECT_EQ(msg.wParam, c.nWParam);
+    EXPECT_FALSE(m_pSystem->PeekMessage(msg));
+  }
+  g_LivesMgr = CLivesMgr{};
+}
+
+TEST_F(PlayStateCommandsTest, SkippingTheTutorialOpensTheOpeningTownsAndLeavesForTheMap) {
+  m_TempDir.WriteFile("Vellacor.sav", "old");
+  ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(120, 40, "PLAY_BUTTONS_SKIPTUTORIAL", 1, true), nullptr);
+  m_Play.AddSkipTutorialButton();
+  ASSERT_NE(g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId), nullptr);
+  // The question: asked with Yes and No, answered No.
+  EXPECT_TRUE(Command(40032));
+  EXPECT_EQ(OpenDialogResult(), 43154);
+  g_StateMgr.PopState();
+  EXPECT_TRUE(Result(43154, kDialogButtonNo));
+  EXPECT_TRUE(TakeCommands().empty());
+  // Yes.
+  EXPECT_TRUE(Result(43154, kDialogButtonYes));
+  EXPECT_EQ(g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId), nullptr);
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+}
+
+TEST_F(PlayStateCommandsTest, DialogResultsTakeOnlyTheirOwnCommands) {
+  // Quitting the level: only Yes fails it.
+  EXPECT_TRUE(Result(43323, kDialogButtonNo));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
+  EXPECT_TRUE(Result(43323, kDialogButtonYes));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubFailed);
+  // The printing messages chain to their follow-ups with OK.
+  EXPECT_TRUE(Result(43175, kDialogButtonOk));
+  EXPECT_EQ(OpenDialogResult(), 43176);
+  g_StateMgr.PopState();
+  EXPECT_TRUE(Result(43177, kDialogButtonOk));
+  EXPECT_EQ(OpenDialogResult(), 43178);
+  g_StateMgr.PopState();
+  EXPECT_TRUE(Result(43178, kDialogButtonOk));
+  // Results of other screens' dialogs go on to the game manager.
+  EXPECT_FALSE(Result(40054, kDialogButtonYes));
+  EXPECT_FALSE(Result(12345, kDialogButtonYes));
+}
+
+TEST_F(PlayStateCommandsTest, TheInGameMenusButtonsAndItsCloseButton) {
+  // The close button changes nothing.
+  EXPECT_TRUE(Command(40061, kDialogButtonClose));
+  EXPECT_EQ(g_StateMgr.GetSuspendedState(), nullptr);
+  EXPECT_TRUE(TakeCommands().empty());
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
+  // Quit the level asks first.
+  EXPECT_TRUE(Command(40061, 53115));
+  EXPECT_EQ(OpenDialogResult(), 43323);
+}
+
+TEST_F(PlayStateCommandsTest, ClearingTheBestTimeOnYes) {
+  g_BestTimesMgr.Reset();
+  g_BestTimesMgr.m_aTables[2].m_anTimes[4] = 123;
+  ASSERT_TRUE(g_BestTimesMgr.HasBestTime(2));
+  EXPECT_TRUE(Result(53017, kDialogButtonNo));
+  EXPECT_TRUE(g_BestTimesMgr.HasBestTime(2));
+  EXPECT_TRUE(Result(53017, kDialogButtonYes));
+  EXPECT_FALSE(g_BestTimesMgr.HasBestTime(2));
+  g_BestTimesMgr.Reset();
+}
+
+TEST_F(PlayStateCommandsTest, CheatsWithinTheirCaps) {
+  g_StateDevFlags.bShowFps = false;
+  EXPECT_TRUE(Command(40194));
+  EXPECT_TRUE(g_StateDevFlags.bShowFps);
+  EXPECT_TRUE(Command(40194));
+  EXPECT_FALSE(g_StateDevFlags.bShowFps);
+
+  g_Player.m_nMoney = kMaxMoney - 10;
+  EXPECT_TRUE(Command(40230));
+  EXPECT_EQ(g_Player.m_nMoney, kMaxMoney);
+  g_nLevelRemainingMs = 60000;
+  EXPECT_TRUE(Command(40205));
+  EXPECT_EQ(g_nLevelRemainingMs, 5000u);
+  EXPECT_EQ(g_nLevelElapsedMs, 55000u);
+  // Ten seconds or less left: nothing to skip.
+  g_nLevelRemainingMs = 10000;
+  EXPECT_TRUE(Command(40205));
+  EXPECT_EQ(g_nLevelRemainingMs, 10000u);
+  // The win cheat only while playing.
+  m_Play.m_nSubState = kPlaySubIntro;
+  EXPECT_TRUE(Command(40195));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubIntro);
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+TEST_F(PlayStateCommandsTest, TheWalkthroughIsComposedButThereIsNoPrinterToPrintIt) {
+  g_Track = 1;
+  g_nCurrentLevel = 3;
+  AddStrings("[text]\nID=KIS_WT_LEVEL_TRACK1_LEVEL3\nval=Level three\n"
+             "[text]\nID=KIS_WT_GOALS_TRACK1_LEVEL3\nval=" + std::string(300, 'g') + "\n"
+             "[text]\nID=KIS_WT_STEPS_TRACK1_LEVEL3\nval=Build.\n");
+  const std::string sText = ComposeWalkthroughText();
+  // The goals are cut at 255 characters.
+  EXPECT_NE(sText.find("\n\nLevel three\n\n" + std::string(255, 'g') + "\n\nBuild."), std::string::npos) << sText;
+  EXPECT_EQ(sText.find(std::string(256, 'g')), std::string::npos);
+  EXPECT_FALSE(PrintWalkthrough());
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -1,0 +1,146 @@
+// The play state's keys and mouse: the player's keys, the developer keys that only cheat mode opens, the
+// click on the play screen's controls and the best time's right click.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/runtime/KivGuiCtrlButton.h"
+#include "game/management/BestTimesMgr.h"
+#include "game/management/GameFrame.h"
+#include "tests/game/management/PlayCommandsFixture.h"
+
+namespace kivtest {
+namespace {
+
+using Commands = std::vector<std::pair<uintptr_t, intptr_t>>;
+
+class PlayStateInputTest : public PlayCommandsTest {
+protected:
+  // A plain button over the rectangle, in the play screen's list.
+  void AddButton(int32_t nId, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom) {
+    auto* pButton = new CKivGuiButtonCtrl;
+    ASSERT_TRUE(pButton->InitButton(nId, nLeft, nTop, nRight, nBottom, nId, 0, 0));
+    ASSERT_TRUE(g_PlayGuiList.AddCtrl(pButton));
+  }
+};
+
+TEST_F(PlayStateInputTest, DeveloperKeysDoNothingOutsideCheatMode) {
+  const int kKeys[] = {plat::VK_F1 + 1, plat::VK_F1 + 2, plat::VK_F4, plat::VK_DOWN, plat::VK_UP, plat::VK_F1 + 8};
+  g_Player.m_nMoney = 1000;
+  for (int nKey : kKeys) {
+    SCOPED_TRACE(nKey);
+    EXPECT_FALSE(Key(nKey));
+    EXPECT_EQ(g_Player.m_nMoney, 1000);
+    EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
+    EXPECT_TRUE(TakeCommands().empty());
+  }
+  // The same keys in cheat mode.
+  g_bCheatMode = true;
+  EXPECT_TRUE(Key(plat::VK_F1 + 2));
+  EXPECT_EQ(g_Player.m_nMoney, 501000);
+  EXPECT_TRUE(Key(plat::VK_F1 + 8));
+  EXPECT_EQ(TakeCommands(), (Commands{{40010, 0}}));
+  EXPECT_TRUE(Key(plat::VK_UP));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPassed);
+}
+
+TEST_F(PlayStateInputTest, EscapeOpensTheMenuAndPauseDoesTooOutsideCheatMode) {
+  EXPECT_TRUE(Key(plat::VK_ESCAPE));
+  EXPECT_TRUE(Key(plat::VK_PAUSE));
+  EXPECT_EQ(TakeCommands(), (Commands{{40017, 0}, {40017, 0}}));
+  EXPECT_FALSE(m_Play.m_bKeyPress);
+  // In cheat mode Pause is the game manager's.
+  g_bCheatMode = true;
+  EXPECT_FALSE(Key(plat::VK_PAUSE));
+  EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST_F(PlayStateInputTest, RReplaysTheMayorsTalkOnlyWhilePlayingAndQuiet) {
+  struct Case {
+    const char* pszCase;
+    int32_t nSub;
+    bool bTalking;
+    bool bCheat;
+    bool bShift;
+    Commands posted;
+  };
+  const Case kCases[] = {
+      {"playing, quiet", kPlaySubPlaying, false, false, false, {{43141, 0}}},
+      {"the mayor talking", kPlaySubPlaying, true, false, false, {}},
+      {"not playing", kPlaySubGoalsMet, false, false, false, {}},
+      {"cheat mode without shift", kPlaySubPlaying, false, true, false, {{43141, 0}}},
+      // Shift+R in cheat mode is the developer's reload.
+      {"cheat mode with shift", kPlaySubPlaying, false, true, true, {{kPlayCmdSetSubLater, kPlaySubReset}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    m_Play.m_nSubState = c.nSub;
+    g_Person.m_bTalking = c.bTalking;
+    g_bCheatMode = c.bCheat;
+    if (c.bShift)
+      Hold(plat::VK_LSHIFT);
+    Key('R');
+    EXPECT_EQ(TakeCommands(), c.posted);
+    if (c.bShift)
+      Release(plat::VK_LSHIFT);
+  }
+  g_bDevReloadLayout = false;
+}
+
+TEST_F(PlayStateInputTest, AControlClickInTheTipPanelIsNotCountedAsAControlClick) {
+  AddButton(7001, 10, 270, 400, 370);
+  AddButton(7002, 500, 500, 600, 600);
+  struct Case {
+    int32_t x, y;
+    bool bGuiClick;
+  };
+  const Case kCases[] = {{15, 275, false}, {375, 365, false}, {200, 300, false}, {376, 300, true}, {550, 550, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    m_Play.m_bGuiClick = false;
+    EXPECT_TRUE(m_Play.OnLButtonDown(0, c.x, c.y));
+    EXPECT_EQ(m_Play.m_bGuiClick, c.bGuiClick);
+    EXPECT_FALSE(m_Play.m_bLeftDownThisFrame);
+    EXPECT_TRUE(g_bPlayClicked);
+    m_Play.OnLButtonUp(0, c.x, c.y);
+    g_PlayGuiList.ReleaseCapture();
+  }
+}
+
+TEST_F(PlayStateInputTest, TheBestTimesClearQuestionNeedsABestTimeAndTheRightSpot) {
+  g_BestTimesMgr.Reset();
+  const int32_t nTop = g_GameViewRect.nTop;
+  // No best time: no question.
+  EXPECT_TRUE(m_Play.OnRButtonDown(0, 620, nTop + 10));
+  EXPECT_TRUE(m_Play.m_bRightClick);
+  EXPECT_EQ(g_StateMgr.GetSuspendedState(), nullptr);
+
+  g_BestTimesMgr.m_aTables[2].m_anTimes[4] = 77;
+  const struct {
+    int32_t x, y;
+    bool bAsks;
+  } kClicks[] = {{612, nTop + 10, false}, {637, nTop + 10, false}, {620, nTop + 5, false},
+                 {620, nTop + 28, false}, {613, nTop + 6, true},   {636, nTop + 27, true}};
+  for (const auto& c : kClicks) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_TRUE(m_Play.OnRButtonDown(0, c.x, c.y));
+    EXPECT_EQ(OpenDialogResult(), c.bAsks ? 53017 : 0);
+    if (g_StateMgr.GetSuspendedState() != nullptr)
+      g_StateMgr.PopState();
+  }
+  g_BestTimesMgr.Reset();
+}
+
+TEST_F(PlayStateInputTest, TouchesCountOnlyWhileALevelRuns) {
+  EXPECT_TRUE(IsPlayTouchAllowed(1, 2));
+  EXPECT_FALSE(IsPlayTouchAllowed(0, 2));
+  EXPECT_FALSE(IsPlayTouchAllowed(1, 0));
+  g_pPlayState = nullptr;
+  EXPECT_FALSE(IsPlayTouchAllowed(1, 2));
+  g_pPlayState = &m_Play;
+}
+
+}  // namespace
+}  // namespace kivtest
