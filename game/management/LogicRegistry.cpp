@@ -5,6 +5,8 @@
 #include "Src/runtime/LogicMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMeters.h"
+#include "game/interface/SignEffects.h"
+#include "game/interface/SignMgr.h"
 #include "game/interface/TopBar.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"

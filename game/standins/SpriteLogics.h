@@ -14,19 +14,6 @@ class CDynamic;
   X(PersonBlinkLogic)                 \
   X(PersonFrogBlinkLogic)             \
   X(PersonBubbleLogic)                \
-  /* level signs */                   \
-  X(SignLogic)                        \
-  X(SignPersonLogic)                  \
-  X(SignPersonBlinkLogic)             \
-  X(SignPersonFrogBlinkLogic)         \
-  X(SignButtonLogic)                  \
-  X(SignConfettiLogic)                \
-  X(SignRatingLogic)                  \
-  X(SignBalloonLogic)                 \
-  X(SignStarBurstLogic)               \
-  X(SignQuickPlayGoLogic)             \
-  X(SignButterflyBurstLogic)          \
-  X(SignLevelStarLogic)               \
   /* title screen */                  \
   X(TitleLogoVellacorLogic)           \
   X(TitleLogoWorldLogic)              \

@@ -1,0 +1,511 @@
+// The level signs' pictures: the parchment pane and the chapter scroll, the kind badges, watermarks, banners,
+// goal cards, star plate, gift and campaign-end pictures, the quick-play "GO" and the rating stars; the signs'
+// buttons with their labels, the persons beside a sign with their blinks, the confetti notes, the extra burst
+// stars and the two faster cycles.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+
+#include "content/BarButtonArt.h"
+#include "content/ContentCanvas.h"
+#include "content/ContentText.h"
+#include "content/GameContent.h"
+
+namespace kivcontent {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The sign pane: the buttons' fixed places and the earned stars' places hold it at this size.
+constexpr int kPaneWidth = 740;
+constexpr int kPaneHeight = 520;
+constexpr int kChapterWidth = 600;
+constexpr int kChapterHeight = 200;
+
+using barbuttonart::FillRoundRect;
+using barbuttonart::FillRoundRectGradient;
+using barbuttonart::RoundRectDistance;
+
+std::string FramePath(const std::string& sFolder, int nFrame) {
+  char szFile[32];
+  std::snprintf(szFile, sizeof(szFile), "/FRAME%03d.PNG", nFrame);
+  return sFolder + szFile;
+}
+
+void FillStar(CCanvas& canvas, double cx, double cy, double fOuter, double fInner, const Rgb& colour,
+              double a = 1.0) {
+  for (int i = 0; i < 5; ++i) {
+    const double a0 = 2 * kPi * i / 5 - kPi / 2;
+    for (double fSide : {-1.0, 1.0}) {
+      const double a1 = a0 + fSide * kPi / 5;
+      canvas.FillTriangle(cx, cy, cx + fOuter * std::cos(a0), cy + fOuter * std::sin(a0), cx + fInner * std::cos(a1),
+                          cy + fInner * std::sin(a1), colour, a);
+    }
+  }
+}
+
+// A gold star with a dark rim and a light heart, or its grey empty slot.
+void DrawGoldStar(CCanvas& canvas, double cx, double cy, double r, bool bFilled) {
+  FillStar(canvas, cx, cy + 2, r, r * 0.45, {0, 0, 0}, 0.35);
+  FillStar(canvas, cx, cy, r, r * 0.45, FromHex(bFilled ? 0x8A5A06u : 0x6E6658u));
+  FillStar(canvas, cx, cy, r - 4, (r - 4) * 0.45, FromHex(bFilled ? 0xFFC928u : 0xC9C1AEu));
+  if (bFilled)
+    FillStar(canvas, cx - r * 0.08, cy - r * 0.1, r * 0.45, r * 0.2, FromHex(0xFFF2B0u), 0.8);
+}
+
+// Text centred on a point, shrunk to fit a width, with a dark outline when asked.
+void Label(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, double fMaxWidth,
+           const Rgb& colour, bool bOutline = false) {
+  CTextFace& face = BoldFace();
+  const double fFit = face.FitSize(sText, fSize, fMaxWidth);
+  if (bOutline)
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (dx * dx + dy * dy <= 5 && (dx != 0 || dy != 0))
+          face.Draw(canvas, sText, cx + dx, cy + dy, fFit, {20, 24, 40}, 0.6);
+  face.Draw(canvas, sText, cx, cy, fFit, colour);
+}
+
+// The parchment board: a wooden frame, cream paper with a soft inner line, darker towards the edges.
+std::vector<uint8_t> MakePane() {
+  CCanvas canvas(kPaneWidth, kPaneHeight);
+  const double w = kPaneWidth, h = kPaneHeight;
+  FillRoundRect(canvas, 2, 6, w - 1, h, 26, {0, 0, 0}, 0.35);
+  FillRoundRectGradient(canvas, 0, 0, w - 4, h - 6, 26, FromHex(0x9A6234u), FromHex(0x5E3516u));
+  const Rgb paper = FromHex(0xF6EBCFu), edge = FromHex(0xDCC79Bu);
+  for (int y = 0; y < kPaneHeight; ++y)
+    for (int x = 0; x < kPaneWidth; ++x) {
+      const double d = RoundRectDistance(x + 0.5, y + 0.5, 14, 14, w - 18, h - 20, 16);
+      const double a = Coverage(d);
+      if (a <= 0)
+        continue;
+      canvas.Blend(x, y, Mix(paper, edge, std::clamp((d + 60) / 60, 0.0, 1.0)), a);
+    }
+  canvas.FillShape(0, 0, kPaneWidth, kPaneHeight, FromHex(0xB08A52u), 0.7, [&](double x, double y) {
+    return std::abs(RoundRectDistance(x, y, 26, 26, w - 30, h - 32, 10)) - 1.2;
+  });
+  // Four brass nails in the frame's corners.
+  for (double x : {14.0, w - 18})
+    for (double y : {14.0, h - 20}) {
+      canvas.FillCircle(x - 4, y - 4, 5, FromHex(0x3A2410u));
+      canvas.FillCircle(x - 4, y - 5, 4, FromHex(0xE0B860u));
+    }
+  return canvas.Png(true);
+}
+
+// The chapter sign: a cream scroll with rolled ends.
+std::vector<uint8_t> MakeChapterScroll() {
+  CCanvas canvas(kChapterWidth, kChapterHeight);
+  const double w = kChapterWidth, h = kChapterHeight;
+  FillRoundRect(canvas, 24, 18, w - 20, h - 10, 10, {0, 0, 0}, 0.3);
+  FillRoundRectGradient(canvas, 22, 14, w - 22, h - 14, 8, FromHex(0xFAF1DAu), FromHex(0xE4D0A4u));
+  for (double x : {12.0, w - 34}) {
+    FillRoundRectGradient(canvas, x, 4, x + 22, h - 4, 10, FromHex(0xC89A5Cu), FromHex(0x7A5226u));
+    FillRoundRect(canvas, x + 5, 8, x + 9, h - 8, 2, FromHex(0xF0D49Au), 0.6);
+  }
+  canvas.Line(60, 130, w - 60, 130, 2, FromHex(0xB08A52u), 0.8);
+  return canvas.Png(true);
+}
+
+// A kind's badge: a coloured disc in a brass ring with a pictogram.
+struct Badge {
+  int nFrame;
+  uint32_t uDisc;
+  std::function<void(CCanvas&, double, double)> icon;
+};
+
+std::vector<uint8_t> MakeBadge(const Badge& badge, uint32_t uRing) {
+  constexpr int kSize = 88;
+  CCanvas canvas(kSize, kSize);
+  const double c = kSize / 2.0;
+  canvas.FillCircle(c + 1, c + 3, 40, {0, 0, 0}, 0.35);
+  canvas.FillCircle(c, c, 40, FromHex(uRing));
+  canvas.FillCircle(c, c, 33, FromHex(badge.uDisc));
+  canvas.FillShape(0, 0, kSize, kSize, {255, 255, 255}, 0.25,
+                   [&](double x, double y) { return std::max(std::hypot(x - c, y - c) - 31, y - c + 4); });
+  badge.icon(canvas, c, c);
+  return canvas.Png(true);
+}
+
+std::vector<Badge> Badges() {
+  const Rgb white = FromHex(0xFFFFFFu);
+  return {
+      // Intro: a flag on its pole.
+      {1, 0x2E6FC0u,
+       [white](CCanvas& k, double cx, double cy) {
+         k.Line(cx - 12, cy - 20, cx - 12, cy + 20, 4, white);
+         k.FillTriangle(cx - 10, cy - 20, cx + 18, cy - 11, cx - 10, cy - 2, white);
+       }},
+      // Failed: a cross.
+      {2, 0xC03A2Eu,
+       [white](CCanvas& k, double cx, double cy) {
+         k.Line(cx - 14, cy - 14, cx + 14, cy + 14, 7, white);
+         k.Line(cx + 14, cy - 14, cx - 14, cy + 14, 7, white);
+       }},
+      // Passed: a check mark.
+      {3, 0x2F9A3Eu,
+       [white](CCanvas& k, double cx, double cy) {
+         k.Line(cx - 16, cy + 1, cx - 4, cy + 13, 7, white);
+         k.Line(cx - 4, cy + 13, cx + 17, cy - 14, 7, white);
+       }},
+      // Gift: a wrapped box with a bow.
+      {4, 0x8A3EB8u,
+       [white](CCanvas& k, double cx, double cy) {
+         k.FillRect(int(cx - 16), int(cy - 6), int(cx + 16), int(cy + 18), white);
+         k.FillRect(int(cx - 3), int(cy - 6), int(cx + 3), int(cy + 18), FromHex(0x8A3EB8u));
+         k.FillCircle(cx - 7, cy - 12, 6, white);
+         k.FillCircle(cx + 7, cy - 12, 6, white);
+       }},
+      // End of the campaign: a trophy cup.
+      {6, 0xC8901Eu,
+       [white](CCanvas& k, double cx, double cy) {
+         k.FillShape(int(cx - 20), int(cy - 20), int(cx + 20), int(cy + 10), white, 1.0, [&](double x, double y) {
+           return std::max(std::hypot(x - cx, y - (cy - 14)) - 16, cy - 14 - y);
+         });
+         k.FillRect(int(cx - 3), int(cy + 2), int(cx + 3), int(cy + 12), white);
+         k.FillRect(int(cx - 12), int(cy + 12), int(cx + 12), int(cy + 18), white);
+       }},
+      // Chapter: an open book.
+      {7, 0x8A5A2Eu,
+       [white](CCanvas& k, double cx, double cy) {
+         k.FillTriangle(cx - 1, cy - 10, cx - 20, cy - 14, cx - 20, cy + 12, white);
+         k.FillTriangle(cx - 1, cy - 10, cx - 20, cy + 12, cx - 1, cy + 16, white);
+         k.FillTriangle(cx + 1, cy - 10, cx + 20, cy - 14, cx + 20, cy + 12, white);
+         k.FillTriangle(cx + 1, cy - 10, cx + 20, cy + 12, cx + 1, cy + 16, white);
+       }},
+      // The tutorial passed: a star.
+      {11, 0x1E9A9Au,
+       [](CCanvas& k, double cx, double cy) { FillStar(k, cx, cy + 1, 21, 9, FromHex(0xFFE27Au)); }},
+  };
+}
+
+// A watermark: a large faint outline the text can lie on. 1 a house, 2 a ribbon with a star, 3 a rain cloud.
+std::vector<uint8_t> MakeWatermark(int nFrame) {
+  constexpr int kSize = 240;
+  CCanvas canvas(kSize, kSize);
+  const Rgb ink = FromHex(0x8C6A3Au);
+  constexpr double a = 0.16;
+  if (nFrame == 1) {
+    canvas.FillTriangle(20, 110, 220, 110, 120, 20, ink, a);
+    canvas.FillRect(45, 110, 195, 220, ink, a);
+    canvas.FillRect(100, 150, 140, 220, {0, 0, 0}, 0.0);
+  } else if (nFrame == 2) {
+    canvas.FillCircle(120, 95, 75, ink, a);
+    canvas.FillTriangle(70, 150, 110, 160, 60, 230, ink, a);
+    canvas.FillTriangle(170, 150, 130, 160, 180, 230, ink, a);
+    FillStar(canvas, 120, 98, 55, 24, FromHex(0xF6EBCFu), 0.5);
+  } else {
+    canvas.FillCircle(85, 110, 45, ink, a);
+    canvas.FillCircle(140, 90, 55, ink, a);
+    canvas.FillCircle(180, 120, 38, ink, a);
+    canvas.FillRect(60, 110, 200, 158, ink, a);
+    for (int i = 0; i < 5; ++i)
+      canvas.Line(70 + i * 28, 175, 60 + i * 28, 210, 6, ink, a);
+  }
+  return canvas.Png(true);
+}
+
+// A goal card of a level: a faint clipboard with the level's number, drawn behind the intro sign's buttons.
+std::vector<uint8_t> MakeGoalCard(int nLevel) {
+  constexpr int kWidth = 150, kHeight = 170;
+  CCanvas canvas(kWidth, kHeight);
+  FillRoundRect(canvas, 10, 12, kWidth - 10, kHeight - 4, 10, FromHex(0x9A6A3Au), 0.28);
+  FillRoundRect(canvas, 20, 24, kWidth - 20, kHeight - 14, 4, FromHex(0xFFFFFFu), 0.3);
+  FillRoundRect(canvas, 52, 4, kWidth - 52, 22, 5, FromHex(0x6E6658u), 0.4);
+  for (int i = 0; i < 3; ++i) {
+    const double y = 100 + i * 18;
+    canvas.Line(36, y, 48, y + 6, 3, FromHex(0x2F9A3Eu), 0.45);
+    canvas.Line(48, y + 6, 58, y - 6, 3, FromHex(0x2F9A3Eu), 0.45);
+    canvas.Line(66, y, 116, y, 3, FromHex(0x6E6658u), 0.35);
+  }
+  BoldFace().Draw(canvas, std::to_string(nLevel), kWidth / 2.0, 60, 38, FromHex(0x6E4A20u), 0.5);
+  return canvas.Png(true);
+}
+
+// A ribbon banner across the intro sign with its caption at the left; the right and the lower band stay clear
+// for the texts the sign draws onto it.
+std::vector<uint8_t> MakeBanner(const std::string& sCaption, uint32_t uTop, uint32_t uBottom) {
+  constexpr int kWidth = 500, kHeight = 96;
+  CCanvas canvas(kWidth, kHeight);
+  FillRoundRect(canvas, 4, 8, kWidth - 2, kHeight - 2, 14, {0, 0, 0}, 0.3);
+  FillRoundRectGradient(canvas, 2, 4, kWidth - 6, kHeight - 6, 14, FromHex(uTop), FromHex(uBottom));
+  FillRoundRect(canvas, 10, 56, kWidth - 14, kHeight - 12, 8, FromHex(0x132747u), 0.35);
+  canvas.FillShape(0, 0, kWidth, kHeight, {255, 255, 255}, 0.25, [&](double x, double y) {
+    return RoundRectDistance(x, y, 8, 8, kWidth - 12, 28, 8);
+  });
+  Label(canvas, sCaption, 110, 30, 19, 196, FromHex(0xFFFFFFu), true);
+  return canvas.Png(true);
+}
+
+// The earned-stars plate (frame 0) with its three empty slots, and the three stars that drop into them.
+constexpr double kStarSlots[3][2] = {{-134, 16}, {-7, -18}, {135, -9}};
+
+std::vector<uint8_t> MakeStarPlate() {
+  constexpr int kWidth = 400, kHeight = 150;
+  CCanvas canvas(kWidth, kHeight);
+  FillRoundRect(canvas, 6, 10, kWidth - 4, kHeight - 4, 40, {0, 0, 0}, 0.25);
+  FillRoundRectGradient(canvas, 4, 6, kWidth - 8, kHeight - 8, 40, FromHex(0x5B3A1Eu), FromHex(0x3A2410u));
+  for (const auto& slot : kStarSlots)
+    DrawGoldStar(canvas, kWidth / 2.0 + slot[0], kHeight / 2.0 + slot[1], 44, false);
+  return canvas.Png(true);
+}
+
+std::vector<uint8_t> MakeEarnedStar(int nStar) {
+  constexpr int kSize = 100;
+  CCanvas canvas(kSize, kSize);
+  canvas.FillCircle(kSize / 2.0, kSize / 2.0, 46, FromHex(0xFFF2B0u), 0.18 + 0.05 * nStar);
+  DrawGoldStar(canvas, kSize / 2.0, kSize / 2.0, 46, true);
+  return canvas.Png(true);
+}
+
+// A picture of the lower right: a wrapped present in the town's colours.
+std::vector<uint8_t> MakeGift(int nTown) {
+  constexpr int kWidth = 240, kHeight = 180;
+  CCanvas canvas(kWidth, kHeight);
+  const uint32_t aBox[] = {0xD04A3Au, 0x3A7AD0u, 0x3AA05Au};
+  const Rgb box = FromHex(aBox[(nTown - 1) % 3]), ribbon = FromHex(0xFFD84Au);
+  FillRoundRect(canvas, 50, 72, 196, 176, 6, {0, 0, 0}, 0.3);
+  FillRoundRect(canvas, 46, 66, 192, 170, 6, box);
+  FillRoundRect(canvas, 38, 48, 200, 80, 6, barbuttonart::Lighter(box, 0.15));
+  canvas.FillRect(108, 48, 130, 170, ribbon);
+  canvas.FillCircle(100, 36, 18, ribbon);
+  canvas.FillCircle(138, 36, 18, ribbon);
+  canvas.FillCircle(119, 46, 9, barbuttonart::Darker(ribbon, 0.2));
+  return canvas.Png(true);
+}
+
+// The end of a campaign: a trophy on a plinth with the track's number, gold, or with speed lines when every
+// level earned three stars.
+std::vector<uint8_t> MakeEnd(int nTrack, bool bSpeedy) {
+  constexpr int kWidth = 240, kHeight = 180;
+  CCanvas canvas(kWidth, kHeight);
+  const Rgb gold = FromHex(0xF2C230u), dark = FromHex(0x8A5A06u);
+  if (bSpeedy)
+    for (int i = 0; i < 4; ++i)
+      canvas.Line(20, 40 + i * 22, 70, 40 + i * 22, 5, FromHex(0xE0503Au), 0.8);
+  canvas.FillShape(70, 10, 180, 100, dark, 1.0,
+                   [&](double x, double y) { return std::max(std::hypot(x - 125, y - 30) - 46, 30 - y); });
+  canvas.FillShape(70, 10, 180, 100, gold, 1.0,
+                   [&](double x, double y) { return std::max(std::hypot(x - 125, y - 30) - 42, 34 - y); });
+  canvas.Line(82, 40, 70, 60, 6, dark);
+  canvas.Line(168, 40, 180, 60, 6, dark);
+  canvas.FillRect(117, 76, 133, 120, dark);
+  FillRoundRect(canvas, 80, 118, 170, 168, 6, FromHex(0x5B3A1Eu));
+  BoldFace().Draw(canvas, std::to_string(nTrack), 125, 143, 28, gold);
+  if (bSpeedy)
+    FillStar(canvas, 125, 52, 18, 8, FromHex(0xFFFFFFu));
+  return canvas.Png(true);
+}
+
+// The quick-play "GO" in four colours.
+std::vector<uint8_t> MakeGo(int nFrame) {
+  constexpr int kWidth = 320, kHeight = 160;
+  CCanvas canvas(kWidth, kHeight);
+  const uint32_t aColour[] = {0x3AC05Au, 0xF2C230u, 0x3A9AE0u, 0xE0503Au};
+  Label(canvas, "GO!", kWidth / 2.0, kHeight / 2.0, 110, 300, FromHex(aColour[(nFrame - 1) % 4]), true);
+  return canvas.Png(true);
+}
+
+// The rating widget: four stars in a row, the first n of them lit.
+std::vector<uint8_t> MakeRating(int nLit) {
+  constexpr int kWidth = 280, kHeight = 72;
+  CCanvas canvas(kWidth, kHeight);
+  FillRoundRect(canvas, 0, 0, kWidth, kHeight, 20, FromHex(0x3A2410u), 0.55);
+  for (int i = 0; i < 4; ++i)
+    DrawGoldStar(canvas, 41 + i * 66, kHeight / 2.0, 28, i < nLit);
+  return canvas.Png(true);
+}
+
+// A person beside the sign: head, hair, suit and tie; the blink set holds the half and fully closed eyes alone.
+struct PersonLook {
+  const char* pszName;
+  uint32_t uSuit, uTie, uHair;
+  bool bHat;
+};
+
+// The picture is wider than the bust, which stands in its right part: the person's place beside the sign puts
+// the bust on the sign's right edge, clear of the kind's badge and the title.
+constexpr int kPersonWidth = 260, kPersonHeight = 260;
+constexpr double kEyeY = 86, kEyeDx = 14, kHeadX = 190;
+
+std::vector<uint8_t> MakePerson(const PersonLook& look) {
+  CCanvas canvas(kPersonWidth, kPersonHeight);
+  const Rgb skin = FromHex(0xF2C8A0u), suit = FromHex(look.uSuit);
+  const double x0 = kHeadX - 60, x1 = kHeadX + 60;
+  FillRoundRect(canvas, x0, 150, x1, 224, 30, barbuttonart::Darker(suit, 0.3));
+  FillRoundRect(canvas, x0 + 4, 152, x1 - 4, 220, 28, suit);
+  canvas.FillTriangle(kHeadX - 18, 150, kHeadX + 18, 150, kHeadX, 190, FromHex(0xFFFFFFu));
+  canvas.FillTriangle(kHeadX - 6, 156, kHeadX + 6, 156, kHeadX, 205, FromHex(look.uTie));
+  canvas.FillRect(int(kHeadX - 10), 128, int(kHeadX + 10), 152, skin);
+  canvas.FillCircle(kHeadX, 90, 44, barbuttonart::Darker(skin, 0.25));
+  canvas.FillCircle(kHeadX, 90, 42, skin);
+  canvas.FillShape(int(kHeadX - 50), 30, int(kHeadX + 50), 80, FromHex(look.uHair), 1.0,
+                   [&](double x, double y) { return std::max(std::hypot(x - kHeadX, y - 88) - 45, y - 70); });
+  if (look.bHat) {
+    FillRoundRect(canvas, kHeadX - 50, 48, kHeadX + 50, 58, 4, FromHex(0x222222u));
+    FillRoundRect(canvas, kHeadX - 32, 10, kHeadX + 32, 52, 6, FromHex(0x2A2A2Au));
+    canvas.FillRect(int(kHeadX - 32), 40, int(kHeadX + 32), 47, FromHex(0xB0302Au));
+  }
+  for (double dx : {-kEyeDx, kEyeDx}) {
+    canvas.FillCircle(kHeadX + dx, kEyeY, 6, FromHex(0xFFFFFFu));
+    canvas.FillCircle(kHeadX + dx, kEyeY + 1, 3.5, FromHex(0x2A1A10u));
+  }
+  canvas.Line(kHeadX - 14, 110, kHeadX, 116, 3, FromHex(0x8A3A2Au));
+  canvas.Line(kHeadX, 116, kHeadX + 14, 110, 3, FromHex(0x8A3A2Au));
+  return canvas.Png(true);
+}
+
+std::vector<uint8_t> MakeBlink(int nFrame) {
+  CCanvas canvas(kPersonWidth, kPersonHeight);
+  const Rgb skin = FromHex(0xF2C8A0u), lash = FromHex(0x2A1A10u);
+  for (double dx : {-kEyeDx, kEyeDx}) {
+    const double cx = kHeadX + dx;
+    if (nFrame == 1) {
+      canvas.FillRect(int(cx - 7), int(kEyeY - 7), int(cx + 8), int(kEyeY + 1), skin);
+      canvas.Line(cx - 6, kEyeY + 1, cx + 6, kEyeY + 1, 2, lash);
+    } else {
+      canvas.FillCircle(cx, kEyeY, 7.5, skin);
+      canvas.Line(cx - 6, kEyeY + 2, cx + 6, kEyeY + 2, 2, lash);
+    }
+  }
+  return canvas.Png(true);
+}
+
+// A banknote turning over: its width follows the turn, the back a little darker.
+std::vector<uint8_t> MakeNote(uint32_t uColour, int nFrame, int nFrames) {
+  constexpr int kWidth = 34, kHeight = 20;
+  CCanvas canvas(kWidth, kHeight);
+  const double fTurn = std::cos(2 * kPi * nFrame / nFrames);
+  const double fHalf = std::max(1.5, std::abs(fTurn) * 15);
+  const Rgb face = fTurn >= 0 ? FromHex(uColour) : barbuttonart::Darker(FromHex(uColour), 0.25);
+  FillRoundRect(canvas, 17 - fHalf, 2, 17 + fHalf, kHeight - 2, 2, barbuttonart::Darker(face, 0.4));
+  FillRoundRect(canvas, 17 - fHalf + 1, 3, 17 + fHalf - 1, kHeight - 3, 1.5, face);
+  if (fHalf > 6)
+    canvas.FillCircle(17, kHeight / 2.0, std::min(5.0, fHalf / 3), barbuttonart::Lighter(face, 0.5));
+  return canvas.Png(true);
+}
+
+// A sign button: a wide rounded face with its label in the four frames (normal, pressed, inert, hovered).
+struct SignButton {
+  const char* pszFolder;  // under GAME/IMAGES
+  const char* pszLabel;
+  BarButtonLook look;
+  int nWidth, nHeight;
+};
+
+BarButtonIcon LabelIcon(const std::string& sLabel, int nWidth) {
+  return [sLabel, nWidth](CCanvas& canvas, double cx, double cy, double fSize) {
+    const double fText = std::min(26.0, fSize * 0.8);
+    BoldFace().Draw(canvas, sLabel, cx, cy, BoldFace().FitSize(sLabel, fText, nWidth - 34), FromHex(0xFFFFFFu));
+  };
+}
+
+BarButtonIcon HelpIcon() {
+  return [](CCanvas& canvas, double cx, double cy, double fSize) {
+    BoldFace().Draw(canvas, "?", cx, cy, fSize * 0.9, FromHex(0xFFFFFFu));
+  };
+}
+
+}  // namespace
+
+std::vector<GeneratedFile> MakeSignImages() {
+  std::vector<GeneratedFile> files;
+  const std::vector<uint8_t> pane = MakePane();
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/PANES", 0), pane});
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/PANES", 1), pane});
+  const std::vector<uint8_t> scroll = MakeChapterScroll();
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/CHAPTER", 0), scroll});
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/CHAPTER", 1), scroll});
+  const uint32_t aRing[] = {0xE0B860u, 0xC0C8D0u};
+  for (int nTown = 1; nTown <= 2; ++nTown) {
+    char szFolder[48];
+    std::snprintf(szFolder, sizeof(szFolder), "GAME/IMAGES/SIGNS/HEADERS/TOWN%02d", nTown);
+    for (const Badge& badge : Badges())
+      files.push_back({FramePath(szFolder, badge.nFrame), MakeBadge(badge, aRing[nTown - 1])});
+  }
+  for (int nFrame = 1; nFrame <= 3; ++nFrame)
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/WATERMARKS", nFrame), MakeWatermark(nFrame)});
+  for (int nTrack = 1; nTrack <= 5; ++nTrack)
+    for (int nLevel = 1; nLevel <= 10; ++nLevel)
+      files.push_back(
+          {FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel), MakeGoalCard(nLevel)});
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1),
+                   MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
+  files.push_back(
+      {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETJUMPSTARTS", 1), MakeBanner("JUMP-START", 0xF0A030u, 0xB06010u)});
+  files.push_back(
+      {FramePath("GAME/IMAGES/SIGNS/BANNERS/USEJUMPSTART", 1), MakeBanner("JUMP-START", 0x5AC05Au, 0x2A8030u)});
+  files.push_back({FramePath("GAME/IMAGES/SIGNS/STARS", 0), MakeStarPlate()});
+  for (int nStar = 1; nStar <= 3; ++nStar)
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/STARS", nStar), MakeEarnedStar(nStar)});
+  for (int nTown = 1; nTown <= 2; ++nTown)
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/GIFTS", nTown), MakeGift(nTown)});
+  for (int nTrack = 1; nTrack <= 5; ++nTrack) {
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/ENDS", nTrack), MakeEnd(nTrack, false)});
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/ENDS/SPEEDY", nTrack), MakeEnd(nTrack, true)});
+  }
+  for (int nFrame = 1; nFrame <= 4; ++nFrame)
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/GO", nFrame), MakeGo(nFrame)});
+  for (int nLit = 0; nLit <= 4; ++nLit)
+    files.push_back({FramePath("GAME/IMAGES/SIGNS/RATINGS/STARS", nLit), MakeRating(nLit)});
+
+  const SignButton kButtons[] = {
+      {"SIGNS/BUTTONS/PLAY", "PLAY", kBarButtonGo, 170, 60},
+      {"SIGNS/BUTTONS/PLAYWITHOUT", "PLAY WITHOUT", kBarButtonNeutral, 108, 42},
+      {"SIGNS/BUTTONS/GETJUMPSTART", "GET ONE", kBarButtonMoney, 170, 60},
+      {"SIGNS/BUTTONS/GETPARTNERSHIP", "PARTNER UP", kBarButtonWork, 170, 60},
+      {"SIGNS/BUTTONS/REPLAY", "REPLAY", kBarButtonWork, 190, 60},
+      {"SIGNS/BUTTONS/MAP", "MAP", kBarButtonNeutral, 190, 60},
+      {"SIGNS/BUTTONS/CONTINUE", "CONTINUE", kBarButtonGo, 190, 60},
+      {"BUTTONS/CONTINUE", "CONTINUE", kBarButtonGo, 190, 60},
+      {"BUTTONS/SIGNS/JOURNAL", "JOURNAL", kBarButtonWork, 180, 60},
+      {"BUTTONS/SIGNS/MAINMENU", "MAIN MENU", kBarButtonNeutral, 180, 60},
+  };
+  for (const SignButton& button : kButtons)
+    for (int nFrame = 1; nFrame <= 4; ++nFrame)
+      files.push_back({FramePath(std::string("GAME/IMAGES/") + button.pszFolder, nFrame),
+                       DrawBarButtonFrame(button.look, static_cast<BarButtonFrame>(nFrame),
+                                          LabelIcon(button.pszLabel, button.nWidth), button.nWidth, button.nHeight)
+                           .Png(true)});
+  for (int nFrame = 1; nFrame <= 4; ++nFrame)
+    files.push_back({FramePath("GAME/IMAGES/BUTTONS/HELPICON", nFrame),
+                     DrawBarButtonFrame(kBarButtonWork, static_cast<BarButtonFrame>(nFrame), HelpIcon(), 44, 44)
+                         .Png(true)});
+
+  const PersonLook kPeople[] = {{"MAYOR", 0x3A4A7Au, 0xC0302Au, 0xB0B0B0u, true},
+                                {"AGENT", 0x5A5A5Au, 0x2A7AD0u, 0x5A3A1Eu, false}};
+  for (const PersonLook& look : kPeople) {
+    const std::string sFolder = std::string("GAME/IMAGES/PEOPLE/") + look.pszName;
+    files.push_back({FramePath(sFolder, 0), MakePerson(look)});
+    for (int nFrame = 1; nFrame <= 2; ++nFrame)
+      files.push_back({FramePath(sFolder + "/BLINKS", nFrame), MakeBlink(nFrame)});
+  }
+
+  const uint32_t aNotes[] = {0x5AB05Au, 0x8AD08Au, 0xE0C050u};
+  for (int nNote = 1; nNote <= 3; ++nNote) {
+    char szFolder[48];
+    std::snprintf(szFolder, sizeof(szFolder), "GAME/IMAGES/PARTICLES/MONEY/FLIP%d", nNote);
+    for (int nFrame = 1; nFrame <= 8; ++nFrame)
+      files.push_back({FramePath(szFolder, nFrame), MakeNote(aNotes[nNote - 1], nFrame - 1, 8)});
+  }
+
+  // The burst stars beyond the three of the splashes: green, blue, orange and violet.
+  const uint32_t aStars[4] = {0x7AE05Au, 0x5AB0FFu, 0xFF9A3Au, 0xB07AFFu};
+  for (int i = 0; i < 4; ++i) {
+    char szFolder[64];
+    std::snprintf(szFolder, sizeof(szFolder), "GAME/IMAGES/PARTICLES/STARS/BIGSTAR%02d", i + 4);
+    CCanvas canvas(48, 48);
+    FillStar(canvas, 24, 24, 23, 10, barbuttonart::Darker(FromHex(aStars[i]), 0.45));
+    FillStar(canvas, 24, 24, 19, 8, FromHex(aStars[i]));
+    canvas.FillCircle(24, 24, 5, barbuttonart::Lighter(FromHex(aStars[i]), 0.7));
+    files.push_back({FramePath(szFolder, 1), canvas.Png(true)});
+  }
+
+  files.push_back({"GAME/ANIS/CYCLE25.ANI", MakeCycleAni(25)});
+  files.push_back({"GAME/ANIS/CYCLE30.ANI", MakeCycleAni(30)});
+  return files;
+}
+
+}  // namespace kivcontent
