@@ -247,6 +247,9 @@ void PrepareReplay() {
 bool HandleSignCommand(int32_t nId) {
   if (static_cast<uint32_t>(nId - kSignCmdFirst) > static_cast<uint32_t>(kSignCmdLast - kSignCmdFirst))
     return false;
+  // A sign on its way out (or none) takes no more clicks: a second button would act after the first ended it.
+  if (!g_SignMgr.m_bShown)
+    return false;
   if (IsTalkTestMenuOpen())
     return CloseShown();
   switch (nId) {

@@ -120,6 +120,24 @@ TEST_F(SignMgrTest, IdsWithoutAnActionAndOutsideTheRangeAreNotTaken) {
   }
 }
 
+TEST_F(SignMgrTest, ASignOnItsWayOutTakesNoMoreButtons) {
+  ShowAndRest(kSignFail);
+  m_Screen.m_Commands.clear();
+  EXPECT_TRUE(HandleSignCommand(kSignCmdReplayFail));
+  const int32_t nPending = g_SignMgr.m_nPendingCommand;
+  for (int32_t nId : {kSignCmdMap, kSignCmdPlay, kSignCmdGetJumpstart}) {
+    EXPECT_FALSE(HandleSignCommand(nId)) << nId;
+    EXPECT_EQ(g_SignMgr.m_nPendingCommand, nPending) << nId;
+  }
+  RunUntilGone();
+  EXPECT_TRUE(m_Screen.ParamsOf(kCmdSwitchState).empty());
+  EXPECT_TRUE(m_Screen.ParamsOf(kCmdStartLevel).empty());
+  EXPECT_EQ(m_Screen.ParamsOf(nPending).size(), 1u);
+  // With no sign at all, nothing is left pending either.
+  EXPECT_FALSE(HandleSignCommand(kSignCmdPlay));
+  EXPECT_EQ(g_SignMgr.m_nPendingCommand, 0);
+}
+
 TEST_F(SignMgrTest, NextTrackMovesTrackAndLevelFirstAndStopsAtTheLastTrack) {
   g_Track = 4;
   g_nCurrentLevel = 12;
