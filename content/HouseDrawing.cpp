@@ -758,6 +758,57 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       }
       foot = {-66, 66, -60, -50, 0, -50, false};
       break;
+    case 41: {  // tennis court: the court with its lines and net inside a fence
+      const Rgb court = dress.bSnow ? FromHex(0xE4EAF0u) : dress.bRundown ? FromHex(0x6E8A5Eu) : FromHex(0x2E8A4Au);
+      p.RoundRect(-58, -46, 58, 10, 3, FromHex(0x8A8F96u));
+      p.Rect(-54, -42, 54, 6, court);
+      for (double y : {-38.0, 2.0})
+        p.Line(-48, y, 48, y, 1.5, FromHex(0xF2F2F2u));
+      for (double x : {-48.0, 48.0, 0.0})
+        p.Line(x, -38, x, 2, x == 0.0 ? 3.0 : 1.5, x == 0.0 ? FromHex(0xE0E0E0u) : FromHex(0xF2F2F2u));
+      p.Line(-48, -18, 48, -18, 1.2, FromHex(0xF2F2F2u));
+      p.Line(0, 6, 0, kWalkEndY, 8, path);
+      foot = {-60, 60, -50, -46, 0, -44, false};
+      break;
+    }
+    case 42: {  // swimming pool: water in a paved border, a ladder and a parasol
+      const Rgb paving = dress.bSnow ? FromHex(0xDDE3EAu) : FromHex(0xE2D8C4u);
+      p.RoundRect(-58, -44, 58, 8, 8, paving);
+      p.RoundRect(-48, -36, 48, 0, 6,
+                  dress.bRundown ? FromHex(0x6F7A5Au)
+                  : dress.bSnow  ? FromHex(0xCFE4F2u)
+                                 : FromHex(0x3FA0E6u));
+      for (double x : {-30.0, -6.0, 18.0})
+        p.Line(x, -20, x + 12, -22, 1.4, FromHex(0xFFFFFFu), 0.7);
+      p.Line(36, -40, 36, -28, 1.6, FromHex(0xB0B8C0u));
+      p.Line(42, -40, 42, -28, 1.6, FromHex(0xB0B8C0u));
+      p.Line(-44, 4, -44, -30, 1.5, kOutline);
+      p.Ellipse(-44, -32, 14, 5, FromHex(0xE8503Au));
+      p.Line(0, 8, 0, kWalkEndY, 8, path);
+      foot = {-60, 60, -50, -44, 0, -44, false};
+      break;
+    }
+    case 43:  // mini golf: winding greens with a flag and a little windmill
+      p.Ellipse(-24, -20, 30, 16, dress.bSnow ? FromHex(0xE4EAF0u) : FromHex(0x55B84Au));
+      p.Ellipse(26, -8, 28, 14, dress.bSnow ? FromHex(0xE4EAF0u) : FromHex(0x4CAF3Eu));
+      p.Circle(34, -6, 2.5, kOutline);
+      p.Line(34, -6, 34, -30, 1.5, FromHex(0xF2F2F2u));
+      p.Poly({{34, -30}, {34, -22}, {46, -26}}, FromHex(0xE83A30u));
+      p.Rect(-32, -44, -18, -20, dress.bRundown ? kRustGrey : FromHex(0xC84A3Au));
+      p.Poly({{-34, -44}, {-16, -44}, {-25, -54}}, FromHex(0x7A4A22u));
+      p.Line(-25, -44, -13, -56, 2, FromHex(0xF2E6C8u));
+      p.Line(-25, -44, -37, -32, 2, FromHex(0xF2E6C8u));
+      p.Line(0, 4, 0, kWalkEndY, 8, path);
+      foot = {-56, 56, -56, -44, 0, -44, false};
+      break;
+    case 44:  // amphitheater: stone tiers around a stage
+      for (int i = 0; i < 4; ++i)
+        p.Ellipse(0, -6, 60 - i * 11, 34 - i * 7, i % 2 == 0 ? FromHex(0xD8CFBEu) : FromHex(0xB8AE9Au));
+      p.RoundRect(-22, -18, 22, 4, 3, dress.bRundown ? kRustGrey : FromHex(0xA0522Du));
+      p.Rect(-20, -34, 20, -18, FromHex(0x6A2A3Au), 0.9);
+      p.Line(0, 4, 0, kWalkEndY, 8, path);
+      foot = {-62, 62, -56, -40, 0, -44, false};
+      break;
     default: {  // fountain plaza
       const Rgb paving = dress.bSnow ? FromHex(0xDDE3EAu) : FromHex(0xD9D0C0u);
       p.Ellipse(0, -16, 62, 32, Shade(paving, -30));
