@@ -137,9 +137,9 @@ const char* GetBuildingDescriptionKey(int32_t nModel, bool bTrained) {
 }
 
 bool StartBuildingDemolition(PlotRecord* pPlot) {
-  if (pPlot == nullptr)
+  // Only the bank's interest or the shop's serving job may make way; it is kept when the demolition is refused.
+  if (pPlot == nullptr || (pPlot->Job.nType != kJobNone && !IsPlotJobBackground(pPlot)))
     return false;
-  // The bank's interest or the shop's serving job runs in the background; a refused demolition keeps it.
   const PlotJob saved = pPlot->Job;
   ClearPlotJob(pPlot);
   if (StartDemolishJob(pPlot))

@@ -192,6 +192,11 @@ TEST_F(BarMenuBuildingTest, ARefusedDemolitionKeepsTheBanksInterestJob) {
   EXPECT_TRUE(m_Menu.OnCommand(3361));
   EXPECT_EQ(m_pPlot->Job.nType, kJobDemolish);
   EXPECT_EQ(m_Bar.TakeCommands().size(), 1u);
+  // A job of its own (here the demolition itself) is never cleared to make way.
+  const uint32_t nElapsed = m_pPlot->Job.nElapsed = 3000;
+  EXPECT_FALSE(StartBuildingDemolition(m_pPlot));
+  EXPECT_EQ(m_pPlot->Job.nType, kJobDemolish);
+  EXPECT_EQ(m_pPlot->Job.nElapsed, nElapsed);
 }
 
 TEST_F(BarMenuBuildingTest, TheBanksMeterIsMadeForBanksOnlyAndHiddenWhileAButtonIsHovered) {
