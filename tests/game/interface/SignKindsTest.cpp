@@ -13,6 +13,9 @@
 
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
+#include "Src/runtime/AniMgr.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "game/interface/SignEffects.h"
@@ -205,6 +208,81 @@ TEST_F(SignKindsTest, AJumpStartBoughtWhileTheIntroSignIsUpTurnsItsOfferIntoPlay
   g_CurrentUser.Jumpstarts = 0;
   m_Screen.RunFrames(5);
   EXPECT_EQ(pIntro->m_nRebuilds, 1);
+}
+
+// Every picture and sound the signs and their effects name is in the packed archive, each picture with the
+// frames the code asks for and something drawn in them.
+TEST_F(SignKindsTest, TheArchiveHoldsEveryPictureAndSoundTheSignsName) {
+  struct SetRow {
+    const char* pszSet;
+    std::vector<int32_t> frames;
+  };
+  const std::vector<int32_t> kButtonFrames = {1, 2, 3, 4};
+  const SetRow kSets[] = {
+      {"GAME_SIGNS_PANES", {0, 1}},
+      {"GAME_SIGNS_CHAPTER", {0, 1}},
+      {"GAME_SIGNS_HEADERS_TOWN01", {1, 2, 3, 4, 6, 7, 11}},
+      {"GAME_SIGNS_HEADERS_TOWN02", {1, 2, 3, 4, 6, 7, 11}},
+      {"GAME_SIGNS_WATERMARKS", {1, 2, 3}},
+      {"GAME_SIGNS_GOALS_TRACK1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"GAME_SIGNS_BANNERS_GETPARTNERSHIP", {1}},
+      {"GAME_SIGNS_BANNERS_GETJUMPSTARTS", {1}},
+      {"GAME_SIGNS_BANNERS_USEJUMPSTART", {1}},
+      {"GAME_SIGNS_STARS", {0, 1, 2, 3}},
+      {"GAME_SIGNS_GIFTS", {1, 2}},
+      {"GAME_SIGNS_ENDS", {1, 2, 3, 4, 5}},
+      {"GAME_SIGNS_ENDS_SPEEDY", {1, 2, 3, 4, 5}},
+      {"GAME_SIGNS_GO", {1, 2, 3, 4}},
+      {"GAME_SIGNS_RATINGS_STARS", {0, 1, 2, 3, 4}},
+      {"GAME_SIGNS_BUTTONS_PLAY", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_PLAYWITHOUT", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_GETJUMPSTART", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_GETPARTNERSHIP", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_REPLAY", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_MAP", kButtonFrames},
+      {"GAME_SIGNS_BUTTONS_CONTINUE", kButtonFrames},
+      {"GAME_BUTTONS_CONTINUE", kButtonFrames},
+      {"GAME_BUTTONS_HELPICON", kButtonFrames},
+      {"GAME_BUTTONS_SIGNS_JOURNAL", kButtonFrames},
+      {"GAME_BUTTONS_SIGNS_MAINMENU", kButtonFrames},
+      {"GAME_PEOPLE_MAYOR", {0}},
+      {"GAME_PEOPLE_MAYOR_BLINKS", {1, 2}},
+      {"GAME_PEOPLE_AGENT", {0}},
+      {"GAME_PEOPLE_AGENT_BLINKS", {1, 2}},
+      {"GAME_PARTICLES_MONEY_FLIP1", {1, 8}},
+      {"GAME_PARTICLES_MONEY_FLIP2", {1, 8}},
+      {"GAME_PARTICLES_MONEY_FLIP3", {1, 8}},
+      {"GAME_HOUSES_SPLASH", {1}},
+  };
+  for (const SetRow& row : kSets) {
+    for (int32_t nFrame : row.frames) {
+      CImage* pImage = LoadSignImage(row.pszSet, nFrame, nullptr);
+      ASSERT_NE(pImage, nullptr) << row.pszSet << " frame " << nFrame;
+      EXPECT_GT(pImage->m_nWidth, 0) << row.pszSet << " frame " << nFrame;
+    }
+  }
+  for (int32_t n = 1; n <= 7; ++n) {
+    const std::string sSet = "GAME_PARTICLES_STARS_BIGSTAR0" + std::to_string(n);
+    EXPECT_NE(LoadSignImage(sSet.c_str(), 1, nullptr), nullptr) << sSet;
+  }
+  // The pane is the size the fixed places of the buttons and the earned stars are laid out for.
+  const CImage* pPane = LoadSignImage("GAME_SIGNS_PANES", 0, nullptr);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->m_nWidth, 740);
+  EXPECT_EQ(pPane->m_nHeight, 520);
+
+  std::vector<std::string> sounds = {"SIGNFALL",           "SIGNFALLSTART",     "SIGNCHAPTERSTART", "SIGNCONFETTIAPPEAR",
+                                     "SIGNRATINGSAPPEAR",  "SIGNGOAPPEAR",      "LEVELPASS",        "LEVELFAIL2",
+                                     "GOALSCOMPLETED",     "STARBURSTLAUNCH",   "STARRATED",        "SIGNS_EARNEDSTAR1",
+                                     "SIGNS_EARNEDSTAR2",  "SIGNS_EARNEDSTAR3"};
+  for (int32_t n = 0; n <= 4; ++n)
+    sounds.push_back("STARRATING" + std::to_string(n));
+  for (const std::string& sSound : sounds) {
+    const std::string sItem = "GAME_SOUNDS_" + sSound;
+    EXPECT_NE(g_RezMgr.GetRootDir()->FindItem(sItem.c_str(), PackTypeCode("OGG")), nullptr) << sItem;
+  }
+  for (const char* pszAni : {"GAME_FORWARD35", "GAME_CYCLE25", "GAME_CYCLE30", "GAME_FORWARD100"})
+    EXPECT_NE(g_Wap.m_pAniMgr->FindAni(pszAni), nullptr) << pszAni;
 }
 
 TEST(SignCompletionTextTest, TheKeyFollowsThePlayCountAndTheBestTime) {
