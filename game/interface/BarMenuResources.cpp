@@ -31,7 +31,6 @@
 #include "game/screens/TipMgr.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayGuiList.h"
-#include "game/standins/ResourceSplash.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapQueries.h"
 #include "game/world/MapTypes.h"

@@ -51,7 +51,6 @@
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/standins/PlayState.h"
-#include "game/standins/ResourceSplash.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -165,7 +164,9 @@ bool CPlayState::SetSub_Reset() {
   TakeDownGoalsBanner(this, true);
   // 3. A missing or damaged level file leaves the defaults.
   LoadLevelInfo(g_nCurrentLevel);
-  g_nCurrentTown = g_LevelMgr.GetTown();
+  // The record's own town: its GetTown answers the play state's, which is what is set here.
+  if (g_LevelMgr.m_nTown > 0)
+    g_nCurrentTown = g_LevelMgr.m_nTown;
   // 4.
   g_nAppeal = 0;
   g_nPowerUse = 0;

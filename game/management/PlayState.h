@@ -305,7 +305,12 @@ extern bool g_bEndLevelWithoutContinue;
 extern int32_t g_nPlayLevelDialogMode;
 extern int32_t g_nPartnershipDialogType;
 
-// Thirty world-point particles rising from the top bar's world-point display.
+// Eight particles rising from the bar tab at x, in frame nFrame of "GAME_PARTICLES_RESOURCES" (1 money,
+// 2 workers, 3 materials).
+void SpawnResourceSplash(int32_t x, int32_t nFrame);
+// One line per splash asked for, such as "SpawnResourceSplash 145 1" (tests read it).
+extern std::vector<std::string> g_ResourceSplashCalls;
+// World-point particles (thirty for the game's own bursts) rising from the top bar's world-point display.
 void SpawnWorldPointParticles(int32_t nCount);
 // The walkthrough of the current track and level: the track's name, then the level's, goals' and steps' texts.
 std::string ComposeWalkthroughText();

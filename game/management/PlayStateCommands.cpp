@@ -260,6 +260,22 @@ void CPlayState::RemoveSkipTutorialButton(bool bRemove) {
 
 // --- The particles --------------------------------------------------------------------------------------
 
+std::vector<std::string> g_ResourceSplashCalls;
+
+void SpawnResourceSplash(int32_t x, int32_t nFrame) {
+  g_ResourceSplashCalls.push_back("SpawnResourceSplash " + std::to_string(x) + " " + std::to_string(nFrame));
+  if (!g_Wap.IsValid())
+    return;
+  for (int32_t i = 0; i < kSplashParticles; ++i) {
+    CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("TabSplashParticleLogic", 0, x, kSplashY,
+                                                                       kSplashZ, 0);
+    if (pSprite == nullptr)
+      return;
+    pSprite->SetImageSetByName("GAME_PARTICLES_RESOURCES", nFrame);
+    pSprite->m_pLogic->m_uDelay = kSplashDelayStepMs * static_cast<uint32_t>(i);
+  }
+}
+
 void SpawnWorldPointParticles(int32_t nCount) {
   if (!g_Wap.IsValid())
     return;

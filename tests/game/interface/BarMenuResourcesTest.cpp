@@ -32,7 +32,6 @@
 #include "game/screens/Talks.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayGuiList.h"
-#include "game/standins/ResourceSplash.h"
 #include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/interface/support/TestBarMenu.h"
 #include "tests/game/world/PlayerTestFixture.h"
