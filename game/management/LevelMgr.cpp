@@ -387,8 +387,10 @@ int32_t CLevelMgr::GetTrack() const {
 void CLevelMgr::ResetForTests() {
   Reset();
   SetLevelInfoDefaults(1);
+  // The shipped houses of one to six bedrooms, as the levels of the default content list them.
+  constexpr int32_t kShippedBedroomModels[7] = {0, 37, 38, 39, 40, 35, 36};
   for (int n = 1; n <= 6; ++n)
-    m_BedroomModels[n] = 36 + n;
+    m_BedroomModels[n] = kShippedBedroomModels[n];
 }
 
 // --- The level file -----------------------------------------------------------------------------------------
