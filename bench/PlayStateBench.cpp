@@ -8,6 +8,7 @@
 
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "bench/BenchScene.h"
@@ -26,6 +27,8 @@ namespace {
 class DefaultLevelFixture {
 public:
   DefaultLevelFixture() {
+    // The level's talks are read through the archives' language wrapper, as the game sets it up.
+    g_pRezWrapRezMgr = &g_RezWrapRezMgr;
     m_bReady = InitBenchScene(m_Display, g_Wap) && RegisterLogicsInto(g_Wap.m_pLogicMgr) > 0 &&
                g_RezMgr.Open(VELLACOR_COMMON_REZ) && g_TownMgr.Init() && HD_Setup();
     if (!m_bReady)
