@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "Src/runtime/ImageSet.h"
@@ -193,6 +194,64 @@ TEST_F(SignEffectsTest, TheRatingWidgetFollowsTheCursorUntilAClickFixesIt) {
   // On the first ten levels two arrows point at it after 2 s.
   m_Screen.RunFrames(40);
   EXPECT_EQ(Live(kTipArrowSpriteId).size(), 2u);
+}
+
+// The decorative logics content creates by name: a balloon rises from below the screen and drifts one way only,
+// a butterfly flies between the two points its creator stored and goes, a frog's blink follows its person and
+// goes with it.
+TEST_F(SignEffectsTest, DecorativeLogicsKeepTheirCreatorsFields) {
+  g_SignMgr.m_bConfettiOn = true;
+  CSprite* pBalloon = Make("SignBalloonLogic", 5950, 300, 900);
+  ASSERT_NE(pBalloon, nullptr);
+  m_Screen.RunFrame();
+  EXPECT_GE(pBalloon->m_nY, 893);
+  EXPECT_LE(pBalloon->m_nY, 1068);
+  std::vector<int32_t> xs = {pBalloon->m_nX};
+  int32_t nLastY = pBalloon->m_nY;
+  for (int32_t i = 0; i < 60; ++i) {
+    m_Screen.RunFrame();
+    EXPECT_LE(pBalloon->m_nY, nLastY);
+    nLastY = pBalloon->m_nY;
+    xs.push_back(pBalloon->m_nX);
+  }
+  EXPECT_LT(nLastY, 893);
+  // Every step sideways goes the way the first one went.
+  int32_t nDirection = 0;
+  for (size_t i = 1; i < xs.size(); ++i) {
+    const int32_t d = xs[i] - xs[i - 1];
+    ASSERT_LE(std::abs(d), 1);
+    if (d != 0 && nDirection == 0)
+      nDirection = d;
+    EXPECT_TRUE(d == 0 || d == nDirection);
+  }
+  EXPECT_NE(nDirection, 0);
+
+  CSprite* pFly = Make("SignButterflyBurstLogic", 5951, 0, 0);
+  ASSERT_NE(pFly, nullptr);
+  pFly->m_pLogic->m_nWorkA[kWordSignFromX] = 100;
+  pFly->m_pLogic->m_nWorkA[kWordSignFromY] = 200;
+  pFly->m_pLogic->m_nWorkA[kWordSignToX] = 900;
+  pFly->m_pLogic->m_nWorkA[kWordSignToY] = 600;
+  const uint32_t uFly = pFly->GetSerial();
+  m_Screen.RunFrames(2);
+  EXPECT_GE(pFly->m_nX, 100);
+  EXPECT_LT(pFly->m_nX, 900);
+  m_Screen.RunFrames(55);
+  EXPECT_EQ(g_Wap.m_pDynamicMgr->FindDynamicBySerial(uFly), nullptr);
+
+  CSprite* pPerson = Make("DoNothing", 5952, 400, 300);
+  CSprite* pBlink = Make("SignPersonFrogBlinkLogic", 5953, 0, 0);
+  ASSERT_NE(pPerson, nullptr);
+  ASSERT_NE(pBlink, nullptr);
+  pBlink->m_pLogic->m_nWorkA[kWordSignBound] = static_cast<int32_t>(pPerson->GetSerial());
+  const uint32_t uBlink = pBlink->GetSerial();
+  m_Screen.RunFrame();
+  EXPECT_EQ(pBlink->m_nX, 400);
+  EXPECT_EQ(pBlink->m_nY, 300);
+  EXPECT_NE(pBlink->m_uDrawFlags & kVisualDrawHidden, 0u);
+  pPerson->AddWapFlags(kDynFlagDelete);
+  m_Screen.RunFrames(90);
+  EXPECT_EQ(g_Wap.m_pDynamicMgr->FindDynamicBySerial(uBlink), nullptr);
 }
 
 }  // namespace
