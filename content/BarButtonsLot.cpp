@@ -301,8 +301,13 @@ std::vector<GeneratedFile> MakeLotButtonImages() {
   for (const LotButton& button : LotButtons())
     AddBarButtonSet(files, button.pszName, button.look, button.icon);
   files.push_back({"GAME/IMAGES/BAR/MENUS/HOUSE/FRAME003.PNG", DrawButtonTray()});
-  files.push_back({"GAME/IMAGES/BAR/ICONS/LOCKED/BUILDING/FRAME001.PNG", DrawLockDecal()});
   char szName[64];
+  // A decal shows its button's frame (normal, pressed, inert, hovered): the lock is the same in all four.
+  const std::vector<uint8_t> lock = DrawLockDecal();
+  for (int n = 1; n <= 4; ++n) {
+    std::snprintf(szName, sizeof(szName), "GAME/IMAGES/BAR/ICONS/LOCKED/BUILDING/FRAME%03d.PNG", n);
+    files.push_back({szName, lock});
+  }
   for (int n = 1; n <= 4; ++n) {
     std::snprintf(szName, sizeof(szName), "GAME/IMAGES/BAR/MENUS/PICTURES/DAMAGES/FRAME%03d.PNG", n);
     files.push_back({szName, DrawDamagePicture(n)});

@@ -20,33 +20,14 @@
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/GameUtils.h"
-#include "platform/image/ImageFixtures.h"
+#include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace {
 
-struct Picture {
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<uint8_t> rgba;
-
-  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * nWidth + x) * 4]; }
-  uint8_t Alpha(int x, int y) const { return At(x, y)[3]; }
-  int CountVisible() const {
-    int n = 0;
-    for (size_t i = 3; i < rgba.size(); i += 4)
-      n += rgba[i] > 0 ? 1 : 0;
-    return n;
-  }
-};
-
-// A set the bar or its menus name, its frames and their size (0: any).
-struct SetRow {
-  std::string sSet;
-  std::vector<int> frames;
-  int nWidth = 0, nHeight = 0;
-};
+using Picture = kivtest::ContentPicture;
+using SetRow = kivtest::ContentSetRow;
 
 const char* const kTabSets[] = {"GAME_BAR_TABS_MONEY",        "GAME_BAR_TABS_WORKERS", "GAME_BAR_TABS_MATERIALS",
                                 "GAME_BAR_TABS_PARTNERSHIPS", "GAME_BAR_TABS_PLOT",    "GAME_BAR_TABS_TREE"};
@@ -55,23 +36,45 @@ const char* const kIconNames[] = {"MONEY",   "WORKERS",        "MATERIALS",  "WO
 const char* const kDigitSets[] = {"GAME_BAR_NUMBERS_TABS_MONEY", "GAME_BAR_NUMBERS_TABS_WORKERS",
                                   "GAME_BAR_NUMBERS_TABS_MATERIALS"};
 
+// The lot and construction menus' button sets, each with its four frames (normal, pressed, inert, hovered).
+const char* const kLotButtonNames[] = {"BUY",
+                                       "BUYOFFERLESS",
+                                       "BUYLOWBALL",
+                                       "OFFERDOUBLE",
+                                       "UNLIST",
+                                       "SELL",
+                                       "CONSTRUCTHOUSE",
+                                       "CONSTRUCTBUILDING",
+                                       "CONSTRUCTSTRUCTURE",
+                                       "REFOREST",
+                                       "CONSTRUCTHOUSEBLANK",
+                                       "BACK",
+                                       "VICTORIAN",
+                                       "PALACE"};
+
 std::vector<SetRow> BarSets() {
   std::vector<SetRow> rows;
   for (const char* pszSet : kTabSets) {
-    rows.push_back({pszSet, {0, 1}, 1024, 168});
-    rows.push_back({pszSet, {2, 3}});  // the side pieces
+    rows.push_back({pszSet, 0, 1, 0, 1024, 168});
+    rows.push_back({pszSet, 2, 3, 2});  // the side pieces
   }
-  rows.push_back({"GAME_BAR_TABS_FLASH", {1, 2}, 0, 0});
-  rows.push_back({"GAME_BAR_MENUS_PLATES", {1}, 1001, 119});
+  rows.push_back({"GAME_BAR_TABS_FLASH", 1, 2, 1});
+  rows.push_back({"GAME_BAR_MENUS_PLATES", 1, 1, 1, 1001, 119});
   for (const char* pszSet : kDigitSets)
-    rows.push_back({pszSet, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}});
-  rows.push_back({"GAME_BAR_METERS", {1}, 640, 16});
-  rows.push_back({"GAME_BAR_METERS", {2}});
+    rows.push_back({pszSet, 0, 12, 0});
+  rows.push_back({"GAME_BAR_METERS", 1, 1, 1, 640, 16});
+  rows.push_back({"GAME_BAR_METERS", 2, 2, 2});
   for (const char* pszIcon : kIconNames)
-    rows.push_back({std::string("GAME_BAR_ICONS_") + pszIcon, {2, 3}, 24, 24});
-  rows.push_back({"GAME_BAR_SPLASH_WHITE", {1}});
-  rows.push_back({"GAME_AWARDS_BAR", {1}});
-  rows.push_back({"GAME_AWARDS", {1}});
+    rows.push_back({std::string("GAME_BAR_ICONS_") + pszIcon, 2, 3, 2, 24, 24});
+  rows.push_back({"GAME_BAR_SPLASH_WHITE", 1, 1, 1});
+  rows.push_back({"GAME_AWARDS_BAR", 1, 1, 1});
+  rows.push_back({"GAME_AWARDS", 1, 1, 1});
+  for (const char* pszName : kLotButtonNames)
+    rows.push_back({std::string("GAME_BAR_BUTTONS_") + pszName, 1, 4, 1, 76, 64});
+  // The tray behind the plot menus' buttons, and the lock laid over a house not open yet: a decal shows its
+  // button's frame, so the lock has all four.
+  rows.push_back({"GAME_BAR_MENUS_HOUSE", 3, 3, 3});
+  rows.push_back({"GAME_BAR_ICONS_LOCKED_BUILDING", 1, 4, 1, 76, 64});
   return rows;
 }
 
@@ -86,31 +89,7 @@ protected:
     GameTest::TearDown();
   }
 
-  // The frames of an image set as the start-up makes it: the set "GAME_X" is the folder GAME_IMAGES_X, each
-  // frame numbered by its item name's first digits.
-  std::map<int, Picture> Frames(const std::string& sSet) {
-    std::map<int, Picture> frames;
-    const std::string sDir = "GAME_IMAGES_" + sSet.substr(std::strlen("GAME_"));
-    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sDir.c_str());
-    CKivRezType* pPngs = pDir != nullptr ? pDir->FindType(PackTypeCode("PNG")) : nullptr;
-    if (pPngs == nullptr)
-      return frames;
-    for (CKivRezItem* pItem = pPngs->GetFirstItem(); pItem != nullptr; pItem = pItem->GetNextItem()) {
-      const uint8_t* pData = pItem->GetData();
-      Picture picture;
-      if (pData == nullptr || pItem->GetSize() < 24 || !plat::BareDecodePng(pData, pItem->GetSize(), picture.rgba))
-        continue;
-      auto be32 = [&](size_t n) {
-        return int(pData[n]) << 24 | int(pData[n + 1]) << 16 | int(pData[n + 2]) << 8 | int(pData[n + 3]);
-      };
-      picture.nWidth = be32(16);
-      picture.nHeight = be32(20);
-      if (picture.rgba.size() != size_t(picture.nWidth) * picture.nHeight * 4)
-        continue;
-      frames[Kiv_FrameNumberFromName(pItem->GetName().c_str())] = std::move(picture);
-    }
-    return frames;
-  }
+  std::map<int, Picture> Frames(const std::string& sSet) { return kivtest::ReadContentFrames(sSet); }
 
   // The length in seconds of a mono Ogg item, -1 when it is missing or does not decode.
   double DecodedSeconds(const char* pszPath) {
@@ -128,18 +107,7 @@ protected:
 };
 
 TEST_F(BarContentTest, EveryBarSetHasItsFramesAtTheirSizesAndShowsSomething) {
-  for (const SetRow& row : BarSets()) {
-    const std::map<int, Picture> frames = Frames(row.sSet);
-    for (int nFrame : row.frames) {
-      const auto it = frames.find(nFrame);
-      ASSERT_NE(it, frames.end()) << row.sSet << " frame " << nFrame;
-      EXPECT_GT(it->second.CountVisible(), 0) << row.sSet << " frame " << nFrame;
-      if (row.nWidth != 0) {
-        EXPECT_EQ(it->second.nWidth, row.nWidth) << row.sSet << " frame " << nFrame;
-        EXPECT_EQ(it->second.nHeight, row.nHeight) << row.sSet << " frame " << nFrame;
-      }
-    }
-  }
+  kivtest::ExpectContentSetRows(BarSets());
 }
 
 // Each tab has a display of its own: the front one on top shows its whole picture, the others only what lies
@@ -292,9 +260,9 @@ protected:
 TEST_F(BarContentStartupTest, TheStartUpMakesEveryBarSetFromItsFirstFrame) {
   std::map<std::string, std::pair<int, int>> spans;
   for (const SetRow& row : BarSets()) {
-    const auto it = spans.try_emplace(row.sSet, row.frames.front(), row.frames.back()).first;
-    it->second.first = std::min(it->second.first, row.frames.front());
-    it->second.second = std::max(it->second.second, row.frames.back());
+    const auto it = spans.try_emplace(row.sSet, row.nFirst, row.nLast).first;
+    it->second.first = std::min(it->second.first, row.nFirst);
+    it->second.second = std::max(it->second.second, row.nLast);
   }
   for (const auto& [sSet, span] : spans) {
     CImageSet* pSet = m_Wap.m_pImageMgr->FindImageSet(sSet.c_str());

@@ -137,6 +137,29 @@ TEST_F(BarMenuConstructHouseTest, EachHouseSizeHasAButtonWithItsLockAndTheBackBu
   EXPECT_FALSE(m_Menu.Open(10));
 }
 
+// The control list has room for three more: the first three sizes take their places, ids and models in turn;
+// each refused button leaves its place, id and model to the next try, so no hole opens and nothing points at
+// a button that is not there.
+TEST_F(BarMenuConstructHouseTest, AButtonTheListRefusesLeavesItsPlaceIdAndModel) {
+  using Row = std::tuple<int32_t, int32_t, bool, int32_t>;
+  for (int32_t nId = 90000; g_PlayGuiList.GetCount() < kMaxGuiCtrls - 3; ++nId) {
+    auto* pFiller = new CKivGuiCtrl;
+    pFiller->m_nId = nId;
+    ASSERT_TRUE(g_PlayGuiList.AddCtrl(pFiller));
+  }
+  ASSERT_TRUE(m_Menu.Open(10));
+  EXPECT_EQ(Buttons(), (std::vector<Row>{{3061, 400, false, 0}, {3062, 484, false, 0}, {3063, 568, false, 0}}));
+  EXPECT_EQ(m_Menu.m_nLabelCount, 3);
+  m_Menu.Close();
+
+  // With room again every size and Back come back at their places.
+  g_PlayGuiList.Reset();
+  ASSERT_TRUE(m_Menu.Open(10));
+  const auto buttons = Buttons();
+  ASSERT_EQ(buttons.size(), 7u);
+  EXPECT_EQ(std::get<1>(buttons.back()), 904);
+}
+
 TEST_F(BarMenuConstructHouseTest, AStartedHouseShowsItsJobAtOnceAndBackReturnsToTheLot) {
   SetBarMenuMaker(10, &CBarMenuConstructHouse::Make);
   ASSERT_TRUE(SwitchBarMenu(&g_Bar.m_Holder, 10));

@@ -21,33 +21,13 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/TownMgr.h"
-#include "platform/image/ImageFixtures.h"
+#include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace {
 
-struct Picture {
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<uint8_t> rgba;
-
-  uint8_t Alpha(int x, int y) const { return rgba[(size_t(y) * nWidth + x) * 4 + 3]; }
-  int CountVisible() const {
-    int n = 0;
-    for (size_t i = 3; i < rgba.size(); i += 4)
-      n += rgba[i] > 0 ? 1 : 0;
-    return n;
-  }
-  // The lowest row with a visible pixel; -1 when clear.
-  int LowestVisibleRow() const {
-    for (int y = nHeight - 1; y >= 0; --y)
-      for (int x = 0; x < nWidth; ++x)
-        if (Alpha(x, y) > 0)
-          return y;
-    return -1;
-  }
-};
+using Picture = kivtest::ContentPicture;
 
 class HouseIconsContentTest : public kivtest::GameTest {
 protected:
@@ -60,31 +40,7 @@ protected:
     GameTest::TearDown();
   }
 
-  // The frames of an image set as the start-up makes it: the set "GAME_X" is the folder GAME_IMAGES_X, each
-  // frame numbered by its item name's first digits.
-  std::map<int, Picture> Frames(const std::string& sSet) {
-    std::map<int, Picture> frames;
-    const std::string sDir = "GAME_IMAGES_" + sSet.substr(std::strlen("GAME_"));
-    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sDir.c_str());
-    CKivRezType* pPngs = pDir != nullptr ? pDir->FindType(PackTypeCode("PNG")) : nullptr;
-    if (pPngs == nullptr)
-      return frames;
-    for (CKivRezItem* pItem = pPngs->GetFirstItem(); pItem != nullptr; pItem = pItem->GetNextItem()) {
-      const uint8_t* pData = pItem->GetData();
-      Picture picture;
-      if (pData == nullptr || pItem->GetSize() < 24 || !plat::BareDecodePng(pData, pItem->GetSize(), picture.rgba))
-        continue;
-      auto be32 = [&](size_t n) {
-        return int(pData[n]) << 24 | int(pData[n + 1]) << 16 | int(pData[n + 2]) << 8 | int(pData[n + 3]);
-      };
-      picture.nWidth = be32(16);
-      picture.nHeight = be32(20);
-      if (picture.rgba.size() != size_t(picture.nWidth) * picture.nHeight * 4)
-        continue;
-      frames[Kiv_FrameNumberFromName(pItem->GetName().c_str())] = std::move(picture);
-    }
-    return frames;
-  }
+  std::map<int, Picture> Frames(const std::string& sSet) { return kivtest::ReadContentFrames(sSet); }
 
   bool ParseAni(const std::string& sName, CAni& ani) {
     const std::string sPath = "GAME_ANIS_" + sName.substr(std::strlen("GAME_"));
@@ -104,11 +60,7 @@ const char* const kStateIcons[] = {
 };
 
 // Every image set the plot logics name, with the frames they show.
-struct SetRow {
-  std::string sSet;
-  int nFirst, nLast;
-  int nFirstVisible;  // frames below it are clear on purpose (nothing to show); past nLast: none visible
-};
+using SetRow = kivtest::ContentSetRow;
 
 std::vector<SetRow> NamedSets() {
   std::vector<SetRow> rows;
@@ -160,14 +112,7 @@ std::vector<SetRow> NamedSets() {
 }
 
 TEST_F(HouseIconsContentTest, EveryImageSetTheLogicsNameHasItsFramesAndShowsSomething) {
-  for (const SetRow& row : NamedSets()) {
-    const std::map<int, Picture> frames = Frames(row.sSet);
-    for (int nFrame = row.nFirst; nFrame <= row.nLast; ++nFrame) {
-      const auto it = frames.find(nFrame);
-      ASSERT_NE(it, frames.end()) << row.sSet << " frame " << nFrame;
-      EXPECT_EQ(it->second.CountVisible() > 0, nFrame >= row.nFirstVisible) << row.sSet << " frame " << nFrame;
-    }
-  }
+  kivtest::ExpectContentSetRows(NamedSets());
 }
 
 // The pop-in runs frames 1 to 20 and settles on 12; the icon stands high in its canvas, so that drawn centred on

@@ -109,6 +109,7 @@ bool CTestPlayScreen::Start(FakeClock* pClock, int32_t nSubState) {
   m_Commands.clear();
   m_MapClicks.clear();
   m_nFrames = 0;
+  m_bUpdateMap = false;
   m_bStarted = true;
   return true;
 }
@@ -226,6 +227,8 @@ bool CTestPlayScreen::Update() {
   g_nPlaySubState = m_nSubState;
   g_PlayGuiList.Update();
   UpdateBar();
+  if (m_bUpdateMap)
+    UpdateMapMgr();
   g_Wap.DrawFrame();
   return CPlayState::Update();
 }

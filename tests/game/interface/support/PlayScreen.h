@@ -62,8 +62,8 @@ public:
   // Drains the queue without a frame; answers how many messages it handled.
   int32_t DrainMessages();
 
-  // The controls' per-frame update, the bar's, then the scene's frame; last the shell's own (which clears
-  // this frame's input flags).
+  // The controls' per-frame update, the bar's, the map's when asked for, then the scene's frame; last the
+  // shell's own (which clears this frame's input flags).
   bool Update() override;
   // Bar controls 3000-5999 in sub-state 2 (the id handled is kept as the bar's last command), 43142 the
   // deferred menu switch (lparam the type), 43170 the bar mode.
@@ -81,6 +81,9 @@ public:
   std::vector<std::pair<int32_t, int32_t>> m_MapClicks;
   // Frames run since Start.
   int32_t m_nFrames = 0;
+  // When set, each frame also runs the map's update (the plots' jobs, states and timers) after the bar, as the
+  // running level does. Off by default, so a plot a test placed by hand stays as placed.
+  bool m_bUpdateMap = false;
 
 private:
   void Inject(int nKind, int32_t x, int32_t y);

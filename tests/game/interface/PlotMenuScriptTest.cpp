@@ -1,0 +1,350 @@
+// The plot menus played through the play screen on a town of the content the build packs: a lot bought, a house
+// built and its job watched to the end, the house listed and sold to an offer, every step a click or a frame;
+// plus the house and job menus' golden pictures. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivText.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuJobInProgress.h"
+#include "game/interface/BarMenuOffer.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenus.h"
+#include "game/interface/BarMeters.h"
+#include "game/management/EventMgr.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameSettings.h"
+#include "game/management/GameStats.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/LogicRegistry.h"
+#include "game/management/TownMgr.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/PlayState.h"
+#include "game/world/HouseData.h"
+#include "game/world/HouseImages.h"
+#include "game/world/HouseLogicSet.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
+#include "game/world/RadiusMgr.h"
+#include "game/world/StructureRules.h"
+#include "platform/os/Random.h"
+#include "tests/game/interface/support/BarGolden.h"
+#include "tests/game/interface/support/PlayScreen.h"
+#include "tests/runtime/WapTestScene.h"
+#include "tests/support/FakeClock.h"
+
+namespace kivtest {
+namespace {
+
+constexpr int32_t kMenuPlot = 9;
+constexpr int32_t kMenuConstructHouse = 10;
+constexpr int32_t kMenuHouse = 13;
+constexpr int32_t kMenuJob = 16;
+constexpr int32_t kMenuOffer = 18;
+constexpr int32_t kSwitchMenu = 43142;
+constexpr int32_t kUpgradeId = 3027;
+constexpr int32_t kSellId = 3025;
+constexpr int32_t kHouseBuyId = 3024;
+// The town of the second campaign town's first map, played on the first track (no tutorial).
+constexpr int32_t kTown = 2;
+// Houses are kept by their bedrooms (1-6); the level maps each to its own model of the house table.
+constexpr int32_t kOneBedroomModel = 1;
+constexpr int kBlendedTolerance = 3;
+
+class PlotMenuScriptTest : public SceneRecordTest {
+protected:
+  const char* InnerDevice() const override { return "memory"; }
+
+  void SetUp() override {
+    SceneRecordTest::SetUp();
+    m_pOldFonts = g_pTextFonts;
+    m_pOldTextInfo = g_pTextInfo;
+    m_pOldLocalizer = g_pLocalizer;
+    ResetWorld();
+    plat::SeedRandom(2026);
+    ASSERT_TRUE(InitSceneOn(g_Wap));
+    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_TRUE(HD_Setup());
+    ASSERT_TRUE(g_TownMgr.Init());
+    ASSERT_TRUE(g_FeatureMgr.LoadFeatures());
+    g_Track = 1;
+    g_nCurrentTown = kTown;
+    const CTown* pTown = g_TownMgr.GetTown(kTown);
+    ASSERT_NE(pTown, nullptr);
+    g_nCurrentLevel = pTown->m_nFirstLevel;
+    ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
+    ASSERT_TRUE(SetupMapForLevel(g_nCurrentLevel, 0));
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      CreateHouseLogics(&pPlot->Logics);
+    g_Player.m_nMoney = 50000;
+    g_Player.m_nWorkers = 5;
+    g_Player.m_nMaterials = 400;
+  }
+  // The screen and the bar come up over the town as the test left it, and run two frames.
+  void StartPlay() {
+    ASSERT_TRUE(m_Screen.Start(&m_Clock));
+    ASSERT_TRUE(InitBar(1));
+    m_Screen.MoveMouse(512, 40);
+    m_Screen.RunFrames(2);
+  }
+  void TearDown() override {
+    ResetBar();
+    m_Screen.Stop();
+    ClearMap();
+    g_Wap.Term();
+    g_RezMgr.CloseAll();
+    ResetWorld();
+    g_pTextFonts = m_pOldFonts;
+    g_pTextInfo = m_pOldTextInfo;
+    g_pLocalizer = m_pOldLocalizer;
+    g_StringTableInfo.Clear();
+    g_StringTableInfo.InitDefaultTextDefs();
+    SceneRecordTest::TearDown();
+  }
+  static void ResetWorld() {
+    ResetMapMgr();
+    g_MapMgr.m_pDummyMapSet = nullptr;
+    g_RadiusMgr.Clear();
+    g_HouseImageMgr.ClearThemeName();
+    ClearHoverImageCache();
+    g_TownMgr.Term();
+    g_FeatureMgr.Clear();
+    g_EventMgr.Clear();
+    HD_Clear();
+    g_LevelMgr.ResetForTests();
+    g_Player.Reset();
+    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+      ClearStats(pStats);
+    g_Track = 1;
+    g_nCurrentTown = 1;
+    g_nCurrentLevel = 0;
+    g_GameTime = 0;
+    g_MouseX = g_MouseY = 0;
+    g_GameViewRect = KivRect{0, 0, 1023, 767};
+    g_nCurrencyMultiplier = 1;
+    g_nCurrencyDivisor = 1;
+    g_bCurrencySymbolAtEnd = false;
+  }
+
+  // The point a player clicks on the plot: the middle of what the map counts as the plot's picture.
+  static std::pair<int32_t, int32_t> PlotPoint(const PlotRecord* pPlot) {
+    const int32_t nModel = pPlot->Job.nType == kJobConstruct ? pPlot->Job.nData : pPlot->House.nModel;
+    int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+    GetHouseRect(nModel, &nWidth, &nHeight, &nAddY);
+    return {pPlot->xMap, pPlot->yMap + nAddY};
+  }
+  // A lot nobody owns that a click on its middle reaches: an empty one of the level's layout when there is one,
+  // else the first such plot cleared to an empty lot, as a demolition leaves it.
+  static PlotRecord* ClickableEmptyLot() {
+    PlotRecord* pFallback = nullptr;
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+      if (pPlot->House.nOwner != 0 || pPlot->nState != 0 || pPlot->Job.nType != kJobNone || pPlot->Prime > 0 ||
+          pPlot->Zoned > 0)
+        continue;
+      int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+      GetHouseRect(0, &nWidth, &nHeight, &nAddY);
+      const int32_t x = pPlot->xMap, y = pPlot->yMap + nAddY;
+      if (y >= kMapClickBottom - 40 || FindPlotAt(x, y) != pPlot)
+        continue;
+      if (pPlot->House.nModel == 0)
+        return pPlot;
+      if (pFallback == nullptr)
+        pFallback = pPlot;
+    }
+    if (pFallback != nullptr && !MakeLot(pFallback))
+      return nullptr;
+    return pFallback != nullptr && FindPlotAt(PlotPoint(pFallback).first, PlotPoint(pFallback).second) == pFallback
+               ? pFallback
+               : nullptr;
+  }
+  static bool MakeLot(PlotRecord* pPlot) {
+    if (!CreateHouseRecord(&pPlot->House, 0, pPlot->nPlot, 0))
+      return false;
+    DestroyHouseLogics(&pPlot->Logics);
+    CreateHouseLogics(&pPlot->Logics);
+    return true;
+  }
+  // The plot made into a house of the model for the owner, as a finished construction leaves it.
+  static void MakeHouse(PlotRecord* pPlot, int32_t nModel, int32_t nOwner) {
+    ASSERT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
+    DestroyHouseLogics(&pPlot->Logics);
+    CreateHouseLogics(&pPlot->Logics);
+  }
+  void ClickPlot(const PlotRecord* pPlot) {
+    const auto [x, y] = PlotPoint(pPlot);
+    m_Screen.Click(x, y);
+    m_Screen.RunFrame();
+  }
+  // Clicks the bar button where the open menu put it; false when the menu has no such button.
+  bool ClickButton(int32_t nId) {
+    CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+    if (pCtrl == nullptr)
+      return false;
+    m_Screen.Click(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+    m_Screen.RunFrame();
+    return true;
+  }
+  void HoverButton(int32_t nId) {
+    CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+    ASSERT_NE(pCtrl, nullptr) << nId;
+    m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+    m_Screen.RunFrames(4);
+    ASSERT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, nId);
+  }
+  // The commands dispatched from the index on, with the id given.
+  std::vector<std::pair<int32_t, intptr_t>> CommandsSince(size_t nFrom, int32_t nId) const {
+    std::vector<std::pair<int32_t, intptr_t>> commands;
+    for (size_t i = nFrom; i < m_Screen.m_Commands.size(); ++i)
+      if (m_Screen.m_Commands[i].first == nId)
+        commands.push_back(m_Screen.m_Commands[i]);
+    return commands;
+  }
+  void ExpectGolden(const char* pszName) { ExpectBarGolden(m_pMgr->GetGfxDevice(), pszName, kBlendedTolerance); }
+
+  FakeClock m_Clock{1000};
+  CKivText m_Fonts;
+  CKivText* m_pOldFonts = nullptr;
+  CKivInfo* m_pOldTextInfo = nullptr;
+  KivStringFormatter* m_pOldLocalizer = nullptr;
+  CTestPlayScreen m_Screen;
+};
+
+TEST_F(PlotMenuScriptTest, ALotBoughtBuiltOnAndItsHouseSoldToAnOffer) {
+  StartPlay();
+  m_Screen.m_bUpdateMap = true;
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  // The town puts the lot on the market.
+  pLot->nState = kPlotStateForSale;
+  pLot->nTimeInState = 0;
+  const int32_t nValue = GetHouseValue(&pLot->House, 0);
+  ASSERT_GT(nValue, 0);
+  ASSERT_LE(nValue, g_Player.m_nMoney);
+
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
+  EXPECT_EQ(g_MapMgr.m_nSelectedPlot, pLot->nPlot);
+  ASSERT_NE(g_PlayGuiList.FindCtrl(kPlotBuyId), nullptr);
+  EXPECT_EQ(g_PlayGuiList.FindCtrl(kPlotConstructHouseId), nullptr);
+
+  // Buy: the money goes, the lot is the player's and its menu comes back through the queue as the owner's.
+  const int32_t nMoney = g_Player.m_nMoney;
+  size_t nMark = m_Screen.m_Commands.size();
+  ASSERT_TRUE(ClickButton(kPlotBuyId));
+  EXPECT_EQ(CommandsSince(nMark, kPlotBuyId).size(), 1u);
+  EXPECT_EQ(g_Player.m_nMoney, nMoney - nValue);
+  EXPECT_EQ(pLot->House.nOwner, 1);
+  EXPECT_EQ(CommandsSince(nMark, kSwitchMenu), (std::vector<std::pair<int32_t, intptr_t>>{{kSwitchMenu, kMenuPlot}}));
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
+  EXPECT_EQ(g_PlayGuiList.FindCtrl(kPlotBuyId), nullptr);
+
+  // Build: the construct menu, then the one-bedroom house, whose job shows at once with its meter.
+  nMark = m_Screen.m_Commands.size();
+  ASSERT_TRUE(ClickButton(kPlotConstructHouseId));
+  EXPECT_EQ(CommandsSince(nMark, kSwitchMenu),
+            (std::vector<std::pair<int32_t, intptr_t>>{{kSwitchMenu, kMenuConstructHouse}}));
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuConstructHouse);
+  const int32_t nMaterials = g_Player.m_nMaterials;
+  ASSERT_TRUE(ClickButton(kConstructHouseFirstId));
+  EXPECT_EQ(pLot->Job.nType, kJobConstruct);
+  EXPECT_EQ(pLot->Job.nData, kOneBedroomModel);
+  EXPECT_LT(g_Player.m_nMaterials, nMaterials);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kJobMeterId);
+  ASSERT_NE(pMeter, nullptr);
+  EXPECT_EQ(GetBarMeterTarget(pMeter), pLot);
+
+  // The fake clock runs past the job: the house stands and the job's menu asks once for the house's.
+  nMark = m_Screen.m_Commands.size();
+  const uint32_t nDuration = pLot->Job.nDuration;
+  for (int32_t nFrame = 0; nFrame < 4000 && pLot->Job.nType != kJobNone; ++nFrame)
+    m_Screen.RunFrame();
+  ASSERT_EQ(pLot->Job.nType, kJobNone) << "the job of " << nDuration << " ms never ended";
+  m_Screen.RunFrames(10);
+  EXPECT_EQ(pLot->House.nModel, kOneBedroomModel);
+  EXPECT_EQ(pLot->House.nOwner, 1);
+  EXPECT_EQ(CommandsSince(nMark, kSwitchMenu), (std::vector<std::pair<int32_t, intptr_t>>{{kSwitchMenu, kMenuHouse}}));
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  EXPECT_EQ(g_Wap.m_pDynamicMgr->FindSpriteById(kJobMeterId), nullptr);
+
+  // Listed, then a buyer's offer, accepted: the price comes in and the house is nobody's.
+  m_Screen.m_bUpdateMap = false;  // the offer stays until it is answered
+  ASSERT_TRUE(ClickButton(kSellId));
+  ASSERT_EQ(pLot->nState, kPlotStateForSale);
+  ASSERT_TRUE(g_EventMgr.ForceOffer());
+  ASSERT_EQ(pLot->nState, kPlotStateOffer);
+  m_Screen.RunFrame();
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuOffer);
+  const int32_t nPrice = pLot->House.nOfferPrice;
+  ASSERT_GT(nPrice, 0);
+  const int32_t nBefore = g_Player.m_nMoney;
+  ASSERT_TRUE(ClickButton(kOfferAcceptId));
+  EXPECT_EQ(g_Player.m_nMoney, nBefore + nPrice);
+  EXPECT_EQ(pLot->House.nOwner, 0);
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  EXPECT_NE(g_PlayGuiList.FindCtrl(kHouseBuyId), nullptr);
+}
+
+TEST_F(PlotMenuScriptTest, TheOwnersHouseMenuHoveringUpgradeMatchesItsGoldenPicture) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  MakeHouse(pLot, kOneBedroomModel, 1);
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  HoverButton(kUpgradeId);
+  ExpectGolden("house_menu_upgrade.png");
+}
+
+TEST_F(PlotMenuScriptTest, AnotherOwnersHouseForSaleHoveringBuyMatchesItsGoldenPicture) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  MakeHouse(pLot, kOneBedroomModel, 0);
+  pLot->nState = kPlotStateForSale;
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  HoverButton(kHouseBuyId);
+  ExpectGolden("house_menu_buy.png");
+}
+
+TEST_F(PlotMenuScriptTest, TheJobMenuHalfWayMatchesItsGoldenPicture) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  pLot->House.nOwner = 1;
+  // Two workers half way through a one-bedroom house; the map stands still, so the job stays at 50 %.
+  ASSERT_TRUE(StartPlotJob(&pLot->Job, kJobConstruct, pLot->nPlot, kOneBedroomModel, 20000, 2, false));
+  pLot->Job.bStarted = true;
+  pLot->Job.nElapsed = 10000;
+  pLot->nState = kPlotStateConstructing;
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  ASSERT_EQ(GetJobProgressPercent(&pLot->Job), 50);
+  m_Screen.MoveMouse(512, 40);
+  m_Screen.RunFrames(4);
+  ExpectGolden("job_menu_half.png");
+}
+
+}  // namespace
+}  // namespace kivtest
