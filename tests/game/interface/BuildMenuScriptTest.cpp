@@ -92,6 +92,9 @@ protected:
     g_Player.m_nMoney = 50000;
     g_Player.m_nWorkers = 5;
     g_Player.m_nMaterials = 400;
+  }
+  // The screen and the bar come up over the town as the test left it, and run two frames.
+  void StartPlay() {
     ASSERT_TRUE(m_Screen.Start(&m_Clock));
     ASSERT_TRUE(InitBar(1));
     m_Screen.MoveMouse(512, 40);
@@ -143,17 +146,36 @@ protected:
     GetHouseRect(nModel, &nWidth, &nHeight, &nAddY);
     return {pPlot->xMap, pPlot->yMap + nAddY};
   }
-  // An empty lot nobody owns that a click on its middle reaches, the nearest the top left first.
+  // A lot nobody owns that a click on its middle reaches: an empty one of the level's layout when there is one,
+  // else the first such plot cleared to an empty lot, as a demolition leaves it.
   static PlotRecord* ClickableEmptyLot() {
+    PlotRecord* pFallback = nullptr;
     for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
-      if (pPlot->House.nModel != 0 || pPlot->House.nOwner != 0 || pPlot->nState != 0 || pPlot->Prime > 0 ||
+      if (pPlot->House.nOwner != 0 || pPlot->nState != 0 || pPlot->Job.nType != kJobNone || pPlot->Prime > 0 ||
           pPlot->Zoned > 0)
         continue;
-      const auto [x, y] = PlotPoint(pPlot);
-      if (y < kMapClickBottom - 40 && FindPlotAt(x, y) == pPlot)
+      int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+      GetHouseRect(0, &nWidth, &nHeight, &nAddY);
+      const int32_t x = pPlot->xMap, y = pPlot->yMap + nAddY;
+      if (y >= kMapClickBottom - 40 || FindPlotAt(x, y) != pPlot)
+        continue;
+      if (pPlot->House.nModel == 0)
         return pPlot;
+      if (pFallback == nullptr)
+        pFallback = pPlot;
     }
-    return nullptr;
+    if (pFallback != nullptr && !MakeLot(pFallback))
+      return nullptr;
+    return pFallback != nullptr && FindPlotAt(PlotPoint(pFallback).first, PlotPoint(pFallback).second) == pFallback
+               ? pFallback
+               : nullptr;
+  }
+  static bool MakeLot(PlotRecord* pPlot) {
+    if (!CreateHouseRecord(&pPlot->House, 0, pPlot->nPlot, 0))
+      return false;
+    DestroyHouseLogics(&pPlot->Logics);
+    CreateHouseLogics(&pPlot->Logics);
+    return true;
   }
   // The plot made into a house of the model for the owner, as a finished construction leaves it.
   static void MakeHouse(PlotRecord* pPlot, int32_t nModel, int32_t nOwner) {
@@ -206,6 +228,7 @@ TEST_F(BuildMenuScriptTest, AWorkshopBuiltOnAnEmptyLotAfterItsAppealCircleWasPre
   pLot->House.nOwner = 1;
   ASSERT_GE(g_LevelMgr.GetLevel(), GetHouseData(kWorkshop)->nUnlockLevel);
 
+  StartPlay();
   ClickPlot(pLot);
   ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
   size_t nMark = m_Screen.m_Commands.size();
@@ -242,6 +265,7 @@ TEST_F(BuildMenuScriptTest, ABanksAdvisorIsHiredForItsPriceAndItsButtonIsGoneAtT
   g_FeatureMgr.m_nUnlockLevelsBankAdvisors = g_LevelMgr.GetLevel();
   g_Player.m_nMoney = 150000;
 
+  StartPlay();
   ClickPlot(pLot);
   ASSERT_EQ(GetOpenBarMenuType(), kMenuBuilding);
   ASSERT_NE(g_PlayGuiList.FindCtrl(kBuildingAdvisorId), nullptr);
@@ -268,6 +292,7 @@ TEST_F(BuildMenuScriptTest, TheConstructBuildingMenuWithAppealZonedAndLockIconsM
   pLot->Zoned = 1;
   g_LevelMgr.m_nLevel = 3;
   g_Player.m_nMaterials = 400;
+  StartPlay();
   ClickPlot(pLot);
   ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
   ASSERT_TRUE(ClickButton(kPlotConstructBuildingId));
