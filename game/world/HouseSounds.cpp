@@ -103,12 +103,14 @@ void PlayHouseBuyPermitSound() {
   Cue("GAME_HOUSE_BUYPERMIT");
 }
 void PlayHouseDonateSound() {
+  TraceSoundCue("PlayHouseDonateSound");
   Cue("GAME_HOUSE_DONATE");
 }
 void PlayHouseUndonateSound() {
   Cue("GAME_HOUSE_UNDONATE");
 }
 void PlayHouseLightningSound() {
+  TraceSoundCue("PlayHouseLightningSound");
   Cue("GAME_HOUSE_LIGHTNING");
 }
 void PlayHouseHelpWantedAppearSound() {

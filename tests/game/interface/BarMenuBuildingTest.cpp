@@ -137,6 +137,7 @@ TEST_F(BarMenuBuildingTest, TheAdvisorIsHiredOnlyWhenPaidAndItsButtonIsGoneAtThe
   const std::string sTalks = "[Worker_CantHireBankAdvisor]\ntext1=Money first.\n";
   ASSERT_TRUE(AddTalkGroupFromText("Worker", sTalks.data(), sTalks.size()));
   ASSERT_TRUE(m_Menu.Open(15));
+  g_SoundCueCalls.clear();
   // A click that outruns the rebuild, with the money already gone elsewhere: nothing is granted.
   g_Player.m_nMoney = 99999;
   m_Bar.TakeCommands();
@@ -145,12 +146,13 @@ TEST_F(BarMenuBuildingTest, TheAdvisorIsHiredOnlyWhenPaidAndItsButtonIsGoneAtThe
   EXPECT_EQ(g_Player.m_nMoney, 99999);
   EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantHireBankAdvisor");
   EXPECT_TRUE(m_Bar.TakeCommands().empty());
+  EXPECT_TRUE(g_SoundCueCalls.empty());
 
   g_Player.m_nMoney = 150000;
-  g_SoundCueCalls.clear();
   EXPECT_TRUE(m_Menu.OnCommand(3362));
   EXPECT_TRUE(m_pPlot->House.bBankAdvisor);
   EXPECT_EQ(g_Player.m_nMoney, 50000);
+  EXPECT_EQ(g_SoundCueCalls, std::vector<std::string>{"PlayHouseDonateSound"});
   EXPECT_TRUE(g_Bar.m_Holder.bReopenRequested);
   EXPECT_EQ(m_Bar.TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{43142, 15}}));
   // Paid once: a second command takes nothing.
@@ -167,13 +169,16 @@ TEST_F(BarMenuBuildingTest, TrainingIsGrantedOnlyWhenPaid) {
   m_pPlot->House.nModel = kWorkshop;
   ASSERT_TRUE(m_Menu.Open(15));
   g_Player.m_nMoney = 74999;
+  g_SoundCueCalls.clear();
   EXPECT_TRUE(m_Menu.OnCommand(3365));
   EXPECT_FALSE(m_pPlot->House.bLightning200);
   EXPECT_EQ(g_Player.m_nMoney, 74999);
+  EXPECT_TRUE(g_SoundCueCalls.empty());
   g_Player.m_nMoney = 75000;
   EXPECT_TRUE(m_Menu.OnCommand(3365));
   EXPECT_TRUE(m_pPlot->House.bLightning200);
   EXPECT_EQ(g_Player.m_nMoney, 0);
+  EXPECT_EQ(g_SoundCueCalls, std::vector<std::string>{"PlayHouseLightningSound"});
 }
 
 TEST_F(BarMenuBuildingTest, ARefusedDemolitionKeepsTheBanksInterestJob) {
