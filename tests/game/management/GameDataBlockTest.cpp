@@ -306,3 +306,22 @@ TEST_F(GameDataBlockTest, TheTrailerQueuesTheReplayButtonAndReadsAnyNonZeroFlagA
 }
 
 }  // namespace
+
+namespace {
+
+std::string TagAtOffset(const std::vector<uint8_t>& block, size_t nOffset) {
+  return reinterpret_cast<const char*>(&block[nOffset]);
+}
+
+// Before any level is set up (no scene, no archives, every manager in its start state) the block still
+// saves whole: the fuzz harness starts from such a block.
+TEST(GameDataBlockBareTest, TheStartStateSavesWithoutAScene) {
+  std::vector<uint8_t> block(kGameDataBlockSize, 0);
+  CPlayState state;
+  const uint8_t* pEnd = state.SaveGameData(block.data(), block.size());
+  ASSERT_NE(pEnd, nullptr);
+  EXPECT_EQ(TagAtOffset(block, static_cast<size_t>(pEnd - block.data()) - kGameDataTrailerSize - kSaveBlockTagSize),
+            "g_GnomeMgr");
+}
+
+}  // namespace
