@@ -217,3 +217,19 @@ TEST_F(PlayStateCommandsTest, TheWalkthroughIsComposedButThereIsNoPrinterToPrint
 
 }  // namespace
 }  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+TEST_F(PlayStateCommandsTest, TheBarHearsItsCommandsFirstOnlyWhilePlaying) {
+  constexpr int32_t kMoneyTab = 3000;
+  m_Play.m_nSubState = kPlaySubGoalsMet;
+  EXPECT_FALSE(Command(kMoneyTab));
+  EXPECT_EQ(m_Play.m_nLastBarCommand, 0);
+  m_Play.m_nSubState = kPlaySubPlaying;
+  EXPECT_TRUE(Command(kMoneyTab));
+  EXPECT_EQ(m_Play.m_nLastBarCommand, kMoneyTab);
+}
+
+}  // namespace
+}  // namespace kivtest
