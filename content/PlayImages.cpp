@@ -85,9 +85,8 @@ std::vector<uint8_t> MakeResourceParticle(int nFrame) {
     canvas.FillCircle(c - 2, c - 2, 5, FromHex(0xFFF0A0u), 0.7);
     BoldFace().Draw(canvas, "$", c, c, 13, FromHex(0x8A6410u));
   } else if (nFrame == 2) {
-    canvas.FillShape(0, 0, kSize, kSize, FromHex(0x7A5A08u), 1.0, [c](double x, double y) {
-      return y > c + 3 ? y - (c + 3) : std::hypot(x - c, y - (c + 3)) - 11;
-    });
+    canvas.FillShape(0, 0, kSize, kSize, FromHex(0x7A5A08u), 1.0,
+                     [c](double x, double y) { return y > c + 3 ? y - (c + 3) : std::hypot(x - c, y - (c + 3)) - 11; });
     canvas.FillShape(0, 0, kSize, kSize, FromHex(0xF6C21Cu), 1.0, [c](double x, double y) {
       return y > c + 2 ? y - (c + 2) : std::hypot(x - c, y - (c + 2)) - 9.5;
     });

@@ -43,8 +43,8 @@ constinit int32_t g_nPlayRunInt68 = 0;
 constinit int32_t g_nLevelCounter188 = 0;
 
 const char* const kGameDataTags[kGameDataManagerCount] = {
-    "g_LevelMgr", "g_CheatMgr", "g_GameStats", "g_LevelStats",    "g_MapMgr",      "g_Player",    "g_Person",
-    "g_Worker",   "g_Bar",      "g_TopBar",    "g_EventMgr",      "g_GoalMgr",     "g_TalkMgr",   "g_TipMgr",
+    "g_LevelMgr", "g_CheatMgr",   "g_GameStats", "g_LevelStats",    "g_MapMgr",    "g_Player",   "g_Person",
+    "g_Worker",   "g_Bar",        "g_TopBar",    "g_EventMgr",      "g_GoalMgr",   "g_TalkMgr",  "g_TipMgr",
     "g_SignMgr",  "g_AmbientMgr", "g_RadiusMgr", "g_HouseImageMgr", "g_ActionMgr", "g_CandyMgr", "g_GnomeMgr"};
 
 namespace {

@@ -9,10 +9,10 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivRandom.h"
-#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
+#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
@@ -40,6 +40,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayGuiList.h"
@@ -48,7 +49,6 @@
 #include "game/standins/TalkTestMenu.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
-#include "game/screens/Talks.h"
 #include "platform/os/Printer.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -215,8 +215,7 @@ void RemovePlayButton(int32_t nId) {
 
 void CPlayState::CreatePlayButtons() {
   if (g_PlayGuiList.FindCtrl(kPlayMenuButtonId) == nullptr)
-    AddPlayButton(kPlayMenuButtonId, kPlayMenuButtonId, kMenuButtonX, kMenuButtonY, kMenuButtonZ,
-                  "PLAY_BUTTONS_MENU");
+    AddPlayButton(kPlayMenuButtonId, kPlayMenuButtonId, kMenuButtonX, kMenuButtonY, kMenuButtonZ, "PLAY_BUTTONS_MENU");
   if (GetDeviceKind() != kDeviceKindComputer)
     return;
   const KivRect& rc = g_GameViewRect;
@@ -224,8 +223,8 @@ void CPlayState::CreatePlayButtons() {
   RemovePlayButton(kPlayCloseButtonId);
   AddPlayButton(kPlayMinimizeButtonId, kPlayCmdMinimize, rc.nRight - kMinimizeButtonDx, rc.nTop + kWindowButtonDy,
                 kWindowButtonZ, "PLAY_BUTTONS_MINIMIZE");
-  AddPlayButton(kPlayCloseButtonId, kPlayCmdQuit, rc.nRight - kCloseButtonDx, rc.nTop + kWindowButtonDy,
-                kWindowButtonZ, "PLAY_BUTTONS_CLOSE");
+  AddPlayButton(kPlayCloseButtonId, kPlayCmdQuit, rc.nRight - kCloseButtonDx, rc.nTop + kWindowButtonDy, kWindowButtonZ,
+                "PLAY_BUTTONS_CLOSE");
   ApplyWindowButtonState();
 }
 
@@ -267,8 +266,8 @@ void SpawnResourceSplash(int32_t x, int32_t nFrame) {
   if (!g_Wap.IsValid())
     return;
   for (int32_t i = 0; i < kSplashParticles; ++i) {
-    CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("TabSplashParticleLogic", 0, x, kSplashY,
-                                                                       kSplashZ, 0);
+    CSprite* pSprite =
+        g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("TabSplashParticleLogic", 0, x, kSplashY, kSplashZ, 0);
     if (pSprite == nullptr)
       return;
     pSprite->SetImageSetByName("GAME_PARTICLES_RESOURCES", nFrame);
@@ -286,7 +285,7 @@ void SpawnWorldPointParticles(int32_t nCount) {
     const int32_t x = pDisplay->m_nX + RandomRange(0, 60) - 10;
     const int32_t y = 16 + RandomRange(0, 10);
     CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("WorldPointSplashParticleLogic", 0, x, y,
-                                                                       kWorldPointParticleZ, 0);
+                                                                      kWorldPointParticleZ, 0);
     if (pSprite == nullptr)
       return;
     pSprite->SetImageSetByName("GAME_PARTICLES_WORLDPOINTS", 1);
@@ -328,8 +327,8 @@ bool PrintWalkthrough() {
     return false;
   }
   const std::string sText = ComposeWalkthroughText();
-  const bool bPrinted = plat::PrintTextPage(&job, "Vellacor Walkthrough", sText.c_str(), kWalkthroughMargin,
-                                            kWalkthroughMargin);
+  const bool bPrinted =
+      plat::PrintTextPage(&job, "Vellacor Walkthrough", sText.c_str(), kWalkthroughMargin, kWalkthroughMargin);
   plat::ClosePrinter(&job);
   return bPrinted;
 }
@@ -564,8 +563,7 @@ bool CPlayState::OnDialogResult(int32_t nResult) {
         OnCommand(0, kCmdSkipTutorialNow, 0);
       return true;
     case kResultPrintError:
-      ShowMessageDialog("KIS_PRINT_ERROR_HEADER", "KIS_PRINT_ERROR_BODY", kResultPrintErrorClosed, kDialogButtonOk,
-                        0);
+      ShowMessageDialog("KIS_PRINT_ERROR_HEADER", "KIS_PRINT_ERROR_BODY", kResultPrintErrorClosed, kDialogButtonOk, 0);
       return true;
     case kResultPrintErrorClosed:
       PushWalkthrough();

@@ -105,7 +105,7 @@ CSprite* FindLiveSprite(int32_t nId) {
 bool HitsPerson(int32_t nImageId, int32_t nBoxId, int32_t x, int32_t y) {
   if (const CSprite* pFirst = FindLiveSprite(nImageId)) {
     const bool bHit = GetDeviceKind() == kDeviceKindComputer ? IsPointOnSpriteOpaque(pFirst, x, y)
-                                                : IsPointOnSpriteImage(pFirst, x, y);
+                                                             : IsPointOnSpriteImage(pFirst, x, y);
     if (bHit)
       return true;
   }
@@ -434,8 +434,7 @@ bool CPlayState::OnRButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
   if (!g_BestTimesMgr.HasBestTime(g_Track))
     return true;
   const int32_t nTop = g_GameViewRect.nTop;
-  if (x >= kBestTimeAreaLeft && x <= kBestTimeAreaRight && y >= nTop + kBestTimeAreaDy1 &&
-      y <= nTop + kBestTimeAreaDy2)
+  if (x >= kBestTimeAreaLeft && x <= kBestTimeAreaRight && y >= nTop + kBestTimeAreaDy1 && y <= nTop + kBestTimeAreaDy2)
     ShowMessageDialog("KIS_CLEAR_BEST_TIME_TITLE", "KIS_CLEAR_BEST_TIME_BODY", 53017, kDialogButtonYes,
                       kDialogButtonNo);
   return true;

@@ -9,8 +9,7 @@ bool OpenDefaultPrinter(PrintJob* pJob) {
   return false;
 }
 
-bool PrintTextPage(PrintJob* pJob, const char* /*pszDocName*/, const char* /*pszText*/, int /*nLeft*/,
-                   int /*nTop*/) {
+bool PrintTextPage(PrintJob* pJob, const char* /*pszDocName*/, const char* /*pszText*/, int /*nLeft*/, int /*nTop*/) {
   return pJob != nullptr && pJob->pDevice != nullptr;
 }
 

@@ -125,9 +125,9 @@ TEST_F(GameDataBlockTest, TheHeaderAndTheFirstManagersLieAtTheirFixedOffsets) {
   const struct {
     size_t nOffset;
     const char* pszTag;
-  } kTags[] = {{136, "g_LevelMgr"},    {1232, "g_LevelMgr"},  {1492, "g_CheatMgr"},   {1756, "g_CheatMgr"},
-               {2016, "g_GameStats"},  {2960, "g_GameStats"}, {3220, "g_LevelStats"}, {4164, "g_LevelStats"},
-               {4424, "g_MapMgr"}};
+  } kTags[] = {{136, "g_LevelMgr"},    {1232, "g_LevelMgr"},   {1492, "g_CheatMgr"},
+               {1756, "g_CheatMgr"},   {2016, "g_GameStats"},  {2960, "g_GameStats"},
+               {3220, "g_LevelStats"}, {4164, "g_LevelStats"}, {4424, "g_MapMgr"}};
   for (const auto& tag : kTags)
     EXPECT_EQ(TagAt(tag.nOffset), tag.pszTag) << tag.nOffset;
   // The sign manager's tags touch; the gnome's closing tag is followed by the 328-byte trailer.
@@ -137,8 +137,8 @@ TEST_F(GameDataBlockTest, TheHeaderAndTheFirstManagersLieAtTheirFixedOffsets) {
   EXPECT_EQ(TagAt(nSign + 2 * kSaveBlockTagSize), "g_AmbientMgr");
   const size_t nTrailer = nSize - kGameDataTrailerSize;
   EXPECT_EQ(TagAt(nTrailer - kSaveBlockTagSize), "g_GnomeMgr");
-  EXPECT_EQ(Kiv_GetI32(&m_Block[nTrailer]), 4);        // the level
-  EXPECT_EQ(Kiv_GetI32(&m_Block[nTrailer + 20]), 2);   // the track
+  EXPECT_EQ(Kiv_GetI32(&m_Block[nTrailer]), 4);       // the level
+  EXPECT_EQ(Kiv_GetI32(&m_Block[nTrailer + 20]), 2);  // the track
   // The envelope's bytes in the tail are never written.
   EXPECT_EQ(m_Block[kSaveVersionOffset], 0xCD);
 }
@@ -212,8 +212,8 @@ TEST_F(GameDataBlockTest, TagsAreComparedUpToTheirEndOnly) {
 
   const struct {
     const char* pszCase;
-    const char* pszTag;     // written over the level manager's opening tag
-    bool bFillAfterName;    // no terminator anywhere in the 260 bytes
+    const char* pszTag;   // written over the level manager's opening tag
+    bool bFillAfterName;  // no terminator anywhere in the 260 bytes
   } kCases[] = {{"other case", "g_levelmgr", false},
                 {"longer name", "g_LevelMgrX", false},
                 {"prefix only", "g_Level", false},
@@ -256,9 +256,16 @@ TEST_F(GameDataBlockTest, AReorderedOrPaddedBlockIsRefusedAfterTheManagersBefore
 
 TEST_F(GameDataBlockTest, ABlockCutShortIsRefusedWherever) {
   const size_t nSize = Save();
-  const size_t kCuts[] = {0, 4, kGameDataHeaderSize - 1, kGameDataHeaderSize, kGameDataHeaderSize + 100, 1500,
-                          FindTag("g_MapMgr") + kSaveBlockTagSize + 10, FindTag("g_ActionMgr") + 300,
-                          nSize - kGameDataTrailerSize, nSize - 1};
+  const size_t kCuts[] = {0,
+                          4,
+                          kGameDataHeaderSize - 1,
+                          kGameDataHeaderSize,
+                          kGameDataHeaderSize + 100,
+                          1500,
+                          FindTag("g_MapMgr") + kSaveBlockTagSize + 10,
+                          FindTag("g_ActionMgr") + 300,
+                          nSize - kGameDataTrailerSize,
+                          nSize - 1};
   for (size_t nCut : kCuts) {
     SCOPED_TRACE(nCut);
     // Exactly the bytes given: nothing past them is there to read.

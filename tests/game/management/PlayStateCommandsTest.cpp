@@ -205,9 +205,12 @@ namespace {
 TEST_F(PlayStateCommandsTest, TheWalkthroughIsComposedButThereIsNoPrinterToPrintIt) {
   g_Track = 1;
   g_nCurrentLevel = 3;
-  AddStrings("[text]\nID=KIS_WT_LEVEL_TRACK1_LEVEL3\nval=Level three\n"
-             "[text]\nID=KIS_WT_GOALS_TRACK1_LEVEL3\nval=" + std::string(300, 'g') + "\n"
-             "[text]\nID=KIS_WT_STEPS_TRACK1_LEVEL3\nval=Build.\n");
+  AddStrings(
+      "[text]\nID=KIS_WT_LEVEL_TRACK1_LEVEL3\nval=Level three\n"
+      "[text]\nID=KIS_WT_GOALS_TRACK1_LEVEL3\nval=" +
+      std::string(300, 'g') +
+      "\n"
+      "[text]\nID=KIS_WT_STEPS_TRACK1_LEVEL3\nval=Build.\n");
   const std::string sText = ComposeWalkthroughText();
   // The goals are cut at 255 characters.
   EXPECT_NE(sText.find("\n\nLevel three\n\n" + std::string(255, 'g') + "\n\nBuild."), std::string::npos) << sText;
