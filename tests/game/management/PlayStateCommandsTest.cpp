@@ -1,10 +1,15 @@
 // The play state's commands: the level flow, the dialogs and their results, and the cheats.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Src/core/KivInfo.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
+#include "Src/core/KivRezMgr.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/LevelTimer.h"
@@ -236,3 +241,57 @@ TEST_F(PlayStateCommandsTest, TheBarHearsItsCommandsFirstOnlyWhilePlaying) {
 
 }  // namespace
 }  // namespace kivtest
+
+namespace {
+
+// The shipped archive: the play screen's pictures and the texts and walkthroughs its commands show.
+class PlayContentTest : public kivtest::GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+    CKivRezItem* pStrings = g_RezMgr.GetRootDir()->FindItem("INFO_LANG-ENGLISH", PackTypeCode("KIF"));
+    ASSERT_NE(pStrings, nullptr);
+    ASSERT_TRUE(g_StringTableInfo.LoadFromRezItem(pStrings));
+    ASSERT_TRUE(g_TownMgr.Init());
+  }
+  void TearDown() override {
+    g_TownMgr.Term();
+    g_RezMgr.CloseAll();
+    GameTest::TearDown();
+  }
+  static bool HasPng(const std::string& sName) {
+    return g_RezMgr.GetRootDir()->FindItem(sName.c_str(), PackTypeCode("PNG")) != nullptr;
+  }
+};
+
+TEST_F(PlayContentTest, ThePlayScreensPicturesTextsAndWalkthroughsAreShipped) {
+  for (const char* pszButton : {"MENU", "MINIMIZE", "CLOSE", "SKIPTUTORIAL"})
+    for (int nFrame = 1; nFrame <= 4; ++nFrame) {
+      char szName[96];
+      std::snprintf(szName, sizeof(szName), "PLAY_IMAGES_BUTTONS_%s_%s%03d", pszButton, pszButton, nFrame);
+      EXPECT_TRUE(HasPng(szName)) << szName;
+    }
+  for (int nFrame = 1; nFrame <= 3; ++nFrame)
+    EXPECT_TRUE(HasPng("GAME_IMAGES_PARTICLES_RESOURCES_RESOURCES00" + std::to_string(nFrame)));
+  EXPECT_TRUE(HasPng("GAME_IMAGES_PARTICLES_WORLDPOINTS_WORLDPOINTS001"));
+  EXPECT_TRUE(HasPng("GAME_IMAGES_DIALOGS_HEADERS_SKIPTUTORIALS_SKIPTUTORIALS001"));
+  EXPECT_TRUE(HasPng("GAME_IMAGES_DIALOGS_HEADERS_QUITCONFIRMATION_QUITCONFIRMATION001"));
+
+  for (const char* pszKey : {"KIS_SKIP_ENTIRE_TUTORIAL_BODY", "KIS_YESNO_QUITLEVEL_HEADER", "KIS_YESNO_QUITLEVEL_BODY",
+                             "KIS_PRINT_ERROR_HEADER", "KIS_PRINT_ERROR_BODY", "KIS_PRINTING_HEADER",
+                             "KIS_PRINTING_BODY", "KIS_CLEAR_BEST_TIME_TITLE", "KIS_CLEAR_BEST_TIME_BODY"})
+    EXPECT_STRNE(g_StringTableInfo.GetParamStr("string", "ID", pszKey, "val", ""), "") << pszKey;
+
+  const int32_t nLevels = g_TownMgr.CountLevels();
+  ASSERT_GT(nLevels, 0);
+  g_Track = 1;
+  for (g_nCurrentLevel = 1; g_nCurrentLevel <= nLevels; ++g_nCurrentLevel)
+    for (const char* pszPart : {"LEVEL", "GOALS", "STEPS"}) {
+      const std::string sKey = std::string("KIS_WT_") + pszPart + "_TRACK1_LEVEL" + std::to_string(g_nCurrentLevel);
+      EXPECT_STRNE(g_StringTableInfo.GetParamStr("text", "ID", sKey.c_str(), "val", ""), "") << sKey;
+    }
+  g_nCurrentLevel = 0;
+}
+
+}  // namespace
