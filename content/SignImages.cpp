@@ -34,8 +34,7 @@ std::string FramePath(const std::string& sFolder, int nFrame) {
   return sFolder + szFile;
 }
 
-void FillStar(CCanvas& canvas, double cx, double cy, double fOuter, double fInner, const Rgb& colour,
-              double a = 1.0) {
+void FillStar(CCanvas& canvas, double cx, double cy, double fOuter, double fInner, const Rgb& colour, double a = 1.0) {
   for (int i = 0; i < 5; ++i) {
     const double a0 = 2 * kPi * i / 5 - kPi / 2;
     for (double fSide : {-1.0, 1.0}) {
@@ -161,9 +160,8 @@ std::vector<Badge> Badges() {
       // End of the campaign: a trophy cup.
       {6, 0xC8901Eu,
        [white](CCanvas& k, double cx, double cy) {
-         k.FillShape(int(cx - 20), int(cy - 20), int(cx + 20), int(cy + 10), white, 1.0, [&](double x, double y) {
-           return std::max(std::hypot(x - cx, y - (cy - 14)) - 16, cy - 14 - y);
-         });
+         k.FillShape(int(cx - 20), int(cy - 20), int(cx + 20), int(cy + 10), white, 1.0,
+                     [&](double x, double y) { return std::max(std::hypot(x - cx, y - (cy - 14)) - 16, cy - 14 - y); });
          k.FillRect(int(cx - 3), int(cy + 2), int(cx + 3), int(cy + 12), white);
          k.FillRect(int(cx - 12), int(cy + 12), int(cx + 12), int(cy + 18), white);
        }},
@@ -176,8 +174,7 @@ std::vector<Badge> Badges() {
          k.FillTriangle(cx + 1, cy - 10, cx + 20, cy + 12, cx + 1, cy + 16, white);
        }},
       // The tutorial passed: a star.
-      {11, 0x1E9A9Au,
-       [](CCanvas& k, double cx, double cy) { FillStar(k, cx, cy + 1, 21, 9, FromHex(0xFFE27Au)); }},
+      {11, 0x1E9A9Au, [](CCanvas& k, double cx, double cy) { FillStar(k, cx, cy + 1, 21, 9, FromHex(0xFFE27Au)); }},
   };
 }
 
@@ -232,9 +229,8 @@ std::vector<uint8_t> MakeBanner(const std::string& sCaption, uint32_t uTop, uint
   FillRoundRect(canvas, 4, 8, kWidth - 2, kHeight - 2, 14, {0, 0, 0}, 0.3);
   FillRoundRectGradient(canvas, 2, 4, kWidth - 6, kHeight - 6, 14, FromHex(uTop), FromHex(uBottom));
   FillRoundRect(canvas, 10, 56, kWidth - 14, kHeight - 12, 8, FromHex(0x132747u), 0.35);
-  canvas.FillShape(0, 0, kWidth, kHeight, {255, 255, 255}, 0.25, [&](double x, double y) {
-    return RoundRectDistance(x, y, 8, 8, kWidth - 12, 28, 8);
-  });
+  canvas.FillShape(0, 0, kWidth, kHeight, {255, 255, 255}, 0.25,
+                   [&](double x, double y) { return RoundRectDistance(x, y, 8, 8, kWidth - 12, 28, 8); });
   Label(canvas, sCaption, 110, 30, 19, 196, FromHex(0xFFFFFFu), true);
   return canvas.Png(true);
 }
@@ -431,8 +427,8 @@ std::vector<GeneratedFile> MakeSignImages() {
     for (int nLevel = 1; nLevel <= 10; ++nLevel)
       files.push_back(
           {FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel), MakeGoalCard(nLevel)});
-  files.push_back({FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1),
-                   MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
+  files.push_back(
+      {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1), MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
   files.push_back(
       {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETJUMPSTARTS", 1), MakeBanner("JUMP-START", 0xF0A030u, 0xB06010u)});
   files.push_back(
@@ -470,9 +466,9 @@ std::vector<GeneratedFile> MakeSignImages() {
                                           LabelIcon(button.pszLabel, button.nWidth), button.nWidth, button.nHeight)
                            .Png(true)});
   for (int nFrame = 1; nFrame <= 4; ++nFrame)
-    files.push_back({FramePath("GAME/IMAGES/BUTTONS/HELPICON", nFrame),
-                     DrawBarButtonFrame(kBarButtonWork, static_cast<BarButtonFrame>(nFrame), HelpIcon(), 44, 44)
-                         .Png(true)});
+    files.push_back(
+        {FramePath("GAME/IMAGES/BUTTONS/HELPICON", nFrame),
+         DrawBarButtonFrame(kBarButtonWork, static_cast<BarButtonFrame>(nFrame), HelpIcon(), 44, 44).Png(true)});
 
   const PersonLook kPeople[] = {{"MAYOR", 0x3A4A7Au, 0xC0302Au, 0xB0B0B0u, true},
                                 {"AGENT", 0x5A5A5Au, 0x2A7AD0u, 0x5A3A1Eu, false}};

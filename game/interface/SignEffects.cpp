@@ -174,7 +174,8 @@ bool HasSet(const char* pszSet) {
 
 // The image set of the person beside the sign: the shown person's own, the mayor's when it has none.
 std::string PersonSet() {
-  std::string sSet = kPeoplePrefix + (g_Person.m_sPersonName.empty() ? std::string(kDefaultPerson) : g_Person.m_sPersonName);
+  std::string sSet =
+      kPeoplePrefix + (g_Person.m_sPersonName.empty() ? std::string(kDefaultPerson) : g_Person.m_sPersonName);
   if (!HasSet(sSet.c_str()))
     sSet = std::string(kPeoplePrefix) + kDefaultPerson;
   return sSet;
@@ -233,10 +234,9 @@ int32_t DriftingNote(CDynamic* p, bool bRising) {
       [[fallthrough]];
     case kStateFallSetup:
       Word(p, kWordSignWindowStart) = static_cast<int32_t>(Now());
-      Word(p, kWordSignWindowEnd) =
-          static_cast<int32_t>(Now() + static_cast<uint32_t>(bRising ? RandomRange(kBalloonMinMs, kBalloonMaxMs)
-                                                                     : RandomRange(kConfettiDelayMinMs,
-                                                                                   kConfettiDelayMaxMs)));
+      Word(p, kWordSignWindowEnd) = static_cast<int32_t>(
+          Now() + static_cast<uint32_t>(bRising ? RandomRange(kBalloonMinMs, kBalloonMaxMs)
+                                                : RandomRange(kConfettiDelayMinMs, kConfettiDelayMaxMs)));
       Word(p, kWordSignOffsetY) = p->m_nY;
       Word(p, kWordSignCountdown) =
           bRising ? RandomRange(kConfettiTopMin, kBalloonTopMax) : RandomRange(kConfettiLandMin, kConfettiLandMax);
@@ -455,10 +455,10 @@ int32_t SignPersonLogic(CDynamic* p) {
       if (CSprite* pSprite = AsSprite(p))
         pSprite->SetImageSetByName(sSet.c_str(), 0);
       CDynamicMgr* pMgr = Sprites();
-      CSprite* pBlink = pMgr != nullptr ? pMgr->CreateSpriteWithLogicName("SignPersonBlinkLogic",
-                                                                          kSignPersonBlinkSpriteId, p->m_nX, p->m_nY,
-                                                                          kSignPersonBlinkDepth, 0)
-                                        : nullptr;
+      CSprite* pBlink = pMgr != nullptr
+                            ? pMgr->CreateSpriteWithLogicName("SignPersonBlinkLogic", kSignPersonBlinkSpriteId, p->m_nX,
+                                                              p->m_nY, kSignPersonBlinkDepth, 0)
+                            : nullptr;
       if (pBlink != nullptr && pBlink->m_pLogic != nullptr)
         Word(pBlink, kWordSignBound) = static_cast<int32_t>(p->GetSerial());
     }

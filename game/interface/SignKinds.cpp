@@ -172,8 +172,8 @@ bool CSignIntro::Build() {
   RenderSignText(pPane, {kAmountMaterialsX, kAmountTop, kAmountRight, kAmountBottom}, szText, amount,
                  kAmountOutlineWidth, kAmountOutlineColor);
   Separated(nWorkers, szText);
-  RenderSignText(pPane, {kAmountWorkersX, kAmountTop, kAmountRight, kAmountBottom}, szText, amount,
-                 kAmountOutlineWidth, kAmountOutlineColor);
+  RenderSignText(pPane, {kAmountWorkersX, kAmountTop, kAmountRight, kAmountBottom}, szText, amount, kAmountOutlineWidth,
+                 kAmountOutlineColor);
 
   if (nJumpstarts > 0) {
     char szCount[32];

@@ -75,8 +75,8 @@ protected:
       const std::vector<uint8_t> png =
           plat::EncodePngFixture({picture.nWidth, picture.nHeight, pixels}, plat::PngFixtureKind::Rgb);
       std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
-      std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                   static_cast<std::streamsize>(png.size()));
+      std::ofstream(sPath, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     std::ifstream in(sPath, std::ios::binary);
     std::ostringstream bytes;
@@ -271,10 +271,10 @@ TEST_F(SignKindsTest, TheArchiveHoldsEveryPictureAndSoundTheSignsName) {
   EXPECT_EQ(pPane->m_nWidth, 740);
   EXPECT_EQ(pPane->m_nHeight, 520);
 
-  std::vector<std::string> sounds = {"SIGNFALL",           "SIGNFALLSTART",     "SIGNCHAPTERSTART", "SIGNCONFETTIAPPEAR",
-                                     "SIGNRATINGSAPPEAR",  "SIGNGOAPPEAR",      "LEVELPASS",        "LEVELFAIL2",
-                                     "GOALSCOMPLETED",     "STARBURSTLAUNCH",   "STARRATED",        "SIGNS_EARNEDSTAR1",
-                                     "SIGNS_EARNEDSTAR2",  "SIGNS_EARNEDSTAR3"};
+  std::vector<std::string> sounds = {"SIGNFALL",          "SIGNFALLSTART",    "SIGNCHAPTERSTART", "SIGNCONFETTIAPPEAR",
+                                     "SIGNRATINGSAPPEAR", "SIGNGOAPPEAR",     "LEVELPASS",        "LEVELFAIL2",
+                                     "GOALSCOMPLETED",    "STARBURSTLAUNCH",  "STARRATED",        "SIGNS_EARNEDSTAR1",
+                                     "SIGNS_EARNEDSTAR2", "SIGNS_EARNEDSTAR3"};
   for (int32_t n = 0; n <= 4; ++n)
     sounds.push_back("STARRATING" + std::to_string(n));
   for (const std::string& sSound : sounds) {
