@@ -6,9 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
+#include "Src/runtime/Sprite.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/LogicRegistry.h"
+#include "game/world/HardhatDrive.h"
+#include "game/world/MapMgr.h"
+#include "game/world/PlotJobs.h"
 #include "tests/game/management/PlayCommandsFixture.h"
 
 namespace kivtest {
@@ -140,6 +146,37 @@ TEST_F(PlayStateInputTest, TouchesCountOnlyWhileALevelRuns) {
   g_pPlayState = nullptr;
   EXPECT_FALSE(IsPlayTouchAllowed(1, 2));
   g_pPlayState = &m_Play;
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+TEST_F(PlayStateInputTest, CtrlBInCheatModeAlsoSendsAPlotsTruckWhileItsAcceleratorTogglesTheAmbience) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  ResetMapMgr();
+  g_MapMgr.m_nPlots = 10;
+  g_Plots[9].nPlot = 9;
+  g_Plots[9].Job.nType = kJobConstruct;
+  g_Plots[9].Job.nPlot = 9;
+  g_bCheatMode = true;
+  Hold(plat::VK_LCONTROL);
+  // The window's accelerator sends its command first; the key still reaches the play state.
+  EXPECT_TRUE(Command(40201));
+  Key('B');
+  Release(plat::VK_LCONTROL);
+  EXPECT_NE(g_Wap.m_pDynamicMgr->FindSpriteById(kHardhatDriveKind), nullptr);
+  // Without cheat mode the key does nothing.
+  g_Wap.m_pDynamicMgr->FindSpriteById(kHardhatDriveKind)->AddWapFlags(kDynFlagDelete);
+  g_Wap.m_pDynamicMgr->Update(false);
+  g_bCheatMode = false;
+  Hold(plat::VK_LCONTROL);
+  EXPECT_FALSE(Key('B'));
+  Release(plat::VK_LCONTROL);
+  EXPECT_EQ(g_Wap.m_pDynamicMgr->FindSpriteById(kHardhatDriveKind), nullptr);
+  ResetMapMgr();
 }
 
 }  // namespace
