@@ -162,7 +162,9 @@ TEST_F(BarMenusTest, TheKindTableHoldsTheTwentyThreeTypesAndOnlyThoseMakeMenus) 
   for (int32_t nType : {0, 4, 14, 29, 37, 40, -1})
     EXPECT_EQ(CreateBarMenu(nType), nullptr) << nType;
   // A row without a built kind answers nothing until one is put in.
+  const BarMenuMaker pfnPark = SetBarMenuMaker(26, nullptr);
   EXPECT_EQ(CreateBarMenu(26), nullptr);
+  SetBarMenuMaker(26, pfnPark);
   std::unique_ptr<CBarMenuBase> pMenu(CreateBarMenu(13));
   ASSERT_NE(pMenu, nullptr);
   EXPECT_EQ(pMenu->m_nType, 0);
@@ -328,6 +330,8 @@ TEST_F(BarMenusTest, ABadHolderRecordFailsAndLeavesNoMenu) {
       {"type outside the table", Record(77, 20)},
       {"negative type", Record(-3, 20)},
   };
+  // Every row has its kind by now: the park's row is emptied for the cases.
+  const BarMenuMaker pfnPark = SetBarMenuMaker(26, nullptr);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszName);
     BarMenuHolder holder;
@@ -337,6 +341,7 @@ TEST_F(BarMenusTest, ABadHolderRecordFailsAndLeavesNoMenu) {
     EXPECT_EQ(holder.pMenu, nullptr);
     EXPECT_EQ(CTestBarMenu::Live(), 0);
   }
+  SetBarMenuMaker(26, pfnPark);
   const std::vector<uint8_t> good = Record(13, 20);
   EXPECT_EQ(RestoreBarMenu(nullptr, good.data() + good.size(), &m_Holder), nullptr);
   EXPECT_EQ(RestoreBarMenu(good.data(), good.data() + good.size(), &m_Holder), good.data() + good.size());

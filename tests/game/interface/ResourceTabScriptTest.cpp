@@ -239,7 +239,8 @@ TEST_F(ResourceTabScriptTest, TheMaterialsMenuWithAPackageHoveredMatchesItsGolde
   CKivGuiCtrl* pPackage = g_PlayGuiList.FindCtrl(kFirstPackage + 2);
   ASSERT_NE(pPackage, nullptr);
   m_Screen.MoveMouse(pPackage->m_nCentreX, pPackage->m_nCentreY);
-  m_Screen.RunFrames(4);
+  // Long enough for the header's light to have faded whatever the clock stood at.
+  m_Screen.RunFrames(40);
   EXPECT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, kFirstPackage + 2);
   ExpectGolden("materials_menu_hover.png");
 }
@@ -253,7 +254,7 @@ TEST_F(ResourceTabScriptTest, TheDeliveryMenuAtHalfWayMatchesItsGoldenPicture) {
   m_Screen.MoveMouse(512, 200);
   m_Screen.Click(kMaterialsHeaderX, kHeaderY);
   m_Screen.MoveMouse(512, 200);
-  m_Screen.RunFrames(4);
+  m_Screen.RunFrames(40);
   ASSERT_EQ(GetOpenBarMenuType(), kMenuMaterialsDeliver);
   CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kMaterialsMeterId);
   ASSERT_NE(pMeter, nullptr);
