@@ -64,7 +64,7 @@ constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kUpgradeId = 3027;
 constexpr int32_t kSellId = 3025;
 constexpr int32_t kHouseBuyId = 3024;
-// The town of the second campaign town's first map, played on the first track (no tutorial).
+// The campaign's second town at its first level, played on the first track (no tutorial).
 constexpr int32_t kTown = 2;
 // Houses are kept by their bedrooms (1-6); the level maps each to its own model of the house table.
 constexpr int32_t kOneBedroomModel = 1;
@@ -94,8 +94,7 @@ protected:
     g_nCurrentLevel = pTown->m_nFirstLevel;
     ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
     ASSERT_TRUE(SetupMapForLevel(g_nCurrentLevel, 0));
-    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
-      CreateHouseLogics(&pPlot->Logics);
+    // What the level hands the player at its start.
     g_Player.m_nMoney = 50000;
     g_Player.m_nWorkers = 5;
     g_Player.m_nMaterials = 400;
@@ -180,14 +179,13 @@ protected:
   static bool MakeLot(PlotRecord* pPlot) {
     if (!CreateHouseRecord(&pPlot->House, 0, pPlot->nPlot, 0))
       return false;
-    DestroyHouseLogics(&pPlot->Logics);
+    // The plot's pictures follow the record set up after its logics were made.
     CreateHouseLogics(&pPlot->Logics);
     return true;
   }
   // The plot made into a house of the model for the owner, as a finished construction leaves it.
   static void MakeHouse(PlotRecord* pPlot, int32_t nModel, int32_t nOwner) {
     ASSERT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
-    DestroyHouseLogics(&pPlot->Logics);
     CreateHouseLogics(&pPlot->Logics);
   }
   void ClickPlot(const PlotRecord* pPlot) {
