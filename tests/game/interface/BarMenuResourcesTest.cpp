@@ -26,6 +26,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
@@ -293,6 +294,20 @@ TEST_F(BarMenuResourcesTest, AConversionWhoseCashWouldPassTheMoneyCapTakesNothin
   EXPECT_EQ(g_Player.m_nMoney, kMaxMoney);
   EXPECT_EQ(g_CurrentUser.WorldPoints, 400);
   menu.Close();
+}
+
+TEST_F(BarMenuResourcesTest, APlotsHouseKindReadsABedroomCountThroughTheLevelsModels) {
+  DefineModel(37, kHouseKindHouse);
+  DefineModel(46, kHouseKindShop);
+  g_LevelMgr.m_BedroomModels[3] = 37;
+  const struct {
+    int32_t nModel, nKind;
+  } kPlots[] = {{3, kHouseKindHouse}, {37, kHouseKindHouse}, {46, kHouseKindShop}, {4, kHouseKindNone}};
+  for (const auto& p : kPlots) {
+    PlotRecord& plot = PlacePlot(0, p.nModel, 1, 0);
+    EXPECT_EQ(GetPlotHouseKind(&plot), p.nKind) << p.nModel;
+  }
+  EXPECT_EQ(GetPlotHouseKind(nullptr), kHouseKindNone);
 }
 
 TEST_F(BarMenuResourcesTest, TheGoalListTightensWithMoreGoals) {
