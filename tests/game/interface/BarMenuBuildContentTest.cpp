@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/Image.h"
+#include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuBuilding.h"
+#include "game/interface/BarMenuConstructBuilding.h"
+#include "game/interface/BarMenuConstructPark.h"
+#include "game/interface/BarMenuTreeLot.h"
+#include "game/interface/BarMenus.h"
 #include "game/screens/Talks.h"
 #include "game/world/HouseData.h"
 #include "tests/game/ContentFrames.h"
@@ -34,6 +41,28 @@ protected:
     GameTest::TearDown();
   }
 };
+
+TEST_F(BarMenuBuildContentTest, TheFactoryMakesEachKindWithItsRowsPlateAndTab) {
+  const struct {
+    int32_t nType;
+    bool (*pfnIsKind)(CBarMenuBase*);
+  } kKinds[] = {
+      {12, [](CBarMenuBase* p) { return dynamic_cast<CBarMenuConstructBuilding*>(p) != nullptr; }},
+      {15, [](CBarMenuBase* p) { return dynamic_cast<CBarMenuBuilding*>(p) != nullptr; }},
+      {21, [](CBarMenuBase* p) { return dynamic_cast<CBarMenuConstructPark*>(p) != nullptr; }},
+      {36, [](CBarMenuBase* p) { return dynamic_cast<CBarMenuTree*>(p) != nullptr; }},
+      {38, [](CBarMenuBase* p) { return dynamic_cast<CBarMenuConstructStructure*>(p) != nullptr; }},
+  };
+  for (const auto& k : kKinds) {
+    std::unique_ptr<CBarMenuBase> pMenu(CreateBarMenu(k.nType));
+    ASSERT_NE(pMenu, nullptr) << k.nType;
+    EXPECT_TRUE(k.pfnIsKind(pMenu.get())) << k.nType;
+    const BarMenuKindRow* pRow = FindBarMenuKindRow(k.nType);
+    ASSERT_NE(pRow, nullptr);
+    EXPECT_EQ(pMenu->GetTab(), pRow->nTab) << k.nType;
+    EXPECT_EQ(std::string(pMenu->GetPlateName()), std::string("GAME_BAR_MENUS_") + pRow->pszPlateSuffix) << k.nType;
+  }
+}
 
 TEST_F(BarMenuBuildContentTest, EveryButtonSetHasItsFourFrames) {
   std::vector<SetRow> rows;
