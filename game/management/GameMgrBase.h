@@ -22,6 +22,8 @@ extern uint64_t g_nStartTime100ns;
 extern bool g_bModeFlag;
 // The program's --frames switch: after this many frame steps the window is asked to close (0: never).
 extern int32_t g_nCloseAfterFrames;
+// For headless runs driven by a script: called once at the end of every frame step, after the state's frame.
+extern void (*g_pfnFrameScript)();
 // The region and the high-score server read from the info database at start-up (1023 characters at most).
 extern char g_sRegion[1024];
 extern char g_sHighScoreServer[1024];

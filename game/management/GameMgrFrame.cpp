@@ -26,6 +26,7 @@
 #include "platform/window/Window.h"
 
 int32_t g_nCloseAfterFrames = 0;
+void (*g_pfnFrameScript)() = nullptr;
 
 namespace {
 
@@ -104,6 +105,8 @@ int32_t CGameMgrBase::OnFrame() {
   if (g_Wap.m_pDirectSoundMgr != nullptr)
     g_Wap.m_pDirectSoundMgr->StepEffects();
   plat::SleepMs(0);
+  if (g_pfnFrameScript != nullptr)
+    g_pfnFrameScript();
 
   if (g_nCloseAfterFrames > 0 && g_FrameCount == g_nCloseAfterFrames && pWindows != nullptr)
     pWindows->PostMessage(hWnd, plat::WM_CLOSE, 0, 0);

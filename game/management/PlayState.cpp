@@ -58,6 +58,7 @@
 
 constinit CPlayState* g_pPlayState = nullptr;
 constinit bool g_bPlayClicked = false;
+std::vector<int32_t> g_PlaySubStateTrace;
 
 namespace {
 
@@ -155,6 +156,11 @@ void MakeGameGuid() {
 uint64_t GetRunStartFileTime() {
   const uint64_t nNow = plat::GetWallTime100ns();
   return nNow != 0 ? nNow : plat::GetTickMs();
+}
+
+void TraceSubState(int32_t n) {
+  if (g_PlaySubStateTrace.size() < 4096)
+    g_PlaySubStateTrace.push_back(n);
 }
 
 }  // namespace
@@ -287,6 +293,7 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
       RunScreenTransition();
     ShowArrowCursor();
   } else {
+    TraceSubState(kPlaySubReset);
     m_nSubState = kPlaySubReset;
     g_nPlaySubState = kPlaySubReset;
     ShowWaitCursor();
@@ -569,6 +576,7 @@ void CPlayState::RunEndChecks() {
 }
 
 bool CPlayState::SetSub(int32_t n) {
+  TraceSubState(n);
   m_nSubState = n;
   g_nPlaySubState = n;
   m_nTimeInSub = 0;

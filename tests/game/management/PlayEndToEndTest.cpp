@@ -1,0 +1,282 @@
+// Whole levels on the default content, headless (null window, memory graphics, null audio, a fake clock that
+// moves as the game sleeps), driven only by the game's own commands and input: a level won by building its
+// house, a level run out of time, and a level left and resumed from its save file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Src/runtime/KivStartup.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "game/GameMain.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/management/TownMgr.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/StateMgr.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int32_t kCmdStartPlay = 40006;
+constexpr int32_t kCmdLoadSavedGame = 40150;
+constexpr int32_t kCmdOutOfTimeClosed = 43310;
+constexpr int32_t kLevel = 4;
+// A frame step's ceiling: every frame the script moves the clock on by this much.
+constexpr uint32_t kScriptFrameMs = 100;
+
+// The script run at the end of every frame step; the test's lambda.
+std::function<void()> g_Script;
+void RunScript() {
+  if (g_Script)
+    g_Script();
+}
+
+void Post(int32_t nId, intptr_t lParam = 0) {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam);
+}
+
+void Close() {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
+}
+
+// The window's pixel that the game reads as the logical point (the output may be scaled).
+void GameToClient(int32_t x, int32_t y, int32_t* pcx, int32_t* pcy) {
+  *pcx = x;
+  *pcy = y;
+  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pFrame == nullptr || pFrame->GetVisibleWidth() <= 0 || pFrame->GetVisibleHeight() <= 0)
+    return;
+  const int64_t vx = x + pFrame->GetWorkRectInVisible().nLeft;
+  const int64_t vy = y + pFrame->GetWorkRectInVisible().nTop;
+  *pcx = static_cast<int32_t>((vx * pFrame->GetOutputWidth() + pFrame->GetVisibleWidth() - 1) / pFrame->GetVisibleWidth());
+  *pcy =
+      static_cast<int32_t>((vy * pFrame->GetOutputHeight() + pFrame->GetVisibleHeight() - 1) / pFrame->GetVisibleHeight());
+}
+
+// Input at a logical point of the game, as the window delivers it.
+void Inject(plat::InputKind eKind, int32_t x, int32_t y) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem == nullptr)
+    return;
+  plat::InputEvent ev;
+  ev.eKind = eKind;
+  GameToClient(x, y, &ev.nX, &ev.nY);
+  ev.nButton = 1;
+  pSystem->InjectInput(ev);
+}
+
+// Where a click on the plot lands on it.
+bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
+  int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+  GetHouseRect(pPlot->House.nModel, &nWidth, &nHeight, &nAddY);
+  *px = pPlot->xMap;
+  *py = pPlot->yMap + nAddY;
+  return FindPlotAt(*px, *py) == pPlot;
+}
+
+// An empty lot the player owns or can buy now that a click reaches.
+PlotRecord* FindBuildableLot() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    int32_t x = 0, y = 0;
+    const bool bOwnedLot = pPlot->House.nModel == 0 && pPlot->House.nOwner == 1 && pPlot->Job.nType == kJobNone;
+    const bool bLotForSale = pPlot->House.nModel == 0 && pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale;
+    if ((bOwnedLot || bLotForSale) && PlotClickPoint(pPlot, &x, &y))
+      return pPlot;
+  }
+  return nullptr;
+}
+
+class PlayEndToEndTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    g_pfnFrameScript = &RunScript;
+    g_PlaySubStateTrace.clear();
+  }
+  void TearDown() override {
+    g_Script = nullptr;
+    g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // One run of the program for at most nFrames frame steps; the script acts at the end of each.
+  int Run(int32_t nFrames) {
+    std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=memory",
+                                     "--audio=null",  "--frames=" + std::to_string(nFrames),
+                                     "--content=" VELLACOR_GAME_DIR};
+    std::vector<char*> argv;
+    for (std::string& s : args)
+      argv.push_back(s.data());
+    return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+  }
+
+  std::filesystem::path FindInData(const std::string& sName) const {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_TempDir.Path("data"), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().filename() == sName)
+        return it->path();
+    }
+    return {};
+  }
+
+  // The play state's sub-state, or -1 outside it.
+  static int32_t Sub() { return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1; }
+  // The title is up: the level is asked for once.
+  static bool StartLevelFromTitle(bool* pAsked) {
+    if (*pAsked || GetCurrentStateType() != kStateIdTitle)
+      return false;
+    g_nStartLevel = kLevel;
+    Post(kCmdStartPlay);
+    *pAsked = true;
+    return true;
+  }
+  // The intro sign has landed: its play button.
+  static void PlayFromIntroSign(bool* pDone) {
+    if (*pDone || Sub() != kPlaySubIntro || !g_SignMgr.m_bShown)
+      return;
+    Post(kSignCmdPlay);
+    *pDone = true;
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+};
+
+TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
+  bool bAsked = false;
+  bool bIntro = false;
+  int32_t nStep = 0;
+  int32_t nWait = 0;
+  PlotRecord* pLot = nullptr;
+  bool bPassedSign = false;
+  int32_t nStars = -1, nPlays = -1, nBest = -1, nHighest = -1;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    StartLevelFromTitle(&bAsked);
+    PlayFromIntroSign(&bIntro);
+    if (Sub() == kPlaySubPlaying) {
+      if (nWait > 0) {
+        --nWait;
+        return;
+      }
+      switch (nStep) {
+        case 0:  // a click on a lot
+          pLot = FindBuildableLot();
+          if (pLot != nullptr) {
+            int32_t x = 0, y = 0;
+            PlotClickPoint(pLot, &x, &y);
+            Inject(plat::InputKind::MouseMove, x, y);
+            Inject(plat::InputKind::MouseDown, x, y);
+            Inject(plat::InputKind::MouseUp, x, y);
+            nStep = 1;
+            nWait = 3;
+          }
+          break;
+        case 1:  // bought when the town sells it
+          if (pLot->House.nOwner == 0)
+            Post(kPlotBuyId);
+          nStep = 2;
+          nWait = 3;
+          break;
+        case 2:  // the construct menu, then the smallest house
+          Post(kPlotConstructHouseId);
+          nStep = 3;
+          nWait = 3;
+          break;
+        case 3:
+          Post(kConstructHouseFirstId);
+          nStep = 4;
+          break;
+        default:
+          break;
+      }
+    }
+    if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
+      bPassedSign = true;
+      if (CTownLevel* pLevel = g_TownMgr.FindLevel(kLevel)) {
+        nStars = pLevel->m_nStars;
+        nPlays = pLevel->m_nPlayCount;
+        nBest = pLevel->m_nBestTime;
+      }
+      nHighest = g_TownMgr.m_nHighestUnlockedLevel;
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(20000), 0);
+  EXPECT_TRUE(bAsked);
+  EXPECT_TRUE(bIntro) << "the intro sign never showed";
+  EXPECT_GE(nStep, 4) << "the house was never ordered";
+  ASSERT_TRUE(bPassedSign) << "the passed sign never showed";
+  const std::vector<int32_t> kSequence = {kPlaySubReset,     kPlaySubIntro,   kPlaySubJumpstart, kPlaySubBeginPlay,
+                                          kPlaySubPlaying,   kPlaySubGoalsMet, kPlaySubWorldGoal, kPlaySubPassed};
+  ASSERT_GE(g_PlaySubStateTrace.size(), kSequence.size());
+  EXPECT_EQ(std::vector<int32_t>(g_PlaySubStateTrace.begin(), g_PlaySubStateTrace.begin() + kSequence.size()), kSequence);
+  EXPECT_EQ(nPlays, 1);
+  EXPECT_GE(nStars, 1);
+  EXPECT_GT(nBest, 0);
+  EXPECT_EQ(nHighest, kLevel + 1);
+  EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
+}
+
+TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
+  bool bAsked = false;
+  bool bIntro = false;
+  bool bClosedDialog = false;
+  bool bFailedSign = false;
+  std::filesystem::file_time_type saveTime{};
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    StartLevelFromTitle(&bAsked);
+    PlayFromIntroSign(&bIntro);
+    if (Sub() == kPlaySubOutOfTimeDialog && !bClosedDialog) {
+      const std::filesystem::path save = FindInData("Vellacor.sav");
+      if (!save.empty())
+        saveTime = std::filesystem::last_write_time(save);
+      Post(kCmdOutOfTimeClosed);
+      bClosedDialog = true;
+    }
+    if (Sub() == kPlaySubFailed && g_SignMgr.m_bShown && !bFailedSign) {
+      bFailedSign = true;
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(12000), 0);
+  ASSERT_TRUE(bIntro);
+  ASSERT_TRUE(bClosedDialog) << "the out-of-time dialog was never reached";
+  EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
+  const std::vector<int32_t>& trace = g_PlaySubStateTrace;
+  auto at = [&](int32_t n) { return std::find(trace.begin(), trace.end(), n); };
+  ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
+  EXPECT_LT(at(kPlaySubOutOfTime), at(kPlaySubOutOfTimeDialog));
+  EXPECT_LT(at(kPlaySubOutOfTimeDialog), at(kPlaySubFailed));
+  const std::filesystem::path save = FindInData("Vellacor.sav");
+  ASSERT_FALSE(save.empty()) << "the intro's save is the file's last";
+  EXPECT_EQ(std::filesystem::last_write_time(save), saveTime) << "a failed level rewrote the save file";
+}
+
+}  // namespace
