@@ -279,4 +279,89 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
   EXPECT_EQ(std::filesystem::last_write_time(save), saveTime) << "a failed level rewrote the save file";
 }
 
+// What a resume has to bring back: the money, the plots and the job's progress, and the level clock.
+struct LevelSnapshot {
+  int32_t nMoney = -1;
+  std::vector<std::vector<int32_t>> plots;  // model, owner, state, job type
+  uint32_t nJobElapsed = 0;
+  uint32_t nElapsedMs = 0;
+};
+
+LevelSnapshot TakeSnapshot(const PlotRecord* pJobPlot) {
+  LevelSnapshot snap;
+  snap.nMoney = g_Player.m_nMoney;
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+    snap.plots.push_back({pPlot->House.nModel, pPlot->House.nOwner, pPlot->nState, pPlot->Job.nType});
+  snap.nJobElapsed = pJobPlot != nullptr ? pJobPlot->Job.nElapsed : 0;
+  snap.nElapsedMs = g_nLevelElapsedMs;
+  return snap;
+}
+
+TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
+  bool bAsked = false;
+  bool bIntro = false;
+  int32_t nStep = 0;
+  PlotRecord* pLot = nullptr;
+  LevelSnapshot left;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    StartLevelFromTitle(&bAsked);
+    PlayFromIntroSign(&bIntro);
+    if (Sub() != kPlaySubPlaying)
+      return;
+    // Ten seconds in, the house is ordered on the player's lot; ten seconds later, with its job running, the
+    // window closes.
+    if (nStep == 0 && g_nLevelElapsedMs >= 10000 && (pLot = FindBuildableLot()) != nullptr) {
+      int32_t x = 0, y = 0;
+      PlotClickPoint(pLot, &x, &y);
+      Inject(plat::InputKind::MouseMove, x, y);
+      Inject(plat::InputKind::MouseDown, x, y);
+      Inject(plat::InputKind::MouseUp, x, y);
+      nStep = 1;
+    } else if (nStep == 1 && g_nLevelElapsedMs >= 10500) {
+      Post(kPlotConstructHouseId);
+      nStep = 2;
+    } else if (nStep == 2 && g_nLevelElapsedMs >= 11000) {
+      Post(kConstructHouseFirstId);
+      nStep = 3;
+    } else if (nStep == 3 && g_nLevelElapsedMs >= 20000) {
+      left = TakeSnapshot(pLot);
+      Close();
+      nStep = 4;
+    }
+  };
+  ASSERT_EQ(Run(3000), 0);
+  ASSERT_EQ(nStep, 4) << "the level was not left while playing";
+  ASSERT_EQ(left.plots.size() > 4 ? left.plots[4][3] : 0, kJobConstruct) << "no job ran when the level was left";
+  ASSERT_FALSE(FindInData("Vellacor.sav").empty());
+
+  // A new run on the same data folder: from the title, the saved game.
+  bool bLoadAsked = false;
+  bool bBack = false;
+  LevelSnapshot resumed;
+  g_PlaySubStateTrace.clear();
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    if (!bLoadAsked && GetCurrentStateType() == kStateIdTitle) {
+      Post(kCmdLoadSavedGame);
+      bLoadAsked = true;
+    }
+    if (!bBack && Sub() == kPlaySubPlaying) {
+      resumed = TakeSnapshot(g_MapMgr.m_nPlots > 4 ? GetPlot(4) : nullptr);
+      bBack = true;
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(3000), 0);
+  ASSERT_TRUE(bBack) << "the saved game did not come back to play";
+  EXPECT_EQ(g_PlaySubStateTrace.front(), kPlaySubPlaying) << "the level continues: no reset";
+  EXPECT_EQ(resumed.nMoney, left.nMoney);
+  EXPECT_EQ(resumed.plots, left.plots);
+  // The block is at most one auto-save tick old; the resumed frame has run once.
+  auto Apart = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
+  EXPECT_LE(Apart(left.nElapsedMs, resumed.nElapsedMs), kAutoSaveTickMs + kScriptFrameMs);
+  EXPECT_LE(Apart(left.nJobElapsed, resumed.nJobElapsed), kAutoSaveTickMs + kScriptFrameMs);
+  EXPECT_GT(resumed.nJobElapsed, 0u);
+}
+
 }  // namespace
