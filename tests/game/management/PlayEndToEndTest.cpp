@@ -16,9 +16,15 @@
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenus.h"
+#include "game/standins/LeanplumMgr.h"
+#include "game/standins/PlayGuiList.h"
+#include "Src/runtime/KivGuiCtrlList.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/Goal.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -108,6 +114,18 @@ PlotRecord* FindBuildableLot() {
   return nullptr;
 }
 
+// The names of the analytics events tracked so far, in order.
+std::vector<std::string> TrackedEvents() {
+  std::vector<std::string> names;
+  for (const auto& event : g_LeanplumMgr.m_TrackedEvents)
+    names.push_back(event.sEvent);
+  return names;
+}
+
+bool Has(const std::vector<std::string>& names, const char* pszName) {
+  return std::find(names.begin(), names.end(), pszName) != names.end();
+}
+
 class PlayEndToEndTest : public kivtest::TempDirTest {
 protected:
   void SetUp() override {
@@ -175,6 +193,7 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   PlotRecord* pLot = nullptr;
   bool bPassedSign = false;
   int32_t nStars = -1, nPlays = -1, nBest = -1, nHighest = -1;
+  std::vector<std::string> events;
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
@@ -224,6 +243,7 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
         nBest = pLevel->m_nBestTime;
       }
       nHighest = g_TownMgr.m_nHighestUnlockedLevel;
+      events = TrackedEvents();
       Close();
     }
   };
@@ -240,6 +260,7 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_GE(nStars, 1);
   EXPECT_GT(nBest, 0);
   EXPECT_EQ(nHighest, kLevel + 1);
+  EXPECT_TRUE(Has(events, "LevelStarted") && Has(events, "LevelPassed"));
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
@@ -248,6 +269,8 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
   bool bIntro = false;
   bool bClosedDialog = false;
   bool bFailedSign = false;
+  std::vector<std::string> events;
+  std::vector<int32_t> posted;
   std::filesystem::file_time_type saveTime{};
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
@@ -262,6 +285,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
     }
     if (Sub() == kPlaySubFailed && g_SignMgr.m_bShown && !bFailedSign) {
       bFailedSign = true;
+      events = TrackedEvents();
       Close();
     }
   };
@@ -269,6 +293,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
   ASSERT_TRUE(bIntro);
   ASSERT_TRUE(bClosedDialog) << "the out-of-time dialog was never reached";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
+  EXPECT_TRUE(Has(events, "OutOfTime") && Has(events, "LevelFailed"));
   const std::vector<int32_t>& trace = g_PlaySubStateTrace;
   auto at = [&](int32_t n) { return std::find(trace.begin(), trace.end(), n); };
   ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
@@ -362,6 +387,43 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
   EXPECT_LE(Apart(left.nElapsedMs, resumed.nElapsedMs), kAutoSaveTickMs + kScriptFrameMs);
   EXPECT_LE(Apart(left.nJobElapsed, resumed.nJobElapsed), kAutoSaveTickMs + kScriptFrameMs);
   EXPECT_GT(resumed.nJobElapsed, 0u);
+}
+
+TEST_F(PlayEndToEndTest, TheTutorialStartsWithTheBarClosedEveryGoalRequiredAndNoInvitation) {
+  bool bAsked = false;
+  bool bSeen = false;
+  int32_t nMenu = -1;
+  int32_t nOptional = -1;
+  bool bSkipButton = false;
+  std::vector<uintptr_t> commands;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = 1;
+      Post(kCmdStartPlay);
+      bAsked = true;
+    }
+    if (!bSeen && Sub() == kPlaySubIntro) {
+      bSeen = true;
+      nMenu = GetOpenBarMenuType();
+      nOptional = 0;
+      for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i)
+        nOptional += g_GoalMgr.m_apGoals[i] != nullptr && g_GoalMgr.m_apGoals[i]->m_bOptional ? 1 : 0;
+      bSkipButton = g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) != nullptr;
+      plat::WindowMessage msg;
+      while (plat::GetActiveWindowSystem()->PeekMessage(msg))
+        if (msg.nMsg == plat::WM_COMMAND)
+          commands.push_back(msg.wParam & 0xFFFF);
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(2000), 0);
+  ASSERT_TRUE(bSeen) << "the tutorial's intro never came";
+  EXPECT_EQ(nMenu, 0);
+  EXPECT_EQ(nOptional, 0);
+  EXPECT_TRUE(bSkipButton);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 43304u), 0);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 43305u), 0);
 }
 
 }  // namespace
