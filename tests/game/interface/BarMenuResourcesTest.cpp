@@ -4,7 +4,11 @@
 // in-progress menus' meter and their switch back once the order is in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +30,8 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
+#include "game/management/GoalMgr.h"
+#include "Src/graphics/KivText.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayState.h"
@@ -43,6 +49,55 @@ namespace kivtest {
 namespace {
 
 using Commands = std::vector<std::pair<uintptr_t, intptr_t>>;
+
+// A goal with the texts the test gives it.
+class CTextGoal : public CGoalBase {
+public:
+  CTextGoal(std::string sText, std::string sMini, bool bMet, bool bOptional, bool bConcealed)
+      : m_sText(std::move(sText)), m_sMini(std::move(sMini)) {
+    m_bMet = bMet;
+    m_bOptional = bOptional;
+    m_bConcealed = bConcealed;
+  }
+  int32_t GetType() const override { return 1; }
+  bool GetText(std::string* pText) const override {
+    *pText = m_sText;
+    return true;
+  }
+  bool GetMiniText(std::string* pText) const override {
+    *pText = m_sMini;
+    return true;
+  }
+  bool Check() const override { return m_bMet; }
+  int32_t GetDataCount() const override { return 0; }
+
+private:
+  std::string m_sText;
+  std::string m_sMini;
+};
+
+// The money menu with what its goal list draws: each icon's frame and place, each text and its top; a text
+// holding "LONG" takes two lines.
+class CRecordingMoneyMenu : public CBarMenuMoney {
+public:
+  // Only the goal list's, right of the rent lines.
+  bool DrawImage(CImageSet* /*pSet*/, int32_t nFrame, int32_t x, int32_t y) override {
+    if (x >= 500)
+      m_Icons.push_back({nFrame, x, y});
+    return true;
+  }
+  bool DrawText(const char* pszText, const KivRect& rc, int32_t /*nSize*/, uint32_t /*uFlags*/, uint32_t /*uColor*/,
+                bool /*bOutline*/) override {
+    const std::string sText = pszText != nullptr ? pszText : "";
+    if (rc.nLeft >= 500)
+      m_Texts.emplace_back(sText, rc.nTop);
+    if (g_pTextFonts != nullptr)
+      g_pTextFonts->m_nLastNumLines = sText.find("LONG") != std::string::npos ? 2 : 1;
+    return true;
+  }
+  std::vector<std::array<int32_t, 3>> m_Icons;
+  std::vector<std::pair<std::string, int32_t>> m_Texts;
+};
 
 class BarMenuResourcesTest : public PlayerTest {
 protected:
@@ -308,6 +363,46 @@ TEST_F(BarMenuResourcesTest, APlotsHouseKindReadsABedroomCountThroughTheLevelsMo
     EXPECT_EQ(GetPlotHouseKind(&plot), p.nKind) << p.nModel;
   }
   EXPECT_EQ(GetPlotHouseKind(nullptr), kHouseKindNone);
+}
+
+TEST_F(BarMenuResourcesTest, TheGoalListMarksMetAndBonusGoalsAndSkipsHiddenOnes) {
+  ASSERT_TRUE(AddBlankImageSet("GAME_BAR_ICONS_GOALS", 1, 4, 22, 22, 0xFF808080u));
+  AddStrings(
+      "[string]\nID=KIS_MONEY_1\nval=Now {$CurrentRentalIncome}\n"
+      "[string]\nID=KIS_MONEY_2\nval=All {$PotentialRentalIncome}\n"
+      "[string]\nID=KIS_GOAL_OPTIONAL\nval=(bonus)\n"
+      "[string]\nID=KIS_MONEY_WORLD_GOAL_PREVIOUSLY_COMPLETED\nval= - done before\n");
+  CKivText fonts;
+  CKivText* pOldFonts = g_pTextFonts;
+  g_pTextFonts = &fonts;
+  const auto Draw = [](std::initializer_list<CTextGoal*> goals, bool bBonusEarned) {
+    g_GoalMgr.Reset();
+    g_GoalMgr.m_bOptionalBonusEarned = bBonusEarned;
+    for (CTextGoal* pGoal : goals)
+      g_GoalMgr.m_apGoals[g_GoalMgr.m_nCount++] = pGoal;
+    CRecordingMoneyMenu menu;
+    EXPECT_TRUE(menu.DrawContents());
+    return std::make_pair(menu.m_Icons, menu.m_Texts);
+  };
+  using Icons = std::vector<std::array<int32_t, 3>>;
+  using Texts = std::vector<std::pair<std::string, int32_t>>;
+  // Four goals shown (the hidden one does not count, the one without text does): top 9, step 25; a goal
+  // whose text takes two lines pushes the next one 12 further down.
+  auto [icons, texts] = Draw({new CTextGoal("Build 3 houses", "", true, false, false),
+                              new CTextGoal("Hidden", "", false, false, true),
+                              new CTextGoal("Earn $10,000 LONG", "", false, true, false),
+                              new CTextGoal("Own 2 parks (0 of 2)", "", true, true, false),
+                              new CTextGoal("", "", false, false, false)},
+                             false);
+  EXPECT_EQ(icons, (Icons{{2, 507, 16}, {3, 511, 41}, {4, 511, 78}}));
+  EXPECT_EQ(texts, (Texts{{"Build 3 houses", 9}, {"Earn $10,000 LONG (bonus)", 34}, {"Own 2 parks (0 of 2)", 71}}));
+
+  // Bonus goals met in an earlier play show their short text and the fourth mark.
+  std::tie(icons, texts) = Draw({new CTextGoal("Earn $10,000", "$10,000", false, true, false)}, true);
+  EXPECT_EQ(icons, (Icons{{4, 511, 18}}));
+  EXPECT_EQ(texts, (Texts{{"$10,000 - done before", 11}}));
+  g_GoalMgr.Reset();
+  g_pTextFonts = pOldFonts;
 }
 
 TEST_F(BarMenuResourcesTest, TheGoalListTightensWithMoreGoals) {
