@@ -21,6 +21,7 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/SignBase.h"
+#include "game/interface/SignEffects.h"
 #include "game/interface/SignMgr.h"
 #include "game/interface/TopBar.h"
 #include "game/management/ActionMgr.h"
@@ -334,6 +335,7 @@ void CPlayState::SetSub_Playing() {
 void CPlayState::SetSub_GoalsMet() {
   SwitchBarMenu(&g_Bar.m_Holder, 1);
   g_ActionMgr.AddTimedCommand(kTimedGoalsCompleted, 0, 0, 0, kGoalsCompletedDelayMs);
+  SpawnSignStarBursts();
   g_ActionMgr.AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, 0);
   g_TownMgr.m_bProgressDirty = true;
 }
@@ -420,6 +422,7 @@ void CPlayState::SetSub_Passed() {
   }
   // 11.
   ShowSign(kSignPass, kSignDelayMs);
+  SpawnSignConfetti();
   TrackLevelPassed();
 }
 
