@@ -187,8 +187,7 @@ bool CBarMenuMoney::CreateButtons() {
 }
 
 bool CBarMenuMoney::CreateMeter() {
-  CSprite* pMeter =
-      CreateBarSprite("BarMenuResGetMeterLogic", kResMeterId, 326, 708, 2552, "GAME_BAR_METERS_MONEY", 1);
+  CSprite* pMeter = CreateBarSprite("BarMenuResGetMeterLogic", kResMeterId, 326, 708, 2552, "GAME_BAR_METERS_MONEY", 1);
   if (pMeter != nullptr)
     SetBarMeterTarget(pMeter, &g_Player.m_Orders[kOrderRent]);
   CreateBarSprite("DoNothing", kResMeterIconId, 229, 708, 2553, "GAME_BAR_METERS_ICONS", 103);
@@ -370,8 +369,7 @@ bool CBarMenuWorkers::DrawContents() {
   if (m_nHoveredId >= kTrainWorkersFirstId && m_nHoveredId <= kTrainWorkersLastId &&
       GetEffectiveWorkerOrderTerms(m_nHoveredId - kTrainWorkersFirstId, &terms))
     return DrawMoneyRequirement(this, 1, terms.nPrice, g_Player.m_nMoney >= terms.nPrice);
-  return DrawDescription(
-      Description("KIS_WORKERS_1", "KIS_WORKERS_2", IsModelOwnedIdle(kWorkerServiceModel)).c_str());
+  return DrawDescription(Description("KIS_WORKERS_1", "KIS_WORKERS_2", IsModelOwnedIdle(kWorkerServiceModel)).c_str());
 }
 
 // --- Materials ----------------------------------------------------------------------------------------------

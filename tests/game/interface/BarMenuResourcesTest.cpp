@@ -8,14 +8,15 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
@@ -31,7 +32,6 @@
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMgr.h"
-#include "Src/graphics/KivText.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayState.h"
@@ -180,9 +180,9 @@ TEST_F(BarMenuResourcesTest, OrderTermsFollowTheTableAndTheServicesHalveThem) {
   const struct {
     bool bWorkers;
     int32_t nKind, nPrice, nAmount, nSeconds;
-  } kTerms[] = {{true, 0, 50000, 1, 5},       {true, 1, 90000, 2, 7},       {true, 2, 120000, 3, 10},
-                {false, 0, 10000, 100, 4},    {false, 1, 22500, 250, 5},    {false, 2, 40000, 500, 6},
-                {false, 3, 75000, 1000, 7},   {false, 4, 150000, 2500, 8},  {false, 5, 250000, 5000, 9}};
+  } kTerms[] = {{true, 0, 50000, 1, 5},     {true, 1, 90000, 2, 7},      {true, 2, 120000, 3, 10},
+                {false, 0, 10000, 100, 4},  {false, 1, 22500, 250, 5},   {false, 2, 40000, 500, 6},
+                {false, 3, 75000, 1000, 7}, {false, 4, 150000, 2500, 8}, {false, 5, 250000, 5000, 9}};
   for (const auto& t : kTerms) {
     OrderTerms terms;
     ASSERT_TRUE(t.bWorkers ? GetEffectiveWorkerOrderTerms(t.nKind, &terms)
@@ -388,12 +388,11 @@ TEST_F(BarMenuResourcesTest, TheGoalListMarksMetAndBonusGoalsAndSkipsHiddenOnes)
   using Texts = std::vector<std::pair<std::string, int32_t>>;
   // Four goals shown (the hidden one does not count, the one without text does): top 9, step 25; a goal
   // whose text takes two lines pushes the next one 12 further down.
-  auto [icons, texts] = Draw({new CTextGoal("Build 3 houses", "", true, false, false),
-                              new CTextGoal("Hidden", "", false, false, true),
-                              new CTextGoal("Earn $10,000 LONG", "", false, true, false),
-                              new CTextGoal("Own 2 parks (0 of 2)", "", true, true, false),
-                              new CTextGoal("", "", false, false, false)},
-                             false);
+  auto [icons, texts] =
+      Draw({new CTextGoal("Build 3 houses", "", true, false, false), new CTextGoal("Hidden", "", false, false, true),
+            new CTextGoal("Earn $10,000 LONG", "", false, true, false),
+            new CTextGoal("Own 2 parks (0 of 2)", "", true, true, false), new CTextGoal("", "", false, false, false)},
+           false);
   EXPECT_EQ(icons, (Icons{{2, 507, 16}, {3, 511, 41}, {4, 511, 78}}));
   EXPECT_EQ(texts, (Texts{{"Build 3 houses", 9}, {"Earn $10,000 LONG (bonus)", 34}, {"Own 2 parks (0 of 2)", 71}}));
 
