@@ -156,7 +156,8 @@ void PartnershipIcon(CCanvas& c, double cx, double cy, double s, int n) {
 void AddButtonSetAt(std::vector<GeneratedFile>& files, const std::string& sDir, const BarButtonLook& look,
                     const BarButtonIcon& icon) {
   for (int nFrame = 1; nFrame <= 4; ++nFrame)
-    files.push_back({FramePath(sDir, nFrame), DrawBarButtonFrame(look, static_cast<BarButtonFrame>(nFrame), icon).Png(true)});
+    files.push_back(
+        {FramePath(sDir, nFrame), DrawBarButtonFrame(look, static_cast<BarButtonFrame>(nFrame), icon).Png(true)});
 }
 
 void AddButtons(std::vector<GeneratedFile>& files) {

@@ -67,12 +67,14 @@ std::vector<float> RenderLoop(const std::vector<Blip>& blips, double dHumHz, dou
 std::vector<GeneratedFile> MakeBarOrderSounds() {
   // Training: a whistle's two notes over a steady clap, the crew drilling in time.
   const std::vector<Blip> training = {
-      {0.0, 0.5, 0.08, 0, 0.35, true},   {0.25, 0.5, 0.06, 0, 0.2, true},  {0.0, 1.0, 0.18, 880, 0.22, false},
+      {0.0, 0.5, 0.08, 0, 0.35, true},    {0.25, 0.5, 0.06, 0, 0.2, true},     {0.0, 1.0, 0.18, 880, 0.22, false},
       {0.5, 1.0, 0.18, 660, 0.22, false}, {0.75, 1.0, 0.12, 990, 0.15, false},
   };
   // Delivery: a lorry's engine hum with the rattle of a load and a thump every second.
   const std::vector<Blip> delivery = {
-      {0.0, 1.0, 0.25, 70, 0.5, false}, {0.1, 0.2, 0.05, 0, 0.12, true}, {0.5, 1.0, 0.1, 0, 0.25, true},
+      {0.0, 1.0, 0.25, 70, 0.5, false},
+      {0.1, 0.2, 0.05, 0, 0.12, true},
+      {0.5, 1.0, 0.1, 0, 0.25, true},
   };
   return {
       {"GAME/SOUNDS/BAR/TRAININGWORKERS.OGG", EncodeOggVorbis(RenderLoop(training, 110, 0.08, 4401), kRate)},

@@ -52,8 +52,8 @@ protected:
   void SetUp() override {
     PlayerTest::SetUp();
     ASSERT_TRUE(m_Scene.Up());
-    for (const char* pszSet : {"GAME_BAR_BUTTONS_CLEAN", "GAME_BAR_BUTTONS_REPAIR", "GAME_BAR_BUTTONS_ASSIGN",
-                               "GAME_BAR_BUTTONS_DEMOLISH"})
+    for (const char* pszSet :
+         {"GAME_BAR_BUTTONS_CLEAN", "GAME_BAR_BUTTONS_REPAIR", "GAME_BAR_BUTTONS_ASSIGN", "GAME_BAR_BUTTONS_DEMOLISH"})
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 4, 76, 64, 0xFF808080u)) << pszSet;
     for (const auto& [pszName, pfn] : {std::pair{"BarMenuBankJobMeterLogic", &BarMenuBankJobMeterLogic}})
       if (FindWapObjByName(pszName, g_Wap.m_pLogicMgr) == nullptr)
@@ -63,9 +63,9 @@ protected:
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
     g_Worker = CPersonList{};
-    for (const auto& [nModel, nKind] : {std::pair{kParkModel, kHouseKindPark}, std::pair{kPowerModel, kHouseKindPower},
-                                        std::pair{kServiceModel, kHouseKindService},
-                                        std::pair{kShopModel, kHouseKindShop}}) {
+    for (const auto& [nModel, nKind] :
+         {std::pair{kParkModel, kHouseKindPark}, std::pair{kPowerModel, kHouseKindPower},
+          std::pair{kServiceModel, kHouseKindService}, std::pair{kShopModel, kHouseKindShop}}) {
       HouseData& entry = DefineModel(nModel, nKind);
       entry.Jobs[kHouseJobDemolish] = {1, 5, 0};
       entry.Jobs[kHouseJobRepair] = {2, 5, 10};
@@ -213,9 +213,9 @@ TEST_F(BarMenuFacilitiesTest, TheWorkerExplainsEachRefusedButtonButNotDuringTheT
   const struct {
     int32_t nType, nId;
     const char* pszTopic;
-  } kRefusals[] = {{26, 3701, "Worker_CantDemolishPark"},     {26, 3702, "Worker_CantCleanPark"},
-                   {35, 4401, "Worker_CantDemolishPower"},    {35, 4402, "Worker_CantRepairPower"},
-                   {28, 4001, "Worker_CantDemolishBuilding"}, {27, 3801, "Worker_CantDemolishShop"},
+  } kRefusals[] = {{26, 3701, "Worker_CantDemolishPark"},      {26, 3702, "Worker_CantCleanPark"},
+                   {35, 4401, "Worker_CantDemolishPower"},     {35, 4402, "Worker_CantRepairPower"},
+                   {28, 4001, "Worker_CantDemolishBuilding"},  {27, 3801, "Worker_CantDemolishShop"},
                    {27, 3802, "Worker_CantAssignWorkerToShop"}};
   std::string sTalks;
   for (const auto& r : kRefusals)

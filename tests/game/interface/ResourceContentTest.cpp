@@ -32,10 +32,10 @@ std::vector<SetRow> ResourceSets() {
     rows.push_back({"GAME_BAR_RES_BUTTONS_WORKERS_WORK" + std::to_string(n), 1, 4, 1, 76, 64});
     rows.push_back({"GAME_BAR_RES_BUTTONS_MATERIALS_MAT" + std::to_string(n), 1, 4, 1, 76, 64});
   }
-  for (const char* pszName : {"BUYWORLDPOINTS", "CONVERTWORLDPOINTS", "CLEAN", "ASSIGN", "LIGHTNING", "REPAIR",
-                              "DEMOLISH", "PARTNERSHIPS_WORKSHOP", "PARTNERSHIPS_SAWMILL", "PARTNERSHIPS_GARDEN",
-                              "PARTNERSHIPS_REALESTATE", "PARTNERSHIPS_TECHCENTER", "PARTNERSHIPS_BUSINESS",
-                              "PARTNERSHIPS_BANK"})
+  for (const char* pszName :
+       {"BUYWORLDPOINTS", "CONVERTWORLDPOINTS", "CLEAN", "ASSIGN", "LIGHTNING", "REPAIR", "DEMOLISH",
+        "PARTNERSHIPS_WORKSHOP", "PARTNERSHIPS_SAWMILL", "PARTNERSHIPS_GARDEN", "PARTNERSHIPS_REALESTATE",
+        "PARTNERSHIPS_TECHCENTER", "PARTNERSHIPS_BUSINESS", "PARTNERSHIPS_BANK"})
     rows.push_back({std::string("GAME_BAR_BUTTONS_") + pszName, 1, 4, 1, 76, 64});
   rows.push_back({"GAME_BAR_METERS_MONEY", 1, 2, 1});
   rows.push_back({"GAME_BAR_METERS_WORKERS", 1, 1, 1, 640, 16});
@@ -120,28 +120,64 @@ TEST_F(ResourceContentTest, TheMenusTextsCarryTheirVariablesAndEveryRefusalHasIt
       EXPECT_NE(std::strstr(szText, pszVariable), nullptr) << pszKey << ": " << szText;
     EXPECT_EQ(std::strchr(szText, '%'), nullptr) << pszKey;
   }
-  for (const char* pszKey :
-       {"KIS_MONEY_BUY_WORLD_POINTS", "KIS_MONEY_3", "KIS_GOAL_OPTIONAL", "KIS_MONEY_WORLD_GOAL_PREVIOUSLY_COMPLETED",
-        "KIS_GENERAL_WORKERS", "KIS_GENERAL_MATERIALS", "KIS_WORKERS_1", "KIS_WORKERS_2", "KIS_MATERIALS_1",
-        "KIS_MATERIALS_2", "KIS_WORKERS_HIRE_1", "KIS_BB_WORKSHOP", "KIS_BB_SAWMILL", "KIS_BB_GARDEN",
-        "KIS_BB_REALESTATE", "KIS_BB_TECHCENTER", "KIS_BB_BUSINESS", "KIS_BB_BANK", "KIS_BB_CLEAN", "KIS_BB_REPAIR",
-        "KIS_BB_ASSIGN", "KIS_BB_DEMOLISH", "KIS_PARK_20", "KIS_PARK_21", "KIS_POWER_20", "KIS_BUILDING_20",
-        "KIS_BUILDING_21", "KIS_BHT_DEMOLISH", "KIS_SHOP_PROFIT", "KIS_SHOP_PROFIT_SHARING", "KIS_SHOP_23",
-        "KIS_PARK_DESC_KID", "KIS_PARK_DESC_PICNIC", "KIS_PARK_DESC_ZEN", "KIS_PARK_DESC_FORMAL",
-        "KIS_PARK_DESC_HISTORICSQUARE", "KIS_PARK_DESC_HEDGEMAZE", "KIS_PARK_DESC_CLOCKTOWER",
-        "KIS_PARK_DESC_SCULPTUREGARDEN", "KIS_POWER_DESC_WIND", "KIS_POWER_DESC_SOLAR", "KIS_POWER_DESC_NUCLEAR",
-        "KIS_BUILDING_FIRESTATION", "KIS_BUILDING_RECYLING", "KIS_BUILDING_REFINERY", "KIS_SHOP_DESC_CINEMA",
-        "KIS_SHOP_DESC_BAKERY", "KIS_SHOP_DESC_BOUTIQUE", "KIS_SHOP_DESC_GROCERY"})
+  for (const char* pszKey : {"KIS_MONEY_BUY_WORLD_POINTS",
+                             "KIS_MONEY_3",
+                             "KIS_GOAL_OPTIONAL",
+                             "KIS_MONEY_WORLD_GOAL_PREVIOUSLY_COMPLETED",
+                             "KIS_GENERAL_WORKERS",
+                             "KIS_GENERAL_MATERIALS",
+                             "KIS_WORKERS_1",
+                             "KIS_WORKERS_2",
+                             "KIS_MATERIALS_1",
+                             "KIS_MATERIALS_2",
+                             "KIS_WORKERS_HIRE_1",
+                             "KIS_BB_WORKSHOP",
+                             "KIS_BB_SAWMILL",
+                             "KIS_BB_GARDEN",
+                             "KIS_BB_REALESTATE",
+                             "KIS_BB_TECHCENTER",
+                             "KIS_BB_BUSINESS",
+                             "KIS_BB_BANK",
+                             "KIS_BB_CLEAN",
+                             "KIS_BB_REPAIR",
+                             "KIS_BB_ASSIGN",
+                             "KIS_BB_DEMOLISH",
+                             "KIS_PARK_20",
+                             "KIS_PARK_21",
+                             "KIS_POWER_20",
+                             "KIS_BUILDING_20",
+                             "KIS_BUILDING_21",
+                             "KIS_BHT_DEMOLISH",
+                             "KIS_SHOP_PROFIT",
+                             "KIS_SHOP_PROFIT_SHARING",
+                             "KIS_SHOP_23",
+                             "KIS_PARK_DESC_KID",
+                             "KIS_PARK_DESC_PICNIC",
+                             "KIS_PARK_DESC_ZEN",
+                             "KIS_PARK_DESC_FORMAL",
+                             "KIS_PARK_DESC_HISTORICSQUARE",
+                             "KIS_PARK_DESC_HEDGEMAZE",
+                             "KIS_PARK_DESC_CLOCKTOWER",
+                             "KIS_PARK_DESC_SCULPTUREGARDEN",
+                             "KIS_POWER_DESC_WIND",
+                             "KIS_POWER_DESC_SOLAR",
+                             "KIS_POWER_DESC_NUCLEAR",
+                             "KIS_BUILDING_FIRESTATION",
+                             "KIS_BUILDING_RECYLING",
+                             "KIS_BUILDING_REFINERY",
+                             "KIS_SHOP_DESC_CINEMA",
+                             "KIS_SHOP_DESC_BAKERY",
+                             "KIS_SHOP_DESC_BOUTIQUE",
+                             "KIS_SHOP_DESC_GROCERY"})
     EXPECT_GT(GetLocalizedText("", szText, sizeof(szText), pszKey), 0u) << pszKey;
 
   CKivRezItem* pTalks = g_RezMgr.GetRootDir()->FindDir("TALKS")->FindItemByName("WORKER.KIF");
   ASSERT_NE(pTalks, nullptr);
   ASSERT_TRUE(AddTalkGroupFromText("Worker", reinterpret_cast<const char*>(pTalks->GetData()), pTalks->GetSize()));
-  for (const char* pszTopic :
-       {"Worker_CantBuyWorkers", "Worker_CantBuyMaterials", "Worker_CantBuyMaterialsOnTutorial",
-        "Worker_AlreadyHaveParternship", "Worker_CantDemolishPark", "Worker_CantCleanPark", "Worker_CantDemolishPower",
-        "Worker_CantRepairPower", "Worker_CantDemolishBuilding", "Worker_CantDemolishShop",
-        "Worker_CantAssignWorkerToShop"}) {
+  for (const char* pszTopic : {"Worker_CantBuyWorkers", "Worker_CantBuyMaterials", "Worker_CantBuyMaterialsOnTutorial",
+                               "Worker_AlreadyHaveParternship", "Worker_CantDemolishPark", "Worker_CantCleanPark",
+                               "Worker_CantDemolishPower", "Worker_CantRepairPower", "Worker_CantDemolishBuilding",
+                               "Worker_CantDemolishShop", "Worker_CantAssignWorkerToShop"}) {
     CTalkTopic* pTopic = FindTalkTopic(pszTopic);
     ASSERT_NE(pTopic, nullptr) << pszTopic;
     EXPECT_NE(GetNextTalkItem(pTopic), nullptr) << pszTopic;
