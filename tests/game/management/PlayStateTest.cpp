@@ -306,4 +306,25 @@ TEST_F(PlayStateFrameTest, EnterAndExitKeepTheSettingsFileToldOfTheRunningGame) 
   EXPECT_EQ(IniValue("Misc", "InPlayState"), "0");
 }
 
+TEST_F(PlayStateFrameTest, AResumeWhoseBlockDoesNotParseGoesBackToTheTitleAndWritesNothing) {
+  SetSceneUpCheck(&kivtest::PlayStateTestSceneUp);
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0});
+  g_bResumeSavedGame = true;
+  TakeCommands();
+  {
+    CPlayState state;
+    EXPECT_TRUE(state.Init(kStateIdPlay, 0, 0, 0));
+    EXPECT_EQ(state.m_nSubState, 0);
+    EXPECT_FALSE(g_bResumeSavedGame);
+    EXPECT_EQ(TakeCommands(), (Commands{{40037, 3}, {40156, 0}}));
+    EXPECT_NE(Log().find("Load game data failure...\n"), std::string::npos);
+    state.Term();
+    EXPECT_EQ(g_pPlayState, nullptr);
+  }
+  // The block was never filled in this run: the save file is not written from it.
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_NE(Log().find("CPlayState::Term() - Exit\n"), std::string::npos);
+  g_pPlayState = &m_Play;
+}
+
 }  // namespace
