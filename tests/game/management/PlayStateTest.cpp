@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/management/PlayRun.h"
+#include "game/standins/Candies.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/MapQueries.h"
 #include "platform/os/IniFile.h"
@@ -325,6 +326,14 @@ TEST_F(PlayStateFrameTest, AResumeWhoseBlockDoesNotParseGoesBackToTheTitleAndWri
   EXPECT_FALSE(ExistValidSaveFile());
   EXPECT_NE(Log().find("CPlayState::Term() - Exit\n"), std::string::npos);
   g_pPlayState = &m_Play;
+}
+
+TEST_F(PlayStateFrameTest, AScreenChangeMakesThePersonsSignAndCandiesAgain) {
+  const int32_t nRestarts = g_CandyCalls.nRestart;
+  // The game manager reaches it as the state's display reset.
+  EXPECT_TRUE(m_Play.OnDisplayChanged());
+  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshPersonSprites", "RefreshChapterSign"}));
+  EXPECT_EQ(g_CandyCalls.nRestart, nRestarts + 1);
 }
 
 }  // namespace
