@@ -282,7 +282,7 @@ bool CImage::CopyPixels(CImage* pSource, CImage* pDest) {
   if (pSource->m_pTex == nullptr || pDest->m_pTex == nullptr || pSource->m_nWidth != pDest->m_nWidth ||
       pSource->m_nHeight != pDest->m_nHeight)
     return false;
-  return pDest->m_pTex->CopyRect(pSource->m_pTex, nullptr, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, false);
+  return pDest->m_pTex->CopyRect(pSource->m_pTex, nullptr, 0, 0, 0xFFFFFFFFu, 0, false);
 }
 
 bool Kiv_VisualIsShown(CVisual* pVisual) {

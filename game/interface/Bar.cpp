@@ -177,7 +177,7 @@ bool EraseHeader(const BarTab& tab) {
   if (pClean == nullptr || pWork == nullptr || pClean->GetTexture() == nullptr || pWork->GetTexture() == nullptr)
     return false;
   const KivRect rc = HeaderRect(tab);
-  return pWork->GetTexture()->CopyRect(pClean->GetTexture(), &rc, rc.nLeft, rc.nTop, 0xFFFFFFFFu, 0xFFFFFFFFu, false);
+  return pWork->GetTexture()->CopyRect(pClean->GetTexture(), &rc, rc.nLeft, rc.nTop, 0xFFFFFFFFu, 0, false);
 }
 
 bool DrawTabCaption(const BarTab& tab, const char* pszText, int32_t nLeftOffset) {

@@ -153,7 +153,7 @@ bool DrawImageAtHotSpotOpaque(CImage* pDst, CImage* pSrc, int32_t x, int32_t y) 
   if (pDstTex == nullptr || pSrcTex == nullptr)
     return false;
   const int32_t nX = x - pSrc->m_nCentreX, nY = y - pSrc->m_nCentreY;
-  return pDstTex->CopyRect(pSrcTex, nullptr, nX, nY, 0xFFFFFFFFu, 0xFFFFFFFFu, false) &&
+  return pDstTex->CopyRect(pSrcTex, nullptr, nX, nY, 0xFFFFFFFFu, 0, false) &&
          pDstTex->BlitRect(pSrcTex, nullptr, nX, nY, 0xFFFFFF);
 }
 

@@ -200,6 +200,24 @@ TEST_F(WapTest, FrameRunsUpdateTilesThenDrawsInZOrder) {
   g_OnLogicCall = nullptr;
 }
 
+TEST_F(WapTest, CopyPixelsReplacesTheDestinationAndNeedsEqualSizes) {
+  ASSERT_TRUE(InitScene(kWapFlagWindowed | kWapFlagSoundOff));
+  CImage source(&m_Wap, 0);
+  CImage dest(&m_Wap, 0);
+  CImage small(&m_Wap, 0);
+  ASSERT_TRUE(source.CreateBlank(4, 4, true));
+  ASSERT_TRUE(dest.CreateBlank(4, 4, true));
+  ASSERT_TRUE(small.CreateBlank(2, 4, true));
+  ASSERT_TRUE(source.GetTexture()->FillRegion(0x800000FFu, 0xFFFFFFFFu, nullptr));
+  ASSERT_TRUE(dest.GetTexture()->FillRegion(0xFF00FF00u, 0xFFFFFFFFu, nullptr));
+  // A copy, not a merge: what the destination held before is gone (a redrawn plate keeps nothing old).
+  ASSERT_TRUE(CImage::CopyPixels(&source, &dest));
+  EXPECT_EQ(dest.GetTexture()->GetPixel(0, 0), 0x800000FFu);
+  EXPECT_EQ(dest.GetTexture()->GetPixel(3, 3), 0x800000FFu);
+  EXPECT_FALSE(CImage::CopyPixels(&source, &small));
+  EXPECT_FALSE(CImage::CopyPixels(&source, nullptr));
+}
+
 TEST_F(WapTest, SharedSceneBorrowsAndRefusesModeSwitches) {
   ASSERT_TRUE(InitScene(kWapFlagWindowed | kWapFlagSoundOff));
   CKivWap shared;

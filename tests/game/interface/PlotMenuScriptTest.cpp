@@ -15,6 +15,8 @@
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
@@ -301,6 +303,37 @@ TEST_F(PlotMenuScriptTest, ALotBoughtBuiltOnAndItsHouseSoldToAnOffer) {
   EXPECT_EQ(pLot->House.nOwner, 0);
   EXPECT_EQ(GetOpenBarMenuType(), kMenuHouse);
   EXPECT_NE(g_PlayGuiList.FindCtrl(kHouseBuyId), nullptr);
+}
+
+// A job taking workers and giving them back redraws the workers' header each time: what it shows afterwards is
+// what a first drawing of the same numbers shows, with nothing of the caption before it left behind.
+TEST_F(PlotMenuScriptTest, TheWorkersHeaderRedrawnAfterAJobKeepsNothingOfTheOldCaption) {
+  StartPlay();
+  const BarTab* pTab = GetBarTab(kBarTabWorkers);
+  ASSERT_NE(pTab, nullptr);
+  CImage* pWork = GetBarTabImageSet(pTab)->GetImage(1);
+  ASSERT_NE(pWork, nullptr);
+  auto header = [&] {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = pTab->y - 18; y <= pTab->y + 18; ++y)
+      for (int32_t x = pTab->x - 137; x <= pTab->x + 138; ++x)
+        pixels.push_back(pWork->GetTexture()->GetPixel(x, y));
+    return pixels;
+  };
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  pLot->House.nOwner = 1;
+  ASSERT_TRUE(StartPlotJob(&pLot->Job, kJobConstruct, pLot->nPlot, kOneBedroomModel, 20000, 2, false));
+  m_Screen.RunFrames(2);
+  ASSERT_EQ(g_Bar.m_TabNumbers.nFreeWorkers, 3);
+  const std::vector<uint32_t> busy = header();
+  ClearPlotJob(pLot);
+  m_Screen.RunFrames(2);
+  ASSERT_EQ(g_Bar.m_TabNumbers.nFreeWorkers, 5);
+  EXPECT_NE(header(), busy);
+  ASSERT_TRUE(StartPlotJob(&pLot->Job, kJobConstruct, pLot->nPlot, kOneBedroomModel, 20000, 2, false));
+  m_Screen.RunFrames(2);
+  EXPECT_EQ(header(), busy);
 }
 
 TEST_F(PlotMenuScriptTest, TheOwnersHouseMenuHoveringUpgradeMatchesItsGoldenPicture) {

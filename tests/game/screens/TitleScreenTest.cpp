@@ -27,7 +27,6 @@
 #include "game/standins/UpdateNotices.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/Dialog.h"
-#include "platform/window/null/NullWindow.h"
 #include "tests/game/screens/ScreensFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -238,7 +237,17 @@ TEST_F(TitleScreenTest, DeletingAPlayerHappensOnlyAfterYes) {
 // table says so; OK starts the typed level.
 TEST_F(TitleScreenTest, TheDeveloperJumpsToALevelFromTheKeysOrFromPlay) {
   ASSERT_TRUE(g_TownMgr.Init());
-  auto* pWindows = static_cast<plat::NullWindowSystem*>(m_pSystem.get());
+  // A key held or let go as the player does it; a press's own messages are dropped (a release comes after the
+  // jump's command, which stays queued for the check).
+  auto setKey = [&](int nKey, bool bDown) {
+    plat::InputEvent ev;
+    ev.eKind = bDown ? plat::InputKind::KeyDown : plat::InputKind::KeyUp;
+    ev.nVirtualKey = nKey;
+    m_pSystem->InjectInput(ev);
+    plat::WindowMessage msg;
+    while (bDown && m_pSystem->PeekMessage(msg)) {
+    }
+  };
   const struct {
     const char* pszCase;
     bool bDevMode;
@@ -264,11 +273,11 @@ TEST_F(TitleScreenTest, TheDeveloperJumpsToALevelFromTheKeysOrFromPlay) {
     ASSERT_NE(OpenTitle(), nullptr);
     TakeCommands();
     if (c.bKeys) {
-      pWindows->SetKeyDown(plat::VK_LCONTROL, true);
-      pWindows->SetKeyDown(plat::VK_LSHIFT, true);
+      setKey(plat::VK_LCONTROL, true);
+      setKey(plat::VK_LSHIFT, true);
       EXPECT_EQ(m_Mgr.OnKeyDown('L', 0), c.bDevMode);
-      pWindows->SetKeyDown(plat::VK_LCONTROL, false);
-      pWindows->SetKeyDown(plat::VK_LSHIFT, false);
+      setKey(plat::VK_LCONTROL, false);
+      setKey(plat::VK_LSHIFT, false);
     } else {
       // Play waits a quarter of a second on the clock first: a ticking thread lets the wait end.
       std::atomic<bool> bPlayed{false};
