@@ -235,6 +235,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   g_CurrentUser.UserBlockDirty = 1;
   // Cheat mode follows the developer switch of this run; a resumed game's mark may set it again.
   g_bCheatMode = g_GameMgr.m_bDevMode;
+  // Read here rather than every frame: the settings file is not parsed sixty times a second.
+  m_bTraceUpdates = IsUpdateTracingOn();
   // 9.
   g_LevelAnalytics.bJumpstartUsed = false;
   g_bWorldGoalCompleted = false;
@@ -468,9 +470,8 @@ bool CPlayState::Update() {
 }
 
 void CPlayState::UpdateManagers() {
-  const bool bTrace = IsUpdateTracingOn();
   for (const ManagerStep& step : kManagerSteps) {
-    if (bTrace)
+    if (m_bTraceUpdates)
       LogPrintf("%s", step.pszTrace);
     step.pfnUpdate();
   }

@@ -116,6 +116,8 @@ public:
   bool m_bGoalsBannerUp = false;
   // Set while a saved game is being read back; the gnome reads it.
   bool m_bLoading = false;
+  // The settings file's update tracing ("LogUpdates"), read once when the play run starts.
+  bool m_bTraceUpdates = false;
   int32_t m_aSavedInts[kPlayStateSavedInts] = {};
   // The game-data block was filled in this play run (only then does Term write the file).
   bool m_bBlockFilled = false;

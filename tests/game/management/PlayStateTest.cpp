@@ -56,7 +56,7 @@ TEST_F(PlayStateFrameTest, TheManagersRunInTheirOrderEachAfterItsTraceLine) {
   Frame(16);
   EXPECT_EQ(Log().find("g_MapMgr.Update()"), std::string::npos) << "tracing is off by default";
 
-  plat::IniWriteString("Internal", "LogUpdates", "1", g_sIniFile);
+  m_Play.m_bTraceUpdates = true;  // as Init reads it from the settings file
   Frame(16);
   std::string sExpected;
   for (const char* pszLine : kLines)
@@ -311,10 +311,12 @@ TEST_F(PlayStateFrameTest, AResumeWhoseBlockDoesNotParseGoesBackToTheTitleAndWri
   SetSceneUpCheck(&kivtest::PlayStateTestSceneUp);
   std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0});
   g_bResumeSavedGame = true;
+  plat::IniWriteString("Internal", "LogUpdates", "1", g_sIniFile);
   TakeCommands();
   {
     CPlayState state;
     EXPECT_TRUE(state.Init(kStateIdPlay, 0, 0, 0));
+    EXPECT_TRUE(state.m_bTraceUpdates) << "the settings file's switch is read as the run starts";
     EXPECT_EQ(state.m_nSubState, 0);
     EXPECT_FALSE(g_bResumeSavedGame);
     EXPECT_EQ(TakeCommands(), (Commands{{40037, 3}, {40156, 0}}));
