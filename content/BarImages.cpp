@@ -607,11 +607,11 @@ void AddHeaderDigits(std::vector<GeneratedFile>& files, const char* pszName, uin
 // ---- the meter: a green fill the logics reveal from the left, in a dark steel-rimmed well
 
 std::vector<GeneratedFile> MakeMeter() {
-  constexpr int kFillWidth = 640, kFillHeight = 16;
+  constexpr int kFillWidth = 240, kFillHeight = 16;
   CBarCanvas fill(kFillWidth, kFillHeight);
   fill.FillRoundRectGradient(0, 0, kFillWidth, kFillHeight, 7, FromHex(0xA8F07Au), FromHex(0x2A8A34u));
   fill.FillRoundRect(4, 2, kFillWidth - 4, 6, 2, kWhite, 0.35);
-  constexpr int kFrameWidth = 656, kFrameHeight = 30;
+  constexpr int kFrameWidth = 256, kFrameHeight = 30;
   CBarCanvas frame(kFrameWidth, kFrameHeight);
   frame.FillRoundRect(0, 0, kFrameWidth, kFrameHeight, 13, kInk);
   frame.FillRoundRectGradient(1.5, 1.5, kFrameWidth - 1.5, kFrameHeight - 1.5, 12, FromHex(0xD0D8E2u), kSteelLow);

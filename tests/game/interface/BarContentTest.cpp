@@ -62,7 +62,7 @@ std::vector<SetRow> BarSets() {
   rows.push_back({"GAME_BAR_MENUS_PLATES", 1, 1, 1, 1001, 119});
   for (const char* pszSet : kDigitSets)
     rows.push_back({pszSet, 0, 12, 0});
-  rows.push_back({"GAME_BAR_METERS", 1, 1, 1, 640, 16});
+  rows.push_back({"GAME_BAR_METERS", 1, 1, 1, 240, 16});
   rows.push_back({"GAME_BAR_METERS", 2, 2, 2});
   for (const char* pszIcon : kIconNames)
     rows.push_back({std::string("GAME_BAR_ICONS_") + pszIcon, 2, 3, 2, 24, 24});

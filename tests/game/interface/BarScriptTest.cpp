@@ -322,7 +322,7 @@ TEST_F(BarScriptTest, TheBarOpenOnAMenuWithAButtonHoveredMatchesItsGoldenPicture
   ASSERT_EQ(GetCurrentBarTabKind(), kBarTabMoney);
   ASSERT_NE(g_PlayGuiList.FindCtrl(kBuyButton), nullptr);
   EXPECT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, kBuyButton);
-  // The meter shows the order's half: its fill revealed up to the middle of the 640-pixel image.
+  // The meter shows the order's half: its fill revealed up to the middle of its image.
   CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kTestBarMeterId);
   ASSERT_NE(pMeter, nullptr);
   EXPECT_EQ((pMeter->m_uDrawFlags & kVisualDrawHidden), 0u);
