@@ -205,8 +205,8 @@ void AddMeters(std::vector<GeneratedFile>& files) {
   using namespace barbuttonart;
   const MeterLook aMeters[] = {
       {"MONEY", 160, 0xFFE27Au, 0xC0900Eu, 0x6A4A06u},
-      {"WORKERS", 640, 0x9AC8FFu, 0x2A5AB8u, 0x12284Au},
-      {"MATERIALS", 640, 0xF0B878u, 0xA0602Au, 0x4A2A10u},
+      {"WORKERS", 240, 0x9AC8FFu, 0x2A5AB8u, 0x12284Au},
+      {"MATERIALS", 240, 0xF0B878u, 0xA0602Au, 0x4A2A10u},
   };
   for (const MeterLook& m : aMeters) {
     const std::string sDir = std::string("GAME/IMAGES/BAR/METERS/") + m.pszName;

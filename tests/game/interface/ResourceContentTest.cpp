@@ -38,8 +38,8 @@ std::vector<SetRow> ResourceSets() {
         "PARTNERSHIPS_TECHCENTER", "PARTNERSHIPS_BUSINESS", "PARTNERSHIPS_BANK"})
     rows.push_back({std::string("GAME_BAR_BUTTONS_") + pszName, 1, 4, 1, 76, 64});
   rows.push_back({"GAME_BAR_METERS_MONEY", 1, 2, 1});
-  rows.push_back({"GAME_BAR_METERS_WORKERS", 1, 1, 1, 640, 16});
-  rows.push_back({"GAME_BAR_METERS_MATERIALS", 1, 1, 1, 640, 16});
+  rows.push_back({"GAME_BAR_METERS_WORKERS", 1, 1, 1, 240, 16});
+  rows.push_back({"GAME_BAR_METERS_MATERIALS", 1, 1, 1, 240, 16});
   rows.push_back({"GAME_BAR_METERS_WORKERS", 2, 2, 2});
   rows.push_back({"GAME_BAR_METERS_MATERIALS", 2, 2, 2});
   for (int nFrame : {5, 9, 101, 102, 103})
