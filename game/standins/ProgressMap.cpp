@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/management/GameUtils.h"
+#include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/PlayState.h"
 #include "platform/window/ActiveWindow.h"
@@ -71,6 +72,7 @@ void CProgressState::PlayNextLevel() {
   if (m_bPlayAsked)
     return;
   m_bPlayAsked = true;
-  g_nStartLevel = std::max(1, g_nCurrentLevel + 1);
+  // The newest level the player has opened: the next one after a pass, the same one again after a failure.
+  g_nStartLevel = std::max(1, g_TownMgr.m_nHighestUnlockedLevel);
   PostCommand(kCmdPlay);
 }

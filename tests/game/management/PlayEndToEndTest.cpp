@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Src/runtime/KivStartup.h"
@@ -16,6 +19,8 @@
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/screens/TitleScreen.h"
+#include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenus.h"
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/PlayGuiList.h"
@@ -143,10 +148,11 @@ protected:
   }
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
-  int Run(int32_t nFrames) {
+  int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=memory",
                                      "--audio=null",  "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());
@@ -183,6 +189,7 @@ protected:
   }
 
   kivtest::FakeClock m_Clock{50000};
+  int32_t m_nOrderedCommand = 0;
 };
 
 TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
@@ -424,6 +431,112 @@ TEST_F(PlayEndToEndTest, TheTutorialStartsWithTheBarClosedEveryGoalRequiredAndNo
   EXPECT_TRUE(bSkipButton);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), 43304u), 0);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), 43305u), 0);
+}
+
+// The second track from the title as a player reaches it: Play, a click on the map, the intro sign's Play; then
+// the run-down house restored and the cottage upgraded through the bar, and the level is passed.
+TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar) {
+  bool bPlay = false;
+  bool bMapClicked = false;
+  bool bIntro = false;
+  int32_t nStep = 0;
+  int32_t nWait = 0;
+  int32_t nLevel = -1, nTrack = -1;
+  bool bPassedSign = false;
+  std::atomic<bool> bTicking{false};
+  std::atomic<bool> bStop{false};
+  // A click on the plot, then the menu's command once the menu is up.
+  auto order = [&](PlotRecord* pPlot, int32_t nCommand) {
+    int32_t x = 0, y = 0;
+    if (pPlot == nullptr || !PlotClickPoint(pPlot, &x, &y))
+      return false;
+    Inject(plat::InputKind::MouseMove, x, y);
+    Inject(plat::InputKind::MouseDown, x, y);
+    Inject(plat::InputKind::MouseUp, x, y);
+    m_nOrderedCommand = nCommand;
+    return true;
+  };
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    if (!bPlay && GetCurrentStateType() == kStateIdTitle) {
+      Post(kTitleCmdPlay);
+      bPlay = true;
+      bTicking = true;  // Play's short pause waits on the clock without sleeping
+    }
+    if (!bMapClicked && GetCurrentStateType() == kStateIdProgress) {
+      bTicking = false;
+      Inject(plat::InputKind::MouseMove, 512, 384);
+      Inject(plat::InputKind::MouseDown, 512, 384);
+      Inject(plat::InputKind::MouseUp, 512, 384);
+      bMapClicked = true;
+    }
+    PlayFromIntroSign(&bIntro);
+    if (Sub() == kPlaySubPlaying) {
+      nLevel = g_nCurrentLevel;
+      nTrack = g_Track;
+      if (nWait > 0) {
+        --nWait;
+        return;
+      }
+      PlotRecord* pRundown = nullptr;
+      PlotRecord* pCottage = nullptr;
+      for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+        if (pPlot->House.nOwner != 1 || pPlot->Job.nType != kJobNone)
+          continue;
+        if (pPlot->House.bRundown && pRundown == nullptr)
+          pRundown = pPlot;
+        else if (pPlot->House.nModel == 37 && !pPlot->House.bRundown && pCottage == nullptr)
+          pCottage = pPlot;
+      }
+      switch (nStep) {
+        case 0:  // the run-down house: its menu, then Restore
+          if (order(pRundown, kHouseRestoreId)) {
+            nStep = 1;
+            nWait = 3;
+          }
+          break;
+        case 1:
+          Post(m_nOrderedCommand);
+          nStep = 2;
+          nWait = 3;
+          break;
+        case 2:  // the cottage, once the workers are back: Upgrade
+          if (g_Player.m_nWorkers >= 4 && order(pCottage, kHouseUpgradeId)) {
+            nStep = 3;
+            nWait = 3;
+          }
+          break;
+        case 3:
+          Post(m_nOrderedCommand);
+          nStep = 4;
+          break;
+        default:
+          break;
+      }
+    }
+    if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
+      bPassedSign = true;
+      Close();
+    }
+  };
+  std::thread ticker([&] {
+    while (!bStop) {
+      if (bTicking)
+        m_Clock.Advance(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const int nExit = Run(20000, {"TRACK:2"});
+  bStop = true;
+  ticker.join();
+  ASSERT_EQ(nExit, 0);
+  EXPECT_TRUE(bPlay);
+  EXPECT_TRUE(bMapClicked) << "the map never came";
+  EXPECT_TRUE(bIntro) << "the intro sign never showed";
+  EXPECT_EQ(nTrack, 2);
+  EXPECT_EQ(nLevel, 1);  // a new player starts at the first level
+  EXPECT_GE(nStep, 4) << "the upgrade was never ordered";
+  EXPECT_TRUE(bPassedSign) << "the passed sign never showed";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameMgr.h"
 #include "game/management/PlayState.h"
+#include "game/management/TownMgr.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
@@ -205,12 +206,15 @@ TEST_F(MapPlaceholderTest, TheMapShowsItsPictureEscapeGoesToTheTitleAndAClickPla
   TakeCommands();
   EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_ESCAPE, 0));
   EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40037, kStateIdTitle}}));
-  g_nCurrentLevel = 3;
+  // The newest level opened is the one played, whatever was played last.
+  g_nCurrentLevel = 2;
+  g_TownMgr.m_nHighestUnlockedLevel = 4;
   Click(500, 400);
   EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_RETURN, 0));
   EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40006, 0}}));
   EXPECT_EQ(g_nStartLevel, 4);
   g_nCurrentLevel = 0;
+  g_TownMgr.m_nHighestUnlockedLevel = 1;
   g_nStartLevel = 1;
 }
 
