@@ -163,7 +163,7 @@ TEST_F(GameAppTest, ActivationAsksForItsCommandAndDeactivationFreesTheCursor) {
 
 // ---- the factory's placeholder screens
 
-TEST_F(GameAppTest, TheFactoryMakesThePlaceholderForTheLogosTheTitleAndLoading) {
+TEST_F(GameAppTest, TheFactoryMakesAScreenForTheLogosTheTitleAndLoading) {
   g_StateMgr.Term();
   g_StateMgr.Init(nullptr);
   for (int32_t nType : {1, 2, 3, 18}) {
