@@ -31,9 +31,12 @@ CBarMenuBase* MakeFuzzBarMenu() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  // Every kind opens as the scene-less one: the real kinds need a scene and would refuse to open.
   static const bool bKinds = [] {
-    for (int32_t nType : {1, 13})
-      SetBarMenuMaker(nType, &MakeFuzzBarMenu);
+    int32_t nRows = 0;
+    const BarMenuKindRow* pRows = GetBarMenuKindRows(&nRows);
+    for (int32_t i = 0; i < nRows; ++i)
+      SetBarMenuMaker(pRows[i].nType, &MakeFuzzBarMenu);
     return true;
   }();
   (void)bKinds;
