@@ -653,6 +653,16 @@ HouseRecord* GetSelectedPlotHouse() {
   return pPlot != nullptr ? &pPlot->House : nullptr;
 }
 
+void RemoveBarControl(int32_t nId) {
+  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
+    g_PlayGuiList.RemoveCtrl(pCtrl);
+}
+
+void RemoveBarControls(int32_t nFirst, int32_t nLast) {
+  for (int32_t nId = nFirst; nId <= nLast; ++nId)
+    RemoveBarControl(nId);
+}
+
 bool IsFirstTownButton(int32_t nCtrlId) {
   return CLevelMgr::IsTrackOneTownOne() && nCtrlId != kFirstTownFreeButton;
 }

@@ -123,6 +123,10 @@ protected:
 PlotRecord* GetSelectedPlot();
 PlotRecord* GetPlot(int32_t nIndex);
 HouseRecord* GetSelectedPlotHouse();
+// Takes the bar control of that id off the play screen when it is there; the range form does so for every id
+// from nFirst to nLast.
+void RemoveBarControl(int32_t nId);
+void RemoveBarControls(int32_t nFirst, int32_t nLast);
 // Frame 1 of "GAME_BAR_MENUS_PLATES", looked up once; null when missing.
 CImage* GetBarPlateImage();
 bool DrawButtonLabels(CBarMenuBase* pMenu);

@@ -65,10 +65,6 @@ bool IsTrainingOffered(const HouseRecord& house) {
   return house.nModel == kWorkshopModel && !house.bLightning200 && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsFastWorkers);
 }
 
-void RemoveCtrl(int32_t nId) {
-  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-    g_PlayGuiList.RemoveCtrl(pCtrl);
-}
 
 void ShowWorkerTalk(const char* pszTopic) {
   if (!g_Worker.IsTalking())
@@ -182,7 +178,7 @@ void CBarMenuBuilding::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (int32_t nId : {3361, 3362, 3364, 3365, 3366})
-    RemoveCtrl(nId);
+    RemoveBarControl(nId);
 }
 
 bool CBarMenuBuilding::CreateMeter() {

@@ -69,8 +69,7 @@ void CBarMenuBuyHouse::Reset() {
 
 void CBarMenuBuyHouse::RemoveButtons() {
   for (int32_t nId : {kBuyHouseIncreaseId, kBuyHouseDecreaseId, kBuyHouseBuyId})
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+    RemoveBarControl(nId);
   if (m_pOfferNumber != nullptr)
     KillSpritesOfKind(kBuyHouseNumberId, false);
   m_pOfferNumber = nullptr;

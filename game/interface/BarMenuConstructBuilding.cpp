@@ -163,10 +163,8 @@ void CBarMenuConstructBuilding::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (const ConstructBuilding& building : kBuildings)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(building.nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
-  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kConstructBuildingBackId))
-    g_PlayGuiList.RemoveCtrl(pCtrl);
+    RemoveBarControl(building.nId);
+  RemoveBarControl(kConstructBuildingBackId);
 }
 
 bool CBarMenuConstructBuilding::OnCommand(int32_t nId) {

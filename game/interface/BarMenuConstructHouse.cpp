@@ -150,11 +150,8 @@ bool CBarMenuConstructHouse::CreateButtons() {
 void CBarMenuConstructHouse::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
-  for (int32_t nId = kConstructHouseFirstId; nId <= kConstructHouseLastId; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
-  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kConstructHouseBackId))
-    g_PlayGuiList.RemoveCtrl(pCtrl);
+  RemoveBarControls(kConstructHouseFirstId, kConstructHouseLastId);
+  RemoveBarControl(kConstructHouseBackId);
 }
 
 bool CBarMenuConstructHouse::OnCommand(int32_t nId) {

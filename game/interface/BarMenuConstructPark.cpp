@@ -89,10 +89,6 @@ void DrawModelRows(CBarMenuBase* pMenu, const char* pszValueKey, int32_t nModel,
   DrawMaterialsRequirement(pMenu, 3, cost.nMaterials, g_Player.m_nMaterials >= cost.nMaterials);
 }
 
-void RemoveCtrl(int32_t nId) {
-  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-    g_PlayGuiList.RemoveCtrl(pCtrl);
-}
 
 // Starts the model on the lot and, when it took, shows its job at once.
 void StartOnLot(PlotRecord* pPlot, int32_t nModel) {
@@ -172,8 +168,8 @@ void CBarMenuConstructPark::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (int32_t nId = kConstructParkFirstId; nId <= kConstructParkLastId; ++nId)
-    RemoveCtrl(nId);
-  RemoveCtrl(kBackId);
+    RemoveBarControl(nId);
+  RemoveBarControl(kBackId);
 }
 
 bool CBarMenuConstructPark::OnCommand(int32_t nId) {
@@ -275,8 +271,8 @@ void CBarMenuConstructStructure::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (int32_t nId = kConstructStructureFirstId; nId <= kConstructStructureLastId; ++nId)
-    RemoveCtrl(nId);
-  RemoveCtrl(kBackId);
+    RemoveBarControl(nId);
+  RemoveBarControl(kBackId);
 }
 
 bool CBarMenuConstructStructure::OnCommand(int32_t nId) {

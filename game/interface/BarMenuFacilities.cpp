@@ -167,9 +167,7 @@ bool CBarMenuFacility::AddDemolish(int32_t nId, int32_t x, int32_t nInflate, con
 }
 
 void CBarMenuFacility::RemoveIds(int32_t nFirst, int32_t nLast) {
-  for (int32_t nId = nFirst; nId <= nLast; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+  RemoveBarControls(nFirst, nLast);
 }
 
 // --- Park ----------------------------------------------------------------------------------------------------

@@ -215,9 +215,7 @@ CBarMenuBase* CBarMenuHouse::Make() {
 }
 
 void CBarMenuHouse::RemoveButtons() {
-  for (int32_t nId = kFirstHouseId; nId <= kLastHouseId; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+  RemoveBarControls(kFirstHouseId, kLastHouseId);
 }
 
 bool CBarMenuHouse::CreateButtons() {

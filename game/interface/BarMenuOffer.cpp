@@ -58,8 +58,7 @@ CBarMenuBase* CBarMenuOffer::Make() {
 
 void CBarMenuOffer::RemoveButtons() {
   for (int32_t nId : {kOfferAcceptId, kOfferRejectId})
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+    RemoveBarControl(nId);
 }
 
 bool CBarMenuOffer::CreateButtons() {

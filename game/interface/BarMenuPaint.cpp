@@ -58,11 +58,8 @@ CBarMenuBase* CBarMenuPaint::Make() {
 }
 
 void CBarMenuPaint::RemoveButtons() {
-  for (int32_t nId = kPaintFirstColourId; nId <= kPaintLastColourId; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
-  if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kPaintBackId))
-    g_PlayGuiList.RemoveCtrl(pCtrl);
+  RemoveBarControls(kPaintFirstColourId, kPaintLastColourId);
+  RemoveBarControl(kPaintBackId);
 }
 
 bool CBarMenuPaint::CreateButtons() {

@@ -51,9 +51,7 @@ CBarMenuBase* CBarMenuPartnerships::Make() {
 }
 
 void CBarMenuPartnerships::RemoveButtons() {
-  for (int32_t nId = kPartnershipFirstId; nId <= kPartnershipLastId; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+  RemoveBarControls(kPartnershipFirstId, kPartnershipLastId);
 }
 
 bool CBarMenuPartnerships::CreateButtons() {

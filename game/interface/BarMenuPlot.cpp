@@ -174,8 +174,7 @@ void CBarMenuPlot::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (int32_t nId : kAllIds)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+    RemoveBarControl(nId);
 }
 
 bool CBarMenuPlot::OnCommand(int32_t nId) {

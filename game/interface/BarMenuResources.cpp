@@ -81,11 +81,6 @@ std::string Localized(const char* pszKey) {
   return sz;
 }
 
-void RemoveCtrls(int32_t nFirst, int32_t nLast) {
-  for (int32_t nId = nFirst; nId <= nLast; ++nId)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
-}
 
 // A bar sprite with its own picture that keeps its offset from the bar display.
 CSprite* CreateBarSprite(const char* pszLogic, int32_t nId, int32_t x, int32_t y, int32_t z, const char* pszSet,
@@ -164,7 +159,7 @@ CBarMenuBase* CBarMenuMoney::Make() {
 }
 
 void CBarMenuMoney::RemoveButtons() {
-  RemoveCtrls(kConvertWorldPointsId, kBuyWorldPointsId);
+  RemoveBarControls(kConvertWorldPointsId, kBuyWorldPointsId);
 }
 
 bool CBarMenuMoney::CreateButtons() {
@@ -309,7 +304,7 @@ CBarMenuBase* CBarMenuWorkers::Make() {
 }
 
 void CBarMenuWorkers::RemoveButtons() {
-  RemoveCtrls(kTrainWorkersFirstId, kTrainWorkersLastId);
+  RemoveBarControls(kTrainWorkersFirstId, kTrainWorkersLastId);
 }
 
 bool CBarMenuWorkers::CreateButtons() {
@@ -379,7 +374,7 @@ CBarMenuBase* CBarMenuMaterials::Make() {
 }
 
 void CBarMenuMaterials::RemoveButtons() {
-  RemoveCtrls(kBuyMaterialsFirstId, kBuyMaterialsLastId);
+  RemoveBarControls(kBuyMaterialsFirstId, kBuyMaterialsLastId);
 }
 
 bool CBarMenuMaterials::CreateButtons() {

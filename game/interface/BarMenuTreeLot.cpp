@@ -161,8 +161,7 @@ void CBarMenuTree::RemoveButtons() {
   if (g_pPlayState == nullptr)
     return;
   for (int32_t nId : kAllIds)
-    if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId))
-      g_PlayGuiList.RemoveCtrl(pCtrl);
+    RemoveBarControl(nId);
 }
 
 bool CBarMenuTree::OnCommand(int32_t nId) {
