@@ -1,4 +1,4 @@
-// Whole levels on the default content, headless (null window, memory graphics, null audio, a fake clock that
+// Whole levels on the default content, headless (null window, null graphics device, null audio, a fake clock that
 // moves as the game sleeps), driven only by the game's own commands and input: a level won by building its
 // house, a level run out of time, and a level left and resumed from its save file.
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ protected:
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=memory",
+    std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=null",
                                      "--audio=null",  "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
