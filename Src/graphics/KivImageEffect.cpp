@@ -300,21 +300,20 @@ bool Kiv_GrayEdgeRing(CKivImageGray8Base* pDst, CKivImageGray8Base* pSrc) {
   CKivGrayView s(pSrc);
   if (!d.IsOk() || !s.IsOk() || !d.SameSize(s) || s.m_nWidth <= 2 || s.m_nHeight <= 2)
     return false;
+  // The neighbourhood is clamped at the edges: an edge pixel looks at its own row or column again.
+  const int32_t nLast = s.m_nWidth - 1;
   for (int32_t y = 0; y < s.m_nHeight; ++y) {
-    for (int32_t x = 0; x < s.m_nWidth; ++x) {
-      if (s.At(x, y) != 0)
+    const uint8_t* pUp = s.Row(y > 0 ? y - 1 : y);
+    const uint8_t* pMid = s.Row(y);
+    const uint8_t* pDown = s.Row(y + 1 < s.m_nHeight ? y + 1 : y);
+    uint8_t* pOut = d.Row(y);
+    for (int32_t x = 0; x <= nLast; ++x) {
+      if (pMid[x] != 0)
         continue;
-      bool bNextToInk = false;
-      for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, s.m_nHeight - 1) && !bNextToInk; ++ny) {
-        for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, s.m_nWidth - 1); ++nx) {
-          if (s.At(nx, ny) != 0) {
-            bNextToInk = true;
-            break;
-          }
-        }
-      }
-      if (bNextToInk)
-        d.At(x, y) = 255;
+      const int32_t l = x > 0 ? x - 1 : x;
+      const int32_t r = x < nLast ? x + 1 : x;
+      if ((pUp[l] | pUp[x] | pUp[r] | pMid[l] | pMid[r] | pDown[l] | pDown[x] | pDown[r]) != 0)
+        pOut[x] = 255;
     }
   }
   return true;

@@ -141,6 +141,29 @@ TEST(KivImageEffectTest, EdgeRingOfOnePixelMarksItsNeighbours) {
   EXPECT_FALSE(Kiv_GrayEdgeRing(&thin, &thin));
 }
 
+// The plain definition: an empty pixel next to ink (its 3x3 neighbourhood cut at the image's edges) is marked.
+TEST(KivImageEffectTest, EdgeRingMatchesThePlainNeighbourhoodScan) {
+  uint32_t uSeed = 12345;
+  auto next = [&] { return (uSeed = uSeed * 214013u + 2531011u) >> 16 & 0x7FFF; };
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {7, 4}, {31, 17}, {64, 3}}) {
+    std::unique_ptr<CKivImageGray8Generic> src(MakeGray(w, h, 0));
+    for (int32_t i = 0; i < w * h; ++i)
+      src->GetPixels()[i] = next() % 5 == 0 ? static_cast<uint8_t>(1 + next() % 255) : 0;
+    std::unique_ptr<CKivImageGray8Generic> dst(MakeGray(w, h, 3));
+    ASSERT_TRUE(Kiv_GrayEdgeRing(dst.get(), src.get()));
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        bool bNextToInk = false;
+        for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+          for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
+            bNextToInk = bNextToInk || GrayAt(*src, nx, ny) != 0;
+        const int nWant = GrayAt(*src, x, y) == 0 && bNextToInk ? 255 : 3;
+        ASSERT_EQ(GrayAt(*dst, x, y), nWant) << w << "x" << h << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(KivImageEffectTest, Max5x5LeavesTheBordersOfTheDestination) {
   const int32_t w = 10, h = 9;
   std::unique_ptr<CKivImageGray8Generic> src(MakeGray(w, h, 0));
