@@ -17,7 +17,8 @@ bool CreateMiniGoalDisplay();
 // Runs the display sprite's logic once now, then delays it by nDelayMs (after a load).
 void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
 
-// Shows frame 1 of "GAME_GOALS_MINI" and keeps the sprite.
+// Shows frame 1 of "GAME_GOALS_MINI" and keeps the sprite: below the top bar while the top bar does not write
+// the goal line itself (a replay track) and its centre plate is on screen, hidden otherwise.
 int32_t GoalMiniLogic(CDynamic* pObject);
 // Keeps its sprite while a live display sprite (kind 5901) exists; otherwise marks it dead.
 int32_t GoalMiniBarLogic(CDynamic* pObject);
