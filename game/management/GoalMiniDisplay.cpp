@@ -31,6 +31,8 @@ constexpr int32_t kMiniLongTextSize = 775;
 // Clipped to the image, one line, right-aligned.
 constexpr int32_t kMiniTextFlags = 2072;
 constexpr uint8_t kMiniShadowAlpha = 128;
+// U+2022, in UTF-8.
+constexpr const char* kMiniGoalBullet = "\xE2\x80\xA2";
 // Where the display stands: centred a little below the top bar's centre plate, which rests with its top edge
 // at the screen's top.
 constexpr int32_t kMiniCentreX = 512;
@@ -77,6 +79,18 @@ void PlaceMiniGoalDisplay(CDynamic* pObject) {
 
 }  // namespace
 
+std::string MiniGoalDisplayText(const std::string& sLine) {
+  std::string sText;
+  sText.reserve(sLine.size() + 8);
+  for (char c : sLine) {
+    if (c == '#')
+      sText += kMiniGoalBullet;
+    else
+      sText += c;
+  }
+  return sText;
+}
+
 GameTextLayout MiniGoalTextLayout(size_t nLineBytes) {
   GameTextLayout layout;
   std::strcpy(layout.m_Text.m_szFontName, "Primary");
@@ -107,7 +121,7 @@ bool CGoalMgr::RebuildMiniDisplay() {
     LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot copy the empty display\n");
     return false;
   }
-  if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, sLine.c_str(), nullptr)) {
+  if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, MiniGoalDisplayText(sLine).c_str(), nullptr)) {
     // The shadow pass may have painted the frame before the text failed: the empty display goes back.
     CopyImageConverted(pShown, pEmpty);
     LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot draw the goal line\n");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/management/GameDrawUtils.h"
 
@@ -22,6 +23,10 @@ void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
 int32_t GoalMiniLogic(CDynamic* pObject);
 // Keeps its sprite while a live display sprite (kind 5901) exists; otherwise marks it dead.
 int32_t GoalMiniBarLogic(CDynamic* pObject);
+
+// The goal line as the display shows it: each goal's "#" mark, which the top bar covers with a check sprite,
+// becomes a bullet, since nothing covers it here.
+std::string MiniGoalDisplayText(const std::string& sLine);
 
 // Font "Primary", size 850 (775 for a line over 128 bytes), white over a half-transparent black shadow.
 GameTextLayout MiniGoalTextLayout(size_t nLineBytes);

@@ -160,6 +160,13 @@ TEST_F(GoalMiniDisplayTest, MissingFrameOrFontAnswersFalse) {
   EXPECT_EQ(Pixels(Tex(1)), Pixels(Tex(0)));
 }
 
+TEST_F(GoalMiniDisplayTest, TheMarksOfTheLineShowAsBullets) {
+  const std::string sGap(13, ' ');
+  EXPECT_EQ(MiniGoalDisplayText(" # Build 1 house" + sGap + "# Have $90,000 (bonus)"),
+            " \u2022 Build 1 house" + sGap + "\u2022 Have $90,000 (bonus)");
+  EXPECT_EQ(MiniGoalDisplayText(""), "");
+}
+
 TEST_F(GoalMiniDisplayTest, LongLinesAreDrawnASizeSmaller) {
   const GameTextLayout layout = MiniGoalTextLayout(128);
   EXPECT_STREQ(layout.m_Text.m_szFontName, "Primary");

@@ -102,13 +102,14 @@ protected:
     TempDirTest::TearDown();
   }
 
-  int Run(int32_t nFrames) {
+  int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"vellacor",
                                      "--window=null",
                                      "--gfx=memory",
                                      "--audio=null",
                                      "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());
@@ -175,6 +176,32 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
   EXPECT_EQ(g_nCurrentLevel, 1);
   EXPECT_TRUE(kivtest::MatchesGolden(first, "game/level_first_frame.png", kTolerance));
   EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/level_playing.png", kTolerance));
+}
+
+// The replay track's top bar writes no goals: once play has begun they stand under it, whole.
+TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
+  bool bAsked = false, bMap = false, bSign = false;
+  plat::GfxImage playing;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked)
+      bAsked = PressOnTitle(kTitleCmdPlay);
+    if (!bMap && GetCurrentStateType() == kStateIdProgress) {
+      m_Clock.m_bBusyWait = false;
+      kivtest::Click(512, 384);
+      bMap = true;
+    }
+    if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+      bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      playing = ReadScreen();
+      CloseWindow();
+    }
+  };
+  ASSERT_EQ(Run(4000, {"TRACK:2"}), 0);
+  ASSERT_FALSE(playing.pixels.empty()) << "the replay level was not reached through the screens";
+  EXPECT_EQ(g_Track, 2);
+  EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/replay_level_playing.png", kTolerance));
 }
 
 // A level left while playing and resumed from the title comes back over its own town, not the title's picture.
