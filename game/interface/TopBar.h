@@ -126,6 +126,8 @@ int32_t TopBar_LevelTimer_MeterBar(CDynamic* pObject);
 int32_t TopBar_LevelTimer_FadeStar(CDynamic* pObject);
 int32_t TopBar_LevelTimer_SpinStar(CDynamic* pObject);
 
+// The centre plate (sprite 29518) while the scene holds it (a killed plate no longer counts), or null.
+CDynamic* FindTopBarCentre();
 // Moves the numbers and the play screen's buttons 40017 and 40032 with the centre plate.
 void FollowTopBarCentre(CDynamic* pCentre);
 

@@ -77,28 +77,9 @@ int32_t& Word(CDynamic* p, int nWord) {
   return p->m_pLogic->m_nWorkA[nWord];
 }
 
-// The centre plate while the scene holds it (a killed plate no longer counts).
-CDynamic* FindCentre() {
-  static uint32_t s_uSerial = 0;
-  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
-  if (pMgr == nullptr)
-    return nullptr;
-  CDynamic* p = s_uSerial != 0 ? pMgr->FindDynamicBySerial(s_uSerial) : nullptr;
-  if (p != nullptr && p->GetId() == kTopBarCentreKind && !p->HasWapFlags(kDynFlagDelete))
-    return p;
-  for (p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
-    if (p->GetId() == kTopBarCentreKind && !p->HasWapFlags(kDynFlagDelete)) {
-      s_uSerial = p->GetSerial();
-      return p;
-    }
-  }
-  s_uSerial = 0;
-  return nullptr;
-}
-
 // y := the centre plate's y + the logic's offset.
 void Follow(CDynamic* p) {
-  if (CDynamic* pCentre = FindCentre())
+  if (CDynamic* pCentre = FindTopBarCentre())
     p->m_nY = pCentre->m_nY + Word(p, kWordTopBarOffset);
 }
 
@@ -219,6 +200,24 @@ int32_t TimerPiece(CDynamic* p, int32_t nFrame) {
 
 }  // namespace
 
+CDynamic* FindTopBarCentre() {
+  static uint32_t s_uSerial = 0;
+  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+  if (pMgr == nullptr)
+    return nullptr;
+  CDynamic* p = s_uSerial != 0 ? pMgr->FindDynamicBySerial(s_uSerial) : nullptr;
+  if (p != nullptr && p->GetId() == kTopBarCentreKind && !p->HasWapFlags(kDynFlagDelete))
+    return p;
+  for (p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
+    if (p->GetId() == kTopBarCentreKind && !p->HasWapFlags(kDynFlagDelete)) {
+      s_uSerial = p->GetSerial();
+      return p;
+    }
+  }
+  s_uSerial = 0;
+  return nullptr;
+}
+
 void FollowTopBarCentre(CDynamic* pCentre) {
   if (pCentre == nullptr)
     return;
@@ -265,7 +264,7 @@ int32_t TopBarSideDisplayLogic(CDynamic* p) {
     return 1;
   if (p->m_pLogic->m_nState == kLogicStateStart)
     p->m_pLogic->m_nState = kStateRunning;
-  if (CDynamic* pCentre = FindCentre())
+  if (CDynamic* pCentre = FindTopBarCentre())
     p->m_nY = pCentre->m_nY;
   return 1;
 }

@@ -31,6 +31,15 @@ constexpr int32_t kMiniLongTextSize = 775;
 // Clipped to the image, one line, right-aligned.
 constexpr int32_t kMiniTextFlags = 2072;
 constexpr uint8_t kMiniShadowAlpha = 128;
+// U+2022, in UTF-8.
+constexpr const char* kMiniGoalBullet = "\xE2\x80\xA2";
+// Where the display stands: centred a little below the top bar's centre plate, which rests with its top edge
+// at the screen's top.
+constexpr int32_t kMiniCentreX = 512;
+constexpr int32_t kPlateHalfHeight = 26;
+constexpr int32_t kMiniGapBelowPlate = 4;
+// The top bar's mode that writes the goal line into the plate itself.
+constexpr int32_t kTopBarGoalLineMode = 1;
 
 CImage* MiniFrame(int32_t nFrame) {
   if (!g_Wap.IsValid() || g_Wap.m_pImageMgr == nullptr)
@@ -50,7 +59,37 @@ CDynamic* FindLiveSpriteOfKind(int32_t nKind) {
   return nullptr;
 }
 
+// The display shows the goal line where the top bar does not write it (a replay track), under the centre plate
+// and moving with it; while the plate is still above the screen (before play begins) it is hidden, so no goal
+// text is ever cut by the screen's top edge.
+void PlaceMiniGoalDisplay(CDynamic* pObject) {
+  const CDynamic* pCentre = FindTopBarCentre();
+  const int32_t nPlateBottom = pCentre != nullptr ? pCentre->m_nY + kPlateHalfHeight : -1;
+  const bool bShown = g_TopBar.m_nMode != kTopBarGoalLineMode && pCentre != nullptr &&
+                      (pCentre->m_uDrawFlags & kVisualDrawHidden) == 0 && nPlateBottom >= 0;
+  if (!bShown) {
+    pObject->m_uDrawFlags |= kVisualDrawHidden;
+    return;
+  }
+  const CImage* pImage = pObject->GetType() == kWapTypeSprite ? static_cast<CSprite*>(pObject)->GetImage() : nullptr;
+  pObject->m_nX = kMiniCentreX;
+  pObject->m_nY = nPlateBottom + kMiniGapBelowPlate + (pImage != nullptr ? pImage->m_nHeight / 2 : 0);
+  pObject->m_uDrawFlags &= ~kVisualDrawHidden;
+}
+
 }  // namespace
+
+std::string MiniGoalDisplayText(const std::string& sLine) {
+  std::string sText;
+  sText.reserve(sLine.size() + 8);
+  for (char c : sLine) {
+    if (c == '#')
+      sText += kMiniGoalBullet;
+    else
+      sText += c;
+  }
+  return sText;
+}
 
 GameTextLayout MiniGoalTextLayout(size_t nLineBytes) {
   GameTextLayout layout;
@@ -82,7 +121,7 @@ bool CGoalMgr::RebuildMiniDisplay() {
     LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot copy the empty display\n");
     return false;
   }
-  if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, sLine.c_str(), nullptr)) {
+  if (!DrawTextWithShadow(MiniGoalTextLayout(sLine.size()), pShown, MiniGoalDisplayText(sLine).c_str(), nullptr)) {
     // The shadow pass may have painted the frame before the text failed: the empty display goes back.
     CopyImageConverted(pShown, pEmpty);
     LogPrintf("CGoalMgr::RebuildMiniDisplay() - cannot draw the goal line\n");
@@ -111,12 +150,15 @@ void StartMiniGoalDisplayLogic(uint32_t nDelayMs) {
 
 int32_t GoalMiniLogic(CDynamic* pObject) {
   CLogic* pLogic = pObject->m_pLogic;
-  if (pLogic == nullptr || pLogic->m_nState != kLogicStateStart)
+  if (pLogic == nullptr)
     return 1;
-  // The sprite shows the drawn frame, so every rebuild of the display is on screen.
-  if (pObject->GetType() == kWapTypeSprite)
-    static_cast<CSprite*>(pObject)->SetImageSetByName(kMiniSetName, kMiniShownFrame);
-  pLogic->m_nState = kMiniLogicStateShown;
+  if (pLogic->m_nState == kLogicStateStart) {
+    // The sprite shows the drawn frame, so every rebuild of the display is on screen.
+    if (pObject->GetType() == kWapTypeSprite)
+      static_cast<CSprite*>(pObject)->SetImageSetByName(kMiniSetName, kMiniShownFrame);
+    pLogic->m_nState = kMiniLogicStateShown;
+  }
+  PlaceMiniGoalDisplay(pObject);
   return 1;
 }
 

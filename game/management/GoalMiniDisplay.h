@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/management/GameDrawUtils.h"
 
@@ -17,10 +18,15 @@ bool CreateMiniGoalDisplay();
 // Runs the display sprite's logic once now, then delays it by nDelayMs (after a load).
 void StartMiniGoalDisplayLogic(uint32_t nDelayMs);
 
-// Shows frame 1 of "GAME_GOALS_MINI" and keeps the sprite.
+// Shows frame 1 of "GAME_GOALS_MINI" and keeps the sprite: below the top bar while the top bar does not write
+// the goal line itself (a replay track) and its centre plate is on screen, hidden otherwise.
 int32_t GoalMiniLogic(CDynamic* pObject);
 // Keeps its sprite while a live display sprite (kind 5901) exists; otherwise marks it dead.
 int32_t GoalMiniBarLogic(CDynamic* pObject);
+
+// The goal line as the display shows it: each goal's "#" mark, which the top bar covers with a check sprite,
+// becomes a bullet, since nothing covers it here.
+std::string MiniGoalDisplayText(const std::string& sLine);
 
 // Font "Primary", size 850 (775 for a line over 128 bytes), white over a half-transparent black shadow.
 GameTextLayout MiniGoalTextLayout(size_t nLineBytes);

@@ -260,8 +260,10 @@ bool CPlayState::SetSub_Reset() {
   InitTopBar();
   UpdateTopBar();
   g_RadiusMgr.Init();
-  // 21.
+  // 21. The town's map goes into the background page here: until then it still holds the picture of the
+  // screen before (the map or the title), and the plots' houses are hidden.
   HideBusyIndicator();
+  RedrawDummyMap();
   MarkBarTabsDirty();
   MarkTopBarRedraw();
   SettleLevelScene();

@@ -287,6 +287,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   if (g_bResumeSavedGame) {
     g_GameMgr.ReloadMapCovers();
     ChooseLevelMusic();
+    // The restored town's map and houses replace the title's picture in the background page.
+    RedrawDummyMap();
     MarkBarTabsDirty();
     MarkTopBarRedraw();
     g_Wap.DrawFrame();

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "Src/graphics/KivTex.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Page.h"
+#include "Src/runtime/PageMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
@@ -16,6 +20,7 @@ namespace {
 
 constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kCmdPlay = 40006;
+constexpr uint32_t kBlankBackground = 0xFF000000u;
 
 void PostCommand(int32_t nId, intptr_t nParam = 0) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
@@ -34,6 +39,14 @@ bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
     LogPrintf("CProgressState : no \"Progress\" picture in the map's folder\n");
   HideBusyIndicator();
   return true;
+}
+
+void CProgressState::Term() {
+  CVirtPage* pPage = g_Wap.IsValid() && g_Wap.m_pPageMgr != nullptr ? g_Wap.m_pPageMgr->m_pBackgroundPage : nullptr;
+  if (m_bPicture && pPage != nullptr && pPage->m_pTex != nullptr)
+    pPage->m_pTex->FillRegion(kBlankBackground, 0xFFFFFFFFu, nullptr);
+  m_bPicture = false;
+  CBaseState::Term();
 }
 
 bool CProgressState::Update() {

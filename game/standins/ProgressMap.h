@@ -12,6 +12,8 @@ extern int32_t g_nStartLevel;
 class CProgressState : public CBaseState {
 public:
   bool Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) override;
+  // Takes the map's picture out of the background page, so that no screen after it shows it.
+  void Term() override;
   bool Update() override;
   bool Redraw() override;
   bool OnDisplayChanged() override;

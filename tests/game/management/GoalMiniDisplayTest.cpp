@@ -160,6 +160,13 @@ TEST_F(GoalMiniDisplayTest, MissingFrameOrFontAnswersFalse) {
   EXPECT_EQ(Pixels(Tex(1)), Pixels(Tex(0)));
 }
 
+TEST_F(GoalMiniDisplayTest, TheMarksOfTheLineShowAsBullets) {
+  const std::string sGap(13, ' ');
+  EXPECT_EQ(MiniGoalDisplayText(" # Build 1 house" + sGap + "# Have $90,000 (bonus)"),
+            " \u2022 Build 1 house" + sGap + "\u2022 Have $90,000 (bonus)");
+  EXPECT_EQ(MiniGoalDisplayText(""), "");
+}
+
 TEST_F(GoalMiniDisplayTest, LongLinesAreDrawnASizeSmaller) {
   const GameTextLayout layout = MiniGoalTextLayout(128);
   EXPECT_STREQ(layout.m_Text.m_szFontName, "Primary");
@@ -198,6 +205,37 @@ TEST_F(GoalMiniDisplayTest, DisplaySpriteShowsTheDrawnFrameAndItsCompanionFollow
   KillSpritesOfKind(kMiniGoalDisplayKind, false);
   g_Wap.m_pDynamicMgr->Update(true);
   EXPECT_EQ(SpriteOfKind(kMiniGoalDisplayItemKind), nullptr);
+}
+
+// The display stands under a replay track's top bar, whose plate has no goal line, and moves with it; it is
+// hidden while the plate is above the screen and wherever the top bar writes the goal line itself.
+TEST_F(GoalMiniDisplayTest, TheDisplayShowsUnderAReplayTracksTopBarAndNeverAtTheScreensEdge) {
+  MakeFrames(true);
+  ASSERT_TRUE(g_GoalMgr.StartLevel());
+  CSprite* pPlate = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("DoNothing", kTopBarCentreKind, 512, -50, 2548, 0);
+  ASSERT_NE(pPlate, nullptr);
+  auto displayAfterAFrame = [&](int32_t nMode, int32_t nPlateY) {
+    g_TopBar.m_nMode = nMode;
+    pPlate->m_nY = nPlateY;
+    g_Wap.m_pDynamicMgr->Update(true);
+    pPlate->m_nY = nPlateY;
+    return SpriteOfKind(kMiniGoalDisplayKind);
+  };
+  // The plate waits above the screen until play begins.
+  CDynamic* pDisplay = displayAfterAFrame(2, -50);
+  ASSERT_NE(pDisplay, nullptr);
+  EXPECT_NE(pDisplay->m_uDrawFlags & kVisualDrawHidden, 0u);
+  // At rest its bottom edge is at 52: the 24-pixel strip stands 4 below it, centred.
+  pDisplay = displayAfterAFrame(2, 26);
+  EXPECT_EQ(pDisplay->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(pDisplay->m_nX, 512);
+  EXPECT_EQ(pDisplay->m_nY, 52 + 4 + 12);
+  pDisplay = displayAfterAFrame(2, 10);
+  EXPECT_EQ(pDisplay->m_nY, 36 + 4 + 12);
+  // The main track's top bar writes the goals into its plate.
+  pDisplay = displayAfterAFrame(1, 26);
+  EXPECT_NE(pDisplay->m_uDrawFlags & kVisualDrawHidden, 0u);
+  g_TopBar = CTopBar{};
 }
 
 TEST_F(GoalMiniDisplayTest, LoadMakesTheDisplayAgainAndDelaysItsLogic) {

@@ -43,6 +43,7 @@
 #include "game/world/PlotStates.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "tests/game/management/PlayInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -72,31 +73,7 @@ void Close() {
     pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
 }
 
-// The window's pixel that the game reads as the logical point (the output may be scaled).
-void GameToClient(int32_t x, int32_t y, int32_t* pcx, int32_t* pcy) {
-  *pcx = x;
-  *pcy = y;
-  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
-  if (pFrame == nullptr || pFrame->GetVisibleWidth() <= 0 || pFrame->GetVisibleHeight() <= 0)
-    return;
-  const int64_t vx = x + pFrame->GetWorkRectInVisible().nLeft;
-  const int64_t vy = y + pFrame->GetWorkRectInVisible().nTop;
-  *pcx = static_cast<int32_t>((vx * pFrame->GetOutputWidth() + pFrame->GetVisibleWidth() - 1) / pFrame->GetVisibleWidth());
-  *pcy =
-      static_cast<int32_t>((vy * pFrame->GetOutputHeight() + pFrame->GetVisibleHeight() - 1) / pFrame->GetVisibleHeight());
-}
-
-// Input at a logical point of the game, as the window delivers it.
-void Inject(plat::InputKind eKind, int32_t x, int32_t y) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr)
-    return;
-  plat::InputEvent ev;
-  ev.eKind = eKind;
-  GameToClient(x, y, &ev.nX, &ev.nY);
-  ev.nButton = 1;
-  pSystem->InjectInput(ev);
-}
+using kivtest::Inject;
 
 // Where a click on the plot lands on it.
 bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {

@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Src/core/KivDeviceKind.h"
+#include "Src/graphics/KivTex.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Page.h"
+#include "Src/runtime/PageMgr.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameMgr.h"
 #include "game/management/PlayState.h"
@@ -216,6 +220,23 @@ TEST_F(MapPlaceholderTest, TheMapShowsItsPictureEscapeGoesToTheTitleAndAClickPla
   g_nCurrentLevel = 0;
   g_TownMgr.m_nHighestUnlockedLevel = 1;
   g_nStartLevel = 1;
+}
+
+// Whatever screen follows the map (a level, or none while a level fails to start), the map's picture is gone.
+TEST_F(MapPlaceholderTest, LeavingTheMapTakesItsPictureOutOfTheBackground) {
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
+  ASSERT_TRUE(dynamic_cast<CProgressState*>(g_StateMgr.GetCurState())->HasPicture());
+  auto background = [] {
+    CKivTex* pTex = g_Wap.m_pPageMgr->m_pBackgroundPage->m_pTex;
+    std::vector<uint32_t> samples;
+    for (int32_t y = 10; y < 768; y += 150)
+      for (int32_t x = 10; x < 1024; x += 200)
+        samples.push_back(pTex->GetPixel(x, y) & 0xFFFFFFu);
+    return samples;
+  };
+  EXPECT_NE(background(), std::vector<uint32_t>(background().size(), 0u));
+  g_StateMgr.Term();
+  EXPECT_EQ(background(), std::vector<uint32_t>(background().size(), 0u));
 }
 
 }  // namespace

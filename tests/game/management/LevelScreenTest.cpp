@@ -1,0 +1,249 @@
+// The level's first frames as a player sees them, from the title to the town: the whole program headless over
+// the memory graphics device, driven only by clicks through the window system (Play on the title, a click on
+// the map, Play on the intro sign), and Resume on the title after the level was left. The frames are compared
+// with golden pictures; KIV_UPDATE_GOLDEN=1 writes them anew.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/GameMain.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "game/standins/PlayGuiList.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/os/Clock.h"
+#include "tests/game/management/PlayInput.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Text edges and blended sprite edges may round differently.
+constexpr int kTolerance = 3;
+// Every frame the script moves the clock on by this much.
+constexpr uint32_t kFrameMs = 50;
+// Into play, the top bar has slid in (it takes a second) and stands still.
+constexpr uint32_t kSettledPlayMs = 1500;
+
+// A clock that moves only by the frames, except while the title's Play waits on it without sleeping: then
+// every reading moves it on by a millisecond.
+class CFrameClock final : public plat::Clock {
+public:
+  CFrameClock() { plat::SetClock(this); }
+  ~CFrameClock() override { plat::SetClock(nullptr); }
+  uint32_t GetTickMs() override { return m_bBusyWait ? m_nMs.fetch_add(1) + 1 : m_nMs.load(); }
+  uint64_t GetWallTime100ns() override { return 133000000000000000ULL + uint64_t(m_nMs.load()) * 10000u; }
+  void SleepMs(uint32_t nMs) override { m_nMs.fetch_add(nMs); }
+  void Advance(uint32_t nMs) { m_nMs.fetch_add(nMs); }
+
+  std::atomic<bool> m_bBusyWait{false};
+
+private:
+  std::atomic<uint32_t> m_nMs{50000};
+};
+
+std::function<void()> g_Script;
+void RunScript() {
+  if (g_Script)
+    g_Script();
+}
+
+void CloseWindow() {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
+}
+
+int32_t Sub() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
+}
+
+// A click on the centre of the list's control with that id; false while it is not there.
+bool ClickControl(CKivGuiCtrlList& list, int32_t nId) {
+  const CKivGuiCtrl* pCtrl = list.FindCtrl(nId);
+  if (pCtrl == nullptr || pCtrl->m_nRight <= pCtrl->m_nLeft)
+    return false;
+  kivtest::Click((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  return true;
+}
+
+plat::GfxImage ReadScreen() {
+  plat::GfxImage picture;
+  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
+    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
+  return picture;
+}
+
+class LevelScreenTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    g_pfnFrameScript = &RunScript;
+  }
+  void TearDown() override {
+    g_Script = nullptr;
+    g_pfnFrameScript = nullptr;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"vellacor",
+                                     "--window=null",
+                                     "--gfx=memory",
+                                     "--audio=null",
+                                     "--frames=" + std::to_string(nFrames),
+                                     "--content=" VELLACOR_GAME_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& s : args)
+      argv.push_back(s.data());
+    return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+  }
+
+  // The title's button once the title has faded in and takes input; the clock runs on by itself until the next
+  // state is up.
+  bool PressOnTitle(int32_t nButton) {
+    const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+    if (GetCurrentStateType() != kStateIdTitle || (pFrame != nullptr && pFrame->IsTransitionActive()) ||
+        !ClickControl(g_TitleGuiList, nButton))
+      return false;
+    m_Clock.m_bBusyWait = true;
+    return true;
+  }
+
+  CFrameClock m_Clock;
+};
+
+// Play on the title, a click on the map, Play on the intro sign: the level's first frame shows the town's own
+// map with its lots and houses and nothing of the screens before; once play has begun the top bar stands over
+// the same town.
+TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScreensBefore) {
+  enum { kTitle, kMap, kIntro, kSign, kPlaying, kDone } eStep = kTitle;
+  plat::GfxImage first, playing;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    switch (eStep) {
+      case kTitle:
+        if (PressOnTitle(kTitleCmdPlay))
+          eStep = kMap;
+        break;
+      case kMap:
+        if (GetCurrentStateType() == kStateIdProgress) {
+          m_Clock.m_bBusyWait = false;
+          kivtest::Click(512, 384);
+          eStep = kIntro;
+        }
+        break;
+      case kIntro:
+        if (Sub() == kPlaySubIntro) {
+          first = ReadScreen();
+          eStep = kSign;
+        }
+        break;
+      case kSign:
+        if (g_SignMgr.m_bShown && ClickControl(g_PlayGuiList, kSignCmdPlay))
+          eStep = kPlaying;
+        break;
+      case kPlaying:
+        if (Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+          playing = ReadScreen();
+          eStep = kDone;
+          CloseWindow();
+        }
+        break;
+      default:
+        break;
+    }
+  };
+  ASSERT_EQ(Run(4000), 0);
+  ASSERT_EQ(eStep, kDone) << "the level was not reached through the screens";
+  EXPECT_EQ(g_nCurrentLevel, 1);
+  EXPECT_TRUE(kivtest::MatchesGolden(first, "game/level_first_frame.png", kTolerance));
+  EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/level_playing.png", kTolerance));
+}
+
+// The replay track's top bar writes no goals: once play has begun they stand under it, whole.
+TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
+  bool bAsked = false, bMap = false, bSign = false;
+  plat::GfxImage playing;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked)
+      bAsked = PressOnTitle(kTitleCmdPlay);
+    if (!bMap && GetCurrentStateType() == kStateIdProgress) {
+      m_Clock.m_bBusyWait = false;
+      kivtest::Click(512, 384);
+      bMap = true;
+    }
+    if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+      bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      playing = ReadScreen();
+      CloseWindow();
+    }
+  };
+  ASSERT_EQ(Run(4000, {"TRACK:2"}), 0);
+  ASSERT_FALSE(playing.pixels.empty()) << "the replay level was not reached through the screens";
+  EXPECT_EQ(g_Track, 2);
+  EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/replay_level_playing.png", kTolerance));
+}
+
+// A level left while playing and resumed from the title comes back over its own town, not the title's picture.
+TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitle) {
+  bool bLeft = false;
+  bool bAsked = false;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && PressOnTitle(kTitleCmdPlay))
+      bAsked = true;
+    if (GetCurrentStateType() == kStateIdProgress && m_Clock.m_bBusyWait) {
+      m_Clock.m_bBusyWait = false;
+      kivtest::Click(512, 384);
+    }
+    if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+      ClickControl(g_PlayGuiList, kSignCmdPlay);
+    if (!bLeft && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      bLeft = true;
+      CloseWindow();
+    }
+  };
+  ASSERT_EQ(Run(4000), 0);
+  ASSERT_TRUE(bLeft) << "the level was not reached through the screens";
+
+  // A new run on the same data folder: Resume on the title. The level was left before its tutorial saves, so it
+  // comes back to its intro.
+  bool bResumeAsked = false;
+  plat::GfxImage resumed;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bResumeAsked && PressOnTitle(kTitleCmdResume))
+      bResumeAsked = true;
+    if (g_pPlayState != nullptr)
+      m_Clock.m_bBusyWait = false;
+    if (resumed.pixels.empty() && Sub() == kPlaySubIntro) {
+      resumed = ReadScreen();
+      CloseWindow();
+    }
+  };
+  ASSERT_EQ(Run(2000), 0);
+  ASSERT_FALSE(resumed.pixels.empty()) << "the saved level did not come back";
+  EXPECT_TRUE(kivtest::MatchesGolden(resumed, "game/level_resumed.png", kTolerance));
+}
+
+}  // namespace
