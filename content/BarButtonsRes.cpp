@@ -295,21 +295,26 @@ void AddMenuPictures(std::vector<GeneratedFile>& files) {
     const char* pszName;
     uint32_t uBack;
     std::function<void(CCanvas&)> paint;
+    int nTileRight, nTileBottom;  // the tile's extent in the picture
   };
+  // The money tab's exchange button stands on the picture's right part and its label runs below it, drawn before
+  // the picture: the money tile keeps to the corner left of the button and above the label.
   const Picture aPictures[] = {
       {"MONEY", 0x2E6A3Eu,
        [](CCanvas& c) {
-         Coin(c, 34, 58, 22);
-         Coin(c, 60, 44, 24);
-       }},
-      {"WORKERS", 0x2A4A88u, [](CCanvas& c) { Workers(c, 48, 50, 70, 3); }},
-      {"MATERIALS", 0x6A4A2Au, [](CCanvas& c) { Materials(c, 48, 44, 84, 3); }},
+         Coin(c, 18, 44, 12);
+         Coin(c, 20, 24, 13);
+       },
+       38, 62},
+      {"WORKERS", 0x2A4A88u, [](CCanvas& c) { Workers(c, 48, 50, 70, 3); }, kSize, kSize},
+      {"MATERIALS", 0x6A4A2Au, [](CCanvas& c) { Materials(c, 48, 44, 84, 3); }, kSize, kSize},
   };
   using namespace barbuttonart;
   for (const Picture& p : aPictures) {
     CCanvas c(kSize, kSize);
-    FillRoundRect(c, 0, 0, kSize, kSize, 12, kInk);
-    FillRoundRectGradient(c, 3, 3, kSize - 3, kSize - 3, 10, Lighter(FromHex(p.uBack), 0.3), FromHex(p.uBack));
+    FillRoundRect(c, 0, 0, p.nTileRight, p.nTileBottom, 12, kInk);
+    FillRoundRectGradient(c, 3, 3, p.nTileRight - 3, p.nTileBottom - 3, 10, Lighter(FromHex(p.uBack), 0.3),
+                          FromHex(p.uBack));
     p.paint(c);
     files.push_back({FramePath(std::string("GAME/IMAGES/BAR/MENUS/") + p.pszName, 1), c.Png(true)});
   }

@@ -124,26 +124,30 @@ std::vector<uint8_t> MakeTitleBackground() {
 
 // ---- the bar's bursts and the replay button
 
+// A burst of rays round a clear middle: it flashes over a number (the appeal, a tab's header), which stays
+// readable through the middle.
 std::vector<uint8_t> MakeSplash(uint32_t uColour, uint32_t uRim) {
   constexpr int kSize = 128;
   constexpr int kPoints = 12;
+  constexpr double kHole = 32;
   CCanvas canvas(kSize, kSize);
   const double c = kSize / 2.0;
-  auto star = [&](double fOuter, double fInner, const Rgb& colour) {
+  auto rays = [&](double fOuter, double fWidth, const Rgb& colour) {
     for (int i = 0; i < kPoints; ++i) {
       const double a0 = 2 * kPi * i / kPoints;
-      const double a1 = a0 + kPi / kPoints;
-      const double a2 = a0 - kPi / kPoints;
-      canvas.FillTriangle(c, c, c + fOuter * std::cos(a0), c + fOuter * std::sin(a0), c + fInner * std::cos(a1),
-                          c + fInner * std::sin(a1), colour);
-      canvas.FillTriangle(c, c, c + fOuter * std::cos(a0), c + fOuter * std::sin(a0), c + fInner * std::cos(a2),
-                          c + fInner * std::sin(a2), colour);
+      const double ux = std::cos(a0), uy = std::sin(a0);
+      const double a1 = a0 + kPi / 2;
+      const double bx = kHole * ux, by = kHole * uy;
+      canvas.FillTriangle(bx + c + fWidth * std::cos(a1), by + c + fWidth * std::sin(a1),
+                          bx + c - fWidth * std::cos(a1), by + c - fWidth * std::sin(a1), c + fOuter * ux,
+                          c + fOuter * uy, colour);
     }
   };
-  star(62, 34, FromHex(uRim));
-  star(56, 30, FromHex(uColour));
-  canvas.FillCircle(c, c, 22, Mix(FromHex(uColour), FromHex(0xFFFFFFu), 0.6));
-  canvas.FillCircle(c, c, 12, FromHex(0xFFFFFFu), 0.9);
+  rays(62, 8, FromHex(uRim));
+  rays(56, 5.5, FromHex(uColour));
+  // A thin bright ring where the rays start.
+  canvas.FillShape(0, 0, kSize, kSize, Mix(FromHex(uColour), FromHex(0xFFFFFFu), 0.6), 0.9,
+                   [&](double x, double y) { return std::abs(std::hypot(x - c, y - c) - (kHole + 1)) - 1.5; });
   return canvas.Png(true);
 }
 

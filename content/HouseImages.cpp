@@ -466,12 +466,15 @@ CCanvas DrawThumbnail(const ModelInfo& model, bool bPlayer, int nWidth, int nHei
   return Shrink(full, sx0, sy0, fScale, nWidth, nHeight);
 }
 
-// Bar buttons: 1 normal, 2 hovered (brighter), 3 pressed (darker, a pixel lower), 4 unavailable (grey, faded).
+// Bar buttons, in the order a sprite button shows its frames: 1 normal, 2 pressed (darker, a pixel lower),
+// 3 unavailable (grey, faded), 4 hovered (brighter).
+constexpr int kButtonPressed = 2, kButtonInert = 3, kButtonHovered = 4;
+
 CCanvas ButtonFrame(const CCanvas& picture, int nFrame) {
   CCanvas out = NewCanvas(picture.Width(), picture.Height());
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) {
-      const int sy = nFrame == 3 ? y - 1 : y;
+      const int sy = nFrame == kButtonPressed ? y - 1 : y;
       if (sy < 0)
         continue;
       const double a = picture.AlphaAt(x, sy);
@@ -479,11 +482,11 @@ CCanvas ButtonFrame(const CCanvas& picture, int nFrame) {
         continue;
       Rgb c = picture.ColourAt(x, sy);
       double fAlpha = a;
-      if (nFrame == 2)
+      if (nFrame == kButtonHovered)
         c = Mix(c, FromHex(0xFFFFFFu), 0.22);
-      else if (nFrame == 3)
+      else if (nFrame == kButtonPressed)
         c = Shade(c, -28);
-      else if (nFrame == 4) {
+      else if (nFrame == kButtonInert) {
         const double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
         c = Mix({grey, grey, grey}, FromHex(0xB0B0B0u), 0.3);
         fAlpha = a * 0.6;

@@ -195,19 +195,24 @@ std::vector<uint8_t> MakeStar(int nFrame) {
   return canvas.Png(true);
 }
 
-// The web address types itself out, a few letters a frame.
+// The web address types itself out, a few letters a frame. The screen centres its picture on the hill's foot,
+// where the hill and the name leave no room: the address stands at the picture's foot, so that it lands on the
+// clear paper under "GAMES".
 constexpr const char* kStudioUrl = "www.quillmoss.example";
 constexpr int kUrlFrames = 8;
+constexpr int kUrlWidth = 420, kUrlHeight = 420;
+constexpr double kUrlCentreY = 516, kUrlTextY = 704;
 
 std::vector<uint8_t> MakeUrl(int nFrame) {
-  CCanvas canvas(420, 44);
+  CCanvas canvas(kUrlWidth, kUrlHeight);
   const std::string sText = kStudioUrl;
   const size_t nShown = std::min(sText.size(), (sText.size() * nFrame + kUrlFrames - 1) / kUrlFrames);
   std::string sPart = sText.substr(0, nShown);
   sPart.resize(sText.size(), ' ');
   // Laid out as the whole address, so that the letters stay where they are as more appear.
-  const double fLeft = 210 - BoldFace().Width(sText, 24) / 2;
-  BoldFace().Draw(canvas, sPart, fLeft + BoldFace().Width(sPart, 24) / 2, 22, 24, FromHex(0x8A5A2Bu));
+  const double fLeft = kUrlWidth / 2.0 - BoldFace().Width(sText, 24) / 2;
+  const double fY = kUrlTextY - (kUrlCentreY - kUrlHeight / 2.0);
+  BoldFace().Draw(canvas, sPart, fLeft + BoldFace().Width(sPart, 24) / 2, fY, 24, FromHex(0x8A5A2Bu));
   return canvas.Png(true);
 }
 

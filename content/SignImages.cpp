@@ -67,29 +67,31 @@ void Label(CCanvas& canvas, const std::string& sText, double cx, double cy, doub
   face.Draw(canvas, sText, cx, cy, fFit, colour);
 }
 
-// The parchment board: a wooden frame, cream paper with a soft inner line, darker towards the edges.
+// The parchment board: a narrow wooden frame round cream paper, darker towards the edges. The frame is kept
+// narrow so that the lowest row the signs draw (the intro sign's "play without" line and button, the passed and
+// failed signs' buttons) still lies on the paper.
+constexpr double kPaneFrame = 9;
+
 std::vector<uint8_t> MakePane() {
   CCanvas canvas(kPaneWidth, kPaneHeight);
   const double w = kPaneWidth, h = kPaneHeight;
-  FillRoundRect(canvas, 2, 6, w - 1, h, 26, {0, 0, 0}, 0.35);
-  FillRoundRectGradient(canvas, 0, 0, w - 4, h - 6, 26, FromHex(0x9A6234u), FromHex(0x5E3516u));
+  FillRoundRect(canvas, 2, 3, w - 1, h, 20, {0, 0, 0}, 0.35);
+  FillRoundRectGradient(canvas, 0, 0, w - 3, h - 2, 20, FromHex(0x9A6234u), FromHex(0x5E3516u));
   const Rgb paper = FromHex(0xF6EBCFu), edge = FromHex(0xDCC79Bu);
+  const double x0 = kPaneFrame, y0 = kPaneFrame, x1 = w - 3 - kPaneFrame, y1 = h - 2 - kPaneFrame + 2;
   for (int y = 0; y < kPaneHeight; ++y)
     for (int x = 0; x < kPaneWidth; ++x) {
-      const double d = RoundRectDistance(x + 0.5, y + 0.5, 14, 14, w - 18, h - 20, 16);
+      const double d = RoundRectDistance(x + 0.5, y + 0.5, x0, y0, x1, y1, 12);
       const double a = Coverage(d);
       if (a <= 0)
         continue;
-      canvas.Blend(x, y, Mix(paper, edge, std::clamp((d + 60) / 60, 0.0, 1.0)), a);
+      canvas.Blend(x, y, Mix(paper, edge, std::clamp((d + 40) / 40, 0.0, 1.0)), a);
     }
-  canvas.FillShape(0, 0, kPaneWidth, kPaneHeight, FromHex(0xB08A52u), 0.7, [&](double x, double y) {
-    return std::abs(RoundRectDistance(x, y, 26, 26, w - 30, h - 32, 10)) - 1.2;
-  });
   // Four brass nails in the frame's corners.
-  for (double x : {14.0, w - 18})
-    for (double y : {14.0, h - 20}) {
-      canvas.FillCircle(x - 4, y - 4, 5, FromHex(0x3A2410u));
-      canvas.FillCircle(x - 4, y - 5, 4, FromHex(0xE0B860u));
+  for (double x : {5.0, w - 8})
+    for (double y : {5.0, h - 7}) {
+      canvas.FillCircle(x, y + 0.5, 3.5, FromHex(0x3A2410u));
+      canvas.FillCircle(x, y, 2.8, FromHex(0xE0B860u));
     }
   return canvas.Png(true);
 }
@@ -204,34 +206,112 @@ std::vector<uint8_t> MakeWatermark(int nFrame) {
   return canvas.Png(true);
 }
 
-// A goal card of a level: a faint clipboard with the level's number, drawn behind the intro sign's buttons.
+// A goal card of a level: a small clipboard with the level's number and three ticked lines. The sign draws it
+// centred on a point under its play button; the card stands in the picture's top right corner instead, so that
+// it lands on the free paper right of the mayor's words and above the banners, where nothing covers it.
+constexpr int kGoalCardWidth = 120, kGoalCardHeight = 504;
+constexpr double kCardLeft = 53, kCardTop = 0, kCardRight = 117, kCardBottom = 82;
+
 std::vector<uint8_t> MakeGoalCard(int nLevel) {
-  constexpr int kWidth = 150, kHeight = 170;
-  CCanvas canvas(kWidth, kHeight);
-  FillRoundRect(canvas, 10, 12, kWidth - 10, kHeight - 4, 10, FromHex(0x9A6A3Au), 0.28);
-  FillRoundRect(canvas, 20, 24, kWidth - 20, kHeight - 14, 4, FromHex(0xFFFFFFu), 0.3);
-  FillRoundRect(canvas, 52, 4, kWidth - 52, 22, 5, FromHex(0x6E6658u), 0.4);
+  CCanvas canvas(kGoalCardWidth, kGoalCardHeight);
+  const double l = kCardLeft, t = kCardTop, r = kCardRight, b = kCardBottom;
+  FillRoundRect(canvas, l + 2, t + 8, r + 1, b, 6, {0, 0, 0}, 0.3);
+  FillRoundRectGradient(canvas, l, t + 6, r - 1, b - 2, 6, FromHex(0xB07A44u), FromHex(0x7E5026u));
+  FillRoundRect(canvas, l + 6, t + 14, r - 7, b - 8, 2, FromHex(0xFFFDF4u));
+  FillRoundRect(canvas, l + 20, t + 2, r - 21, t + 14, 4, FromHex(0x6E6658u));
+  FillRoundRect(canvas, l + 25, t + 5, r - 26, t + 10, 2, FromHex(0xB8B0A0u));
+  BoldFace().Draw(canvas, std::to_string(nLevel), (l + r) / 2, t + 32, 20, FromHex(0x6E4A20u));
   for (int i = 0; i < 3; ++i) {
-    const double y = 100 + i * 18;
-    canvas.Line(36, y, 48, y + 6, 3, FromHex(0x2F9A3Eu), 0.45);
-    canvas.Line(48, y + 6, 58, y - 6, 3, FromHex(0x2F9A3Eu), 0.45);
-    canvas.Line(66, y, 116, y, 3, FromHex(0x6E6658u), 0.35);
+    const double y = t + 50 + i * 10;
+    canvas.Line(l + 12, y, l + 15, y + 3, 2, FromHex(0x2F9A3Eu));
+    canvas.Line(l + 15, y + 3, l + 20, y - 3, 2, FromHex(0x2F9A3Eu));
+    canvas.Line(l + 24, y, r - 13, y, 2, FromHex(0x8C8474u));
   }
-  BoldFace().Draw(canvas, std::to_string(nLevel), kWidth / 2.0, 60, 38, FromHex(0x6E4A20u), 0.5);
   return canvas.Png(true);
 }
 
 // A ribbon banner across the intro sign with its caption at the left; the right and the lower band stay clear
 // for the texts the sign draws onto it.
+constexpr int kBannerWidth = 500, kBannerHeight = 96;
+
+void DrawRibbon(CCanvas& canvas, double x0, const std::string& sCaption, uint32_t uTop, uint32_t uBottom) {
+  const double x1 = x0 + kBannerWidth, h = kBannerHeight;
+  FillRoundRect(canvas, x0 + 4, 8, x1 - 2, h - 2, 14, {0, 0, 0}, 0.3);
+  FillRoundRectGradient(canvas, x0 + 2, 4, x1 - 6, h - 6, 14, FromHex(uTop), FromHex(uBottom));
+  canvas.FillShape(0, 0, canvas.Width(), kBannerHeight, {255, 255, 255}, 0.25,
+                   [&](double x, double y) { return RoundRectDistance(x, y, x0 + 8, 8, x1 - 12, 28, 8); });
+  Label(canvas, sCaption, x0 + 110, 30, 19, 196, FromHex(0xFFFFFFu), true);
+}
+
 std::vector<uint8_t> MakeBanner(const std::string& sCaption, uint32_t uTop, uint32_t uBottom) {
-  constexpr int kWidth = 500, kHeight = 96;
-  CCanvas canvas(kWidth, kHeight);
-  FillRoundRect(canvas, 4, 8, kWidth - 2, kHeight - 2, 14, {0, 0, 0}, 0.3);
-  FillRoundRectGradient(canvas, 2, 4, kWidth - 6, kHeight - 6, 14, FromHex(uTop), FromHex(uBottom));
-  FillRoundRect(canvas, 10, 56, kWidth - 14, kHeight - 12, 8, FromHex(0x132747u), 0.35);
-  canvas.FillShape(0, 0, kWidth, kHeight, {255, 255, 255}, 0.25,
-                   [&](double x, double y) { return RoundRectDistance(x, y, 8, 8, kWidth - 12, 28, 8); });
-  Label(canvas, sCaption, 110, 30, 19, 196, FromHex(0xFFFFFFu), true);
+  CCanvas canvas(kBannerWidth, kBannerHeight);
+  DrawRibbon(canvas, 0, sCaption, uTop, uBottom);
+  FillRoundRect(canvas, 10, 56, kBannerWidth - 14, kBannerHeight - 12, 8, FromHex(0x132747u), 0.35);
+  return canvas.Png(true);
+}
+
+// The jump-start banners. The sign writes what a jump-start gives (money, materials, workers) in one row along
+// the banner's foot, each amount from a fixed left edge; the banner draws the dark tray under that row with each
+// amount's sign just left of it, the tray reaching past the ribbon's left end so the money's sign fits. The
+// picture is wider than the ribbon by that much on both sides, as the sign centres it on its point.
+constexpr int kTrayReach = 36;  // how far the tray reaches left of the ribbon
+constexpr int kJumpstartWidth = kBannerWidth + 2 * kTrayReach;
+// The amounts' left edges on the sign (money, materials, workers), the banner's centre and the row's middle.
+constexpr double kAmountLeft[3] = {95, 299, 476};
+constexpr double kBannerCentreX = 354, kBannerCentreY = 419, kAmountRowY = 451;
+// The remaining jump-starts' line on the sign: its left edge and middle.
+constexpr double kRemainingLeft = 314, kRemainingY = 407;
+
+double BannerX(double fSignX) {
+  return fSignX - (kBannerCentreX - kJumpstartWidth / 2.0);
+}
+
+double BannerY(double fSignY) {
+  return fSignY - (kBannerCentreY - kBannerHeight / 2.0);
+}
+
+void MoneySign(CCanvas& c, double cx, double cy) {
+  c.FillCircle(cx, cy + 1, 9, {0, 0, 0}, 0.3);
+  c.FillCircle(cx, cy, 9, FromHex(0x8A5A06u));
+  c.FillCircle(cx, cy, 7.5, FromHex(0xF6C531u));
+  BoldFace().Draw(c, "$", cx, cy, 12, FromHex(0x6A4006u));
+}
+
+void MaterialsSign(CCanvas& c, double cx, double cy) {
+  const Rgb brick = FromHex(0xC0502Au), mortar = FromHex(0x5A1E0Eu);
+  for (int row = 0; row < 3; ++row) {
+    const double y0 = cy + 4 - row * 6, shift = row % 2 == 0 ? 0 : 3;
+    c.FillRect(int(cx - 9), int(y0), int(cx + 9), int(y0 + 6), mortar);
+    for (double x = cx - 9 - shift; x < cx + 9; x += 6)
+      c.FillRect(int(std::max(x + 1, cx - 8)), int(y0 + 1), int(std::min(x + 6, cx + 8)), int(y0 + 5), brick);
+  }
+}
+
+void WorkersSign(CCanvas& c, double cx, double cy) {
+  const Rgb shell = FromHex(0xF6C531u), rim = FromHex(0x8A5A06u);
+  c.FillShape(int(cx - 10), int(cy - 10), int(cx + 11), int(cy + 4), rim, 1.0,
+              [&](double x, double y) { return std::max(std::hypot(x - cx, y - (cy + 2)) - 9, y - (cy + 2)); });
+  c.FillShape(int(cx - 10), int(cy - 10), int(cx + 11), int(cy + 4), shell, 1.0,
+              [&](double x, double y) { return std::max(std::hypot(x - cx, y - (cy + 2)) - 7.5, y - (cy + 1)); });
+  FillRoundRect(c, cx - 11, cy + 1, cx + 11, cy + 5, 2, rim);
+  c.FillRect(int(cx - 1), int(cy - 7), int(cx + 2), int(cy + 1), rim);
+}
+
+std::vector<uint8_t> MakeJumpstartBanner(uint32_t uTop, uint32_t uBottom, bool bRemainingPlate) {
+  CCanvas canvas(kJumpstartWidth, kBannerHeight);
+  DrawRibbon(canvas, kTrayReach, "JUMP-START", uTop, uBottom);
+  const double fRow = BannerY(kAmountRowY);
+  FillRoundRect(canvas, 2, fRow - 13, kTrayReach + kBannerWidth - 14, fRow + 13, 10, {0, 0, 0}, 0.3);
+  FillRoundRect(canvas, 1, fRow - 14, kTrayReach + kBannerWidth - 15, fRow + 12, 10, FromHex(0x132747u), 0.8);
+  MoneySign(canvas, BannerX(kAmountLeft[0]) - 11, fRow);
+  MaterialsSign(canvas, BannerX(kAmountLeft[1]) - 12, fRow);
+  WorkersSign(canvas, BannerX(kAmountLeft[2]) - 12, fRow);
+  // The count of jump-starts left is written in a dark amber: a cream tag under it keeps it readable on green.
+  if (bRemainingPlate) {
+    const double x0 = BannerX(kRemainingLeft) - 8, y = BannerY(kRemainingY);
+    FillRoundRect(canvas, x0 + 1, y - 11, x0 + 121, y + 13, 8, {0, 0, 0}, 0.3);
+    FillRoundRect(canvas, x0, y - 12, x0 + 120, y + 11, 8, FromHex(0xFFF3D2u));
+  }
   return canvas.Png(true);
 }
 
@@ -384,6 +464,8 @@ std::vector<uint8_t> MakeNote(uint32_t uColour, int nFrame, int nFrames) {
 }
 
 // A sign button: a wide rounded face with its label in the four frames (normal, pressed, inert, hovered).
+// The small "play without" button takes a darker wood than the bar's neutral buttons, for its white label.
+constexpr BarButtonLook kPlayWithoutLook{0x9C8460u, 0x5E4A2Cu, 0x2A1E10u};
 struct SignButton {
   const char* pszFolder;  // under GAME/IMAGES
   const char* pszLabel;
@@ -391,10 +473,20 @@ struct SignButton {
   int nWidth, nHeight;
 };
 
+// The label in one line, or in two stacked lines where it holds a line break (a small button's long label).
 BarButtonIcon LabelIcon(const std::string& sLabel, int nWidth) {
   return [sLabel, nWidth](CCanvas& canvas, double cx, double cy, double fSize) {
-    const double fText = std::min(26.0, fSize * 0.8);
-    BoldFace().Draw(canvas, sLabel, cx, cy, BoldFace().FitSize(sLabel, fText, nWidth - 34), FromHex(0xFFFFFFu));
+    const size_t nBreak = sLabel.find('\n');
+    if (nBreak == std::string::npos) {
+      const double fText = std::min(26.0, fSize * 0.8);
+      BoldFace().Draw(canvas, sLabel, cx, cy, BoldFace().FitSize(sLabel, fText, nWidth - 34), FromHex(0xFFFFFFu));
+      return;
+    }
+    const std::string sTop = sLabel.substr(0, nBreak), sBottom = sLabel.substr(nBreak + 1);
+    const double fText = std::min(BoldFace().FitSize(sTop, fSize * 0.62, nWidth - 16),
+                                  BoldFace().FitSize(sBottom, fSize * 0.62, nWidth - 16));
+    BoldFace().Draw(canvas, sTop, cx, cy - fText * 0.55, fText, FromHex(0xFFFFFFu));
+    BoldFace().Draw(canvas, sBottom, cx, cy + fText * 0.55, fText, FromHex(0xFFFFFFu));
   };
 }
 
@@ -430,9 +522,9 @@ std::vector<GeneratedFile> MakeSignImages() {
   files.push_back(
       {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1), MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
   files.push_back(
-      {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETJUMPSTARTS", 1), MakeBanner("JUMP-START", 0xF0A030u, 0xB06010u)});
+      {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETJUMPSTARTS", 1), MakeJumpstartBanner(0xF0A030u, 0xB06010u, false)});
   files.push_back(
-      {FramePath("GAME/IMAGES/SIGNS/BANNERS/USEJUMPSTART", 1), MakeBanner("JUMP-START", 0x5AC05Au, 0x2A8030u)});
+      {FramePath("GAME/IMAGES/SIGNS/BANNERS/USEJUMPSTART", 1), MakeJumpstartBanner(0x5AC05Au, 0x2A8030u, true)});
   files.push_back({FramePath("GAME/IMAGES/SIGNS/STARS", 0), MakeStarPlate()});
   for (int nStar = 1; nStar <= 3; ++nStar)
     files.push_back({FramePath("GAME/IMAGES/SIGNS/STARS", nStar), MakeEarnedStar(nStar)});
@@ -449,12 +541,14 @@ std::vector<GeneratedFile> MakeSignImages() {
 
   const SignButton kButtons[] = {
       {"SIGNS/BUTTONS/PLAY", "PLAY", kBarButtonGo, 170, 60},
-      {"SIGNS/BUTTONS/PLAYWITHOUT", "PLAY WITHOUT", kBarButtonNeutral, 108, 42},
+      // Beside the line "or play without one", which ends 8 pixels left of it: narrow, so two lines.
+      {"SIGNS/BUTTONS/PLAYWITHOUT", "PLAY\nWITHOUT", kPlayWithoutLook, 90, 48},
       {"SIGNS/BUTTONS/GETJUMPSTART", "GET ONE", kBarButtonMoney, 170, 60},
       {"SIGNS/BUTTONS/GETPARTNERSHIP", "PARTNER UP", kBarButtonWork, 170, 60},
-      {"SIGNS/BUTTONS/REPLAY", "REPLAY", kBarButtonWork, 190, 60},
-      {"SIGNS/BUTTONS/MAP", "MAP", kBarButtonNeutral, 190, 60},
-      {"SIGNS/BUTTONS/CONTINUE", "CONTINUE", kBarButtonGo, 190, 60},
+      // The passed and failed signs' buttons stand on the sign's lowest row: low enough to stay on the paper.
+      {"SIGNS/BUTTONS/REPLAY", "REPLAY", kBarButtonWork, 190, 54},
+      {"SIGNS/BUTTONS/MAP", "MAP", kBarButtonNeutral, 190, 54},
+      {"SIGNS/BUTTONS/CONTINUE", "CONTINUE", kBarButtonGo, 190, 54},
       {"BUTTONS/CONTINUE", "CONTINUE", kBarButtonGo, 190, 60},
       {"BUTTONS/SIGNS/JOURNAL", "JOURNAL", kBarButtonWork, 180, 60},
       {"BUTTONS/SIGNS/MAINMENU", "MAIN MENU", kBarButtonNeutral, 180, 60},

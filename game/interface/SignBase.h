@@ -37,7 +37,9 @@ inline constexpr int32_t kSignDepth = 9000;
 inline constexpr int32_t kSignPersonDepth = 9010;
 inline constexpr int32_t kSignPersonBlinkDepth = 9011;
 inline constexpr int32_t kSignButtonDepth = 9020;
-inline constexpr int32_t kSignConfettiDepth = 8000;
+// The confetti falls behind the top and bottom bars (their lowest piece, a tab, stands at 2530 and up), so
+// the numbers stay readable through the celebration; still in front of the town and the star bursts.
+inline constexpr int32_t kSignConfettiDepth = 2500;
 inline constexpr int32_t kSignStarBurstDepth = 1890;
 
 // Where a sign rests: the intro sign (and no sign) higher than the others.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -186,6 +187,31 @@ TEST_F(BarContentTest, UnmetIconsAreGreyUnderARedCrossAndMetOnesKeepTheirColour)
     EXPECT_GT(count(frames.at(2), coloured), 60) << sSet;
     EXPECT_GT(count(frames.at(3), red), 20) << sSet;
     EXPECT_LT(count(frames.at(3), coloured), 10) << sSet;
+  }
+}
+
+// A splash flashes over a number (the appeal beside its smiley, a tab's header): its burst rings a clear middle
+// that lets the number show through.
+TEST_F(BarContentTest, SplashesRingAClearMiddle) {
+  for (const char* pszColour : {"", "_WHITE", "_RED", "_GREEN", "_BLUE", "_PURPLE", "_YELLOW"}) {
+    const std::string sSet = std::string("GAME_BAR_SPLASH") + pszColour;
+    const std::map<int, Picture> frames = Frames(sSet);
+    if (frames.empty() && pszColour[0] == '\0')
+      continue;  // the plain set is optional
+    ASSERT_EQ(frames.count(1), 1u) << sSet;
+    const Picture& splash = frames.at(1);
+    const int cx = splash.nWidth / 2, cy = splash.nHeight / 2;
+    int nCovered = 0, nRing = 0;
+    for (int y = 0; y < splash.nHeight; ++y)
+      for (int x = 0; x < splash.nWidth; ++x) {
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        if (d < splash.nWidth * 0.22)
+          nCovered += splash.Alpha(x, y) > 40 ? 1 : 0;
+        else
+          nRing += splash.Alpha(x, y) > 200 ? 1 : 0;
+      }
+    EXPECT_EQ(nCovered, 0) << sSet;
+    EXPECT_GT(nRing, splash.nWidth * 4) << sSet;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuBuilding.h"
 #include "game/interface/BarMenuConstructBuilding.h"
+#include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenus.h"
 #include "game/management/EventMgr.h"
@@ -52,6 +53,7 @@ namespace kivtest {
 namespace {
 
 constexpr int32_t kMenuPlot = 9;
+constexpr int32_t kMenuConstructHouse = 10;
 constexpr int32_t kMenuConstructBuilding = 12;
 constexpr int32_t kMenuBuilding = 15;
 constexpr int32_t kMenuJob = 16;
@@ -299,6 +301,23 @@ TEST_F(BuildMenuScriptTest, TheConstructBuildingMenuWithAppealZonedAndLockIconsM
   ASSERT_EQ(GetOpenBarMenuType(), kMenuConstructBuilding);
   HoverButton(kWorkshopId);
   ExpectGolden("construct_building_menu.png");
+}
+
+// The house sizes' names stand apart under their buttons, and the hovered house button stays in its colour.
+TEST_F(BuildMenuScriptTest, TheConstructHouseMenuWithAHoveredHouseMatchesItsGoldenPicture) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  pLot->House.nOwner = 1;
+  g_LevelMgr.m_nLevel = 3;
+  g_Player.m_nWorkers = 9;
+  g_Player.m_nMaterials = 900;
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
+  ASSERT_TRUE(ClickButton(kPlotConstructHouseId));
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuConstructHouse);
+  HoverButton(kConstructHouseFirstId + 1);
+  ExpectGolden("construct_house_menu_hover.png");
 }
 
 }  // namespace

@@ -31,11 +31,14 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuOrders.h"
+#include "game/interface/BarMenuResources.h"
 #include "game/interface/BarMenus.h"
+#include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameStats.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/UserMgr.h"
 #include "game/standins/PlayGuiList.h"
 #include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
@@ -53,10 +56,12 @@ namespace kivtest {
 namespace {
 
 using Commands = std::vector<std::pair<int32_t, intptr_t>>;
+constexpr int32_t kMenuMoney = 1;
 constexpr int32_t kMenuMaterials = 3;
 constexpr int32_t kMenuMaterialsDeliver = 7;
 constexpr int32_t kFirstPackage = 3009;
-// The materials header's centre on the screen with the bar at rest.
+// The money and materials headers' centres on the screen with the bar at rest.
+constexpr int32_t kMoneyHeaderX = 168;
 constexpr int32_t kMaterialsHeaderX = 722;
 constexpr int32_t kHeaderY = 695 - 84 + 23;
 constexpr int32_t kStripTop = 695 - 84;
@@ -260,6 +265,22 @@ TEST_F(ResourceTabScriptTest, TheDeliveryMenuAtHalfWayMatchesItsGoldenPicture) {
   ASSERT_NE(pMeter, nullptr);
   EXPECT_EQ(pMeter->m_uDrawFlags & kVisualDrawHidden, 0u);
   ExpectGolden("delivery_menu_half.png");
+}
+
+// The money tab with the points to convert: the exchange button's label and the tab's picture leave the income
+// lines and the rent meter's caption readable.
+TEST_F(ResourceTabScriptTest, TheMoneyMenuWithItsExchangeButtonMatchesItsGoldenPicture) {
+  ASSERT_TRUE(g_FeatureMgr.LoadFeatures());
+  const int32_t nOldPoints = g_CurrentUser.WorldPoints;
+  g_CurrentUser.WorldPoints = g_FeatureMgr.m_nWorldPointsConvertCost + 10;
+  m_Screen.MoveMouse(512, 200);
+  m_Screen.Click(kMoneyHeaderX, kHeaderY);
+  m_Screen.MoveMouse(512, 200);
+  m_Screen.RunFrames(40);
+  g_CurrentUser.WorldPoints = nOldPoints;
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuMoney);
+  ASSERT_NE(g_PlayGuiList.FindCtrl(kConvertWorldPointsId), nullptr);
+  ExpectGolden("money_menu.png");
 }
 
 }  // namespace

@@ -111,6 +111,17 @@ TEST_F(SignEffectsTest, ConfettiNeverStartsTwiceAndGoesOnceSwitchedOff) {
   EXPECT_TRUE(Live(kSignConfettiSpriteId).empty());
 }
 
+// The notes fall behind the bars' pieces (tabs from 2530, the top bar's plates and numbers from 2548), in front
+// of the star bursts and the town.
+TEST_F(SignEffectsTest, ConfettiFallsBehindTheBars) {
+  ASSERT_EQ(SpawnSignConfetti(), kSignConfettiCount);
+  m_Screen.RunFrame();
+  for (CDynamic* pNote : Live(kSignConfettiSpriteId)) {
+    EXPECT_LT(pNote->m_nZ, 2530);
+    EXPECT_GT(pNote->m_nZ, kSignStarBurstDepth);
+  }
+}
+
 TEST_F(SignEffectsTest, StarBurstsRunTheirWindowAndLeaveTheAreaEarly) {
   // Flung far to the left: it leaves x -500 long before its 4 s are up.
   const uint32_t t = g_GameTime;

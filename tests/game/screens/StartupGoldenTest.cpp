@@ -1,9 +1,10 @@
 // The start-up screens as a player sees them, drawn by the memory graphics device from the content the build
-// packs: the loading screen at 0, 50 and 100 percent, and the studio logo at its fifth step with the star over
-// it. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// packs: the loading screen at 0, 50 and 100 percent, the studio logo at its fifth step with the star over it,
+// and the logo with its web address typed out. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "game/management/GameSettings.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
 #include "platform/gfx/GfxDevice.h"
@@ -47,6 +48,23 @@ TEST_F(StartupGoldenTest, TheLogoAtItsFifthStep) {
   Frames(25, 10);
   ASSERT_EQ(GetCurrentStateType(), kStateIdLogo);
   ExpectGolden("logo_step5.png");
+}
+
+// The web address stands clear of the hill and the studio's name.
+TEST_F(StartupGoldenTest, TheLogoWithItsWebAddress) {
+  const BuildSettings saved = g_BuildSettings;
+  g_BuildSettings.m_bDoMorvaneLogoUrl = true;
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdLogo, 0, 0, 0));
+  auto* pLogo = dynamic_cast<CLogoState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pLogo, nullptr);
+  for (int i = 0; i < 1000 && pLogo->GetStep() < 6; ++i)
+    Frames(1, 10);
+  g_BuildSettings = saved;
+  ASSERT_EQ(pLogo->GetStep(), 6);
+  // The address has typed itself out; the star is still up.
+  Frames(100, 10);
+  ASSERT_EQ(GetCurrentStateType(), kStateIdLogo);
+  ExpectGolden("logo_url.png");
 }
 
 }  // namespace

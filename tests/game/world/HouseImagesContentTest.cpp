@@ -3,6 +3,7 @@
 // and every overlay the size of the standing picture, so the engine's centring lays it over the structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,7 +142,7 @@ const KindRow kKinds[] = {
     {"PAINT", false, 1, 6, HouseOnly},                                            // a colour each
     {"PAINTGLOW", false, 1, 6, HouseOnly},                                        // a colour each
     {"UPGRADE", false, 1, 1, Upgradable},     {"PICTURES", false, 0, 1, Always},  // nobody's, the player's
-    {"BUTTON", false, 1, 4, Always},  // normal, hovered, pressed, unavailable
+    {"BUTTON", false, 1, 4, Always},  // normal, pressed, unavailable, hovered
     {"POWERON", false, 1, 1, Plant},          {"POWEROFF", false, 1, 1, Plant},
 };
 
@@ -221,6 +222,38 @@ TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLo
     nAnimated += bHasPictures ? 1 : 0;
   }
   EXPECT_GE(nAnimated, 10);
+}
+
+// The bar shows a button's frames as 1 normal, 2 pressed, 3 inert and 4 hovered: the house picture riding on a
+// house button takes the button's frame, so its hovered frame is the bright one and only its inert one is grey.
+TEST_F(HouseImagesContentTest, ButtonPicturesFollowTheBarButtonsFrames) {
+  struct Look {
+    double fBright = 0, fColour = 0;
+  };
+  int32_t nModel = 1;
+  while (nModel < kHouseDataCount && !IsShippedModel(nModel))
+    ++nModel;
+  auto look = [&](int nFrame) {
+    PngSize size;
+    const std::vector<uint8_t> rgba = DecodeFrame(SetName(nModel, "COMMON", "BUTTON"), nFrame, &size);
+    Look out;
+    double fWeight = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+      const double a = rgba[i + 3] / 255.0, r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+      out.fBright += a * (r + g + b) / 3;
+      out.fColour += a * (std::max({r, g, b}) - std::min({r, g, b}));
+      fWeight += a;
+    }
+    EXPECT_GT(fWeight, 0) << nFrame;
+    out.fBright /= std::max(fWeight, 1.0);
+    out.fColour /= std::max(fWeight, 1.0);
+    return out;
+  };
+  const Look normal = look(1), pressed = look(2), inert = look(3), hovered = look(4);
+  EXPECT_GT(hovered.fBright, normal.fBright);
+  EXPECT_GT(hovered.fColour, normal.fColour * 0.6);
+  EXPECT_LT(pressed.fBright, normal.fBright);
+  EXPECT_LT(inert.fColour, normal.fColour * 0.4);
 }
 
 }  // namespace
