@@ -225,3 +225,45 @@ TEST(CurlHttpClientTest, CallbackRequestsDeliverTheReplyFromPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A callback request keeps no more of a reply than its capacity, the default one included.
+TEST(CurlHttpClientTest, CallbackRepliesAreCutAtTheirCapacity) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteHost("cb.vellacor.test");
+  server.SetReply("/small", {200, std::string(5000, 's')});
+  server.SetReply("/huge", {200, std::string(plat::kHttpDefaultReplyCapacity + 4096, 'h')});
+  struct Case {
+    const char* pszPath;
+    size_t nCapacity;
+    size_t nKept;
+    bool bCut;
+  } const cases[] = {
+      {"/small", 1000, 1000, true},
+      {"/small", 5000, 5000, false},
+      {"/huge", plat::kHttpDefaultReplyCapacity, plat::kHttpDefaultReplyCapacity, true},
+  };
+  plat::CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszPath) + " " + std::to_string(c.nCapacity));
+    plat::HttpRequest request{std::string("http://cb.vellacor.test") + c.pszPath, "a=1", {}};
+    if (c.nCapacity != plat::kHttpDefaultReplyCapacity)
+      request.nReplyCapacity = c.nCapacity;
+    bool bCalled = false;
+    plat::HttpResult result;
+    client.PostAsync(request, [&](const plat::HttpResult& r) {
+      bCalled = true;
+      result = r;
+    });
+    while (!bCalled) {
+      client.Poll();
+      client.Wait(20);
+    }
+    EXPECT_TRUE(result.bOk) << result.sError;
+    EXPECT_EQ(result.sBody.size(), c.nKept);
+    EXPECT_EQ(result.bCut, c.bCut);
+  }
+}
+
+}  // namespace
