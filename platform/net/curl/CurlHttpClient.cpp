@@ -326,6 +326,8 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
   curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+  // Dropping a transfer must never wait for its name lookup: the resolver thread is left to end by itself.
+  curl_easy_setopt(pEasy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(pEasy, CURLOPT_USERAGENT, "KIV");
   curl_easy_setopt(pEasy, CURLOPT_POST, 1L);
   curl_easy_setopt(pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.nBodyLength));
