@@ -19,11 +19,12 @@ namespace {
 
 constexpr const char* kHost = "post.vellacor.test";
 
-// Updates until the post leaves "in progress" (or a real-time limit passes); answers every status seen.
-std::vector<int32_t> RunPost(CKivHTTPPost& post, int nLimitMs = 5000) {
+// Updates until the post leaves "in progress", at most a number of updates with a short pause each (the
+// loopback server answers on its own thread); answers every status seen.
+std::vector<int32_t> RunPost(CKivHTTPPost& post) {
+  constexpr int kMostUpdates = 20000;
   std::vector<int32_t> seen;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
-  while (std::chrono::steady_clock::now() < end) {
+  for (int nUpdate = 0; nUpdate < kMostUpdates; ++nUpdate) {
     const int32_t nStatus = post.Update();
     if (seen.empty() || seen.back() != nStatus)
       seen.push_back(nStatus);
