@@ -21,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -424,6 +425,29 @@ TEST(KivServerPostWorkerTest, TheThreadManagerStopsTheWorkerAndItsRequestsEndSto
     service.Term();
   }
   Kiv_StopThreadMgr();
+}
+
+// A name lookup that hangs holds up neither the caller's calls nor Term: both return while it is still held.
+TEST(KivServerPostWorkerTest, AStalledNameLookupHoldsUpNeitherTheCallerNorTerm) {
+  kivtest::StalledResolver resolver;
+  CKivServerPost service;
+  ASSERT_TRUE(service.Init("curl"));
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(CKivServerPost::PostString(&service, kivtest::kStalledLookupHost, "/x", 15, nullptr, 0, &pTracker, 180, 1,
+                                         10, "a=1"));
+  ASSERT_TRUE(resolver.WaitForHeldLookup());
+  EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerRunning);
+  // Cancelled, the transfer is dropped in the worker's next step, lookup and all.
+  CKivServerPost::CancelAll(&service);
+  EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerStopped);
+  EXPECT_TRUE(CKivServerPost::ReleaseTracker(&service, pTracker));
+
+  ASSERT_TRUE(CKivServerPost::PostString(&service, kivtest::kStalledLookupHost, "/y", 15, nullptr, 0, nullptr, 180, 1,
+                                         10, "b=2"));
+  ASSERT_TRUE(resolver.WaitForHeldLookup(2));  // the first lookup is still held too
+  service.Term();
+  EXPECT_TRUE(resolver.IsHolding()) << "a call waited for the lookup";
+  resolver.Release();
 }
 
 // The caller's calls never wait on the worker's transfer step: they all return while the step is held.

@@ -1,14 +1,13 @@
 // The libcurl back end against the loopback server: what goes out, what comes back, and what never leaves.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <string>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/curl/CurlHttpClient.h"
-#include "tests/platform/net/StalledResolver.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 
 namespace {
 
@@ -268,21 +267,9 @@ TEST(CurlHttpClientTest, CallbackRepliesAreCutAtTheirCapacity) {
 
 namespace {
 
-// Lets this test look names up (its one name never resolves) with no proxy in the way.
-class OpenLookups {
-public:
-  OpenLookups() {
-    plat::SetLoopbackOnly(false);
-    for (const char* pszName : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-      unsetenv(pszName);
-  }
-  ~OpenLookups() { plat::SetLoopbackOnly(true); }
-};
-
 // Dropping a transfer never waits for its name lookup: the call returns while the lookup is still held.
 TEST(CurlHttpClientTest, CancelDoesNotWaitForAStalledLookup) {
   kivtest::StalledResolver resolver;
-  OpenLookups open;
   plat::CurlHttpClient client;
   const std::string sBody = "q=1";
   const uint32_t nPost = client.StartPost(Spec(kivtest::kStalledLookupHost, 80, "/", sBody, nullptr, 0));

@@ -1,13 +1,16 @@
-// The stalling getaddrinfo: it stands in front of the C library's for this test program only, so libcurl's
-// resolver thread calls it too.
-#include "tests/platform/net/StalledResolver.h"
+// The stalling getaddrinfo: it stands in front of the C library's in the test programs, so libcurl's resolver
+// thread calls it too. Every other name goes on to the C library's.
+#include "tests/support/StalledResolver.h"
 
 #include <dlfcn.h>
 #include <netdb.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -41,19 +44,25 @@ extern "C" int getaddrinfo(const char* pszNode, const char* pszService, const ad
 namespace kivtest {
 
 StalledResolver::StalledResolver() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  g_bStalling = true;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    g_bStalling = true;
+  }
+  plat::SetLoopbackOnly(false);
+  for (const char* pszName : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+    unsetenv(pszName);
 }
 
 StalledResolver::~StalledResolver() {
   Release();
+  plat::SetLoopbackOnly(true);
   std::unique_lock<std::mutex> lock(g_Lock);
   g_Changed.wait(lock, [] { return g_nHeld == 0; });
 }
 
-bool StalledResolver::WaitForHeldLookup() {
+bool StalledResolver::WaitForHeldLookup(int nCount) {
   std::unique_lock<std::mutex> lock(g_Lock);
-  return g_Changed.wait_for(lock, kLongestHold, [] { return g_nHeld > 0; });
+  return g_Changed.wait_for(lock, kLongestHold, [nCount] { return g_nHeld >= nCount; });
 }
 
 bool StalledResolver::IsHolding() const {
