@@ -430,9 +430,12 @@ bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTrac
     return false;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
   pTracker->m_bHeld = false;
-  // The caller may free its buffer from now on: a try still running keeps its reply to itself.
-  pTracker->m_pResponse = nullptr;
-  pTracker->m_nResponseSize = 0;
+  {
+    // The caller may free its buffer from now on: a try still running keeps its reply to itself.
+    std::lock_guard<std::mutex> deliver(pService->m_DeliverLock);
+    pTracker->m_pResponse = nullptr;
+    pTracker->m_nResponseSize = 0;
+  }
   // The next step recycles it; a worker in its pause takes that step now.
   if (pService->m_pWorker)
     pService->m_pClient->Wakeup();
@@ -478,7 +481,7 @@ bool CKivServerPost::DeliverReply(CKivServerPostTracker* pTracker, const char* p
                                   KivReplyForm eForm) {
   if (eForm == KivReplyForm::Wrapped) {
     // Wrapped replies are small (twice the caller's size at most): decoded in one go.
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::mutex> lock(m_DeliverLock);
     if (pTracker->m_pResponse == nullptr)
       return true;
     return KivCheckServerReply(pTracker->m_nFlags, pReply, nLength, pTracker->m_pResponse, pTracker->m_nResponseSize) ==
@@ -488,7 +491,7 @@ bool CKivServerPost::DeliverReply(CKivServerPostTracker* pTracker, const char* p
   // is looked up again for each piece, since a release forgets it.
   uint32_t nDone = 0;
   for (;;) {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::mutex> lock(m_DeliverLock);
     if (pTracker->m_pResponse == nullptr || pTracker->m_nResponseSize < 1)
       return true;
     // Always terminated: a caller reads the reply as text.

@@ -63,7 +63,8 @@ struct KivTryBuffer {
 };
 
 // A request's tracker. The service lock guards what the caller can see or change (state, counts, the held
-// and cancel flags, the caller's buffer); the posts and try buffers belong to whoever steps the service.
+// and cancel flags), the delivery lock too the caller's buffer; the posts and try buffers belong to whoever
+// steps the service.
 class CKivServerPostTracker : public CKivBaseListElem {
 public:
   CKivServerPostTracker() = default;
@@ -177,6 +178,10 @@ private:
 
   bool m_bInitialized = false;
   std::mutex m_Lock;
+  // Taken (after m_Lock when both are) by the worker for each piece of a reply it gives the caller, and by a
+  // release to forget the caller's buffer, so a release never meets a copy half done while polls never wait
+  // on a copy at all.
+  std::mutex m_DeliverLock;
   std::unique_ptr<plat::HttpClient> m_pClient;
   std::unique_ptr<CWorker> m_pWorker;
   CKivBaseList m_URLItems;
