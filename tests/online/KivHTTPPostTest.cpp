@@ -13,6 +13,7 @@
 #include "online/KivNetSettings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -265,6 +266,21 @@ TEST(KivHTTPPostHttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile) {
     EXPECT_EQ(RunPost(post).back(), c.nStatus);
   }
   CKivNetSettings::Set(saved);
+}
+
+// A post whose name lookup hangs times out on the caller's thread without waiting for the lookup.
+TEST_F(KivHTTPPostTest, ATimeOutDuringAStalledLookupDoesNotWaitForIt) {
+  kivtest::StalledResolver resolver;
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kivtest::kStalledLookupHost, "/s", 1), kKivHTTPReady);
+  char reply[16];
+  post.Post("q=1", 3, reply, sizeof(reply));
+  EXPECT_EQ(post.Update(), kKivHTTPConnecting);
+  ASSERT_TRUE(resolver.WaitForHeldLookup());
+  m_Clock.Advance(2000);
+  EXPECT_EQ(post.Update(), kKivHTTPTimedOut);
+  post.Term();
+  EXPECT_TRUE(resolver.IsHolding()) << "the post waited for the lookup";
 }
 
 // A scheme that is neither http nor https never falls back to plain http: nothing reaches the server.
