@@ -624,6 +624,7 @@ bool CKivServerPost::DoUpdateThread() {
   // active one, and only this step recycles them, so the list stays valid without the lock.
   std::vector<CKivServerPostTracker*> trackers;
   bool bQuit = false;
+  const int64_t nNow = NowSeconds();
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_bInitialized)
@@ -651,7 +652,6 @@ bool CKivServerPost::DoUpdateThread() {
     pTracker->m_nProgress = nMost;
   }
 
-  const int64_t nNow = NowSeconds();
   bool bStarted = false;
   for (CKivServerPostTracker* pTracker : trackers)
     bStarted = StepTracker(pTracker, nNow, bQuit) || bStarted;
