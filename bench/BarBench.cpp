@@ -20,7 +20,7 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/Player.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/interface/support/PlayScreen.h"

@@ -17,7 +17,7 @@
 #include "bench/BenchScene.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/RadiusMgr.h"

@@ -1,6 +1,8 @@
-// A 64 MiB reply over loopback: the server post with its worker against a bare transfer on the same back end.
+// A 64 MiB reply over loopback: the server post with its worker against a bare transfer on the same back end,
+// and the longest wait of the caller polling the server post meanwhile.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -66,12 +68,22 @@ void BM_ServerPostTransfer(benchmark::State& state) {
     return;
   }
   std::vector<char> reply(kReplyBytes + 32);
+  double fLongestPollMs = 0;
   for (auto _ : state) {
     CKivServerPostTracker* pTracker = nullptr;
     CKivServerPost::PostString(&service, kHost, "/Vellacor_Update1.rez", 15, reply.data(),
                                static_cast<uint32_t>(reply.size()), &pTracker, 6000, 1, 10, "foo");
-    while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded)
+    // The game polls from its frame loop: the longest poll shows whether the worker kept the caller waiting.
+    for (;;) {
+      const auto pollStart = std::chrono::steady_clock::now();
+      const int32_t nState = CKivServerPost::GetTrackerState(&service, pTracker);
+      fLongestPollMs =
+          std::max(fLongestPollMs,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pollStart).count());
+      if (nState >= kKivTrackerSucceeded)
+        break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     if (CKivServerPost::GetTrackerState(&service, pTracker) != kKivTrackerSucceeded ||
         CKivServerPost::GetTrackerBytesRead(&service, pTracker) != kReplyBytes)
       state.SkipWithError("server post failed");
@@ -81,6 +93,7 @@ void BM_ServerPostTransfer(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kReplyBytes));
+  state.counters["longest_poll_ms"] = fLongestPollMs;
   service.Term();
 }
 BENCHMARK(BM_ServerPostTransfer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

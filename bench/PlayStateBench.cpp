@@ -15,10 +15,10 @@
 #include "game/management/GameDataBlock.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 

@@ -12,7 +12,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"

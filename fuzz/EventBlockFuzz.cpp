@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/management/EventMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/MapMgr.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotTables.h"

@@ -123,6 +123,12 @@ int32_t CKivHTTPPost::Update() {
   plat::HttpClient& client = m_pClient != nullptr ? *m_pClient : *m_pOwnClient;
   if (m_nTransfer == 0) {
     const CKivNetSettings settings = CKivNetSettings::Get();
+    if (!settings.m_bSchemeValid) {
+      CKivLog::PrintfChecked(m_pLog, "CKivHTTPPost::Update : [Net] Scheme=%s is neither http nor https; not posted\n",
+                             settings.m_sScheme.c_str());
+      m_nStatus = kKivHTTPConnectFailed;
+      return m_nStatus;
+    }
     plat::HttpPostSpec spec;
     spec.sScheme = settings.m_sScheme.empty() ? kHTTPPostDefaultScheme : settings.m_sScheme;
     spec.nPort = static_cast<uint16_t>(settings.m_nPort);

@@ -22,7 +22,10 @@ void CKivNetSettings::Load(const std::string& sIniFile) {
     m_sScheme = "https";
     m_nPort = 443;
   } else if (strcasecmp(sScheme.c_str(), "http") != 0) {
-    g_Log.Printf("CKivNetSettings::Load : Scheme=%s is neither http nor https; http is used\n", sScheme.c_str());
+    m_sScheme = sScheme;
+    m_bSchemeValid = false;
+    g_Log.Printf("CKivNetSettings::Load : Scheme=%s is neither http nor https; nothing is posted until it is mended\n",
+                 sScheme.c_str());
   }
   const int nPort = plat::IniGetInt("Net", "Port", m_nPort, sIniFile);
   if (nPort >= 1 && nPort <= 65535)

@@ -18,6 +18,8 @@ namespace {
 constexpr uint32_t kWrappedReplyMargin = 50;
 constexpr uint32_t kSmallestTryBuffer = 16;
 constexpr uint32_t kSmallTryBuffer = 64;
+// A plain reply goes to the caller's buffer in pieces of this size, the lock taken for each piece only.
+constexpr uint32_t kDeliverChunk = 256 * 1024;
 
 void AddHead(CKivBaseList& list, CKivBaseListElem* pElem) {
   pElem->m_pPrev = nullptr;
@@ -49,18 +51,22 @@ int64_t NowSeconds() {
 
 // --- Reply check -------------------------------------------------------------------------------------
 
+KivReplyForm KivClassifyServerReply(int32_t nFlags, const char* pReply) {
+  if ((nFlags & kKivPostPlainReply) && (nFlags & kKivPostAnyReply))
+    return KivReplyForm::Plain;
+  if (strncasecmp(pReply, "retval=ok", 9) == 0 || strncasecmp(pReply, "ok", 2) == 0)
+    return KivReplyForm::Plain;
+  if (!(nFlags & kKivPostPlainReply) && strncasecmp(pReply, "action=de", 9) == 0)
+    return KivReplyForm::Wrapped;
+  return KivReplyForm::Failed;
+}
+
 KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
                                   uint32_t nCallerSize) {
-  bool bWrapped = false;
-  if ((nFlags & kKivPostPlainReply) && (nFlags & kKivPostAnyReply)) {
-    bWrapped = false;
-  } else if (strncasecmp(pReply, "retval=ok", 9) == 0 || strncasecmp(pReply, "ok", 2) == 0) {
-    bWrapped = false;
-  } else if (!(nFlags & kKivPostPlainReply) && strncasecmp(pReply, "action=de", 9) == 0) {
-    bWrapped = true;
-  } else {
+  const KivReplyForm eForm = KivClassifyServerReply(nFlags, pReply);
+  if (eForm == KivReplyForm::Failed)
     return KivReplyCheck::CheckFailed;
-  }
+  const bool bWrapped = eForm == KivReplyForm::Wrapped;
   if (pCallerBuffer == nullptr || nCallerSize < 1)
     return KivReplyCheck::Accepted;
   if (!bWrapped) {
@@ -164,18 +170,26 @@ CKivServerPost::~CKivServerPost() {
 }
 
 bool CKivServerPost::Init(const char* pszBackend) {
-  return Start(pszBackend, true);
+  if (m_bInitialized)
+    return false;
+  return Start(plat::CreateHttpClient(pszBackend), true);
 }
 
 bool CKivServerPost::InitManual(const char* pszBackend) {
-  return Start(pszBackend, false);
+  if (m_bInitialized)
+    return false;
+  return Start(plat::CreateHttpClient(pszBackend), false);
 }
 
-bool CKivServerPost::Start(const char* pszBackend, bool bThread) {
+bool CKivServerPost::InitWithClient(std::unique_ptr<plat::HttpClient> pClient, bool bThread) {
+  return Start(std::move(pClient), bThread);
+}
+
+bool CKivServerPost::Start(std::unique_ptr<plat::HttpClient> pClient, bool bThread) {
   if (m_bInitialized)
     return false;
   CKivLog::PrintfChecked(m_pLog, "CKivServerPost::Init\n");
-  m_pClient = plat::CreateHttpClient(pszBackend);
+  m_pClient = std::move(pClient);
   if (!m_pClient)
     return false;
   m_bQuit.store(false);
@@ -197,7 +211,6 @@ bool CKivServerPost::Start(const char* pszBackend, bool bThread) {
 }
 
 void CKivServerPost::RunWorker() {
-  // Each step takes the service lock for its whole length; the pause runs without it.
   while (!m_bQuit.load()) {
     const bool bStarted = DoUpdateThread();
     // Waits on the transfers' sockets, so arriving data or a stop request ends the pause at once.
@@ -335,6 +348,7 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
   pTracker->m_sText = pszText != nullptr ? pszText : "";
   pTracker->m_pResponse = pResponse;
   pTracker->m_nResponseSize = pResponse != nullptr ? nResponseSize : 0;
+  pTracker->m_nReplySize = pTracker->m_nResponseSize;
   pTracker->m_nTimeOut = nTimeOut;
   pTracker->m_nTries = nTries;
   pTracker->m_nInterval = nInterval;
@@ -347,6 +361,7 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
   pTracker->m_nTriesStarted = 0;
   pTracker->m_bHasCurrentHost = pTracker->m_bHasPreviousHost = false;
   pTracker->m_nBytesRead = 0;
+  pTracker->m_nProgress = 0;
   const int64_t nNow = NowSeconds();
   pTracker->m_nStartTime = nNow;
   pTracker->m_nNextTryTime = nNow;
@@ -400,14 +415,7 @@ uint32_t CKivServerPost::GetTrackerProgress(CKivServerPost* pService, CKivServer
   if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
     return 0;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
-  uint32_t nMost = 0;
-  for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
-    const CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
-    const int32_t nStatus = post.GetStatus();
-    if (KivHTTPStatusClass(nStatus) == 1 || nStatus == kKivHTTPDone)
-      nMost = std::max(nMost, post.GetBytesRead());
-  }
-  return nMost;
+  return pTracker->m_nProgress;
 }
 
 bool CKivServerPost::IsTrackerReplyCut(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
@@ -422,6 +430,12 @@ bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTrac
     return false;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
   pTracker->m_bHeld = false;
+  {
+    // The caller may free its buffer from now on: a try still running keeps its reply to itself.
+    std::lock_guard<std::mutex> deliver(pService->m_DeliverLock);
+    pTracker->m_pResponse = nullptr;
+    pTracker->m_nResponseSize = 0;
+  }
   // The next step recycles it; a worker in its pause takes that step now.
   if (pService->m_pWorker)
     pService->m_pClient->Wakeup();
@@ -453,18 +467,56 @@ int32_t CKivServerPost::CountURLItems() {
   return CountList(m_URLItems);
 }
 
+void CKivServerPost::SetState(CKivServerPostTracker* pTracker, int32_t nState) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  pTracker->m_nState = nState;
+}
+
+void CKivServerPost::ReportFailure(CKivServerPostTracker* pTracker, const char* pszHost) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  pTracker->m_pURLMgr->OnFailure(pszHost);  // nothing once the post has no host
+}
+
+bool CKivServerPost::DeliverReply(CKivServerPostTracker* pTracker, const char* pReply, uint32_t nLength,
+                                  KivReplyForm eForm) {
+  if (eForm == KivReplyForm::Wrapped) {
+    // Wrapped replies are small (twice the caller's size at most): decoded in one go.
+    std::lock_guard<std::mutex> lock(m_DeliverLock);
+    if (pTracker->m_pResponse == nullptr)
+      return true;
+    return KivCheckServerReply(pTracker->m_nFlags, pReply, nLength, pTracker->m_pResponse, pTracker->m_nResponseSize) ==
+           KivReplyCheck::Accepted;
+  }
+  // A plain reply may be a large download: the lock is taken for one piece at a time, and the caller's buffer
+  // is looked up again for each piece, since a release forgets it.
+  uint32_t nDone = 0;
+  for (;;) {
+    std::lock_guard<std::mutex> lock(m_DeliverLock);
+    if (pTracker->m_pResponse == nullptr || pTracker->m_nResponseSize < 1)
+      return true;
+    // Always terminated: a caller reads the reply as text.
+    const uint32_t nCopy = std::min(nLength, pTracker->m_nResponseSize - 1);
+    if (nDone >= nCopy) {
+      pTracker->m_pResponse[nCopy] = '\0';
+      return true;
+    }
+    const uint32_t nPiece = std::min(kDeliverChunk, nCopy - nDone);
+    std::memcpy(pTracker->m_pResponse + nDone, pReply + nDone, nPiece);
+    nDone += nPiece;
+  }
+}
+
 void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
   for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
     CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
     const int32_t nStatus = post.GetStatus();
     if (nStatus == kKivHTTPDone) {
-      const char* pBuffer = pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData
-                                ? pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData.get()
-                                : pTracker->m_pResponse;
-      const KivReplyCheck eCheck = KivCheckServerReply(pTracker->m_nFlags, pBuffer, post.GetBytesRead(),
-                                                       pTracker->m_pResponse, pTracker->m_nResponseSize);
-      if (eCheck != KivReplyCheck::Accepted) {
-        if (eCheck == KivReplyCheck::CheckFailed) {
+      const char* pBuffer = pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData.get();
+      const KivReplyForm eForm = KivClassifyServerReply(pTracker->m_nFlags, pBuffer);
+      const bool bAccepted =
+          eForm != KivReplyForm::Failed && DeliverReply(pTracker, pBuffer, post.GetBytesRead(), eForm);
+      if (!bAccepted) {
+        if (eForm == KivReplyForm::Failed) {
           CKivLog::PrintfChecked(m_pLog,
                                  "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
                                  "flags=%i post=%p\n",
@@ -475,19 +527,22 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
                                  post.GetHost(), pTracker->m_nFlags, static_cast<void*>(&post));
         }
         pTracker->m_bReplyFailed = true;
-        pTracker->m_pURLMgr->OnFailure(post.GetHost());
+        ReportFailure(pTracker, post.GetHost());
         post.Term();
         continue;
       }
-      pTracker->m_nState = kKivTrackerSucceeded;
-      pTracker->m_nBytesRead = post.GetBytesRead();
-      pTracker->m_bReplyCut = post.IsCut();
-      pTracker->m_pURLMgr->OnSuccess(post.GetHost());
+      {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        pTracker->m_nState = kKivTrackerSucceeded;
+        pTracker->m_nBytesRead = post.GetBytesRead();
+        pTracker->m_bReplyCut = post.IsCut();
+        pTracker->m_pURLMgr->OnSuccess(post.GetHost());
+      }
       pTracker->TermPosts();
       return;
     }
     if (KivHTTPStatusClass(nStatus) == 2) {
-      pTracker->m_pURLMgr->OnFailure(post.GetHost());  // nothing once the post has no host
+      ReportFailure(pTracker, post.GetHost());
       post.Term();
     }
   }
@@ -497,40 +552,41 @@ bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
   const size_t i = static_cast<size_t>(pTracker->m_nTriesStarted);
   ++pTracker->m_nTriesStarted;
   pTracker->m_nNextTryTime += pTracker->m_nInterval;
-  const char* pszHost =
-      pTracker->m_pURLMgr->GetHost(pTracker->m_bHasCurrentHost ? pTracker->m_sCurrentHost.c_str() : nullptr,
-                                   pTracker->m_bHasPreviousHost ? pTracker->m_sPreviousHost.c_str() : nullptr);
-  if (pszHost == nullptr)
-    return false;
+  std::string sHost;
+  {
+    // The rotation is shared with the caller's Post, which finds or makes the URL items.
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const char* pszHost =
+        pTracker->m_pURLMgr->GetHost(pTracker->m_bHasCurrentHost ? pTracker->m_sCurrentHost.c_str() : nullptr,
+                                     pTracker->m_bHasPreviousHost ? pTracker->m_sPreviousHost.c_str() : nullptr);
+    if (pszHost == nullptr)
+      return false;
+    sHost = pszHost;
+  }
   uint64_t nSize = (pTracker->m_nFlags & kKivPostPlainReply)
-                       ? pTracker->m_nResponseSize
-                       : 2 * static_cast<uint64_t>(pTracker->m_nResponseSize) + kWrappedReplyMargin;
+                       ? pTracker->m_nReplySize
+                       : 2 * static_cast<uint64_t>(pTracker->m_nReplySize) + kWrappedReplyMargin;
   if (nSize < kSmallestTryBuffer)
     nSize = kSmallTryBuffer;
   if (nSize > UINT32_MAX)
     return false;
-  // A plain reply of a one-try request goes straight into the caller's buffer (which has the try buffer's
-  // size then): no other try can write there, and a large download is not copied a second time.
-  const bool bDirect = (pTracker->m_nFlags & kKivPostPlainReply) && pTracker->m_nTries == 1 &&
-                       pTracker->m_pResponse != nullptr && pTracker->m_nResponseSize >= kSmallestTryBuffer;
+  // Every try has a buffer of its own: the caller's buffer is written only when a reply is accepted, and never
+  // once the caller has released the tracker. A recycled tracker keeps its buffers: the same size costs no
+  // allocation.
   KivTryBuffer& buffer = pTracker->m_aryBuffers[i];
-  // A recycled tracker keeps its buffers: the same size costs no allocation.
-  if (bDirect) {
-    buffer.m_pData.reset();
-    buffer.m_nSize = 0;
-  } else if (buffer.m_nSize != nSize) {
+  if (buffer.m_nSize != nSize) {
     buffer.m_pData.reset(new (std::nothrow) char[static_cast<size_t>(nSize)]);
     buffer.m_nSize = buffer.m_pData ? static_cast<size_t>(nSize) : 0;
     if (!buffer.m_pData)
       return false;
   }
-  char* pBuffer = bDirect ? pTracker->m_pResponse : buffer.m_pData.get();
+  char* pBuffer = buffer.m_pData.get();
   pBuffer[0] = '\0';
   CKivHTTPPost& post = *pTracker->m_aryPosts[i];
   post.Term();
   post.SetLog(m_pLog);
   post.SetClient(m_pClient.get());
-  if (post.Init(pszHost, pTracker->m_sPath.c_str(), pTracker->m_nTimeOut + 1) != kKivHTTPReady)
+  if (post.Init(sHost.c_str(), pTracker->m_sPath.c_str(), pTracker->m_nTimeOut + 1) != kKivHTTPReady)
     return false;  // the next step finds the post not initialised and counts the try as failed
   pTracker->m_sPreviousHost = pTracker->m_sCurrentHost;
   pTracker->m_bHasPreviousHost = pTracker->m_bHasCurrentHost;
@@ -540,45 +596,67 @@ bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
                    static_cast<uint32_t>(nSize)) == kKivHTTPPosted;
 }
 
-bool CKivServerPost::DoUpdateThread() {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  if (!m_bInitialized)
-    return false;
-  bool bStarted = false;
-  const int64_t nNow = NowSeconds();
-  const bool bQuit = m_bQuit.load();
+bool CKivServerPost::StepTracker(CKivServerPostTracker* pTracker, int64_t nNow, bool bQuit) {
+  // Only the stepping thread writes a tracker's state while it is active, so it reads it without the lock.
+  if (pTracker->m_nState == kKivTrackerRunning && !bQuit && !pTracker->m_bStepCancel)
+    CheckReplies(pTracker);
+  if (pTracker->m_nState == kKivTrackerRunning && pTracker->m_nTriesStarted >= pTracker->m_nTries &&
+      !pTracker->AnyPostAlive()) {
+    pTracker->TermPosts();
+    SetState(pTracker, pTracker->m_bReplyFailed            ? kKivTrackerBadReply
+                       : nNow > pTracker->m_nStartTime + 1 ? kKivTrackerFailed
+                                                           : kKivTrackerFailedAtOnce);
+  }
+  if (pTracker->m_nState == kKivTrackerRunning && (bQuit || pTracker->m_bStepCancel || nNow > pTracker->m_nDeadline)) {
+    pTracker->TermPosts();
+    SetState(pTracker, kKivTrackerStopped);
+  }
+  if (!pTracker->AnyPostAlive())
+    pTracker->m_nNextTryTime = nNow;
+  if (pTracker->m_nState == kKivTrackerRunning && nNow >= pTracker->m_nNextTryTime &&
+      pTracker->m_nTriesStarted < pTracker->m_nTries)
+    return StartTry(pTracker, nNow);
+  return false;
+}
 
-  for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext) {
-    auto* pTracker = static_cast<CKivServerPostTracker*>(p);
+bool CKivServerPost::DoUpdateThread() {
+  // The trackers active now: the caller's calls only add new ones at the head and never free or reuse an
+  // active one, and only this step recycles them, so the list stays valid without the lock.
+  std::vector<CKivServerPostTracker*> trackers;
+  bool bQuit = false;
+  const int64_t nNow = NowSeconds();
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_bInitialized)
+      return false;
+    bQuit = m_bQuit.load();
+    for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext) {
+      auto* pTracker = static_cast<CKivServerPostTracker*>(p);
+      pTracker->m_bStepCancel = pTracker->m_bCancel;
+      trackers.push_back(pTracker);
+    }
+  }
+
+  // The transfers move on without the lock: a step may take its time (a name lookup, a large reply).
+  for (CKivServerPostTracker* pTracker : trackers) {
+    uint32_t nMost = 0;
     for (int32_t i = 0; i < pTracker->m_nTriesStarted; ++i) {
       CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
       if (post.IsInitialized())
         post.Update();
+      const int32_t nStatus = post.GetStatus();
+      if (KivHTTPStatusClass(nStatus) == 1 || nStatus == kKivHTTPDone)
+        nMost = std::max(nMost, post.GetBytesRead());
     }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    pTracker->m_nProgress = nMost;
   }
 
-  for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext) {
-    auto* pTracker = static_cast<CKivServerPostTracker*>(p);
-    if (pTracker->m_nState == kKivTrackerRunning && !bQuit && !pTracker->m_bCancel)
-      CheckReplies(pTracker);
-    if (pTracker->m_nState == kKivTrackerRunning && pTracker->m_nTriesStarted >= pTracker->m_nTries &&
-        !pTracker->AnyPostAlive()) {
-      pTracker->m_nState = pTracker->m_bReplyFailed            ? kKivTrackerBadReply
-                           : nNow > pTracker->m_nStartTime + 1 ? kKivTrackerFailed
-                                                               : kKivTrackerFailedAtOnce;
-      pTracker->TermPosts();
-    }
-    if (pTracker->m_nState == kKivTrackerRunning && (bQuit || pTracker->m_bCancel || nNow > pTracker->m_nDeadline)) {
-      pTracker->TermPosts();
-      pTracker->m_nState = kKivTrackerStopped;
-    }
-    if (!pTracker->AnyPostAlive())
-      pTracker->m_nNextTryTime = nNow;
-    if (pTracker->m_nState == kKivTrackerRunning && nNow >= pTracker->m_nNextTryTime &&
-        pTracker->m_nTriesStarted < pTracker->m_nTries)
-      bStarted = StartTry(pTracker, nNow) || bStarted;
-  }
+  bool bStarted = false;
+  for (CKivServerPostTracker* pTracker : trackers)
+    bStarted = StepTracker(pTracker, nNow, bQuit) || bStarted;
 
+  std::lock_guard<std::mutex> lock(m_Lock);
   CKivBaseListElem* p = m_Active.m_pFirst;
   while (p != nullptr) {
     CKivBaseListElem* pNext = p->m_pNext;

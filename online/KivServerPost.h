@@ -43,6 +43,14 @@ enum class KivReplyCheck {
   DecodeFailed,  // a wrapped reply that did not decode
 };
 
+// The form of a finished try's reply (pReply holds at least its first bytes and a zero).
+enum class KivReplyForm {
+  Plain,    // taken as it is
+  Wrapped,  // to be decoded
+  Failed,   // neither
+};
+KivReplyForm KivClassifyServerReply(int32_t nFlags, const char* pReply);
+
 // Checks a finished try's reply (pReply holds nReplyLength bytes and a zero) and gives it to the caller's
 // buffer (may be null). Touches nothing outside the two buffers.
 KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
@@ -54,6 +62,9 @@ struct KivTryBuffer {
   size_t m_nSize = 0;
 };
 
+// A request's tracker. The service lock guards what the caller can see or change (state, counts, the held
+// and cancel flags), the delivery lock too the caller's buffer; the posts and try buffers belong to whoever
+// steps the service.
 class CKivServerPostTracker : public CKivBaseListElem {
 public:
   CKivServerPostTracker() = default;
@@ -68,8 +79,9 @@ private:
 
   std::string m_sPath;
   std::vector<uint8_t> m_Body;
-  char* m_pResponse = nullptr;
+  char* m_pResponse = nullptr;  // the caller's buffer, forgotten when the caller releases the tracker
   uint32_t m_nResponseSize = 0;
+  uint32_t m_nReplySize = 0;  // the reply size asked for, which sizes the try buffers
   int32_t m_nTimeOut = 0;
   int32_t m_nTries = 0;
   int32_t m_nInterval = 0;
@@ -92,6 +104,8 @@ private:
   std::vector<std::unique_ptr<CKivHTTPPost>> m_aryPosts;
   std::vector<KivTryBuffer> m_aryBuffers;
   uint32_t m_nBytesRead = 0;
+  uint32_t m_nProgress = 0;
+  bool m_bStepCancel = false;  // the cancel flag as the current step saw it
 };
 
 class CKivServerPost {
@@ -105,9 +119,12 @@ public:
   bool Init(const char* pszBackend = nullptr);
   // Starts the service without a thread: the owner calls DoUpdateThread for every step.
   bool InitManual(const char* pszBackend = nullptr);
+  // Starts the service on a back end the caller made, with or without the worker thread.
+  bool InitWithClient(std::unique_ptr<plat::HttpClient> pClient, bool bThread);
   void Term();
-  // One worker step, under the service lock. True when it started a try, whose transfer the next step
-  // begins: the worker then goes on without its pause.
+  // One worker step. It holds the service lock only for bookkeeping, never through a transfer step, the end
+  // of a transfer or a long copy, so the caller's calls never wait on the network. True when it started a
+  // try, whose transfer the next step begins: the worker then goes on without its pause.
   bool DoUpdateThread();
 
   void SetLog(CKivLog* pLog) { m_pLog = pLog; }
@@ -142,18 +159,29 @@ private:
   class CWorker;
   friend class CWorker;
 
-  bool Start(const char* pszBackend, bool bThread);
+  bool Start(std::unique_ptr<plat::HttpClient> pClient, bool bThread);
   void RunWorker();
   void StopWorker();
   CKivNetURLMgr* FindURLMgr(const char* sURLSuffix, bool bFixed);
   bool BuildTracker(CKivServerPostTracker* pTracker, const char* sURLSuffix, const char* sFileName, const void* sData,
                     uint32_t nDataLength, int32_t nFlags);
+  // The per-tracker part of a step, after the transfers moved on; true when a try was started.
+  bool StepTracker(CKivServerPostTracker* pTracker, int64_t nNow, bool bQuit);
   void CheckReplies(CKivServerPostTracker* pTracker);
+  // Gives an accepted reply to the caller's buffer (when the caller still holds one); false when a wrapped
+  // reply does not decode.
+  bool DeliverReply(CKivServerPostTracker* pTracker, const char* pReply, uint32_t nLength, KivReplyForm eForm);
+  void SetState(CKivServerPostTracker* pTracker, int32_t nState);
+  void ReportFailure(CKivServerPostTracker* pTracker, const char* pszHost);
   // True when a post was started.
   bool StartTry(CKivServerPostTracker* pTracker, int64_t nNow);
 
   bool m_bInitialized = false;
   std::mutex m_Lock;
+  // Taken (after m_Lock when both are) by the worker for each piece of a reply it gives the caller, and by a
+  // release to forget the caller's buffer, so a release never meets a copy half done while polls never wait
+  // on a copy at all.
+  std::mutex m_DeliverLock;
   std::unique_ptr<plat::HttpClient> m_pClient;
   std::unique_ptr<CWorker> m_pWorker;
   CKivBaseList m_URLItems;

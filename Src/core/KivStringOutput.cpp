@@ -485,5 +485,15 @@ const char* CKivString::FormatUtf8(const char* pszPattern, ...) {
   if (nResult < 0) {
     return nullptr;
   }
-  return GetUtf8(nullptr, nullptr, false);
+  // A formatted text that is not well-formed UTF-8 leaves the string empty, and a copy that cannot be made
+  // comes back empty: either way characters were lost, which is a failure and not an empty result.
+  if (nResult > 0 && IsEmpty()) {
+    return nullptr;
+  }
+  int32_t nLength = 0;
+  const char* pszUtf8 = GetUtf8(&nLength, nullptr, false);
+  if (!IsEmpty() && nLength == 0) {
+    return nullptr;
+  }
+  return pszUtf8;
 }

@@ -262,7 +262,7 @@ KIV_GLOBALS_MARK(51);
 // 53 g_AwardMgr (game/interface/BarMeters.cpp): its construction only zeroes the constant-initialised award
 // statistics and its destructor does nothing, so its place in the order does not matter.
 KIV_GLOBALS_MARK(53);
-// 54 g_PlayGuiList (game/standins/PlayGuiList.cpp): constructed empty; its destructor deletes only the controls
+// 54 g_PlayGuiList (game/management/PlayGuiList.cpp): constructed empty; its destructor deletes only the controls
 // still listed, and the play screen empties the list before the scene goes.
 KIV_GLOBALS_MARK(54);
 // 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/interface/BarMenuResources.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PlayGuiList.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayGuiList.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayGuiList.h"
-#include "game/standins/PlayState.h"
 #include "game/world/SoundCues.h"
 
 namespace {

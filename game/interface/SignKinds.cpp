@@ -13,12 +13,11 @@
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PlayGuiList.h"
-#include "game/standins/PlayState.h"
 
 namespace {
 

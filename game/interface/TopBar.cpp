@@ -24,9 +24,9 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/MapQueries.h"
 

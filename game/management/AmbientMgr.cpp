@@ -14,7 +14,7 @@
 #include "Src/runtime/SoundMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 
 // Constant-initialised (nothing playing, no city): its place in the globals table is marked in KivGlobals.cpp.
 constinit CAmbientMgr g_AmbientMgr;

@@ -7,7 +7,7 @@
 
 #include "Src/runtime/KivStartup.h"
 #include "game/management/GameIni.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 
 constinit CBestTimesMgr g_BestTimesMgr;
 

@@ -9,6 +9,7 @@
 
 #include "Src/core/KivIntRange.h"
 #include "Src/core/KivRandom.h"
+#include "game/interface/Bar.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
@@ -17,8 +18,6 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
-#include "game/interface/Bar.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

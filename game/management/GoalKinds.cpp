@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "game/management/GameStats.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "Src/core/KivFileBytes.h"
+#include "game/interface/Bar.h"
+#include "game/interface/TopBar.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
@@ -13,10 +15,7 @@
 #include "game/management/GoalMiniDisplay.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/interface/Bar.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayState.h"
-#include "game/interface/TopBar.h"
 #include "game/world/SoundCues.h"
 
 CGoalMgr g_GoalMgr;

@@ -13,7 +13,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

@@ -20,7 +20,6 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/standins/LeanplumMgr.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "platform/os/IniFile.h"
 

@@ -16,7 +16,6 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/LeanplumMgr.h"
-#include "game/standins/PlayState.h"
 #include "game/world/Player.h"
 
 constinit LevelAnalyticsCounters g_LevelAnalytics;

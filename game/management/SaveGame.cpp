@@ -11,10 +11,10 @@
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/GameUtils.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/PlayState.h"
 #include "platform/os/FileIo.h"
 
 constinit uint8_t GameDataBlock[kGameDataBlockSize] = {};

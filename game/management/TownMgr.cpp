@@ -12,8 +12,8 @@
 #include "Src/core/KivRezMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/PlayRun.h"
 #include "game/standins/LeanplumMgr.h"
-#include "game/standins/PlayState.h"
 
 // Constant-initialised: nothing runs before main.
 constinit CTownMgr g_TownMgr;

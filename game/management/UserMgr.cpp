@@ -11,7 +11,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameIni.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "platform/os/SystemInfo.h"
 
 constinit CUserMgr g_UserMgr = {};

@@ -10,7 +10,7 @@
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/standins/ProgressMap.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/ActiveWindow.h"

@@ -12,8 +12,8 @@
 #include "Src/core/KivRandom.h"
 #include "Src/runtime/KivInterpolate.h"
 #include "game/management/GameUtils.h"
+#include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/PlayState.h"
 #include "platform/os/Random.h"
 
 // Constant-initialised (no group in use): its place in the globals table is marked in KivGlobals.cpp. A zero

@@ -6,10 +6,10 @@
 
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 

@@ -5,7 +5,7 @@
 
 CUpdateMgr g_UpdateMgr;
 CKivNetDataCollector g_DataCollector;
-CKivServerPost g_EmailPost;
+CEmailServerPost g_EmailPost;
 CKivTellAFriendMgr g_TellAFriendMgr;
 CFriendMgr g_FriendMgr;
 CStoreMgr g_StoreMgr;
@@ -73,13 +73,13 @@ void CKivNetDataCollector::Term() {
   m_bRunning = false;
 }
 
-bool CKivServerPost::Init() {
+bool CEmailServerPost::Init() {
   m_Calls.push_back("Init");
   m_bRunning = true;
   return true;
 }
 
-void CKivServerPost::Term() {
+void CEmailServerPost::Term() {
   m_Calls.push_back("Term");
   m_bRunning = false;
 }

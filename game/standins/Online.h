@@ -54,7 +54,7 @@ public:
 };
 extern CKivNetDataCollector g_DataCollector;
 
-class CKivServerPost {
+class CEmailServerPost {
 public:
   bool Init();
   void Term();
@@ -64,7 +64,7 @@ public:
   std::vector<std::string> m_Calls;
 };
 // The e-mail capture's server post.
-extern CKivServerPost g_EmailPost;
+extern CEmailServerPost g_EmailPost;
 
 class CKivTellAFriendMgr {
 public:

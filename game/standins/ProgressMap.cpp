@@ -8,9 +8,9 @@
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/PlayState.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 

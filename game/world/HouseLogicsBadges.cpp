@@ -12,7 +12,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogics.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "Src/core/KivIntRange.h"
+#include "game/interface/Bar.h"
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
-#include "game/interface/Bar.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

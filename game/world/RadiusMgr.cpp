@@ -16,7 +16,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/LogicTween.h"
 #include "game/world/MapMgr.h"

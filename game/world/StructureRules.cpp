@@ -6,18 +6,18 @@
 #include <cstring>
 
 #include "Src/core/KivFileBytes.h"
+#include "game/interface/Bar.h"
 #include "game/management/ActionMgr.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
-#include "game/interface/Bar.h"
-#include "game/standins/PlayState.h"
-#include "game/world/PlotAnis.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/MapTypes.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Random.h"
 

@@ -13,16 +13,22 @@
 
 namespace plat {
 
+// The most reply bytes a callback request keeps unless it asks for another limit.
+inline constexpr size_t kHttpDefaultReplyCapacity = 1024 * 1024;
+
 struct HttpRequest {
   std::string sUrl;
   std::string sBody;  // form-encoded
   std::vector<std::pair<std::string, std::string>> headers;
+  // A longer reply is cut here and the transfer ends, as a polled post's reply ends at its buffer.
+  size_t nReplyCapacity = kHttpDefaultReplyCapacity;
 };
 
 struct HttpResult {
   bool bOk = false;     // a reply arrived
   int nStatusCode = 0;  // HTTP status, 0 when no reply
   std::string sBody;
+  bool bCut = false;   // the reply was longer than the request's capacity and was cut there
   std::string sError;  // why it failed, for the log
 };
 

@@ -103,6 +103,9 @@ TEST(KivStringOutputTest, FormatGrowsItsBufferAndKeepsTheStringOnFailure) {
   EXPECT_LT(s.Format("%s%n", "a", static_cast<int*>(nullptr)), 0);
   EXPECT_EQ(std::string(s.GetUtf8(nullptr, nullptr, false)), " 3.14|7  |00a|%|1099511627776|5");
   EXPECT_STREQ(s.FormatUtf8("%d", 12), "12");
+  // Characters lost on the way to UTF-8 make a failure, never an empty text.
+  EXPECT_EQ(s.FormatUtf8("a%sb", "\xFF"), nullptr);
+  EXPECT_STREQ(s.FormatUtf8("%s", ""), "");
 }
 
 class KivStringFileTest : public kivtest::TempDirTest {};

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivTime.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -44,11 +47,9 @@ private:
   const bool m_bHonoursStop;
 };
 
-int64_t ElapsedMs(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
 TEST(KivThreadMgrTest, StartsOnceAndStopsEmpty) {
+  // The clock stands still: a stop that waited on a deadline would never return.
+  kivtest::FakeClock clock;
   ASSERT_TRUE(Kiv_StartThreadMgr());
   CKivThreadMgr* pFirst = g_ThreadMgr;
   ASSERT_NE(pFirst, nullptr);
@@ -57,9 +58,7 @@ TEST(KivThreadMgrTest, StartsOnceAndStopsEmpty) {
   EXPECT_EQ(g_ThreadMgr, pFirst);
   EXPECT_EQ(g_ThreadMgr->GetCount(), 0);
 
-  const auto start = std::chrono::steady_clock::now();
-  Kiv_StopThreadMgr();
-  EXPECT_LT(ElapsedMs(start), 200) << "an empty manager waits for nothing";
+  Kiv_StopThreadMgr();  // an empty manager waits for nothing
   EXPECT_EQ(g_ThreadMgr, nullptr);
   EXPECT_FALSE(g_ThreadLock.m_bInitialized.load());
   Kiv_StopThreadMgr();  // a second stop does nothing
@@ -117,11 +116,20 @@ TEST_F(KivThreadMgrLogTest, WorkerThatIgnoresTheRequestIsLeftRunningAndReported)
   ASSERT_TRUE(worker.Start());
   mgr.Add(&worker);
 
-  const auto start = std::chrono::steady_clock::now();
+  // The waits run on the fake clock, which a helper moves on until Term returns.
+  kivtest::FakeClock clock;
+  const uint64_t nStart = GetSystemTimeMs();
+  std::atomic<bool> bDone{false};
+  std::thread ticker([&] {
+    while (!bDone.load()) {
+      clock.Advance(1);
+      std::this_thread::yield();
+    }
+  });
   mgr.Term();
-  const int64_t nElapsed = ElapsedMs(start);
-  EXPECT_GE(nElapsed, 2 * kThreadMgrTermTimeoutMs - 20);  // both waits ran out
-  EXPECT_LT(nElapsed, 2000);
+  bDone.store(true);
+  ticker.join();
+  EXPECT_GT(GetSystemTimeMs() - nStart, static_cast<uint64_t>(2 * kThreadMgrTermTimeoutMs));  // both waits ran out
   EXPECT_EQ(worker.m_nKills.load(), 1);
   EXPECT_TRUE(worker.IsRunning()) << "never ended by force";
   EXPECT_EQ(worker.m_nTerms, 1);

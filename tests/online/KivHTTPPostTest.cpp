@@ -13,17 +13,19 @@
 #include "online/KivNetSettings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 constexpr const char* kHost = "post.vellacor.test";
 
-// Updates until the post leaves "in progress" (or a real-time limit passes); answers every status seen.
-std::vector<int32_t> RunPost(CKivHTTPPost& post, int nLimitMs = 5000) {
+// Updates until the post leaves "in progress", at most a number of updates with a short pause each (the
+// loopback server answers on its own thread); answers every status seen.
+std::vector<int32_t> RunPost(CKivHTTPPost& post) {
+  constexpr int kMostUpdates = 20000;
   std::vector<int32_t> seen;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
-  while (std::chrono::steady_clock::now() < end) {
+  for (int nUpdate = 0; nUpdate < kMostUpdates; ++nUpdate) {
     const int32_t nStatus = post.Update();
     if (seen.empty() || seen.back() != nStatus)
       seen.push_back(nStatus);
@@ -266,6 +268,38 @@ TEST(KivHTTPPostHttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile) {
   CKivNetSettings::Set(saved);
 }
 
+// A post whose name lookup hangs times out on the caller's thread without waiting for the lookup.
+TEST_F(KivHTTPPostTest, ATimeOutDuringAStalledLookupDoesNotWaitForIt) {
+  kivtest::StalledResolver resolver;
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kivtest::kStalledLookupHost, "/s", 1), kKivHTTPReady);
+  char reply[16];
+  post.Post("q=1", 3, reply, sizeof(reply));
+  EXPECT_EQ(post.Update(), kKivHTTPConnecting);
+  ASSERT_TRUE(resolver.WaitForHeldLookup());
+  m_Clock.Advance(2000);
+  EXPECT_EQ(post.Update(), kKivHTTPTimedOut);
+  post.Term();
+  EXPECT_TRUE(resolver.IsHolding()) << "the post waited for the lookup";
+}
+
+// A scheme that is neither http nor https never falls back to plain http: nothing reaches the server.
+TEST_F(KivHTTPPostTest, ABadSchemeSettingPostsNothing) {
+  kivtest::TempDir dir;
+  m_Server.SetReply("/s", {200, "ok"});
+  const CKivNetSettings saved = CKivNetSettings::Get();
+  CKivNetSettings settings;
+  settings.Load(dir.WriteFile("v.ini", "[Net]\nScheme=htps\n"));
+  CKivNetSettings::Set(settings);
+  CKivHTTPPost post;
+  ASSERT_EQ(post.Init(kHost, "/s", 30), kKivHTTPReady);
+  char reply[16];
+  post.Post("q=1", 3, reply, sizeof(reply));
+  EXPECT_EQ(RunPost(post).back(), kKivHTTPConnectFailed);
+  EXPECT_EQ(m_Server.CountRequests(), 0u);
+  CKivNetSettings::Set(saved);
+}
+
 TEST(KivNetSettingsTest, NetSectionGivesSchemePortAndCaFile) {
   kivtest::TempDir dir;
   struct Case {
@@ -273,16 +307,20 @@ TEST(KivNetSettingsTest, NetSectionGivesSchemePortAndCaFile) {
     const char* pszScheme;
     int nPort;
     const char* pszCaFile;
+    bool bValid;
   } const cases[] = {
-      {"", "http", 80, ""},
-      {"[Net]\nScheme=https\n", "https", 443, ""},
-      {"[Net]\nScheme=HTTPS\nPort=8443\nCaFile=/etc/ca.pem\n", "https", 8443, "/etc/ca.pem"},
-      {"[Net]\nScheme=ftp\nPort=70000\n", "http", 80, ""},
+      {"", "http", 80, "", true},
+      {"[Net]\nScheme=https\n", "https", 443, "", true},
+      {"[Net]\nScheme=HTTPS\nPort=8443\nCaFile=/etc/ca.pem\n", "https", 8443, "/etc/ca.pem", true},
+      {"[Net]\nScheme=ftp\nPort=70000\n", "ftp", 80, "", false},
+      {"[Net]\nScheme=htps\n", "htps", 80, "", false},
+      {"[Net]\nScheme=https://\n", "https://", 80, "", false},
   };
   for (const Case& c : cases) {
     const std::string sIni = dir.WriteFile("v.ini", c.pszIni);
     CKivNetSettings settings;
     settings.Load(sIni);
+    EXPECT_EQ(settings.m_bSchemeValid, c.bValid) << c.pszIni;
     EXPECT_EQ(settings.m_sScheme, c.pszScheme) << c.pszIni;
     EXPECT_EQ(settings.m_nPort, c.nPort) << c.pszIni;
     EXPECT_EQ(settings.m_sCaFile, c.pszCaFile) << c.pszIni;

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,14 +18,86 @@
 #include "online/KivNetURLMgr.h"
 #include "online/KivServerPost.h"
 #include "online/KivServerPostEncoding.h"
+#include "platform/net/HttpClient.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 constexpr const char* kDomain = "vellacor.test";
 constexpr uint32_t kSeed = 4242;
+constexpr int kMostSteps = 20000;
+
+// Waits for the worker thread to bring a tracker to an end (a request that never ends is the test runner's
+// time-out).
+int32_t WaitForEnd(CKivServerPost& service, CKivServerPostTracker* pTracker) {
+  while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return CKivServerPost::GetTrackerState(&service, pTracker);
+}
+
+// A back end whose transfer step can be held, as a step stuck in a name lookup or a large reply would be.
+class HeldStepClient final : public plat::HttpClient {
+public:
+  const char* GetName() const override { return "held"; }
+  uint32_t PostAsync(const plat::HttpRequest&, plat::HttpCallback) override { return 0; }
+  void Poll() override {}
+  void Cancel(uint32_t) override {}
+  uint32_t StartPost(const plat::HttpPostSpec&) override { return ++m_nLastPost; }
+  void Step() override {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    if (!m_bHolding)
+      return;
+    m_bHeld = true;
+    m_Changed.notify_all();
+    // Never for ever: a caller that waits on the step fails its test instead of hanging it.
+    m_Changed.wait_for(lock, std::chrono::seconds(30), [this] { return !m_bHolding; });
+    m_bHeld = false;
+    m_bHolding = false;
+  }
+  bool GetProgress(uint32_t, plat::HttpProgress& progress) const override {
+    progress = plat::HttpProgress();
+    return true;
+  }
+  void Wait(uint32_t nMaxMs) override {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Changed.wait_for(lock, std::chrono::milliseconds(nMaxMs), [this] { return m_bWoken; });
+    m_bWoken = false;
+  }
+  void Wakeup() override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bWoken = true;
+    m_Changed.notify_all();
+  }
+
+  void HoldSteps() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bHolding = true;
+  }
+  bool WaitForHeldStep() {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_bHeld; });
+  }
+  bool IsHeld() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_bHeld;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bHolding = false;
+    m_Changed.notify_all();
+  }
+
+private:
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  bool m_bHolding = false;
+  bool m_bHeld = false;
+  bool m_bWoken = false;
+  uint32_t m_nLastPost = 0;
+};
 
 // The first server a fresh manager takes after SeedRotation(kSeed).
 int FirstServer() {
@@ -49,10 +124,10 @@ protected:
   }
   void TearDown() override { m_Service.Term(); }
 
-  // Steps the service until the condition holds (or a real-time limit passes); answers whether it held.
-  bool StepUntil(const std::function<bool()>& done, int nLimitMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
-    while (std::chrono::steady_clock::now() < end) {
+  // Steps the service until the condition holds, at most a number of steps with a short pause each (the
+  // loopback server answers on its own thread); answers whether it held.
+  bool StepUntil(const std::function<bool()>& done) {
+    for (int nStep = 0; nStep < kMostSteps; ++nStep) {
       m_Service.DoUpdateThread();
       if (done())
         return true;
@@ -206,6 +281,34 @@ TEST_F(KivServerPostTest, TrackersAreRecycledOnlyOnceFinishedAndNotHeld) {
   EXPECT_EQ(m_Service.CountURLItems(), 2);
 }
 
+// Once released, a tracker never writes the caller's buffer, which the caller may free; the request itself
+// still runs to its end.
+TEST_F(KivServerPostTest, AReleasedTrackerNeverWritesTheCallersBuffer) {
+  m_Server.SetReply("/late", {200, "retval=ok&answer=42"});
+  struct Case {
+    const char* pszName;
+    const char* pszHost;
+    int32_t nFlags;
+    int32_t nTries;
+  } const cases[] = {
+      {"one plain try", "ok.vellacor.test", 15, 1},
+      {"rotating tries", kDomain, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    const size_t nRequests = m_Server.CountRequests();
+    char reply[64];
+    std::memset(reply, '#', sizeof(reply));
+    CKivServerPostTracker* pTracker = nullptr;
+    ASSERT_TRUE(PostText(c.pszHost, "/late", c.nFlags, reply, sizeof(reply), &pTracker, 30, c.nTries));
+    m_Service.DoUpdateThread();  // the first try starts
+    ASSERT_TRUE(CKivServerPost::ReleaseTracker(&m_Service, pTracker));
+    ASSERT_TRUE(StepUntil([&] { return m_Service.CountActiveTrackers() == 0; }));
+    EXPECT_EQ(m_Server.CountRequests(), nRequests + 1);
+    EXPECT_EQ(std::string(reply, sizeof(reply)), std::string(sizeof(reply), '#'));
+  }
+}
+
 TEST_F(KivServerPostTest, PostRefusesBadArguments) {
   char reply[16];
   const char zeroFirst[] = "\0abc";
@@ -256,8 +359,11 @@ TEST(KivServerPostLogTest, PostLineGivesTheBodyLengthNotItsText) {
   EXPECT_NE(sLog.find("CKivServerPost::Term end"), std::string::npos);
 }
 
-// The worker thread: offline requests end at once, and Term never waits on the network.
+// The worker thread: offline requests end at once, and Term never waits on the network. The clock stands
+// still, so a request ends only through tries that fail without waiting, and a Term that waited for the
+// never-answered request would never return.
 TEST(KivServerPostWorkerTest, OfflineTrackersFailAtOnceAndTermReturnsPromptly) {
+  kivtest::FakeClock clock;
   kivtest::LoopbackHttpServer server;
   server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
   server.RouteHost("slow.vellacor.test");
@@ -273,31 +379,29 @@ TEST(KivServerPostWorkerTest, OfflineTrackersFailAtOnceAndTermReturnsPromptly) {
       int32_t nFlags;
     } const requests[] = {{"refused.vellacor.test", 15}, {"vellacor.invalid", 0}};
     std::vector<CKivServerPostTracker*> trackers;
-    const auto start = std::chrono::steady_clock::now();
     for (const Request& r : requests) {
       CKivServerPostTracker* pTracker = nullptr;
       ASSERT_TRUE(
           CKivServerPost::PostString(&service, r.pszHost, "/x", r.nFlags, nullptr, 0, &pTracker, 180, 3, 10, "a=1"));
       trackers.push_back(pTracker);
     }
-    for (CKivServerPostTracker* pTracker : trackers) {
-      while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded &&
-             std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerFailedAtOnce);
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (CKivServerPostTracker* pTracker : trackers)
+      EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerFailedAtOnce);
 
     CKivServerPostTracker* pSlow = nullptr;
     ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/never", 15, nullptr, 0, &pSlow, 180, 3, 10,
                                            "a=1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto termStart = std::chrono::steady_clock::now();
+    if (std::string(pszBackend) == "curl") {
+      while (server.CountRequests() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     service.Term();
-    EXPECT_LT(std::chrono::steady_clock::now() - termStart, std::chrono::milliseconds(500));
+    EXPECT_FALSE(service.IsInitialized());
   }
 }
 
+// The thread manager's stop, without a deadline, ends the worker while its request hangs on a server that
+// never answers: the worker never waits on the transfer.
 TEST(KivServerPostWorkerTest, TheThreadManagerStopsTheWorkerAndItsRequestsEndStopped) {
   kivtest::LoopbackHttpServer server;
   server.RouteHost("slow.vellacor.test");
@@ -312,18 +416,64 @@ TEST(KivServerPostWorkerTest, TheThreadManagerStopsTheWorkerAndItsRequestsEndSto
     CKivServerPostTracker* pTracker = nullptr;
     ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/never", 15, nullptr, 0, &pTracker, 180, 1,
                                            10, "a=1"));
-    const auto waitStart = std::chrono::steady_clock::now();
-    while (server.CountRequests() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(5))
+    while (server.CountRequests() == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(g_ThreadMgr->StopAll(2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(g_ThreadMgr->StopAll(0));
     EXPECT_EQ(g_ThreadMgr->CountRunning(), 0);
     // The worker's last step ends what still runs.
     EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerStopped);
     service.Term();
   }
   Kiv_StopThreadMgr();
+}
+
+// A name lookup that hangs holds up neither the caller's calls nor Term: both return while it is still held.
+TEST(KivServerPostWorkerTest, AStalledNameLookupHoldsUpNeitherTheCallerNorTerm) {
+  kivtest::StalledResolver resolver;
+  CKivServerPost service;
+  ASSERT_TRUE(service.Init("curl"));
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(CKivServerPost::PostString(&service, kivtest::kStalledLookupHost, "/x", 15, nullptr, 0, &pTracker, 180, 1,
+                                         10, "a=1"));
+  ASSERT_TRUE(resolver.WaitForHeldLookup());
+  EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerRunning);
+  // Cancelled, the transfer is dropped in the worker's next step, lookup and all.
+  CKivServerPost::CancelAll(&service);
+  EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerStopped);
+  EXPECT_TRUE(CKivServerPost::ReleaseTracker(&service, pTracker));
+
+  ASSERT_TRUE(CKivServerPost::PostString(&service, kivtest::kStalledLookupHost, "/y", 15, nullptr, 0, nullptr, 180, 1,
+                                         10, "b=2"));
+  ASSERT_TRUE(resolver.WaitForHeldLookup(2));  // the first lookup is still held too
+  service.Term();
+  EXPECT_TRUE(resolver.IsHolding()) << "a call waited for the lookup";
+  resolver.Release();
+}
+
+// The caller's calls never wait on the worker's transfer step: they all return while the step is held.
+TEST(KivServerPostWorkerTest, CallersNeverWaitOnAHeldTransferStep) {
+  auto pOwned = std::make_unique<HeldStepClient>();
+  HeldStepClient& client = *pOwned;
+  CKivServerPost service;
+  ASSERT_TRUE(service.InitWithClient(std::move(pOwned), true));
+  client.HoldSteps();
+  char reply[32];
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/x", 15, reply, sizeof(reply), &pTracker, 180,
+                                         1, 10, "a=1"));
+  ASSERT_TRUE(client.WaitForHeldStep());
+
+  EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerRunning);
+  EXPECT_EQ(CKivServerPost::GetTrackerProgress(&service, pTracker), 0u);
+  EXPECT_TRUE(
+      CKivServerPost::PostString(&service, "slow.vellacor.test", "/y", 15, nullptr, 0, nullptr, 180, 1, 10, "b=2"));
+  CKivServerPost::CancelAll(&service);
+  EXPECT_TRUE(CKivServerPost::ReleaseTracker(&service, pTracker));
+  EXPECT_EQ(service.CountActiveTrackers(), 2);
+  EXPECT_TRUE(client.IsHeld()) << "a caller's call waited for the transfer step";
+
+  client.Release();
+  service.Term();
 }
 
 TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
@@ -336,11 +486,7 @@ TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
   CKivServerPostTracker* pTracker = nullptr;
   ASSERT_TRUE(
       CKivServerPost::PostString(&service, kDomain, "/svc", 0, reply, sizeof(reply), &pTracker, 30, 3, 10, "q=1"));
-  const auto start = std::chrono::steady_clock::now();
-  while (CKivServerPost::GetTrackerState(&service, pTracker) < kKivTrackerSucceeded &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerSucceeded);
+  EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerSucceeded);
   EXPECT_STREQ(reply, "retval=ok&n=7");
   CKivServerPost::ReleaseTracker(&service, pTracker);
   service.Term();

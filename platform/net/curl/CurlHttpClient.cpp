@@ -46,16 +46,15 @@ size_t OnWrite(char* pData, size_t nSize, size_t nCount, void* pUser) {
   auto* pTransfer = static_cast<Transfer*>(pUser);
   const size_t nBytes = nSize * nCount;
   pTransfer->progress.ePhase = HttpPhase::Receiving;
-  if (pTransfer->bCallback) {
-    pTransfer->sReply.append(pData, nBytes);
-    pTransfer->progress.nBytesReceived += nBytes;
-    return nBytes;
-  }
   const size_t nHave = static_cast<size_t>(pTransfer->progress.nBytesReceived);
   const size_t nRoom = pTransfer->nReplyCapacity > nHave ? pTransfer->nReplyCapacity - nHave : 0;
   const size_t nTake = std::min(nRoom, nBytes);
-  if (nTake > 0)
-    std::memcpy(pTransfer->pReply + nHave, pData, nTake);
+  if (nTake > 0) {
+    if (pTransfer->bCallback)
+      pTransfer->sReply.append(pData, nTake);
+    else
+      std::memcpy(pTransfer->pReply + nHave, pData, nTake);
+  }
   pTransfer->progress.nBytesReceived += nTake;
   if (nTake < nBytes) {
     // The buffer is full: the reply ends here, and the transfer with it.
@@ -224,6 +223,7 @@ uint32_t CurlHttpClient::PostAsync(const HttpRequest& request, HttpCallback call
   const uint32_t nId = StartPost(spec);
   Transfer& transfer = *m_Transfers[nId];
   transfer.bCallback = true;
+  transfer.nReplyCapacity = request.nReplyCapacity;
   transfer.callback = std::move(callback);
   transfer.sBody = request.sBody;
   if (!bSplit) {
@@ -255,6 +255,7 @@ void CurlHttpClient::Poll() {
     result.bOk = progress.ePhase == HttpPhase::Done;
     result.nStatusCode = progress.nHttpStatus;
     result.sBody = std::move(it->second->sReply);
+    result.bCut = progress.bCut;
     result.sError = progress.sError;
     HttpCallback callback = std::move(it->second->callback);
     Cancel(nId);
@@ -325,6 +326,8 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
   curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+  // Dropping a transfer must never wait for its name lookup: the resolver thread is left to end by itself.
+  curl_easy_setopt(pEasy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(pEasy, CURLOPT_USERAGENT, "KIV");
   curl_easy_setopt(pEasy, CURLOPT_POST, 1L);
   curl_easy_setopt(pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.nBodyLength));

@@ -13,9 +13,9 @@
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "game/interface/SignBase.h"
 #include "game/management/GameFrame.h"
+#include "game/management/PlayGuiList.h"
 #include "game/screens/Talks.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayGuiList.h"
 #include "tests/game/interface/SignTestScreen.h"
 
 namespace kivtest {

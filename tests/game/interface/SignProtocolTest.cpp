@@ -10,7 +10,7 @@
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/standins/PlayGuiList.h"
+#include "game/management/PlayGuiList.h"
 #include "game/world/MapMgr.h"
 #include "tests/game/interface/SignTestScreen.h"
 

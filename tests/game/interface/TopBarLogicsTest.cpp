@@ -6,8 +6,8 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "game/management/GameSpriteUtils.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/PlayGuiList.h"
 #include "game/world/LogicTween.h"
 #include "tests/game/interface/support/TopBarScene.h"
 

@@ -17,7 +17,7 @@
 #include "Src/runtime/SoundMgr.h"
 #include "game/management/AmbientMgr.h"
 #include "game/management/GameSettings.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "tests/runtime/SoundTestFixtures.h"
 #include "tests/support/FakeClock.h"
 #include "tools/rezpack/RezWriter.h"

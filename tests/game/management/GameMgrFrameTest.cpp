@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/management/BedMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/LeanplumMgr.h"
-#include "game/standins/PlayState.h"
 #include "platform/window/Dialog.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 

@@ -28,6 +28,7 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/Online.h"
 #include "game/standins/PlayUi.h"
+#include "online/KivServerPost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -722,6 +723,18 @@ TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheRequestOrAfterFiveSeconds)
     EXPECT_GE(m_pClock->GetSleepCalls() - nSleeps, c.nMaxWaitMs / 100);
     mgr.GameSpecificTerm();
   }
+}
+
+// The e-mail capture's stand-in and the server post service are different classes, so the game can hold both.
+TEST(GameOnlineStandInsTest, TheEmailPostStandInLeavesTheServerPostToTheService) {
+  CKivServerPost service;
+  ASSERT_TRUE(service.InitManual("null"));
+  EXPECT_TRUE(service.IsInitialized());
+  service.Term();
+  const size_t nCalls = g_EmailPost.m_Calls.size();
+  EXPECT_TRUE(g_EmailPost.Init());
+  g_EmailPost.Term();
+  EXPECT_EQ(g_EmailPost.m_Calls.size(), nCalls + 2);
 }
 
 }  // namespace

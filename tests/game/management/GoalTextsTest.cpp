@@ -11,7 +11,7 @@
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/GoalTexts.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"

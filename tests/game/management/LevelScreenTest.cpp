@@ -24,7 +24,7 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/PlayGuiList.h"
+#include "game/management/PlayGuiList.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
 #include "tests/game/management/PlayInput.h"

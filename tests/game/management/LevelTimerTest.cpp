@@ -15,7 +15,6 @@
 #include "Src/runtime/LogicMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/PlayRun.h"
-#include "game/standins/PlayState.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace {

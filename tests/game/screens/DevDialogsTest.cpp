@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/DevDialogs.h"
-#include "game/standins/PlayState.h"
 #include "game/standins/ProgressMap.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/Dialog.h"

@@ -10,8 +10,8 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/PlayState.h"
 #include "platform/os/Random.h"
 #include "tools/rezpack/RezWriter.h"
 

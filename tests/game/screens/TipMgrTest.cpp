@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/management/GameFrame.h"
+#include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/standins/PersonList.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 

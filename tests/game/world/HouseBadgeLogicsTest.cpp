@@ -19,7 +19,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogics.h"

@@ -25,7 +25,6 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogics.h"

@@ -11,6 +11,7 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
@@ -18,10 +19,8 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/interface/Bar.h"
-#include "tests/support/OwnedPartnerships.h"
-#include "game/standins/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
@@ -37,6 +36,7 @@
 #include "platform/os/Random.h"
 #include "tests/game/world/WorldSim.h"
 #include "tests/runtime/WapTestScene.h"
+#include "tests/support/OwnedPartnerships.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogicSet.h"

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/management/LevelMgr.h"
 #include "game/interface/Bar.h"
-#include "tests/support/OwnedPartnerships.h"
-#include "game/standins/PlayState.h"
-#include "game/world/PlotAnis.h"
-#include "game/world/RadiusMgr.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotTables.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
@@ -27,6 +26,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowTypes.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/support/OwnedPartnerships.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace kivtest {

@@ -18,7 +18,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LevelMgr.h"
-#include "game/standins/PlayState.h"
+#include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotTables.h"

@@ -1,13 +1,13 @@
 // The libcurl back end against the loopback server: what goes out, what comes back, and what never leaves.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/curl/CurlHttpClient.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StalledResolver.h"
 
 namespace {
 
@@ -15,19 +15,20 @@ using plat::HttpFailure;
 using plat::HttpPhase;
 using plat::HttpProgress;
 
-// Steps a post until it ends or a real-time limit passes.
-HttpProgress RunToEnd(plat::HttpClient& client, uint32_t nPost, int nLimitMs = 5000) {
+// Steps a post until it ends, waiting on its sockets between steps (a post that never ends is the test
+// runner's time-out).
+HttpProgress RunToEnd(plat::HttpClient& client, uint32_t nPost) {
   HttpProgress progress;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
-  while (std::chrono::steady_clock::now() < end) {
+  for (;;) {
     client.Step();
-    EXPECT_TRUE(client.GetProgress(nPost, progress));
+    if (!client.GetProgress(nPost, progress)) {
+      ADD_FAILURE() << "post " << nPost << " is unknown";
+      return progress;
+    }
     if (progress.ePhase == HttpPhase::Done || progress.ePhase == HttpPhase::Failed)
       return progress;
     client.Wait(20);
   }
-  ADD_FAILURE() << "post did not end";
-  return progress;
 }
 
 plat::HttpPostSpec Spec(const std::string& sHost, uint16_t nPort, const std::string& sPath, const std::string& sBody,
@@ -183,14 +184,11 @@ TEST(CurlHttpClientTest, CancelStopsAPostAndWakeupEndsAWait) {
   client.Cancel(nPost);
   EXPECT_FALSE(client.GetProgress(nPost, progress));
 
-  std::thread waker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    client.Wakeup();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  client.Wait(10000);
+  // A wake-up from another thread ends a wait that would otherwise outlast the test runner's time-out, also
+  // when it comes before the wait begins.
+  std::thread waker([&] { client.Wakeup(); });
   waker.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  client.Wait(3600 * 1000);
 }
 
 }  // namespace
@@ -210,8 +208,7 @@ TEST(CurlHttpClientTest, CallbackRequestsDeliverTheReplyFromPoll) {
   });
   const uint32_t nDropped = client.PostAsync({"http://cb.vellacor.test/api?x=1", "", {}}, [&](auto&) { ++nCalls; });
   client.Cancel(nDropped);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (nCalls == 0 && std::chrono::steady_clock::now() < end) {
+  while (nCalls == 0) {
     client.Poll();
     client.Wait(20);
   }
@@ -222,6 +219,69 @@ TEST(CurlHttpClientTest, CallbackRequestsDeliverTheReplyFromPoll) {
   ASSERT_EQ(server.CountRequests(), 1u);
   EXPECT_EQ(server.GetRequests()[0].Header("X-Kiv"), "yes");
   EXPECT_EQ(server.GetRequests()[0].sBody, "a=1");
+}
+
+}  // namespace
+
+namespace {
+
+// A callback request keeps no more of a reply than its capacity, the default one included.
+TEST(CurlHttpClientTest, CallbackRepliesAreCutAtTheirCapacity) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteHost("cb.vellacor.test");
+  server.SetReply("/small", {200, std::string(5000, 's')});
+  server.SetReply("/huge", {200, std::string(plat::kHttpDefaultReplyCapacity + 4096, 'h')});
+  struct Case {
+    const char* pszPath;
+    size_t nCapacity;
+    size_t nKept;
+    bool bCut;
+  } const cases[] = {
+      {"/small", 1000, 1000, true},
+      {"/small", 5000, 5000, false},
+      {"/huge", plat::kHttpDefaultReplyCapacity, plat::kHttpDefaultReplyCapacity, true},
+  };
+  plat::CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pszPath) + " " + std::to_string(c.nCapacity));
+    plat::HttpRequest request{std::string("http://cb.vellacor.test") + c.pszPath, "a=1", {}};
+    if (c.nCapacity != plat::kHttpDefaultReplyCapacity)
+      request.nReplyCapacity = c.nCapacity;
+    bool bCalled = false;
+    plat::HttpResult result;
+    client.PostAsync(request, [&](const plat::HttpResult& r) {
+      bCalled = true;
+      result = r;
+    });
+    while (!bCalled) {
+      client.Poll();
+      client.Wait(20);
+    }
+    EXPECT_TRUE(result.bOk) << result.sError;
+    EXPECT_EQ(result.sBody.size(), c.nKept);
+    EXPECT_EQ(result.bCut, c.bCut);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Dropping a transfer never waits for its name lookup: the call returns while the lookup is still held.
+TEST(CurlHttpClientTest, CancelDoesNotWaitForAStalledLookup) {
+  kivtest::StalledResolver resolver;
+  plat::CurlHttpClient client;
+  const std::string sBody = "q=1";
+  const uint32_t nPost = client.StartPost(Spec(kivtest::kStalledLookupHost, 80, "/", sBody, nullptr, 0));
+  client.Step();
+  ASSERT_TRUE(resolver.WaitForHeldLookup());
+  HttpProgress progress;
+  client.Step();
+  ASSERT_TRUE(client.GetProgress(nPost, progress));
+  EXPECT_EQ(progress.ePhase, HttpPhase::Connecting);
+  client.Cancel(nPost);
+  EXPECT_TRUE(resolver.IsHolding()) << "the cancel waited for the lookup";
+  resolver.Release();
 }
 
 }  // namespace

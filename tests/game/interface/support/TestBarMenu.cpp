@@ -12,7 +12,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/BarMeters.h"
 #include "game/management/GameSpriteUtils.h"
-#include "game/standins/PlayGuiList.h"
+#include "game/management/PlayGuiList.h"
 #include "game/world/Player.h"
 
 namespace kivtest {

@@ -28,7 +28,6 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PlayState.h"
 #include "game/world/HouseData.h"
 #include "tests/game/world/MapStatesScene.h"
 #include "tests/runtime/WapTestScene.h"

@@ -1,0 +1,4 @@
+// The play screen's control list.
+#include "game/management/PlayGuiList.h"
+
+CKivGuiCtrlList g_PlayGuiList;
