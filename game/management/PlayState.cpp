@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Src/runtime/KivGuiCtrlList.h"
-#include "Src/runtime/KivStartup.h"
 #include "Src/core/KivDeviceKind.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivAppHelpers.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuPartnerships.h"
@@ -50,8 +50,8 @@
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
-#include "platform/os/IniFile.h"
 #include "platform/os/Clock.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -231,7 +231,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   g_nPowerUse = 0;
   g_nCurrentLevel = g_nStartLevel;
   EnsureDefaultUser();
-  ++g_CurrentUser.GamePlays;
+  if (g_CurrentUser.GamePlays < INT32_MAX)
+    ++g_CurrentUser.GamePlays;
   g_CurrentUser.UserBlockDirty = 1;
   // Cheat mode follows the developer switch of this run; a resumed game's mark may set it again.
   g_bCheatMode = g_GameMgr.m_bDevMode;
@@ -259,7 +260,11 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
     m_bLoading = true;
     g_nCurrentLevel = GetReachedLevel();
     g_nStartLevel = g_nCurrentLevel;
-    if (LoadGameData(GameDataBlock, kSaveVersionOffset) == nullptr) {
+    // A saved level that the level table does not hold cannot be played, and must not reach the profile.
+    const bool bLoaded = LoadGameData(GameDataBlock, kSaveVersionOffset) != nullptr;
+    if (bLoaded && g_TownMgr.FindLevel(g_nCurrentLevel) == nullptr)
+      LogPrintf("CPlayState::Init() - the saved level %i is not in the level table\n", g_nCurrentLevel);
+    if (!bLoaded || g_TownMgr.FindLevel(g_nCurrentLevel) == nullptr) {
       g_bResumeSavedGame = false;
       m_bLoading = false;
       m_nSubState = 0;
@@ -270,7 +275,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
       HideBusyIndicator();
       return true;
     }
-    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial && g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
+    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial &&
+        g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
       AddSkipTutorialButton();
     // The saved sub-state's entry action runs again (the intro sign shows again for an intro).
     m_bBlockFilled = true;

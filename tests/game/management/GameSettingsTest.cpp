@@ -85,6 +85,12 @@ TEST_F(GameSettingsTest, StoredOptionsAreReadAndCurrentDefaultsKeepMemory) {
   EXPECT_EQ(g_AppLifeTime, 1234);
 }
 
+TEST_F(GameSettingsTest, ANegativePlayTimeReadsAsNone) {
+  WriteIni("[Misc]\nAppLifeTime=-2147483648\n");
+  m_Mgr.LoadOptionSettings();
+  EXPECT_EQ(g_AppLifeTime, 0);
+}
+
 TEST_F(GameSettingsTest, EmailKeysOnlyWithEmailCapture) {
   WriteIni("[Misc]\nEmailPosted=1\nDidEmailDlg=1\nEmail=a@b.example\n");
   m_Mgr.LoadOptionSettings();

@@ -2,6 +2,7 @@
 #include "game/management/SaveGame.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,11 @@ TEST_F(SaveGameTest, ExistenceIsOnlyWhetherTheFileOpens) {
   EXPECT_NE(Log().find("CGameMgrBase::LoadGame_Internal() - Unable to open file (" + m_TempDir.Path("Vellacor.sav") +
                        ") for reading!\n"),
             std::string::npos);
+
+  // A FIFO in the file's place is no saved game, and neither question waits on it.
+  ASSERT_EQ(mkfifo(m_TempDir.Path("Vellacor.sav").c_str(), 0644), 0);
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_FALSE(LoadGame_Internal());
 }
 
 TEST_F(SaveGameTest, NothingIsTouchedWhileTheSceneIsDown) {
