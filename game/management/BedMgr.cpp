@@ -103,7 +103,8 @@ bool CBedMgr::Load() {
   if (m_Image.size() != kBedFileSize)
     Reset();
   std::string sFile;
-  switch (plat::ReadWholeFile(m_szPath, kMaxBedFileBytes, sFile)) {
+  const plat::ReadResult eRead = plat::ReadWholeFile(m_szPath, kMaxBedFileBytes, sFile);
+  switch (eRead) {
     case plat::ReadResult::Ok:
     case plat::ReadResult::TooLarge:
       break;
@@ -131,7 +132,7 @@ bool CBedMgr::Load() {
     LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_szPath);
     return false;
   };
-  if (sFile.size() > kMaxBedFileBytes)
+  if (eRead == plat::ReadResult::TooLarge)
     return Fail(false, "far too large");
   if (!ReadExactly(image.data(), kBedHeaderSize) || Kiv_GetI32(image.data()) != static_cast<int32_t>(kBedHeaderSize))
     return Fail(false, "bad header");

@@ -21,26 +21,26 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenuPartnerships.h"
+#include "game/interface/TopBar.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
-#include "game/interface/Bar.h"
-#include "game/interface/BarMenuPartnerships.h"
 #include "game/standins/PlayState.h"
-#include "game/interface/TopBar.h"
-#include "game/world/HouseImages.h"
-#include "game/world/HouseLogicSet.h"
-#include "game/world/RadiusMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
+#include "game/world/HouseImages.h"
+#include "game/world/HouseLogicSet.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
 #include "game/world/PlotUpdate.h"
 #include "game/world/PlotUtils.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/Sales.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
@@ -244,6 +244,12 @@ void SanitiseLoadedMap(CMapMgr& map) {
     if (plot.nState < 0 || plot.nState > kPlotStateFlipping)  // flipping is the last state
       plot.nState = 0;
     plot.nPathPoints = std::clamp(plot.nPathPoints, 0, kMaxPathPoints);
+    plot.xMap = std::clamp(plot.xMap, -kMaxMapCoord, kMaxMapCoord);
+    plot.yMap = std::clamp(plot.yMap, -kMaxMapCoord, kMaxMapCoord);
+    for (PlotPathPoint& point : plot.Path) {
+      point.x = std::clamp(point.x, -kMaxMapCoord, kMaxMapCoord);
+      point.y = std::clamp(point.y, -kMaxMapCoord, kMaxMapCoord);
+    }
     HouseRecord& house = plot.House;
     if (house.nPlot != -1 && house.nPlot != plot.nPlot)
       house.nPlot = plot.nPlot;
@@ -274,6 +280,8 @@ void SanitiseLoadedMap(CMapMgr& map) {
       entry = MapSpriteEntry{};
     entry.szImage[kMapSpriteNameSize - 1] = '\0';
     entry.szAni[kMapSpriteNameSize - 1] = '\0';
+    entry.x = std::clamp(entry.x, -kMaxMapCoord, kMaxMapCoord);
+    entry.y = std::clamp(entry.y, -kMaxMapCoord, kMaxMapCoord);
     entry.bShown = false;
   }
 }

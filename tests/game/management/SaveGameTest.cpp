@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -205,6 +206,12 @@ TEST(GameStatsTest, RecordsAreWrittenFieldByFieldAndReadBackEqual) {
   CGameStats back{};
   ASSERT_EQ(ReadStatsRecord(bytes.data(), &back), bytes.data() + 684);
   EXPECT_EQ(std::memcmp(&back, &stats, sizeof(stats)), 0);
+  // Stored counters at the type's ends read back far enough from them to be counted on.
+  Kiv_PutI32(&bytes[0], INT32_MAX);
+  Kiv_PutI32(&bytes[652], INT32_MIN);
+  ASSERT_NE(ReadStatsRecord(bytes.data(), &back), nullptr);
+  EXPECT_EQ(back.m_anCounters[0], 1000000000);
+  EXPECT_EQ(back.m_anMoreCounters[0], -1000000000);
   ClearStats(&back);
   EXPECT_EQ(back.m_anCounters[34], 0);
   EXPECT_EQ(WriteStatsRecord(nullptr, &stats), nullptr);
