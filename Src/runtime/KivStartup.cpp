@@ -352,6 +352,10 @@ void Kiv_ReleaseRunningInstance() {
   g_InstanceLock.Release();
 }
 
+const char* Kiv_GetInstanceLockFailure() {
+  return g_InstanceLock.GetFailure().c_str();
+}
+
 namespace {
 
 // Start-up lines written before the log opened, held for it; a few lines at most in practice.

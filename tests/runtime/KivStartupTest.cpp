@@ -337,6 +337,7 @@ TEST_F(KivStartupTest, AnUnusableLockFileIsNoRunningCopy) {
   const std::string sErr = testing::internal::GetCapturedStderr();
   EXPECT_NE(sErr.find("VELLACORClass.lock: Is a directory); starting without it"), std::string::npos) << sErr;
   EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path("VELLACORClass.raise")));
+  EXPECT_EQ(std::string(Kiv_GetInstanceLockFailure()), m_TempDir.Path("VELLACORClass.lock") + ": Is a directory");
 
   // A read-only lock file still locks.
   std::filesystem::remove(m_TempDir.Path("VELLACORClass.lock"));
