@@ -51,6 +51,20 @@ constexpr int32_t kFirstChecksumVersion = 104;
 constexpr size_t kMaxBedFileBytes = 2 * kBedFileSize;
 constexpr uint32_t kWriteRetryMs = 1000;
 
+// Temporaries that writes of the data folder's files (profile, save, settings) and of the registry stores
+// left behind when the program was killed mid-write; a live process's are kept.
+int SweepCutOffWrites() {
+  int nSwept = plat::RemoveStaleTemporaries(g_sUserDataPath, kKivAppFolderName);
+  for (const std::string& sStore : {GetCurrentUserRegistryFile(), GetLocalMachineRegistryFile()}) {
+    const size_t nSlash = sStore.rfind('/');
+    const std::string sFolder = nSlash == std::string::npos ? std::string() : sStore.substr(0, nSlash + 1);
+    const std::string sName = nSlash == std::string::npos ? sStore : sStore.substr(nSlash + 1);
+    if (!sName.empty())
+      nSwept += plat::RemoveStaleTemporaries(sFolder, sName + ".tmp");
+  }
+  return nSwept;
+}
+
 }  // namespace
 
 size_t GetBedAreaSize(EBedArea eArea) {
@@ -366,7 +380,7 @@ bool CBedMgr::WriteFile() {
 bool CBedMgr::LoadAtStartUp() {
   LogPrintf("Loading and decrypting .bed file...\n");
   m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
-  if (const int nSwept = plat::RemoveStaleTemporaries(g_sUserDataPath, kKivAppFolderName); nSwept > 0)
+  if (const int nSwept = SweepCutOffWrites(); nSwept > 0)
     LogPrintf("CBedMgr::LoadAtStartUp() - removed %i temporary file(s) left by writes that were cut off\n", nSwept);
   if (Load()) {
     g_LeanplumStartReply.Load(GetArea(kBedAreaAnalytics), GetBedAreaSize(kBedAreaAnalytics));

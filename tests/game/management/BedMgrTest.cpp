@@ -379,10 +379,14 @@ TEST_F(BedMgrTest, TemporariesOfCutOffWritesAreSweptAtStartUp) {
   if (nChild == 0)
     _exit(0);
   ASSERT_EQ(waitpid(nChild, nullptr, 0), nChild);
-  const std::string sStale = "Vellacor.bed.tmp" + std::to_string(nChild);
-  m_TempDir.WriteFile(sStale, "cut off");
+  const std::string sDead = std::to_string(nChild);
+  for (const std::string& sStale : {"Vellacor.bed.tmp" + sDead, "Vellacor.ini.tmp" + sDead, "user.reg.tmp" + sDead})
+    m_TempDir.WriteFile(sStale, "cut off");
+  m_TempDir.WriteFile("other.txt.tmp" + sDead, "not ours");
   g_BedMgr.LoadAtStartUp();
-  EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path(sStale)));
+  for (const std::string& sStale : {"Vellacor.bed.tmp" + sDead, "Vellacor.ini.tmp" + sDead, "user.reg.tmp" + sDead})
+    EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path(sStale))) << sStale;
+  EXPECT_TRUE(std::filesystem::exists(m_TempDir.Path("other.txt.tmp" + sDead)));
 }
 
 TEST_F(BedMgrTest, TheLoadErrorWaitsForTheTitleThePlayStateOrTheMap) {
