@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
 #include "Src/core/KivDeviceKind.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivAppHelpers.h"
-#include "Src/runtime/KivGuiCtrlList.h"
-#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuPartnerships.h"
@@ -50,8 +50,8 @@
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
-#include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/Clock.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -275,8 +275,7 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
       HideBusyIndicator();
       return true;
     }
-    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial &&
-        g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
+    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial && g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
       AddSkipTutorialButton();
     // The saved sub-state's entry action runs again (the intro sign shows again for an intro).
     m_bBlockFilled = true;
