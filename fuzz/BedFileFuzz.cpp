@@ -1,6 +1,6 @@
 // Profile files of any bytes load without faults, and every owner reads its area within bounds. The first
 // input byte picks the form: odd, the rest is the file itself; even, the rest fills the plain areas, which
-// are encoded into a well-formed file so that the owners' records are reached.
+// are encoded into a well-formed file (with its checksums) so that the owners' records are reached.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,7 @@ std::string WellFormedFile(const uint8_t* pData, size_t nSize) {
     nUsed += nTake;
     ScrambleToText(area.data(), static_cast<int32_t>(area.size()), sFile.data() + GetBedBlockOffset(eArea),
                    static_cast<int32_t>(GetBedBlockSize(eArea)));
+    Kiv_PutU32(p + kBedChecksumOffset + 4 * static_cast<size_t>(i), GetBedAreaChecksum(area.data(), area.size()));
   }
   return sFile;
 }
@@ -72,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     return 0;
   if (!g_TownMgr.Init())
     std::abort();
-  if (g_BedMgr.Load()) {
+  const bool bLoaded = g_BedMgr.Load();
+  if (!bLoaded && (pData[0] & 1) == 0)
+    std::abort();  // a well-formed file, checksums and all, always loads
+  if (bLoaded) {
     g_BedMgr.LoadEnergyOwner();
     g_BedMgr.LoadTownOwner();
     g_BedMgr.LoadUserOwner();

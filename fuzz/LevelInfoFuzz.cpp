@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const uint8_t* pEnd = g_LevelMgr.Load(pData, nSize);
     if (pEnd != nullptr && (nSize < kLevelMgrRecordSize || pEnd != pData + kLevelMgrRecordSize))
       std::abort();
+    // A record is taken only with a level number the game has, and a structure count it can hold.
+    if (pEnd != nullptr && (g_LevelMgr.m_nLevel < 1 || g_LevelMgr.m_nLevel > kMaxLevelNumber ||
+                            g_LevelMgr.m_nStructureCount < 0 || g_LevelMgr.m_nStructureCount > kLevelMaxStructures))
+      std::abort();
     CheckRecord();
     g_LevelMgr.HasAvailableStructures();
   } else {

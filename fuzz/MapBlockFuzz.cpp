@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         plot.nPathPoints > kMaxPathPoints || (plot.House.nOwner != 0 && plot.House.nOwner != 1) ||
         plot.House.nCompoundStage < 0 || plot.House.nCompoundStage > 3 || plot.House.nDamageCategory < 0 ||
         plot.House.nDamageCategory > 4 || plot.Job.nType < 0 || plot.Job.nType > 24 || plot.Job.nType == 16 ||
-        (plot.Job.nType == 0) != (plot.Job.nPlot == -1))
+        (plot.Job.nType == 0) != (plot.Job.nPlot == -1) || plot.xMap < -kMaxMapCoord || plot.xMap > kMaxMapCoord ||
+        plot.yMap < -kMaxMapCoord || plot.yMap > kMaxMapCoord)
       std::abort();
   }
   if (std::memchr(map.m_szDummyMapName, '\0', sizeof(map.m_szDummyMapName)) == nullptr ||

@@ -1,5 +1,5 @@
-// Town-progress blocks of any bytes are applied without reading past their end, stars stay 0..3, and a
-// block read back after saving round-trips.
+// Town-progress blocks of any bytes are applied without reading past their end, stars stay 0..3, the
+// highest level stays within the table, counts stay countable, and a block read back after saving round-trips.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,9 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const uint8_t* pEnd = g_TownMgr.LoadProgress(block.data(), block.size());
   if (pEnd != nullptr && (pEnd < block.data() || pEnd > block.data() + block.size()))
     std::abort();
+  // The highest level stays within the table (one past its end at most); counts can be counted on.
+  if (g_TownMgr.m_nHighestUnlockedLevel < 1 || g_TownMgr.m_nHighestUnlockedLevel > g_TownMgr.CountLevels() + 1)
+    std::abort();
   for (int32_t nLevel = 1; nLevel <= g_TownMgr.CountLevels(); ++nLevel) {
-    const int32_t nStars = g_TownMgr.FindLevel(nLevel)->m_nStars;
-    if (nStars < 0 || nStars > 3)
+    const CTownLevel* pLevel = g_TownMgr.FindLevel(nLevel);
+    if (pLevel->m_nStars < 0 || pLevel->m_nStars > 3 || pLevel->m_nPlayCount < 0 || pLevel->m_nPlayCount == INT32_MAX ||
+        pLevel->m_nBestTime < 0 || pLevel->m_nBestTime > INT32_MAX / 1000)
       std::abort();
   }
   std::vector<uint8_t> saved(kTownProgressAreaSize);

@@ -307,8 +307,19 @@ bool ActivateRunningInstance() {
     MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
   CopyWhole(g_sInstanceFolder, sizeof(g_sInstanceFolder), g_sUserDataPath);
   const std::string sName = InstanceName();
-  if (g_InstanceLock.Acquire(g_sInstanceFolder, sName))
-    return false;
+  switch (g_InstanceLock.TryAcquire(g_sInstanceFolder, sName)) {
+    case plat::LockResult::Acquired:
+      return false;
+    case plat::LockResult::Failed:
+      // Not another copy: the lock file is unusable. Say so and start without it.
+      std::fprintf(stderr, "vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
+                   g_InstanceLock.GetFailure().c_str());
+      g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n",
+                   g_InstanceLock.GetFailure().c_str());
+      return false;
+    case plat::LockResult::Held:
+      break;
+  }
   if (!plat::InstanceLock::RequestRaise(g_sInstanceFolder, sName)) {
     // Neither lock nor request could be written: the folder is unusable, not taken.
     g_Log.Printf("ActivateRunningInstance : no lock in %s; starting without one\n", g_sInstanceFolder);
@@ -339,6 +350,10 @@ void Kiv_ServiceRunningInstance() {
 
 void Kiv_ReleaseRunningInstance() {
   g_InstanceLock.Release();
+}
+
+const char* Kiv_GetInstanceLockFailure() {
+  return g_InstanceLock.GetFailure().c_str();
 }
 
 namespace {

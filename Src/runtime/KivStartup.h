@@ -117,6 +117,9 @@ bool ActivateRunningInstance();
 void Kiv_ServiceRunningInstance();
 // Lets the single-instance lock go (at exit).
 void Kiv_ReleaseRunningInstance();
+// Why the single-instance check found the lock file unusable (the copy then started without it); empty
+// otherwise. Kept for the game's log, which opens after the check.
+const char* Kiv_GetInstanceLockFailure();
 
 // A start-up log line; written before the log is open, it is held until Kiv_FlushStartupLog writes it.
 void Kiv_StartupPrintf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -1,8 +1,11 @@
 // The profile file.
 #include "game/management/BedMgr.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Src/core/KivFileBytes.h"
@@ -42,7 +45,25 @@ constexpr BedAreaDesc kAreas[kBedAreaCount] = {
 constexpr size_t kFirstBlockOffset = kBedHeaderSize + kBedReservedSize;
 // Files older than this version end after the analytics block.
 constexpr int32_t kOldestFullVersion = 103;
+// From this version on the header keeps the areas' checksums.
+constexpr int32_t kFirstChecksumVersion = 104;
+// Anything larger is no profile of ours.
+constexpr size_t kMaxBedFileBytes = 2 * kBedFileSize;
 constexpr uint32_t kWriteRetryMs = 1000;
+
+// Temporaries that writes of the data folder's files (profile, save, settings) and of the registry stores
+// left behind when the program was killed mid-write; a live process's are kept.
+int SweepCutOffWrites() {
+  int nSwept = plat::RemoveStaleTemporaries(g_sUserDataPath, kKivAppFolderName);
+  for (const std::string& sStore : {GetCurrentUserRegistryFile(), GetLocalMachineRegistryFile()}) {
+    const size_t nSlash = sStore.rfind('/');
+    const std::string sFolder = nSlash == std::string::npos ? std::string() : sStore.substr(0, nSlash + 1);
+    const std::string sName = nSlash == std::string::npos ? sStore : sStore.substr(nSlash + 1);
+    if (!sName.empty())
+      nSwept += plat::RemoveStaleTemporaries(sFolder, sName + ".tmp");
+  }
+  return nSwept;
+}
 
 }  // namespace
 
@@ -61,12 +82,17 @@ size_t GetBedBlockOffset(EBedArea eArea) {
   return nOffset;
 }
 
+uint32_t GetBedAreaChecksum(const uint8_t* pArea, size_t nSize) {
+  return static_cast<uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0), pArea, nSize));
+}
+
 static_assert(kFirstBlockOffset == 2300);
+static_assert(kBedChecksumOffset + 4 * kBedAreaCount <= kBedHeaderSize);
 
 CBedMgr::~CBedMgr() = default;
 
 void CBedMgr::Reset() {
-  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = false;
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
   m_bWriteFailed = false;
   m_nLoadedVersion = 0;
   m_Image.assign(kBedFileSize, 0);
@@ -90,26 +116,45 @@ const uint8_t* CBedMgr::GetArea(EBedArea eArea) const {
 bool CBedMgr::Load() {
   if (m_Image.size() != kBedFileSize)
     Reset();
-  std::FILE* pFile = std::fopen(m_szPath, "rb");
-  if (pFile == nullptr) {
-    m_bMissing = true;
-    return false;
+  std::string sFile;
+  const plat::ReadResult eRead = plat::ReadWholeFile(m_szPath, kMaxBedFileBytes, sFile);
+  switch (eRead) {
+    case plat::ReadResult::Ok:
+    case plat::ReadResult::TooLarge:
+      break;
+    case plat::ReadResult::Missing:
+      m_bMissing = true;
+      return false;
+    case plat::ReadResult::Error:
+      m_bUnreadable = true;
+      LogPrintf("CBedMgr::Load() - the file is there but cannot be read; it is left as it is: %s\n", m_szPath);
+      return false;
   }
   // Decoded into copies: the areas and blocks change only once the whole file has been read.
   std::vector<uint8_t> image(m_Image.size(), 0);
   std::vector<uint8_t> areas[kBedAreaCount];
-  const auto ReadExactly = [pFile](uint8_t* pOut, size_t nSize) { return std::fread(pOut, 1, nSize, pFile) == nSize; };
-  const auto Fail = [this, pFile](bool bNewer, const char* pszWhy) {
-    std::fclose(pFile);
+  size_t nRead = 0;
+  const auto ReadExactly = [&sFile, &nRead](uint8_t* pOut, size_t nSize) {
+    if (sFile.size() - nRead < nSize)
+      return false;
+    std::memcpy(pOut, sFile.data() + nRead, nSize);
+    nRead += nSize;
+    return true;
+  };
+  const auto Fail = [this](bool bNewer, const char* pszWhy) {
     (bNewer ? m_bError2 : m_bError1) = true;
     LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_szPath);
     return false;
   };
+  if (eRead == plat::ReadResult::TooLarge)
+    return Fail(false, "far too large");
   if (!ReadExactly(image.data(), kBedHeaderSize) || Kiv_GetI32(image.data()) != static_cast<int32_t>(kBedHeaderSize))
     return Fail(false, "bad header");
   const int32_t nVersion = Kiv_GetI32(image.data() + 4);
   if (nVersion > kBedVersion)
     return Fail(true, "written by a newer version");
+  if (nVersion <= 0)
+    return Fail(false, "no version");
   if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
     return Fail(false, "cut short");
   const int32_t nLastArea = nVersion < kOldestFullVersion ? kBedAreaAnalytics : kBedAreaDailySpin;
@@ -125,19 +170,29 @@ bool CBedMgr::Load() {
                             static_cast<int32_t>(areas[i].size()), &nLength, nBlockSize) ||
         nLength != static_cast<int32_t>(areas[i].size()))
       return Fail(false, "a block does not decode");
+    // The scrambler's one check byte lets many damaged blocks through; the checksum does not.
+    if (nVersion >= kFirstChecksumVersion &&
+        GetBedAreaChecksum(areas[i].data(), areas[i].size()) !=
+            Kiv_GetU32(image.data() + kBedChecksumOffset + 4 * static_cast<size_t>(i)))
+      return Fail(false, "a block fails its checksum");
   }
-  std::fclose(pFile);
   for (int32_t i = 0; i <= nLastArea; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
     std::memcpy(m_Image.data() + GetBedBlockOffset(eArea), image.data() + GetBedBlockOffset(eArea),
                 GetBedBlockSize(eArea));
     m_Areas[i] = std::move(areas[i]);
+    StampChecksum(eArea);
   }
   m_nLoadedVersion = nVersion;
   if (nVersion < kOldestFullVersion)
     g_BillingMgr.CreateNewInstallId();
   m_bLoaded = true;
   return true;
+}
+
+void CBedMgr::StampChecksum(EBedArea eArea) {
+  Kiv_PutU32(m_Image.data() + kBedChecksumOffset + 4 * static_cast<size_t>(eArea),
+             GetBedAreaChecksum(m_Areas[eArea].data(), m_Areas[eArea].size()));
 }
 
 bool CBedMgr::RenameBadFile() {
@@ -238,9 +293,12 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
 
 bool CBedMgr::EncodeArea(EBedArea eArea) {
   // The text goes over the block's start; the filler after its terminator stays.
-  return ScrambleToText(m_Areas[eArea].data(), static_cast<int32_t>(m_Areas[eArea].size()),
-                        reinterpret_cast<char*>(m_Image.data() + GetBedBlockOffset(eArea)),
-                        static_cast<int32_t>(GetBedBlockSize(eArea)));
+  if (!ScrambleToText(m_Areas[eArea].data(), static_cast<int32_t>(m_Areas[eArea].size()),
+                      reinterpret_cast<char*>(m_Image.data() + GetBedBlockOffset(eArea)),
+                      static_cast<int32_t>(GetBedBlockSize(eArea))))
+    return false;
+  StampChecksum(eArea);
+  return true;
 }
 
 bool CBedMgr::EncodeDirtyAreas(bool (&abEncoded)[kBedAreaCount]) {
@@ -263,6 +321,11 @@ bool CBedMgr::EncodeDirtyAreas(bool (&abEncoded)[kBedAreaCount]) {
 bool CBedMgr::SaveIfDirty() {
   if (m_Image.size() != kBedFileSize)
     return false;
+  if (m_bUnreadable) {
+    // The player's file stays as it is; this run's progress is not kept.
+    PostLoadErrorWhenShown();
+    return false;
+  }
   bool bCurrent = true;
   const uint32_t nNowMs = plat::GetTickMs();
   if (m_bWriteFailed && nNowMs - m_nWriteFailedMs < kWriteRetryMs) {
@@ -298,12 +361,17 @@ void CBedMgr::PostLoadErrorWhenShown() {
   if (nKind != 3 && nKind != 4 && nKind != 5)
     return;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem != nullptr && g_hWnd != 0 && pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, kBedLoadErrorCommand, 0))
+  if (pSystem != nullptr && g_hWnd != 0 &&
+      pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, kBedLoadErrorCommand, GetLoadErrorNumber()))
     m_bMessagePending = false;
 }
 
+int32_t CBedMgr::GetLoadErrorNumber() const {
+  return m_bUnreadable ? 3 : m_bError2 ? 2 : 1;
+}
+
 bool CBedMgr::WriteFile() {
-  if (m_Image.size() != kBedFileSize || m_szPath[0] == '\0')
+  if (m_Image.size() != kBedFileSize || m_szPath[0] == '\0' || m_bUnreadable)
     return false;
   return plat::WriteFileAtomically(m_szPath,
                                    std::string_view(reinterpret_cast<const char*>(m_Image.data()), m_Image.size()));
@@ -311,14 +379,18 @@ bool CBedMgr::WriteFile() {
 
 bool CBedMgr::LoadAtStartUp() {
   LogPrintf("Loading and decrypting .bed file...\n");
-  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = false;
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
+  if (const int nSwept = SweepCutOffWrites(); nSwept > 0)
+    LogPrintf("CBedMgr::LoadAtStartUp() - removed %i temporary file(s) left by writes that were cut off\n", nSwept);
   if (Load()) {
     g_LeanplumStartReply.Load(GetArea(kBedAreaAnalytics), GetBedAreaSize(kBedAreaAnalytics));
     if (m_nLoadedVersion >= kOldestFullVersion)
       g_BillingMgr.LoadInstallRecord(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
     return true;
   }
-  if (!m_bMissing) {
+  if (m_bUnreadable) {
+    m_bMessagePending = true;
+  } else if (!m_bMissing) {
     RenameBadFile();
     m_bMessagePending = true;
   }
@@ -350,6 +422,6 @@ void CBedMgr::LoadDailySpinOwner() {
 
 void ShowBedLoadError() {
   char szText[64];
-  std::snprintf(szText, sizeof(szText), "KIS_BED_FILE_LOAD_ERROR_%i", g_BedMgr.m_bError2 ? 2 : 1);
+  std::snprintf(szText, sizeof(szText), "KIS_BED_FILE_LOAD_ERROR_%i", g_BedMgr.GetLoadErrorNumber());
   ShowMessageDialog("KIS_BED_FILE_LOAD_ERROR_TITLE", szText, 53011, 53104, 0);
 }

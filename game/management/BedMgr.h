@@ -9,7 +9,10 @@
 #include "Src/core/KivObject.h"
 
 inline constexpr size_t kBedHeaderSize = 252;
-inline constexpr int32_t kBedVersion = 103;
+// Version 104 keeps a CRC-32 of each plain area in the header; 102 and 103 files still load.
+inline constexpr int32_t kBedVersion = 104;
+// The areas' CRC-32 values in the header, one 32-bit word per area in file order.
+inline constexpr size_t kBedChecksumOffset = 8;
 inline constexpr size_t kBedReservedSize = 2048;
 inline constexpr size_t kBedFileSize = 335868;
 inline constexpr int32_t kBedLoadErrorCommand = 43329;
@@ -29,6 +32,8 @@ enum EBedArea : int32_t {
 size_t GetBedAreaSize(EBedArea eArea);
 size_t GetBedBlockSize(EBedArea eArea);
 size_t GetBedBlockOffset(EBedArea eArea);
+// The CRC-32 that the header keeps for an area's plain bytes.
+uint32_t GetBedAreaChecksum(const uint8_t* pArea, size_t nSize);
 
 class CBedMgr : public CKivObject {
 public:
@@ -36,7 +41,8 @@ public:
 
   // Clears the path and the flags, fills the blocks with filler, zeroes the areas and forms the path.
   void Reset();
-  // Reads the file into the areas; they change only when the whole file was good.
+  // Reads the file into the areas; they change only when the whole file was good. A file that is there but
+  // cannot be read sets m_bUnreadable instead of missing.
   bool Load();
   // Moves the file aside to its ".bad" name, never over an existing file.
   bool RenameBadFile();
@@ -50,9 +56,10 @@ public:
   // image; abEncoded says which. The owners stay dirty. False when an area could not be encoded.
   bool EncodeDirtyAreas(bool (&abEncoded)[kBedAreaCount]);
 
-  // The start-up's profile step: load; a bad file is moved aside and its message set pending; the
-  // analytics reply and the install record are read; without a good file every owner is marked dirty
-  // and a fresh file written.
+  // The start-up's profile step: temporaries of writes that were cut off are swept away; load; a bad file is
+  // moved aside and its message set pending; the analytics reply and the install record are read; without a
+  // good file every owner is marked dirty and a fresh file written. A file that cannot be read is left as it
+  // is: its message is set pending and nothing is written over it during this run.
   bool LoadAtStartUp();
   // Each owner's start-up read from its area, or its dirty mark when no profile was loaded.
   void LoadEnergyOwner();
@@ -61,6 +68,8 @@ public:
   void LoadDailySpinOwner();
 
   const uint8_t* GetArea(EBedArea eArea) const;
+  // The error number the load error message shows: 1 damaged, 2 newer, 3 unreadable and left alone.
+  int32_t GetLoadErrorNumber() const;
   const char* GetPath() const { return m_szPath; }
   // The file as it would be written now.
   const std::vector<uint8_t>& GetImage() const { return m_Image; }
@@ -70,6 +79,8 @@ public:
   bool m_bError1 = false;
   bool m_bError2 = false;
   bool m_bMessagePending = false;
+  // The file is there but cannot be read (permission, not a regular file): never written over.
+  bool m_bUnreadable = false;
 
 private:
   // Lets the owner write its record into its area; false when it refused.
@@ -79,6 +90,8 @@ private:
   void SetOwnerDirty(EBedArea eArea, bool bDirty);
   void SetAllOwnersDirty();
   void PostLoadErrorWhenShown();
+  // Writes the area's checksum into the header of the file image.
+  void StampChecksum(EBedArea eArea);
 
   char m_szPath[600] = {};
   std::vector<uint8_t> m_Areas[kBedAreaCount];
@@ -91,5 +104,5 @@ private:
 
 extern CBedMgr g_BedMgr;
 
-// The profile's load error as a message dialog (command 43329).
+// The profile's load error as a message dialog (command 43329), with the text of the error that happened.
 void ShowBedLoadError();

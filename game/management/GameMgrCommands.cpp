@@ -8,6 +8,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/management/BedMgr.h"
 #include "game/management/DailySpinMgr.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameMgr.h"
@@ -304,13 +305,9 @@ bool CGameMgrBase::OnStoreAndSocialCommand(int32_t nId, intptr_t lParam) {
       g_CurrentUser.DidRateApp = 1;
       WriteUserDidRateApp();
       return true;
-    case 43329: {
-      // The profile's error number, 1 or 2.
-      char szKey[64];
-      std::snprintf(szKey, sizeof(szKey), "KIS_BED_FILE_LOAD_ERROR_%i", nParam == 2 ? 2 : 1);
-      ShowMessageDialog("KIS_BED_FILE_LOAD_ERROR_TITLE", szKey, kResultNothing, kButtonOk, 0);
+    case 43329:
+      ShowBedLoadError();
       return true;
-    }
     case 43331:
       ShowMessageDialog("KIS_STORE_NOT_AVAILABLE_TITLE", "KIS_STORE_NOT_AVAIABLE_BODY", kResultNothing, kButtonOk, 0);
       return true;

@@ -1,4 +1,6 @@
 // The frame step, painting outside it, and the routing of input to the current state.
+#include <cstdint>
+
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -69,7 +71,8 @@ int32_t CGameMgrBase::OnFrame() {
     CKivGameMgr::OnFrame();
     return 1;
   }
-  g_AppLifeTime += g_FrameDelta;
+  // Saturates: the total of all runs is stored and must not wrap after weeks of play.
+  g_AppLifeTime = g_FrameDelta > INT32_MAX - g_AppLifeTime ? INT32_MAX : g_AppLifeTime + g_FrameDelta;
   g_RunLifeTime += g_FrameDelta;
 
   CKivGameMgr::OnFrame();

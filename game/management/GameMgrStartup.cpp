@@ -736,6 +736,8 @@ void CGameMgr::SetUpLogging() {
   if (g_bSpecialMessages)
     LogPrintf("Special Debugging is ON!\n");
   LogPrintf("Application %s started\n", ExecutablePath().c_str());
+  if (const char* pszLockFailure = Kiv_GetInstanceLockFailure(); pszLockFailure[0] != '\0')
+    LogPrintf("ActivateRunningInstance : the lock cannot be taken (%s); started without it\n", pszLockFailure);
 }
 
 void CGameMgr::TermWap() {

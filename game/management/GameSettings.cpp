@@ -241,7 +241,7 @@ void CGameMgrBase::LoadOptionSettings() {
   }
   ini.GetString("Misc", "AppGuid", "", o.m_szAppGuid, sizeof(o.m_szAppGuid));
   ini.GetString("Misc", "VersionSuffix", "", o.m_szVersionSuffix, sizeof(o.m_szVersionSuffix));
-  g_AppLifeTime = ini.GetInt("Misc", "AppLifeTime", 0);
+  g_AppLifeTime = std::max(ini.GetInt("Misc", "AppLifeTime", 0), 0);
 
   if (o.m_szAppGuid[0] == '\0') {
     plat::Guid guid;

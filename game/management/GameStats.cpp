@@ -1,6 +1,7 @@
 // The statistics records and their saved form.
 #include "game/management/GameStats.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Src/core/KivFileBytes.h"
@@ -9,6 +10,10 @@
 constinit CGameStats g_GameStats{};
 constinit CGameStats g_LevelStats{};
 constinit CGameStats g_AwardStats{};
+
+namespace {
+constexpr int32_t kMaxStoredStat = 1000000000;
+}  // namespace
 
 void ClearStats(CGameStats* pStats) {
   if (pStats != nullptr)
@@ -30,14 +35,15 @@ uint8_t* WriteStatsRecord(uint8_t* pCursor, const CGameStats* pStats) {
 const uint8_t* ReadStatsRecord(const uint8_t* pCursor, CGameStats* pStats) {
   if (pCursor == nullptr || pStats == nullptr)
     return nullptr;
+  // Counters from a file are held far from the type's ends: the game adds to them as it runs.
   for (int32_t& n : pStats->m_anCounters) {
-    n = Kiv_GetI32(pCursor);
+    n = std::clamp(Kiv_GetI32(pCursor), -kMaxStoredStat, kMaxStoredStat);
     pCursor += 4;
   }
   std::memcpy(pStats->m_abArea, pCursor, kGameStatsAreaSize);
   pCursor += kGameStatsAreaSize;
   for (int32_t& n : pStats->m_anMoreCounters) {
-    n = Kiv_GetI32(pCursor);
+    n = std::clamp(Kiv_GetI32(pCursor), -kMaxStoredStat, kMaxStoredStat);
     pCursor += 4;
   }
   return pCursor;

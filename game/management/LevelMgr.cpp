@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Src/core/KivFileBytes.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
@@ -310,8 +311,19 @@ const uint8_t* CLevelMgr::Load(const uint8_t* pBlock, size_t nSize) {
     LogPrintf("CLevelMgr::Load() - the level record needs %zu bytes, %zu left\n", kLevelMgrRecordSize, nSize);
     return nullptr;
   }
+  // The level, its town and its place in the town come first; a record that names no level of ours is
+  // refused before anything of it is taken.
+  const int32_t nLevel = Kiv_GetI32(pBlock + 0);
+  const int32_t nTown = Kiv_GetI32(pBlock + 8);
+  const int32_t nTownLevel = Kiv_GetI32(pBlock + 12);
+  if (nLevel < 1 || nLevel > kMaxLevelNumber || nTown < 0 || nTown > kMaxTownNumber || nTownLevel < 0 ||
+      nTownLevel > kMaxTownLevels) {
+    LogPrintf("CLevelMgr::Load() - level %i (town %i, level %i of it) is out of range\n", nLevel, nTown, nTownLevel);
+    return nullptr;
+  }
   RecordReader reader{pBlock};
   VisitRecord(*this, reader);
+  m_nStructureCount = std::clamp(m_nStructureCount, 0, kLevelMaxStructures);
   return reader.p;
 }
 

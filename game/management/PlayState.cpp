@@ -230,7 +230,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   g_nPowerUse = 0;
   g_nCurrentLevel = g_nStartLevel;
   EnsureDefaultUser();
-  ++g_CurrentUser.GamePlays;
+  if (g_CurrentUser.GamePlays < INT32_MAX)
+    ++g_CurrentUser.GamePlays;
   g_CurrentUser.UserBlockDirty = 1;
   // Cheat mode follows the developer switch of this run; a resumed game's mark may set it again.
   g_bCheatMode = g_GameMgr.m_bDevMode;
@@ -258,7 +259,11 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
     m_bLoading = true;
     g_nCurrentLevel = GetReachedLevel();
     g_nStartLevel = g_nCurrentLevel;
-    if (LoadGameData(GameDataBlock, kSaveVersionOffset) == nullptr) {
+    // A saved level that the level table does not hold cannot be played, and must not reach the profile.
+    const bool bLoaded = LoadGameData(GameDataBlock, kSaveVersionOffset) != nullptr;
+    if (bLoaded && g_TownMgr.FindLevel(g_nCurrentLevel) == nullptr)
+      LogPrintf("CPlayState::Init() - the saved level %i is not in the level table\n", g_nCurrentLevel);
+    if (!bLoaded || g_TownMgr.FindLevel(g_nCurrentLevel) == nullptr) {
       g_bResumeSavedGame = false;
       m_bLoading = false;
       m_nSubState = 0;

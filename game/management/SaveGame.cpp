@@ -1,6 +1,9 @@
 // The saved-game file.
 #include "game/management/SaveGame.h"
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -84,18 +87,19 @@ bool LoadGame_Internal() {
   const std::string sPath = GetSaveFilePath();
   if (!IsSceneUp())
     return false;
-  std::FILE* pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile == nullptr) {
+  // Only a regular file is read: a FIFO or a folder in its place is refused without waiting on it.
+  std::string sImage;
+  const plat::ReadResult eRead = plat::ReadWholeFile(sPath, 2 * kSaveFileSize, sImage);
+  if (eRead != plat::ReadResult::Ok && eRead != plat::ReadResult::TooLarge) {
     LogPrintf("CGameMgrBase::LoadGame_Internal() - Unable to open file (%s) for reading!\n", sPath.c_str());
     return false;
   }
-  std::vector<char> image(kSaveFileSize + 1, '\0');
-  const size_t nRead = std::fread(image.data(), 1, kSaveFileSize, pFile);
-  std::fclose(pFile);
-  if (nRead != kSaveFileSize) {
+  if (eRead != plat::ReadResult::Ok || sImage.size() < kSaveFileSize) {
     LogPrintf("CGameMgrBase::LoadGame() - Unable to read all the encrypted data from the save file!\n");
     return false;
   }
+  std::vector<char> image(sImage.begin(), sImage.begin() + static_cast<std::ptrdiff_t>(kSaveFileSize));
+  image.push_back('\0');
   // Decoded into a scratch block: a file that fails a check leaves the running game's block alone.
   std::unique_ptr<uint8_t[]> pScratch(new uint8_t[kGameDataBlockSize]);
   int32_t nLength = 0;
@@ -131,11 +135,11 @@ bool ExistValidSaveFile() {
   EnsureDefaultUser();
   const std::string sPath = GetSaveFilePath();
   LogPrintf("CGameMgrBase::ExistValidSaveFile() sSaveFile = %s\n", sPath.c_str());
-  std::FILE* pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile != nullptr)
-    std::fclose(pFile);
-  LogPrintf("CGameMgrBase::ExistValidSaveFile() returning: %s\n", pFile != nullptr ? "TRUE" : "FALSE");
-  return pFile != nullptr;
+  // Not opened: a FIFO in the file's place would hold the open. Only a regular file counts.
+  struct stat st {};
+  const bool bExists = stat(sPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  LogPrintf("CGameMgrBase::ExistValidSaveFile() returning: %s\n", bExists ? "TRUE" : "FALSE");
+  return bExists;
 }
 
 bool DeleteSaveFile() {

@@ -21,6 +21,8 @@ constinit CTownMgr g_TownMgr;
 namespace {
 
 constexpr const char* kTownsItem = "TOWNS_TOWNS";
+constexpr int32_t kMaxStoredPlayCount = 1000000000;
+constexpr int32_t kMaxStoredBestTimeSecs = 2000000;  // 23 days: still a valid count of milliseconds
 
 size_t TownProgressSize(int32_t nLevels) {
   return kTownProgressTownSize + static_cast<size_t>(nLevels) * kTownProgressLevelSize;
@@ -315,7 +317,16 @@ const uint8_t* CTownMgr::LoadProgress(const uint8_t* pBlock, size_t nSize) {
               Kiv_GetI32(pBlock + 4));
     return nullptr;
   }
-  m_nHighestUnlockedLevel = Kiv_GetI32(pBlock + 8);
+  // At most one past the table's last level (opened by passing the last one).
+  int32_t nLastLevel = 0;
+  for (int32_t n = 1; n <= GetTownCount(); ++n)
+    if (const CTown* pTown = GetTown(n))
+      nLastLevel = std::max(nLastLevel, pTown->GetLastLevel());
+  const int32_t nHighest = Kiv_GetI32(pBlock + 8);
+  m_nHighestUnlockedLevel = std::clamp(nHighest, 1, std::max(1, nLastLevel + 1));
+  if (m_nHighestUnlockedLevel != nHighest)
+    LogPrintf("CTownMgr::LoadProgress() - highest level %i is outside the table; %i taken\n", nHighest,
+              m_nHighestUnlockedLevel);
   // The stored counts are trusted only as far as the block's bytes reach.
   const int32_t nTowns = Kiv_GetI32(pBlock + 12);
   const uint8_t* p = pBlock + kTownProgressHeaderSize;
@@ -333,8 +344,10 @@ const uint8_t* CTownMgr::LoadProgress(const uint8_t* pBlock, size_t nSize) {
         pLevel->m_bGnomeFound = Kiv_GetI32(p + 8) > 0;
         pLevel->m_bWorldGoalTaken = Kiv_GetI32(p + 12) > 0;
         pLevel->m_nStars = std::clamp(Kiv_GetI32(p + 16), 0, 3);
-        pLevel->m_nPlayCount = Kiv_GetI32(p + 20);
-        pLevel->m_nBestTime = Kiv_GetI32(p + 24);
+        // Counts and times far below the type's end, so that counting on and turning seconds into
+        // milliseconds stay in range.
+        pLevel->m_nPlayCount = std::clamp(Kiv_GetI32(p + 20), 0, kMaxStoredPlayCount);
+        pLevel->m_nBestTime = std::clamp(Kiv_GetI32(p + 24), 0, kMaxStoredBestTimeSecs);
       }
       p += kTownProgressLevelSize;
     }

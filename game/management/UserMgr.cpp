@@ -406,10 +406,12 @@ const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize) {
   if (pBlock == nullptr || nSize < kUserBlockSize)
     return nullptr;
   UserProfile& u = g_CurrentUser;
-  u.GamePlays = int32_t(GetLe32(pBlock + 0));
-  u.WorldEarnings = int64_t(uint64_t(GetLe32(pBlock + 4)) | (uint64_t(GetLe32(pBlock + 8)) << 32));
-  u.WorldPoints = int32_t(GetLe32(pBlock + 12));
-  u.Jumpstarts = int32_t(GetLe32(pBlock + 16));
+  // Every count is bounded as it is read: the game counts on from these.
+  u.GamePlays = std::max(int32_t(GetLe32(pBlock + 0)), 0);
+  u.WorldEarnings = std::clamp(int64_t(uint64_t(GetLe32(pBlock + 4)) | (uint64_t(GetLe32(pBlock + 8)) << 32)),
+                               int64_t{0}, kMaxWorldEarnings);
+  u.WorldPoints = std::clamp(int32_t(GetLe32(pBlock + 12)), 0, kMaxWorldPoints);
+  u.Jumpstarts = std::clamp(int32_t(GetLe32(pBlock + 16)), 0, kMaxJumpstarts);
   u.StartingGrantsGiven = GetLe32(pBlock + 20) != 0;
   for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
     u.PurchasedFeatures[i] = pBlock[24 + i];

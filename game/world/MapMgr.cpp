@@ -244,6 +244,12 @@ void SanitiseLoadedMap(CMapMgr& map) {
     if (plot.nState < 0 || plot.nState > kPlotStateFlipping)  // flipping is the last state
       plot.nState = 0;
     plot.nPathPoints = std::clamp(plot.nPathPoints, 0, kMaxPathPoints);
+    plot.xMap = std::clamp(plot.xMap, -kMaxMapCoord, kMaxMapCoord);
+    plot.yMap = std::clamp(plot.yMap, -kMaxMapCoord, kMaxMapCoord);
+    for (PlotPathPoint& point : plot.Path) {
+      point.x = std::clamp(point.x, -kMaxMapCoord, kMaxMapCoord);
+      point.y = std::clamp(point.y, -kMaxMapCoord, kMaxMapCoord);
+    }
     HouseRecord& house = plot.House;
     if (house.nPlot != -1 && house.nPlot != plot.nPlot)
       house.nPlot = plot.nPlot;
@@ -274,6 +280,8 @@ void SanitiseLoadedMap(CMapMgr& map) {
       entry = MapSpriteEntry{};
     entry.szImage[kMapSpriteNameSize - 1] = '\0';
     entry.szAni[kMapSpriteNameSize - 1] = '\0';
+    entry.x = std::clamp(entry.x, -kMaxMapCoord, kMaxMapCoord);
+    entry.y = std::clamp(entry.y, -kMaxMapCoord, kMaxMapCoord);
     entry.bShown = false;
   }
 }

@@ -10,6 +10,9 @@ inline constexpr int32_t kHouseUpgradeSlots = 4;
 inline constexpr int32_t kHouseLogicSlots = 31;
 inline constexpr int32_t kMapNameSize = 64;
 inline constexpr int32_t kMapSpriteNameSize = 128;
+// Map coordinates taken from a saved game are held within this distance of the origin, so that the offsets
+// added to them when drawing stay in range.
+inline constexpr int32_t kMaxMapCoord = 1 << 20;
 // Marks a free map sprite entry; an entry placed below -998 is kept but never shown.
 inline constexpr int32_t kMapSpriteFreeX = -999;
 

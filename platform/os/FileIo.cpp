@@ -1,25 +1,32 @@
 // Whole-file reads and crash-safe whole-file writes over POSIX files.
 #include "platform/os/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace plat {
 
 ReadResult ReadWholeFile(const std::string& sPath, size_t nMaxBytes, std::string& sOut) {
   sOut.clear();
-  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO without a writer cannot hold the open; its type is refused below.
+  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return errno == ENOENT ? ReadResult::Missing : ReadResult::Error;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return ReadResult::Error;
   }
+  const int nFlags = fcntl(fd, F_GETFL);
+  if (nFlags >= 0)
+    fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK);
   if (static_cast<unsigned long long>(st.st_size) > nMaxBytes) {
     close(fd);
     return ReadResult::TooLarge;
@@ -65,6 +72,54 @@ bool WriteFileAtomically(const std::string& sPath, std::string_view data) {
   if (!bOk)
     unlink(sTemp.c_str());
   return bOk;
+}
+
+namespace {
+
+// The pid in "<name>.tmp<pid>", or 0 when the name is not of that form.
+pid_t TemporaryOwner(std::string_view sName) {
+  const size_t nMark = sName.rfind(".tmp");
+  if (nMark == std::string_view::npos || nMark == 0)
+    return 0;
+  const std::string_view sDigits = sName.substr(nMark + 4);
+  if (sDigits.empty() || sDigits.size() > 9 || sDigits.front() == '0')
+    return 0;
+  pid_t nPid = 0;
+  for (const char c : sDigits) {
+    if (c < '0' || c > '9')
+      return 0;
+    nPid = nPid * 10 + (c - '0');
+  }
+  return nPid;
+}
+
+bool IsProcessAlive(pid_t nPid) {
+  return nPid == getpid() || kill(nPid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& sFolder, std::string_view sPrefix) {
+  DIR* pDir = opendir(sFolder.empty() ? "." : sFolder.c_str());
+  if (pDir == nullptr)
+    return 0;
+  const int nDirFd = dirfd(pDir);
+  int nRemoved = 0;
+  while (const dirent* pEntry = readdir(pDir)) {
+    const std::string_view sName = pEntry->d_name;
+    if (!sName.starts_with(sPrefix))
+      continue;
+    const pid_t nPid = TemporaryOwner(sName);
+    if (nPid <= 0 || IsProcessAlive(nPid))
+      continue;
+    struct stat st {};
+    if (fstatat(nDirFd, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (unlinkat(nDirFd, pEntry->d_name, 0) == 0)
+      ++nRemoved;
+  }
+  closedir(pDir);
+  return nRemoved;
 }
 
 }  // namespace plat

@@ -7,13 +7,21 @@
 
 namespace plat {
 
+// Missing: nothing at the path. Error: something is there but cannot be read as a file (no permission, not a
+// regular file, a read error); the caller must not take it for a missing file and write over it.
 enum class ReadResult { Ok, Missing, TooLarge, Error };
 
-// Reads the whole file into sOut; files larger than nMaxBytes are refused.
+// Reads the whole file into sOut; files larger than nMaxBytes are refused. Only regular files are read: a
+// FIFO, device or folder at the path is an Error, and opening it never blocks.
 ReadResult ReadWholeFile(const std::string& sPath, size_t nMaxBytes, std::string& sOut);
 
-// Writes to a temporary file beside sPath, flushes it to disk, then renames it over sPath,
-// so a crash leaves either the old or the new contents, never a mix.
+// Writes to a temporary file beside sPath ("<sPath>.tmp<pid>"), flushes it to disk, then renames it over
+// sPath, so a crash leaves either the old or the new contents, never a mix.
 bool WriteFileAtomically(const std::string& sPath, std::string_view data);
+
+// Removes the temporary files that WriteFileAtomically left in sFolder when a process died in the middle of
+// a write: names "<prefix...>.tmp<pid>" whose file name starts with sPrefix and whose process is gone. A live
+// process's temporary is kept. Answers how many were removed.
+int RemoveStaleTemporaries(const std::string& sFolder, std::string_view sPrefix);
 
 }  // namespace plat

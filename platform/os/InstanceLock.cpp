@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -14,22 +18,41 @@ std::string Join(const std::string& sFolder, const std::string& sFile) {
 }
 }  // namespace
 
-InstanceLock::~InstanceLock() { Release(); }
-
-bool InstanceLock::Acquire(const std::string& sFolder, const std::string& sName) {
+InstanceLock::~InstanceLock() {
   Release();
+}
+
+LockResult InstanceLock::TryAcquire(const std::string& sFolder, const std::string& sName) {
+  Release();
+  m_sFailure.clear();
   const std::string sPath = Join(sFolder, sName + ".lock");
-  const int fd = open(sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const auto Fail = [&](const char* pszWhy) {
+    m_sFailure = sPath + ": " + pszWhy;
+    return LockResult::Failed;
+  };
+  // Nothing is written to the file: a read-only one locks as well, and non-blocking keeps a FIFO from
+  // holding the open.
+  int fd = open(sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
-    return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return Fail(std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return false;
+    return Fail("not a regular file");
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int nError = errno;
+    close(fd);
+    if (nError == EWOULDBLOCK)
+      return LockResult::Held;  // flock dies with its holder: only a live copy holds it
+    return Fail(std::strerror(nError));
   }
   m_nFd = fd;
   m_sRaisePath = Join(sFolder, sName + ".raise");
   unlink(m_sRaisePath.c_str());  // a request left over from an earlier run is stale
-  return true;
+  return LockResult::Acquired;
 }
 
 void InstanceLock::Release() {

@@ -6,6 +6,12 @@
 
 namespace plat {
 
+enum class LockResult {
+  Acquired,
+  Held,    // a live instance holds the lock
+  Failed,  // the lock file cannot be opened or locked; GetFailure says why
+};
+
 class InstanceLock {
 public:
   InstanceLock() = default;
@@ -13,8 +19,15 @@ public:
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Takes "<sFolder>/<sName>.lock"; false when another instance holds it (or it cannot be made).
-  bool Acquire(const std::string& sFolder, const std::string& sName);
+  // Takes "<sFolder>/<sName>.lock". Only a lock that another process holds answers Held: a lock file that
+  // cannot be opened (a folder in its place, no permission, no folder) answers Failed.
+  LockResult TryAcquire(const std::string& sFolder, const std::string& sName);
+  // TryAcquire, true only when the lock was taken.
+  bool Acquire(const std::string& sFolder, const std::string& sName) {
+    return TryAcquire(sFolder, sName) == LockResult::Acquired;
+  }
+  // The lock file and the reason of the last Failed answer.
+  const std::string& GetFailure() const { return m_sFailure; }
   bool IsHeld() const { return m_nFd >= 0; }
   void Release();
 
@@ -26,6 +39,7 @@ public:
 private:
   int m_nFd = -1;
   std::string m_sRaisePath;
+  std::string m_sFailure;
 };
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -325,6 +326,27 @@ TEST_F(KivStartupTest, RunningCopyComesForwardWhenASecondAsks) {
   while (m_pSystem->PeekMessage(msg))
     bRestore = bRestore || (msg.nMsg == plat::WM_SYSCOMMAND && msg.wParam == plat::SC_RESTORE);
   EXPECT_TRUE(bRestore);
+}
+
+TEST_F(KivStartupTest, AnUnusableLockFileIsNoRunningCopy) {
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  // A folder where the lock file belongs: the program says why and starts, and asks nobody to come forward.
+  ASSERT_TRUE(plat::CreateDirectories(m_TempDir.Path("VELLACORClass.lock")));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ActivateRunningInstance());
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_NE(sErr.find("VELLACORClass.lock: Is a directory); starting without it"), std::string::npos) << sErr;
+  EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path("VELLACORClass.raise")));
+  EXPECT_EQ(std::string(Kiv_GetInstanceLockFailure()), m_TempDir.Path("VELLACORClass.lock") + ": Is a directory");
+
+  // A read-only lock file still locks.
+  std::filesystem::remove(m_TempDir.Path("VELLACORClass.lock"));
+  m_TempDir.WriteFile("VELLACORClass.lock", "");
+  std::filesystem::permissions(m_TempDir.Path("VELLACORClass.lock"), std::filesystem::perms::owner_read);
+  EXPECT_FALSE(ActivateRunningInstance());
+  plat::InstanceLock second;
+  EXPECT_EQ(second.TryAcquire(m_TempDir.GetPath(), "VELLACORClass"), plat::LockResult::Held);
+  Kiv_ReleaseRunningInstance();
 }
 
 // An application that closes itself after a few frames, so WinMain runs to its end.

@@ -2,12 +2,15 @@
 #include "game/management/BedMgr.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
@@ -141,13 +144,30 @@ protected:
     ASSERT_NE(g_hWnd, 0u);
     g_StateMgr.Init(&MakeState);
   }
-  std::vector<uintptr_t> TakeCommands() {
-    std::vector<uintptr_t> ids;
+  // The commands posted, each with its parameter.
+  std::vector<std::pair<uintptr_t, intptr_t>> TakeCommands() {
+    std::vector<std::pair<uintptr_t, intptr_t>> ids;
     plat::WindowMessage msg;
     while (m_pSystem->PeekMessage(msg))
       if (msg.nMsg == plat::WM_COMMAND)
-        ids.push_back(msg.wParam);
+        ids.emplace_back(msg.wParam, msg.lParam);
     return ids;
+  }
+  // The file with one bit of an area's text flipped such that the block still decodes, to other bytes.
+  static std::string FlipPassingTheCheckByte(const std::string& sFile, EBedArea eArea) {
+    const std::vector<uint8_t> original = DecodeBlock(sFile, eArea);
+    std::vector<uint8_t> area(original.size());
+    for (size_t n = 0; n < 4096; ++n) {
+      std::string sFlipped = sFile;
+      sFlipped[GetBedBlockOffset(eArea) + n / 8] ^= static_cast<char>(1 << (n % 8));
+      int32_t nLength = 0;
+      if (UnscrambleFromText(sFlipped.data() + GetBedBlockOffset(eArea), area.data(), static_cast<int32_t>(area.size()),
+                             &nLength, GetBedBlockSize(eArea)) &&
+          nLength == static_cast<int32_t>(area.size()) && area != original)
+        return sFlipped;
+    }
+    ADD_FAILURE() << "no flip passes the check byte";
+    return sFile;
   }
 
   std::string m_sArchive;
@@ -165,8 +185,13 @@ TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
   ASSERT_EQ(sFile.size(), kBedFileSize);
   const auto* p = reinterpret_cast<const uint8_t*>(sFile.data());
   EXPECT_EQ(Kiv_GetI32(p + 0), 252);
-  EXPECT_EQ(Kiv_GetI32(p + 4), 103);
-  EXPECT_EQ(sFile.find_first_not_of('\0', 8), GetBedBlockOffset(kBedAreaEnergy));  // header tail and reserved
+  EXPECT_EQ(Kiv_GetI32(p + 4), 104);
+  // Each area's CRC-32, then zeros to the end of the reserved bytes.
+  for (int32_t i = 0; i < kBedAreaCount; ++i) {
+    const std::vector<uint8_t> area = DecodeBlock(sFile, static_cast<EBedArea>(i));
+    EXPECT_EQ(Kiv_GetU32(p + 8 + 4 * i), GetBedAreaChecksum(area.data(), area.size())) << i;
+  }
+  EXPECT_EQ(sFile.find_first_not_of('\0', 8 + 4 * kBedAreaCount), GetBedBlockOffset(kBedAreaEnergy));
   // Each block: its area's text, then filler from the block's range.
   const std::pair<int, int> kRanges[] = {{32, 99}, {33, 98}, {34, 97}, {35, 96}, {35, 96}, {35, 96}};
   for (int32_t i = 0; i < kBedAreaCount; ++i) {
@@ -219,6 +244,26 @@ TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 }
 
+TEST_F(BedMgrTest, AVersion103FileWithoutChecksumsLoadsAndIsWrittenWithThem) {
+  std::string sFile = WriteFullFile();
+  auto* p = reinterpret_cast<uint8_t*>(sFile.data());
+  Kiv_PutI32(p + 4, 103);
+  std::memset(p + 8, 0, 4 * kBedAreaCount);
+  WriteBed(sFile);
+  ResetOwners();
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+  g_BedMgr.LoadEnergyOwner();
+  EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
+  // Saved again (only the energy changed), every area carries its checksum and the file loads as 104.
+  g_EnergyMgr.m_bDirty = true;
+  ASSERT_TRUE(g_BedMgr.SaveIfDirty());
+  const std::string sNew = File();
+  EXPECT_EQ(Kiv_GetI32(reinterpret_cast<const uint8_t*>(sNew.data()) + 4), 104);
+  g_BedMgr.Reset();
+  EXPECT_TRUE(g_BedMgr.Load());
+}
+
 TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
   std::string sFile = WriteFullFile();
   sFile.resize(GetBedBlockOffset(kBedAreaPayment));
@@ -247,13 +292,19 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
   };
   std::string sHeader256 = sGood;
   Kiv_PutI32(reinterpret_cast<uint8_t*>(sHeader256.data()), 256);
-  std::string sNewer = sGood;
-  Kiv_PutI32(reinterpret_cast<uint8_t*>(sNewer.data()) + 4, 104);
+  const auto WithVersion = [&sGood](int32_t nVersion) {
+    std::string sFile = sGood;
+    Kiv_PutI32(reinterpret_cast<uint8_t*>(sFile.data()) + 4, nVersion);
+    return sFile;
+  };
   std::string sBadLetter = sGood;
   sBadLetter[GetBedBlockOffset(kBedAreaUser) + 10] = '#';
   const Case cases[] = {
       {"header size 256", sHeader256, false},
-      {"version 104", sNewer, true},
+      {"version 105", WithVersion(105), true},
+      {"version 0", WithVersion(0), false},
+      {"version -1", WithVersion(-1), false},
+      {"a flip the check byte misses", FlipPassingTheCheckByte(sGood, kBedAreaAnalytics), false},
       {"cut inside the town block", sGood.substr(0, GetBedBlockOffset(kBedAreaTown) + 1000), false},
       {"bad letter", sBadLetter, false},
       {"empty", "", false},
@@ -281,7 +332,7 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
     EXPECT_TRUE(TakeCommands().empty());
     ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
     g_BedMgr.SaveIfDirty();
-    EXPECT_EQ(TakeCommands(), std::vector<uintptr_t>{kBedLoadErrorCommand});
+    EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, c.bError2 ? 2 : 1}}));
     EXPECT_FALSE(g_BedMgr.m_bMessagePending);
     // The message itself (the error's text) is the commands' test: it needs a scene to open in.
   }
@@ -292,6 +343,50 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
   EXPECT_TRUE(g_BedMgr.m_bMissing);
   EXPECT_FALSE(g_BedMgr.m_bMessagePending);
   EXPECT_EQ(File().size(), kBedFileSize);
+}
+
+TEST_F(BedMgrTest, AFileThatCannotBeReadIsLeftAloneReportedAndNeverWrittenOver) {
+  // A file that is there but cannot be opened (a link to itself fails for every account, root's too).
+  std::filesystem::create_symlink("Vellacor.bed", m_TempDir.Path("Vellacor.bed"));
+  OpenWindow();
+  ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+  EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+  EXPECT_TRUE(g_BedMgr.m_bUnreadable);
+  EXPECT_FALSE(g_BedMgr.m_bMissing);
+  g_EnergyMgr.Init();
+  g_EnergyMgr.SpendEnergy(1);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 3}}));
+  EXPECT_FALSE(g_BedMgr.WriteFile());
+  EXPECT_TRUE(std::filesystem::is_symlink(m_TempDir.Path("Vellacor.bed")));
+  size_t nFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+    nFiles += entry.path().filename() != "test.log" ? 1 : 0;
+  EXPECT_EQ(nFiles, 1u);  // nothing moved aside, nothing new beside it
+
+  // A FIFO in the file's place neither holds the start nor is replaced.
+  std::filesystem::remove(m_TempDir.Path("Vellacor.bed"));
+  ASSERT_EQ(mkfifo(m_TempDir.Path("Vellacor.bed").c_str(), 0644), 0);
+  g_BedMgr.Reset();
+  EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+  EXPECT_TRUE(g_BedMgr.m_bUnreadable);
+  EXPECT_TRUE(std::filesystem::is_fifo(m_TempDir.Path("Vellacor.bed")));
+}
+
+TEST_F(BedMgrTest, TemporariesOfCutOffWritesAreSweptAtStartUp) {
+  const pid_t nChild = fork();
+  ASSERT_GE(nChild, 0);
+  if (nChild == 0)
+    _exit(0);
+  ASSERT_EQ(waitpid(nChild, nullptr, 0), nChild);
+  const std::string sDead = std::to_string(nChild);
+  for (const std::string& sStale : {"Vellacor.bed.tmp" + sDead, "Vellacor.ini.tmp" + sDead, "user.reg.tmp" + sDead})
+    m_TempDir.WriteFile(sStale, "cut off");
+  m_TempDir.WriteFile("other.txt.tmp" + sDead, "not ours");
+  g_BedMgr.LoadAtStartUp();
+  for (const std::string& sStale : {"Vellacor.bed.tmp" + sDead, "Vellacor.ini.tmp" + sDead, "user.reg.tmp" + sDead})
+    EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path(sStale))) << sStale;
+  EXPECT_TRUE(std::filesystem::exists(m_TempDir.Path("other.txt.tmp" + sDead)));
 }
 
 TEST_F(BedMgrTest, TheLoadErrorWaitsForTheTitleThePlayStateOrTheMap) {
@@ -327,8 +422,11 @@ TEST_F(BedMgrTest, OnlyDirtyAreasAreEncodedButTheWholeFileIsWritten) {
   ASSERT_TRUE(g_BedMgr.SaveIfDirty());
   const std::string sNew = File();
   ASSERT_EQ(sNew.size(), kBedFileSize);
+  // Only the daily spin's block and its checksum in the header changed.
   const size_t nSpin = GetBedBlockOffset(kBedAreaDailySpin);
-  EXPECT_TRUE(sNew.compare(0, nSpin, sOld, 0, nSpin) == 0);
+  const size_t nSpinSum = kBedChecksumOffset + 4 * kBedAreaDailySpin;
+  EXPECT_TRUE(sNew.compare(0, nSpinSum, sOld, 0, nSpinSum) == 0);
+  EXPECT_TRUE(sNew.compare(nSpinSum + 4, nSpin - nSpinSum - 4, sOld, nSpinSum + 4, nSpin - nSpinSum - 4) == 0);
   EXPECT_EQ(Kiv_GetI32(&DecodeBlock(sNew, kBedAreaDailySpin)[20]), 5);
 }
 

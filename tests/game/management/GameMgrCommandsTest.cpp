@@ -219,7 +219,8 @@ TEST_F(GameMgrCommandsTest, TheProfileLoadErrorNamesItsError) {
   AddStrings(
       "[string]\nID=KIS_BED_FILE_LOAD_ERROR_TITLE\nval=Profile\n\n"
       "[string]\nID=KIS_BED_FILE_LOAD_ERROR_1\nval=Damaged.\n\n"
-      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_2\nval=Too new.\n");
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_2\nval=Too new.\n\n"
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_3\nval=Left alone.\n");
   StartSceneWithPane();
   for (const bool bError2 : {false, true}) {
     SCOPED_TRACE(bError2);
@@ -228,7 +229,16 @@ TEST_F(GameMgrCommandsTest, TheProfileLoadErrorNamesItsError) {
     ShowBedLoadError();
     ExpectGenericDialog("Profile", bError2 ? "Too new." : "Damaged.", 53000, 53011, 53104, 0, true);
   }
+  // The command shows the error that happened, whatever its parameter.
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(43329, 0));
+  ExpectGenericDialog("Profile", "Too new.", 53000, 53011, 53104, 0, true);
   g_BedMgr.m_bError2 = false;
+  g_BedMgr.m_bUnreadable = true;
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(43329, 0));
+  ExpectGenericDialog("Profile", "Left alone.", 53000, 53011, 53104, 0, true);
+  g_BedMgr.m_bUnreadable = false;
 }
 
 TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {

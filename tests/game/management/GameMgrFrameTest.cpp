@@ -2,6 +2,7 @@
 // keys, characters and the mouse to the current state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,16 @@ TEST_F(GameMgrFrameTest, SlowFrameIsClampedForTheGameButNotForTheRealDelta) {
   EXPECT_EQ(g_AppLifeTime, 100);
   EXPECT_EQ(g_RunLifeTime, 100);
   EXPECT_EQ(g_FrameDelta, 20);
+}
+
+TEST_F(GameMgrFrameTest, ThePlayTimeOfAllRunsStopsAtItsLargestValue) {
+  OpenWindow(1024, 768);
+  g_AppLifeTime = INT32_MAX - 30;  // about 24.8 days of play
+  g_FrameDelta = 50;
+  m_Mgr.OnFrame();
+  EXPECT_EQ(g_AppLifeTime, INT32_MAX);
+  m_Mgr.OnFrame();
+  EXPECT_EQ(g_AppLifeTime, INT32_MAX);
 }
 
 TEST_F(GameMgrFrameTest, PauseOnlyInCheatMode) {

@@ -17,6 +17,7 @@
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGameWnd.h"
+#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
@@ -29,6 +30,7 @@
 #include "game/standins/Online.h"
 #include "game/standins/PlayUi.h"
 #include "online/KivServerPost.h"
+#include "platform/os/DataFolder.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -244,6 +246,27 @@ TEST_F(GameMgrStartupTest, StartAndShutdownWriteEveryLineInOrder) {
                            });
   // The settings file was written at shutdown.
   EXPECT_NE(ReadIni().find("[Audio]"), std::string::npos) << ReadIni();
+}
+
+TEST_F(GameMgrStartupTest, AnUnusableLockFileIsNamedInTheLog) {
+  PackDefaultArchives();
+  EnableLogging();
+  const std::string sLock = std::string(g_sUserDataPath) + "VELLACORClass.lock";
+  ASSERT_TRUE(plat::CreateDirectories(sLock));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ActivateRunningInstance());  // checked before the log opens
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  m_Mgr.Term();
+  EXPECT_NE(ReadLog().find("ActivateRunningInstance : the lock cannot be taken (" + sLock +
+                           ": Is a directory); started without it\n"),
+            std::string::npos)
+      << ReadLog();
+  // A usable lock again leaves nothing to report.
+  std::filesystem::remove(sLock);
+  EXPECT_FALSE(ActivateRunningInstance());
+  EXPECT_STREQ(Kiv_GetInstanceLockFailure(), "");
+  Kiv_ReleaseRunningInstance();
 }
 
 TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {

@@ -1,6 +1,8 @@
 // Options in the settings file, the registry values, the build settings and the number formats.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Src/core/KivLog.h"
@@ -83,6 +85,23 @@ TEST_F(GameSettingsTest, StoredOptionsAreReadAndCurrentDefaultsKeepMemory) {
   EXPECT_TRUE(g_GameOptions.m_bDisableLowMemDS);
   EXPECT_STREQ(g_GameOptions.m_szAppGuid, "{KEEP}");
   EXPECT_EQ(g_AppLifeTime, 1234);
+}
+
+TEST_F(GameSettingsTest, ANegativePlayTimeReadsAsNone) {
+  WriteIni("[Misc]\nAppLifeTime=-2147483648\n");
+  m_Mgr.LoadOptionSettings();
+  EXPECT_EQ(g_AppLifeTime, 0);
+}
+
+TEST_F(GameSettingsTest, AFifoInPlaceOfTheSettingsIsNeitherWaitedOnNorReplaced) {
+  std::remove(g_sIniFile);
+  ASSERT_EQ(mkfifo(g_sIniFile, 0644), 0);
+  m_Mgr.LoadOptionSettings();
+  m_Mgr.SaveOptionSettings();
+  struct stat st {};
+  ASSERT_EQ(stat(g_sIniFile, &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::remove(g_sIniFile);
 }
 
 TEST_F(GameSettingsTest, EmailKeysOnlyWithEmailCapture) {

@@ -357,7 +357,7 @@ TEST_F(LevelMgrTest, JumpstartAmounts) {
 }
 
 TEST_F(LevelMgrTest, TheSaveBlockHoldsTheRecordAtItsOffsets) {
-  g_LevelMgr.m_nLevel = 0x01020304;
+  g_LevelMgr.m_nLevel = 0x0304;
   g_LevelMgr.m_nLevelTimeSecs3Stars = 11;
   std::snprintf(g_LevelMgr.m_szMapTheme, sizeof(g_LevelMgr.m_szMapTheme), "SNOW");
   g_LevelMgr.m_nPlayerStartMoney = 12;
@@ -369,7 +369,7 @@ TEST_F(LevelMgrTest, TheSaveBlockHoldsTheRecordAtItsOffsets) {
   auto At = [&block](size_t n) {
     return static_cast<int32_t>(block[n] | block[n + 1] << 8 | block[n + 2] << 16 | block[n + 3] << 24);
   };
-  EXPECT_EQ(At(0), 0x01020304);
+  EXPECT_EQ(At(0), 0x0304);
   EXPECT_EQ(At(20), 11);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[108])), "SNOW");
   EXPECT_EQ(At(620), 12);
@@ -386,6 +386,14 @@ TEST_F(LevelMgrTest, TheSaveBlockHoldsTheRecordAtItsOffsets) {
   EXPECT_EQ(g_LevelMgr.Load(block.data(), block.size() - 1), nullptr);
   EXPECT_EQ(g_LevelMgr.Load(nullptr, 1000), nullptr);
   EXPECT_EQ(g_LevelMgr.m_nLevel, 0);
+  // A record that names no level of ours (level, town, place in the town) is refused whole.
+  for (auto [nOffset, nValue] : {std::pair{0, 2147483647}, {0, 0}, {0, 1000}, {8, -1}, {12, 11}}) {
+    std::vector<uint8_t> bad = block;
+    for (int i = 0; i < 4; ++i)
+      bad[static_cast<size_t>(nOffset + i)] = static_cast<uint8_t>(static_cast<uint32_t>(nValue) >> (8 * i));
+    EXPECT_EQ(g_LevelMgr.Load(bad.data(), bad.size()), nullptr) << nOffset << " " << nValue;
+    EXPECT_EQ(g_LevelMgr.m_nLevel, 0);
+  }
   uint8_t small[10] = {};
   EXPECT_EQ(g_LevelMgr.Save(small, sizeof(small)), nullptr);
   EXPECT_EQ(g_LevelMgr.Save(nullptr, 1000), nullptr);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
+#include "game/management/UserMgr.h"
 #include "game/standins/Candies.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/MapQueries.h"
@@ -327,6 +330,32 @@ TEST_F(PlayStateFrameTest, AResumeWhoseBlockDoesNotParseGoesBackToTheTitleAndWri
   // The block was never filled in this run: the save file is not written from it.
   EXPECT_FALSE(ExistValidSaveFile());
   EXPECT_NE(Log().find("CPlayState::Term() - Exit\n"), std::string::npos);
+  g_pPlayState = &m_Play;
+}
+
+TEST_F(PlayStateFrameTest, AResumedLevelOutsideTheTableNeverReachesTheProfile) {
+  SetSceneUpCheck(&kivtest::PlayStateTestSceneUp);
+  // A sound block, but its level is none of the table's.
+  g_LevelMgr.m_nLevel = 4;
+  g_nCurrentLevel = INT32_MAX;
+  ASSERT_NE(m_Play.SaveGameData(GameDataBlock, kSaveVersionOffset), nullptr);
+  g_bResumeSavedGame = true;
+  g_TownMgr.m_nHighestUnlockedLevel = 3;
+  g_TownMgr.m_bProgressDirty = false;
+  EnsureDefaultUser();
+  g_CurrentUser.GamePlays = INT32_MAX;
+  TakeCommands();
+  {
+    CPlayState state;
+    EXPECT_TRUE(state.Init(kStateIdPlay, 0, 0, 0));
+    EXPECT_EQ(state.m_nSubState, 0);
+    EXPECT_FALSE(g_bResumeSavedGame);
+    EXPECT_EQ(TakeCommands(), (Commands{{40037, 3}, {40156, 0}}));
+    EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 3);
+    EXPECT_FALSE(g_TownMgr.m_bProgressDirty);
+    EXPECT_EQ(g_CurrentUser.GamePlays, INT32_MAX);  // counted up to its end, no further
+    state.Term();
+  }
   g_pPlayState = &m_Play;
 }
 

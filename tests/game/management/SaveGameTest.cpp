@@ -2,9 +2,11 @@
 #include "game/management/SaveGame.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -133,6 +135,11 @@ TEST_F(SaveGameTest, ExistenceIsOnlyWhetherTheFileOpens) {
   EXPECT_NE(Log().find("CGameMgrBase::LoadGame_Internal() - Unable to open file (" + m_TempDir.Path("Vellacor.sav") +
                        ") for reading!\n"),
             std::string::npos);
+
+  // A FIFO in the file's place is no saved game, and neither question waits on it.
+  ASSERT_EQ(mkfifo(m_TempDir.Path("Vellacor.sav").c_str(), 0644), 0);
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_FALSE(LoadGame_Internal());
 }
 
 TEST_F(SaveGameTest, NothingIsTouchedWhileTheSceneIsDown) {
@@ -199,6 +206,12 @@ TEST(GameStatsTest, RecordsAreWrittenFieldByFieldAndReadBackEqual) {
   CGameStats back{};
   ASSERT_EQ(ReadStatsRecord(bytes.data(), &back), bytes.data() + 684);
   EXPECT_EQ(std::memcmp(&back, &stats, sizeof(stats)), 0);
+  // Stored counters at the type's ends read back far enough from them to be counted on.
+  Kiv_PutI32(&bytes[0], INT32_MAX);
+  Kiv_PutI32(&bytes[652], INT32_MIN);
+  ASSERT_NE(ReadStatsRecord(bytes.data(), &back), nullptr);
+  EXPECT_EQ(back.m_anCounters[0], 1000000000);
+  EXPECT_EQ(back.m_anMoreCounters[0], -1000000000);
   ClearStats(&back);
   EXPECT_EQ(back.m_anCounters[34], 0);
   EXPECT_EQ(WriteStatsRecord(nullptr, &stats), nullptr);

@@ -241,6 +241,27 @@ TEST_F(TownMgrTest, StoredLevelCountsApplyToTheLevelsThereAre) {
   EXPECT_EQ(g_TownMgr.GetTown(3), nullptr);
 }
 
+TEST_F(TownMgrTest, StoredLevelsAndCountsAreBoundedAsTheyAreRead) {
+  LoadTowns({3, 2});
+  const std::vector<uint8_t> block = SaveBlock();
+  // The highest level stays within the table, one past its last level at most (5 levels here).
+  for (auto [nStored, nTaken] : {std::pair{2147483647, 6}, {1000000, 6}, {6, 6}, {0, 1}, {-5, 1}}) {
+    std::vector<uint8_t> bad = block;
+    Kiv_PutI32(&bad[8], nStored);
+    Kiv_PutI32(&bad[LevelOffset(1, 1) + 20], nStored);  // play count
+    Kiv_PutI32(&bad[LevelOffset(1, 1) + 24], nStored);  // best time in seconds
+    g_TownMgr.Term();
+    LoadTowns({3, 2});
+    ASSERT_NE(g_TownMgr.LoadProgress(bad.data(), bad.size()), nullptr) << nStored;
+    EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, nTaken) << nStored;
+    const CTownLevel* pLevel = g_TownMgr.FindLevel(1);
+    EXPECT_GE(pLevel->m_nPlayCount, 0);
+    EXPECT_LT(pLevel->m_nPlayCount, INT32_MAX) << "one more play must still count";
+    EXPECT_GE(pLevel->m_nBestTime, 0);
+    EXPECT_LE(pLevel->m_nBestTime, INT32_MAX / 1000) << "the time in milliseconds must fit";
+  }
+}
+
 TEST_F(TownMgrTest, HugeOrCutCountsStopAtTheEndOfTheBlock) {
   LoadTowns({3, 2});
   std::vector<uint8_t> block = SaveBlock();

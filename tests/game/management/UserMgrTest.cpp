@@ -161,12 +161,30 @@ TEST_F(UserMgrTest, UserBlockIsLittleEndianFieldByField) {
   block[20] = 9;  // any non-zero value counts as given
   ASSERT_EQ(LoadUserBlock(block, kUserBlockSize), block + kUserBlockSize);
   EXPECT_EQ(g_CurrentUser.WorldEarnings, 999999999999LL);
-  EXPECT_EQ(g_CurrentUser.Jumpstarts, -1);
+  EXPECT_EQ(g_CurrentUser.Jumpstarts, 0);  // a negative count reads as none
   EXPECT_EQ(g_CurrentUser.StartingGrantsGiven, 1);
   EXPECT_EQ(LoadUserBlock(block, 10), nullptr);
   ClearPurchasedFeatures();
   EXPECT_EQ(CountPurchasedFeatures(), 0);
   EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1);
+}
+
+TEST_F(UserMgrTest, UserBlockCountsAreBoundedAsTheyAreRead) {
+  uint8_t block[kUserBlockSize] = {};
+  const auto Put = [&block](size_t n, uint32_t u) {
+    for (int i = 0; i < 4; ++i)
+      block[n + static_cast<size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
+  };
+  Put(0, 0x80000000u);  // game plays
+  Put(4, 0xFFFFFFFFu);  // world earnings, low and high word
+  Put(8, 0x7FFFFFFFu);
+  Put(12, 0x7FFFFFFFu);  // world points
+  Put(16, 0x7FFFFFFFu);  // jumpstarts
+  ASSERT_NE(LoadUserBlock(block, sizeof(block)), nullptr);
+  EXPECT_EQ(g_CurrentUser.GamePlays, 0);
+  EXPECT_EQ(g_CurrentUser.WorldEarnings, kMaxWorldEarnings);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, kMaxWorldPoints);
+  EXPECT_EQ(g_CurrentUser.Jumpstarts, kMaxJumpstarts);
 }
 
 TEST_F(UserMgrTest, LevelResultsRecordOnlyTheMainTrack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -359,6 +360,10 @@ TEST_F(MapBlockTest, OutOfRangeValuesAreHeldToWhatTheGameRunsOn) {
   Put(block, kPlot1 + 852 + 36, 9);  // compound stage
   Put(block, 4 + 1004 + 4, 16);      // plot 0: a job type that does not exist
   Put(block, 4 + 1004, 0);
+  Put(block, kPlot1 + 4, INT32_MAX);            // x
+  Put(block, kPlot1 + 8, INT32_MIN);            // y
+  Put(block, kPlot1 + 52, INT32_MAX);           // the first path point's x
+  Put(block, 25352, INT32_MIN);                 // the first map sprite's x
   Put(block, 25348, 900);                       // map sprite count
   Put(block, 59660, 2);                         // selected: past the plot count
   Put(block, 59664, -7);                        // current
@@ -368,6 +373,11 @@ TEST_F(MapBlockTest, OutOfRangeValuesAreHeldToWhatTheGameRunsOn) {
   const PlotRecord& plot = g_Plots[1];
   EXPECT_EQ(plot.nState, 0);
   EXPECT_EQ(plot.nPathPoints, kMaxPathPoints);
+  // Coordinates stay where the drawing offsets added to them cannot overflow.
+  EXPECT_EQ(plot.xMap, kMaxMapCoord);
+  EXPECT_EQ(plot.yMap, -kMaxMapCoord);
+  EXPECT_EQ(plot.Path[0].x, kMaxMapCoord);
+  EXPECT_EQ(g_MapMgr.m_MapSprites[0].x, -kMaxMapCoord);
   EXPECT_EQ(plot.House.nOwner, 0);
   EXPECT_EQ(plot.House.nDamageCategory, 0);
   EXPECT_EQ(plot.House.nCompoundStage, 3);

@@ -1,0 +1,60 @@
+// Whole-file reads refuse what is not a regular file without blocking; stale temporaries are swept.
+#include "platform/os/FileIo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(FileIoTest, OnlyRegularFilesAreRead) {
+  kivtest::TempDir dir;
+  std::string sText;
+  dir.WriteFile("plain.ini", "a=1");
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("plain.ini"), 16, sText), plat::ReadResult::Ok);
+  EXPECT_EQ(sText, "a=1");
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("plain.ini"), 2, sText), plat::ReadResult::TooLarge);
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("none.ini"), 16, sText), plat::ReadResult::Missing);
+  // A FIFO with no writer would hold a blocking open for ever; a folder opens but is no file.
+  ASSERT_EQ(mkfifo(dir.Path("fifo.ini").c_str(), 0644), 0);
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("fifo.ini"), 16, sText), plat::ReadResult::Error);
+  std::filesystem::create_directory(dir.Path("folder.ini"));
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("folder.ini"), 16, sText), plat::ReadResult::Error);
+  // Something that exists but cannot be opened is no missing file.
+  std::filesystem::create_symlink("loop.ini", dir.Path("loop.ini"));
+  EXPECT_EQ(plat::ReadWholeFile(dir.Path("loop.ini"), 16, sText), plat::ReadResult::Error);
+}
+
+TEST(FileIoTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
+  kivtest::TempDir dir;
+  const pid_t nChild = fork();
+  ASSERT_GE(nChild, 0);
+  if (nChild == 0)
+    _exit(0);
+  ASSERT_EQ(waitpid(nChild, nullptr, 0), nChild);
+  const std::string sDead = std::to_string(nChild);
+  const std::string sLive = std::to_string(getpid());
+  dir.WriteFile("Vellacor.bed.tmp" + sDead, "old");
+  dir.WriteFile("Vellacor.sav.tmp" + sDead, "old");
+  dir.WriteFile("Vellacor.bed.tmp" + sLive, "writing");
+  dir.WriteFile("Vellacor.ini.tmp" + std::to_string(getppid()), "writing");
+  dir.WriteFile("Other.bed.tmp" + sDead, "not ours");
+  dir.WriteFile("Vellacor.bed.tmpx" + sDead, "not a temporary");
+  dir.WriteFile("Vellacor.bed", "kept");
+
+  EXPECT_EQ(plat::RemoveStaleTemporaries(dir.GetPath(), "Vellacor"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("Vellacor.bed.tmp" + sDead)));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("Vellacor.sav.tmp" + sDead)));
+  for (const std::string& sKept : {"Vellacor.bed.tmp" + sLive, "Vellacor.ini.tmp" + std::to_string(getppid()),
+                                   "Other.bed.tmp" + sDead, "Vellacor.bed.tmpx" + sDead, std::string("Vellacor.bed")})
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(sKept))) << sKept;
+  EXPECT_EQ(plat::RemoveStaleTemporaries(dir.Path("missing/"), "Vellacor"), 0);
+}
+
+}  // namespace
