@@ -342,6 +342,20 @@ TEST_F(RadiusMgrTest, TheCirclePulsesUnderTheCentreAndStartsAgainAfterASign) {
   EXPECT_TRUE(Concealed(pCircle));
 }
 
+TEST_F(RadiusMgrTest, TheLevelsAlertsAreMadeOnTheSceneAtTheirDepth) {
+  EXPECT_TRUE(CreateAlertSprite("AlertWorldGoalLogic", 2500));
+  EXPECT_TRUE(CreateAlertSprite("AlertJumpstartLogic", 2500));
+  Frame();
+  std::vector<CSprite*> banners = LiveOfKind(0);
+  std::erase_if(banners, [](const CSprite* p) { return p->m_nZ != 2500; });
+  ASSERT_EQ(banners.size(), 2u);
+  for (const CSprite* pBanner : banners)
+    EXPECT_EQ(pBanner->m_nX, 512) << "each banner places itself";
+  // A logic the scene does not know makes nothing: the caller applies the award at once.
+  EXPECT_FALSE(CreateAlertSprite("NoSuchAlertLogic", 2500));
+  EXPECT_FALSE(CreateAlertSprite(nullptr, 2500));
+}
+
 TEST_F(RadiusMgrTest, TheWorldGoalBannerDropsInWaitsAndLeavesItsCommand) {
   const uint32_t uBanner = NewBanner("AlertWorldGoalLogic");
   ASSERT_NE(uBanner, 0u);
