@@ -27,9 +27,12 @@ constexpr int32_t kEaseBackOut = 26;
 constexpr int32_t kStateEntered = 12057;
 constexpr int32_t kStateSettle = 12051;
 
-// The logos keep their resting place in the words after the tween's.
+// The logos keep their resting place in the words after the tween's; every logic here keeps the game time its
+// wait ends at after them. Waits run on the game clock, like the tweens, so the entrances keep their timing
+// however the scene's own frame clock started.
 constexpr int kWordTargetX = kWordTweenCount;
 constexpr int kWordTargetY = kWordTweenCount + 1;
+constexpr int kWordWaitUntil = kWordTweenCount + 2;
 
 // The more-games sign: its picture, how far it peeks out and how it nods while out.
 constexpr const char* kSignImages = "TITLE_MOREGAMES_SIGN";
@@ -51,7 +54,7 @@ constexpr int32_t kSignStateNodBack = 12052;
 constexpr int32_t kSignStateNextFrame = 4;
 constexpr int32_t kSignStateHidden = 90009;
 // Whether the sign has sat out its wait before peeking out.
-constexpr int kWordSignWaited = kWordTweenCount;
+constexpr int kWordSignWaited = kWordTweenCount + 3;
 
 CSprite* AsSprite(CDynamic* pObject) {
   return pObject->GetType() == kWapTypeSprite ? static_cast<CSprite*>(pObject) : nullptr;
@@ -59,6 +62,14 @@ CSprite* AsSprite(CDynamic* pObject) {
 
 void Conceal(CDynamic* pObject) {
   pObject->m_uDrawFlags |= kVisualDrawHidden;
+}
+
+void StartWait(CLogic* pLogic, uint32_t uMs) {
+  pLogic->m_nWorkA[kWordWaitUntil] = static_cast<int32_t>(g_GameTime + uMs);
+}
+
+bool IsWaiting(const CLogic* pLogic) {
+  return static_cast<int32_t>(g_GameTime - static_cast<uint32_t>(pLogic->m_nWorkA[kWordWaitUntil])) < 0;
 }
 
 // The first step of a logo: hidden at its start, its picture set, waiting for its entrance.
@@ -72,7 +83,7 @@ void SetUpLogo(CDynamic* pObject, int32_t y, int32_t nTargetY, int32_t nFrame, u
   if (CSprite* pSprite = AsSprite(pObject))
     pSprite->SetImageSetByName(kLogoImages, nFrame);
   pLogic->m_nState = kTitleLogoStateEnter;
-  pLogic->m_uDelay = uDelayMs;
+  StartWait(pLogic, uDelayMs);
 }
 
 // The steps after the entrance, shared by both logos; false for a state they do not know.
@@ -106,7 +117,7 @@ int32_t TitleLogoVellacorLogic(CDynamic* pObject) {
   }
   if (RunLogicTween(pObject) || RestLogo(pObject))
     return 1;
-  if (pLogic->m_nState == kTitleLogoStateEnter) {
+  if (pLogic->m_nState == kTitleLogoStateEnter && !IsWaiting(pLogic)) {
     PlayNamedSound("TITLE_LOGOINTRO");
     StartLogicEasedMove(pObject, g_GameTime, kLogoMoveMs, kEaseBackOut, pObject->m_nX, pObject->m_nY,
                         pLogic->m_nWorkA[kWordTargetX], pLogic->m_nWorkA[kWordTargetY], kStateEntered);
@@ -124,7 +135,7 @@ int32_t TitleLogoWorldLogic(CDynamic* pObject) {
   }
   if (RunLogicTween(pObject) || RestLogo(pObject))
     return 1;
-  if (pLogic->m_nState == kTitleLogoStateEnter) {
+  if (pLogic->m_nState == kTitleLogoStateEnter && !IsWaiting(pLogic)) {
     PlayNamedSound("TITLE_LOGOPULSE");
     StartLogicPopIn(pObject, kLogoWorldPopMs, kStateEntered);
   }
@@ -135,7 +146,7 @@ int32_t TitleMorvaneLogoMoreGamesSignLogic(CDynamic* pObject) {
   if (pObject == nullptr || pObject->m_pLogic == nullptr)
     return 0;
   CLogic* pLogic = pObject->m_pLogic;
-  if (RunLogicTween(pObject))
+  if (RunLogicTween(pObject) || IsWaiting(pLogic))
     return 1;
   const int32_t x = pObject->m_nX;
   const int32_t y = pObject->m_nY;
@@ -153,7 +164,7 @@ int32_t TitleMorvaneLogoMoreGamesSignLogic(CDynamic* pObject) {
       int32_t& nWaited = pLogic->m_nWorkA[kWordSignWaited];
       if (nWaited == 0) {
         nWaited = 1;
-        pLogic->m_uDelay = kSignPeekDelayMs;
+        StartWait(pLogic, kSignPeekDelayMs);
         break;
       }
       nWaited = 0;
@@ -161,7 +172,7 @@ int32_t TitleMorvaneLogoMoreGamesSignLogic(CDynamic* pObject) {
       break;
     }
     case kTitleSignStateWait:
-      pLogic->m_uDelay = static_cast<uint32_t>(RandomRange(kSignWaitMinMs, kSignWaitMaxMs));
+      StartWait(pLogic, static_cast<uint32_t>(RandomRange(kSignWaitMinMs, kSignWaitMaxMs)));
       pLogic->m_nState = kSignStateNod;
       break;
     case kSignStateNod:
@@ -184,7 +195,7 @@ int32_t TitleMorvaneLogoMoreGamesSignLogic(CDynamic* pObject) {
       StartLogicMove(pObject, g_GameTime, kSignPeekMs, x, y, x - kSignPeekDX, y - kSignPeekDY, kSignStateHidden);
       break;
     case kSignStateHidden:
-      pLogic->m_uDelay = kSignHiddenMs;
+      StartWait(pLogic, kSignHiddenMs);
       pLogic->m_nState = kTitleSignStatePeek;
       break;
     default:
