@@ -361,7 +361,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     g_EmailPost.SetLog(&g_Log);
   g_EmailPost.Init();
   // 30.
-  LogPrintf("Data collection is ON...\n");
+  StartPhase("Data collection is ON...\n");
   g_bDataCollection = true;
   LogPrintf("Initializing data collector...\n");
   g_DataCollector.Init();
