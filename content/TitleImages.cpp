@@ -1,6 +1,7 @@
 // The title screen's pictures and sounds: the game's name lettered in gold and the town's sign under it, the
 // strips the version and welcome lines are written into, the maker's line, the main buttons in their four
-// looks (normal, pressed, inert, hovered), the maker's badge, and the logo's drop and pop sounds.
+// looks (normal, pressed, inert, hovered), the maker's badge, the more-games sign, and the logo's drop and pop
+// sounds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -222,6 +223,20 @@ std::vector<uint8_t> MakeMakerBadge(int nFrame) {
   return canvas.Png(true);
 }
 
+// The little sign that peeks out behind the maker's badge on the tablet and phone layouts: a board on a post
+// saying "MORE GAMES"; the second frame, shown after each nod, has its lettering lit.
+std::vector<uint8_t> MakeMoreGamesSign(int nFrame) {
+  constexpr int w = 112, h = 76;
+  CCanvas canvas(w, h);
+  canvas.FillRect(52, 40, 60, h, FromHex(0x5A3A1Eu));
+  FillRoundedGradient(canvas, 2, 4, w - 2, 46, 8, FromHex(0x9A6A3Au), FromHex(0x6B4424u));
+  FillRoundedGradient(canvas, 6, 8, w - 6, 42, 5, FromHex(0xE8D2A6u), FromHex(0xCDB07Au));
+  const Rgb ink = nFrame == 2 ? FromHex(0xC0392Bu) : FromHex(0x3E2410u);
+  GradientText(canvas, BoldFace(), "MORE", w / 2.0, 18, 13, ink, ink);
+  GradientText(canvas, BoldFace(), "GAMES", w / 2.0, 33, 13, ink, ink);
+  return canvas.Png(true);
+}
+
 // ---- sounds
 
 std::vector<uint8_t> Wav(const std::vector<double>& samples) {
@@ -323,6 +338,11 @@ std::vector<GeneratedFile> MakeTitleImages() {
     add("EXIT", MakeRoundButton(Glyph::kCross, 52, 0xE0684Cu, 0x9E2A1Bu, nFrame));
     add("AWARDS", MakeRoundButton(Glyph::kMedal, 72, 0x8A5CC8u, 0x4A2A7Eu, nFrame));
     add("MORVANE", MakeMakerBadge(nFrame));
+  }
+  for (int nFrame = 1; nFrame <= 2; ++nFrame) {
+    char szPath[96];
+    std::snprintf(szPath, sizeof(szPath), "TITLE/IMAGES/MOREGAMES/SIGN/SIGN%03d.PNG", nFrame);
+    files.push_back({szPath, MakeMoreGamesSign(nFrame)});
   }
   files.push_back({"TITLE/SOUNDS/LOGOINTRO.WAV", MakeLogoIntro()});
   files.push_back({"TITLE/SOUNDS/LOGOPULSE.WAV", MakeLogoPulse()});

@@ -70,8 +70,9 @@ void CBarMenuBuyHouse::Reset() {
 void CBarMenuBuyHouse::RemoveButtons() {
   for (int32_t nId : {kBuyHouseIncreaseId, kBuyHouseDecreaseId, kBuyHouseBuyId})
     RemoveBarControl(nId);
-  if (m_pOfferNumber != nullptr)
-    KillSpritesOfKind(kBuyHouseNumberId, false);
+  // Open forgets the pointer before the base closes the menu, so the number is found by its id: a reopened
+  // menu would otherwise leave the old offer on screen under the new one.
+  KillSpritesOfKind(kBuyHouseNumberId, false);
   m_pOfferNumber = nullptr;
 }
 

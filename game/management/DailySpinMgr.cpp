@@ -12,6 +12,10 @@
 
 constinit CDailySpinMgr g_DailySpinMgr;
 
+int32_t GetNumAppRuns() {
+  return g_DailySpinMgr.m_nStartCount;
+}
+
 namespace {
 
 // World points by streak level (rows) and wheel sector (columns).

@@ -28,6 +28,9 @@ public:
 
 extern CDailySpinMgr g_DailySpinMgr;
 
+// The number of program runs, as the daily-spin record counts them (this run included once started).
+int32_t GetNumAppRuns();
+
 // A running day count without the century rule (floor divisions); only differences between days matter.
 int32_t DayNumber(int32_t nYear, int32_t nMonth, int32_t nDay);
 // World points for the angle at which the wheel stopped (degrees).

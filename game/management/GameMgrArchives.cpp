@@ -15,6 +15,7 @@
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
@@ -29,7 +30,6 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/Online.h"
-#include "game/standins/PlayUi.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileLookup.h"
 #include "platform/window/ActiveWindow.h"
@@ -431,6 +431,30 @@ CKivRezDir* FindCoverDir(int32_t nTown, int32_t nMap) {
   return pRoot != nullptr ? pRoot->FindDir(CoverFolder(nTown, nMap).c_str()) : nullptr;
 }
 
+CImageMgr* SceneImages() {
+  return g_Wap.IsValid() ? g_Wap.m_pImageMgr : nullptr;
+}
+
+// The cut-out folder's pictures become the cover group's sets: the folder's own frames the set of the group's
+// name, each sub-folder a set of the group's name, "_" and its own.
+void LoadCoverImages(CKivRezDir* pDir, bool bReload) {
+  CImageMgr* pImages = SceneImages();
+  if (pImages == nullptr)
+    return;
+  if (bReload)
+    pImages->ReloadImageSets(pDir, kMapCoverGroup, "_");
+  else
+    pImages->AddImageSetsFromRezDir(pDir, kMapCoverGroup, "_");
+}
+
+void UnloadCoverImages() {
+  CImageMgr* pImages = SceneImages();
+  if (pImages == nullptr)
+    return;
+  pImages->RemoveImageSetByName(kMapCoverGroup);
+  pImages->RemoveImageSetsByPrefix(kMapCoverGroup);
+}
+
 }  // namespace
 
 void CGameMgrBase::SetMapCovers(int32_t nCoverId) {
@@ -444,7 +468,7 @@ void CGameMgrBase::SetMapCovers(int32_t nCoverId) {
     m_pMapCovers->nCurrentCoverId = 0;
     return;
   }
-  LoadImageGroup(pDir, kMapCoverGroup, "_", false);
+  LoadCoverImages(pDir, false);
   char szFolder[96];
   std::snprintf(szFolder, sizeof(szFolder), "towns/town%03i/backgrounds/cutouts%02i", static_cast<int>(nTown),
                 static_cast<int>(nMap));
@@ -461,13 +485,13 @@ void CGameMgrBase::ReloadMapCovers() {
     m_pMapCovers->nCurrentCoverId = 0;
     return;
   }
-  LoadImageGroup(pDir, kMapCoverGroup, "_", true);
+  LoadCoverImages(pDir, true);
 }
 
 void CGameMgrBase::FreeMapCovers() {
   if (m_pMapCovers == nullptr || !m_pMapCovers->bLoaded)
     return;
   ClearSpriteSet(g_SpriteSet, true);
-  UnloadImageGroup(kMapCoverGroup);
+  UnloadCoverImages();
   m_pMapCovers->bLoaded = false;
 }

@@ -61,10 +61,10 @@
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/LeanplumStartReply.h"
 #include "game/standins/Online.h"
-#include "game/standins/PlayUi.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
+#include "game/world/SoundCues.h"
 #include "online/KivNetSettings.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
@@ -99,6 +99,17 @@ CKivTouchHelper g_TouchGameHelper;
 void SpecialPhaseMessage(const char* pszText) {
   if (g_bSpecialMessages)
     ShowSpecialMessage(pszText);
+}
+
+// A start-up phase begins: its log line and, with special debugging, its numbered box with the same text.
+void StartPhase(const char* pszLine) {
+  LogPrintf("%s", pszLine);
+  if (!g_bSpecialMessages)
+    return;
+  std::string sText(pszLine);
+  while (!sText.empty() && (sText.back() == '\n' || sText.back() == ' '))
+    sText.pop_back();
+  ShowSpecialMessage(sText.c_str());
 }
 
 // Copies at most nSize - 1 characters and always terminates.
@@ -230,7 +241,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   m_nMinFrameTime = kMinFrameTimeMs;
   plat::SeedRandom(plat::GetTickMs());
   // 7.
-  LogPrintf("Initializing RezMgr by opening the pre rez file...\n");
+  StartPhase("Initializing RezMgr by opening the pre rez file...\n");
   if (!OpenPreRez()) {
     DebugPrintf("ERROR - Can't open PRE rez file\n");
     LogPrintf("Unable to add external pre rez file.\n");
@@ -239,29 +250,29 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   }
   LogPrintf("Successfully opened PRE rez file!\n");
   // 8.
-  LogPrintf("Initializing FreeType library...\n");
+  StartPhase("Initializing FreeType library...\n");
   m_bFreeTypeInitialised = Kiv_InitFreeType();
   // 9.
-  LogPrintf("Loading option settings...\n");
+  StartPhase("Loading option settings...\n");
   CGameMgrBase::LoadOptionSettings();
   m_bOptionsLoaded = true;
   if (g_bSpecialMessages)
     m_bStartFullScreen = false;
   // 10.
-  LogPrintf("Checking for valid window mode settings...\n");
+  StartPhase("Checking for valid window mode settings...\n");
   if (!Init_WindowChecks()) {
     LogPrintf("We don't have valid window mode settings! Exiting app now!!!\n");
     return false;
   }
   // 11.
-  LogPrintf("Initializing KivWap...\n");
+  StartPhase("Initializing KivWap...\n");
   if (!InitWap())
     return false;
   CopyOutputRect();
   if (g_DisplayMgr != nullptr && g_DisplayMgr->GetRenderViewFrame() != nullptr)
     g_DisplayMgr->GetRenderViewFrame()->ResetBaseClip();
   // 12.
-  LogPrintf("Adding logics...\n");
+  StartPhase("Adding logics...\n");
   RegisterLogics();
   // 13.
   m_pTouchMgr = new CKivTouchMgrWin();
@@ -272,22 +283,22 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     m_pTouchMgr = nullptr;
   }
   // 14.
-  LogPrintf("Initializing the State manager...\n");
+  StartPhase("Initializing the State manager...\n");
   g_StateMgr.Reset();
   SwitchStateByCommand(kLoadingStateType);
   // 15.
-  LogPrintf("Processing server updates...\n");
+  StartPhase("Processing server updates...\n");
   ProcessServerUpdates();
   LogPrintf("Done Processing server updates.\n");
   // 16.
-  LogPrintf("Initializing and loading the user manager...\n");
+  StartPhase("Initializing and loading the user manager...\n");
   ClearUserList();
   LoadUsers();
   EnsureDefaultUser();
   m_bUsersLoaded = true;
   LogPrintf("Current user is: %s\n", g_CurrentUser.Name);
   // 17.
-  LogPrintf("Initializing RezMgr by opening the main rez file...\n");
+  StartPhase("Initializing RezMgr by opening the main rez file...\n");
   if (!OpenMainRez()) {
     DebugPrintf("ERROR - Can't open MAIN rez file\n");
     LogPrintf("Unable to add external main rez file.\n");
@@ -305,13 +316,13 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   LogPrintf("Attempting to open an EXTRA rez file... ");
   LogPrintf(AddExtraRez() ? "Added EXTRA rez file!\n" : "No EXTRA rez file found.\n");
   // 19.
-  LogPrintf("Attempting to open all downloaded content update rez files...\n");
+  StartPhase("Attempting to open all downloaded content update rez files...\n");
   AddUpdateRezFiles();
   LogPrintf("Done opening content update rez files");
   // 20.
   MarkArchiveFolders();
   // 21.
-  LogPrintf("Loading KivInfo files...\n");
+  StartPhase("Loading KivInfo files...\n");
   LoadInfoFiles();
   LogPrintf("Loading language specific kif files...\n");
   LoadLanguageInfoFiles();
@@ -326,7 +337,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
       g_StringTableInfo.MaskTextValues(pszType);
   }
   // 24.
-  LogPrintf("Loading build parameter overrides...\n");
+  StartPhase("Loading build parameter overrides...\n");
   LoadBuildOverrides();
   // 25.
   AppendVersionSuffix(g_BuildSettings.m_szVersionSuffix);
@@ -335,22 +346,22 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   std::snprintf(g_sVersionWithTime, sizeof(g_sVersionWithTime), "%s (%s)", g_sVersion, BuildTimeStamp().c_str());
   LogPrintf("Version string with time stamp is %s\n", g_sVersionWithTime);
   // 26.
-  LogPrintf("Initializing KivText...\n");
+  StartPhase("Initializing KivText...\n");
   g_TextFonts.Init(&g_StringTableInfo, g_pRezWrapRezMgr);
   g_TextFonts.SetLog(&g_Log);
   // 27.
-  LogPrintf("Initialization the character translation table as needed...\n");
+  StartPhase("Initialization the character translation table as needed...\n");
   LoadTranslationTable();
   // 28.
-  LogPrintf("Performing version adjustments...\n");
+  StartPhase("Performing version adjustments...\n");
   CGameMgrBase::UpdateWindowTitle();
   // 29.
-  LogPrintf("Initializing network communications...\n");
+  StartPhase("Initializing network communications...\n");
   if (m_bLogging)
     g_EmailPost.SetLog(&g_Log);
   g_EmailPost.Init();
   // 30.
-  LogPrintf("Data collection is ON...\n");
+  StartPhase("Data collection is ON...\n");
   g_bDataCollection = true;
   LogPrintf("Initializing data collector...\n");
   g_DataCollector.Init();
@@ -363,12 +374,13 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   else
     LogPrintf("WARNING - Unable to set the primary buffer format for the sounds!\n");
   // 33.
-  LogPrintf("Setting no-replay times for specific sounds...\n");
+  StartPhase("Setting no-replay times for specific sounds...\n");
   SetSoundNoReplayTimes();
-  // 34. The on-demand music cache starts empty; nothing is held before the play screens ask.
-  LogPrintf("Initializing the music loader...\n");
+  // 34.
+  StartPhase("Initializing the music loader...\n");
+  g_SoundCache = SoundCache{};
   // 35.
-  LogPrintf("Initializing game specific stuff...\n");
+  StartPhase("Initializing game specific stuff...\n");
   GameSpecificInit();
   // 36.-38.
   bool bResumed = false;
@@ -476,12 +488,14 @@ void CGameMgrBase::Term() {
     delete m_pTouchMgr;
     m_pTouchMgr = nullptr;
   }
-  // 3.
+  // 3.-4. A running level is ended (and saved) under its own line before the state manager lets its states
+  // go; the state's second end finds nothing left to do.
   LogPrintf("Terminating the state manager...\n");
-  g_StateMgr.Term();
-  // 4. The play state saves its game as the state manager ends it; here only its line remains.
-  if (g_pPlayState != nullptr)
+  if (g_pPlayState != nullptr) {
     LogPrintf("Terminating the play state...\n");
+    g_pPlayState->Term();
+  }
+  g_StateMgr.Term();
   // 5.
   if (m_bTermDone) {
     LogPrintf("CGameMgrBase::Term() - Exit (one-shot early return)\n");
@@ -512,6 +526,7 @@ void CGameMgrBase::Term() {
   LogPrintf("Terminating the Award manager...\n");
   ClearPendingAwards();
   LogPrintf("Terminating the music loader...\n");
+  g_SoundCache = SoundCache{};
   // 11.
   if (g_BuildSettings.m_bDoSurveyLink && !m_bSurveyLinkOpened) {
     m_bSurveyLinkOpened = true;

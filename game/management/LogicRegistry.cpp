@@ -13,6 +13,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/LogoScreens.h"
 #include "game/screens/TipMgr.h"
+#include "game/screens/TitleLogos.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"

@@ -28,6 +28,7 @@
 #include "game/management/AmbientMgr.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/CheatMgr.h"
+#include "game/management/DailySpinMgr.h"
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
@@ -315,6 +316,7 @@ void CPlayState::ApplyJumpstart() {
   ComputeJumpstart(&nMoney, &nWorkers, &nMaterials);
   AddLevelResources(nMoney, nWorkers, nMaterials);
   g_CurrentUser.Jumpstarts = std::max(g_CurrentUser.Jumpstarts - 1, 0);
+  CountStat(kStatJumpstartsUsed, 1);
   g_CurrentUser.UserBlockDirty = 1;
   SpawnResourceSplash(kSplashMoneyX, 0);
   SpawnResourceSplash(kSplashWorkersX, 1);

@@ -43,7 +43,6 @@
 #include "game/standins/Online.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
-#include "game/standins/PlayUi.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
@@ -249,6 +248,7 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   // 11.
   if (!bInPlace) {
     g_CheatMgr.Reset(g_hWnd);
+    g_CheatMgr.BuildCheatTable();
     ClearStats(&g_GameStats);
   }
   ClearStats(&g_LevelStats);

@@ -50,6 +50,9 @@ constexpr int32_t kMayorHitImageId = 5701;
 constexpr int32_t kMayorHitBoxId = 5703;
 constexpr int32_t kWorkerHitImageId = 5704;
 constexpr int32_t kWorkerHitBoxId = 5706;
+// The bubble's logic states while it fades out.
+constexpr int32_t kBubbleFadeOutStart = 12049;
+constexpr int32_t kBubbleFadingOut = 12050;
 
 constexpr int32_t kCmdInGameMenu = 40017;
 constexpr int32_t kCmdTitle = 40010;
@@ -112,6 +115,15 @@ bool HitsPerson(int32_t nImageId, int32_t nBoxId, int32_t x, int32_t y) {
   return pSecond != nullptr && IsPointOnSpriteImage(pSecond, x, y) && IsPointOnSpriteOpaque(pSecond, x, y);
 }
 
+// The mayor's bubble fading out after its line ended: the talk is not over until it has gone.
+bool IsMayorTalkClosing() {
+  const CSprite* pBubble = FindLiveSprite(kMayorHitBoxId);
+  if (pBubble == nullptr || pBubble->m_pLogic == nullptr)
+    return false;
+  const int32_t nState = pBubble->m_pLogic->m_nState;
+  return nState == kBubbleFadeOutStart || nState == kBubbleFadingOut;
+}
+
 void CutShortWhenTalking(CPersonList& person) {
   if (person.IsTalking())
     person.CutTalkShort();
@@ -168,7 +180,8 @@ bool CPlayState::OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
     PostCommand(kCmdInGameMenu);
     return true;
   }
-  if (nKey == 'R' && !g_Person.IsTalking() && IsPlaying(*this) && !(g_bCheatMode && IsShiftDown())) {
+  if (nKey == 'R' && !g_Person.IsTalking() && !IsMayorTalkClosing() && IsPlaying(*this) &&
+      !(g_bCheatMode && IsShiftDown())) {
     PostCommand(kPlayCmdReplayTalk);
     return true;
   }
@@ -197,15 +210,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
         LogPrintf("CPlayState::OnKeyDown() - the goal editor is not available\n");
         return true;
       case 'P':
-        for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {
-          const CTown* pTown = g_TownMgr.GetTown(nTown);
-          for (int32_t i = 0; pTown != nullptr && i < pTown->m_nLevelCount; ++i) {
-            if (CTownLevel* pLevel = pTown->GetLevel(i)) {
-              pLevel->m_bGnomeFound = false;
-              pLevel->m_bWorldGoalTaken = false;
-            }
-          }
-        }
+        g_TownMgr.ClearLevelFlags();
         g_TownMgr.m_bProgressDirty = true;
         return true;
       default:

@@ -19,9 +19,11 @@
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivAppHelpers.h"
+#include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
+#include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
 #include "Src/runtime/SoundMgr.h"
@@ -43,6 +45,7 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/MoreGames.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TitleLogos.h"
 #include "game/standins/Candies.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/Online.h"
@@ -119,15 +122,13 @@ constexpr int32_t kVersionY = 759;
 constexpr int32_t kCopyrightX = 909;
 constexpr int32_t kCopyrightY = 755;
 
-// The product logo drops from above; the town's sign pops in under it.
-constexpr int32_t kLogoX = 512;
-constexpr int32_t kLogoStartY = -200;
-constexpr int32_t kLogoY = 85;
-constexpr int32_t kLogoWorldY = 257;
-constexpr uint32_t kLogoDelayMs = 500;
-constexpr uint32_t kLogoMoveMs = 700;
-constexpr uint32_t kLogoWorldDelayMs = 800;
-constexpr uint32_t kLogoWorldPopMs = 500;
+// The logos' depths; their logics place and move them.
+constexpr int32_t kLogoZ = 2000;
+constexpr int32_t kLogoWorldZ = 2001;
+// The more-games sign peeks out behind the maker's button.
+constexpr int32_t kMoreGamesSignZ = 9;
+constexpr const char* kMoreGamesSignLogic = "TitleMorvaneLogoMoreGamesSignLogic";
+constexpr const char* kTitleMusicName = "MUSIC_TITLE";
 
 constexpr int32_t kVersionLineSize = 950;
 constexpr uint32_t kVersionLayoutFlags = 3092;
@@ -171,13 +172,29 @@ CSprite* FindSprite(int32_t nId) {
   return nullptr;
 }
 
-CSprite* MakeSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const char* pszSet, int32_t nFrame) {
+// A sprite of the picture run by the named logic; none when the picture is missing.
+CSprite* MakeLogicSprite(int32_t nId, const char* pszLogic, int32_t x, int32_t y, int32_t z, const char* pszSet,
+                         int32_t nFrame) {
   if (!g_Wap.IsValid() || g_Wap.m_pImageMgr->GetImage(pszSet, nFrame) == nullptr)
     return nullptr;
-  CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("DoNothing", nId, x, y, z, 0);
+  CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(pszLogic, nId, x, y, z, 0);
   if (pSprite != nullptr)
     pSprite->SetImageSetByName(pszSet, nFrame);
   return pSprite;
+}
+
+CSprite* MakeSprite(int32_t nId, int32_t x, int32_t y, int32_t z, const char* pszSet, int32_t nFrame) {
+  return MakeLogicSprite(nId, "DoNothing", x, y, z, pszSet, nFrame);
+}
+
+// The more-games sign's logic is the title's own: it joins the scene's logics the first time it is wanted.
+void MakeMoreGamesSign() {
+  if (!g_Wap.IsValid())
+    return;
+  if (FindWapObjByName(kMoreGamesSignLogic, g_Wap.m_pLogicMgr) == nullptr &&
+      g_Wap.m_pLogicMgr->CreateTemplate(&TitleMorvaneLogoMoreGamesSignLogic, kMoreGamesSignLogic, 0) == nullptr)
+    return;
+  MakeLogicSprite(0, kMoreGamesSignLogic, kMakerX, kMakerY, kMoreGamesSignZ, "TITLE_MOREGAMES_SIGN", 1);
 }
 
 CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_t y, const char* pszSet,
@@ -205,12 +222,6 @@ CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_
 // The account text of the payment client; it has none until the payment service arrives.
 const char* AccountText() {
   return "";
-}
-
-// Smooth start and end, as the logo's drop wants.
-double EaseInOut(double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
 }
 
 // A plain file name beside the program: settings never steer the path elsewhere.
@@ -281,8 +292,6 @@ bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t 
   m_nTitleTimeMs = 0;
   m_nEventCount = 0;
   m_bMusicStarted = false;
-  m_bLogoIntroPlayed = false;
-  m_bLogoPulsePlayed = false;
   g_nCurrentLevel = 1;
   m_nMusicStartMs = plat::GetTickMs() + kTitleMusicDelayMs;
   g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", kTitleAmbientFadeMs);
@@ -395,7 +404,6 @@ bool CTitleState::Update() {
     StartTitleMusic();
   g_AmbientMgr.Update();
   UpdateCandies();
-  AnimateLogos();
   g_TitleGuiList.Update();
   DrawFrame(0);
   return true;
@@ -440,39 +448,10 @@ void CTitleState::CreateTitleSprites() {
     MakeSprite(kTitleVersionSpriteId, nVersionX, kVersionY, kLineZ, "TITLE_VERSION", 1);
   // The welcome line: the one sprite the title names without a place of its own.
   MakeSprite(kTitleWelcomeSpriteId, kWelcomeX, kWelcomeY, kLineZ, "TITLE_USER", 1);
-  if (CSprite* p = MakeSprite(kTitleLogoSpriteId, kLogoX, kLogoStartY, 2000, "TITLE_LOGO", 1))
-    p->m_uDrawFlags |= kVisualDrawHidden;
-  if (CSprite* p = MakeSprite(kTitleLogoWorldSpriteId, kLogoX, kLogoWorldY, 2001, "TITLE_LOGO", 2))
-    p->m_uDrawFlags |= kVisualDrawHidden;
+  MakeLogicSprite(kTitleLogoSpriteId, "TitleLogoVellacorLogic", kTitleLogoX, kTitleLogoStartY, kLogoZ, "TITLE_LOGO", 1);
+  MakeLogicSprite(kTitleLogoWorldSpriteId, "TitleLogoWorldLogic", kTitleLogoX, kTitleLogoWorldY, kLogoWorldZ,
+                  "TITLE_LOGO", 2);
   MakeSprite(kTitleCopyrightSpriteId, kCopyrightX, kCopyrightY, kSpriteZ, "TITLE_COPYRIGHT", 1);
-}
-
-void CTitleState::AnimateLogos() {
-  if (CSprite* p = FindSprite(kTitleLogoSpriteId)) {
-    if (m_nTitleTimeMs >= kLogoDelayMs) {
-      if (!m_bLogoIntroPlayed) {
-        m_bLogoIntroPlayed = true;
-        PlayNamedSound("TITLE_LOGOINTRO");
-      }
-      p->m_uDrawFlags &= ~kVisualDrawHidden;
-      const double t = EaseInOut(double(m_nTitleTimeMs - kLogoDelayMs) / kLogoMoveMs);
-      p->m_nY = kLogoStartY + static_cast<int32_t>((kLogoY - kLogoStartY) * t + 0.5);
-    }
-  }
-  if (CSprite* p = FindSprite(kTitleLogoWorldSpriteId)) {
-    if (m_nTitleTimeMs >= kLogoWorldDelayMs) {
-      if (!m_bLogoPulsePlayed) {
-        m_bLogoPulsePlayed = true;
-        PlayNamedSound("TITLE_LOGOPULSE");
-      }
-      p->m_uDrawFlags &= ~kVisualDrawHidden;
-      // A pop-in: from almost nothing past its size, then back to it.
-      const double t = std::clamp(double(m_nTitleTimeMs - kLogoWorldDelayMs) / kLogoWorldPopMs, 0.0, 1.0);
-      const double s = t < 0.7 ? 0.05 + (1.1 - 0.05) * EaseInOut(t / 0.7) : 1.1 - 0.1 * EaseInOut((t - 0.7) / 0.3);
-      p->m_fScaleX = static_cast<float>(s);
-      p->m_fScaleY = static_cast<float>(s);
-    }
-  }
 }
 
 void CTitleState::SetTitleSpritesHidden(bool bHidden) {
@@ -518,6 +497,7 @@ void CTitleState::CreateTitleButtons() {
     if (CKivGuiWapButtonCtrl* pButton = AddButton(kTitleCmdMoreGames, kTitleCmdMoreGamesSign, kMakerX, kMakerY,
                                                   "TITLE_BUTTONS_MORVANE", kButtonFlags))
       pButton->m_nTop -= 50;
+    MakeMoreGamesSign();
   } else if (FindSprite(kTitleMakerSpriteId) == nullptr) {
     MakeSprite(kTitleMakerSpriteId, kMakerX, kMakerY, kSpriteZ, "TITLE_BUTTONS_MORVANE", 1);
   }
@@ -575,6 +555,20 @@ bool CTitleState::DrawTitleWelcome() {
 }
 
 void CTitleState::StartTitleMusic() {
+  // An earlier visit's title music may still be fading out: it ends at once and is loaded afresh, so the
+  // music starts from its beginning at the full volume instead of playing twice.
+  if (CSoundMgr* pSounds = g_Wap.m_pSoundMgr) {
+    if (CSound* pSound = pSounds->FindSound(kTitleMusicName); pSound != nullptr && pSound->m_pBuffer != nullptr) {
+      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+        if (pInst->IsPlaying()) {
+          pInst->Stop();
+          pInst->SetVolume(g_GameOptions.m_nMusicVolume);
+        }
+      }
+    }
+    pSounds->RemoveSound(kTitleMusicName);
+  }
+  ForgetCachedSound(kTitleMusicName);
   PlayMusicTrack(0, 0);
   m_bMusicStarted = true;
 }

@@ -84,8 +84,6 @@ public:
   bool IsTitleMusicStarted() const { return m_bMusicStarted; }
 
 private:
-  // Both logos drop and pop in on title time.
-  void AnimateLogos();
   void CreateTitleSprites();
   void SetTitleSpritesHidden(bool bHidden);
   // Runs the list's update and a frame, as the commands that open a dialog do first.
@@ -96,6 +94,4 @@ private:
   bool m_bMusicStarted = false;
   int32_t m_nEventCount = 0;
   int32_t m_nWelcomeSize = 0;
-  bool m_bLogoIntroPlayed = false;
-  bool m_bLogoPulsePlayed = false;
 };

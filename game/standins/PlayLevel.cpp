@@ -7,7 +7,6 @@ std::vector<std::string> g_PlayLevelCalls;
 std::vector<CollectorGroup> g_CollectorGroups;
 bool g_bTestCollectorEnabled = false;
 std::vector<std::pair<std::string, int32_t>> g_TestCollectorValues;
-bool g_bTestAlertSprites = false;
 
 namespace {
 
@@ -37,10 +36,6 @@ void RefreshPersonSprites() {
 
 void RefreshChapterSign() {
   Record("RefreshChapterSign");
-}
-
-bool AnyPlotHasFastWorkers() {
-  return false;
 }
 
 void LoadTownCandies(int32_t nTown, int32_t nLevel) {
@@ -78,17 +73,8 @@ void MarkChosenFriendsAsked() {
   Record("MarkChosenFriendsAsked");
 }
 
-bool CreateAlertSprite(const char* pszLogic, int32_t z) {
-  Record(std::string("CreateAlertSprite ") + (pszLogic != nullptr ? pszLogic : "") + " " + std::to_string(z));
-  return g_bTestAlertSprites;
-}
-
 bool IsDataCollectorEnabled() {
   return g_bTestCollectorEnabled;
-}
-
-int32_t GetNumAppRuns() {
-  return 0;
 }
 
 int32_t GetCollectorRemoteValue(const char* pszPath) {

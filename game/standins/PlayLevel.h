@@ -1,6 +1,6 @@
 // Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
 // set-up and refresh, the mayor's talk limit, the town's candy effects, the weather, the gnome's set-up and
-// frame, the friends' picks, the alert sprites, the chapter sign's refresh and the data collector's groups.
+// frame, the friends' picks, the chapter sign's refresh and the data collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
 
@@ -17,8 +17,6 @@ void LimitMayorTalk(uint32_t nMs);
 // The persons' sprites and the chapter sign made again after a screen change.
 void RefreshPersonSprites();
 void RefreshChapterSign();
-// Some plot carries the fast-worker mark.
-bool AnyPlotHasFastWorkers();
 // The town's candy effects of the level.
 void LoadTownCandies(int32_t nTown, int32_t nLevel);
 // Weather: snowfall and rain start and stop.
@@ -32,15 +30,10 @@ void ResetGnome();
 // Friends to invite (up to nMax; answers how many) and the chosen ones marked asked.
 int32_t PickFriends(int32_t nMax);
 void MarkChosenFriendsAsked();
-// An alert sprite with the named logic at depth z; false when it cannot be made (its award then applies at
-// once).
-bool CreateAlertSprite(const char* pszLogic, int32_t z);
 
 // The data collector: whether it runs, the remote variable's value (0 when absent), and a group of values
 // sent in order.
 bool IsDataCollectorEnabled();
-// The number of program runs; 0 until the start-up counts them.
-int32_t GetNumAppRuns();
 int32_t GetCollectorRemoteValue(const char* pszPath);
 struct CollectorGroup {
   std::string sName;
@@ -53,9 +46,8 @@ struct CollectorGroup {
 void SendCollectorGroup(const CollectorGroup& group);
 
 // For tests: one line per call ("SetupLevelPerson 3 0", "SendCollectorGroup Level Pass"), the groups sent,
-// the collector's switch and remote values, and whether alert sprites can be made.
+// the collector's switch and remote values.
 extern std::vector<std::string> g_PlayLevelCalls;
 extern std::vector<CollectorGroup> g_CollectorGroups;
 extern bool g_bTestCollectorEnabled;
 extern std::vector<std::pair<std::string, int32_t>> g_TestCollectorValues;
-extern bool g_bTestAlertSprites;

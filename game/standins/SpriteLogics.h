@@ -14,9 +14,6 @@ class CDynamic;
   X(PersonBlinkLogic)                 \
   X(PersonFrogBlinkLogic)             \
   X(PersonBubbleLogic)                \
-  /* title screen */                  \
-  X(TitleLogoVellacorLogic)           \
-  X(TitleLogoWorldLogic)              \
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \

@@ -776,9 +776,15 @@ int32_t FlashLogic(CDynamic* pObject) {
   if (pLogic->m_nState == kLogicStateStart) {
     ExcludeFromCollisions(pObject);
     Reveal(pObject);
-    pObject->m_uDrawFlags |= kVisualDrawBlink | kVisualDrawBlinkHalfOff | kVisualDrawBlinkVisible;
+    pObject->m_uDrawFlags =
+        (pObject->m_uDrawFlags & ~kVisualDrawBlinkHalfOff) | kVisualDrawBlink | kVisualDrawBlinkVisible;
     pLogic->m_nState = kStateIdle;
   }
+  // The scene's own blinking can only shorten the dark phase; the lit one is cut to half the period here, as
+  // soon as it begins (the draw that lit the sprite set a whole period and has not counted it down yet).
+  const int32_t nLit = pObject->m_nBlinkPeriod / 2;
+  if ((pObject->m_uDrawFlags & kVisualDrawBlinkVisible) != 0 && pObject->m_nBlinkCountdown > nLit)
+    pObject->m_nBlinkCountdown = nLit;
   return 1;
 }
 

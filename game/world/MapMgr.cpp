@@ -773,6 +773,8 @@ const uint8_t* LoadMapData(const uint8_t* p, const uint8_t* pEnd) {
 
   ClearMap();
   g_MapMgr = map;
+  // The block does not keep the bank's countdown: a resumed level waits a whole period before it pays.
+  g_MapMgr.m_nBankTimer = BankInterestPeriodMs();
   for (PlotRecord& plot : g_Plots) {
     if (plot.nPlot < 0)
       continue;

@@ -207,6 +207,10 @@ int32_t CountPlotsWithActiveJob() {
   return CountPlots([](const PlotRecord& p) { return HasJob(p) && !IsPlotJobBackground(&p); });
 }
 
+bool AnyPlotHasFastWorkers() {
+  return CountPlots([](const PlotRecord& p) { return p.House.bLightning200; }) > 0;
+}
+
 int32_t CountOwnedPlotsOfKind(int32_t nKind) {
   return CountPlots(
       [&](const PlotRecord& p) { return IsPlayers(p) && nKind != kHouseKindNone && PlotKind(p) == nKind; });

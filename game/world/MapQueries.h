@@ -42,6 +42,9 @@ int32_t CountPaintedHouses(int32_t nModel, int32_t nColour);
 int32_t CountFancyShops(int32_t nModel);
 int32_t CountAppraisedHouses(int32_t nModel);
 
+// Some plot carries the fast-worker mark bought on a workshop's menu (the lightning flag of model 200).
+bool AnyPlotHasFastWorkers();
+
 // --- Ownership of a model: a plot of the player's or the bought partnership ---
 bool IsModelOwned(int32_t nModel);
 // As IsModelOwned, but a plot under construction or demolition does not count.

@@ -31,6 +31,7 @@ inline constexpr int32_t kStatMaterialsEarned = 23;
 inline constexpr int32_t kStatMaterialsSpent = 24;
 inline constexpr int32_t kStatMoneyEarned = 25;
 inline constexpr int32_t kStatMoneySpent = 26;
+inline constexpr int32_t kStatJumpstartsUsed = 33;
 
 struct TimedOrder {
   bool bActive = false;

@@ -331,6 +331,12 @@ int32_t RadiusCircleLogic(CDynamic* pObject) {
 
 // --- The alerts ---
 
+bool CreateAlertSprite(const char* pszLogic, int32_t z) {
+  CDynamicMgr* pSprites = SceneSprites();
+  return pszLogic != nullptr && pSprites != nullptr &&
+         pSprites->CreateSpriteWithLogicName(pszLogic, 0, 0, 0, z, 0) != nullptr;
+}
+
 int32_t AlertJumpstartLogic(CDynamic* pObject) {
   if (pObject == nullptr || pObject->m_pLogic == nullptr)
     return 0;

@@ -45,6 +45,10 @@ bool IsPlotInRadius(const PlotRecord* pPlot);
 // The circle's frame: 1 when the zone's appeal is positive, 2 when negative, else 0.
 int32_t GetRadiusMood();
 
+// A banner with the named alert logic at depth z (it places itself); false without a scene or when the logic
+// is unknown, so that the caller can apply the award at once.
+bool CreateAlertSprite(const char* pszLogic, int32_t z);
+
 int32_t RadiusCircleLogic(CDynamic* pObject);
 int32_t AlertJumpstartLogic(CDynamic* pObject);
 int32_t AlertWorldGoalLogic(CDynamic* pObject);

@@ -500,9 +500,12 @@ bool StopJobSoundIfUnused(int32_t nType) {
 
 void StopJobSounds() {
   TraceSoundCue("StopJobSounds");
-  for (int32_t nType = kJobRepair; nType <= kJobFlip; ++nType) {
-    CSound* pSound = GetJobSound(nType);
-    if (pSound != nullptr && pSound->m_pBuffer != nullptr)
-      pSound->m_pBuffer->StopAll();
-  }
+  if (!OutputWorks())
+    return;
+  for (int32_t nType :
+       {kJobRepair, kJobUpgrade, kJobConstruct, kJobDemolish, kJobInspect, kJobPaint, kJobLandscape, kJobStaffShop})
+    FadeOutAndStop(GetJobSound(nType), kJobFadeMs);
+  for (const char* pszName :
+       {"GAME_HOUSE_ASSIGN", "GAME_HOUSE_RESTORE", "GAME_HOUSE_REFOREST", "GAME_HOUSE_HARVEST", "GAME_HOUSE_UPGRADE"})
+    FadeOutAndStop(FindSound(pszName), kJobFadeMs);
 }

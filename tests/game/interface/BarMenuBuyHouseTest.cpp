@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivWap.h"
 #include "game/interface/BarMenuBuyHouse.h"
 #include "game/interface/NumberSprites.h"
 #include "game/management/PlayGuiList.h"
@@ -117,6 +119,20 @@ TEST_F(BarMenuBuyHouseTest, BuyOnlyReopensThePlotsMenu) {
   m_Menu.Close();
   EXPECT_EQ(m_Menu.m_pOfferNumber, nullptr);
   EXPECT_FALSE(m_Menu.OnCommand(kBuyHouseIncreaseId));
+}
+
+TEST_F(BarMenuBuyHouseTest, ReopeningTheMenuShowsOneOfferNumber) {
+  auto liveNumbers = [] {
+    int32_t n = 0;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      n += p->GetId() == kBuyHouseNumberId && !p->HasWapFlags(kDynFlagDelete) ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(m_Menu.Open(17));
+  ASSERT_TRUE(m_Menu.Open(17));
+  EXPECT_EQ(liveNumbers(), 1);
+  m_Menu.Close();
+  EXPECT_EQ(liveNumbers(), 0);
 }
 
 }  // namespace

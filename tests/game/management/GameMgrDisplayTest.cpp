@@ -4,8 +4,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/ImageSet.h"
+#include "game/interface/SpriteSets.h"
+#include "game/management/LevelMgr.h"
+#include "platform/image/ImageFixtures.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace kivtest {
 namespace {
@@ -308,6 +316,37 @@ TEST_F(GameMgrDisplayTest, WindowedDisplayChangeReadsTheDesktopAndStaysWindowed)
   EXPECT_TRUE(m_Mgr.OnDisplayChange());
   EXPECT_EQ(CRecordingState::s_Log.nDisplayResets, 1);
   g_Screen.bDisplayChanging = false;
+}
+
+TEST_F(GameMgrDisplayTest, MapCoverPicturesJoinTheSceneWithTheCoverAndLeaveWithIt) {
+  StartScene(1024, 768);
+  const plat::FixturePicture picture{4, 4, std::vector<uint32_t>(16, 0xFF336699u)};
+  const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgba);
+  ASSERT_FALSE(png.empty());
+  rezpack::CRezWriter writer;
+  ASSERT_TRUE(
+      writer.AddItem("TOWNS/TOWN002/BACKGROUNDS/CUTOUTS03/CUTOUTS03001.PNG", std::string(png.begin(), png.end())));
+  std::string sArchive;
+  ASSERT_TRUE(writer.Build(sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenMemory(sArchive.data(), sArchive.size()));
+  MapCoverSet covers;
+  m_Mgr.m_pMapCovers = &covers;
+  g_nCurrentLevel = 5;
+  g_LevelMgr.m_nMapID = 3;
+  g_nCurrentTown = 2;
+  m_Mgr.SetMapCovers(7);
+  EXPECT_EQ(covers.nCurrentCoverId, 7);
+  const CImageSet* pSet = g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES");
+  ASSERT_NE(pSet, nullptr) << "the cut-outs' pictures are the cover group's set";
+  EXPECT_GT(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES")->CountImages(), 0);
+  m_Mgr.ReloadMapCovers();
+  EXPECT_NE(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  m_Mgr.FreeMapCovers();
+  EXPECT_EQ(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  m_Mgr.m_pMapCovers = nullptr;
+  g_LevelMgr.ResetForTests();
+  g_nCurrentTown = 0;
+  g_RezMgr.CloseAll();
 }
 
 }  // namespace

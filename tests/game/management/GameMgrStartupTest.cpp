@@ -3,6 +3,8 @@
 // and the waits that must end offline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,10 +27,11 @@
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayState.h"
 #include "game/management/SaveGame.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/Online.h"
-#include "game/standins/PlayUi.h"
+#include "game/world/SoundCues.h"
 #include "online/KivServerPost.h"
 #include "platform/os/DataFolder.h"
 #include "platform/window/ActiveWindow.h"
@@ -72,7 +75,6 @@ protected:
     std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.Path("data/").c_str());
     g_GameMessageBoxes.clear();
     g_UpdateMgr = CUpdateMgr{};
-    g_PlayUiCalls.clear();
     g_StateMgr.m_SwitchRequests.clear();
     g_nDeviceKindOverride = 0;
     SetSceneUpCheck(&SceneUp);
@@ -267,6 +269,51 @@ TEST_F(GameMgrStartupTest, AnUnusableLockFileIsNamedInTheLog) {
   EXPECT_FALSE(ActivateRunningInstance());
   EXPECT_STREQ(Kiv_GetInstanceLockFailure(), "");
   Kiv_ReleaseRunningInstance();
+}
+
+TEST_F(GameMgrStartupTest, SpecialDebuggingNumbersABoxForEveryPhaseAndTheMusicCacheStartsAndEndsEmpty) {
+  PackDefaultArchives();
+  std::snprintf(g_SoundCache.aszNames[3], kSoundCacheNameChars, "MUSIC_PLAY1");
+  g_SoundCache.nCount = 1;
+  g_bSpecialMessages = true;
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  EXPECT_EQ(g_SoundCache.nCount, 0);
+  EXPECT_EQ(g_SoundCache.aszNames[3][0], '\0');
+  const auto& boxes = m_pSystem->GetShownMessageBoxes();
+  std::vector<std::string> texts;
+  for (const auto& box : boxes)
+    texts.push_back(box.sText);
+  g_bSpecialMessages = false;
+  ASSERT_GT(texts.size(), 20u);
+  EXPECT_EQ(texts.front(), "Game Manager initialization starting.");
+  EXPECT_EQ(texts.back(), "Game Manager initialization completed.");
+  for (const char* pszPhase :
+       {"Initializing RezMgr by opening the pre rez file...", "Loading option settings...", "Initializing KivWap...",
+        "Loading KivInfo files...", "Initializing the music loader...", "Initializing game specific stuff..."})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), pszPhase), texts.end()) << pszPhase;
+  // Each box carries its number.
+  EXPECT_NE(boxes.front().sCaption, boxes.back().sCaption);
+
+  std::snprintf(g_SoundCache.aszNames[0], kSoundCacheNameChars, "MUSIC_TITLE");
+  g_SoundCache.nCount = 1;
+  m_Mgr.Term();
+  EXPECT_EQ(g_SoundCache.nCount, 0);
+  EXPECT_EQ(g_SoundCache.aszNames[0][0], '\0');
+}
+
+TEST_F(GameMgrStartupTest, ARunningLevelIsEndedUnderItsOwnLineAtShutdown) {
+  PackDefaultArchives();
+  EnableLogging();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  // A resume whose block does not parse: the play state comes up at once and waits in its idle step.
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0});
+  g_bResumeSavedGame = true;
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdPlay, 0, 0, 0));
+  ASSERT_NE(g_pPlayState, nullptr);
+  m_Mgr.Term();
+  EXPECT_EQ(g_pPlayState, nullptr);
+  ExpectInOrder(ReadLog(), {"Terminating the state manager...\n", "Terminating the play state...\n",
+                            "CPlayState::Term() - Exit\n", "Saving options...\n"});
 }
 
 TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {
@@ -662,9 +709,6 @@ TEST_F(GameMgrStartupTest, MapCoversFollowTheLevelsCutoutFolder) {
   EXPECT_EQ(covers.nCurrentCoverId, 0);
   m_Mgr.m_pMapCovers = nullptr;
   EXPECT_FALSE(g_SpriteSet.m_bLoaded);
-  EXPECT_EQ(g_PlayUiCalls, (std::vector<std::string>{"LoadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
-                                                     "ReloadImageGroup MAPCOVERSPRITES CUTOUTS03 _",
-                                                     "UnloadImageGroup MAPCOVERSPRITES"}));
   g_LevelMgr.ResetForTests();
   g_nCurrentTown = 0;
 }

@@ -110,7 +110,6 @@ protected:
     g_CollectorGroups.clear();
     g_bTestCollectorEnabled = false;
     g_TestCollectorValues.clear();
-    g_bTestAlertSprites = false;
   }
 
   // Every goal counts as met (one money goal in the list, forced met); with bOptional it is the optional one.

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "Src/core/KivRezMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/TownMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
@@ -93,6 +95,56 @@ TEST_F(PlayStateInputTest, RReplaysTheMayorsTalkOnlyWhilePlayingAndQuiet) {
       Release(plat::VK_LSHIFT);
   }
   g_bDevReloadLayout = false;
+}
+
+TEST_F(PlayStateInputTest, RWaitsWhileTheMayorsBubbleIsStillFadingOut) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  CSprite* pBubble = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("AniCycle", 5703, 900, 100, 2562, 0);
+  ASSERT_NE(pBubble, nullptr);
+  for (const int32_t nState : {12049, 12050}) {
+    pBubble->m_pLogic->m_nState = nState;
+    Key('R');
+    EXPECT_TRUE(TakeCommands().empty()) << nState;
+  }
+  pBubble->m_pLogic->m_nState = 15;
+  Key('R');
+  EXPECT_EQ(TakeCommands(), (Commands{{43141, 0}}));
+}
+
+TEST_F(PlayStateInputTest, CtrlShiftPClearsTheFoundAndWorldGoalFlagsOfEveryLevelOfEveryTown) {
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  ASSERT_TRUE(g_TownMgr.Init());
+  ASSERT_GT(g_TownMgr.GetTownCount(), 0);
+  auto forEachLevel = [](auto visit) {
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {
+      const CTown* pTown = g_TownMgr.GetTown(nTown);
+      for (int32_t i = 1; pTown != nullptr && i <= pTown->m_nLevelCount; ++i)
+        if (CTownLevel* pLevel = pTown->GetLevel(i))
+          visit(*pLevel);
+    }
+  };
+  forEachLevel([](CTownLevel& level) {
+    level.m_bGnomeFound = true;
+    level.m_bWorldGoalTaken = true;
+    level.m_nStars = 2;
+  });
+  g_bCheatMode = true;
+  Hold(plat::VK_LCONTROL);
+  Hold(plat::VK_LSHIFT);
+  EXPECT_TRUE(Key('P'));
+  Release(plat::VK_LSHIFT);
+  Release(plat::VK_LCONTROL);
+  int32_t nLevels = 0;
+  forEachLevel([&nLevels](CTownLevel& level) {
+    ++nLevels;
+    EXPECT_FALSE(level.m_bGnomeFound);
+    EXPECT_FALSE(level.m_bWorldGoalTaken);
+    EXPECT_EQ(level.m_nStars, 2) << "the stars stay";
+  });
+  EXPECT_GT(nLevels, 0);
+  EXPECT_TRUE(g_TownMgr.m_bProgressDirty);
+  g_TownMgr.Term();
+  g_RezMgr.CloseAll();
 }
 
 TEST_F(PlayStateInputTest, AControlClickInTheTipPanelIsNotCountedAsAControlClick) {

@@ -11,7 +11,9 @@
 #include "game/management/BestTimesMgr.h"
 #include "game/management/CheatMgr.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/DailySpinMgr.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/GameStats.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
 #include "game/world/Player.h"
@@ -110,16 +112,6 @@ TEST_F(PlayStateLevelTest, TheWorldGoalIsPaidOncePerTownLevel) {
   EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
   m_Play.SetSub(kPlaySubPassed);
   EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
-
-  // With the alert sprite, the step waits for its command.
-  TownLevel()->m_bWorldGoalTaken = false;
-  g_bTestAlertSprites = true;
-  EXPECT_TRUE(m_Play.SetSub(kPlaySubWorldGoal));
-  EXPECT_EQ(m_Play.m_nSubState, kPlaySubWorldGoal);
-  EXPECT_EQ(m_Play.m_nPendingEnd, kPlaySubPassed);
-  EXPECT_EQ(g_CurrentUser.WorldPoints, 1500);
-  m_Play.AwardWorldGoal();
-  EXPECT_EQ(g_CurrentUser.WorldPoints, 1750);
 }
 
 TEST_F(PlayStateLevelTest, WorldPointsStayUnderTheirCap) {
@@ -144,11 +136,16 @@ TEST_F(PlayStateLevelTest, AJumpstartAddsWithinTheCapsAndTakesOneFromTheUser) {
   g_Player.m_nWorkers = 97;
   g_Player.m_nMaterials = 1000;
   g_CurrentUser.Jumpstarts = 1;
+  for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+    ClearStats(pStats);
   m_Play.ApplyJumpstart();
   EXPECT_EQ(g_Player.m_nMoney, 99999999);
   EXPECT_EQ(g_Player.m_nWorkers, std::min(97 + nWorkers, 99));
   EXPECT_EQ(g_Player.m_nMaterials, std::min(1000 + nMaterials, 999999));
   EXPECT_EQ(g_CurrentUser.Jumpstarts, 0);
+  // Counted in the game's, the level's and the awards' statistics.
+  for (const CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+    EXPECT_EQ(pStats->m_anCounters[kStatJumpstartsUsed], 1);
   m_Play.ApplyJumpstart();
   EXPECT_EQ(g_CurrentUser.Jumpstarts, 0) << "never below 0";
 }
@@ -191,6 +188,8 @@ TEST_F(PlayStateLevelTest, PlayBeginsWithTheTownProgressCounted) {
 TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllowIt) {
   g_bTestCollectorEnabled = true;
   g_TestCollectorValues = {{"Internal/Collector/SendLevelPass", 1}, {"Internal/Collector/SendLevelFail", 1}};
+  const int32_t nStarts = g_DailySpinMgr.m_nStartCount;
+  g_DailySpinMgr.m_nStartCount = 17;
   TimerAt(42000);
   m_Play.SetSub(kPlaySubPassed);
   m_Play.SetSub(kPlaySubFailed);
@@ -208,6 +207,8 @@ TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllo
                                       "NumLevelRestarts", "JumpstartUsed", "WorldGoalCompleted",
                                       "WorldPointConversions"}));
   EXPECT_EQ(g_CollectorGroups[0].Values[7], "CompletionTimeMS=42000");
+  EXPECT_EQ(g_CollectorGroups[0].Values[2], "NumAppRuns=17") << "the runs the daily-spin record counts";
+  g_DailySpinMgr.m_nStartCount = nStarts;
   EXPECT_EQ(g_CollectorGroups[1].sName, "Level Fail");
   EXPECT_EQ(Keys(g_CollectorGroups[1]),
             (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime",

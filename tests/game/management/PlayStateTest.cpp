@@ -98,6 +98,24 @@ TEST_F(PlayStateFrameTest, TheLevelClockRunsOnlyWhilePlayingAndTheTutorialsNever
   }
 }
 
+TEST_F(PlayStateFrameTest, AWorkshopsTrainingMakesTheWorkersFastWhilePlaying) {
+  DefineModel(200, kHouseKindService);
+  PlotRecord* pWorkshop = AddPlot(200, 200, 200, 1);
+  ASSERT_NE(pWorkshop, nullptr);
+  Frame(20);
+  EXPECT_FALSE(g_bFastWorkers);
+  pWorkshop->House.bLightning200 = true;
+  m_Play.m_nSubState = kPlaySubIntro;
+  Frame(20);
+  EXPECT_FALSE(g_bFastWorkers) << "the rule runs only while playing";
+  m_Play.m_nSubState = kPlaySubPlaying;
+  Frame(20);
+  EXPECT_TRUE(g_bFastWorkers);
+  pWorkshop->House.bLightning200 = false;  // the workshop came down
+  Frame(20);
+  EXPECT_FALSE(g_bFastWorkers);
+}
+
 TEST_F(PlayStateFrameTest, RunningOutOfTimeInTrackOneShowsTheDialogAfter750Ms) {
   g_nLevelRemainingMs = 30;
   Frame(50);
@@ -354,6 +372,24 @@ TEST_F(PlayStateFrameTest, AResumedLevelOutsideTheTableNeverReachesTheProfile) {
     EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 3);
     EXPECT_FALSE(g_TownMgr.m_bProgressDirty);
     EXPECT_EQ(g_CurrentUser.GamePlays, INT32_MAX);  // counted up to its end, no further
+    state.Term();
+  }
+  g_pPlayState = &m_Play;
+}
+
+TEST_F(PlayStateFrameTest, ANewPlayRunBuildsTheCheatWordsSoATypedWordPostsItsCommand) {
+  SetSceneUpCheck(&kivtest::PlayStateTestSceneUp);
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0});
+  g_bResumeSavedGame = true;
+  g_CheatMgr.Reset(m_hWnd);
+  {
+    CPlayState state;
+    ASSERT_TRUE(state.Init(kStateIdPlay, 0, 0, 0));
+    TakeCommands();
+    EXPECT_GT(g_CheatMgr.m_nCount, 0);
+    for (const char* p = GetCheatWordText(1); *p != '\0'; ++p)
+      state.OnKeyDown(static_cast<uintptr_t>(*p), 0);
+    EXPECT_EQ(TakeCommands(), (Commands{{40002, 0}}));
     state.Term();
   }
   g_pPlayState = &m_Play;

@@ -4,6 +4,7 @@
 // the update notice over it. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +16,20 @@
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameMgr.h"
+#include "game/management/GameSettings.h"
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/DevDialogs.h"
+#include "game/screens/TitleLogos.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/ProgressMap.h"
 #include "game/standins/UpdateNotices.h"
@@ -308,7 +316,65 @@ TEST_F(TitleScreenTest, TheDeveloperJumpsToALevelFromTheKeysOrFromPlay) {
   g_TownMgr.Term();
 }
 
-// ---- pictures
+TEST_F(TitleScreenTest, TheLogosEnterThroughTheirOwnLogicsAndComeToRest) {
+  ASSERT_NE(OpenTitle(), nullptr);
+  CSprite* pLogo = g_Wap.m_pDynamicMgr->FindSpriteById(kTitleLogoSpriteId);
+  CSprite* pWorld = g_Wap.m_pDynamicMgr->FindSpriteById(kTitleLogoWorldSpriteId);
+  ASSERT_NE(pLogo, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pLogo->m_pLogic->m_pCallback, &TitleLogoVellacorLogic);
+  EXPECT_EQ(pWorld->m_pLogic->m_pCallback, &TitleLogoWorldLogic);
+  int32_t nLowestY = -1000;
+  float fBiggest = 0.0f;
+  bool bLogoShownEarly = false;
+  for (int i = 0; i < 120; ++i) {
+    CollectFrames(1);
+    const bool bShown = (pLogo->m_uDrawFlags & kVisualDrawHidden) == 0;
+    if (bShown && pLogo->m_nY == kTitleLogoStartY && pLogo->m_pLogic->m_nState == kTitleLogoStateEnter)
+      bLogoShownEarly = true;
+    nLowestY = std::max(nLowestY, pLogo->m_nY);
+    fBiggest = std::max(fBiggest, pWorld->m_fScaleX);
+  }
+  EXPECT_FALSE(bLogoShownEarly) << "hidden until its entrance";
+  // The drop overshoots its place and settles back; the town's sign swells past its size and settles too.
+  EXPECT_GT(nLowestY, kTitleLogoY);
+  EXPECT_GT(fBiggest, 1.05f);
+  EXPECT_EQ(pLogo->m_pLogic->m_nState, kTitleLogoStateRest);
+  EXPECT_EQ(pLogo->m_nX, kTitleLogoX);
+  EXPECT_EQ(pLogo->m_nY, kTitleLogoY);
+  EXPECT_EQ(pWorld->m_pLogic->m_nState, kTitleLogoStateRest);
+  EXPECT_EQ(pWorld->m_nY, kTitleLogoWorldY);
+  EXPECT_FLOAT_EQ(pWorld->m_fScaleX, 1.0f);
+  EXPECT_EQ(pWorld->m_uDrawFlags & kVisualDrawHidden, 0u);
+}
+
+TEST_F(TitleScreenTest, TheTabletLayoutsMoreGamesSignPeeksOutBesideTheMakersButton) {
+  g_nDeviceKindOverride = kDeviceKindTablet;
+  g_nPlatformKindOverride = kPlatformKindHandheld;
+  g_BuildSettings.m_bMoreGamesButton = true;
+  g_BuildSettings.m_bMorvaneButton = true;
+  ASSERT_NE(OpenTitle(), nullptr);
+  CSprite* pSign = nullptr;
+  for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+    if (p->m_pLogic != nullptr && p->m_pLogic->m_pCallback == &TitleMorvaneLogoMoreGamesSignLogic)
+      pSign = static_cast<CSprite*>(p);
+  ASSERT_NE(pSign, nullptr);
+  EXPECT_EQ(pSign->m_nZ, 9);
+  CollectFrames(1);
+  EXPECT_NE(pSign->m_uDrawFlags & kVisualDrawHidden, 0u) << "hidden behind the button at first";
+  const int32_t x0 = pSign->m_nX;
+  const int32_t y0 = pSign->m_nY;
+  EXPECT_EQ(x0, 929 - 28);
+  EXPECT_EQ(y0, 713 + 30);
+  CollectFrames(100);  // 2 s: out after 1.25 s and 0.4 s of moving
+  EXPECT_EQ(pSign->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(pSign->m_nX, x0 + 53);
+  EXPECT_EQ(pSign->m_nY, y0 - 80);
+  g_BuildSettings.m_bMoreGamesButton = false;
+  g_BuildSettings.m_bMorvaneButton = false;
+}
+
+// ---- pictures// ---- pictures
 
 void ExpectGolden(const char* pszName) {
   plat::GfxImage picture;

@@ -9,6 +9,7 @@
 
 #include "Src/core/KivFuncBaseTXY.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
@@ -186,6 +187,25 @@ TEST_F(GenericLogicsTest, AttentionFlashBlinksOffThenOn) {
   EXPECT_TRUE(other.m_uDrawFlags & kVisualDrawHidden);
   AttentionContinueFlashLogic(&other);
   EXPECT_FALSE(other.m_uDrawFlags & kVisualDrawHidden);
+}
+
+TEST_F(GenericLogicsTest, FlashIsLitHalfAsLongAsItIsDark) {
+  m_Sprite.m_nBlinkPeriod = 100;
+  const uint32_t uOldDelta = g_WapFrameDelta;
+  g_WapFrameDelta = 10;
+  // Each frame: the logic, then the draw's blink step. Two whole cycles after the first toggle.
+  int32_t nLit = 0;
+  int32_t nDark = 0;
+  for (int32_t i = 0; i < 60; ++i) {
+    RunAt(&FlashLogic, 1000 + 10 * static_cast<uint32_t>(i));
+    const bool bShown = Kiv_VisualIsShown(&m_Sprite);
+    if (i >= 30)
+      (bShown ? nLit : nDark) += 1;
+  }
+  g_WapFrameDelta = uOldDelta;
+  EXPECT_EQ(State(), 5);
+  EXPECT_FALSE(Hidden());
+  EXPECT_EQ(nLit * 2, nDark) << nLit << " lit frames, " << nDark << " dark";
 }
 
 TEST_F(GenericLogicsTest, RemovalTimesOfTheSimpleLogics) {

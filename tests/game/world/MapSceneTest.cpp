@@ -144,8 +144,13 @@ TEST_F(MapSceneTest, ASavedMapLoadsBackWithItsBackgroundAndMarkers) {
   const int32_t nPlots = g_MapMgr.m_nPlots;
   ClearMap();
   EXPECT_FALSE(HasSpriteOfKind(kPlotSelectionKind));
+  g_MapMgr.m_nBankTimer = 0;
+  const int32_t nPeriod = g_FeatureMgr.m_nBankInterestPeriodInSeconds;
+  g_FeatureMgr.m_nBankInterestPeriodInSeconds = 45;
   ASSERT_EQ(LoadMapData(block.data(), block.data() + block.size()), block.data() + block.size());
+  g_FeatureMgr.m_nBankInterestPeriodInSeconds = nPeriod;
   EXPECT_EQ(g_MapMgr.m_nPlots, nPlots);
+  EXPECT_EQ(g_MapMgr.m_nBankTimer, 45000u) << "the bought bank waits a whole period again";
   EXPECT_STREQ(g_MapMgr.m_szDummyMapName, "BACKGROUND02");
   EXPECT_TRUE(HasSpriteOfKind(kPlotSelectionKind));
   EXPECT_TRUE(HasSpriteOfKind(kPlotHoverKind));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/core/KivRezMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
@@ -17,14 +18,19 @@
 #include "game/management/ActionMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/Goal.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/management/TownMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotTables.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
 #include "tests/runtime/WapTestScene.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -340,6 +346,63 @@ TEST_F(RadiusMgrTest, TheCirclePulsesUnderTheCentreAndStartsAgainAfterASign) {
   g_RadiusMgr.Clear();
   Frame();
   EXPECT_TRUE(Concealed(pCircle));
+}
+
+TEST_F(RadiusMgrTest, TheLevelsAlertsAreMadeOnTheSceneAtTheirDepth) {
+  EXPECT_TRUE(CreateAlertSprite("AlertWorldGoalLogic", 2500));
+  EXPECT_TRUE(CreateAlertSprite("AlertJumpstartLogic", 2500));
+  Frame();
+  std::vector<CSprite*> banners = LiveOfKind(0);
+  std::erase_if(banners, [](const CSprite* p) { return p->m_nZ != 2500; });
+  ASSERT_EQ(banners.size(), 2u);
+  for (const CSprite* pBanner : banners)
+    EXPECT_EQ(pBanner->m_nX, 512) << "each banner places itself";
+  // A logic the scene does not know makes nothing: the caller applies the award at once.
+  EXPECT_FALSE(CreateAlertSprite("NoSuchAlertLogic", 2500));
+  EXPECT_FALSE(CreateAlertSprite(nullptr, 2500));
+}
+
+TEST_F(RadiusMgrTest, TheWorldGoalStepWaitsForItsBannerWhoseCommandPaysTheGoal) {
+  // One town of three levels; the level played is its second, outside the tutorial's town and track.
+  rezpack::CRezWriter writer;
+  ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF", "[Town 001]\nName=A\nNumLevels=3\nButton1_Coord=1 1\n"
+                                                "Button2_Coord=2 2\nButton3_Coord=3 3\n"));
+  std::string sArchive;
+  ASSERT_TRUE(writer.Build(sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenMemory(sArchive.data(), sArchive.size()));
+  ASSERT_TRUE(g_TownMgr.Init());
+  g_Track = 2;
+  g_nCurrentLevel = 2;
+  CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  ASSERT_NE(pLevel, nullptr);
+  pLevel->m_bWorldGoalTaken = false;
+  g_GoalMgr.Reset();
+  ASSERT_TRUE(g_GoalMgr.AddGoal(1, 1000000, 0, 0));
+  g_GoalMgr.m_apGoals[0]->m_bOptional = true;
+  g_GoalMgr.m_bForceMet = true;
+  CPlayState play;
+  play.m_bInitialised = true;
+  g_pPlayState = &play;
+
+  EXPECT_TRUE(play.SetSub(kPlaySubWorldGoal));
+  EXPECT_EQ(play.m_nSubState, kPlaySubWorldGoal) << "the step waits while the banner shows";
+  EXPECT_EQ(play.m_nPendingEnd, kPlaySubPassed);
+  EXPECT_FALSE(pLevel->m_bWorldGoalTaken);
+  for (int32_t i = 0; i < 80 && PostedCommands().empty(); ++i)
+    Frame();
+  EXPECT_EQ(PostedCommands(), (std::vector<std::pair<int32_t, uint32_t>>{{kPlayCmdAwardWorldGoal, 600}}));
+  // The banner's command reaches the play state.
+  EXPECT_TRUE(play.OnCommand(0, kPlayCmdAwardWorldGoal, 0));
+  EXPECT_TRUE(pLevel->m_bWorldGoalTaken);
+  EXPECT_TRUE(g_bWorldGoalCompleted);
+
+  g_pPlayState = nullptr;
+  g_bWorldGoalCompleted = false;
+  g_GoalMgr.Reset();
+  g_TownMgr.Term();
+  g_RezMgr.CloseAll();
+  g_Track = 1;
+  g_nCurrentLevel = 0;
 }
 
 TEST_F(RadiusMgrTest, TheWorldGoalBannerDropsInWaitsAndLeavesItsCommand) {

@@ -12,6 +12,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
 #include "game/management/GameSettings.h"
+#include "game/screens/TitleScreen.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
@@ -233,6 +234,22 @@ TEST_F(SoundCuesTest, MusicFadesInRestartsStopsOnceAndIsReleasedWhenSilent) {
   EXPECT_EQ(PlayingCount("MUSIC_PLAY2"), 0);
 }
 
+TEST_F(SoundCuesTest, TheTitlesMusicStartsOverWhileItsLastPlayStillFadesOut) {
+  PlayMusicTrack(0, 0);
+  ASSERT_NE(Playing("MUSIC_TITLE"), nullptr);
+  StopMusic(5000);  // leaving the title
+  Pass(1000);
+  CTitleState title;
+  title.StartTitleMusic();
+  EXPECT_TRUE(title.IsTitleMusicStarted());
+  EXPECT_EQ(PlayingCount("MUSIC_TITLE"), 1) << "the fading play ends at once";
+  ASSERT_NE(Playing("MUSIC_TITLE"), nullptr);
+  EXPECT_NEAR(Playing("MUSIC_TITLE")->GetVolumePercent(), 60, 1);
+  Pass(5000);
+  EXPECT_EQ(PlayingCount("MUSIC_TITLE"), 1);
+  EXPECT_EQ(g_SoundCache.nCount, 0);
+}
+
 TEST_F(SoundCuesTest, AFullCacheLeavesAStoppedTrackLoaded) {
   for (int32_t i = 0; i < kSoundCacheSlots; ++i)
     ASSERT_TRUE(ReleaseSoundWhenDone("GAME_HOUSE_SOLD"));
@@ -283,6 +300,23 @@ TEST_F(SoundCuesTest, JobLoopsAreLoudForTheSelectedPlotAndStopOnlyWhenUnused) {
   EXPECT_TRUE(StopJobSoundIfUnused(kJobConstruct));
   Pass(501);
   EXPECT_EQ(PlayingCount("GAME_HOUSE_CONSTRUCT"), 0);
+}
+
+TEST_F(SoundCuesTest, TheJobLoopsFadeOutOverHalfASecondWhenAllStop) {
+  g_Plots[0].nPlot = 0;
+  for (const int32_t nType : {kJobConstruct, kJobPaint}) {
+    g_Plots[0].Job.nType = nType;
+    ASSERT_TRUE(PlayJobSound(&g_Plots[0], 100));
+  }
+  StopJobSounds();
+  Pass(250);
+  for (const char* pszName : {"GAME_HOUSE_CONSTRUCT", "GAME_HOUSE_PAINT"}) {
+    ASSERT_NE(Playing(pszName), nullptr) << pszName << " fades rather than stops";
+    EXPECT_LT(Playing(pszName)->GetVolumePercent(), 100) << pszName;
+  }
+  Pass(300);
+  EXPECT_EQ(PlayingCount("GAME_HOUSE_CONSTRUCT"), 0);
+  EXPECT_EQ(PlayingCount("GAME_HOUSE_PAINT"), 0);
 }
 
 }  // namespace
