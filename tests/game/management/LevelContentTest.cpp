@@ -2,6 +2,7 @@
 // exists, keeps its star times inside the clamps, has goals that make a level and the resources to reach them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -123,6 +124,77 @@ TEST_F(LevelContentTest, EveryDefaultLevelFileMakesAPlayableLevel) {
     }
   }
   EXPECT_GE(nFiles, 6);
+}
+
+// The layout spreads its counted models along a random order of the plots that are neither prime nor placed
+// by their own section. A zoned lot in that order is already built on, so whatever the order brings to it is
+// dropped; and a spread longer than the order runs out of plots. Either way a level could start without a house
+// or lot its goals count on, depending on the draw.
+TEST_F(LevelContentTest, EveryDefaultLayoutHasRoomForEveryModelItSpreads) {
+  int32_t nLayouts = 0;
+  for (int32_t nTrack = 1; nTrack <= 5; ++nTrack) {
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {
+      const CTown* pTown = g_TownMgr.GetTown(nTown);
+      for (int32_t nIndex = 1; nIndex <= pTown->m_nLevelCount; ++nIndex) {
+        char szName[96];
+        std::snprintf(szName, sizeof(szName), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", nTown, nTrack, nIndex);
+        CKivRezItem* pGoals = FindInfo(szName);
+        if (pGoals == nullptr)
+          continue;
+        CKivInfo goals;
+        ASSERT_TRUE(goals.LoadFromRezItem(pGoals));
+        const int32_t nMap = goals.GetParamInt("Goals", nullptr, nullptr, "MapID", 0);
+        char szPlots[64];
+        std::snprintf(szPlots, sizeof(szPlots), "TOWNS_TOWN%03i_PLOTS_PLOTS%02i", nTown, nMap);
+        char szLayout[96];
+        std::snprintf(szLayout, sizeof(szLayout), "TOWNS_TOWN%03i_TRACKS_TRACK%i_LAYOUTS_LAYOUT%02i", nTown, nTrack,
+                      nMap);
+        SCOPED_TRACE(szLayout);
+        CKivRezItem* pPlotsItem = FindInfo(szPlots);
+        CKivRezItem* pLayoutItem = FindInfo(szLayout);
+        ASSERT_NE(pPlotsItem, nullptr);
+        ASSERT_NE(pLayoutItem, nullptr);
+        CKivInfo plots, layout;
+        ASSERT_TRUE(plots.LoadFromRezItem(pPlotsItem));
+        ASSERT_TRUE(layout.LoadFromRezItem(pLayoutItem));
+        ++nLayouts;
+
+        // The plots the spread walks, and those of them a zoned lot already takes.
+        const int32_t nPlots = plots.GetParamInt("Plots", nullptr, nullptr, "NumPlots", 0);
+        int32_t nOrder = 0;
+        std::string sTaken;
+        for (int32_t i = 1; i <= nPlots; ++i) {
+          char szPlot[16];
+          std::snprintf(szPlot, sizeof(szPlot), "Plot %i", i);
+          const CKivInfoElem* pPlot = plots.FindElem(szPlot, nullptr, nullptr);
+          const CKivInfoElem* pSection = layout.FindElem(szPlot, nullptr, nullptr);
+          const bool bPrime = pPlot != nullptr && pPlot->GetParamInt("Prime", 0) > 0;
+          const bool bZoned = pPlot != nullptr && pPlot->GetParamInt("Zoned", 0) > 0;
+          if (bPrime || (pSection != nullptr && IsModelDefined(pSection->GetParamInt("Model", -1))))
+            continue;
+          ++nOrder;
+          if (bZoned)
+            sTaken += " " + std::to_string(i);
+        }
+        int32_t nSpread = 0;
+        for (const char* pszList : {"Player Plots", "Game Plots"}) {
+          const CKivInfoElem* pList = layout.FindElem(pszList, nullptr, nullptr);
+          for (int32_t nModel = 0; pList != nullptr && nModel <= 502; ++nModel) {
+            for (const char* pszKey : {"HouseModel%i", "RundownModel%i"}) {
+              char szKey[32];
+              std::snprintf(szKey, sizeof(szKey), pszKey, nModel);
+              nSpread += IsModelDefined(nModel) ? std::max(0, pList->GetParamInt(szKey, 0)) : 0;
+            }
+          }
+        }
+        EXPECT_LE(nSpread, nOrder) << "more models spread than plots to take them";
+        if (nSpread > 0) {
+          EXPECT_EQ(sTaken, "") << "zoned plots left to the spread";
+        }
+      }
+    }
+  }
+  EXPECT_GE(nLayouts, 10);
 }
 
 TEST_F(LevelContentTest, TheTrackNamesAndOfferOwnerHaveTexts) {
