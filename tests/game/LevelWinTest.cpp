@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
-#include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
@@ -39,12 +35,13 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
-#include "platform/window/ActiveWindow.h"
-#include "platform/window/Window.h"
+#include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using namespace kivtest;
 
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kGoalCount = 3;
@@ -64,51 +61,6 @@ constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
 constexpr int32_t kStillFrames = 2;
 
-std::function<void()> g_Script;
-void RunScript() {
-  if (g_Script)
-    g_Script();
-}
-
-void Post(int32_t nId) {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), 0);
-}
-
-void Close() {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
-}
-
-// The window's pixel that the game reads as the logical point (the output may be scaled).
-void GameToClient(int32_t x, int32_t y, int32_t* pcx, int32_t* pcy) {
-  *pcx = x;
-  *pcy = y;
-  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
-  if (pFrame == nullptr || pFrame->GetVisibleWidth() <= 0 || pFrame->GetVisibleHeight() <= 0)
-    return;
-  const int64_t vx = x + pFrame->GetWorkRectInVisible().nLeft;
-  const int64_t vy = y + pFrame->GetWorkRectInVisible().nTop;
-  *pcx =
-      static_cast<int32_t>((vx * pFrame->GetOutputWidth() + pFrame->GetVisibleWidth() - 1) / pFrame->GetVisibleWidth());
-  *pcy = static_cast<int32_t>((vy * pFrame->GetOutputHeight() + pFrame->GetVisibleHeight() - 1) /
-                              pFrame->GetVisibleHeight());
-}
-
-// A left click at a logical point of the game, as the window delivers it.
-void Click(int32_t x, int32_t y) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr)
-    return;
-  for (plat::InputKind eKind : {plat::InputKind::MouseMove, plat::InputKind::MouseDown, plat::InputKind::MouseUp}) {
-    plat::InputEvent ev;
-    ev.eKind = eKind;
-    GameToClient(x, y, &ev.nX, &ev.nY);
-    ev.nButton = 1;
-    pSystem->InjectInput(ev);
-  }
-}
-
 // A click on the middle of a listed button once it has come to rest on the screen (signs drop their buttons in
 // and the bar slides its own up); false while the list has no such button or it still moves.
 bool ClickButton(CKivGuiCtrlList& list, int32_t nId) {
@@ -125,17 +77,8 @@ bool ClickButton(CKivGuiCtrlList& list, int32_t nId) {
       pCtrl->m_nLeft >= 0 && pCtrl->m_nTop >= 0 && pCtrl->m_nRight < kScreenWidth && pCtrl->m_nBottom < kScreenHeight;
   if (!bOnScreen || s_nStill < kStillFrames)
     return false;
-  Click((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
   return true;
-}
-
-// Where a click on the plot lands on it.
-bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
-  int32_t nWidth = 0, nHeight = 0, nAddY = 0;
-  GetHouseRect(pPlot->House.nModel, &nWidth, &nHeight, &nAddY);
-  *px = pPlot->xMap;
-  *py = pPlot->yMap + nAddY;
-  return FindPlotAt(*px, *py) == pPlot;
 }
 
 int32_t Sub() {
@@ -220,10 +163,10 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    g_pfnFrameScript = &RunScript;
+    g_pfnFrameScript = &RunFrameScript;
   }
   void TearDown() override {
-    g_Script = nullptr;
+    g_FrameScript = nullptr;
     g_pfnFrameScript = nullptr;
     g_nStartLevel = 1;
     unsetenv("VELLACOR_DATA_HOME");
@@ -231,7 +174,8 @@ protected:
   }
 
   // One run of the program on the track: the level opened from the title, Play on its intro sign, then the
-  // player's moves until the passed sign shows (the window closes there) or the frames run out.
+  // player's moves until the passed sign shows or the level runs out of time (the window closes there), or the
+  // frames run out.
   LevelRun PlayLevel(int32_t nTrack, int32_t nLevel) {
     LevelRun run;
     bool bAsked = false;
@@ -239,11 +183,11 @@ protected:
     size_t nButton = 0;
     int32_t nWait = 0;
     int32_t nGiveUp = 0;
-    g_Script = [&] {
+    g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
         g_nStartLevel = nLevel;
-        Post(kCmdStartPlay);
+        PostWindowCommand(kCmdStartPlay);
         bAsked = true;
         return;
       }
@@ -253,7 +197,12 @@ protected:
       }
       if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
-        Close();
+        CloseMainWindow();
+        return;
+      }
+      // Out of time: the run ends there, unwon.
+      if (Sub() == kPlaySubOutOfTime || Sub() == kPlaySubOutOfTimeDialog || Sub() == kPlaySubFailed) {
+        CloseMainWindow();
         return;
       }
       if (Sub() != kPlaySubPlaying)
@@ -269,7 +218,7 @@ protected:
         nButton = 0;
         int32_t x = 0, y = 0;
         if (move.pPlot != nullptr && PlotClickPoint(move.pPlot, &x, &y)) {
-          Click(x, y);
+          ClickAt(x, y);
           ++run.nMoves;
           nWait = kSettleFrames;
           nGiveUp = kGiveUpFrames;
@@ -294,7 +243,7 @@ protected:
     for (std::string& s : args)
       argv.push_back(s.data());
     const int nExit = Vellacor_Main(static_cast<int>(argv.size()), argv.data());
-    g_Script = nullptr;
+    g_FrameScript = nullptr;
     EXPECT_EQ(nExit, 0);
     return run;
   }

@@ -13,29 +13,29 @@
 #include <thread>
 #include <vector>
 
-#include "Src/runtime/KivStartup.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
-#include "game/interface/BarMenuPlot.h"
-#include "game/screens/TitleScreen.h"
 #include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenus.h"
-#include "game/standins/LeanplumMgr.h"
-#include "game/standins/PlayGuiList.h"
-#include "Src/runtime/KivGuiCtrlList.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
-#include "game/management/GameMgrBase.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "game/standins/LeanplumMgr.h"
+#include "game/standins/PlayGuiList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
@@ -43,6 +43,7 @@
 #include "game/world/PlotStates.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -55,57 +56,14 @@ constexpr int32_t kLevel = 4;
 // A frame step's ceiling: every frame the script moves the clock on by this much.
 constexpr uint32_t kScriptFrameMs = 100;
 
-// The script run at the end of every frame step; the test's lambda.
-std::function<void()> g_Script;
-void RunScript() {
-  if (g_Script)
-    g_Script();
+// The script run at the end of every frame step, and the window's queue the runs are driven through.
+std::function<void()>& g_Script = kivtest::g_FrameScript;
+void Post(int32_t nId) {
+  kivtest::PostWindowCommand(nId);
 }
-
-void Post(int32_t nId, intptr_t lParam = 0) {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam);
-}
-
-void Close() {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
-}
-
-// The window's pixel that the game reads as the logical point (the output may be scaled).
-void GameToClient(int32_t x, int32_t y, int32_t* pcx, int32_t* pcy) {
-  *pcx = x;
-  *pcy = y;
-  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
-  if (pFrame == nullptr || pFrame->GetVisibleWidth() <= 0 || pFrame->GetVisibleHeight() <= 0)
-    return;
-  const int64_t vx = x + pFrame->GetWorkRectInVisible().nLeft;
-  const int64_t vy = y + pFrame->GetWorkRectInVisible().nTop;
-  *pcx = static_cast<int32_t>((vx * pFrame->GetOutputWidth() + pFrame->GetVisibleWidth() - 1) / pFrame->GetVisibleWidth());
-  *pcy =
-      static_cast<int32_t>((vy * pFrame->GetOutputHeight() + pFrame->GetVisibleHeight() - 1) / pFrame->GetVisibleHeight());
-}
-
-// Input at a logical point of the game, as the window delivers it.
-void Inject(plat::InputKind eKind, int32_t x, int32_t y) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr)
-    return;
-  plat::InputEvent ev;
-  ev.eKind = eKind;
-  GameToClient(x, y, &ev.nX, &ev.nY);
-  ev.nButton = 1;
-  pSystem->InjectInput(ev);
-}
-
-// Where a click on the plot lands on it.
-bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
-  int32_t nWidth = 0, nHeight = 0, nAddY = 0;
-  GetHouseRect(pPlot->House.nModel, &nWidth, &nHeight, &nAddY);
-  *px = pPlot->xMap;
-  *py = pPlot->yMap + nAddY;
-  return FindPlotAt(*px, *py) == pPlot;
-}
+void (&Close)() = kivtest::CloseMainWindow;
+void (&Inject)(plat::InputKind, int32_t, int32_t) = kivtest::InjectAt;
+using kivtest::PlotClickPoint;
 
 // An empty lot the player owns or can buy now that a click reaches.
 PlotRecord* FindBuildableLot() {
@@ -136,7 +94,7 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    g_pfnFrameScript = &RunScript;
+    g_pfnFrameScript = &kivtest::RunFrameScript;
     g_PlaySubStateTrace.clear();
   }
   void TearDown() override {
@@ -149,8 +107,11 @@ protected:
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=memory",
-                                     "--audio=null",  "--frames=" + std::to_string(nFrames),
+    std::vector<std::string> args = {"vellacor",
+                                     "--window=null",
+                                     "--gfx=memory",
+                                     "--audio=null",
+                                     "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -259,10 +220,11 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(bIntro) << "the intro sign never showed";
   EXPECT_GE(nStep, 4) << "the house was never ordered";
   ASSERT_TRUE(bPassedSign) << "the passed sign never showed";
-  const std::vector<int32_t> kSequence = {kPlaySubReset,     kPlaySubIntro,   kPlaySubJumpstart, kPlaySubBeginPlay,
-                                          kPlaySubPlaying,   kPlaySubGoalsMet, kPlaySubWorldGoal, kPlaySubPassed};
+  const std::vector<int32_t> kSequence = {kPlaySubReset,   kPlaySubIntro,    kPlaySubJumpstart, kPlaySubBeginPlay,
+                                          kPlaySubPlaying, kPlaySubGoalsMet, kPlaySubWorldGoal, kPlaySubPassed};
   ASSERT_GE(g_PlaySubStateTrace.size(), kSequence.size());
-  EXPECT_EQ(std::vector<int32_t>(g_PlaySubStateTrace.begin(), g_PlaySubStateTrace.begin() + kSequence.size()), kSequence);
+  EXPECT_EQ(std::vector<int32_t>(g_PlaySubStateTrace.begin(), g_PlaySubStateTrace.begin() + kSequence.size()),
+            kSequence);
   EXPECT_EQ(nPlays, 1);
   EXPECT_GE(nStars, 1);
   EXPECT_GT(nBest, 0);
