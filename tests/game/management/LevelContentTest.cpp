@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int32_t kGoalMoney = 1;
+constexpr int32_t kGoalOwnHouses = 3;
 constexpr int32_t kGoalConstruct = 8;
+constexpr int32_t kGoalUpgrade = 15;
 
 class LevelContentTest : public kivtest::GameTest {
 protected:
@@ -205,6 +207,66 @@ TEST_F(LevelContentTest, EveryDefaultLayoutHasRoomForEveryModelItSpreads) {
     }
   }
   EXPECT_GE(nLayouts, 10);
+}
+
+// Nothing comes on the market in the tutorial town and no rent is collected until its lessons run, and every
+// plot there starts as its layout's section sets it: its goals may only ask for what the player can do with the
+// plots the sections give, and for no more money than the player starts with.
+TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
+  int32_t nLevels = 0;
+  for (const LevelFile& file : DefaultLevelFiles()) {
+    if (file.nTrack != 1 || file.nTown != 1)
+      continue;
+    SCOPED_TRACE(file.sName);
+    ++nLevels;
+    g_Track = 1;
+    g_nCurrentTown = 1;
+    g_LevelMgr.SetLevel(1, file.nLevel);
+    ASSERT_TRUE(LoadLevelInfo(file.nLevel));
+    const CLevelMgr& mgr = g_LevelMgr;
+    char szLayout[96];
+    std::snprintf(szLayout, sizeof(szLayout), "TOWNS_TOWN001_TRACKS_TRACK1_LAYOUTS_LAYOUT%02i", mgr.m_nMapID);
+    CKivRezItem* pLayout = FindInfo(szLayout);
+    ASSERT_NE(pLayout, nullptr);
+    CKivInfo layout;
+    ASSERT_TRUE(layout.LoadFromRezItem(pLayout));
+    EXPECT_EQ(layout.FindElem("Player Plots", nullptr, nullptr), nullptr) << "a spread in the tutorial";
+    // The player's own lots and houses (by bedrooms), as the sections place them.
+    int32_t nLots = 0;
+    std::vector<int32_t> houses;
+    for (int32_t i = 1; i <= 24; ++i) {
+      char szPlot[16];
+      std::snprintf(szPlot, sizeof(szPlot), "Plot %i", i);
+      const CKivInfoElem* pSection = layout.FindElem(szPlot, nullptr, nullptr);
+      if (pSection == nullptr || pSection->GetParamInt("Owner", 0) != 1)
+        continue;
+      const int32_t nModel = pSection->GetParamInt("Model", -1);
+      if (nModel == 0)
+        ++nLots;
+      else if (GetModelKind(nModel) == kHouseKindHouse && pSection->GetParamInt("Rundown", 0) == 0)
+        houses.push_back(GetHouseData(nModel)->nBedrooms);
+    }
+    for (int32_t k = 0; k < kLevelGoalDefs && mgr.m_Goals[k].nType != 0; ++k) {
+      const LevelGoalDef& goal = mgr.m_Goals[k];
+      switch (goal.nType) {
+        case kGoalMoney:
+          EXPECT_LE(goal.nData[0], mgr.m_nPlayerStartMoney) << "money the tutorial cannot earn";
+          break;
+        case kGoalOwnHouses:
+          EXPECT_LE(goal.nData[0], static_cast<int32_t>(houses.size()) + nLots);
+          break;
+        case kGoalConstruct:
+          EXPECT_LE(goal.nData[0], nLots) << "houses to build without lots of the player's";
+          break;
+        case kGoalUpgrade:
+          EXPECT_GE(std::count(houses.begin(), houses.end(), goal.nData[1]), goal.nData[0]);
+          break;
+        default:
+          ADD_FAILURE() << "goal type " << goal.nType << " in the tutorial";
+      }
+    }
+  }
+  EXPECT_EQ(nLevels, 3);
 }
 
 TEST_F(LevelContentTest, TheTrackNamesAndOfferOwnerHaveTexts) {
