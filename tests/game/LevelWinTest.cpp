@@ -41,8 +41,6 @@
 
 namespace {
 
-using namespace kivtest;
-
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kGoalCount = 3;
 constexpr int32_t kGoalBuy = 6;
@@ -77,7 +75,7 @@ bool ClickButton(CKivGuiCtrlList& list, int32_t nId) {
       pCtrl->m_nLeft >= 0 && pCtrl->m_nTop >= 0 && pCtrl->m_nRight < kScreenWidth && pCtrl->m_nBottom < kScreenHeight;
   if (!bOnScreen || s_nStill < kStillFrames)
     return false;
-  ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  kivtest::ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
   return true;
 }
 
@@ -120,7 +118,7 @@ Move ChooseMove() {
   int32_t x = 0, y = 0;
   for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
     const PlotRecord& plot = *pPlot;
-    if (!PlotClickPoint(pPlot, &x, &y))
+    if (!kivtest::PlotClickPoint(pPlot, &x, &y))
       continue;
     // A damaged house of the player's holds the win back whatever the goals.
     if (IsIdlePlayerPlot(plot) && plot.nState == kPlotStateDamaged)
@@ -137,7 +135,7 @@ Move ChooseMove() {
     return move;
   for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
     const PlotRecord& plot = *pPlot;
-    if (!PlotClickPoint(pPlot, &x, &y) || plot.House.nModel != 0 || plot.Job.nType != kJobNone)
+    if (!kivtest::PlotClickPoint(pPlot, &x, &y) || plot.House.nModel != 0 || plot.Job.nType != kJobNone)
       continue;
     if (OpenGoal(kGoalBuy) != nullptr && plot.House.nOwner == 0 && plot.nState == kPlotStateForSale &&
         plot.Prime <= 0 && plot.Zoned <= 0)
@@ -163,10 +161,10 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    g_pfnFrameScript = &RunFrameScript;
+    g_pfnFrameScript = &kivtest::RunFrameScript;
   }
   void TearDown() override {
-    g_FrameScript = nullptr;
+    kivtest::g_FrameScript = nullptr;
     g_pfnFrameScript = nullptr;
     g_nStartLevel = 1;
     unsetenv("VELLACOR_DATA_HOME");
@@ -183,11 +181,11 @@ protected:
     size_t nButton = 0;
     int32_t nWait = 0;
     int32_t nGiveUp = 0;
-    g_FrameScript = [&] {
+    kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
         g_nStartLevel = nLevel;
-        PostWindowCommand(kCmdStartPlay);
+        kivtest::PostWindowCommand(kCmdStartPlay);
         bAsked = true;
         return;
       }
@@ -197,12 +195,12 @@ protected:
       }
       if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
-        CloseMainWindow();
+        kivtest::CloseMainWindow();
         return;
       }
       // Out of time: the run ends there, unwon.
       if (Sub() == kPlaySubOutOfTime || Sub() == kPlaySubOutOfTimeDialog || Sub() == kPlaySubFailed) {
-        CloseMainWindow();
+        kivtest::CloseMainWindow();
         return;
       }
       if (Sub() != kPlaySubPlaying)
@@ -217,8 +215,8 @@ protected:
         move = ChooseMove();
         nButton = 0;
         int32_t x = 0, y = 0;
-        if (move.pPlot != nullptr && PlotClickPoint(move.pPlot, &x, &y)) {
-          ClickAt(x, y);
+        if (move.pPlot != nullptr && kivtest::PlotClickPoint(move.pPlot, &x, &y)) {
+          kivtest::ClickAt(x, y);
           ++run.nMoves;
           nWait = kSettleFrames;
           nGiveUp = kGiveUpFrames;
@@ -236,14 +234,14 @@ protected:
       move = {};
       nWait = kSettleFrames * 2;
     };
-    std::vector<std::string> args = {"vellacor",     "--window=null",  "--gfx=null",
-                                     "--audio=null", "--frames=12000", "--content=" VELLACOR_GAME_DIR};
+    std::vector<std::string> args = {"vellacor",     "--window=null", "--gfx=null",
+                                     "--audio=null", "--frames=6000", "--content=" VELLACOR_GAME_DIR};
     args.push_back("TRACK:" + std::to_string(nTrack));
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());
     const int nExit = Vellacor_Main(static_cast<int>(argv.size()), argv.data());
-    g_FrameScript = nullptr;
+    kivtest::g_FrameScript = nullptr;
     EXPECT_EQ(nExit, 0);
     return run;
   }
