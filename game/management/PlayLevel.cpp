@@ -292,8 +292,9 @@ void CPlayState::SetSub_Intro() {
 }
 
 void CPlayState::SetSub_Jumpstart() {
-  // 1. The tips release the bar and the plots again.
-  if (CLevelMgr::IsTrackOneTownOne()) {
+  // 1. The tips release the bar and the plots again; without their rules nothing would, so the tutorial's level
+  // is then played with both open.
+  if (CLevelMgr::IsTrackOneTownOne() && HasTipRules()) {
     LockBarTabs();
     LockAllPlots();
   }

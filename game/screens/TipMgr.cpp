@@ -113,6 +113,11 @@ void SetTipRules(const TipRules& rules) {
   g_TipRules = rules;
 }
 
+bool HasTipRules() {
+  return g_TipRules.pfnGeneralTips != nullptr || g_TipRules.pfnExplanationTips != nullptr ||
+         g_TipRules.pfnScript != nullptr;
+}
+
 bool UpdateGeneralTips() {
   return g_TipRules.pfnGeneralTips != nullptr && g_TipRules.pfnGeneralTips();
 }

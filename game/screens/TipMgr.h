@@ -64,6 +64,8 @@ struct TipRules {
   bool (*pfnScript)(int32_t nMode) = nullptr;
 };
 void SetTipRules(const TipRules& rules);
+// Some rule is set: the tips can lead the player (and release what they lock).
+bool HasTipRules();
 bool UpdateGeneralTips();
 bool UpdateExplanationTips();
 bool HasTipScript(int32_t nMode);

@@ -19,15 +19,15 @@
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameMgrBase.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
-#include "game/management/PlayGuiList.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
-#include "tests/game/management/PlayInput.h"
+#include "tests/game/PlayWindowInput.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
@@ -77,7 +77,7 @@ bool ClickControl(CKivGuiCtrlList& list, int32_t nId) {
   const CKivGuiCtrl* pCtrl = list.FindCtrl(nId);
   if (pCtrl == nullptr || pCtrl->m_nRight <= pCtrl->m_nLeft)
     return false;
-  kivtest::Click((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  kivtest::ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
   return true;
 }
 
@@ -146,7 +146,7 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
       case kMap:
         if (GetCurrentStateType() == kStateIdProgress) {
           m_Clock.m_bBusyWait = false;
-          kivtest::Click(512, 384);
+          kivtest::ClickAt(512, 384);
           eStep = kIntro;
         }
         break;
@@ -188,7 +188,7 @@ TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
       bAsked = PressOnTitle(kTitleCmdPlay);
     if (!bMap && GetCurrentStateType() == kStateIdProgress) {
       m_Clock.m_bBusyWait = false;
-      kivtest::Click(512, 384);
+      kivtest::ClickAt(512, 384);
       bMap = true;
     }
     if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
@@ -214,7 +214,7 @@ TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitl
       bAsked = true;
     if (GetCurrentStateType() == kStateIdProgress && m_Clock.m_bBusyWait) {
       m_Clock.m_bBusyWait = false;
-      kivtest::Click(512, 384);
+      kivtest::ClickAt(512, 384);
     }
     if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
       ClickControl(g_PlayGuiList, kSignCmdPlay);

@@ -43,7 +43,7 @@
 #include "game/world/PlotStates.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
-#include "tests/game/management/PlayInput.h"
+#include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -56,33 +56,14 @@ constexpr int32_t kLevel = 4;
 // A frame step's ceiling: every frame the script moves the clock on by this much.
 constexpr uint32_t kScriptFrameMs = 100;
 
-// The script run at the end of every frame step; the test's lambda.
-std::function<void()> g_Script;
-void RunScript() {
-  if (g_Script)
-    g_Script();
+// The script run at the end of every frame step, and the window's queue the runs are driven through.
+std::function<void()>& g_Script = kivtest::g_FrameScript;
+void Post(int32_t nId) {
+  kivtest::PostWindowCommand(nId);
 }
-
-void Post(int32_t nId, intptr_t lParam = 0) {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam);
-}
-
-void Close() {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
-}
-
-using kivtest::Inject;
-
-// Where a click on the plot lands on it.
-bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
-  int32_t nWidth = 0, nHeight = 0, nAddY = 0;
-  GetHouseRect(pPlot->House.nModel, &nWidth, &nHeight, &nAddY);
-  *px = pPlot->xMap;
-  *py = pPlot->yMap + nAddY;
-  return FindPlotAt(*px, *py) == pPlot;
-}
+void (&Close)() = kivtest::CloseMainWindow;
+void (&Inject)(plat::InputKind, int32_t, int32_t) = kivtest::InjectAt;
+using kivtest::PlotClickPoint;
 
 // An empty lot the player owns or can buy now that a click reaches.
 PlotRecord* FindBuildableLot() {
@@ -113,7 +94,7 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    g_pfnFrameScript = &RunScript;
+    g_pfnFrameScript = &kivtest::RunFrameScript;
     g_PlaySubStateTrace.clear();
   }
   void TearDown() override {
@@ -126,8 +107,11 @@ protected:
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"vellacor",      "--window=null",      "--gfx=null",
-                                     "--audio=null",  "--frames=" + std::to_string(nFrames),
+    std::vector<std::string> args = {"vellacor",
+                                     "--window=null",
+                                     "--gfx=null",
+                                     "--audio=null",
+                                     "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -236,10 +220,11 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(bIntro) << "the intro sign never showed";
   EXPECT_GE(nStep, 4) << "the house was never ordered";
   ASSERT_TRUE(bPassedSign) << "the passed sign never showed";
-  const std::vector<int32_t> kSequence = {kPlaySubReset,     kPlaySubIntro,   kPlaySubJumpstart, kPlaySubBeginPlay,
-                                          kPlaySubPlaying,   kPlaySubGoalsMet, kPlaySubWorldGoal, kPlaySubPassed};
+  const std::vector<int32_t> kSequence = {kPlaySubReset,   kPlaySubIntro,    kPlaySubJumpstart, kPlaySubBeginPlay,
+                                          kPlaySubPlaying, kPlaySubGoalsMet, kPlaySubWorldGoal, kPlaySubPassed};
   ASSERT_GE(g_PlaySubStateTrace.size(), kSequence.size());
-  EXPECT_EQ(std::vector<int32_t>(g_PlaySubStateTrace.begin(), g_PlaySubStateTrace.begin() + kSequence.size()), kSequence);
+  EXPECT_EQ(std::vector<int32_t>(g_PlaySubStateTrace.begin(), g_PlaySubStateTrace.begin() + kSequence.size()),
+            kSequence);
   EXPECT_EQ(nPlays, 1);
   EXPECT_GE(nStars, 1);
   EXPECT_GT(nBest, 0);

@@ -10,12 +10,14 @@
 
 #include "game/management/BestTimesMgr.h"
 #include "game/management/CheatMgr.h"
-#include "game/management/LevelMgr.h"
 #include "game/management/DailySpinMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameStats.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/TipMgr.h"
+#include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "tests/game/management/PlayStateFixture.h"
 
@@ -170,6 +172,26 @@ TEST_F(PlayStateLevelTest, TheJumpstartStepWaitsLongerWhenOneIsUsed) {
   }
 }
 
+// The tutorial's tips lock the bar and the plots to lead the player and release them again; without tip rules
+// nothing would release them, so the step leaves the level open.
+TEST_F(PlayStateLevelTest, TheTutorialsJumpstartStepLocksThePlotsOnlyWhenTipsCanReleaseThem) {
+  const int32_t nTown = g_nCurrentTown;
+  g_Track = 1;
+  g_nCurrentTown = 1;
+  for (const bool bRules : {false, true}) {
+    TipRules rules;
+    if (bRules)
+      rules.pfnScript = [](int32_t) { return false; };
+    SetTipRules(rules);
+    SetPlotsLocked(false);
+    m_Play.SetSub(kPlaySubJumpstart);
+    EXPECT_EQ(g_Plots[0].bLocked, bRules) << bRules;
+  }
+  SetTipRules(TipRules{});
+  SetPlotsLocked(false);
+  g_nCurrentTown = nTown;
+}
+
 TEST_F(PlayStateLevelTest, PlayBeginsWithTheTownProgressCounted) {
   CTownLevel* pLevel = TownLevel();
   pLevel->m_nPlayCount = 2;
@@ -202,18 +224,16 @@ TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllo
   };
   EXPECT_EQ(g_CollectorGroups[0].sName, "Level Pass");
   EXPECT_EQ(Keys(g_CollectorGroups[0]),
-            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime",
-                                      "AllowedTimeMS", "CompletionTimeMS", "TimeRemainingMS", "NumGamePlays",
-                                      "NumLevelRestarts", "JumpstartUsed", "WorldGoalCompleted",
-                                      "WorldPointConversions"}));
+            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime", "AllowedTimeMS",
+                                      "CompletionTimeMS", "TimeRemainingMS", "NumGamePlays", "NumLevelRestarts",
+                                      "JumpstartUsed", "WorldGoalCompleted", "WorldPointConversions"}));
   EXPECT_EQ(g_CollectorGroups[0].Values[7], "CompletionTimeMS=42000");
   EXPECT_EQ(g_CollectorGroups[0].Values[2], "NumAppRuns=17") << "the runs the daily-spin record counts";
   g_DailySpinMgr.m_nStartCount = nStarts;
   EXPECT_EQ(g_CollectorGroups[1].sName, "Level Fail");
   EXPECT_EQ(Keys(g_CollectorGroups[1]),
-            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime",
-                                      "AllowedTimeMS", "NumGamePlays", "NumLevelRestarts", "JumpstartUsed",
-                                      "WorldPointConversions"}));
+            (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime", "AllowedTimeMS",
+                                      "NumGamePlays", "NumLevelRestarts", "JumpstartUsed", "WorldPointConversions"}));
   EXPECT_NE(Log().find("DataCollector: LevelPass group sent for level 4\n"), std::string::npos);
 
   struct Gate {

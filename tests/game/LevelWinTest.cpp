@@ -1,0 +1,269 @@
+// Every level the default content ships is won as a player wins it: the level opened from the title (as the
+// developer's level jump opens it, since the progress map that would offer it is not built yet), Play clicked on
+// its intro sign, then clicks on the town's plots and the bar's buttons until the passed sign shows. Headless
+// (null window, graphics and sound) on a fake clock that moves as the game sleeps; the script reads the game's
+// state only to decide where to click.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "game/GameMain.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/Goal.h"
+#include "game/management/GoalMgr.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "game/standins/PlayGuiList.h"
+#include "game/standins/ProgressMap.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
+#include "game/world/StructureRules.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int32_t kCmdStartPlay = 40006;
+constexpr int32_t kGoalCount = 3;
+constexpr int32_t kGoalBuy = 6;
+constexpr int32_t kGoalConstruct = 8;
+constexpr int32_t kGoalUpgrade = 15;
+constexpr int32_t kGoalRestore = 29;
+// Every frame step the script moves the clock on by this much.
+constexpr uint32_t kFrameMs = 100;
+// Frames a menu is given to come up before its button is clicked, and to answer before the player tries again.
+constexpr int32_t kSettleFrames = 4;
+constexpr int32_t kGiveUpFrames = 40;
+// The most workers any of the player's moves here takes.
+constexpr int32_t kMoveWorkers = 4;
+// The game's logical screen, and the frames a button keeps its place before it counts as at rest.
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kScreenHeight = 768;
+constexpr int32_t kStillFrames = 2;
+
+// A click on the middle of a listed button once it has come to rest on the screen (signs drop their buttons in
+// and the bar slides its own up); false while the list has no such button or it still moves.
+bool ClickButton(CKivGuiCtrlList& list, int32_t nId) {
+  static int32_t s_nLastId = -1, s_nLastLeft = -1, s_nLastTop = -1, s_nStill = 0;
+  const CKivGuiCtrl* pCtrl = list.FindCtrl(nId);
+  if (pCtrl == nullptr)
+    return false;
+  const bool bSame = s_nLastId == nId && s_nLastLeft == pCtrl->m_nLeft && s_nLastTop == pCtrl->m_nTop;
+  s_nStill = bSame ? s_nStill + 1 : 0;
+  s_nLastId = nId;
+  s_nLastLeft = pCtrl->m_nLeft;
+  s_nLastTop = pCtrl->m_nTop;
+  const bool bOnScreen =
+      pCtrl->m_nLeft >= 0 && pCtrl->m_nTop >= 0 && pCtrl->m_nRight < kScreenWidth && pCtrl->m_nBottom < kScreenHeight;
+  if (!bOnScreen || s_nStill < kStillFrames)
+    return false;
+  kivtest::ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  return true;
+}
+
+int32_t Sub() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
+}
+
+const CGoalBase* OpenGoal(int32_t nType) {
+  for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+    if (pGoal != nullptr && !pGoal->m_bOptional && !pGoal->IsMet() && pGoal->GetType() == nType)
+      return pGoal;
+  }
+  return nullptr;
+}
+
+bool IsIdlePlayerPlot(const PlotRecord& plot) {
+  return plot.House.nOwner == 1 && plot.Job.nType == kJobNone;
+}
+
+// A move of the player: a click on a plot, then the buttons of the menus it opens, in turn.
+struct Move {
+  PlotRecord* pPlot = nullptr;
+  std::vector<int32_t> buttons;
+};
+
+// The next move toward the win: repair a damaged house, then toward the required goals not met yet: restore a
+// run-down house, upgrade the house an upgrade goal names (the most upgraded one first), buy a lot on the
+// market, build a house on a lot.
+Move ChooseMove() {
+  Move move;
+  if (g_Player.GetFreeWorkers() < kMoveWorkers)
+    return move;
+  const CGoalBase* pUpgrade = OpenGoal(kGoalUpgrade);
+  const int32_t nUpgradeModel = pUpgrade == nullptr ? -1
+                                : pUpgrade->m_nData2 >= 1 && pUpgrade->m_nData2 <= 6
+                                    ? g_LevelMgr.GetBedroomModel(pUpgrade->m_nData2)
+                                    : pUpgrade->m_nData2;
+  int32_t nBestUpgrades = -1;
+  int32_t x = 0, y = 0;
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    const PlotRecord& plot = *pPlot;
+    if (!kivtest::PlotClickPoint(pPlot, &x, &y))
+      continue;
+    // A damaged house of the player's holds the win back whatever the goals.
+    if (IsIdlePlayerPlot(plot) && plot.nState == kPlotStateDamaged)
+      return {pPlot, {kHouseRepairId}};
+    if (OpenGoal(kGoalRestore) != nullptr && IsIdlePlayerPlot(plot) && plot.House.bRundown)
+      return {pPlot, {kHouseRestoreId}};
+    if (pUpgrade != nullptr && IsIdlePlayerPlot(plot) && !plot.House.bRundown && plot.House.nModel == nUpgradeModel &&
+        CountHouseUpgrades(&plot.House) < pUpgrade->m_nData3 && CountHouseUpgrades(&plot.House) > nBestUpgrades) {
+      nBestUpgrades = CountHouseUpgrades(&plot.House);
+      move = {pPlot, {kHouseUpgradeId}};
+    }
+  }
+  if (move.pPlot != nullptr)
+    return move;
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    const PlotRecord& plot = *pPlot;
+    if (!kivtest::PlotClickPoint(pPlot, &x, &y) || plot.House.nModel != 0 || plot.Job.nType != kJobNone)
+      continue;
+    if (OpenGoal(kGoalBuy) != nullptr && plot.House.nOwner == 0 && plot.nState == kPlotStateForSale &&
+        plot.Prime <= 0 && plot.Zoned <= 0)
+      return {pPlot, {kPlotBuyId}};
+    if ((OpenGoal(kGoalConstruct) != nullptr || OpenGoal(kGoalCount) != nullptr) && plot.House.nOwner == 1 &&
+        plot.Zoned <= 0)
+      return {pPlot, {kPlotConstructHouseId, kConstructHouseFirstId}};
+  }
+  return move;
+}
+
+// What one run saw of its level.
+struct LevelRun {
+  int32_t nTrack = -1;
+  int32_t nLevel = -1;
+  int32_t nMoves = 0;
+  bool bIntro = false;
+  bool bPassed = false;
+};
+
+class LevelWinTest : public kivtest::TempDirTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    g_pfnFrameScript = &kivtest::RunFrameScript;
+  }
+  void TearDown() override {
+    kivtest::g_FrameScript = nullptr;
+    g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // One run of the program on the track: the level opened from the title, Play on its intro sign, then the
+  // player's moves until the passed sign shows or the level runs out of time (the window closes there), or the
+  // frames run out.
+  LevelRun PlayLevel(int32_t nTrack, int32_t nLevel) {
+    LevelRun run;
+    bool bAsked = false;
+    Move move;
+    size_t nButton = 0;
+    int32_t nWait = 0;
+    int32_t nGiveUp = 0;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+        g_nStartLevel = nLevel;
+        kivtest::PostWindowCommand(kCmdStartPlay);
+        bAsked = true;
+        return;
+      }
+      if (!run.bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+        run.bIntro = ClickButton(g_PlayGuiList, kSignCmdPlay);
+        return;
+      }
+      if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
+        run.bPassed = true;
+        kivtest::CloseMainWindow();
+        return;
+      }
+      // Out of time: the run ends there, unwon.
+      if (Sub() == kPlaySubOutOfTime || Sub() == kPlaySubOutOfTimeDialog || Sub() == kPlaySubFailed) {
+        kivtest::CloseMainWindow();
+        return;
+      }
+      if (Sub() != kPlaySubPlaying)
+        return;
+      run.nTrack = g_Track;
+      run.nLevel = g_nCurrentLevel;
+      if (nWait > 0) {
+        --nWait;
+        return;
+      }
+      if (move.pPlot == nullptr) {
+        move = ChooseMove();
+        nButton = 0;
+        int32_t x = 0, y = 0;
+        if (move.pPlot != nullptr && kivtest::PlotClickPoint(move.pPlot, &x, &y)) {
+          kivtest::ClickAt(x, y);
+          ++run.nMoves;
+          nWait = kSettleFrames;
+          nGiveUp = kGiveUpFrames;
+        }
+        return;
+      }
+      if (ClickButton(g_PlayGuiList, move.buttons[nButton])) {
+        nWait = kSettleFrames;
+        if (++nButton < move.buttons.size())
+          return;
+      } else if (--nGiveUp > 0) {
+        return;
+      }
+      // Done, or the menu never offered the button: the next move is chosen afresh from what the town shows.
+      move = {};
+      nWait = kSettleFrames * 2;
+    };
+    std::vector<std::string> args = {"vellacor",     "--window=null", "--gfx=null",
+                                     "--audio=null", "--frames=6000", "--content=" VELLACOR_GAME_DIR};
+    args.push_back("TRACK:" + std::to_string(nTrack));
+    std::vector<char*> argv;
+    for (std::string& s : args)
+      argv.push_back(s.data());
+    const int nExit = Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+    kivtest::g_FrameScript = nullptr;
+    EXPECT_EQ(nExit, 0);
+    return run;
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+};
+
+TEST_P(LevelWinTest, IsWonThroughClicks) {
+  const auto [nTrack, nLevel] = GetParam();
+  const LevelRun run = PlayLevel(nTrack, nLevel);
+  ASSERT_TRUE(run.bIntro) << "the intro sign's Play was never clicked";
+  EXPECT_EQ(run.nTrack, nTrack);
+  EXPECT_EQ(run.nLevel, nLevel);
+  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves";
+}
+
+// Both tracks the default content ships: the three levels of the first town, the two of the second.
+INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelWinTest,
+                         testing::Combine(testing::Values(1, 2), testing::Values(1, 2, 3, 4, 5)),
+                         [](const testing::TestParamInfo<std::tuple<int32_t, int32_t>>& info) {
+                           return "Track" + std::to_string(std::get<0>(info.param)) + "Level" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace

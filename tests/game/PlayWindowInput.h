@@ -1,0 +1,77 @@
+// Whole runs of the program driven as a player drives it: the script run after every frame step, and commands,
+// clicks and the close message handed to the window system's queue at the game's logical points.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace kivtest {
+
+// The test's script, run at the end of every frame step through the game's frame hook.
+inline std::function<void()> g_FrameScript;
+inline void RunFrameScript() {
+  if (g_FrameScript)
+    g_FrameScript();
+}
+
+inline void PostWindowCommand(int32_t nId, intptr_t lParam = 0) {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam);
+}
+
+inline void CloseMainWindow() {
+  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
+}
+
+// The window's pixel that the game reads as the logical point (the output may be scaled).
+inline void GameToClient(int32_t x, int32_t y, int32_t* pcx, int32_t* pcy) {
+  *pcx = x;
+  *pcy = y;
+  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pFrame == nullptr || pFrame->GetVisibleWidth() <= 0 || pFrame->GetVisibleHeight() <= 0)
+    return;
+  const int64_t vx = x + pFrame->GetWorkRectInVisible().nLeft;
+  const int64_t vy = y + pFrame->GetWorkRectInVisible().nTop;
+  *pcx =
+      static_cast<int32_t>((vx * pFrame->GetOutputWidth() + pFrame->GetVisibleWidth() - 1) / pFrame->GetVisibleWidth());
+  *pcy = static_cast<int32_t>((vy * pFrame->GetOutputHeight() + pFrame->GetVisibleHeight() - 1) /
+                              pFrame->GetVisibleHeight());
+}
+
+// Input at a logical point of the game, as the window delivers it.
+inline void InjectAt(plat::InputKind eKind, int32_t x, int32_t y) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem == nullptr)
+    return;
+  plat::InputEvent ev;
+  ev.eKind = eKind;
+  GameToClient(x, y, &ev.nX, &ev.nY);
+  ev.nButton = 1;
+  pSystem->InjectInput(ev);
+}
+
+// A left click: the pointer moves there, goes down and comes up.
+inline void ClickAt(int32_t x, int32_t y) {
+  for (plat::InputKind eKind : {plat::InputKind::MouseMove, plat::InputKind::MouseDown, plat::InputKind::MouseUp})
+    InjectAt(eKind, x, y);
+}
+
+// Where a click on the plot lands on it; false when the point would reach another plot.
+inline bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
+  int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+  GetHouseRect(pPlot->House.nModel, &nWidth, &nHeight, &nAddY);
+  *px = pPlot->xMap;
+  *py = pPlot->yMap + nAddY;
+  return FindPlotAt(*px, *py) == pPlot;
+}
+
+}  // namespace kivtest
