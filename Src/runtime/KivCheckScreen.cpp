@@ -36,6 +36,7 @@
 #include "Src/runtime/Sprite.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/ExitOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -445,6 +446,8 @@ void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWh
     sText += " (log: " + sLogPath + ")";
   std::fprintf(stderr, "vellacor: %s\n", sText.c_str());
   if (pWindows != nullptr) {
+    // Nobody may be there to press its button: a program told to stop stops.
+    const plat::ExitOnSignal stopWhileShown(kKivExitFailure);
     std::string sBox = "Vellacor " + sText;
     pWindows->MessageBox(0, sBox, kKivWindowTitle, plat::MB_OK | plat::MB_ICONERROR | plat::MB_ALREADYONTERMINAL);
   }

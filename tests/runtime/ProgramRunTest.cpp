@@ -200,21 +200,25 @@ TEST_F(ProgramRunTest, TheGamesContentIsTheFolderOfTheProgramAndMustHoldItsArchi
   RunResult r = Run(args, env, m_TempDir.Path("elsewhere/vellacor"));
   EXPECT_EQ(r.nExit, kKivExitFailure);
   // The line names the archive that is missing and the folder it was looked for in.
-  EXPECT_EQ(
-      r.sErr.rfind("vellacor: cannot start: the archive VELLACOR_Common.rez was not found or could not be read in " +
-                       m_TempDir.Path("bin/"),
-                   0),
-      0u)
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive VELLACOR_Pre.rez was not found or could not be read in " +
+                             m_TempDir.Path("bin/"),
+                         0),
+            0u)
       << r.sErr;
   EXPECT_TRUE(IsOneLine(r.sErr)) << r.sErr;
 
-  std::filesystem::create_directories(m_TempDir.Path("empty"));
-  r = Run({"--window=null", "--gfx=memory", "--audio=null", "--frames=3", "--content=" + m_TempDir.Path("empty")}, env,
-          m_TempDir.Path("elsewhere/vellacor"));
+  // A content folder named on the command line that holds only the first archive: the second one is named.
+  std::filesystem::create_directories(m_TempDir.Path("only-pre"));
+  std::filesystem::copy_file(std::string(KIV_GAME_DIR) + "/VELLACOR_Pre.rez",
+                             m_TempDir.Path("only-pre/VELLACOR_Pre.rez"));
+  r = Run({"--window=null", "--gfx=memory", "--audio=null", "--frames=3", "--content=" + m_TempDir.Path("only-pre")},
+          env, m_TempDir.Path("elsewhere/vellacor"));
   EXPECT_EQ(r.nExit, kKivExitFailure);
-  EXPECT_NE(
-      r.sErr.find("the archive VELLACOR_Common.rez was not found or could not be read in " + m_TempDir.Path("empty/")),
-      std::string::npos)
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive VELLACOR_Common.rez was not found or could not be read "
+                         "in " +
+                             m_TempDir.Path("only-pre/"),
+                         0),
+            0u)
       << r.sErr;
 
   for (const char* pszArchive : {"VELLACOR_Pre.rez", "VELLACOR_Common.rez"})
