@@ -43,7 +43,8 @@ struct StartupRun {
   std::vector<int32_t> states;
   // The loading bar's right edges in the order they were drawn.
   std::vector<int32_t> barEdges;
-  // Launch, the loading screen's end, Space at the logo, the title's first frame that takes input.
+  // Launch, the loading screen's end, Space at the logo (or the title's first frame when the logo ran to its
+  // end), the title's first frame that takes input.
   double dLoadingMs = 0;
   double dLogoMs = 0;
   double dTitleMs = 0;
@@ -68,7 +69,8 @@ public:
 // The game's application with a player at the keyboard, who acts at the end of each frame.
 class CStartupDriverApp final : public CGameApp {
 public:
-  CStartupDriverApp(CStartupClock& clock, bool bPlay) : m_Clock(clock), m_bPlay(bPlay) {}
+  CStartupDriverApp(CStartupClock& clock, bool bPlay, bool bSkipLogo = true)
+      : m_Clock(clock), m_bPlay(bPlay), m_bSkipLogo(bSkipLogo) {}
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
@@ -84,11 +86,13 @@ public:
       case kStageLogo:
         if (nKind == kStateIdLogo) {
           m_Run.bSawLogo = true;
+          if (!m_bSkipLogo)
+            break;  // the player waits for the logo to end
           m_Space = std::chrono::steady_clock::now();
           Post(plat::WM_KEYDOWN, plat::VK_SPACE);
           m_nStage = kStageTitle;
         } else if (nKind == kStateIdTitle) {
-          // No logo to skip: the title came first.
+          // The logo ended by itself, or there was none: the title came.
           m_Space = std::chrono::steady_clock::now();
           m_nStage = kStageTitle;
         }
@@ -149,6 +153,7 @@ private:
 
   CStartupClock& m_Clock;
   bool m_bPlay = false;
+  bool m_bSkipLogo = true;
   int m_nStage = kStageLogo;
   int m_nFrames = 0;
   StartupRun m_Run;
@@ -157,8 +162,10 @@ private:
 };
 
 // One start of the game on the content folder (the archives beside the program), its settings and saves in
-// sDataHome: window "null", graphics "memory", sound "null", network "null".
-inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay) {
+// sDataHome: window "null", graphics "memory", sound "null", network "null". bSkipLogo: Space at the studio
+// logo's first frame, else the logo plays to its end.
+inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
+                             bool bSkipLogo = true) {
   setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
@@ -177,7 +184,7 @@ inline StartupRun RunStartup(const std::string& sContentFolder, const std::strin
 
   CStartupClock clock;
   plat::SetClock(&clock);
-  CStartupDriverApp app(clock, bPlay);
+  CStartupDriverApp app(clock, bPlay, bSkipLogo);
   const StartupClockPoint launch = std::chrono::steady_clock::now();
   const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
   plat::SetClock(nullptr);
