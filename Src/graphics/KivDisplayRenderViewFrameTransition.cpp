@@ -173,9 +173,8 @@ void CKivDisplayRenderViewFrame::Compose() {
     }
   }
 
-  // The frame starts black: the bars, and faded and slid areas while a transition runs, show black, and the
-  // frame's pixels follow from its own draws, so that the device can leave out a frame that repeats the last.
-  if (!pView->BeginDrawing(true))
+  // Faded and slid areas show black while a transition runs.
+  if (!pView->BeginDrawing(bActive))
     return;
   const float centre[2] = {static_cast<float>(m_pWorkSurf->GetWidth() / 2),
                            static_cast<float>(m_pWorkSurf->GetHeight() / 2)};

@@ -386,12 +386,30 @@ void GfxDeviceBase::Execute(const HeldDraw& held) {
   m_pTarget->NoteContentChanged();
 }
 
+// A draw whose pixels do not depend on what the target held: a clear, an opaque fill, an opaque sprite.
+bool HeldDraw::Overwrites() const {
+  switch (eKind) {
+    case Kind::Clear:
+      return true;
+    case Kind::Fill:
+      return (nArgb >> 24) == 0xffu;
+    case Kind::Sprite:
+      return draw.pSource != nullptr && draw.pSource->IsOpaque() && (draw.nColor >> 24) == 0xffu;
+  }
+  return false;
+}
+
 void GfxDeviceBase::Issue(const HeldDraw& held) {
   if (m_ePassHold == PassHold::Undecided) {
-    // Only a pass that begins by clearing its whole target can be known by its draws alone.
+    // A pass is known by its draws alone when it begins by clearing its whole target, or while each of its draws
+    // overwrites what it covers: drawn again over its own result, it gives the same pixels.
     const bool bWholeClear = held.eKind == HeldDraw::Kind::Clear && held.rect.nLeft == 0 && held.rect.nTop == 0 &&
                              held.rect.nRight == m_pTarget->GetWidth() && held.rect.nBottom == m_pTarget->GetHeight();
-    m_ePassHold = bWholeClear && m_eCopyKind != DeviceCopyKind::None ? PassHold::Holding : PassHold::Passing;
+    m_bHoldAnyDraw = bWholeClear;
+    m_ePassHold = m_eCopyKind != DeviceCopyKind::None && (bWholeClear || held.Overwrites()) ? PassHold::Holding
+                                                                                            : PassHold::Passing;
+  } else if (m_ePassHold == PassHold::Holding && !m_bHoldAnyDraw && !held.Overwrites()) {
+    ReleaseHeldDraws();
   }
   if (m_ePassHold == PassHold::Holding) {
     m_held.push_back(held);

@@ -43,6 +43,7 @@ struct HeldDraw {
   uint64_t nSourceVersion = 0;
 
   bool operator==(const HeldDraw& o) const;
+  bool Overwrites() const;
 };
 
 class GfxDeviceBase : public GfxDevice {
@@ -111,10 +112,11 @@ private:
   void FlushDraws() const { m_pPool->FlushDraws(); }
   void ResetTargetState();
 
-  // A pass (a scene or a render to a surface) that opens with a clear of its whole target gives the same
-  // pixels whatever the target held, so when its draws equal those of the last pass on that target, and
-  // nothing touched the target since, the pixels are already there: its draws are held until the pass ends
-  // and then dropped. Anything that reads or changes pixels meanwhile lets the held draws through first.
+  // A pass (a scene or a render to a surface) that opens with a clear of its whole target, or whose draws each
+  // overwrite what they cover, gives the same pixels when drawn again over its own result. So when its draws
+  // equal those of the last pass on that target, and nothing touched the target since, the pixels are already
+  // there: its draws are held until the pass ends and then dropped. Anything that reads or changes pixels
+  // meanwhile lets the held draws through first.
   struct PassMemo {
     uint64_t nTargetSerial = 0;
     uint64_t nVersionAfter = 0;
@@ -130,6 +132,7 @@ private:
 
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
   PassHold m_ePassHold = PassHold::Passing;
+  bool m_bHoldAnyDraw = false;  // the pass began with a whole clear: any draw may follow
   std::vector<HeldDraw> m_held;
   std::vector<PassMemo> m_memos;  // a few targets, the most recent last
   uint64_t m_nBackBufferSerialAtPresent = 0;

@@ -205,14 +205,34 @@ TEST_P(GfxDeviceBothTest, APassThatRepeatsTheLastOnItsTargetIsLeftOutWithTheSame
   EXPECT_EQ(frame(true), nOnce);
   EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
 
+  // Opaque draws alone overwrite what they cover: repeated without a clear, that pass is left out too.
+  auto pOpaque = gfxtest::MakeTexture(*pDevice, 8, 8, [](int, int) { return 0xff00ffffu; });
+  auto opaqueFrame = [&] {
+    EXPECT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(1, 1)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pOpaque.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    plat::GfxImage image;
+    EXPECT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
+    return std::make_pair(At(image, 4, 4), At(image, 0, 0));
+  };
+  const auto opaqueOnce = opaqueFrame();
+  EXPECT_EQ(opaqueOnce.first, 0xff00ffffu);
+  const uint64_t nRepeatsBefore = pBase->GetRepeatedPassCount();
+  EXPECT_EQ(opaqueFrame(), opaqueOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsBefore + 1);
+
   // A source written since: the same draws read other pixels.
   plat::GfxLockedRect locked;
   ASSERT_EQ(pTex->Lock(nullptr, GfxLockMode::ReadWrite, locked), GfxResult::Ok);
   reinterpret_cast<uint32_t*>(locked.pBits + 2 * locked.nPitch)[2] = 0xff00ff00u;  // texel 2, 2
   ASSERT_EQ(pTex->Unlock(), GfxResult::Ok);
+  const uint64_t nRepeatsAfterOpaque = pBase->GetRepeatedPassCount();
   EXPECT_EQ(frame(true), 0xff00ff00u);
   EXPECT_EQ(frame(true), 0xff00ff00u);
-  EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsAfterOpaque);
 
   // A render surface the same way: drawn twice alike, it is drawn once, and the frame that shows it repeats too.
   std::unique_ptr<plat::GfxTexture> pSurface;
