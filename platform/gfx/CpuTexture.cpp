@@ -150,8 +150,8 @@ GfxResult CpuTexture::AddDirtyRect(const GfxRect* pRect) {
 }
 
 void CpuTexture::ReleaseSystemCopyWhenExact() {
-  if (m_ePool != GfxPool::Managed || m_bLocked || m_bSystemAhead || !m_dirty.empty() || m_device.empty() ||
-      m_system.empty())
+  if (m_ePool != GfxPool::Managed || m_bLocked || m_bSystemAhead || m_bSystemWanted || !m_dirty.empty() ||
+      m_device.empty() || m_system.empty())
     return;
   // Without alpha the fourth byte means nothing and reads back as 0xff.
   if (m_eFormat == GfxFormat::Argb8888 && m_eCopyKind == DeviceCopyKind::Premultiplied && !m_bOpaque)
@@ -169,6 +169,8 @@ void CpuTexture::RestoreSystemCopy() {
     return;
   }
   m_bSystemReleased = false;
+  // Locked again after it was let go: a texture that is written while it is shown keeps its system copy.
+  m_bSystemWanted = true;
 }
 
 void CpuTexture::AddDirty(const GfxRect& rect) {

@@ -90,6 +90,7 @@ private:
   bool m_bSystemReleased = false;  // m_system is empty until a lock or a dirty mark needs it
   bool m_bDeviceDeferred = false;  // m_device is made at the first draw
   bool m_bSystemAhead = false;     // a read-only lock may have left texels the device copy lacks
+  bool m_bSystemWanted = false;    // made again after it was let go: kept from then on
   std::vector<uint32_t> m_device;
   std::vector<GfxRect> m_dirty;
   bool m_bLocked = false;
