@@ -440,11 +440,24 @@ void CKivCheckApp::DestroyMgr() {
 // ------------------------------------------------------------------------------------------------------------
 // The main path
 
-void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
+namespace {
+
+std::string StartFailureText(const std::string& sWhy, const std::string& sLogPath) {
   std::string sText = "cannot start: " + sWhy;
   if (!sLogPath.empty())
     sText += " (log: " + sLogPath + ")";
-  std::fprintf(stderr, "vellacor: %s\n", sText.c_str());
+  return sText;
+}
+
+}  // namespace
+
+std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLogPath) {
+  return "vellacor: " + StartFailureText(sWhy, sLogPath) + "\n";
+}
+
+void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
+  const std::string sText = StartFailureText(sWhy, sLogPath);
+  std::fputs(Kiv_StartFailureLine(sWhy, sLogPath).c_str(), stderr);
   if (pWindows != nullptr) {
     // Nobody may be there to press its button: a program told to stop stops.
     const plat::ExitOnSignal stopWhileShown(kKivExitFailure);

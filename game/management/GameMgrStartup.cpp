@@ -101,12 +101,17 @@ CKivTouchHelper g_TouchGameHelper;
 
 // A required archive is missing: the fixed words, then which file and where it was looked for, in the box and
 // as the reason the start failed. The box ends the program when it is told to stop.
-void ShowMissingArchiveBox(const char* pszFixedText, const char* pszFileName) {
+void ShowMissingArchiveBox(const char* pszFixedText, const char* pszFileName, bool bLogging) {
   const std::string sFolder = GetContentFolder();
   Kiv_NoteStartFailure("the archive %s was not found or could not be read in %s", pszFileName, sFolder.c_str());
   const std::string sText =
       std::string(pszFixedText) + "\n\n" + pszFileName + " was not found or could not be read in " + sFolder;
-  const plat::ExitOnSignal stopWhileShown(kKivExitFailure);
+  // Stopped while the box waits, the program still says on stderr why it could not start.
+  char szLog[kKivLogFilePathSize] = {};
+  if (!bLogging || !GetLogFilePath(szLog, sizeof(szLog)))
+    szLog[0] = '\0';
+  const std::string sLastWords = Kiv_StartFailureLine(Kiv_GetStartFailure(), szLog);
+  const plat::ExitOnSignal stopWhileShown(kKivExitFailure, sLastWords.c_str());
   ShowPlainMessageBox(sText.c_str(), kFixedCaption, plat::MB_OK | plat::MB_ICONERROR);
 }
 
@@ -265,7 +270,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   if (!OpenPreRez()) {
     DebugPrintf("ERROR - Can't open PRE rez file\n");
     LogPrintf("Unable to add external pre rez file.\n");
-    ShowMissingArchiveBox(kPreRezMissingText, kPreRezFileName);
+    ShowMissingArchiveBox(kPreRezMissingText, kPreRezFileName, m_bLogging);
     return false;
   }
   LogPrintf("Successfully opened PRE rez file!\n");
@@ -322,7 +327,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   if (!OpenMainRez()) {
     DebugPrintf("ERROR - Can't open MAIN rez file\n");
     LogPrintf("Unable to add external main rez file.\n");
-    ShowMissingArchiveBox(kMainRezMissingText, kMainRezFileName);
+    ShowMissingArchiveBox(kMainRezMissingText, kMainRezFileName, m_bLogging);
     return false;
   }
   LogPrintf("Successfully opened MAIN rez file!\n");

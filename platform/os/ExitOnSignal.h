@@ -8,9 +8,10 @@ namespace plat {
 
 class ExitOnSignal {
 public:
-  // While this lives, SIGTERM and SIGINT end the process at once with this exit status; the handlers that
-  // stood before (the window layer turns both into a close request) come back when it ends.
-  explicit ExitOnSignal(int nExitCode);
+  // While this lives, SIGTERM and SIGINT end the process at once with this exit status, writing sLastWords
+  // (up to 1,023 bytes) to stderr first; the handlers that stood before (the window layer turns both into a
+  // close request) come back when it ends.
+  explicit ExitOnSignal(int nExitCode, const char* pszLastWords = nullptr);
   ~ExitOnSignal();
   ExitOnSignal(const ExitOnSignal&) = delete;
   ExitOnSignal& operator=(const ExitOnSignal&) = delete;
@@ -19,6 +20,7 @@ private:
   struct sigaction m_OldTerm {};
   struct sigaction m_OldInt {};
   int m_nOldExitCode = 0;
+  char m_szOldLastWords[1024] = {};
 };
 
 }  // namespace plat
