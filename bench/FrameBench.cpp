@@ -1,8 +1,11 @@
 // The whole frame of the engine check screen scaled up to 300 sprites: logics, drawing, composition of the
 // 1024 x 768 work screen into a 1280 x 800 output and presentation to memory, against a memcpy of the
-// output's pixels.
+// output's pixels. Then the game at rest on its paced frames, headless: the title, and the first level playing
+// with nobody at the controls, each as the share of one core it takes and the memory it holds (targets: the
+// title under 10 % and 64 MB, a level under 15 %; in a window the picture is not shown again while unchanged).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "tests/game/screens/StartupDriver.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
@@ -120,6 +124,44 @@ void BM_CheckScreenFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CheckScreenFrame)->Unit(benchmark::kMillisecond);
+
+// Frames at rest: the share of one core the process takes over them and the memory it holds at their end.
+void RunAtRest(benchmark::State& state, kivtest::StartupRest eRest) {
+  constexpr int kRestFrames = 300;  // five seconds at the game's pace
+  double dCpu = 0, dWall = 0;
+  long nRssKb = 0;
+  for (auto _ : state) {
+    char szHome[] = "/tmp/vellacor-rest-bench-XXXXXX";
+    if (mkdtemp(szHome) == nullptr) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    const kivtest::StartupRun run = kivtest::RunStartup(VELLACOR_GAME_DIR, szHome, false, true, eRest, kRestFrames);
+    std::error_code error;
+    std::filesystem::remove_all(szHome, error);
+    if (run.nExitCode != 0 || run.nRestFrames < kRestFrames || run.dRestWallMs <= 0) {
+      state.SkipWithError("the start did not come to rest where asked");
+      return;
+    }
+    state.SetIterationTime(run.dRestWallMs / 1000.0);
+    dCpu += run.dRestCpuMs;
+    dWall += run.dRestWallMs;
+    nRssKb = std::max(nRssKb, run.nRestRssKb);
+  }
+  state.counters["core_percent"] = dWall > 0 ? 100.0 * dCpu / dWall : 0.0;
+  state.counters["cpu_ms_per_frame"] = dCpu / (static_cast<double>(state.iterations()) * kRestFrames);
+  state.counters["rss_mb"] = static_cast<double>(nRssKb) / 1024.0;
+}
+
+void BM_TitleAtRest(benchmark::State& state) {
+  RunAtRest(state, kivtest::StartupRest::Title);
+}
+BENCHMARK(BM_TitleAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelAtRest(benchmark::State& state) {
+  RunAtRest(state, kivtest::StartupRest::Level);
+}
+BENCHMARK(BM_LevelAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The bound: the output's pixels copied once.
 void BM_MemcpyOutputPixels(benchmark::State& state) {

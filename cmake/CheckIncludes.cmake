@@ -1,5 +1,6 @@
 # Fails when code outside platform/ includes a header of SDL, pixman, libcurl or an image codec,
-# or a platform back end's own header: the engine and the game see only the platform interfaces.
+# or a platform back end's own header: the engine and the game see only the platform interfaces. The engine
+# (Src/) includes only its own headers and the platform's: the game, online services and content sit above it.
 # Run as: cmake -DKIV_ROOT_DIR=<top of the tree> -P CheckIncludes.cmake
 set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
 set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
@@ -13,6 +14,10 @@ foreach(top Src game online tools bench fuzz tests)
       if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]"))
         list(APPEND bad "${f}: ${line}")
       endif()
+      # The engine reaches only itself and the platform layer.
+      if(top STREQUAL "Src" AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND NOT line MATCHES "\"(Src|platform)/")
+        list(APPEND bad "${f}: ${line}")
+      endif()
       # Tests of the platform layer may reach its back ends; nothing else may.
       if(line MATCHES "[<\"]${forbidden_backend}[>\"]" AND NOT f MATCHES "/tests/platform/")
         list(APPEND bad "${f}: ${line}")
@@ -22,6 +27,6 @@ foreach(top Src game online tools bench fuzz tests)
 endforeach()
 if(bad)
   list(JOIN bad "\n" text)
-  message(FATAL_ERROR "Platform-only headers included outside platform/:\n${text}")
+  message(FATAL_ERROR "Headers included across the layers' borders:\n${text}")
 endif()
 message(STATUS "include check passed")

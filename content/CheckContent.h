@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Src/runtime/KivCheckContentNames.h"
+
 namespace kivcontent {
 
 struct ContentFile {
@@ -13,22 +15,20 @@ struct ContentFile {
   std::string bytes;
 };
 
-// Archive paths and scene names the check screen finds its content by.
-inline constexpr const char* kBackgroundPath = "BACKGROUND/CHECK.PNG";
-inline constexpr const char* kImagesDir = "IMAGES";
-inline constexpr const char* kSoundsDir = "SOUNDS";
-inline constexpr const char* kAnisDir = "ANIS";
-inline constexpr const char* kStarSet = "STAR";
-inline constexpr const char* kButtonSet = "BUTTON";
-inline constexpr const char* kHelloSound = "SOUNDS_HELLO";
-inline constexpr const char* kSpinAni = "ANIS_SPIN";
-
-// Sizes of the pictures.
-inline constexpr int kBackgroundWidth = 1024;
-inline constexpr int kBackgroundHeight = 768;
-inline constexpr int kStarSize = 48;
-inline constexpr int kButtonWidth = 160;
-inline constexpr int kButtonHeight = 48;
+// The names and sizes the check screen finds its content by.
+inline constexpr const char* kBackgroundPath = kKivCheckBackgroundPath;
+inline constexpr const char* kImagesDir = kKivCheckImagesDir;
+inline constexpr const char* kSoundsDir = kKivCheckSoundsDir;
+inline constexpr const char* kAnisDir = kKivCheckAnisDir;
+inline constexpr const char* kStarSet = kKivCheckStarSet;
+inline constexpr const char* kButtonSet = kKivCheckButtonSet;
+inline constexpr const char* kHelloSound = kKivCheckHelloSound;
+inline constexpr const char* kSpinAni = kKivCheckSpinAni;
+inline constexpr int kBackgroundWidth = kKivCheckBackgroundWidth;
+inline constexpr int kBackgroundHeight = kKivCheckBackgroundHeight;
+inline constexpr int kStarSize = kKivCheckStarSize;
+inline constexpr int kButtonWidth = kKivCheckButtonWidth;
+inline constexpr int kButtonHeight = kKivCheckButtonHeight;
 
 // Every file of the content, or an empty list when an encoder failed.
 std::vector<ContentFile> MakeCheckContent();

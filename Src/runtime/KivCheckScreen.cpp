@@ -21,6 +21,7 @@
 #include "Src/runtime/Dynamic.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivCheckContentNames.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlList.h"
@@ -33,9 +34,9 @@
 #include "Src/runtime/PageMgr.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
-#include "content/CheckContent.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/ExitOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -134,20 +135,20 @@ bool CKivCheckState::LoadContent() {
     return true;
   }
   CKivRezItem* pBackground =
-      g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(kivcontent::kBackgroundPath) : nullptr;
+      g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(kKivCheckBackgroundPath) : nullptr;
   CVirtPage* pPage = g_Wap.m_pPageMgr->m_pBackgroundPage;
   if (pBackground == nullptr || pPage == nullptr || !pPage->LoadFromRezItem(pBackground, nullptr)) {
     // An archive without the check screen's picture would only give a black window.
     Kiv_NoteStartFailure("the archive %s has no readable background picture \"%s\"", g_RezMgr.GetPath(),
-                         kivcontent::kBackgroundPath);
+                         kKivCheckBackgroundPath);
     return false;
   }
-  g_Wap.m_pImageMgr->AddImageSetsFromRezPath(&g_RezMgr, kivcontent::kImagesDir);
+  g_Wap.m_pImageMgr->AddImageSetsFromRezPath(&g_RezMgr, kKivCheckImagesDir);
   // Sounds first: the animation programs look their sounds up as they load.
-  if (CKivRezDir* pSounds = FindArchiveDir(kivcontent::kSoundsDir))
-    g_Wap.m_pSoundMgr->AddSoundsFromRezDir(pSounds, kivcontent::kSoundsDir, "_");
-  if (CKivRezDir* pAnis = FindArchiveDir(kivcontent::kAnisDir))
-    g_Wap.m_pAniMgr->AddAnisFromRezDir(pAnis, kivcontent::kAnisDir, "_");
+  if (CKivRezDir* pSounds = FindArchiveDir(kKivCheckSoundsDir))
+    g_Wap.m_pSoundMgr->AddSoundsFromRezDir(pSounds, kKivCheckSoundsDir, "_");
+  if (CKivRezDir* pAnis = FindArchiveDir(kKivCheckAnisDir))
+    g_Wap.m_pAniMgr->AddAnisFromRezDir(pAnis, kKivCheckAnisDir, "_");
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckOrbitLogic, kKivCheckOrbitLogic, 0);
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckAniLogic, kKivCheckAniLogic, 0);
   g_Wap.m_pLogicMgr->CreateTemplate(&CheckStillLogic, kKivCheckStillLogic, 0);
@@ -166,9 +167,9 @@ void CKivCheckState::MakeSprites(int32_t nCount) {
         bAnimated ? kKivCheckAniLogic : kKivCheckOrbitLogic, kFirstSpriteId + i, x, y, kFirstSpriteZ + i, 0);
     if (pSprite == nullptr)
       break;
-    pSprite->SetImageSetByNameFirst(kivcontent::kStarSet);
+    pSprite->SetImageSetByNameFirst(kKivCheckStarSet);
     if (bAnimated)
-      pSprite->StartAniByName(kivcontent::kSpinAni);
+      pSprite->StartAniByName(kKivCheckSpinAni);
     ++m_nSprites;
   }
 }
@@ -176,16 +177,16 @@ void CKivCheckState::MakeSprites(int32_t nCount) {
 void CKivCheckState::MakeButton() {
   // A sprite is placed by its image's centre; the control by its rectangle.
   CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(
-      kKivCheckStillLogic, kButtonSpriteId, kKivCheckButtonLeft + kivcontent::kButtonWidth / 2,
-      kKivCheckButtonTop + kivcontent::kButtonHeight / 2, kButtonSpriteZ, 0);
+      kKivCheckStillLogic, kButtonSpriteId, kKivCheckButtonLeft + kKivCheckButtonWidth / 2,
+      kKivCheckButtonTop + kKivCheckButtonHeight / 2, kButtonSpriteZ, 0);
   if (pSprite != nullptr)
-    pSprite->SetImageSetByNameFirst(kivcontent::kButtonSet);
+    pSprite->SetImageSetByNameFirst(kKivCheckButtonSet);
   auto* pButton = new (std::nothrow) CKivGuiButtonCtrl();
   if (pButton == nullptr)
     return;
   if (!pButton->InitButton(kKivCheckButtonId, kKivCheckButtonLeft, kKivCheckButtonTop,
-                           kKivCheckButtonLeft + kivcontent::kButtonWidth - 1,
-                           kKivCheckButtonTop + kivcontent::kButtonHeight - 1, kKivCheckButtonCommand, 0, 0)) {
+                           kKivCheckButtonLeft + kKivCheckButtonWidth - 1,
+                           kKivCheckButtonTop + kKivCheckButtonHeight - 1, kKivCheckButtonCommand, 0, 0)) {
     delete pButton;
     return;
   }
@@ -196,7 +197,7 @@ void CKivCheckState::MakeButton() {
 }
 
 bool CKivCheckState::Enter(int32_t) {
-  m_bSoundPlayed = g_Wap.m_pSoundMgr != nullptr && g_Wap.m_pSoundMgr->PlaySound(kivcontent::kHelloSound);
+  m_bSoundPlayed = g_Wap.m_pSoundMgr != nullptr && g_Wap.m_pSoundMgr->PlaySound(kKivCheckHelloSound);
   return true;
 }
 
@@ -439,12 +440,27 @@ void CKivCheckApp::DestroyMgr() {
 // ------------------------------------------------------------------------------------------------------------
 // The main path
 
-void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
+namespace {
+
+std::string StartFailureText(const std::string& sWhy, const std::string& sLogPath) {
   std::string sText = "cannot start: " + sWhy;
   if (!sLogPath.empty())
     sText += " (log: " + sLogPath + ")";
-  std::fprintf(stderr, "vellacor: %s\n", sText.c_str());
+  return sText;
+}
+
+}  // namespace
+
+std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLogPath) {
+  return "vellacor: " + StartFailureText(sWhy, sLogPath) + "\n";
+}
+
+void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
+  const std::string sText = StartFailureText(sWhy, sLogPath);
+  std::fputs(Kiv_StartFailureLine(sWhy, sLogPath).c_str(), stderr);
   if (pWindows != nullptr) {
+    // Nobody may be there to press its button: a program told to stop stops.
+    const plat::ExitOnSignal stopWhileShown(kKivExitFailure);
     std::string sBox = "Vellacor " + sText;
     pWindows->MessageBox(0, sBox, kKivWindowTitle, plat::MB_OK | plat::MB_ICONERROR | plat::MB_ALREADYONTERMINAL);
   }

@@ -139,6 +139,8 @@ class WindowSystem;
 // Says why the start failed: one line on stderr, naming the log file when there is one, and, when the
 // window layer is up (non-null), the same words in a message box.
 void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath);
+// The line Kiv_ReportStartFailure writes to stderr, with its line end.
+std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLogPath);
 
 // Exit codes of the program.
 inline constexpr int kKivExitOk = 0;

@@ -114,7 +114,7 @@ std::string GetContentFolder() {
 
 bool CGameMgr::OpenPreRez() {
   const std::string sFolder = GetContentFolder();
-  if (TryOpenFile(Format("%s%s_Pre.rez", sFolder.c_str(), kRezProductWord)))
+  if (TryOpenFile(sFolder + kPreRezFileName))
     return true;
   return g_RezMgr.OpenPreResource();
 }
@@ -123,8 +123,8 @@ bool CGameMgr::OpenMainRez() {
   const std::string sFolder = GetContentFolder();
   if (g_RezMgr.IsOpen())
     g_RezMgr.CloseAll();
-  bool bOpen = TryOpenFile(Format("%s%s_Common.rez", sFolder.c_str(), kRezProductWord)) ||
-               TryOpenFile(Format("%s%s.rez", sFolder.c_str(), kRezProductWord));
+  bool bOpen =
+      TryOpenFile(sFolder + kMainRezFileName) || TryOpenFile(Format("%s%s.rez", sFolder.c_str(), kRezProductWord));
   if (!bOpen) {
     const std::optional<std::string> found = FindInFolder(sFolder + kDevelopmentFolder);
     if (found && IsFolder(*found) && g_RezMgr.Open(found->c_str())) {

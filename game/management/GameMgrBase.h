@@ -183,3 +183,6 @@ bool IsPlatformKindFlagged();
 // The folder archives and loose info files are read from, with a trailing separator: the program's content
 // folder, else the executable's folder.
 std::string GetContentFolder();
+// The file names of the two archives every start needs, as they lie in the content folder.
+inline constexpr const char* kPreRezFileName = "VELLACOR_Pre.rez";
+inline constexpr const char* kMainRezFileName = "VELLACOR_Common.rez";

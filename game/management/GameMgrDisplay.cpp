@@ -33,6 +33,7 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/ExitOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -282,6 +283,7 @@ bool CGameMgr::InitWap() {
     Kiv_NoteStartFailure("the scene could not be set up (error %d)", g_Wap.m_nErrorCode);
   else
     Kiv_NoteStartFailure("no graphics device: the %s graphics back end could not start on the window", pszGfx);
+  const plat::ExitOnSignal stopWhileShown(1);  // the start has failed: a program told to stop stops
   ShowLocalizedMessageBox(pszKey, "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONERROR);
   return false;
 }

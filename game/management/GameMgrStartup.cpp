@@ -29,6 +29,7 @@
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
@@ -67,6 +68,8 @@
 #include "game/world/SoundCues.h"
 #include "online/KivNetSettings.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/ExitOnSignal.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Random.h"
 #include "platform/os/SystemInfo.h"
@@ -95,6 +98,38 @@ constexpr const char* kMainRezMissingText = "ERROR - Can't load main data file. 
 
 // The process's one touch companion: the plain helper until the screens bring the game's own.
 CKivTouchHelper g_TouchGameHelper;
+
+// A required archive is missing: the fixed words, then which file and where it was looked for, in the box and
+// as the reason the start failed. The box ends the program when it is told to stop.
+void ShowMissingArchiveBox(const char* pszFixedText, const char* pszFileName, bool bLogging) {
+  const std::string sFolder = GetContentFolder();
+  Kiv_NoteStartFailure("the archive %s was not found or could not be read in %s", pszFileName, sFolder.c_str());
+  const std::string sText =
+      std::string(pszFixedText) + "\n\n" + pszFileName + " was not found or could not be read in " + sFolder;
+  // Stopped while the box waits, the program still says on stderr why it could not start.
+  char szLog[kKivLogFilePathSize] = {};
+  if (!bLogging || !GetLogFilePath(szLog, sizeof(szLog)))
+    szLog[0] = '\0';
+  const std::string sLastWords = Kiv_StartFailureLine(Kiv_GetStartFailure(), szLog);
+  const plat::ExitOnSignal stopWhileShown(kKivExitFailure, sLastWords.c_str());
+  ShowPlainMessageBox(sText.c_str(), kFixedCaption, plat::MB_OK | plat::MB_ICONERROR);
+}
+
+// A data folder the program cannot write to (read-only, or a home folder it cannot make its folder in) would
+// lose every bit of the player's progress without a word: the player is told once per run, and the log says it.
+void WarnWhenProgressCannotBeSaved() {
+  std::string sWhy;
+  if (plat::CanWriteInFolder(g_sUserDataPath, sWhy))
+    return;
+  LogPrintf("WARNING - the data folder %s cannot be written (%s): progress and settings will not be saved\n",
+            g_sUserDataPath, sWhy.c_str());
+  const std::string sText = std::string("Your progress cannot be saved: the folder ") + g_sUserDataPath +
+                            " cannot be written to (" + sWhy +
+                            ").\n\nYou can play, but nothing you do will be kept after the game closes.";
+  // Nothing can be saved on the way out: a program told to stop while the box waits stops at once.
+  const plat::ExitOnSignal stopWhileShown(kKivExitOk);
+  ShowPlainMessageBox(sText.c_str(), kFixedCaption, plat::MB_OK | plat::MB_ICONWARNING);
+}
 
 void SpecialPhaseMessage(const char* pszText) {
   if (g_bSpecialMessages)
@@ -219,6 +254,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 5.
   if (pWnd == nullptr || pWnd->m_hWnd == 0) {
     LogPrintf("CGameMgrBase::Init() Can't init the kiv game manager base class!\n");
+    const plat::ExitOnSignal stopWhileShown(kKivExitFailure);
     ShowLocalizedMessageBox("KIS_INTERNALERROR", "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONERROR);
     return false;
   }
@@ -245,7 +281,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   if (!OpenPreRez()) {
     DebugPrintf("ERROR - Can't open PRE rez file\n");
     LogPrintf("Unable to add external pre rez file.\n");
-    ShowPlainMessageBox(kPreRezMissingText, kFixedCaption, plat::MB_OK | plat::MB_ICONERROR);
+    ShowMissingArchiveBox(kPreRezMissingText, kPreRezFileName, m_bLogging);
     return false;
   }
   LogPrintf("Successfully opened PRE rez file!\n");
@@ -302,7 +338,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   if (!OpenMainRez()) {
     DebugPrintf("ERROR - Can't open MAIN rez file\n");
     LogPrintf("Unable to add external main rez file.\n");
-    ShowPlainMessageBox(kMainRezMissingText, kFixedCaption, plat::MB_OK | plat::MB_ICONERROR);
+    ShowMissingArchiveBox(kMainRezMissingText, kMainRezFileName, m_bLogging);
     return false;
   }
   LogPrintf("Successfully opened MAIN rez file!\n");
@@ -399,6 +435,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     LogPrintf("Setting starting state (%i)...\n", nState);
     if (!g_StateMgr.SwitchState(nState, 0, 0, 0)) {
       LogPrintf("CGameMgrBase::Init() Can't set the starting game state!\n");
+      const plat::ExitOnSignal stopWhileShown(kKivExitFailure);
       ShowLocalizedMessageBox("KIS_INTERNALERROR", "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONERROR);
       return false;
     }
@@ -410,6 +447,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 40.
   LogPrintf("Saving users...\n");
   StoreCurrentUserAndSaveUsers();
+  WarnWhenProgressCannotBeSaved();
   // 41.
   AfterInit();
   GameSpecificPostInit();
@@ -751,6 +789,8 @@ void CGameMgr::SetUpLogging() {
   if (g_bSpecialMessages)
     LogPrintf("Special Debugging is ON!\n");
   LogPrintf("Application %s started\n", ExecutablePath().c_str());
+  // What the start said before the log was open (a window size that fell back, ...).
+  Kiv_FlushStartupLog();
   if (const char* pszLockFailure = Kiv_GetInstanceLockFailure(); pszLockFailure[0] != '\0')
     LogPrintf("ActivateRunningInstance : the lock cannot be taken (%s); started without it\n", pszLockFailure);
 }

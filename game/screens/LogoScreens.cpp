@@ -43,6 +43,13 @@ struct LogoStepRule {
 constexpr LogoStepRule kLogoSteps[] = {
     {1, 2, 1500}, {2, 3, 1300}, {3, 4, 50}, {4, 5, 700}, {5, 6, 1500}, {6, 9, 4000},
 };
+constexpr int64_t SumOfLogoDelays() {
+  int64_t nSum = 0;
+  for (const LogoStepRule& rule : kLogoSteps)
+    nSum += rule.nDelayMs;
+  return nSum;
+}
+static_assert(SumOfLogoDelays() == kLogoTimelineMs);
 
 // Where each logo sprite stands and what it shows first.
 constexpr int32_t kBallX = 609, kBallY = 398, kBallFirstFrame = 5;

@@ -18,6 +18,8 @@ inline constexpr int32_t kLogoUrlSpriteId = 1003;
 inline constexpr int64_t kLogoFadeMs = 600;
 inline constexpr int64_t kLogo2FadeMs = 1000;
 inline constexpr uint32_t kLogo2ShowMs = 2200;
+// The studio logo's whole timeline when nothing skips it: the delays of its steps, after its fade in.
+inline constexpr int64_t kLogoTimelineMs = 1500 + 1300 + 50 + 700 + 1500 + 4000;
 // The step that hands over (it posts the switch every frame until it happens).
 inline constexpr int32_t kLogoStepLeave = 9;
 

@@ -2,6 +2,7 @@
 #include "platform/gfx/CpuTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace plat {
@@ -69,12 +70,16 @@ GfxResult CpuTexture::Make(const std::shared_ptr<TexturePool>& pPool, int nWidth
   try {
     if (ePool == GfxPool::Managed)
       pTex->m_system.assign(nPixels, 0u);
-    if (eCopyKind != DeviceCopyKind::None)
+    // A managed texture's device copy is made when it is first drawn: many are loaded and never shown.
+    if (eCopyKind != DeviceCopyKind::None && ePool != GfxPool::Managed)
       pTex->m_device.assign(nPixels, nFreshDevice);
   } catch (const std::bad_alloc&) {
     return GfxResult::OutOfVideoMemory;
   }
   pTex->m_bOpaque = eFormat == GfxFormat::Xrgb8888;
+  pTex->m_bDeviceDeferred = eCopyKind != DeviceCopyKind::None && ePool == GfxPool::Managed;
+  static std::atomic<uint64_t> s_nSerials{0};
+  pTex->m_nSerial = ++s_nSerials;
   pTex->m_pPool = pPool;
   pTex->m_bCountsAsTarget = bCountAsTarget && ePool == GfxPool::RenderTarget;
   pPool->nUsed += nBytes;
@@ -102,7 +107,13 @@ GfxResult CpuTexture::Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRec
   const GfxRect rect = pRect ? *pRect : whole;
   if (rect.IsEmpty() || !Contains(whole, rect))
     return GfxResult::InvalidCall;
+  RestoreSystemCopy();
+  if (m_system.empty())
+    return GfxResult::OutOfVideoMemory;
   m_bLocked = true;
+  // Texels written through a read-only lock wait in the system copy for a dirty mark.
+  if (eMode == GfxLockMode::ReadOnly)
+    m_bSystemAhead = true;
   m_eLockMode = eMode;
   m_lockRect = rect;
   const size_t nOffset =
@@ -133,11 +144,37 @@ GfxResult CpuTexture::AddDirtyRect(const GfxRect* pRect) {
     if (rect.IsEmpty())
       return GfxResult::Ok;
   }
+  RestoreSystemCopy();
   AddDirty(rect);
   return GfxResult::Ok;
 }
 
+void CpuTexture::ReleaseSystemCopyWhenExact() {
+  if (m_ePool != GfxPool::Managed || m_bLocked || m_bSystemAhead || m_bSystemWanted || !m_dirty.empty() ||
+      m_device.empty() || m_system.empty())
+    return;
+  // Without alpha the fourth byte means nothing and reads back as 0xff.
+  if (m_eFormat == GfxFormat::Argb8888 && m_eCopyKind == DeviceCopyKind::Premultiplied && !m_bOpaque)
+    return;
+  std::vector<uint32_t>().swap(m_system);
+  m_bSystemReleased = true;
+}
+
+void CpuTexture::RestoreSystemCopy() {
+  if (!m_bSystemReleased)
+    return;
+  try {
+    m_system.assign(m_device.begin(), m_device.end());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  m_bSystemReleased = false;
+  // Locked again after it was let go: a texture that is written while it is shown keeps its system copy.
+  m_bSystemWanted = true;
+}
+
 void CpuTexture::AddDirty(const GfxRect& rect) {
+  NoteContentChanged();
   if (m_eCopyKind == DeviceCopyKind::None)
     return;
   for (const GfxRect& existing : m_dirty) {
@@ -159,6 +196,15 @@ void CpuTexture::AddDirty(const GfxRect& rect) {
 }
 
 void CpuTexture::SyncDeviceCopy() {
+  if (m_bDeviceDeferred) {
+    try {
+      m_device.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight),
+                      m_eFormat == GfxFormat::Xrgb8888 ? 0xff000000u : 0u);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    m_bDeviceDeferred = false;
+  }
   if (m_dirty.empty() || m_device.empty() || m_system.empty())
     return;
   m_pPool->FlushDraws();
@@ -187,13 +233,16 @@ void CpuTexture::SyncDeviceCopy() {
     }
   }
   m_dirty.clear();
-  if (m_eFormat == GfxFormat::Xrgb8888)
-    return;
-  // A partial update can only prove that something became translucent; a whole one decides either way.
   if (bWhole)
-    m_bOpaque = bAllOpaque;
-  else if (!bAllOpaque)
-    m_bOpaque = false;
+    m_bSystemAhead = false;
+  // A partial update can only prove that something became translucent; a whole one decides either way.
+  if (m_eFormat != GfxFormat::Xrgb8888) {
+    if (bWhole)
+      m_bOpaque = bAllOpaque;
+    else if (!bAllOpaque)
+      m_bOpaque = false;
+  }
+  ReleaseSystemCopyWhenExact();
 }
 
 void CpuTexture::ReadDeviceCopy(GfxImage& out) const {

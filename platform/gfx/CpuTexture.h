@@ -45,9 +45,14 @@ public:
   GfxResult AddDirtyRect(const GfxRect* pRect) override;
 
   const TexturePool* GetOwnerPool() const { return m_pPool.get(); }
+  // Tells textures apart for the life of the process (an address may be taken again by a later texture).
+  uint64_t GetSerial() const { return m_nSerial; }
+  // Moves on whenever the pixels may have changed: written through a lock, marked dirty, or drawn into.
+  uint64_t GetContentVersion() const { return m_nContentVersion; }
+  void NoteContentChanged() { ++m_nContentVersion; }
   DeviceCopyKind GetCopyKind() const { return m_eCopyKind; }
 
-  // Brings the device copy up to date with the dirty parts of the system copy.
+  // Brings the device copy up to date with the dirty parts of the system copy (making it at the first call).
   void SyncDeviceCopy();
   bool HasDirtyRects() const { return !m_dirty.empty(); }
   // The device copy, m_nWidth pixels a row; empty for the null device.
@@ -65,6 +70,10 @@ public:
 private:
   CpuTexture() = default;
   void AddDirty(const GfxRect& rect);
+  // Once the device copy holds every texel exactly as the system copy does (opaque premultiplied texels, or
+  // straight ones), the system copy is let go; a lock or a dirty mark makes it again from the device copy.
+  void ReleaseSystemCopyWhenExact();
+  void RestoreSystemCopy();
   uint64_t GetBytes() const { return static_cast<uint64_t>(m_nWidth) * static_cast<uint64_t>(m_nHeight) * 4u; }
 
   std::shared_ptr<TexturePool> m_pPool;
@@ -75,7 +84,13 @@ private:
   DeviceCopyKind m_eCopyKind = DeviceCopyKind::None;
   bool m_bCountsAsTarget = false;
   bool m_bOpaque = false;
+  uint64_t m_nSerial = 0;
+  uint64_t m_nContentVersion = 0;
   std::vector<uint32_t> m_system;  // straight 0xAARRGGBB, managed textures only
+  bool m_bSystemReleased = false;  // m_system is empty until a lock or a dirty mark needs it
+  bool m_bDeviceDeferred = false;  // m_device is made at the first draw
+  bool m_bSystemAhead = false;     // a read-only lock may have left texels the device copy lacks
+  bool m_bSystemWanted = false;    // made again after it was let go: kept from then on
   std::vector<uint32_t> m_device;
   std::vector<GfxRect> m_dirty;
   bool m_bLocked = false;

@@ -42,7 +42,7 @@ GfxDeviceBase::GfxDeviceBase(DeviceCopyKind eCopyKind)
     : m_eCopyKind(eCopyKind),
       m_pPool(std::make_shared<TexturePool>()),
       m_pBackBufferPool(std::make_shared<TexturePool>()) {
-  auto flush = [](void* pDevice) { static_cast<GfxDeviceBase*>(pDevice)->OnFlushDraws(); };
+  auto flush = [](void* pDevice) { static_cast<GfxDeviceBase*>(pDevice)->FlushAll(); };
   for (TexturePool* pPool : {m_pPool.get(), m_pBackBufferPool.get()}) {
     pPool->pfnFlushDraws = flush;
     pPool->pFlushContext = this;
@@ -58,6 +58,8 @@ GfxDeviceBase::~GfxDeviceBase() {
 }
 
 void GfxDeviceBase::ResetTargetState() {
+  m_held.clear();
+  m_ePassHold = PassHold::Passing;
   m_eScene = Scene::None;
   m_bSprites = false;
   m_pTarget = m_pBackBuffer.get();
@@ -132,12 +134,14 @@ GfxResult GfxDeviceBase::BeginScene() {
   if (m_eScene != Scene::None)
     return GfxResult::InvalidCall;
   m_eScene = Scene::BackBuffer;
+  BeginPass();
   return GfxResult::Ok;
 }
 
 GfxResult GfxDeviceBase::EndScene() {
   if (m_eScene != Scene::BackBuffer || m_bSprites)
     return GfxResult::InvalidCall;
+  EndPass();
   FlushDraws();
   m_eScene = Scene::None;
   return GfxResult::Ok;
@@ -156,8 +160,13 @@ GfxResult GfxDeviceBase::Clear(uint32_t nArgb) {
   if (m_eState != DeviceState::Ok)
     return GfxResult::Ok;  // a lost device swallows drawing
   const GfxRect clip = GetClip();
-  if (!clip.IsEmpty())
-    OnClear(*m_pTarget, clip, nArgb);
+  if (!clip.IsEmpty()) {
+    HeldDraw held;
+    held.eKind = HeldDraw::Kind::Clear;
+    held.rect = clip;
+    held.nArgb = nArgb;
+    Issue(held);
+  }
   return GfxResult::Ok;
 }
 
@@ -167,7 +176,13 @@ GfxResult GfxDeviceBase::Present() {
   FlushDraws();
   if (m_eState != DeviceState::Ok)
     return StateResult(m_eState);
-  return OnPresent(*m_pBackBuffer);
+  const bool bUnchanged = m_nBackBufferSerialAtPresent == m_pBackBuffer->GetSerial() &&
+                          m_nBackBufferVersionAtPresent == m_pBackBuffer->GetContentVersion();
+  m_nBackBufferSerialAtPresent = m_pBackBuffer->GetSerial();
+  m_nBackBufferVersionAtPresent = m_pBackBuffer->GetContentVersion();
+  if (bUnchanged)
+    ++m_nUnchangedPresents;
+  return OnPresent(*m_pBackBuffer, bUnchanged);
 }
 
 CpuTexture* GfxDeviceBase::OwnTexture(GfxTexture* pTexture) const {
@@ -191,12 +206,14 @@ GfxResult GfxDeviceBase::BeginRenderToSurface(GfxTexture* pTarget) {
   m_viewport = {0, 0, pTex->GetWidth(), pTex->GetHeight()};
   m_bScissor = false;
   m_eScene = Scene::Surface;
+  BeginPass();
   return GfxResult::Ok;
 }
 
 GfxResult GfxDeviceBase::EndRenderToSurface() {
   if (m_eScene != Scene::Surface || m_bSprites)
     return GfxResult::InvalidCall;
+  EndPass();
   FlushDraws();
   m_pTarget = m_pBackBuffer.get();
   m_viewport = m_savedViewport;
@@ -266,6 +283,8 @@ GfxResult GfxDeviceBase::DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRec
   if (clip.IsEmpty())
     return GfxResult::Ok;
   pTex->SyncDeviceCopy();
+  if (m_eCopyKind != DeviceCopyKind::None && pTex->GetDevicePixels() == nullptr)
+    return GfxResult::OutOfVideoMemory;
 
   SpriteDraw draw;
   draw.pSource = pTex;
@@ -280,7 +299,13 @@ GfxResult GfxDeviceBase::DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRec
                    static_cast<double>(m.fDx) + m_viewport.nLeft,
                    static_cast<double>(m.fDy) + m_viewport.nTop};
   draw.nColor = nColor;
-  OnDrawSprite(*m_pTarget, clip, draw);
+  HeldDraw held;
+  held.eKind = HeldDraw::Kind::Sprite;
+  held.rect = clip;
+  held.draw = draw;
+  held.nSourceSerial = pTex->GetSerial();
+  held.nSourceVersion = pTex->GetContentVersion();
+  Issue(held);
   return GfxResult::Ok;
 }
 
@@ -306,8 +331,13 @@ GfxResult GfxDeviceBase::FillRect(const GfxRect& rect, uint32_t nArgb) {
   const GfxRect shifted{ClampToInt32(rect.nLeft + nX), ClampToInt32(rect.nTop + nY), ClampToInt32(rect.nRight + nX),
                         ClampToInt32(rect.nBottom + nY)};
   const GfxRect clipped = Intersect(shifted, GetClip());
-  if (!clipped.IsEmpty())
-    OnFill(*m_pTarget, clipped, nArgb);
+  if (!clipped.IsEmpty()) {
+    HeldDraw held;
+    held.eKind = HeldDraw::Kind::Fill;
+    held.rect = clipped;
+    held.nArgb = nArgb;
+    Issue(held);
+  }
   return GfxResult::Ok;
 }
 
@@ -320,6 +350,130 @@ GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
   FlushDraws();
   m_pBackBuffer->ReadDeviceCopy(out);
   return GfxResult::Ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Passes that repeat the last one
+
+bool HeldDraw::operator==(const HeldDraw& o) const {
+  if (eKind != o.eKind || rect.nLeft != o.rect.nLeft || rect.nTop != o.rect.nTop || rect.nRight != o.rect.nRight ||
+      rect.nBottom != o.rect.nBottom || nArgb != o.nArgb)
+    return false;
+  if (eKind != Kind::Sprite)
+    return true;
+  const SpriteDraw& a = draw;
+  const SpriteDraw& b = o.draw;
+  return nSourceSerial == o.nSourceSerial && nSourceVersion == o.nSourceVersion && a.src.nLeft == b.src.nLeft &&
+         a.src.nTop == b.src.nTop && a.src.nRight == b.src.nRight && a.src.nBottom == b.src.nBottom &&
+         a.fCentreX == b.fCentreX && a.fCentreY == b.fCentreY && a.toTarget.fM11 == b.toTarget.fM11 &&
+         a.toTarget.fM12 == b.toTarget.fM12 && a.toTarget.fM21 == b.toTarget.fM21 &&
+         a.toTarget.fM22 == b.toTarget.fM22 && a.toTarget.fDx == b.toTarget.fDx && a.toTarget.fDy == b.toTarget.fDy &&
+         a.nColor == b.nColor;
+}
+
+void GfxDeviceBase::Execute(const HeldDraw& held) {
+  switch (held.eKind) {
+    case HeldDraw::Kind::Clear:
+      OnClear(*m_pTarget, held.rect, held.nArgb);
+      break;
+    case HeldDraw::Kind::Fill:
+      OnFill(*m_pTarget, held.rect, held.nArgb);
+      break;
+    case HeldDraw::Kind::Sprite:
+      OnDrawSprite(*m_pTarget, held.rect, held.draw);
+      break;
+  }
+  m_pTarget->NoteContentChanged();
+}
+
+// A draw whose pixels do not depend on what the target held: a clear, an opaque fill, an opaque sprite.
+bool HeldDraw::Overwrites() const {
+  switch (eKind) {
+    case Kind::Clear:
+      return true;
+    case Kind::Fill:
+      return (nArgb >> 24) == 0xffu;
+    case Kind::Sprite:
+      return draw.pSource != nullptr && draw.pSource->IsOpaque() && (draw.nColor >> 24) == 0xffu;
+  }
+  return false;
+}
+
+void GfxDeviceBase::Issue(const HeldDraw& held) {
+  if (m_ePassHold == PassHold::Undecided) {
+    // A pass is known by its draws alone when it begins by clearing its whole target, or while each of its draws
+    // overwrites what it covers: drawn again over its own result, it gives the same pixels.
+    const bool bWholeClear = held.eKind == HeldDraw::Kind::Clear && held.rect.nLeft == 0 && held.rect.nTop == 0 &&
+                             held.rect.nRight == m_pTarget->GetWidth() && held.rect.nBottom == m_pTarget->GetHeight();
+    m_bHoldAnyDraw = bWholeClear;
+    m_ePassHold = m_eCopyKind != DeviceCopyKind::None && (bWholeClear || held.Overwrites()) ? PassHold::Holding
+                                                                                            : PassHold::Passing;
+  } else if (m_ePassHold == PassHold::Holding && !m_bHoldAnyDraw && !held.Overwrites()) {
+    ReleaseHeldDraws();
+  }
+  if (m_ePassHold == PassHold::Holding) {
+    m_held.push_back(held);
+    return;
+  }
+  Execute(held);
+}
+
+void GfxDeviceBase::ReleaseHeldDraws() {
+  if (m_ePassHold != PassHold::Holding)
+    return;
+  m_ePassHold = PassHold::Passing;
+  for (const HeldDraw& held : m_held)
+    Execute(held);
+  m_held.clear();
+  // The target's pixels no longer follow from one pass's draws.
+  if (PassMemo* pMemo = FindMemo(m_pTarget->GetSerial()))
+    pMemo->nTargetSerial = 0;
+}
+
+void GfxDeviceBase::BeginPass() {
+  m_held.clear();
+  m_ePassHold = PassHold::Undecided;
+}
+
+void GfxDeviceBase::EndPass() {
+  const PassHold eHold = m_ePassHold;
+  m_ePassHold = PassHold::Passing;
+  PassMemo* pMemo = FindMemo(m_pTarget->GetSerial());
+  if (eHold != PassHold::Holding) {
+    if (pMemo != nullptr && eHold == PassHold::Passing)
+      pMemo->nTargetSerial = 0;
+    return;
+  }
+  if (pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion() && pMemo->draws == m_held) {
+    ++m_nRepeatedPasses;
+    m_held.clear();
+    return;
+  }
+  for (const HeldDraw& held : m_held)
+    Execute(held);
+  if (pMemo == nullptr) {
+    constexpr size_t kMaxMemos = 4;
+    if (m_memos.size() >= kMaxMemos)
+      m_memos.erase(m_memos.begin());
+    m_memos.emplace_back();
+    pMemo = &m_memos.back();
+  }
+  pMemo->nTargetSerial = m_pTarget->GetSerial();
+  pMemo->nVersionAfter = m_pTarget->GetContentVersion();
+  pMemo->draws.swap(m_held);
+  m_held.clear();
+}
+
+GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {
+  for (PassMemo& memo : m_memos)
+    if (memo.nTargetSerial == nTargetSerial && nTargetSerial != 0)
+      return &memo;
+  return nullptr;
+}
+
+void GfxDeviceBase::FlushAll() {
+  ReleaseHeldDraws();
+  OnFlushDraws();
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/CpuTexture.h"
 #include "platform/gfx/GfxDevice.h"
@@ -28,6 +29,21 @@ struct SpriteDraw {
   double fCentreY = 0.0;
   Affine2D toTarget;
   uint32_t nColor = 0xffffffffu;
+};
+
+// One clear, fill or sprite draw as the device hands it to its back end, kept while a pass may yet repeat the
+// last one. Equal draws read equal pixels: a source is named by its serial and content version.
+struct HeldDraw {
+  enum class Kind : uint8_t { Clear, Fill, Sprite };
+  Kind eKind = Kind::Clear;
+  GfxRect rect;  // the clip of a clear or sprite, the rectangle of a fill
+  uint32_t nArgb = 0;
+  SpriteDraw draw;
+  uint64_t nSourceSerial = 0;
+  uint64_t nSourceVersion = 0;
+
+  bool operator==(const HeldDraw& o) const;
+  bool Overwrites() const;
 };
 
 class GfxDeviceBase : public GfxDevice {
@@ -65,6 +81,11 @@ public:
   GfxResult FillRect(const GfxRect& rect, uint32_t nArgb) override;
   GfxResult ReadBackBuffer(GfxImage& out) const override;
 
+  // Passes dropped because they repeated the last pass on their target, and back-buffer presents of a picture
+  // already shown; for tests and the benchmarks.
+  uint64_t GetRepeatedPassCount() const { return m_nRepeatedPasses; }
+  uint64_t GetUnchangedPresentCount() const { return m_nUnchangedPresents; }
+
 protected:
   explicit GfxDeviceBase(DeviceCopyKind eCopyKind);
 
@@ -74,7 +95,9 @@ protected:
   virtual void OnClear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) {}
   virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
   virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
-  virtual GfxResult OnPresent(const CpuTexture& backBuffer) { return GfxResult::Ok; }
+  // bUnchanged: nothing was drawn into the back buffer since the last present; a presenter that still shows
+  // that picture need not show it again.
+  virtual GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged) { return GfxResult::Ok; }
   // A back end may defer the drawing hooks; this composites whatever is pending. It is called before
   // anything reads or changes what pending draws read or write: a change of target, the end of a scene,
   // present, readback, reset, and any texture's lock, update or release.
@@ -88,6 +111,34 @@ private:
   GfxRect GetClip() const;
   void FlushDraws() const { m_pPool->FlushDraws(); }
   void ResetTargetState();
+
+  // A pass (a scene or a render to a surface) that opens with a clear of its whole target, or whose draws each
+  // overwrite what they cover, gives the same pixels when drawn again over its own result. So when its draws
+  // equal those of the last pass on that target, and nothing touched the target since, the pixels are already
+  // there: its draws are held until the pass ends and then dropped. Anything that reads or changes pixels
+  // meanwhile lets the held draws through first.
+  struct PassMemo {
+    uint64_t nTargetSerial = 0;
+    uint64_t nVersionAfter = 0;
+    std::vector<HeldDraw> draws;
+  };
+  void Issue(const HeldDraw& held);
+  void Execute(const HeldDraw& held);
+  void ReleaseHeldDraws();
+  void BeginPass();
+  void EndPass();
+  PassMemo* FindMemo(uint64_t nTargetSerial);
+  void FlushAll();
+
+  enum class PassHold : uint8_t { Undecided, Holding, Passing };
+  PassHold m_ePassHold = PassHold::Passing;
+  bool m_bHoldAnyDraw = false;  // the pass began with a whole clear: any draw may follow
+  std::vector<HeldDraw> m_held;
+  std::vector<PassMemo> m_memos;  // a few targets, the most recent last
+  uint64_t m_nBackBufferSerialAtPresent = 0;
+  uint64_t m_nBackBufferVersionAtPresent = 0;
+  uint64_t m_nRepeatedPasses = 0;
+  uint64_t m_nUnchangedPresents = 0;
 
   DeviceCopyKind m_eCopyKind;
   std::shared_ptr<TexturePool> m_pPool;

@@ -2,9 +2,11 @@
 #include "platform/os/DataFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -16,7 +18,7 @@ std::string WithSlash(std::string s) {
 }
 
 bool IsDirectory(const std::string& sPath) {
-  struct stat st{};
+  struct stat st {};
   return stat(sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -44,6 +46,18 @@ bool CreateDirectories(const std::string& sPath) {
     }
   }
   return IsDirectory(sPath);
+}
+
+bool CanWriteInFolder(const std::string& sFolder, std::string& sWhy) {
+  std::string sName = WithSlash(sFolder.empty() ? std::string(".") : sFolder) + ".write-check-XXXXXX";
+  const int nFd = mkstemp(sName.data());
+  if (nFd < 0) {
+    sWhy = std::strerror(errno);
+    return false;
+  }
+  close(nFd);
+  unlink(sName.c_str());
+  return true;
 }
 
 }  // namespace plat

@@ -15,4 +15,8 @@ std::string GetUserDataRoot();
 // Creates sPath and any missing parents; true when it exists as a folder afterwards.
 bool CreateDirectories(const std::string& sPath);
 
+// Whether a file can be made in the folder (a scratch file is made and removed again); false with sWhy set to
+// the system's reason when not.
+bool CanWriteInFolder(const std::string& sFolder, std::string& sWhy);
+
 }  // namespace plat

@@ -199,8 +199,27 @@ TEST_F(ProgramRunTest, TheGamesContentIsTheFolderOfTheProgramAndMustHoldItsArchi
 
   RunResult r = Run(args, env, m_TempDir.Path("elsewhere/vellacor"));
   EXPECT_EQ(r.nExit, kKivExitFailure);
-  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: ", 0), 0u) << r.sErr;
+  // The line names the archive that is missing and the folder it was looked for in.
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive VELLACOR_Pre.rez was not found or could not be read in " +
+                             m_TempDir.Path("bin/"),
+                         0),
+            0u)
+      << r.sErr;
   EXPECT_TRUE(IsOneLine(r.sErr)) << r.sErr;
+
+  // A content folder named on the command line that holds only the first archive: the second one is named.
+  std::filesystem::create_directories(m_TempDir.Path("only-pre"));
+  std::filesystem::copy_file(std::string(KIV_GAME_DIR) + "/VELLACOR_Pre.rez",
+                             m_TempDir.Path("only-pre/VELLACOR_Pre.rez"));
+  r = Run({"--window=null", "--gfx=memory", "--audio=null", "--frames=3", "--content=" + m_TempDir.Path("only-pre")},
+          env, m_TempDir.Path("elsewhere/vellacor"));
+  EXPECT_EQ(r.nExit, kKivExitFailure);
+  EXPECT_EQ(r.sErr.rfind("vellacor: cannot start: the archive VELLACOR_Common.rez was not found or could not be read "
+                         "in " +
+                             m_TempDir.Path("only-pre/"),
+                         0),
+            0u)
+      << r.sErr;
 
   for (const char* pszArchive : {"VELLACOR_Pre.rez", "VELLACOR_Common.rez"})
     std::filesystem::copy_file(std::string(KIV_GAME_DIR) + "/" + pszArchive, m_TempDir.Path("bin/") + pszArchive);
@@ -263,6 +282,21 @@ TEST_F(ProgramRunTest, AClientSizeTheDisplayCannotShowFallsBackToTheDefault) {
   EXPECT_NE(sLog.find("CKivCheckMgr::Term : engine check screen stopped after 3 frames"), std::string::npos) << sLog;
 }
 
+// The game, like the check screen, writes what the start said before its log was open.
+TEST_F(ProgramRunTest, TheGameLogsTheSizeThatFellBack) {
+  m_TempDir.WriteFile("Morvane/Vellacor/Vellacor.ini",
+                      "[Internal]\nEnableLogging=1\n[Display]\nWindowedCustom=1\n"
+                      "WindowedCustomWidth=5000\nWindowedCustomHeight=50\n");
+  const RunResult r =
+      Run({"--window=null", "--gfx=memory", "--audio=null", "--frames=3", "--content=" + std::string(KIV_GAME_DIR)},
+          {{"VELLACOR_NET", "null"}});
+  EXPECT_EQ(r.nExit, kKivExitOk) << r.sErr;
+  const std::string sLog = ReadLog();
+  EXPECT_NE(sLog.find("FitWindowSize : a client of 1002 x 128 is below the smallest of 320 x 240; using 921 x 690"),
+            std::string::npos)
+      << sLog;
+}
+
 TEST(ProgramReportTest, AFailedStartShowsOneBoxWithTheSameWords) {
   std::unique_ptr<plat::WindowSystem> pWindows = plat::CreateWindowSystem("null");
   ASSERT_NE(pWindows, nullptr);
@@ -277,6 +311,48 @@ TEST(ProgramReportTest, AFailedStartShowsOneBoxWithTheSameWords) {
   EXPECT_EQ(box.nType & 0xF0u, plat::MB_ICONERROR);
   // Where no box can be shown, the window layer must not copy it to the terminal a second time.
   EXPECT_NE(box.nType & plat::MB_ALREADYONTERMINAL, 0u);
+}
+
+// A box nobody answers: the stop signal arrives while it is up, as from a terminal or a service manager.
+class CUnansweredBoxWindows final : public plat::WindowSystem {
+public:
+  explicit CUnansweredBoxWindows(int nSignal) : m_nSignal(nSignal) {}
+  const char* GetName() const override { return "unanswered"; }
+
+protected:
+  int NativeMessageBox(std::string_view, std::string_view, uint32_t, int nDefault) override {
+    raise(m_nSignal);
+    alarm(30);  // a box that outlives its signal ends here, not with the exit status asked for
+    for (;;)
+      pause();
+    return nDefault;
+  }
+
+private:
+  int m_nSignal;
+};
+
+// The window layer turns both signals into a close request that a modal box never reads.
+void SwallowStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+TEST(ProgramReportDeathTest, AStopSignalEndsTheProgramWhileTheFailureBoxIsUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int nSignal : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          SwallowStopSignals();
+          CUnansweredBoxWindows windows(nSignal);
+          Kiv_ReportStartFailure(&windows, "the archive a.rez could not be opened", "");
+          std::exit(0);
+        },
+        testing::ExitedWithCode(kKivExitFailure), "cannot start")
+        << nSignal;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ public:
   virtual GfxResult Resize(const GfxDeviceParams& params) = 0;
   // Shows an opaque picture (pitch in pixels), scaled to the output.
   virtual GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) = 0;
+  // Whether the output still holds the last picture shown, so that showing the same one again can be left
+  // out. A memory presenter counts every frame and says no.
+  virtual bool StillShowsLastPicture() const { return false; }
 };
 
 // Keeps the last presented picture, scaled to the output size of the device's parameters.

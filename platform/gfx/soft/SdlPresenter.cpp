@@ -2,6 +2,7 @@
 // SDL.
 #include <SDL.h>
 
+#include <atomic>
 #include <vector>
 
 #include "platform/Letterbox.h"
@@ -36,6 +37,9 @@ public:
       m_bOwnWindow = true;
     }
     m_nWindowId = SDL_GetWindowID(m_pWindow);
+    m_bOutputHoldsPicture = false;
+    SDL_AddEventWatch(&WatchWindow, this);
+    m_bWatching = true;
     m_picture = {params.nWidth, params.nHeight};
     // The window back end maps the pointer through the box this picture makes in the window.
     SDL_SetWindowData(m_pWindow, kPresentedPictureKey, &m_picture);
@@ -46,6 +50,7 @@ public:
     if (!m_pWindow)
       return Open(params);
     m_picture = {params.nWidth, params.nHeight};
+    m_bOutputHoldsPicture = false;
     // A window handed over belongs to the window layer, which sizes it; our own follows the back buffer.
     if (m_bOwnWindow && IsWindowAlive()) {
       SDL_SetWindowFullscreen(m_pWindow, params.bFullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
@@ -56,6 +61,7 @@ public:
   }
 
   GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) override {
+    m_bOutputHoldsPicture = false;
     if (!m_pWindow)
       return GfxResult::InvalidCall;
     if (!IsWindowAlive())
@@ -85,10 +91,40 @@ public:
     }
     if (SDL_MUSTLOCK(pSurface))
       SDL_UnlockSurface(pSurface);
-    return SDL_UpdateWindowSurface(m_pWindow) == 0 ? GfxResult::Ok : GfxResult::DeviceLost;
+    if (SDL_UpdateWindowSurface(m_pWindow) != 0) {
+      m_bOutputHoldsPicture = false;
+      return GfxResult::DeviceLost;
+    }
+    m_bOutputHoldsPicture = true;
+    return GfxResult::Ok;
   }
 
+  bool StillShowsLastPicture() const override { return m_bOutputHoldsPicture && IsWindowAlive(); }
+
 private:
+  // The desktop may drop what the window showed (uncovered, resized, shown again): the next picture is then
+  // shown even when it is the same.
+  static int SDLCALL WatchWindow(void* pUser, SDL_Event* pEvent) {
+    auto* pSelf = static_cast<SdlPresenter*>(pUser);
+    if (pEvent->type == SDL_WINDOWEVENT && pEvent->window.windowID == pSelf->m_nWindowId) {
+      switch (pEvent->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          pSelf->m_bOutputHoldsPicture = false;
+          break;
+        default:
+          break;
+      }
+    } else if (pEvent->type == SDL_RENDER_TARGETS_RESET || pEvent->type == SDL_RENDER_DEVICE_RESET) {
+      pSelf->m_bOutputHoldsPicture = false;
+    }
+    return 1;
+  }
+
   // Black bars where the picture does not reach (none when it fills the window). Painted every frame: a
   // surface made anew after a resize holds whatever it holds, and the bars are thin next to the picture.
   static void FillBars(SDL_Surface* pSurface, const Letterbox& box) {
@@ -110,6 +146,10 @@ private:
   bool IsWindowAlive() const { return m_pWindow != nullptr && SDL_GetWindowFromID(m_nWindowId) == m_pWindow; }
 
   void Close() {
+    if (m_bWatching)
+      SDL_DelEventWatch(&WatchWindow, this);
+    m_bWatching = false;
+    m_bOutputHoldsPicture = false;
     if (IsWindowAlive()) {
       if (SDL_GetWindowData(m_pWindow, kPresentedPictureKey) == &m_picture)
         SDL_SetWindowData(m_pWindow, kPresentedPictureKey, nullptr);
@@ -128,6 +168,9 @@ private:
   Uint32 m_nWindowId = 0;
   bool m_bOwnWindow = false;
   bool m_bVideo = false;
+  bool m_bWatching = false;
+  // The window shows the last picture: nothing since asked the desktop to draw it anew.
+  std::atomic<bool> m_bOutputHoldsPicture{false};
   // What the window back end reads through the window's data; lives as long as the presenter.
   PresentedPicture m_picture;
   std::vector<uint32_t> m_scratch;

@@ -350,14 +350,54 @@ TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessag
     if (c.bMain)
       PackContent("VELLACOR_Common.rez", {{"INFO/GAME.KIF", "[game]\n"}});
     g_GameMessageBoxes.clear();
+    Kiv_ClearStartFailure();
     CTestGameMgr mgr;
     EXPECT_FALSE(mgr.Init(&m_Wnd, nullptr));
     ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
-    EXPECT_EQ(g_GameMessageBoxes[0].sText, c.pszText);
+    // The fixed words, then which file is missing and where it was looked for; the start's reason says the same.
+    const std::string sFile = c.bPre ? "VELLACOR_Common.rez" : "VELLACOR_Pre.rez";
+    EXPECT_EQ(g_GameMessageBoxes[0].sText,
+              std::string(c.pszText) + "\n\n" + sFile + " was not found or could not be read in " + m_sContent);
+    EXPECT_EQ(std::string(Kiv_GetStartFailure()),
+              "the archive " + sFile + " was not found or could not be read in " + m_sContent);
+    Kiv_ClearStartFailure();
     EXPECT_EQ(g_GameMessageBoxes[0].sCaption, "Vellacor");
     EXPECT_EQ(g_GameMessageBoxes[0].nType & plat::MB_ICONERROR, plat::MB_ICONERROR);
     mgr.Term();
     g_RezMgr.Term();
+  }
+}
+
+// A data folder the program cannot make or write in: the start goes on, and the player is told once where.
+TEST_F(GameMgrStartupTest, ADataFolderThatCannotBeWrittenIsToldOnceAndLogged) {
+  PackDefaultArchives();
+  for (const bool bWritable : {true, false}) {
+    SCOPED_TRACE(bWritable);
+    m_TempDir.WriteFile("a-file", "");
+    const std::string sFolder = bWritable ? m_TempDir.Path("data/") : m_TempDir.Path("a-file/Morvane/Vellacor/");
+    std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
+    ASSERT_TRUE(g_Log.Open(m_TempDir.Path("start.log").c_str()));
+    g_GameMessageBoxes.clear();
+    CTestGameMgr mgr;
+    ASSERT_TRUE(mgr.Init(&m_Wnd, nullptr));
+    mgr.Term();
+    g_Log.Close();
+    g_RezMgr.Term();
+    const std::string sLog = m_TempDir.ReadFile("start.log");
+    if (bWritable) {
+      EXPECT_TRUE(g_GameMessageBoxes.empty());
+      EXPECT_EQ(sLog.find("cannot be written"), std::string::npos) << sLog;
+      continue;
+    }
+    ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
+    EXPECT_EQ(g_GameMessageBoxes[0].sText.rfind("Your progress cannot be saved: the folder " + sFolder +
+                                                    " cannot be "
+                                                    "written to (",
+                                                0),
+              0u)
+        << g_GameMessageBoxes[0].sText;
+    EXPECT_EQ(g_GameMessageBoxes[0].nType & 0xF0u, plat::MB_ICONWARNING);
+    EXPECT_NE(sLog.find("WARNING - the data folder " + sFolder + " cannot be written ("), std::string::npos) << sLog;
   }
 }
 

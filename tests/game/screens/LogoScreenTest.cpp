@@ -24,6 +24,8 @@ protected:
     g_BuildSettings = m_Saved;
     ScreensTest::TearDown();
   }
+  // The logo's timeline, sprites and hand-over are checked, never its pixels.
+  const char* SceneGfxBackend() const override { return "null"; }
 
   static bool HasSprite(int32_t nId) {
     CSprite* pSprite = g_Wap.m_pDynamicMgr->FindSpriteById(nId);

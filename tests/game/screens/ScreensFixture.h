@@ -40,6 +40,7 @@ class ScreensTest : public GameMgrSceneTest {
 protected:
   void SetUp() override {
     GameMgrSceneTest::SetUp();
+    m_Mgr.m_sGfxBackend = SceneGfxBackend();
     ASSERT_NO_FATAL_FAILURE(StartScene(1024, 768));
     ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
     for (const char* pszName : {"Body", "Menu"})
@@ -62,6 +63,9 @@ protected:
     g_GameTime = 5000;
     TakeCommands();
   }
+
+  // The graphics back end the scene draws through: a test that compares no pixels draws nothing.
+  virtual const char* SceneGfxBackend() const { return "memory"; }
 
   void TearDown() override {
     CloseMoreGamesPanel();

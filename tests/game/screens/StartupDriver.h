@@ -4,6 +4,8 @@
 // test and the start-up benchmark.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +17,11 @@
 #include "Src/runtime/KivProgramOptions.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameMgr.h"
+#include "game/management/PlayState.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
@@ -43,12 +48,42 @@ struct StartupRun {
   std::vector<int32_t> states;
   // The loading bar's right edges in the order they were drawn.
   std::vector<int32_t> barEdges;
-  // Launch, the loading screen's end, Space at the logo, the title's first frame that takes input.
+  // Launch, the loading screen's end, Space at the logo (or the title's first frame when the logo ran to its
+  // end), the title's first frame that takes input.
   double dLoadingMs = 0;
   double dLogoMs = 0;
   double dTitleMs = 0;
   double dTotalMs = 0;
+  // At rest (when asked for): the frames run there, the process's processor time and the real time they took,
+  // and the memory it holds at their end.
+  int nRestFrames = 0;
+  double dRestCpuMs = 0;
+  double dRestWallMs = 0;
+  long nRestRssKb = 0;
 };
+
+// Where a start stops to rest before it ends.
+enum class StartupRest { None, Title, Level };
+
+inline double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The process's resident memory, from the system's own account of it.
+inline long ResidentKb() {
+  FILE* pFile = std::fopen("/proc/self/status", "r");
+  if (pFile == nullptr)
+    return 0;
+  char szLine[256];
+  long nKb = 0;
+  while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr)
+    if (std::sscanf(szLine, "VmRSS: %ld", &nKb) == 1)
+      break;
+  std::fclose(pFile);
+  return nKb;
+}
 
 // The real clock; it notes when the loading screen's last pause ends (the loading is over then).
 class CStartupClock final : public plat::Clock {
@@ -68,7 +103,9 @@ public:
 // The game's application with a player at the keyboard, who acts at the end of each frame.
 class CStartupDriverApp final : public CGameApp {
 public:
-  CStartupDriverApp(CStartupClock& clock, bool bPlay) : m_Clock(clock), m_bPlay(bPlay) {}
+  CStartupDriverApp(CStartupClock& clock, bool bPlay, bool bSkipLogo = true, StartupRest eRest = StartupRest::None,
+                    int nRestFrames = 0)
+      : m_Clock(clock), m_bPlay(bPlay), m_bSkipLogo(bSkipLogo), m_eRest(eRest), m_nRestFrames(nRestFrames) {}
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
@@ -84,11 +121,13 @@ public:
       case kStageLogo:
         if (nKind == kStateIdLogo) {
           m_Run.bSawLogo = true;
+          if (!m_bSkipLogo)
+            break;  // the player waits for the logo to end
           m_Space = std::chrono::steady_clock::now();
           Post(plat::WM_KEYDOWN, plat::VK_SPACE);
           m_nStage = kStageTitle;
         } else if (nKind == kStateIdTitle) {
-          // No logo to skip: the title came first.
+          // The logo ended by itself, or there was none: the title came.
           m_Space = std::chrono::steady_clock::now();
           m_nStage = kStageTitle;
         }
@@ -97,7 +136,11 @@ public:
         if (nKind == kStateIdTitle && !IsFading()) {
           m_TitleReady = std::chrono::steady_clock::now();
           m_Run.bTitleInteractive = true;
-          if (!m_bPlay) {
+          if (m_eRest == StartupRest::Title) {
+            StartRest();
+            break;
+          }
+          if (!m_bPlay && m_eRest != StartupRest::Level) {
             Close();
             break;
           }
@@ -108,6 +151,29 @@ public:
       case kStageMap:
         if (nKind == kStateIdProgress) {
           m_Run.bReachedMap = true;
+          if (m_eRest != StartupRest::Level) {
+            Close();
+            break;
+          }
+          // The map plays the next level on Enter; its sign's Play starts it.
+          Post(plat::WM_KEYDOWN, plat::VK_RETURN);
+          m_nStage = kStageLevel;
+        }
+        break;
+      case kStageLevel:
+        if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubIntro && g_SignMgr.m_bShown &&
+            !m_bSignPlayed) {
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kSignCmdPlay));
+          m_bSignPlayed = true;
+        } else if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubPlaying && !IsFading()) {
+          StartRest();
+        }
+        break;
+      case kStageRest:
+        if (++m_Run.nRestFrames >= m_nRestFrames) {
+          m_Run.dRestCpuMs = ProcessCpuMs() - m_dRestCpuStart;
+          m_Run.dRestWallMs = StartupMsBetween(m_RestStart, std::chrono::steady_clock::now());
+          m_Run.nRestRssKb = ResidentKb();
           Close();
         }
         break;
@@ -125,7 +191,13 @@ public:
   }
 
 private:
-  enum { kStageLogo, kStageTitle, kStageMap, kStageDone };
+  enum { kStageLogo, kStageTitle, kStageMap, kStageLevel, kStageRest, kStageDone };
+
+  void StartRest() {
+    m_nStage = kStageRest;
+    m_RestStart = std::chrono::steady_clock::now();
+    m_dRestCpuStart = ProcessCpuMs();
+  }
   // About a minute of frames at most, so that a start that never gets there still ends.
   static constexpr int kMaxFrames = 20000;
 
@@ -149,6 +221,12 @@ private:
 
   CStartupClock& m_Clock;
   bool m_bPlay = false;
+  bool m_bSkipLogo = true;
+  StartupRest m_eRest = StartupRest::None;
+  int m_nRestFrames = 0;
+  bool m_bSignPlayed = false;
+  StartupClockPoint m_RestStart{};
+  double m_dRestCpuStart = 0;
   int m_nStage = kStageLogo;
   int m_nFrames = 0;
   StartupRun m_Run;
@@ -157,8 +235,11 @@ private:
 };
 
 // One start of the game on the content folder (the archives beside the program), its settings and saves in
-// sDataHome: window "null", graphics "memory", sound "null", network "null".
-inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay) {
+// sDataHome: window "null", graphics "memory", sound "null", network "null". bSkipLogo: Space at the studio
+// logo's first frame, else the logo plays to its end. eRest: the title, or the first level playing (through
+// Play, the map and the level's sign), where nRestFrames frames run untouched before the program closes.
+inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
+                             bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0) {
   setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
@@ -177,7 +258,7 @@ inline StartupRun RunStartup(const std::string& sContentFolder, const std::strin
 
   CStartupClock clock;
   plat::SetClock(&clock);
-  CStartupDriverApp app(clock, bPlay);
+  CStartupDriverApp app(clock, bPlay, bSkipLogo, eRest, nRestFrames);
   const StartupClockPoint launch = std::chrono::steady_clock::now();
   const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
   plat::SetClock(nullptr);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxDeviceBase.h"
 #include "tests/platform/gfx/GfxTestScenes.h"
 
 namespace {
@@ -132,6 +134,133 @@ TEST_P(GfxDeviceBothTest, ViewportMovesTheOriginAndSurfacesRestoreTheBackBufferS
   EXPECT_EQ(At(image, 15, 19), 0xffff0000u);
   EXPECT_EQ(At(image, 16, 19), 0xff000000u);
   EXPECT_EQ(At(image, 15, 20), 0xff000000u);
+}
+
+// Once drawn, a texture keeps only the copy drawing reads where that copy holds its texels exactly; a later lock
+// still reads back what was written, alpha and all, and a write after it reaches the next draw.
+TEST_P(GfxDeviceBothTest, ALockAfterDrawingReadsBackTheTexelsAsWritten) {
+  auto pDevice = MakeDevice(GetParam());
+  struct Case {
+    GfxFormat eFormat;
+    uint32_t nTexel;
+  };
+  const Case kCases[] = {
+      {GfxFormat::Argb8888, 0xff336699u}, {GfxFormat::Argb8888, 0x80336699u}, {GfxFormat::Xrgb8888, 0x00336699u}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.nTexel);
+    auto pTex = gfxtest::MakeTexture(
+        *pDevice, 8, 8, [&](int, int) { return c.nTexel; }, c.eFormat);
+    DrawOnce(*pDevice, pTex.get());
+    plat::GfxLockedRect locked;
+    ASSERT_EQ(pTex->Lock(nullptr, GfxLockMode::ReadWrite, locked), GfxResult::Ok);
+    const uint32_t nRead = reinterpret_cast<const uint32_t*>(locked.pBits + 3 * locked.nPitch)[3];
+    // Without alpha the fourth byte carries nothing.
+    const uint32_t nMask = c.eFormat == GfxFormat::Xrgb8888 ? 0x00ffffffu : 0xffffffffu;
+    EXPECT_EQ(nRead & nMask, c.nTexel & nMask);
+    reinterpret_cast<uint32_t*>(locked.pBits + 3 * locked.nPitch)[3] = 0xffff0000u;
+    ASSERT_EQ(pTex->Unlock(), GfxResult::Ok);
+    const plat::GfxImage image = DrawOnce(*pDevice, pTex.get());
+    EXPECT_EQ(At(image, 3, 3), 0xffff0000u);
+    if ((c.nTexel >> 24) == 0xffu || c.eFormat == GfxFormat::Xrgb8888) {
+      EXPECT_EQ(At(image, 2, 2), c.nTexel | 0xff000000u);
+    }
+  }
+}
+
+// A pass that opens by clearing its whole target and then draws what the last pass on that target drew is left
+// out, and the picture already shown is not shown again; the pixels are those of drawing it.
+TEST_P(GfxDeviceBothTest, APassThatRepeatsTheLastOnItsTargetIsLeftOutWithTheSamePixels) {
+  auto pDevice = MakeDevice(GetParam());
+  auto* pBase = dynamic_cast<plat::GfxDeviceBase*>(pDevice.get());
+  ASSERT_NE(pBase, nullptr);
+  auto pTex = gfxtest::MakeTexture(*pDevice, 8, 8, [](int, int) { return 0x80ff0000u; });
+  // A half-transparent sprite over a blue clear, or over whatever the back buffer holds.
+  auto frame = [&](bool bClear) {
+    EXPECT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    if (bClear) {
+      EXPECT_EQ(pDevice->Clear(0xff0000ffu), GfxResult::Ok);
+    }
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(2, 2)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pTex.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->Present(), GfxResult::Ok);
+    plat::GfxImage image;
+    EXPECT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
+    return At(image, 4, 4);
+  };
+  // The first draw of a new texture brings its pixels to the device in the middle of the pass, which then runs.
+  const uint32_t nOnce = frame(true);
+  EXPECT_EQ(frame(true), nOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), 0u);
+  EXPECT_EQ(frame(true), nOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
+  EXPECT_EQ(pBase->GetUnchangedPresentCount(), 1u);
+
+  // Without the clear the same draw blends again over what is there: that pass runs, and the next cleared one
+  // finds its target changed.
+  const uint32_t nTwice = frame(false);
+  EXPECT_NE(nTwice, nOnce);
+  EXPECT_EQ(frame(true), nOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
+
+  // Opaque draws alone overwrite what they cover: repeated without a clear, that pass is left out too.
+  auto pOpaque = gfxtest::MakeTexture(*pDevice, 8, 8, [](int, int) { return 0xff00ffffu; });
+  auto opaqueFrame = [&] {
+    EXPECT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(1, 1)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pOpaque.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    plat::GfxImage image;
+    EXPECT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
+    return std::make_pair(At(image, 4, 4), At(image, 0, 0));
+  };
+  const auto opaqueOnce = opaqueFrame();
+  EXPECT_EQ(opaqueOnce.first, 0xff00ffffu);
+  const uint64_t nRepeatsBefore = pBase->GetRepeatedPassCount();
+  EXPECT_EQ(opaqueFrame(), opaqueOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsBefore + 1);
+
+  // A source written since: the same draws read other pixels.
+  plat::GfxLockedRect locked;
+  ASSERT_EQ(pTex->Lock(nullptr, GfxLockMode::ReadWrite, locked), GfxResult::Ok);
+  reinterpret_cast<uint32_t*>(locked.pBits + 2 * locked.nPitch)[2] = 0xff00ff00u;  // texel 2, 2
+  ASSERT_EQ(pTex->Unlock(), GfxResult::Ok);
+  const uint64_t nRepeatsAfterOpaque = pBase->GetRepeatedPassCount();
+  EXPECT_EQ(frame(true), 0xff00ff00u);
+  EXPECT_EQ(frame(true), 0xff00ff00u);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsAfterOpaque);
+
+  // A render surface the same way: drawn twice alike, it is drawn once, and the frame that shows it repeats too.
+  std::unique_ptr<plat::GfxTexture> pSurface;
+  ASSERT_EQ(pDevice->CreateTexture(8, 8, GfxFormat::Argb8888, GfxPool::RenderTarget, pSurface), GfxResult::Ok);
+  auto surfaceFrame = [&] {
+    EXPECT_EQ(pDevice->BeginRenderToSurface(pSurface.get()), GfxResult::Ok);
+    EXPECT_EQ(pDevice->Clear(0xff000000u), GfxResult::Ok);
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(0, 0)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pTex.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndRenderToSurface(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->Clear(0xff0000ffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(4, 4)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pSurface.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    plat::GfxImage image;
+    EXPECT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
+    return std::make_pair(At(image, 6, 6), At(image, 5, 5));
+  };
+  const auto first = surfaceFrame();
+  EXPECT_EQ(first.first, 0xff00ff00u);
+  const uint64_t nBefore = pBase->GetRepeatedPassCount();
+  EXPECT_EQ(surfaceFrame(), first);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nBefore + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, GfxDeviceBothTest, ::testing::Values("memory", "reference"));
