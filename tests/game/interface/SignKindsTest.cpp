@@ -335,6 +335,8 @@ TEST_F(SignKindsTest, IntroSignAtRestMatchesItsGoldenPicture) {
   plat::SeedRandom(42);
   g_CurrentUser.Jumpstarts = 1234;
   g_nCurrentLevel = 2;
+  // The jump-start's workers, set here so the picture does not hang on what an earlier test left.
+  g_FeatureMgr.m_nJumpstartsExtraWorkers = 2;
   ASSERT_TRUE(LoadGeneralTalks());
   ShowAndRest(kSignIntro);
   m_Screen.RunFrames(2);
