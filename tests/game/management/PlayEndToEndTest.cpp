@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "game/GameMain.h"
@@ -24,6 +28,7 @@
 #include "game/interface/BarMenus.h"
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/PlayGuiList.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
@@ -186,6 +191,30 @@ protected:
       return;
     Post(kSignCmdPlay);
     *pDone = true;
+  }
+
+  // The sign has landed and its buttons are live.
+  static bool SignResting() {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    const CSprite* pSign = pMgr != nullptr ? pMgr->FindSpriteById(kSignSpriteId) : nullptr;
+    return g_SignMgr.m_bShown && pSign != nullptr && pSign->m_pLogic != nullptr &&
+           pSign->m_pLogic->m_nState == kSignStateRest;
+  }
+  // A player's click on the centre of a button on the play screen; false when it is not there.
+  static bool ClickPlayButton(int32_t nId) {
+    const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+    if (pCtrl == nullptr)
+      return false;
+    const int32_t x = (pCtrl->m_nLeft + pCtrl->m_nRight) / 2;
+    const int32_t y = (pCtrl->m_nTop + pCtrl->m_nBottom) / 2;
+    Inject(plat::InputKind::MouseMove, x, y);
+    Inject(plat::InputKind::MouseDown, x, y);
+    Inject(plat::InputKind::MouseUp, x, y);
+    return true;
+  }
+  static bool ConfettiLeft() {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    return pMgr != nullptr && pMgr->FindSpriteById(kSignConfettiSpriteId) != nullptr;
   }
 
   kivtest::FakeClock m_Clock{50000};
@@ -537,6 +566,45 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
   EXPECT_EQ(nLevel, 1);  // a new player starts at the first level
   EXPECT_GE(nStep, 4) << "the upgrade was never ordered";
   EXPECT_TRUE(bPassedSign) << "the passed sign never showed";
+}
+
+// Continue on the passed sign: the sign slides away, the confetti stops and the next level opens with its intro
+// sign (the content skips the map between levels).
+TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
+  bool bAsked = false;
+  bool bIntro = false;
+  bool bWon = false;
+  bool bContinued = false;
+  bool bNextIntro = false;
+  bool bConfettiLeft = true;
+  int32_t nLastSub = -1;
+  int32_t nLevel = -1, nKind = -1;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    nLastSub = Sub();
+    StartLevelFromTitle(&bAsked);
+    PlayFromIntroSign(&bIntro);
+    if (!bWon && Sub() == kPlaySubPlaying) {
+      Post(kPlayCmdCheatWin);
+      bWon = true;
+    }
+    if (!bContinued && Sub() == kPlaySubPassed && SignResting())
+      bContinued = ClickPlayButton(kSignCmdContinue);
+    if (bContinued && !bNextIntro && Sub() == kPlaySubIntro && SignResting()) {
+      bNextIntro = true;
+      bConfettiLeft = ConfettiLeft();
+      nLevel = g_nCurrentLevel;
+      nKind = GetSignKind();
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(3000), 0);
+  ASSERT_TRUE(bWon);
+  ASSERT_TRUE(bContinued) << "the passed sign never came to rest with its Continue button";
+  ASSERT_TRUE(bNextIntro) << "Continue led nowhere: play sub-state " << nLastSub;
+  EXPECT_EQ(nLevel, kLevel + 1);
+  EXPECT_EQ(nKind, kSignIntro);
+  EXPECT_FALSE(bConfettiLeft);
 }
 
 }  // namespace
