@@ -426,11 +426,14 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       PostCommand(kCmdSwitchState, kStateIdProgress);
       return true;
     case kPlayCmdUseLifeAndLeave:
+      // Only leaving costs a life: the quit question's Cancel (or a question that never opened) stays.
+      if (nParam != kCmdLivesBackToTitle && nParam != kCmdLivesQuit)
+        return true;
       if (m_nSubState == kPlaySubPlaying)
         g_LivesMgr.UseLife();
       if (nParam == kCmdLivesBackToTitle)
         PostCommand(kCmdTitle);
-      else if (nParam == kCmdLivesQuit)
+      else
         PostToMain(plat::WM_CLOSE, 0, 0);
       return true;
     case kPlayCmdMinimize:

@@ -40,6 +40,7 @@
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -55,7 +56,7 @@ namespace {
 
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
-constexpr int32_t kCmdOutOfTimeClosed = 43310;
+constexpr int32_t kDialogKindOutOfTime = 80;
 constexpr int32_t kLevel = 4;
 // A frame step's ceiling: every frame the script moves the clock on by this much.
 constexpr uint32_t kScriptFrameMs = 100;
@@ -185,6 +186,13 @@ protected:
     *pAsked = true;
     return true;
   }
+  // The title is up: the saved game is asked for once.
+  static void ResumeFromTitle(bool* pAsked) {
+    if (*pAsked || GetCurrentStateType() != kStateIdTitle)
+      return;
+    Post(kCmdLoadSavedGame);
+    *pAsked = true;
+  }
   // The intro sign has landed: its play button.
   static void PlayFromIntroSign(bool* pDone) {
     if (*pDone || Sub() != kPlaySubIntro || !g_SignMgr.m_bShown)
@@ -300,26 +308,29 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
-TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
+// The level's time runs out: the out-of-time dialog, or when it cannot open its default result, fails the level
+// and the failed sign shows; the save file stays the intro's, and a resume from it plays the level again.
+TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResumesPlayable) {
   bool bAsked = false;
   bool bIntro = false;
-  bool bClosedDialog = false;
+  bool bTimedOut = false;
   bool bFailedSign = false;
   std::vector<std::string> events;
-  std::vector<int32_t> posted;
   std::filesystem::file_time_type saveTime{};
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
-    if (Sub() == kPlaySubOutOfTimeDialog && !bClosedDialog) {
+    if (Sub() == kPlaySubOutOfTimeDialog && !bTimedOut) {
       const std::filesystem::path save = FindInData("Vellacor.sav");
       if (!save.empty())
         saveTime = std::filesystem::last_write_time(save);
-      Post(kCmdOutOfTimeClosed);
-      bClosedDialog = true;
+      bTimedOut = true;
     }
-    if (Sub() == kPlaySubFailed && g_SignMgr.m_bShown && !bFailedSign) {
+    // The dialog, when it is up, ends the level as a player does.
+    if (GetCurrentStateType() == kDialogKindOutOfTime)
+      Post(kDialogButtonCancel);
+    if (Sub() == kPlaySubFailed && SignResting() && !bFailedSign) {
       bFailedSign = true;
       events = TrackedEvents();
       Close();
@@ -327,7 +338,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
   };
   ASSERT_EQ(Run(12000), 0);
   ASSERT_TRUE(bIntro);
-  ASSERT_TRUE(bClosedDialog) << "the out-of-time dialog was never reached";
+  ASSERT_TRUE(bTimedOut) << "the level's time never ran out";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
   EXPECT_TRUE(Has(events, "OutOfTime") && Has(events, "LevelFailed"));
   const std::vector<int32_t>& trace = g_PlaySubStateTrace;
@@ -335,9 +346,37 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
   ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
   EXPECT_LT(at(kPlaySubOutOfTime), at(kPlaySubOutOfTimeDialog));
   EXPECT_LT(at(kPlaySubOutOfTimeDialog), at(kPlaySubFailed));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), kPlaySubFailed), 1);
   const std::filesystem::path save = FindInData("Vellacor.sav");
   ASSERT_FALSE(save.empty()) << "the intro's save is the file's last";
   EXPECT_EQ(std::filesystem::last_write_time(save), saveTime) << "a failed level rewrote the save file";
+
+  // Resume from the title: the level comes back where it was saved, its time runs out again and the failed
+  // sign shows; its Replay button leads on (to the map while the play-level dialog cannot open).
+  bool bLoadAsked = false;
+  bool bFailedAgain = false;
+  bool bReplayed = false;
+  bool bOn = false;
+  g_PlaySubStateTrace.clear();
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    ResumeFromTitle(&bLoadAsked);
+    if (GetCurrentStateType() == kDialogKindOutOfTime)
+      Post(kDialogButtonCancel);
+    if (!bFailedAgain && Sub() == kPlaySubFailed && SignResting())
+      bFailedAgain = true;
+    if (bFailedAgain && !bReplayed)
+      bReplayed = ClickPlayButton(kSignCmdReplayFail);
+    if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || Sub() == kPlaySubIntro)) {
+      bOn = true;
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(3000), 0);
+  ASSERT_TRUE(bLoadAsked);
+  EXPECT_TRUE(bFailedAgain) << "the resumed level never reached its failed sign";
+  EXPECT_TRUE(bReplayed);
+  EXPECT_TRUE(bOn) << "Replay on the failed sign led nowhere";
 }
 
 // What a resume has to bring back: the money, the plots and the job's progress, and the level clock.
@@ -403,10 +442,7 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
   g_PlaySubStateTrace.clear();
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
-    if (!bLoadAsked && GetCurrentStateType() == kStateIdTitle) {
-      Post(kCmdLoadSavedGame);
-      bLoadAsked = true;
-    }
+    ResumeFromTitle(&bLoadAsked);
     if (!bBack && Sub() == kPlaySubPlaying) {
       resumed = TakeSnapshot(g_MapMgr.m_nPlots > 4 ? GetPlot(4) : nullptr);
       bBack = true;
