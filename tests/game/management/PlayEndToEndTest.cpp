@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
@@ -47,9 +48,11 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -57,6 +60,8 @@ namespace {
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
 constexpr int32_t kDialogKindOutOfTime = 80;
+// Text edges may round differently from one build to another.
+constexpr int kSignTolerance = 3;
 constexpr int32_t kLevel = 4;
 // A frame step's ceiling: every frame the script moves the clock on by this much.
 constexpr uint32_t kScriptFrameMs = 100;
@@ -225,6 +230,36 @@ protected:
     return pMgr != nullptr && pMgr->FindSpriteById(kSignConfettiSpriteId) != nullptr;
   }
 
+  // What the player sees of the resting sign in the window: its pane left of the person beside it, from the last
+  // frame shown.
+  static bool ReadSignPicture(plat::GfxImage* pOut) {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    const CSprite* pSign = pMgr != nullptr ? pMgr->FindSpriteById(kSignSpriteId) : nullptr;
+    const CImage* pPane = g_SignMgr.m_pSign != nullptr ? g_SignMgr.m_pSign->GetPaneImage() : nullptr;
+    plat::GfxImage screen;
+    if (pSign == nullptr || pPane == nullptr || g_DisplayMgr == nullptr ||
+        g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(screen) != plat::GfxResult::Ok)
+      return false;
+    constexpr int32_t kInset = 12;
+    constexpr int32_t kTopInset = 4;
+    constexpr int32_t kPersonLeft = 690;
+    const int32_t nLeft = pSign->m_nX - pPane->m_nCentreX + kInset;
+    const int32_t nTop = pSign->m_nY - pPane->m_nCentreY + kTopInset;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    GameToClient(nLeft, nTop, &x0, &y0);
+    GameToClient(std::min(kPersonLeft, nLeft + pPane->m_nWidth - 2 * kInset),
+                 nTop + pPane->m_nHeight - kTopInset - kInset, &x1, &y1);
+    if (x0 < 0 || y0 < 0 || x1 <= x0 || x1 > screen.nWidth || y1 > screen.nHeight)
+      return false;
+    pOut->nWidth = x1 - x0;
+    pOut->nHeight = y1 - y0;
+    pOut->pixels.clear();
+    for (int y = y0; y < y1; ++y)
+      pOut->pixels.insert(pOut->pixels.end(), screen.pixels.begin() + y * screen.nWidth + x0,
+                          screen.pixels.begin() + y * screen.nWidth + x1);
+    return true;
+  }
+
   kivtest::FakeClock m_Clock{50000};
   int32_t m_nOrderedCommand = 0;
 };
@@ -316,6 +351,8 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
   bool bTimedOut = false;
   bool bFailedSign = false;
   std::vector<std::string> events;
+  bool bSignPicture = false;
+  plat::GfxImage signPicture;
   std::filesystem::file_time_type saveTime{};
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
@@ -333,6 +370,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     if (Sub() == kPlaySubFailed && SignResting() && !bFailedSign) {
       bFailedSign = true;
       events = TrackedEvents();
+      bSignPicture = ReadSignPicture(&signPicture);
       Close();
     }
   };
@@ -341,6 +379,8 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
   ASSERT_TRUE(bTimedOut) << "the level's time never ran out";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
   EXPECT_TRUE(Has(events, "OutOfTime") && Has(events, "LevelFailed"));
+  ASSERT_TRUE(bSignPicture);
+  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/failed_sign_out_of_time.png", kSignTolerance));
   const std::vector<int32_t>& trace = g_PlaySubStateTrace;
   auto at = [&](int32_t n) { return std::find(trace.begin(), trace.end(), n); };
   ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
@@ -615,6 +655,8 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
   bool bConfettiLeft = true;
   int32_t nLastSub = -1;
   int32_t nLevel = -1, nKind = -1;
+  bool bSignPicture = false;
+  plat::GfxImage signPicture;
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     nLastSub = Sub();
@@ -631,6 +673,7 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
       bConfettiLeft = ConfettiLeft();
       nLevel = g_nCurrentLevel;
       nKind = GetSignKind();
+      bSignPicture = ReadSignPicture(&signPicture);
       Close();
     }
   };
@@ -641,6 +684,8 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
   EXPECT_EQ(nLevel, kLevel + 1);
   EXPECT_EQ(nKind, kSignIntro);
   EXPECT_FALSE(bConfettiLeft);
+  ASSERT_TRUE(bSignPicture);
+  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/next_level_intro_sign.png", kSignTolerance));
 }
 
 }  // namespace
