@@ -366,6 +366,11 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       SetSub(nParam);
       return true;
     case kPlayCmdNextLevel:
+      // After the campaign's last level there is none to play: the map shows where the player stands.
+      if (g_nLastLevel > 0 && g_nCurrentLevel >= g_nLastLevel) {
+        PostCommand(kCmdSwitchState, kStateIdProgress);
+        return true;
+      }
       ++g_nCurrentLevel;
       g_TownMgr.UnlockLevel(g_nCurrentLevel);
       if (g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels)

@@ -36,6 +36,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -60,6 +61,8 @@ namespace {
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
 constexpr int32_t kDialogKindOutOfTime = 80;
+// The first track, whatever an earlier run in this process chose.
+const std::vector<std::string> kFirstTrack = {"TRACK:1"};
 // Text edges may round differently from one build to another.
 constexpr int kSignTolerance = 3;
 constexpr int32_t kLevel = 4;
@@ -190,6 +193,15 @@ protected:
     Post(kCmdStartPlay);
     *pAsked = true;
     return true;
+  }
+  // Once playing, the level is won by its cheat; once the passed sign rests, its Continue button is clicked.
+  static void WinAndContinue(bool* pWon, bool* pContinued) {
+    if (!*pWon && Sub() == kPlaySubPlaying) {
+      Post(kPlayCmdCheatWin);
+      *pWon = true;
+    }
+    if (!*pContinued && Sub() == kPlaySubPassed && SignResting())
+      *pContinued = ClickPlayButton(kSignCmdContinue);
   }
   // The title is up: the saved game is asked for once.
   static void ResumeFromTitle(bool* pAsked) {
@@ -374,7 +386,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
       Close();
     }
   };
-  ASSERT_EQ(Run(12000), 0);
+  ASSERT_EQ(Run(12000, kFirstTrack), 0);
   ASSERT_TRUE(bIntro);
   ASSERT_TRUE(bTimedOut) << "the level's time never ran out";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
@@ -412,7 +424,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
       Close();
     }
   };
-  ASSERT_EQ(Run(3000), 0);
+  ASSERT_EQ(Run(3000, kFirstTrack), 0);
   ASSERT_TRUE(bLoadAsked);
   EXPECT_TRUE(bFailedAgain) << "the resumed level never reached its failed sign";
   EXPECT_TRUE(bReplayed);
@@ -662,12 +674,7 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
     nLastSub = Sub();
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
-    if (!bWon && Sub() == kPlaySubPlaying) {
-      Post(kPlayCmdCheatWin);
-      bWon = true;
-    }
-    if (!bContinued && Sub() == kPlaySubPassed && SignResting())
-      bContinued = ClickPlayButton(kSignCmdContinue);
+    WinAndContinue(&bWon, &bContinued);
     if (bContinued && !bNextIntro && Sub() == kPlaySubIntro && SignResting()) {
       bNextIntro = true;
       bConfettiLeft = ConfettiLeft();
@@ -677,7 +684,7 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
       Close();
     }
   };
-  ASSERT_EQ(Run(3000), 0);
+  ASSERT_EQ(Run(3000, kFirstTrack), 0);
   ASSERT_TRUE(bWon);
   ASSERT_TRUE(bContinued) << "the passed sign never came to rest with its Continue button";
   ASSERT_TRUE(bNextIntro) << "Continue led nowhere: play sub-state " << nLastSub;
@@ -686,6 +693,43 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
   EXPECT_FALSE(bConfettiLeft);
   ASSERT_TRUE(bSignPicture);
   EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/next_level_intro_sign.png", kSignTolerance));
+}
+
+// Continue on the passed sign of the campaign's last level: there is no next level to open, so the map takes
+// over, and the map plays nothing past the last level.
+TEST_F(PlayEndToEndTest, ContinueAfterTheLastLevelLeavesForTheMap) {
+  bool bAsked = false;
+  bool bIntro = false;
+  bool bWon = false;
+  bool bContinued = false;
+  int32_t nMapFrames = 0;
+  int32_t nLast = 0;
+  int32_t nHighestLevel = 0;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      nLast = GetLastLevelNumber();
+      g_nStartLevel = nLast;
+      Post(kCmdStartPlay);
+      bAsked = true;
+    }
+    PlayFromIntroSign(&bIntro);
+    WinAndContinue(&bWon, &bContinued);
+    if (bContinued)
+      nHighestLevel = std::max(nHighestLevel, g_nCurrentLevel);
+    // On the map: a click, then a while to see that nothing starts.
+    if (bContinued && GetCurrentStateType() == kStateIdProgress && ++nMapFrames == 1) {
+      Inject(plat::InputKind::MouseDown, 512, 384);
+      Inject(plat::InputKind::MouseUp, 512, 384);
+    }
+    if (nMapFrames == 50 || (nMapFrames > 0 && GetCurrentStateType() == kStateIdPlay))
+      Close();
+  };
+  ASSERT_EQ(Run(3000, kFirstTrack), 0);
+  ASSERT_GT(nLast, 1);
+  ASSERT_TRUE(bContinued) << "the passed sign never came to rest with its Continue button";
+  EXPECT_GE(nMapFrames, 50) << "the map did not come, or it started a level past the last";
+  EXPECT_EQ(nHighestLevel, nLast);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/management/BestTimesMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/PlayRun.h"
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
@@ -37,6 +38,15 @@ TEST_F(PlayStateCommandsTest, NextLevelGoesToTheMapUnlessTheDeveloperSkipsIt) {
   EXPECT_EQ(g_nCurrentLevel, 6);
   EXPECT_TRUE(TakeCommands().empty());
   EXPECT_EQ(m_Play.m_nSubState, kPlaySubNextLevel);
+
+  // After the campaign's last level there is no level to play in place: the map takes over.
+  m_Play.m_nSubState = kPlaySubPassed;
+  g_nLastLevel = 6;
+  EXPECT_TRUE(Command(40168));
+  EXPECT_EQ(g_nCurrentLevel, 6);
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPassed);
+  g_nLastLevel = 0;
   g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels = false;
 }
 
