@@ -111,11 +111,12 @@ void AddWorldPoints(int32_t nPoints) {
   g_CurrentUser.UserBlockDirty = 1;
 }
 
-// The banner's flag cleared, its sprites gone and its sound faded out.
-void TakeDownGoalsBanner(CPlayState* pState, bool bKillSprites) {
-  if (!pState->m_bGoalsBannerUp)
+// The goals-completed banner (the passed sign's confetti) ends: its flag cleared, so the falling notes fade out,
+// or its sprites gone at once, and its sound faded out. The next level waits for the last note to go.
+void TakeDownGoalsBanner(bool bKillSprites) {
+  if (!g_SignMgr.m_bConfettiOn)
     return;
-  pState->m_bGoalsBannerUp = false;
+  g_SignMgr.m_bConfettiOn = false;
   if (bKillSprites)
     KillSpritesOfKind(kGoalsBannerKind, true);
   FadeOutGoalsCompletedSound(kGoalsSoundFadeMs);
@@ -162,7 +163,7 @@ bool CPlayState::SetSub_Reset() {
   // 1.
   LogPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i, Track = %i)\n", g_nCurrentLevel, g_Track);
   // 2.
-  TakeDownGoalsBanner(this, true);
+  TakeDownGoalsBanner(true);
   // 3. A missing or damaged level file leaves the defaults.
   LoadLevelInfo(g_nCurrentLevel);
   // The record's own town: its GetTown answers the play state's, which is what is set here.
@@ -448,7 +449,7 @@ void CPlayState::SetSub_Failed() {
 void CPlayState::SetSub_NextLevel() {
   StartCityAmbient();
   StopRain();
-  TakeDownGoalsBanner(this, false);
+  TakeDownGoalsBanner(false);
   FadeMusicVolume(100, kMusicFadeMs);
   ShowBusyIndicator(this);
 }

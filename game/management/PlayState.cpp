@@ -179,7 +179,6 @@ void CPlayState::Reset() {
   m_bTerminating = false;
   m_bOutOfTimeReported = false;
   m_bRetry = false;
-  m_bGoalsBannerUp = false;
   m_bLoading = false;
   m_bBlockFilled = false;
   std::fill(std::begin(m_aSavedInts), std::end(m_aSavedInts), 0);

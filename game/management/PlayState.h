@@ -112,8 +112,6 @@ public:
   bool m_bOutOfTimeReported = false;
   // The level is being retried (set by the retry command, cleared as play begins).
   bool m_bRetry = false;
-  // The goals-completed banner is up.
-  bool m_bGoalsBannerUp = false;
   // Set while a saved game is being read back; the gnome reads it.
   bool m_bLoading = false;
   // The settings file's update tracing ("LogUpdates"), read once when the play run starts.

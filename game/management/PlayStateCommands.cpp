@@ -365,6 +365,11 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       SetSub(nParam);
       return true;
     case kPlayCmdNextLevel:
+      // After the campaign's last level there is none to play: the map shows where the player stands.
+      if (g_nLastLevel > 0 && g_nCurrentLevel >= g_nLastLevel) {
+        PostCommand(kCmdSwitchState, kStateIdProgress);
+        return true;
+      }
       ++g_nCurrentLevel;
       g_TownMgr.UnlockLevel(g_nCurrentLevel);
       if (g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels)
@@ -425,11 +430,14 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       PostCommand(kCmdSwitchState, kStateIdProgress);
       return true;
     case kPlayCmdUseLifeAndLeave:
+      // Only leaving costs a life: the quit question's Cancel (or a question that never opened) stays.
+      if (nParam != kCmdLivesBackToTitle && nParam != kCmdLivesQuit)
+        return true;
       if (m_nSubState == kPlaySubPlaying)
         g_LivesMgr.UseLife();
       if (nParam == kCmdLivesBackToTitle)
         PostCommand(kCmdTitle);
-      else if (nParam == kCmdLivesQuit)
+      else
         PostToMain(plat::WM_CLOSE, 0, 0);
       return true;
     case kPlayCmdMinimize:

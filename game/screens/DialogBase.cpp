@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Src/core/KivLog.h"
@@ -21,6 +22,7 @@
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameUtils.h"
+#include "game/screens/Dialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/LogicTween.h"
 #include "game/world/SoundCues.h"
@@ -787,4 +789,15 @@ int32_t DialogDarkenLogic(CDynamic* pObject) {
       break;
   }
   return 1;
+}
+
+void PostUnopenedDialogResult(DialogParams& record) {
+  if (record.nResultCommand == 0) {
+    const std::unique_ptr<CDialogBaseState> pDialog(CreateDialogState(record.nKind));
+    record.nResultCommand = pDialog != nullptr ? pDialog->GetDefaultResultCommand() : kDialogResultCommand;
+  }
+  if (record.nResultParam == 0)
+    record.nResultParam = kDialogButtonCancel;
+  g_LastDialogButton = kDialogButtonCancel;
+  PostCommand(record.nResultCommand, record.nResultParam);
 }

@@ -146,3 +146,7 @@ private:
 int32_t DialogBaseLogic(CDynamic* pObject);
 // The darkening layer's logic: fades the screen below darker while the dialog opens and back when it closes.
 int32_t DialogDarkenLogic(CDynamic* pObject);
+// A dialog that could not open ends as if its Cancel button had closed it at once: the last button is Cancel and
+// the screen that asked gets the result the dialog would have posted (the record's, else the kind's default
+// result command, with the record's parameter or Cancel), so nothing waits for a dialog that never came.
+void PostUnopenedDialogResult(DialogParams& record);

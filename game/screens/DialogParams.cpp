@@ -13,6 +13,7 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/GameUtils.h"
+#include "game/screens/DialogBase.h"
 #include "game/screens/StateMgr.h"
 
 // Zero-initialised: a plain record with nothing to construct.
@@ -235,7 +236,11 @@ bool PushDialog(const DialogParams& record) {
     return false;
   if (&record != &g_DialogParams)
     std::memcpy(static_cast<void*>(&g_DialogParams), &record, sizeof(DialogParams));
-  return g_StateMgr.PushState(record.nKind, 0, 0, 0);
+  if (g_StateMgr.PushState(g_DialogParams.nKind, 0, 0, 0))
+    return true;
+  LogPrintf("PushDialog() - dialog kind %i could not open; it ends with its default result\n", g_DialogParams.nKind);
+  PostUnopenedDialogResult(g_DialogParams);
+  return false;
 }
 
 bool PushDialogOfKind(int32_t nKind, int32_t nDarken, int32_t nRestorePaneFirst) {

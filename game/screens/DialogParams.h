@@ -152,7 +152,8 @@ void ApplyTextStylePreset(int32_t nPreset, TextLayout* pLayout);
 const char* GetDialogButtonImageSet(int32_t nId);
 
 // Pushers: each refuses (false, the global record untouched) while a dialog is open; true when the dialog
-// opened.
+// opened. A dialog that cannot be made or built returns false too, logged, and posts the result its Cancel
+// button would have (PostUnopenedDialogResult), so the screen that asked goes on.
 bool PushDialog(const DialogParams& record);
 bool PushDialogOfKind(int32_t nKind, int32_t nDarken, int32_t nRestorePaneFirst);
 bool PushGenericDialog(const char* pszHeader, bool bHeaderIsImage, const char* pszHeaderSet, int32_t nHeaderFrame,

@@ -8,6 +8,7 @@
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
@@ -87,5 +88,11 @@ void CProgressState::PlayNextLevel() {
   m_bPlayAsked = true;
   // The newest level the player has opened: the next one after a pass, the same one again after a failure.
   g_nStartLevel = std::max(1, g_TownMgr.m_nHighestUnlockedLevel);
+  // Past the campaign's last level there is nothing to play: the level stays the last.
+  const int32_t nLast = GetLastLevelNumber();
+  if (nLast > 0 && g_nStartLevel > nLast) {
+    g_nStartLevel = nLast;
+    return;
+  }
   PostCommand(kCmdPlay);
 }

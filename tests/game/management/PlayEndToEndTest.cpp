@@ -15,8 +15,14 @@
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
@@ -28,11 +34,13 @@
 #include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/LeanplumMgr.h"
@@ -41,17 +49,25 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
-constexpr int32_t kCmdOutOfTimeClosed = 43310;
+constexpr int32_t kDialogKindOutOfTime = 80;
+// The first track, whatever an earlier run in this process chose.
+const std::vector<std::string> kFirstTrack = {"TRACK:1"};
+// Given to a run whose pictures a test compares: it draws on the memory device instead of the null one.
+const std::string kShowing = "<showing>";
+// Text edges may round differently from one build to another.
+constexpr int kSignTolerance = 3;
 constexpr int32_t kLevel = 4;
 // A frame step's ceiling: every frame the script moves the clock on by this much.
 constexpr uint32_t kScriptFrameMs = 100;
@@ -106,14 +122,18 @@ protected:
   }
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
+  // The runs check state and draw on the null device; a run that compares what the window shows passes kShowing.
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
+    const bool bDrawn = std::find(extra.begin(), extra.end(), kShowing) != extra.end();
     std::vector<std::string> args = {"vellacor",
                                      "--window=null",
-                                     "--gfx=null",
+                                     bDrawn ? "--gfx=memory" : "--gfx=null",
                                      "--audio=null",
                                      "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
-    args.insert(args.end(), extra.begin(), extra.end());
+    for (const std::string& s : extra)
+      if (s != kShowing)
+        args.push_back(s);
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());
@@ -141,12 +161,82 @@ protected:
     *pAsked = true;
     return true;
   }
+  // Once playing, the level is won by its cheat; once the passed sign rests, its Continue button is clicked.
+  static void WinAndContinue(bool* pWon, bool* pContinued) {
+    if (!*pWon && Sub() == kPlaySubPlaying) {
+      Post(kPlayCmdCheatWin);
+      *pWon = true;
+    }
+    if (!*pContinued && Sub() == kPlaySubPassed && SignResting())
+      *pContinued = ClickPlayButton(kSignCmdContinue);
+  }
+  // The title is up: the saved game is asked for once.
+  static void ResumeFromTitle(bool* pAsked) {
+    if (*pAsked || GetCurrentStateType() != kStateIdTitle)
+      return;
+    Post(kCmdLoadSavedGame);
+    *pAsked = true;
+  }
   // The intro sign has landed: its play button.
   static void PlayFromIntroSign(bool* pDone) {
     if (*pDone || Sub() != kPlaySubIntro || !g_SignMgr.m_bShown)
       return;
     Post(kSignCmdPlay);
     *pDone = true;
+  }
+
+  // The sign has landed and its buttons are live.
+  static bool SignResting() {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    const CSprite* pSign = pMgr != nullptr ? pMgr->FindSpriteById(kSignSpriteId) : nullptr;
+    return g_SignMgr.m_bShown && pSign != nullptr && pSign->m_pLogic != nullptr &&
+           pSign->m_pLogic->m_nState == kSignStateRest;
+  }
+  // A player's click on the centre of a button on the play screen; false when it is not there.
+  static bool ClickPlayButton(int32_t nId) {
+    const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+    if (pCtrl == nullptr)
+      return false;
+    const int32_t x = (pCtrl->m_nLeft + pCtrl->m_nRight) / 2;
+    const int32_t y = (pCtrl->m_nTop + pCtrl->m_nBottom) / 2;
+    Inject(plat::InputKind::MouseMove, x, y);
+    Inject(plat::InputKind::MouseDown, x, y);
+    Inject(plat::InputKind::MouseUp, x, y);
+    return true;
+  }
+  static bool ConfettiLeft() {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    return pMgr != nullptr && pMgr->FindSpriteById(kSignConfettiSpriteId) != nullptr;
+  }
+
+  // What the player sees of the resting sign in the window: its pane left of the person beside it, from the last
+  // frame shown.
+  static bool ReadSignPicture(plat::GfxImage* pOut) {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    const CSprite* pSign = pMgr != nullptr ? pMgr->FindSpriteById(kSignSpriteId) : nullptr;
+    const CImage* pPane = g_SignMgr.m_pSign != nullptr ? g_SignMgr.m_pSign->GetPaneImage() : nullptr;
+    plat::GfxImage screen;
+    if (pSign == nullptr || pPane == nullptr || g_DisplayMgr == nullptr ||
+        g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(screen) != plat::GfxResult::Ok)
+      return false;
+    constexpr int32_t kInset = 12;
+    constexpr int32_t kTopInset = 4;
+    constexpr int32_t kPersonLeft = 690;
+    const int32_t nLeft = pSign->m_nX - pPane->m_nCentreX + kInset;
+    const int32_t nTop = pSign->m_nY - pPane->m_nCentreY + kTopInset;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    GameToClient(nLeft, nTop, &x0, &y0);
+    GameToClient(std::min(kPersonLeft, nLeft + pPane->m_nWidth - 2 * kInset),
+                 nTop + pPane->m_nHeight - kTopInset - kInset, &x1, &y1);
+    if (x0 < 0 || y0 < 0 || x1 <= x0 || x1 > screen.nWidth || y1 > screen.nHeight)
+      return false;
+    pOut->nWidth = x1 - x0;
+    pOut->nHeight = y1 - y0;
+    pOut->pixels.clear();
+    for (int y = y0; y < y1; ++y)
+      pOut->pixels.insert(pOut->pixels.end(), screen.pixels.begin() + y * screen.nWidth + x0,
+                          screen.pixels.begin() + y * screen.nWidth + x1);
+    return true;
   }
 
   kivtest::FakeClock m_Clock{50000};
@@ -233,44 +323,80 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
-TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsAndKeepsTheSaveFileAsItWas) {
+// The level's time runs out: the out-of-time dialog, or when it cannot open its default result, fails the level
+// and the failed sign shows; the save file stays the intro's, and a resume from it plays the level again.
+TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResumesPlayable) {
   bool bAsked = false;
   bool bIntro = false;
-  bool bClosedDialog = false;
+  bool bTimedOut = false;
   bool bFailedSign = false;
   std::vector<std::string> events;
-  std::vector<int32_t> posted;
+  bool bSignPicture = false;
+  plat::GfxImage signPicture;
   std::filesystem::file_time_type saveTime{};
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
-    if (Sub() == kPlaySubOutOfTimeDialog && !bClosedDialog) {
+    if (Sub() == kPlaySubOutOfTimeDialog && !bTimedOut) {
       const std::filesystem::path save = FindInData("Vellacor.sav");
       if (!save.empty())
         saveTime = std::filesystem::last_write_time(save);
-      Post(kCmdOutOfTimeClosed);
-      bClosedDialog = true;
+      bTimedOut = true;
     }
-    if (Sub() == kPlaySubFailed && g_SignMgr.m_bShown && !bFailedSign) {
+    // The dialog, when it is up, ends the level as a player does.
+    if (GetCurrentStateType() == kDialogKindOutOfTime)
+      Post(kDialogButtonCancel);
+    if (Sub() == kPlaySubFailed && SignResting() && !bFailedSign) {
       bFailedSign = true;
       events = TrackedEvents();
+      bSignPicture = ReadSignPicture(&signPicture);
       Close();
     }
   };
-  ASSERT_EQ(Run(12000), 0);
+  ASSERT_EQ(Run(12000, {"TRACK:1", kShowing}), 0);
   ASSERT_TRUE(bIntro);
-  ASSERT_TRUE(bClosedDialog) << "the out-of-time dialog was never reached";
+  ASSERT_TRUE(bTimedOut) << "the level's time never ran out";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
   EXPECT_TRUE(Has(events, "OutOfTime") && Has(events, "LevelFailed"));
+  ASSERT_TRUE(bSignPicture);
+  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/failed_sign_out_of_time.png", kSignTolerance));
   const std::vector<int32_t>& trace = g_PlaySubStateTrace;
   auto at = [&](int32_t n) { return std::find(trace.begin(), trace.end(), n); };
   ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
   EXPECT_LT(at(kPlaySubOutOfTime), at(kPlaySubOutOfTimeDialog));
   EXPECT_LT(at(kPlaySubOutOfTimeDialog), at(kPlaySubFailed));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), kPlaySubFailed), 1);
   const std::filesystem::path save = FindInData("Vellacor.sav");
   ASSERT_FALSE(save.empty()) << "the intro's save is the file's last";
   EXPECT_EQ(std::filesystem::last_write_time(save), saveTime) << "a failed level rewrote the save file";
+
+  // Resume from the title: the level comes back where it was saved, its time runs out again and the failed
+  // sign shows; its Replay button leads on (to the map while the play-level dialog cannot open).
+  bool bLoadAsked = false;
+  bool bFailedAgain = false;
+  bool bReplayed = false;
+  bool bOn = false;
+  g_PlaySubStateTrace.clear();
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    ResumeFromTitle(&bLoadAsked);
+    if (GetCurrentStateType() == kDialogKindOutOfTime)
+      Post(kDialogButtonCancel);
+    if (!bFailedAgain && Sub() == kPlaySubFailed && SignResting())
+      bFailedAgain = true;
+    if (bFailedAgain && !bReplayed)
+      bReplayed = ClickPlayButton(kSignCmdReplayFail);
+    if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || Sub() == kPlaySubIntro)) {
+      bOn = true;
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(3000, kFirstTrack), 0);
+  ASSERT_TRUE(bLoadAsked);
+  EXPECT_TRUE(bFailedAgain) << "the resumed level never reached its failed sign";
+  EXPECT_TRUE(bReplayed);
+  EXPECT_TRUE(bOn) << "Replay on the failed sign led nowhere";
 }
 
 // What a resume has to bring back: the money, the plots and the job's progress, and the level clock.
@@ -336,10 +462,7 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
   g_PlaySubStateTrace.clear();
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
-    if (!bLoadAsked && GetCurrentStateType() == kStateIdTitle) {
-      Post(kCmdLoadSavedGame);
-      bLoadAsked = true;
-    }
+    ResumeFromTitle(&bLoadAsked);
     if (!bBack && Sub() == kPlaySubPlaying) {
       resumed = TakeSnapshot(g_MapMgr.m_nPlots > 4 ? GetPlot(4) : nullptr);
       bBack = true;
@@ -499,6 +622,82 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
   EXPECT_EQ(nLevel, 1);  // a new player starts at the first level
   EXPECT_GE(nStep, 4) << "the upgrade was never ordered";
   EXPECT_TRUE(bPassedSign) << "the passed sign never showed";
+}
+
+// Continue on the passed sign: the sign slides away, the confetti stops and the next level opens with its intro
+// sign (the content skips the map between levels).
+TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
+  bool bAsked = false;
+  bool bIntro = false;
+  bool bWon = false;
+  bool bContinued = false;
+  bool bNextIntro = false;
+  bool bConfettiLeft = true;
+  int32_t nLastSub = -1;
+  int32_t nLevel = -1, nKind = -1;
+  bool bSignPicture = false;
+  plat::GfxImage signPicture;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    nLastSub = Sub();
+    StartLevelFromTitle(&bAsked);
+    PlayFromIntroSign(&bIntro);
+    WinAndContinue(&bWon, &bContinued);
+    if (bContinued && !bNextIntro && Sub() == kPlaySubIntro && SignResting()) {
+      bNextIntro = true;
+      bConfettiLeft = ConfettiLeft();
+      nLevel = g_nCurrentLevel;
+      nKind = GetSignKind();
+      bSignPicture = ReadSignPicture(&signPicture);
+      Close();
+    }
+  };
+  ASSERT_EQ(Run(3000, {"TRACK:1", kShowing}), 0);
+  ASSERT_TRUE(bWon);
+  ASSERT_TRUE(bContinued) << "the passed sign never came to rest with its Continue button";
+  ASSERT_TRUE(bNextIntro) << "Continue led nowhere: play sub-state " << nLastSub;
+  EXPECT_EQ(nLevel, kLevel + 1);
+  EXPECT_EQ(nKind, kSignIntro);
+  EXPECT_FALSE(bConfettiLeft);
+  ASSERT_TRUE(bSignPicture);
+  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/next_level_intro_sign.png", kSignTolerance));
+}
+
+// Continue on the passed sign of the campaign's last level: there is no next level to open, so the map takes
+// over, and the map plays nothing past the last level.
+TEST_F(PlayEndToEndTest, ContinueAfterTheLastLevelLeavesForTheMap) {
+  bool bAsked = false;
+  bool bIntro = false;
+  bool bWon = false;
+  bool bContinued = false;
+  int32_t nMapFrames = 0;
+  int32_t nLast = 0;
+  int32_t nHighestLevel = 0;
+  g_Script = [&] {
+    m_Clock.Advance(kScriptFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      nLast = GetLastLevelNumber();
+      g_nStartLevel = nLast;
+      Post(kCmdStartPlay);
+      bAsked = true;
+    }
+    PlayFromIntroSign(&bIntro);
+    WinAndContinue(&bWon, &bContinued);
+    if (bContinued)
+      nHighestLevel = std::max(nHighestLevel, g_nCurrentLevel);
+    // On the map: a click, then a while to see that nothing starts.
+    if (bContinued && GetCurrentStateType() == kStateIdProgress && ++nMapFrames == 1) {
+      Inject(plat::InputKind::MouseDown, 512, 384);
+      Inject(plat::InputKind::MouseUp, 512, 384);
+    }
+    if (nMapFrames == 50 || (nMapFrames > 0 && GetCurrentStateType() == kStateIdPlay))
+      Close();
+  };
+  ASSERT_EQ(Run(3000, kFirstTrack), 0);
+  ASSERT_GT(nLast, 1);
+  ASSERT_TRUE(bContinued) << "the passed sign never came to rest with its Continue button";
+  EXPECT_GE(nMapFrames, 50) << "the map did not come, or it started a level past the last";
+  EXPECT_EQ(nHighestLevel, nLast);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/management/BestTimesMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/PlayRun.h"
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
@@ -37,6 +38,15 @@ TEST_F(PlayStateCommandsTest, NextLevelGoesToTheMapUnlessTheDeveloperSkipsIt) {
   EXPECT_EQ(g_nCurrentLevel, 6);
   EXPECT_TRUE(TakeCommands().empty());
   EXPECT_EQ(m_Play.m_nSubState, kPlaySubNextLevel);
+
+  // After the campaign's last level there is no level to play in place: the map takes over.
+  m_Play.m_nSubState = kPlaySubPassed;
+  g_nLastLevel = 6;
+  EXPECT_TRUE(Command(40168));
+  EXPECT_EQ(g_nCurrentLevel, 6);
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+  EXPECT_EQ(m_Play.m_nSubState, kPlaySubPassed);
+  g_nLastLevel = 0;
   g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels = false;
 }
 
@@ -101,18 +111,23 @@ TEST_F(PlayStateCommandsTest, UsingALifeOnlyWhilePlayingThenLeaving) {
     uint32_t nMessage;
     uintptr_t nWParam;
   };
+  // The quit question's Cancel (53105) leaves nothing and costs nothing.
   const Case kCases[] = {{kPlaySubPlaying, 40188, 2, plat::WM_COMMAND, 40010},
                          {kPlaySubPassed, 40188, 3, plat::WM_COMMAND, 40010},
-                         {kPlaySubPlaying, 40189, 2, plat::WM_CLOSE, 0}};
+                         {kPlaySubPlaying, 40189, 2, plat::WM_CLOSE, 0},
+                         {kPlaySubPlaying, kDialogButtonCancel, 3, 0, 0}};
   for (const Case& c : kCases) {
+    SCOPED_TRACE(c.nHow);
     g_LivesMgr.m_nLives = 3;
     m_Play.m_nSubState = c.nSub;
     EXPECT_TRUE(Command(40246, c.nHow));
     EXPECT_EQ(g_LivesMgr.m_nLives, c.nLivesAfter);
     plat::WindowMessage msg;
-    ASSERT_TRUE(m_pSystem->PeekMessage(msg));
-    EXPECT_EQ(msg.nMsg, c.nMessage);
-    EXPECT_EQ(msg.wParam, c.nWParam);
+    if (c.nMessage != 0) {
+      ASSERT_TRUE(m_pSystem->PeekMessage(msg));
+      EXPECT_EQ(msg.nMsg, c.nMessage);
+      EXPECT_EQ(msg.wParam, c.nWParam);
+    }
     EXPECT_FALSE(m_pSystem->PeekMessage(msg));
   }
   g_LivesMgr = CLivesMgr{};

@@ -187,6 +187,51 @@ TEST_F(DialogBaseTest, ADialogThatCannotBeBuiltLeavesTheScreenAsItWas) {
   EXPECT_TRUE(PushTestDialog(0, 0));
 }
 
+// A dialog that cannot open ends at once as if its Cancel button had closed it: the screen that asked gets the
+// dialog's result and goes on, rather than waiting for a dialog that never came.
+TEST_F(DialogBaseTest, ADialogThatCannotOpenEndsWithItsDefaultResult) {
+  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
+  const struct {
+    const char* pszCase;
+    int32_t nKind;
+    const char* pszPane;  // null: the kind's own
+    int32_t nResultParam;
+    uintptr_t nCommand;
+    intptr_t nParam;
+  } kCases[] = {
+      {"out of time, its pane missing", 80, nullptr, 0, 43310, 53105},
+      {"in-game menu, its pane missing", 54, nullptr, 0, 40061, 53105},
+      {"help, no result of its own", 64, nullptr, 0, 53000, 53105},
+      {"a kind without a dialog", 65, nullptr, 0, 53000, 53105},
+      {"a question whose pane is missing keeps its parameter", 55, "NO_SUCH_PANE", 43154, 53000, 43154},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    auto pRecord = std::make_unique<DialogParams>();
+    pRecord->nKind = c.nKind;
+    if (c.pszPane != nullptr)
+      std::strcpy(pRecord->szPaneSet, c.pszPane);
+    pRecord->nResultParam = c.nResultParam;
+    g_LastDialogButton = 0;
+    m_Delivered.clear();
+    EXPECT_FALSE(PushDialog(*pRecord));
+    EXPECT_EQ(GetCurrentStateType(), kStateIdTitle);
+    EXPECT_EQ(g_LastDialogButton, 53105);
+    Frames(2);
+    int32_t nResults = 0;
+    for (const Delivered& d : m_Delivered)
+      nResults += d.nMsg == plat::WM_COMMAND && d.wParam == c.nCommand ? 1 : 0;
+    EXPECT_EQ(nResults, 1);
+    EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, c.nCommand, c.nParam));
+  }
+  // While a dialog is open another is refused and nothing is posted for it: the open one has the input.
+  ASSERT_TRUE(PushTestDialog(0, 0));
+  m_Delivered.clear();
+  EXPECT_FALSE(PushDialogOfKind(80, 1, 0));
+  Pump();
+  EXPECT_FALSE(WasDelivered(plat::WM_COMMAND, 43310, 53105));
+}
+
 // The quit question during play, answered by a player with the mouse and the keyboard.
 class QuitQuestionTest : public ScreensTest {
 protected:
