@@ -225,8 +225,8 @@ protected:
     const int32_t nLeft = pSign->m_nX - pPane->m_nCentreX + kInset;
     const int32_t nTop = pSign->m_nY - pPane->m_nCentreY + kTopInset;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    GameToClient(nLeft, nTop, &x0, &y0);
-    GameToClient(std::min(kPersonLeft, nLeft + pPane->m_nWidth - 2 * kInset),
+    kivtest::GameToClient(nLeft, nTop, &x0, &y0);
+    kivtest::GameToClient(std::min(kPersonLeft, nLeft + pPane->m_nWidth - 2 * kInset),
                  nTop + pPane->m_nHeight - kTopInset - kInset, &x1, &y1);
     if (x0 < 0 || y0 < 0 || x1 <= x0 || x1 > screen.nWidth || y1 > screen.nHeight)
       return false;
