@@ -205,6 +205,41 @@ TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDiffe
   }
 }
 
+// A click lands on the plot whose rectangle holds it: the rectangle covers what the player sees of the standing
+// picture (the yard and the structure on it), does not reach down over the road below the walk, and leaves
+// the neighbours' rectangles alone on the maps' grid.
+TEST_F(HouseImagesContentTest, EachModelsClickRectangleCoversItsPicture) {
+  constexpr int kGridX = 170, kGridY = 160;  // the towns' plots stand this far apart
+  constexpr int kSlack = 2;                  // the map's hit test reaches this far past the rectangle
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if (!IsShippedModel(nModel))
+      continue;
+    SCOPED_TRACE("model " + std::to_string(nModel));
+    PngSize size;
+    const std::vector<uint8_t> rgba = DecodeFrame(SetName(nModel, "NORMAL", "DISPLAY"), 0, &size);
+    ASSERT_EQ(rgba.size(), size_t(size.nWidth) * size.nHeight * 4);
+    int32_t nWidth = 0, nHeight = 0, nAddY = 0;
+    ASSERT_TRUE(GetHouseRect(nModel, &nWidth, &nHeight, &nAddY));
+    // In the plot's coordinates: the anchor is the picture's centre.
+    const int x0 = -nWidth / 2, x1 = nWidth / 2, y0 = nAddY - nHeight / 2, y1 = nAddY + nHeight / 2;
+    int nOpaque = 0, nCovered = 0, nBottom = -1000;
+    for (int y = 0; y < size.nHeight; ++y)
+      for (int x = 0; x < size.nWidth; ++x) {
+        if (rgba[(size_t(y) * size.nWidth + x) * 4 + 3] < 128)
+          continue;
+        const int px = x - size.nWidth / 2, py = y - size.nHeight / 2;
+        ++nOpaque;
+        nCovered += px >= x0 && px <= x1 && py >= y0 && py <= y1 ? 1 : 0;
+        nBottom = std::max(nBottom, py);
+      }
+    ASSERT_GT(nOpaque, 0);
+    EXPECT_GE(nCovered * 100, nOpaque * 90) << nCovered << " of " << nOpaque << " shown pixels";
+    EXPECT_LE(y1, nBottom + kSlack) << "the rectangle reaches below the picture";
+    EXPECT_LE(nWidth / 2 + kSlack, kGridX / 2) << "wider than a plot's place";
+    EXPECT_LE(nHeight + 2 * kSlack, kGridY) << "taller than a plot's place";
+  }
+}
+
 TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLoadsIt) {
   ASSERT_GT(m_Wap.m_pAniMgr->AddAnisFromRezDir(g_RezMgr.GetRootDir()->FindDir("GAME_ANIS"), "GAME", "_"), 0);
   int32_t nAnimated = 0;
