@@ -1,6 +1,7 @@
 // The play screen's own pictures: the menu, minimize, close and skip-tutorial buttons in their four frames,
 // the bar tabs' resource particles (a coin, a hard hat, a brick), the world-point particle and the
 // skip-tutorial question's header.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -48,16 +49,58 @@ void MenuIcon(CCanvas& canvas, double cx, double cy, double fSize) {
   }
 }
 
-// A low bar: minimize.
-void MinimizeIcon(CCanvas& canvas, double cx, double cy, double fSize) {
-  canvas.Line(cx - fSize * 0.34, cy + fSize * 0.28, cx + fSize * 0.34, cy + fSize * 0.28, fSize * 0.2, kWhite);
+// The window's minimize and close buttons sit in the screen's top-right corner, centred 14 and 3 pixels left of
+// its right edge and 6 below its top: pictures that show whole there and leave each other's rectangle alone are
+// at most 8 pixels wide and 13 high, so they are drawn pixel by pixel, each glyph on a plain face in a dark rim.
+constexpr int kCornerButtonWidth = 8;
+constexpr int kCornerButtonHeight = 11;
+
+// The glyph's pixels, one string per row of the face, '#' lit.
+using CornerGlyph = std::array<const char*, 7>;
+constexpr CornerGlyph kMinimizeGlyph = {"      ", "      ", "      ", "      ", "      ", " #### ", " #### "};
+constexpr CornerGlyph kCloseGlyph = {"      ", " #  # ", "  ##  ", "  ##  ", " #  # ", "      ", "      "};
+
+CCanvas DrawCornerButton(const BarButtonLook& look, BarButtonFrame frame, const CornerGlyph& glyph) {
+  using namespace barbuttonart;
+  const int w = kCornerButtonWidth, h = kCornerButtonHeight;
+  CCanvas canvas(w, h);
+  Rgb top = FromHex(look.uTop), bottom = FromHex(look.uBottom);
+  if (frame == BarButtonFrame::Pressed)
+    top = Darker(top, 0.22), bottom = Darker(bottom, 0.18);
+  if (frame == BarButtonFrame::Hover)
+    top = Lighter(top, 0.28), bottom = Lighter(bottom, 0.16);
+  const Rgb rim = FromHex(look.uRim);
+  // The rim with its corners cut, then the face shading from top to bottom.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!((x == 0 || x == w - 1) && (y == 0 || y == h - 1)))
+        canvas.Set(x, y, rim, 1.0);
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x)
+      canvas.Set(x, y, Mix(top, bottom, (y - 1) / double(h - 3)), 1.0);
+  // Pressed, the glyph sinks by a pixel.
+  const int y0 = frame == BarButtonFrame::Pressed ? 3 : 2;
+  for (int row = 0; row < int(glyph.size()); ++row)
+    for (int col = 0; col < w - 2; ++col)
+      if (glyph[row][col] == '#')
+        canvas.Set(1 + col, y0 + row, kWhite, 1.0);
+  if (frame == BarButtonFrame::Inert)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb& c = canvas.ColourAt(x, y);
+        const double v = 70 + (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) * 0.5;
+        canvas.Set(x, y, {v, v, v}, canvas.AlphaAt(x, y) * 0.85);
+      }
+  return canvas;
 }
 
-// A cross: close.
-void CloseIcon(CCanvas& canvas, double cx, double cy, double fSize) {
-  const double d = fSize * 0.32;
-  canvas.Line(cx - d, cy - d, cx + d, cy + d, fSize * 0.2, kWhite);
-  canvas.Line(cx - d, cy + d, cx + d, cy - d, fSize * 0.2, kWhite);
+void AddCornerButton(std::vector<GeneratedFile>& files, const char* pszName, const BarButtonLook& look,
+                     const CornerGlyph& glyph) {
+  for (int nFrame = 1; nFrame <= 4; ++nFrame) {
+    char szPath[96];
+    std::snprintf(szPath, sizeof(szPath), "PLAY/IMAGES/BUTTONS/%s/%s%03d.PNG", pszName, pszName, nFrame);
+    files.push_back({szPath, DrawCornerButton(look, static_cast<BarButtonFrame>(nFrame), glyph).Png(true)});
+  }
 }
 
 // The words, with a small double arrow after them.
@@ -147,12 +190,12 @@ std::vector<GeneratedFile> MakePlayImages() {
   std::vector<GeneratedFile> files;
   const ScreenButton aButtons[] = {
       {"MENU", kMenuLook, 44, 40, MenuIcon},
-      {"MINIMIZE", kWindowLook, 36, 34, MinimizeIcon},
-      {"CLOSE", kCloseLook, 36, 34, CloseIcon},
       {"SKIPTUTORIAL", kSkipLook, kSkipWidth, 40, SkipIcon},
   };
   for (const ScreenButton& b : aButtons)
     AddScreenButton(files, b);
+  AddCornerButton(files, "MINIMIZE", kWindowLook, kMinimizeGlyph);
+  AddCornerButton(files, "CLOSE", kCloseLook, kCloseGlyph);
   for (int nFrame = 1; nFrame <= 3; ++nFrame) {
     char szPath[80];
     std::snprintf(szPath, sizeof(szPath), "GAME/IMAGES/PARTICLES/RESOURCES/RESOURCES%03d.PNG", nFrame);

@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/LevelTimer.h"
@@ -252,6 +255,41 @@ TEST_F(PlayStateCommandsTest, TheBarHearsItsCommandsFirstOnlyWhilePlaying) {
   m_Play.m_nSubState = kPlaySubPlaying;
   EXPECT_TRUE(Command(kMoneyTab));
   EXPECT_EQ(m_Play.m_nLastBarCommand, kMoneyTab);
+}
+
+// On a computer the play screen puts the window's minimize and close buttons in its top-right corner, with the
+// shipped pictures: both show whole on the screen, and a click on either reaches that button.
+TEST_F(PlayStateCommandsTest, TheWindowButtonsShowWholeInTheCornerAndEachTakesItsOwnClicks) {
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  for (const char* pszName : {"MINIMIZE", "CLOSE"}) {
+    CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir((std::string("PLAY_IMAGES_BUTTONS_") + pszName).c_str());
+    ASSERT_NE(pDir, nullptr) << pszName;
+    ASSERT_GT(g_Wap.m_pImageMgr->AddImagesFromRezDir(pDir, (std::string("PLAY_BUTTONS_") + pszName).c_str()), 0);
+  }
+  g_nDeviceKindOverride = kDeviceKindComputer;
+  m_Play.CreatePlayButtons();
+  g_nDeviceKindOverride = 0;
+  Kiv_ResetDeviceKind();
+  const CKivGuiCtrl* pMinimize = g_PlayGuiList.FindCtrl(kPlayMinimizeButtonId);
+  const CKivGuiCtrl* pClose = g_PlayGuiList.FindCtrl(kPlayCloseButtonId);
+  ASSERT_NE(pMinimize, nullptr);
+  ASSERT_NE(pClose, nullptr);
+  for (const CKivGuiCtrl* pCtrl : {pMinimize, pClose}) {
+    SCOPED_TRACE(pCtrl->m_nId);
+    EXPECT_GE(pCtrl->m_nLeft, g_GameViewRect.nLeft);
+    EXPECT_LE(pCtrl->m_nRight, g_GameViewRect.nRight);
+    EXPECT_GE(pCtrl->m_nTop, g_GameViewRect.nTop);
+    EXPECT_GE(pCtrl->m_nRight - pCtrl->m_nLeft + 1, 7);  // big enough to read and hit
+    EXPECT_GE(pCtrl->m_nBottom - pCtrl->m_nTop + 1, 7);
+  }
+  EXPECT_LT(pMinimize->m_nRight, pClose->m_nLeft);
+  for (const CKivGuiCtrl* pCtrl : {pMinimize, pClose})
+    EXPECT_EQ(g_PlayGuiList.HitTest((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2),
+              pCtrl);
+  g_PlayGuiList.Reset();
+  g_Wap.m_pImageMgr->RemoveImageSetByName("PLAY_BUTTONS_MINIMIZE");
+  g_Wap.m_pImageMgr->RemoveImageSetByName("PLAY_BUTTONS_CLOSE");
+  g_RezMgr.CloseAll();
 }
 
 }  // namespace
