@@ -211,6 +211,7 @@ TEST_F(HouseImagesContentTest, OverlaysMatchTheStandingPictureAndStatesLookDiffe
 TEST_F(HouseImagesContentTest, EachModelsClickRectangleCoversItsPicture) {
   constexpr int kGridX = 170, kGridY = 160;  // the towns' plots stand this far apart
   constexpr int kSlack = 2;                  // the map's hit test reaches this far past the rectangle
+  int nHighestTop = 0, nLowestBottom = 0;
   for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
     if (!IsShippedModel(nModel))
       continue;
@@ -236,8 +237,11 @@ TEST_F(HouseImagesContentTest, EachModelsClickRectangleCoversItsPicture) {
     EXPECT_GE(nCovered * 100, nOpaque * 90) << nCovered << " of " << nOpaque << " shown pixels";
     EXPECT_LE(y1, nBottom + kSlack) << "the rectangle reaches below the picture";
     EXPECT_LE(nWidth / 2 + kSlack, kGridX / 2) << "wider than a plot's place";
-    EXPECT_LE(nHeight + 2 * kSlack, kGridY) << "taller than a plot's place";
+    nHighestTop = std::min(nHighestTop, y0);
+    nLowestBottom = std::max(nLowestBottom, y1);
   }
+  // No plot's rectangle reaches into the one of the plot above or below it, whatever stands on either.
+  EXPECT_LT(nLowestBottom + kSlack, kGridY + nHighestTop - kSlack);
 }
 
 TEST_F(HouseImagesContentTest, AnimatedModelsHaveTheirAnimationWhereTheStartUpLoadsIt) {
