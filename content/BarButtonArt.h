@@ -70,6 +70,16 @@ inline Rgb Darker(const Rgb& c, double t) {
   return Mix(c, {0, 0, 0}, t);
 }
 
+// An inert button's frame: grey and faded, clearly not clickable, still recognisable.
+inline void GreyOut(CCanvas& canvas) {
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Rgb& c = canvas.ColourAt(x, y);
+      const double v = 70 + (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) * 0.5;
+      canvas.Set(x, y, {v, v, v}, canvas.AlphaAt(x, y) * 0.85);
+    }
+}
+
 }  // namespace barbuttonart
 
 // One frame of a button set.
@@ -117,15 +127,8 @@ inline CCanvas DrawBarButtonFrame(const BarButtonLook& look, BarButtonFrame fram
       for (int x = 0; x < nWidth; ++x)
         canvas.Blend(x, y, glyph.ColourAt(x, y), glyph.AlphaAt(x, y));
   }
-  if (frame == BarButtonFrame::Inert) {
-    // Grey and faded: clearly not clickable, still recognisable.
-    for (int y = 0; y < nHeight; ++y)
-      for (int x = 0; x < nWidth; ++x) {
-        const Rgb& c = canvas.ColourAt(x, y);
-        const double v = 70 + (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) * 0.5;
-        canvas.Set(x, y, {v, v, v}, canvas.AlphaAt(x, y) * 0.85);
-      }
-  }
+  if (frame == BarButtonFrame::Inert)
+    GreyOut(canvas);
   return canvas;
 }
 

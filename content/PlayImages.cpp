@@ -85,12 +85,7 @@ CCanvas DrawCornerButton(const BarButtonLook& look, BarButtonFrame frame, const 
       if (glyph[row][col] == '#')
         canvas.Set(1 + col, y0 + row, kWhite, 1.0);
   if (frame == BarButtonFrame::Inert)
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const Rgb& c = canvas.ColourAt(x, y);
-        const double v = 70 + (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) * 0.5;
-        canvas.Set(x, y, {v, v, v}, canvas.AlphaAt(x, y) * 0.85);
-      }
+    GreyOut(canvas);
   return canvas;
 }
 
