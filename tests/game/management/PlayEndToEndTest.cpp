@@ -227,7 +227,7 @@ protected:
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     kivtest::GameToClient(nLeft, nTop, &x0, &y0);
     kivtest::GameToClient(std::min(kPersonLeft, nLeft + pPane->m_nWidth - 2 * kInset),
-                 nTop + pPane->m_nHeight - kTopInset - kInset, &x1, &y1);
+                          nTop + pPane->m_nHeight - kTopInset - kInset, &x1, &y1);
     if (x0 < 0 || y0 < 0 || x1 <= x0 || x1 > screen.nWidth || y1 > screen.nHeight)
       return false;
     pOut->nWidth = x1 - x0;
@@ -331,8 +331,6 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
   bool bTimedOut = false;
   bool bFailedSign = false;
   std::vector<std::string> events;
-  bool bSignPicture = false;
-  plat::GfxImage signPicture;
   std::filesystem::file_time_type saveTime{};
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
@@ -350,17 +348,14 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     if (Sub() == kPlaySubFailed && SignResting() && !bFailedSign) {
       bFailedSign = true;
       events = TrackedEvents();
-      bSignPicture = ReadSignPicture(&signPicture);
       Close();
     }
   };
-  ASSERT_EQ(Run(12000, {"TRACK:1", kShowing}), 0);
+  ASSERT_EQ(Run(12000, kFirstTrack), 0);
   ASSERT_TRUE(bIntro);
   ASSERT_TRUE(bTimedOut) << "the level's time never ran out";
   EXPECT_TRUE(bFailedSign) << "the failed sign never showed";
   EXPECT_TRUE(Has(events, "OutOfTime") && Has(events, "LevelFailed"));
-  ASSERT_TRUE(bSignPicture);
-  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/failed_sign_out_of_time.png", kSignTolerance));
   const std::vector<int32_t>& trace = g_PlaySubStateTrace;
   auto at = [&](int32_t n) { return std::find(trace.begin(), trace.end(), n); };
   ASSERT_NE(at(kPlaySubOutOfTime), trace.end());
@@ -372,19 +367,24 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
   EXPECT_EQ(std::filesystem::last_write_time(save), saveTime) << "a failed level rewrote the save file";
 
   // Resume from the title: the level comes back where it was saved, its time runs out again and the failed
-  // sign shows; its Replay button leads on (to the map while the play-level dialog cannot open).
+  // sign shows, as the window draws it (the short run draws, the long one above only counts); its Replay button
+  // leads on (to the map while the play-level dialog cannot open).
   bool bLoadAsked = false;
   bool bFailedAgain = false;
   bool bReplayed = false;
   bool bOn = false;
+  bool bSignPicture = false;
+  plat::GfxImage signPicture;
   g_PlaySubStateTrace.clear();
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     ResumeFromTitle(&bLoadAsked);
     if (GetCurrentStateType() == kDialogKindOutOfTime)
       Post(kDialogButtonCancel);
-    if (!bFailedAgain && Sub() == kPlaySubFailed && SignResting())
+    if (!bFailedAgain && Sub() == kPlaySubFailed && SignResting()) {
       bFailedAgain = true;
+      bSignPicture = ReadSignPicture(&signPicture);
+    }
     if (bFailedAgain && !bReplayed)
       bReplayed = ClickPlayButton(kSignCmdReplayFail);
     if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || Sub() == kPlaySubIntro)) {
@@ -392,9 +392,11 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
       Close();
     }
   };
-  ASSERT_EQ(Run(3000, kFirstTrack), 0);
+  ASSERT_EQ(Run(3000, {"TRACK:1", kShowing}), 0);
   ASSERT_TRUE(bLoadAsked);
-  EXPECT_TRUE(bFailedAgain) << "the resumed level never reached its failed sign";
+  ASSERT_TRUE(bFailedAgain) << "the resumed level never reached its failed sign";
+  ASSERT_TRUE(bSignPicture);
+  EXPECT_TRUE(kivtest::MatchesGolden(signPicture, "interface/failed_sign_out_of_time.png", kSignTolerance));
   EXPECT_TRUE(bReplayed);
   EXPECT_TRUE(bOn) << "Replay on the failed sign led nowhere";
 }
