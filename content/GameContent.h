@@ -89,8 +89,9 @@ std::vector<GeneratedFile> MakeBuildButtonImages();
 
 // The level signs' pictures: the pane, chapter scroll, badges, watermarks, banners, goal cards, stars, gift and
 // end pictures, "GO", the rating widget, the signs' buttons, the persons beside a sign with their blinks, the
-// confetti notes, more burst stars and two fast cycles (common archive).
-std::vector<GeneratedFile> MakeSignImages();
+// confetti notes, more burst stars and two fast cycles (common archive). The goal cards list the goals of the
+// levels in the data folder's towns, in its English texts.
+std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder);
 
 // The level signs' sounds: openings, the passed and failed fanfares, the earned stars and the rating notes
 // (common archive).

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeResButtonImages()) || !WriteAll(root, kivcontent::MakeBarOrderSounds()))
     return 1;
-  if (!WriteAll(root, kivcontent::MakeSignImages()) || !WriteAll(root, kivcontent::MakeSignSounds()))
+  if (!WriteAll(root, kivcontent::MakeSignImages(root.string())) || !WriteAll(root, kivcontent::MakeSignSounds()))
     return 1;
   if (!WriteAll(root, kivcontent::MakePlayImages()))
     return 1;

@@ -2,11 +2,16 @@
 // goal cards, star plate, gift and campaign-end pictures, the quick-play "GO" and the rating stars; the signs'
 // buttons with their labels, the persons beside a sign with their blinks, the confetti notes, the extra burst
 // stars and the two faster cycles.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "content/BarButtonArt.h"
 #include "content/ContentCanvas.h"
@@ -206,26 +211,212 @@ std::vector<uint8_t> MakeWatermark(int nFrame) {
   return canvas.Png(true);
 }
 
-// A goal card of a level: a small clipboard with the level's number and three ticked lines. The sign draws it
-// centred on a point under its play button; the card stands in the picture's top right corner instead, so that
-// it lands on the free paper right of the mayor's words and above the banners, where nothing covers it.
-constexpr int kGoalCardWidth = 120, kGoalCardHeight = 504;
-constexpr double kCardLeft = 53, kCardTop = 0, kCardRight = 117, kCardBottom = 82;
+// A goal card of a level: a clipboard listing the level's goals in the game's own short words, the bonus goal
+// marked. The sign draws the picture centred on a point under its play button; the card stands in the picture's
+// top left corner instead, so that it lands on the free paper between the mayor's words and the banners, clear
+// of the help buttons at the left and the mayor at the right.
+constexpr int kSignPictureX = 552, kSignPictureY = 424;    // the point the sign centres the picture on
+constexpr double kCardPaneLeft = 196, kCardPaneTop = 120;  // where the card stands on the pane
+constexpr int kGoalCardWidth = 2 * (kSignPictureX - static_cast<int>(kCardPaneLeft));
+constexpr int kGoalCardHeight = 2 * (kSignPictureY - static_cast<int>(kCardPaneTop));
+constexpr double kCardWidth = 410, kCardHeight = 142;
+constexpr int kCardLines = 4;
 
-std::vector<uint8_t> MakeGoalCard(int nLevel) {
+// A text file of the game data read as its sections' keys and values (keys upper-cased; repeated sections, as
+// the language file's, each kept).
+struct KifSection {
+  std::string sName;
+  std::map<std::string, std::string> values;
+};
+
+std::string Stripped(const std::string& s) {
+  const size_t nFirst = s.find_first_not_of(" \t\r\n");
+  return nFirst == std::string::npos ? "" : s.substr(nFirst, s.find_last_not_of(" \t\r\n") - nFirst + 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<KifSection> ReadKif(const std::filesystem::path& path) {
+  std::vector<KifSection> sections;
+  std::ifstream in(path, std::ios::binary);
+  std::string sLine;
+  while (std::getline(in, sLine)) {
+    sLine = Stripped(sLine);
+    if (sLine.empty() || sLine[0] == '#' || sLine[0] == ';')
+      continue;
+    if (sLine[0] == '[') {
+      sections.push_back({Upper(Stripped(sLine.substr(1, sLine.find(']') - 1))), {}});
+      continue;
+    }
+    const size_t nEquals = sLine.find('=');
+    if (!sections.empty() && nEquals != std::string::npos)
+      sections.back().values.emplace(Upper(Stripped(sLine.substr(0, nEquals))), sLine.substr(nEquals + 1));
+  }
+  return sections;
+}
+
+int IntValue(const std::map<std::string, std::string>& values, const std::string& sKey) {
+  const auto it = values.find(sKey);
+  return it == values.end() ? 0 : std::atoi(it->second.c_str());
+}
+
+// The language file's texts by their keys.
+using GoalWords = std::map<std::string, std::string>;
+
+GoalWords ReadGoalWords(const std::filesystem::path& path) {
+  GoalWords words;
+  for (const KifSection& section : ReadKif(path))
+    if (section.sName == "STRING" && section.values.contains("ID") && section.values.contains("VAL"))
+      words.emplace(Upper(Stripped(section.values.at("ID"))), section.values.at("VAL"));
+  return words;
+}
+
+// A text with its {$Name} variables filled in.
+std::string Filled(std::string sText, const std::map<std::string, std::string>& vars) {
+  for (const auto& [sName, sValue] : vars) {
+    const std::string sVar = "{$" + sName + "}";
+    for (size_t n = sText.find(sVar); n != std::string::npos; n = sText.find(sVar, n + sValue.size()))
+      sText.replace(n, sVar.size(), sValue);
+  }
+  return sText;
+}
+
+std::string Grouped(int nValue) {
+  std::string s = std::to_string(nValue < 0 ? -nValue : nValue);
+  for (int n = static_cast<int>(s.size()) - 3; n > 0; n -= 3)
+    s.insert(static_cast<size_t>(n), ",");
+  return (nValue < 0 ? "-" : "") + s;
+}
+
+struct GoalDef {
+  int nType = 0, nData1 = 0, nData2 = 0, nData3 = 0;
+  bool bBonus = false;
+};
+
+// The goal kinds that count houses, with their texts' key stems: the card uses the short texts.
+struct CountWords {
+  int nType;
+  const char* pszStem;
+};
+constexpr CountWords kCountWords[] = {
+    {3, "COUNT"},     {6, "BUY"},     {7, "SELL"},     {8, "CONSTRUCT"}, {10, "PRIME"},
+    {11, "INSPECT"},  {12, "PERMIT"}, {14, "DONATE"},  {16, "FOURSTAR"}, {19, "WORKERS"},
+    {20, "DEMOLISH"}, {21, "REPAIR"}, {29, "RESTORE"},
+};
+
+// A goal's line on the card ("" for a kind the card does not word).
+std::string GoalLine(const GoalDef& goal, const GoalWords& words) {
+  const auto word = [&](const std::string& sKey) {
+    const auto it = words.find(sKey);
+    return it == words.end() ? std::string() : it->second;
+  };
+  std::string sLine;
+  for (const CountWords& kind : kCountWords)
+    if (kind.nType == goal.nType)
+      sLine = Filled(word(std::string("KIS_GOAL_") + kind.pszStem + (goal.nData1 == 1 ? "_3" : "_4")),
+                     {{"Count", std::to_string(goal.nData1)}});
+  if (goal.nType == 1 || goal.nType == 9)
+    sLine =
+        Filled(word(goal.nType == 1 ? "KIS_GOAL_MONEY_1" : "KIS_GOAL_RENT_1"), {{"Money", "$" + Grouped(goal.nData1)}});
+  if (goal.nType == 15) {
+    const std::string sStars =
+        goal.nData3 >= 1 && goal.nData3 <= 4 ? word("KIS_GOAL_UPGRADE_" + std::to_string(1 + goal.nData3)) : "";
+    sLine = Filled(
+        word(goal.nData1 == 1 ? "KIS_GOAL_UPGRADE_1_MINI" : "KIS_GOAL_UPGRADE_1_PLURAL_MINI"),
+        {{"Count", std::to_string(goal.nData1)}, {"Model", goal.nData1 == 1 ? "house" : "houses"}, {"Stars", sStars}});
+  }
+  if (!sLine.empty() && goal.bBonus)
+    sLine += " " + word("KIS_GOAL_OPTIONAL");
+  return sLine;
+}
+
+// The lines of every shipped level's card by track and global level number: a town's levels are numbered on from
+// the previous towns' in the towns table. The tutorial's goals have no bonus; elsewhere the last goal is it.
+using GoalCards = std::map<std::pair<int, int>, std::vector<std::string>>;
+
+GoalCards ReadGoalCards(const std::filesystem::path& data, const GoalWords& words) {
+  GoalCards cards;
+  int nFirstLevel = 1;
+  int nTown = 0;
+  for (const KifSection& town : ReadKif(data / "towns" / "towns.kif")) {
+    if (town.sName.rfind("TOWN", 0) != 0)
+      continue;
+    ++nTown;
+    const int nLevels = IntValue(town.values, "NUMLEVELS");
+    for (int nTrack = 1; nTrack <= 5; ++nTrack)
+      for (int nIndex = 1; nIndex <= nLevels; ++nIndex) {
+        char szFile[96];
+        std::snprintf(szFile, sizeof(szFile), "town%03d/tracks/track%d/goals/level%02d.kif", nTown, nTrack, nIndex);
+        std::vector<GoalDef> goals;
+        for (const KifSection& section : ReadKif(data / "towns" / szFile))
+          for (int i = 1; section.sName == "GOALS" && i <= 8; ++i) {
+            const std::string sGoal = "GOAL" + std::to_string(i) + "_";
+            if (IntValue(section.values, sGoal + "TYPE") != 0)
+              goals.push_back({IntValue(section.values, sGoal + "TYPE"), IntValue(section.values, sGoal + "DATA1"),
+                               IntValue(section.values, sGoal + "DATA2"), IntValue(section.values, sGoal + "DATA3")});
+          }
+        if (goals.empty())
+          continue;
+        goals.back().bBonus = !(nTown == 1 && nTrack == 1);
+        std::vector<std::string>& lines = cards[{nTrack, nFirstLevel + nIndex - 1}];
+        for (const GoalDef& goal : goals)
+          if (const std::string sLine = GoalLine(goal, words); !sLine.empty())
+            lines.push_back(sLine);
+      }
+    nFirstLevel += nLevels;
+  }
+  return cards;
+}
+
+// The clipboard: its board, the paper, the clip and the heading with the level's number.
+void DrawClipboard(CCanvas& canvas, int nLevel) {
+  const double l = 0, t = 0, r = kCardWidth, b = kCardHeight;
+  FillRoundRect(canvas, l + 3, t + 10, r, b, 8, {0, 0, 0}, 0.3);
+  FillRoundRectGradient(canvas, l, t + 7, r - 3, b - 3, 8, FromHex(0xB07A44u), FromHex(0x7E5026u));
+  FillRoundRect(canvas, l + 7, t + 16, r - 10, b - 10, 3, FromHex(0xFFFDF4u));
+  FillRoundRect(canvas, (l + r) / 2 - 34, t + 1, (l + r) / 2 + 34, t + 17, 5, FromHex(0x6E6658u));
+  FillRoundRect(canvas, (l + r) / 2 - 26, t + 5, (l + r) / 2 + 26, t + 11, 2, FromHex(0xB8B0A0u));
+  const std::string sHeading = "LEVEL " + std::to_string(nLevel) + " GOALS";
+  BoldFace().Draw(canvas, sHeading, l + 22 + BoldFace().Width(sHeading, 14) / 2, t + 31, 14, FromHex(0x6E4A20u));
+}
+
+// An empty tick box before a goal, or a star before the bonus goal.
+void DrawGoalMark(CCanvas& canvas, double x, double y, bool bBonus) {
+  if (bBonus) {
+    FillStar(canvas, x + 6, y, 8, 3.6, FromHex(0x8A5A06u));
+    FillStar(canvas, x + 6, y, 6, 2.7, FromHex(0xFFC928u));
+    return;
+  }
+  FillRoundRect(canvas, x, y - 6, x + 12, y + 6, 2, FromHex(0x8C8474u));
+  FillRoundRect(canvas, x + 2, y - 4, x + 10, y + 4, 1, FromHex(0xFFFDF4u));
+}
+
+std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<std::string>& lines, const std::string& sBonus) {
   CCanvas canvas(kGoalCardWidth, kGoalCardHeight);
-  const double l = kCardLeft, t = kCardTop, r = kCardRight, b = kCardBottom;
-  FillRoundRect(canvas, l + 2, t + 8, r + 1, b, 6, {0, 0, 0}, 0.3);
-  FillRoundRectGradient(canvas, l, t + 6, r - 1, b - 2, 6, FromHex(0xB07A44u), FromHex(0x7E5026u));
-  FillRoundRect(canvas, l + 6, t + 14, r - 7, b - 8, 2, FromHex(0xFFFDF4u));
-  FillRoundRect(canvas, l + 20, t + 2, r - 21, t + 14, 4, FromHex(0x6E6658u));
-  FillRoundRect(canvas, l + 25, t + 5, r - 26, t + 10, 2, FromHex(0xB8B0A0u));
-  BoldFace().Draw(canvas, std::to_string(nLevel), (l + r) / 2, t + 32, 20, FromHex(0x6E4A20u));
-  for (int i = 0; i < 3; ++i) {
-    const double y = t + 50 + i * 10;
-    canvas.Line(l + 12, y, l + 15, y + 3, 2, FromHex(0x2F9A3Eu));
-    canvas.Line(l + 15, y + 3, l + 20, y - 3, 2, FromHex(0x2F9A3Eu));
-    canvas.Line(l + 24, y, r - 13, y, 2, FromHex(0x8C8474u));
+  DrawClipboard(canvas, nLevel);
+  const double fLeft = 24, fTextLeft = 44, fTextRight = kCardWidth - 20;
+  for (int i = 0; i < kCardLines; ++i) {
+    const double y = 56 + i * 22;
+    if (i >= static_cast<int>(lines.size())) {
+      // A card without goals keeps its ruled lines blank.
+      if (lines.empty() && i < 3) {
+        DrawGoalMark(canvas, fLeft, y, false);
+        canvas.Line(fTextLeft, y, fTextRight - 120, y, 2, FromHex(0x8C8474u));
+      }
+      continue;
+    }
+    const std::string& sLine = lines[static_cast<size_t>(i)];
+    const bool bBonus = !sBonus.empty() && sLine.size() > sBonus.size() &&
+                        sLine.compare(sLine.size() - sBonus.size(), sBonus.size(), sBonus) == 0;
+    DrawGoalMark(canvas, fLeft, y, bBonus);
+    CTextFace& face = BoldFace();
+    const double fSize = face.FitSize(sLine, 16, fTextRight - fTextLeft);
+    face.Draw(canvas, sLine, fTextLeft + face.Width(sLine, fSize) / 2, y, fSize,
+              FromHex(bBonus ? 0x9A6A10u : 0x3A3226u));
   }
   return canvas.Png(true);
 }
@@ -498,7 +689,7 @@ BarButtonIcon HelpIcon() {
 
 }  // namespace
 
-std::vector<GeneratedFile> MakeSignImages() {
+std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder) {
   std::vector<GeneratedFile> files;
   const std::vector<uint8_t> pane = MakePane();
   files.push_back({FramePath("GAME/IMAGES/SIGNS/PANES", 0), pane});
@@ -515,10 +706,15 @@ std::vector<GeneratedFile> MakeSignImages() {
   }
   for (int nFrame = 1; nFrame <= 3; ++nFrame)
     files.push_back({FramePath("GAME/IMAGES/SIGNS/WATERMARKS", nFrame), MakeWatermark(nFrame)});
+  const GoalWords words = ReadGoalWords(std::filesystem::path(sDataFolder) / "info" / "lang-english.kif");
+  const GoalCards cards = ReadGoalCards(sDataFolder, words);
+  const std::string sBonus = words.contains("KIS_GOAL_OPTIONAL") ? words.at("KIS_GOAL_OPTIONAL") : "";
   for (int nTrack = 1; nTrack <= 5; ++nTrack)
-    for (int nLevel = 1; nLevel <= 10; ++nLevel)
-      files.push_back(
-          {FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel), MakeGoalCard(nLevel)});
+    for (int nLevel = 1; nLevel <= 10; ++nLevel) {
+      const auto it = cards.find({nTrack, nLevel});
+      files.push_back({FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel),
+                       MakeGoalCard(nLevel, it == cards.end() ? std::vector<std::string>() : it->second, sBonus)});
+    }
   files.push_back(
       {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1), MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
   files.push_back(
