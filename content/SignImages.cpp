@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/BarButtonArt.h"
@@ -309,6 +310,11 @@ constexpr CountWords kCountWords[] = {
 };
 
 // A goal's line on the card ("" for a kind the card does not word).
+struct GoalLineText {
+  std::string sText;
+  bool bBonus = false;
+};
+
 std::string GoalLine(const GoalDef& goal, const GoalWords& words) {
   const auto word = [&](const std::string& sKey) {
     const auto it = words.find(sKey);
@@ -336,7 +342,7 @@ std::string GoalLine(const GoalDef& goal, const GoalWords& words) {
 
 // The lines of every shipped level's card by track and global level number: a town's levels are numbered on from
 // the previous towns' in the towns table. The tutorial's goals have no bonus; elsewhere the last goal is it.
-using GoalCards = std::map<std::pair<int, int>, std::vector<std::string>>;
+using GoalCards = std::map<std::pair<int, int>, std::vector<GoalLineText>>;
 
 GoalCards ReadGoalCards(const std::filesystem::path& data, const GoalWords& words) {
   GoalCards cards;
@@ -362,10 +368,10 @@ GoalCards ReadGoalCards(const std::filesystem::path& data, const GoalWords& word
         if (goals.empty())
           continue;
         goals.back().bBonus = !(nTown == 1 && nTrack == 1);
-        std::vector<std::string>& lines = cards[{nTrack, nFirstLevel + nIndex - 1}];
+        std::vector<GoalLineText>& lines = cards[{nTrack, nFirstLevel + nIndex - 1}];
         for (const GoalDef& goal : goals)
-          if (const std::string sLine = GoalLine(goal, words); !sLine.empty())
-            lines.push_back(sLine);
+          if (std::string sLine = GoalLine(goal, words); !sLine.empty())
+            lines.push_back({std::move(sLine), goal.bBonus});
       }
     nFirstLevel += nLevels;
   }
@@ -395,7 +401,7 @@ void DrawGoalMark(CCanvas& canvas, double x, double y, bool bBonus) {
   FillRoundRect(canvas, x + 2, y - 4, x + 10, y + 4, 1, FromHex(0xFFFDF4u));
 }
 
-std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<std::string>& lines, const std::string& sBonus) {
+std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<GoalLineText>& lines) {
   CCanvas canvas(kGoalCardWidth, kGoalCardHeight);
   DrawClipboard(canvas, nLevel);
   const double fLeft = 24, fTextLeft = 44, fTextRight = kCardWidth - 20;
@@ -409,9 +415,8 @@ std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<std::string>& li
       }
       continue;
     }
-    const std::string& sLine = lines[static_cast<size_t>(i)];
-    const bool bBonus = !sBonus.empty() && sLine.size() > sBonus.size() &&
-                        sLine.compare(sLine.size() - sBonus.size(), sBonus.size(), sBonus) == 0;
+    const std::string& sLine = lines[static_cast<size_t>(i)].sText;
+    const bool bBonus = lines[static_cast<size_t>(i)].bBonus;
     DrawGoalMark(canvas, fLeft, y, bBonus);
     CTextFace& face = BoldFace();
     const double fSize = face.FitSize(sLine, 16, fTextRight - fTextLeft);
@@ -708,12 +713,11 @@ std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder) {
     files.push_back({FramePath("GAME/IMAGES/SIGNS/WATERMARKS", nFrame), MakeWatermark(nFrame)});
   const GoalWords words = ReadGoalWords(std::filesystem::path(sDataFolder) / "info" / "lang-english.kif");
   const GoalCards cards = ReadGoalCards(sDataFolder, words);
-  const std::string sBonus = words.contains("KIS_GOAL_OPTIONAL") ? words.at("KIS_GOAL_OPTIONAL") : "";
   for (int nTrack = 1; nTrack <= 5; ++nTrack)
     for (int nLevel = 1; nLevel <= 10; ++nLevel) {
       const auto it = cards.find({nTrack, nLevel});
       files.push_back({FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel),
-                       MakeGoalCard(nLevel, it == cards.end() ? std::vector<std::string>() : it->second, sBonus)});
+                       MakeGoalCard(nLevel, it == cards.end() ? std::vector<GoalLineText>() : it->second)});
     }
   files.push_back(
       {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1), MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});
