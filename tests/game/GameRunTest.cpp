@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Src/runtime/KivCheckScreen.h"
+#include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
 #include "game/screens/StateMgr.h"
 #include "tests/support/TempDir.h"
@@ -28,6 +29,8 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
+    g_sUserDataPath[0] = '\0';
   }
   void TearDown() override {
     unsetenv("VELLACOR_DATA_HOME");

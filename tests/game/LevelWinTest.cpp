@@ -12,6 +12,7 @@
 
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
@@ -161,6 +162,8 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
+    g_sUserDataPath[0] = '\0';
     g_pfnFrameScript = &kivtest::RunFrameScript;
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 // with golden pictures; KIV_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -93,6 +94,8 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
+    g_sUserDataPath[0] = '\0';
     g_pfnFrameScript = &RunScript;
   }
   void TearDown() override {
@@ -110,6 +113,9 @@ protected:
                                      "--frames=" + std::to_string(nFrames),
                                      "--content=" VELLACOR_GAME_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
+    // The start track is the program's global: a run that names none plays the first, whatever ran before.
+    if (std::none_of(args.begin(), args.end(), [](const std::string& s) { return s.rfind("TRACK:", 0) == 0; }))
+      args.push_back("TRACK:1");
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());

@@ -110,6 +110,8 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
+    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
+    g_sUserDataPath[0] = '\0';
     g_pfnFrameScript = &kivtest::RunFrameScript;
     g_PlaySubStateTrace.clear();
   }
@@ -134,6 +136,9 @@ protected:
     for (const std::string& s : extra)
       if (s != kShowing)
         args.push_back(s);
+    // The start track is the program's global: a run that names none plays the first, whatever ran before.
+    if (std::none_of(args.begin(), args.end(), [](const std::string& s) { return s.rfind("TRACK:", 0) == 0; }))
+      args.push_back("TRACK:1");
     std::vector<char*> argv;
     for (std::string& s : args)
       argv.push_back(s.data());
