@@ -161,9 +161,7 @@ class LevelWinTest : public kivtest::TempDirTest, public testing::WithParamInter
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
-    g_sUserDataPath[0] = '\0';
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &kivtest::RunFrameScript;
   }
   void TearDown() override {
@@ -237,13 +235,7 @@ protected:
       move = {};
       nWait = kSettleFrames * 2;
     };
-    std::vector<std::string> args = {"vellacor",     "--window=null", "--gfx=null",
-                                     "--audio=null", "--frames=6000", "--content=" VELLACOR_GAME_DIR};
-    args.push_back("TRACK:" + std::to_string(nTrack));
-    std::vector<char*> argv;
-    for (std::string& s : args)
-      argv.push_back(s.data());
-    const int nExit = Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "null", {"TRACK:" + std::to_string(nTrack)});
     kivtest::g_FrameScript = nullptr;
     EXPECT_EQ(nExit, 0);
     return run;

@@ -2,12 +2,17 @@
 // clicks and the close message handed to the window system's queue at the game's logical points.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/GameMain.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -72,6 +77,33 @@ inline bool PlotClickPoint(const PlotRecord* pPlot, int32_t* px, int32_t* py) {
   *px = pPlot->xMap;
   *py = pPlot->yMap + nAddY;
   return FindPlotAt(*px, *py) == pPlot;
+}
+
+// The per-user data folder of the runs that follow. A run in this process before found the data folder of its
+// own (temporary) folder; the next one finds this one.
+inline void UseDataFolder(const std::string& sPath) {
+  setenv("VELLACOR_DATA_HOME", sPath.c_str(), 1);
+  g_sUserDataPath[0] = '\0';
+}
+
+// One headless run of the program on the content folder for at most nFrames frame steps, drawing on the graphics
+// device named (memory where a test reads the pictures, null where it only checks state). The start track is the
+// program's global: a run whose extra switches name none plays the first, whatever ran before in this process.
+inline int RunProgram(const char* pszContent, int32_t nFrames, const char* pszGfx,
+                      const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"vellacor",
+                                   "--window=null",
+                                   std::string("--gfx=") + pszGfx,
+                                   "--audio=null",
+                                   "--frames=" + std::to_string(nFrames),
+                                   std::string("--content=") + pszContent};
+  args.insert(args.end(), extra.begin(), extra.end());
+  if (std::none_of(args.begin(), args.end(), [](const std::string& s) { return s.rfind("TRACK:", 0) == 0; }))
+    args.push_back("TRACK:1");
+  std::vector<char*> argv;
+  for (std::string& s : args)
+    argv.push_back(s.data());
+  return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
 }
 
 }  // namespace kivtest

@@ -93,9 +93,7 @@ class LevelScreenTest : public kivtest::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
-    g_sUserDataPath[0] = '\0';
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &RunScript;
   }
   void TearDown() override {
@@ -106,20 +104,7 @@ protected:
   }
 
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"vellacor",
-                                     "--window=null",
-                                     "--gfx=memory",
-                                     "--audio=null",
-                                     "--frames=" + std::to_string(nFrames),
-                                     "--content=" VELLACOR_GAME_DIR};
-    args.insert(args.end(), extra.begin(), extra.end());
-    // The start track is the program's global: a run that names none plays the first, whatever ran before.
-    if (std::none_of(args.begin(), args.end(), [](const std::string& s) { return s.rfind("TRACK:", 0) == 0; }))
-      args.push_back("TRACK:1");
-    std::vector<char*> argv;
-    for (std::string& s : args)
-      argv.push_back(s.data());
-    return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+    return kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, "memory", extra);
   }
 
   // The title's button once the title has faded in and takes input; the clock runs on by itself until the next

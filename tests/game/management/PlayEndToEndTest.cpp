@@ -109,9 +109,7 @@ class PlayEndToEndTest : public kivtest::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setenv("VELLACOR_DATA_HOME", m_TempDir.Path("data").c_str(), 1);
-    // A run in this process before found the data folder of its own temporary folder; this one finds its own.
-    g_sUserDataPath[0] = '\0';
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &kivtest::RunFrameScript;
     g_PlaySubStateTrace.clear();
   }
@@ -126,23 +124,10 @@ protected:
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
   // The runs check state and draw on the null device; a run that compares what the window shows passes kShowing.
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
-    const bool bDrawn = std::find(extra.begin(), extra.end(), kShowing) != extra.end();
-    std::vector<std::string> args = {"vellacor",
-                                     "--window=null",
-                                     bDrawn ? "--gfx=memory" : "--gfx=null",
-                                     "--audio=null",
-                                     "--frames=" + std::to_string(nFrames),
-                                     "--content=" VELLACOR_GAME_DIR};
-    for (const std::string& s : extra)
-      if (s != kShowing)
-        args.push_back(s);
-    // The start track is the program's global: a run that names none plays the first, whatever ran before.
-    if (std::none_of(args.begin(), args.end(), [](const std::string& s) { return s.rfind("TRACK:", 0) == 0; }))
-      args.push_back("TRACK:1");
-    std::vector<char*> argv;
-    for (std::string& s : args)
-      argv.push_back(s.data());
-    return Vellacor_Main(static_cast<int>(argv.size()), argv.data());
+    std::vector<std::string> switches;
+    std::copy_if(extra.begin(), extra.end(), std::back_inserter(switches), [](const auto& s) { return s != kShowing; });
+    const bool bDrawn = switches.size() != extra.size();
+    return kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, bDrawn ? "memory" : "null", switches);
   }
 
   std::filesystem::path FindInData(const std::string& sName) const {
