@@ -17,7 +17,9 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
+#include "game/screens/MessageDialogs.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/WebLinks.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -153,7 +155,7 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case 40069:
       // The poster copied the body text into the dialog text buffer: a pointer in a posted message could
       // be gone by the time it arrives.
-      ShowLogoMessageDialog(g_szDialogText, kResultNothing);
+      ShowLogoMessageDialog(true, kResultNothing, g_szDialogText);
       return true;
     case 40075:
       OnFrame();

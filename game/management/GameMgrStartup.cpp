@@ -58,6 +58,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/Talks.h"
+#include "game/screens/WebLinks.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/LeanplumMgr.h"
 #include "game/standins/LeanplumStartReply.h"

@@ -232,6 +232,7 @@ void CGameMgrBase::LoadOptionSettings() {
   o.m_bWindowed1024x768 = Flag("Display", "Windowed1024x768", false);
   o.m_bWindowedCustom = Flag("Display", "WindowedCustom", false);
   o.m_bIgnoreUpdates = Flag("Updates", "IgnoreUpdates", false);
+  o.m_bSandboxMode = Flag("Payments", "SandboxMode", false);
   o.m_bEyeCandy = Flag("Display", "EyeCandy", true);
   o.m_bFacebookAutoConnect = Flag("Facebook", "AutoConnect", false);
   if (g_BuildSettings.m_bDoEmailCapture) {

@@ -5,7 +5,6 @@
 
 CUpdateMgr g_UpdateMgr;
 CKivNetDataCollector g_DataCollector;
-CEmailServerPost g_EmailPost;
 CKivTellAFriendMgr g_TellAFriendMgr;
 CFriendMgr g_FriendMgr;
 CStoreMgr g_StoreMgr;
@@ -69,17 +68,6 @@ bool CKivNetDataCollector::Init() {
 }
 
 void CKivNetDataCollector::Term() {
-  m_Calls.push_back("Term");
-  m_bRunning = false;
-}
-
-bool CEmailServerPost::Init() {
-  m_Calls.push_back("Init");
-  m_bRunning = true;
-  return true;
-}
-
-void CEmailServerPost::Term() {
   m_Calls.push_back("Term");
   m_bRunning = false;
 }

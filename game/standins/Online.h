@@ -1,5 +1,5 @@
-// Stand-ins for the online services until they arrive: the update manager, the data collector, the e-mail
-// post, the tell-a-friend manager, the friends and the store. Nothing leaves the machine; each records the
+// Stand-ins for the online services until they arrive: the update manager, the data collector, the
+// tell-a-friend manager, the friends and the store. Nothing leaves the machine; each records the
 // calls made of it, and the update manager's fetches can be held open by tests.
 #pragma once
 
@@ -53,18 +53,6 @@ public:
   std::vector<std::string> m_Calls;
 };
 extern CKivNetDataCollector g_DataCollector;
-
-class CEmailServerPost {
-public:
-  bool Init();
-  void Term();
-  void SetLog(CKivLog* pLog) { m_pLog = pLog; }
-  CKivLog* m_pLog = nullptr;
-  bool m_bRunning = false;
-  std::vector<std::string> m_Calls;
-};
-// The e-mail capture's server post.
-extern CEmailServerPost g_EmailPost;
 
 class CKivTellAFriendMgr {
 public:

@@ -15,6 +15,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
+#include "game/screens/MessageDialogs.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
@@ -272,16 +273,16 @@ TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
 }
 
 TEST_F(GameMgrCommandsTest, TheLogoMessageCarriesACopyOfItsText) {
+  StartSceneWithPane();
+  EnterTakingState(3);
   std::string sBody = "Your town was saved.";
   PostLogoMessage(sBody.c_str());
   sBody.assign(sBody.size(), 'x');  // the poster's text is gone before the command arrives
   const Posted posted = TakePosted();
   ASSERT_EQ(posted, (Posted{{plat::WM_COMMAND, 40069}}));
   EXPECT_TRUE(Command(40069, 0));
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowLogoMessageDialog");
-  EXPECT_EQ(g_DialogCalls[0].sBody, "Your town was saved.");
-  EXPECT_EQ(g_DialogCalls[0].nResult, 53011);
+  // The body is the text itself, under the logo header.
+  ExpectGenericDialog("GAME_DIALOGS_HEADERS_LOGO", "Your town was saved.", 53000, 53011, 53104, 0, true);
   // A text longer than the buffer is cut, not overrun.
   PostLogoMessage(std::string(5000, 'a').c_str());
   EXPECT_EQ(std::string(g_szDialogText).size(), static_cast<size_t>(kDialogTextSize - 1));

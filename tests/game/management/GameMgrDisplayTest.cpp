@@ -11,6 +11,7 @@
 #include "Src/runtime/ImageSet.h"
 #include "game/interface/SpriteSets.h"
 #include "game/management/LevelMgr.h"
+#include "game/screens/MessageDialogs.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 #include "tools/rezpack/RezWriter.h"

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivWap.h"
 #include "game/management/BedMgr.h"
 #include "game/management/PlayRun.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/StateMgr.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/LeanplumMgr.h"
 #include "platform/window/Dialog.h"
@@ -272,7 +276,10 @@ TEST_F(GameMgrFrameTest, HeartbeatEveryTwentyMinutesOnceTheAnalyticsStarted) {
 }
 
 TEST_F(GameMgrFrameTest, FinishedRestoreShowsTheDeliveredItemsOnceNoDialogIsOpen) {
-  OpenWindow(1024, 768);
+  StartScene(1024, 768);
+  // The generic dialog's pane as blank frames, so that the message can lay its button out.
+  ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 0, true), nullptr);
+  ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 1, true), nullptr);
   EnterState(3);
   g_BillingMgr.m_bRestoreFinished = true;
   g_BillingMgr.m_bItemsRestored = true;
@@ -280,24 +287,33 @@ TEST_F(GameMgrFrameTest, FinishedRestoreShowsTheDeliveredItemsOnceNoDialogIsOpen
   // A dialog over the state holds it back.
   ASSERT_TRUE(g_StateMgr.PushState(60, 0, 0, 0));
   m_Mgr.RunFrameServices();
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_TRUE(g_BillingMgr.m_Calls.empty());
   ASSERT_TRUE(g_StateMgr.PopState());
   m_Mgr.RunFrameServices();
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "ShowTextMessageDialog");
-  EXPECT_EQ(g_DialogCalls[0].sTitle, "Items Delivered");
-  EXPECT_EQ(g_DialogCalls[0].sBody,
-            "The following items were recently purchased and are now fully delivered:\n\nBank partnership");
+  // The text message: the header text, the list in the body, result 53000 with 53011, one OK button.
+  EXPECT_EQ(g_StateMgr.GetCurStateKind(), 55);
+  const DialogParams& p = g_DialogParams;
+  ASSERT_EQ(p.nImageCount, 0);
+  ASSERT_EQ(p.nTextCount, 2);
+  EXPECT_STREQ(p.texts[0].szText, "Items Delivered");
+  EXPECT_STREQ(p.texts[1].szText,
+               "The following items were recently purchased and are now fully delivered:\n\nBank partnership");
+  EXPECT_EQ(p.nResultCommand, 53000);
+  EXPECT_EQ(p.nResultParam, 53011);
+  ASSERT_EQ(p.nButtonCount, 1);
+  EXPECT_EQ(p.buttons[0].nCommand, 53104);
   EXPECT_EQ(g_BillingMgr.m_Calls, std::vector<std::string>{"SendRestoreDelivered"});
   EXPECT_FALSE(g_BillingMgr.m_bRestoreFinished);
   EXPECT_FALSE(g_BillingMgr.m_bItemsRestored);
+  ASSERT_TRUE(g_StateMgr.PopState());
   m_Mgr.RunFrameServices();
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_NE(g_StateMgr.GetCurStateKind(), 55);
 
   // Nothing delivered: no dialog, the flags still go.
   g_BillingMgr.m_bRestoreFinished = true;
   m_Mgr.RunFrameServices();
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_NE(g_StateMgr.GetCurStateKind(), 55);
+  EXPECT_EQ(g_BillingMgr.m_Calls.size(), 1u);
   EXPECT_FALSE(g_BillingMgr.m_bRestoreFinished);
 }
 

@@ -30,6 +30,7 @@
 #include "game/management/PlayState.h"
 #include "game/management/SaveGame.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/WebLinks.h"
 #include "game/standins/Online.h"
 #include "game/world/SoundCues.h"
 #include "online/KivServerPost.h"
@@ -190,6 +191,7 @@ TEST_F(GameMgrStartupTest, StartAndShutdownWriteEveryLineInOrder) {
                                "translation table low = 0 high = 0 file = \n",
                                "Performing version adjustments...\n",
                                "Initializing network communications...\n",
+                               "CKivServerPost::Init\n",
                                "Data collection is ON...\n",
                                "Initializing data collector...\n",
                                "Loading global images...\n",
@@ -243,6 +245,8 @@ TEST_F(GameMgrStartupTest, StartAndShutdownWriteEveryLineInOrder) {
                                "Terminating KivInfo...\n",
                                "Terminating the FreeType library...\n",
                                "Terminating the network communications...\n",
+                               "CKivServerPost::Term start\n",
+                               "CKivServerPost::Term end\n",
                                "Terminating the base class...\n",
                                "Terminating the log system - END\n",
                            });
@@ -832,16 +836,13 @@ TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheRequestOrAfterFiveSeconds)
   }
 }
 
-// The e-mail capture's stand-in and the server post service are different classes, so the game can hold both.
-TEST(GameOnlineStandInsTest, TheEmailPostStandInLeavesTheServerPostToTheService) {
-  CKivServerPost service;
-  ASSERT_TRUE(service.InitManual("null"));
-  EXPECT_TRUE(service.IsInitialized());
-  service.Term();
-  const size_t nCalls = g_EmailPost.m_Calls.size();
-  EXPECT_TRUE(g_EmailPost.Init());
-  g_EmailPost.Term();
-  EXPECT_EQ(g_EmailPost.m_Calls.size(), nCalls + 2);
+// The e-mail capture's server post runs from the start to the shutdown.
+TEST_F(GameMgrStartupTest, TheEmailPostRunsFromStartToShutdown) {
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, ""));
+  EXPECT_TRUE(g_EmailPost.IsInitialized());
+  m_Mgr.Term();
+  EXPECT_FALSE(g_EmailPost.IsInitialized());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
@@ -100,12 +102,21 @@ public:
   StartupClockPoint m_LoadingEnd{};
 };
 
+// What the player does at rest, called at the end of each frame there with the frame's number from 0; true
+// when the player is done and the program may close.
+using StartupRestAct = std::function<bool(int nFrame)>;
+
 // The game's application with a player at the keyboard, who acts at the end of each frame.
 class CStartupDriverApp final : public CGameApp {
 public:
   CStartupDriverApp(CStartupClock& clock, bool bPlay, bool bSkipLogo = true, StartupRest eRest = StartupRest::None,
-                    int nRestFrames = 0)
-      : m_Clock(clock), m_bPlay(bPlay), m_bSkipLogo(bSkipLogo), m_eRest(eRest), m_nRestFrames(nRestFrames) {}
+                    int nRestFrames = 0, StartupRestAct fnAtRest = {})
+      : m_Clock(clock),
+        m_bPlay(bPlay),
+        m_bSkipLogo(bSkipLogo),
+        m_eRest(eRest),
+        m_nRestFrames(nRestFrames),
+        m_fnAtRest(std::move(fnAtRest)) {}
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
@@ -170,6 +181,10 @@ public:
         }
         break;
       case kStageRest:
+        if (m_fnAtRest && m_fnAtRest(m_Run.nRestFrames)) {
+          Close();
+          break;
+        }
         if (++m_Run.nRestFrames >= m_nRestFrames) {
           m_Run.dRestCpuMs = ProcessCpuMs() - m_dRestCpuStart;
           m_Run.dRestWallMs = StartupMsBetween(m_RestStart, std::chrono::steady_clock::now());
@@ -224,6 +239,7 @@ private:
   bool m_bSkipLogo = true;
   StartupRest m_eRest = StartupRest::None;
   int m_nRestFrames = 0;
+  StartupRestAct m_fnAtRest;
   bool m_bSignPlayed = false;
   StartupClockPoint m_RestStart{};
   double m_dRestCpuStart = 0;
@@ -237,9 +253,11 @@ private:
 // One start of the game on the content folder (the archives beside the program), its settings and saves in
 // sDataHome: window "null", graphics "memory", sound "null", network "null". bSkipLogo: Space at the studio
 // logo's first frame, else the logo plays to its end. eRest: the title, or the first level playing (through
-// Play, the map and the level's sign), where nRestFrames frames run untouched before the program closes.
+// Play, the map and the level's sign), where nRestFrames frames run before the program closes; fnAtRest acts
+// at the end of each of them and may close the program sooner.
 inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
-                             bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0) {
+                             bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0,
+                             StartupRestAct fnAtRest = {}) {
   setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
@@ -258,7 +276,7 @@ inline StartupRun RunStartup(const std::string& sContentFolder, const std::strin
 
   CStartupClock clock;
   plat::SetClock(&clock);
-  CStartupDriverApp app(clock, bPlay, bSkipLogo, eRest, nRestFrames);
+  CStartupDriverApp app(clock, bPlay, bSkipLogo, eRest, nRestFrames, std::move(fnAtRest));
   const StartupClockPoint launch = std::chrono::steady_clock::now();
   const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
   plat::SetClock(nullptr);
