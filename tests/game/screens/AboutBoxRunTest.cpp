@@ -1,10 +1,13 @@
 // The about box as a player opens it: the program started on the default content, Ctrl+A pressed on the title,
-// the box compared with its golden picture once it has slid in. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// the box's pane compared with its golden picture once it has slid in. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Src/runtime/KivCheckScreen.h"
+#include "game/management/GameSettings.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/standins/Online.h"
@@ -23,6 +26,25 @@ using AboutBoxRunTest = TempDirTest;
 constexpr int kTolerance = 3;
 // Frames the box stays up before its picture is taken.
 constexpr int kSettleFrames = 3;
+// The box's pane on the 1024 x 768 game screen (500 x 410 around 512, 350), less its rounded rim: the title
+// under it moves with the real clock, the box does not.
+constexpr int kPaneLeft = 262 + 12;
+constexpr int kPaneTop = 145 + 12;
+constexpr int kPaneRight = 762 - 12;
+constexpr int kPaneBottom = 555 - 12;
+
+// The pane's part of the screen's picture, which the view may have scaled.
+std::vector<uint32_t> CropPane(const plat::GfxImage& picture, int* pnWidth, int* pnHeight) {
+  const int nLeft = kPaneLeft * picture.nWidth / 1024, nRight = kPaneRight * picture.nWidth / 1024;
+  const int nTop = kPaneTop * picture.nHeight / 768, nBottom = kPaneBottom * picture.nHeight / 768;
+  std::vector<uint32_t> pixels;
+  for (int y = nTop; y < nBottom; ++y)
+    for (int x = nLeft; x < nRight; ++x)
+      pixels.push_back(picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.nWidth) + x]);
+  *pnWidth = nRight - nLeft;
+  *pnHeight = nBottom - nTop;
+  return pixels;
+}
 
 void Key(int nKey, bool bDown) {
   plat::InputEvent ev;
@@ -48,14 +70,20 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
     ASSERT_TRUE(plat::CreateDirectories(sDataHome + "/Morvane/Vellacor"));
     m_TempDir.WriteFile(std::string(c.pszGolden) + ".data/Morvane/Vellacor/Vellacor.ini", c.pszIni);
     g_UpdateMgr.m_nLocalUpdates = c.nUpdates;
+    // The start adds the build's suffix to the version: each start in this process begins from the plain one.
+    std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
 
     int nSettled = 0;
     std::string sBody;
     plat::GfxImage picture;
     auto fnAtTitle = [&](int nFrame) {
+      // Ctrl held down while A goes down, over two frames as a player's fingers would.
       if (nFrame == 0) {
         Key(plat::VK_LCONTROL, true);
         Key('A', true);
+        return false;
+      }
+      if (nFrame == 1) {
         Key('A', false);
         Key(plat::VK_LCONTROL, false);
         return false;
@@ -72,7 +100,10 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
     ASSERT_TRUE(run.bTitleInteractive);
     ASSERT_EQ(nSettled, kSettleFrames) << "the about box never came up";
     EXPECT_NE(sBody.find(std::string("\n") + c.pszLine), std::string::npos) << sBody;
-    EXPECT_TRUE(MatchesGolden(picture, std::string("screens/") + c.pszGolden, kTolerance));
+    ASSERT_EQ(picture.nWidth * picture.nHeight, static_cast<int>(picture.pixels.size()));
+    int nWidth = 0, nHeight = 0;
+    const std::vector<uint32_t> pane = CropPane(picture, &nWidth, &nHeight);
+    EXPECT_TRUE(MatchesGolden(pane, nWidth, nHeight, std::string("screens/") + c.pszGolden, kTolerance));
   }
 }
 
