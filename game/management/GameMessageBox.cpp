@@ -6,6 +6,7 @@
 
 #include "Src/runtime/KivStartup.h"
 #include "game/management/GameUtils.h"
+#include "game/management/GoalTexts.h"
 #include "platform/window/ActiveWindow.h"
 
 std::vector<GameMessageBoxRecord> g_GameMessageBoxes;
@@ -14,6 +15,8 @@ namespace {
 
 constexpr size_t kTextSize = 510;   // 509 characters
 constexpr size_t kTitleSize = 126;  // 125 characters
+// Room for the rest of a character cut at the limit, so that the cut can be seen and made whole.
+constexpr size_t kUtf8Slack = 4;
 constexpr const char* kGameName = "Vellacor";
 
 int ShowBox(GameMessageBoxRecord rec) {
@@ -28,8 +31,9 @@ int ShowBox(GameMessageBoxRecord rec) {
 }  // namespace
 
 int ShowLocalizedMessageBox(const char* pszTextKey, const char* pszTitleKey, uint32_t nType) {
-  char szText[kTextSize];
-  char szTitle[kTitleSize];
+  // A character longer than the room left is dropped whole: the box takes UTF-8 text.
+  char szText[kTextSize + kUtf8Slack];
+  char szTitle[kTitleSize + kUtf8Slack];
   GetLocalizedText("", szText, sizeof(szText), pszTextKey ? pszTextKey : "");
   if (GetLocalizedText("", szTitle, sizeof(szTitle), pszTitleKey ? pszTitleKey : "") == 0 || szTitle[0] == 0) {
     std::strncpy(szTitle, kGameName, sizeof(szTitle) - 1);
@@ -39,7 +43,9 @@ int ShowLocalizedMessageBox(const char* pszTextKey, const char* pszTitleKey, uin
   rec.sTextKey = pszTextKey ? pszTextKey : "";
   rec.sTitleKey = pszTitleKey ? pszTitleKey : "";
   rec.sText = szText;
+  CutUtf8Text(&rec.sText, kTextSize - 1);
   rec.sCaption = szTitle;
+  CutUtf8Text(&rec.sCaption, kTitleSize - 1);
   rec.nType = nType;
   return ShowBox(std::move(rec));
 }

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivTextUtil.h"
 #include "game/management/GameSettings.h"
+#include "game/management/GoalTexts.h"
 #include "game/screens/DialogParams.h"
 #include "game/standins/Online.h"
 #include "platform/window/ActiveWindow.h"
@@ -24,13 +26,10 @@ constexpr size_t kAboutTextSize = 512;
 
 void SetDialogText(const char* pszText) {
   const char* psz = pszText != nullptr ? pszText : "";
-  size_t n = strnlen(psz, kDialogTextSize - 1);
-  // A cut never leaves half a character behind.
-  if (psz[n] != '\0')
-    while (n > 0 && (static_cast<unsigned char>(psz[n]) & 0xC0) == 0x80)
-      --n;
-  std::memcpy(g_szDialogText, psz, n);
-  g_szDialogText[n] = '\0';
+  std::string sText(psz, strnlen(psz, kDialogTextSize));
+  CutUtf8Text(&sText, kDialogTextSize - 1);
+  std::memcpy(g_szDialogText, sText.data(), sText.size());
+  g_szDialogText[sText.size()] = '\0';
 }
 
 void PostLogoMessage(const char* pszBody) {

@@ -286,6 +286,12 @@ TEST_F(GameMgrCommandsTest, TheLogoMessageCarriesACopyOfItsText) {
   // A text longer than the buffer is cut, not overrun.
   PostLogoMessage(std::string(5000, 'a').c_str());
   EXPECT_EQ(std::string(g_szDialogText).size(), static_cast<size_t>(kDialogTextSize - 1));
+  // Nor is a two-byte character cut in half.
+  std::string sAccents;
+  for (int i = 0; i < kDialogTextSize; ++i)
+    sAccents += "\xC3\xA9";
+  SetDialogText(sAccents.c_str());
+  EXPECT_EQ(std::string(g_szDialogText), sAccents.substr(0, kDialogTextSize - 2));
 }
 
 TEST_F(GameMgrCommandsTest, StateSwitchesKeepTheOldStateWhenTheNewOneCannotBeMade) {

@@ -440,16 +440,22 @@ TEST_F(GameMgrStartupTest, TheRealDisplayComesUpWithTheGlobalSoundsAndIsGoneAfte
 }
 
 TEST_F(GameMgrStartupTest, TheLocalisedMessageBoxTakesItsTextsFromTheStringTable) {
-  AddStrings("[string]\nID=KIS_TEXT\nval=" + std::string(600, 'x') + "\n[string]\nID=KIS_TITLE\nval=Title\n");
+  // "é" is two bytes: a cut at 509 or 125 bytes falls inside one.
+  std::string sAccents;
+  for (int i = 0; i < 300; ++i)
+    sAccents += "\xC3\xA9";
+  AddStrings("[string]\nID=KIS_TEXT\nval=" + std::string(600, 'x') + "\n[string]\nID=KIS_TITLE\nval=Title\n" +
+             "[string]\nID=KIS_ACCENTS\nval=" + sAccents + "\n");
   struct Case {
     const char* pszText;
     const char* pszTitle;
     size_t nTextLength;
-    const char* pszCaption;
+    std::string sCaption;
   };
   const Case kCases[] = {
       {"KIS_TEXT", "KIS_TITLE", 509, "Title"},
       {"KIS_MISSING", "KIS_MISSING", 0, "Vellacor"},
+      {"KIS_ACCENTS", "KIS_ACCENTS", 508, sAccents.substr(0, 124)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszText);
@@ -458,7 +464,7 @@ TEST_F(GameMgrStartupTest, TheLocalisedMessageBoxTakesItsTextsFromTheStringTable
     ASSERT_FALSE(m_pSystem->GetShownMessageBoxes().empty());
     const auto& shown = m_pSystem->GetShownMessageBoxes().back();
     EXPECT_EQ(shown.sText.size(), c.nTextLength);
-    EXPECT_EQ(shown.sCaption, c.pszCaption);
+    EXPECT_EQ(shown.sCaption, c.sCaption);
     EXPECT_EQ(shown.nType, plat::MB_YESNO);
   }
 }
