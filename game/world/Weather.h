@@ -1,0 +1,30 @@
+// Falling snow and rain on the map: many small sprites, each driven by its own logic, and the rain's ambience.
+#pragma once
+
+#include <cstdint>
+
+class CDynamic;
+
+inline constexpr int32_t kSnowFlakeKind = 6701;
+inline constexpr int32_t kRainDropKind = 6702;
+inline constexpr int32_t kWeatherDepth = 192;
+inline constexpr int32_t kSnowFlakeCount = 250;
+inline constexpr int32_t kRainDropCount = 320;
+inline constexpr uint32_t kRainAmbientFadeMs = 5000;
+
+// Set, every drop (flake) deletes itself at the end of its current fall.
+extern uint8_t g_bStopRain;
+extern uint8_t g_bStopSnow;
+
+// Clear the stop flag and create the whole set of flakes (drops); the number created.
+int32_t SpawnSnowFlakes();
+int32_t SpawnRainDrops();
+// A rain drop sprite exists (one that is finishing its last fall included).
+bool IsRaining();
+// Without drops: the rain's ambience fades in and the drops are spawned; with drops, nothing.
+void StartRain();
+// The town's own ambience again, and every drop ends after its current fall.
+void StopRain();
+
+int32_t EffectRainDropLogic(CDynamic* pObject);
+int32_t EffectSnowFlakeLogic(CDynamic* pObject);
