@@ -125,7 +125,8 @@ bool CGnomeMgr::ReadGnome() {
   const int32_t nData2 = pTrigger->GetParamInt("Data2", 0);
   const int32_t nData3 = pTrigger->GetParamInt("Data3", 0);
   const auto uReveal = static_cast<uint32_t>(std::max(pTrigger->GetParamInt("RevealTimer", 0), 0));
-  std::unique_ptr<CGoalBase> pGoal(CreateGoal(nType));
+  // Type 0 is the empty goal, never met: no trigger at all.
+  std::unique_ptr<CGoalBase> pGoal(nType != 0 ? CreateGoal(nType) : nullptr);
   if (pGoal == nullptr || !SetUpGoal(nType, nData1, nData2, nData3, pGoal.get())) {
     LogPrintf("CGnomeMgr::ReadGnome() - the trigger type %i makes no goal\n", nType);
     return false;

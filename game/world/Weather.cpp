@@ -23,8 +23,6 @@ using namespace spritelook;
 constexpr const char* kRainSet = "GAME_SPECIALFX_RAIN";
 constexpr const char* kSnowSet = "GAME_SPECIALFX_SNOWFLAKES";
 
-constexpr int32_t kStateFalling = 15;
-constexpr int32_t kStateNewFall = 23;
 
 // A drop falls 1.5 ms per pixel of height and slants 20 pixels plus up to a fifth of its height to the right.
 constexpr int32_t kDropLeftMargin = 35;
@@ -40,11 +38,6 @@ constexpr int32_t kFlakeRestartBelow = 800;
 constexpr int32_t kFlakeLeftMargin = 25;
 constexpr int32_t kFlakeDriftPercent = 10;
 constexpr float kFlakeSpeedDivisor = 10000.0f;
-
-// The drop's words of the logic work area.
-enum : int { kDropXFrom, kDropXTo, kDropYFrom, kDropYTo, kDropAlpha, kDropStart, kDropEnd };
-// The flake's words.
-enum : int { kFlakeAlphaTop, kFlakeAlphaBottom, kFlakeSpeed, kFlakeFraction, kFlakeStart };
 
 CDynamicMgr* SceneSprites() {
   return g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
@@ -80,7 +73,7 @@ void NewDrop(CDynamic* p, CLogic* pLogic) {
   const uint32_t uStart = g_GameTime + static_cast<uint32_t>(RandomRange(0, kDropMaxWaitMs));
   w[kDropStart] = static_cast<int32_t>(uStart);
   w[kDropEnd] = static_cast<int32_t>(uStart + nDuration);
-  pLogic->m_nState = kStateFalling;
+  pLogic->m_nState = kWeatherFalling;
 }
 
 void NewFlakeFall(CDynamic* p, CLogic* pLogic) {
@@ -98,7 +91,7 @@ void NewFlakeFall(CDynamic* p, CLogic* pLogic) {
   CLogicWord<float> fFraction(w[kFlakeFraction]);
   fSpeed = static_cast<float>(RandomRange(200, 600)) / kFlakeSpeedDivisor;
   fFraction = 0.0f;
-  pLogic->m_nState = kStateFalling;
+  pLogic->m_nState = kWeatherFalling;
 }
 
 void FallFlake(CDynamic* p, CLogic* pLogic) {
@@ -129,7 +122,7 @@ void FallFlake(CDynamic* p, CLogic* pLogic) {
     if (g_bStopSnow != 0)
       Remove(p);
     Conceal(p);
-    pLogic->m_nState = kStateNewFall;
+    pLogic->m_nState = kFlakeNewFall;
   }
 }
 
@@ -165,7 +158,7 @@ int32_t EffectRainDropLogic(CDynamic* p) {
   if (p == nullptr || p->m_pLogic == nullptr)
     return 1;
   CLogic* pLogic = p->m_pLogic;
-  if (pLogic->m_nState != kStateFalling)
+  if (pLogic->m_nState != kWeatherFalling)
     NewDrop(p, pLogic);
   const int32_t* w = pLogic->m_nWorkA;
   const auto uStart = static_cast<uint32_t>(w[kDropStart]);
@@ -199,11 +192,11 @@ int32_t EffectSnowFlakeLogic(CDynamic* p) {
     p->AddWapFlags(kDynFlagNoCollide);
     if (CSprite* pSprite = AsSprite(p))
       pSprite->SetImageSetByNameFirst(kSnowSet);
-    pLogic->m_nState = kStateNewFall;
+    pLogic->m_nState = kFlakeNewFall;
   }
-  if (pLogic->m_nState == kStateNewFall)
+  if (pLogic->m_nState == kFlakeNewFall)
     NewFlakeFall(p, pLogic);
-  if (pLogic->m_nState == kStateFalling)
+  if (pLogic->m_nState == kWeatherFalling)
     FallFlake(p, pLogic);
   return 1;
 }

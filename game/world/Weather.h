@@ -12,6 +12,14 @@ inline constexpr int32_t kSnowFlakeCount = 250;
 inline constexpr int32_t kRainDropCount = 320;
 inline constexpr uint32_t kRainAmbientFadeMs = 5000;
 
+// The logics' states: falling, and a flake's next fall.
+inline constexpr int32_t kWeatherFalling = 15;
+inline constexpr int32_t kFlakeNewFall = 23;
+// A drop's words of its logic's work area: where it falls from and to, its transparency and its times.
+enum : int { kDropXFrom, kDropXTo, kDropYFrom, kDropYTo, kDropAlpha, kDropStart, kDropEnd };
+// A flake's words: its transparency at the top and bottom, its speed and unmoved fraction (floats), its start.
+enum : int { kFlakeAlphaTop, kFlakeAlphaBottom, kFlakeSpeed, kFlakeFraction, kFlakeStart };
+
 // Set, every drop (flake) deletes itself at the end of its current fall.
 extern uint8_t g_bStopRain;
 extern uint8_t g_bStopSnow;
