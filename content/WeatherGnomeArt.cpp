@@ -41,7 +41,7 @@ std::vector<uint8_t> MakeRainStreak() {
   constexpr int kSteps = 12;
   for (int i = 0; i < kSteps; ++i) {
     const double t0 = i / double(kSteps), t1 = (i + 1) / double(kSteps);
-    c.Line(1.5 + 3 * t0, 1 + 20 * t0, 1.5 + 3 * t1, 1 + 20 * t1, 1.3, Mix(top, bottom, t1), 0.25 + 0.6 * t1);
+    c.Line(1.5 + 3 * t0, 1 + 20 * t0, 1.5 + 3 * t1, 1 + 20 * t1, 1.5, Mix(top, bottom, t1), 0.45 + 0.55 * t1);
   }
   return c.Png(true);
 }
