@@ -85,14 +85,17 @@ TEST_F(WeatherGnomeContentTest, DefaultGnomesStandOnOpenGroundAndSomeLevelsSnowO
         ASSERT_NE(pPlotsItem, nullptr) << szPlots;
         CKivInfo plots;
         ASSERT_TRUE(plots.LoadFromRezItem(pPlotsItem));
-        // A lot reaches 70 pixels either side of its anchor and its house some 150 above it.
+        // A lot reaches 70 pixels either side of its anchor and its house some 150 above it; a decoration (a
+        // tree, a pond) some 25 either side of its place and 40 above and below.
         for (const CKivInfoType* pType = plots.GetFirstType(); pType != nullptr; pType = pType->GetNext()) {
-          const CKivInfoElem* pPlot = pType->GetFirstElem();
-          if (pPlot == nullptr || pPlot->FindParam("xMap") == nullptr)
-            continue;
-          const int32_t xMap = pPlot->GetParamInt("xMap", 0), yMap = pPlot->GetParamInt("yMap", 0);
-          const bool bClear = std::abs(x - xMap) > 70 + 22 || y + 30 < yMap - 150 || y - 30 > yMap + 30;
-          EXPECT_TRUE(bClear) << pType->GetName();
+          const CKivInfoElem* p = pType->GetFirstElem();
+          if (p != nullptr && p->FindParam("xMap") != nullptr) {
+            const int32_t xMap = p->GetParamInt("xMap", 0), yMap = p->GetParamInt("yMap", 0);
+            EXPECT_TRUE(std::abs(x - xMap) > 70 + 22 || y + 30 < yMap - 150 || y - 30 > yMap + 30) << pType->GetName();
+          } else if (p != nullptr && p->FindParam("Image") != nullptr) {
+            const int32_t xAt = p->GetParamInt("x", 0), yAt = p->GetParamInt("y", 0);
+            EXPECT_TRUE(std::abs(x - xAt) > 25 + 22 || std::abs(y - yAt) > 40 + 30) << pType->GetName();
+          }
         }
       }
     }
