@@ -105,6 +105,8 @@ void BM_SceneUpdateAndDraw(benchmark::State& state) {
 
 BENCHMARK(BM_SceneUpdateAndDraw)
     ->Arg(500)
+    // A snowy, rainy level's effects: 250 flakes, 320 drops and 40 candies (bench_weather).
+    ->Arg(610)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

@@ -109,4 +109,7 @@ std::vector<GeneratedFile> MakeBarOrderSounds();
 // and the skip-tutorial question's header (common archive).
 std::vector<GeneratedFile> MakePlayImages();
 
+// The snow flake and the rain streak, and the level's gnome in its plain and gilded looks (common archive).
+std::vector<GeneratedFile> MakeWeatherGnomeImages();
+
 }  // namespace kivcontent

@@ -157,7 +157,11 @@ namespace {
 bool ImageOrigin(const CSprite* pSprite, const CImage** ppImage, int32_t* pnLeft, int32_t* pnTop) {
   if (pSprite == nullptr || pSprite->GetImage() == nullptr)
     return false;
-  const CImage* pImage = pSprite->GetImage();
+  CImage* pImage = pSprite->GetImage();
+  // A frame the screen has not drawn yet still waits in the archive without a size: it is loaded here, so that
+  // an animated sprite is hit on whichever frame it shows.
+  if (pImage->m_nWidth <= 0 && pImage->GetRezItem() != nullptr)
+    pImage->Load();
   *ppImage = pImage;
   *pnLeft = pSprite->m_nX - pImage->m_nCentreX;
   *pnTop = pSprite->m_nY - pImage->m_nCentreY;

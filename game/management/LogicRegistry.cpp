@@ -16,10 +16,12 @@
 #include "game/screens/TitleLogos.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/GenericLogics.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseLogics.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/RadiusMgr.h"
+#include "game/world/Weather.h"
 
 namespace {
 

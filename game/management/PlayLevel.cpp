@@ -3,10 +3,10 @@
 // town progress, rewards, reports and signs they produce.
 #include "game/management/PlayState.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivRezDir.h"
@@ -52,12 +52,14 @@
 #include "game/standins/Candies.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
+#include "game/world/Weather.h"
 
 namespace {
 
@@ -65,7 +67,6 @@ constexpr int32_t kMaxMoney = 99999999;
 constexpr int32_t kMaxWorkers = 99;
 constexpr int32_t kMaxMaterials = 999999;
 constexpr uint32_t kGoalsSoundFadeMs = 6000;
-constexpr uint32_t kRainFadeMs = 5000;
 constexpr uint32_t kMusicFadeMs = 5000;
 constexpr uint32_t kGoalsCompletedDelayMs = 5000;
 constexpr uint32_t kBestTimeDisplayDelayMs = 2000;
@@ -248,11 +249,10 @@ bool CPlayState::SetSub_Reset() {
   if (strcasecmp(g_LevelMgr.GetMapTheme(), "Snow") != 0)
     KillSpritesOfKind(kSnowKind, true);
   else if (!HasSpriteOfKind(kSnowKind))
-    StartSnowfall();
-  if (g_LevelMgr.m_nMapRain != 0 && !HasSpriteOfKind(kRainKind)) {
-    g_AmbientMgr.PlayAmbient("RAIN", "AMBIENTS_RAIN", kRainFadeMs);
+    SpawnSnowFlakes();
+  // The rain starts its ambience and drops itself, and only while none fall.
+  if (g_LevelMgr.m_nMapRain != 0)
     StartRain();
-  }
   // 19.
   LoadLevelGoalSignImages();
   // 20.

@@ -43,6 +43,7 @@
 #include "game/standins/Online.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"

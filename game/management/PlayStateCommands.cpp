@@ -46,6 +46,7 @@
 #include "game/standins/PersonList.h"
 #include "game/standins/ProgressMap.h"
 #include "game/standins/TalkTestMenu.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Printer.h"
@@ -480,8 +481,12 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
 }
 
 void CPlayState::OnGnomeFound() {
-  if (CTownLevel* pLevel = g_LevelMgr.GetCurrentTownLevel())
+  MarkGnomeCollected();
+  // The find is kept with the town progress, which the profile writer saves once it is marked.
+  if (CTownLevel* pLevel = g_LevelMgr.GetCurrentTownLevel()) {
     pLevel->m_bGnomeFound = true;
+    g_TownMgr.m_bProgressDirty = true;
+  }
   const int32_t nPoints = g_FeatureMgr.m_nWorldPointsGnome;
   AddWorldPoints(nPoints);
   g_LevelAnalytics.nWorldPointsEarned += nPoints;

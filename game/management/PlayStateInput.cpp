@@ -40,6 +40,7 @@
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/StructureRules.h"
+#include "game/world/Weather.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -66,8 +67,6 @@ constexpr int32_t kDevSmallMaterials = 250;
 constexpr uint32_t kDevTimeStepMs = 10000;
 constexpr int32_t kDevWorldEarnings = 1500000;
 constexpr uint32_t kDevWinDelayMs = 250;
-constexpr int32_t kRainSpriteKind = 6702;
-constexpr uint32_t kRainFadeMs = 5000;
 // Ctrl+1..9 and Ctrl+B..Z drive the hardhat truck to plots 0..8 and 9..33.
 constexpr int32_t kFirstLetterPlot = 9;
 // A structure event's wait taken as over.
@@ -369,13 +368,11 @@ bool CPlayState::OnDeveloperKey(int nKey) {
       MarkBarTabsDirty();
       return true;
     case 'W':
-      if (HasSpriteOfKind(kRainSpriteKind)) {
-        StartCityAmbient();
+      // Stopping brings the town's ambience back and starting plays the rain's.
+      if (IsRaining())
         StopRain();
-      } else {
-        g_AmbientMgr.PlayAmbient("RAIN", "AMBIENTS_RAIN", kRainFadeMs);
+      else
         StartRain();
-      }
       return false;
     case 'Z':
       SpendAllStoreItems();

@@ -42,28 +42,6 @@ void LoadTownCandies(int32_t nTown, int32_t nLevel) {
   Record("LoadTownCandies " + std::to_string(nTown) + " " + std::to_string(nLevel));
 }
 
-void StartSnowfall() {
-  Record("StartSnowfall");
-}
-
-void StartRain() {
-  Record("StartRain");
-}
-
-void StopRain() {
-  Record("StopRain");
-}
-
-void SetupGnomeForLevel() {
-  Record("SetupGnomeForLevel");
-}
-
-void UpdateGnome() {}
-
-void ResetGnome() {
-  Record("ResetGnome");
-}
-
 int32_t PickFriends(int32_t nMax) {
   Record("PickFriends " + std::to_string(nMax));
   return 0;

@@ -1,6 +1,5 @@
 // Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
-// set-up and refresh, the mayor's talk limit, the town's candy effects, the weather, the gnome's set-up and
-// frame, the friends' picks, the chapter sign's refresh and the data collector's groups.
+// set-up and refresh, the mayor's talk limit, the town's candy effects, the friends' picks, the chapter sign's refresh and the data collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
 
@@ -19,14 +18,6 @@ void RefreshPersonSprites();
 void RefreshChapterSign();
 // The town's candy effects of the level.
 void LoadTownCandies(int32_t nTown, int32_t nLevel);
-// Weather: snowfall and rain start and stop.
-void StartSnowfall();
-void StartRain();
-void StopRain();
-// The gnome of the level and its frame.
-void SetupGnomeForLevel();
-void UpdateGnome();
-void ResetGnome();
 // Friends to invite (up to nMax; answers how many) and the chosen ones marked asked.
 int32_t PickFriends(int32_t nMax);
 void MarkChosenFriendsAsked();

@@ -14,9 +14,6 @@ class CDynamic;
   X(PersonBlinkLogic)                 \
   X(PersonFrogBlinkLogic)             \
   X(PersonBubbleLogic)                \
-  /* weather */                       \
-  X(EffectRainDropLogic)              \
-  X(EffectSnowFlakeLogic)             \
   /* decorative candy effects */      \
   X(CandyLogic)                       \
   X(CandyRenderLogic)                 \
@@ -24,8 +21,6 @@ class CDynamic;
   X(FacebookConnectLogic)             \
   X(FacebookConnectDoneLogic)         \
   X(FacebookPublishRequestLogic)      \
-  /* gnome */                         \
-  X(GnomeIconLogic)                   \
   /* progress map */                  \
   X(ProGateLockLogic)                 \
   X(ProFaderLogic)

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
+#include "Src/core/KivRezMgr.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/runtime/Dynamic.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -14,8 +17,10 @@
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameSpriteUtils.h"
+#include "platform/image/ImageFixtures.h"
 #include "tests/runtime/WapTestScene.h"
 #include "tests/support/FakeClock.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -147,6 +152,37 @@ TEST_F(GameSpriteUtilsTest, HitTestsUseTheImageRectangleAndItsAlpha) {
   EXPECT_FALSE(IsPointOnSpriteSolid(&sprite, 98, 49));    // alpha 0xFE is not full
   EXPECT_FALSE(IsPointOnSpriteOpaque(&sprite, 104, 52));  // on the edge but past the last pixel
   EXPECT_FALSE(IsPointOnSpriteImage(nullptr, 0, 0));
+}
+
+// An animated sprite steps to frames the screen has not drawn yet, whose pictures wait in the archive: the hit
+// test reads such a frame's size as it will show, not as an empty image nothing can hit.
+TEST_F(GameSpriteUtilsTest, AFrameStillWaitingInTheArchiveIsHitWhereItWillShow) {
+  InitScene();
+  const plat::FixturePicture picture{8, 4, std::vector<uint32_t>(32, 0xFF102030u)};
+  rezpack::CRezWriter writer;
+  const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgba);
+  ASSERT_TRUE(writer.AddItem("PICS/ICON001.PNG", std::string(png.begin(), png.end())));
+  std::string sArchive;
+  ASSERT_TRUE(writer.Build(sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenMemory(sArchive.data(), sArchive.size()));
+  CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir("PICS");
+  CKivRezType* pPngs = pDir != nullptr ? pDir->FindType(PackTypeCode("PNG")) : nullptr;
+  ASSERT_NE(pPngs, nullptr);
+  CImage image(&g_Wap, 1);
+  ASSERT_TRUE(image.CreateFromRezItem(pPngs->GetFirstItem(), 0, true));
+  ASSERT_EQ(image.m_nWidth, 0) << "the picture waits for its first use";
+  {
+    CImageSprite sprite(&image, 100, 50);
+    // Wherever its centre lies, the 8 x 4 picture covers 9 x 5 points around its place, edges included.
+    int32_t nHits = 0;
+    for (int32_t y = 40; y <= 60; ++y)
+      for (int32_t x = 90; x <= 110; ++x)
+        nHits += IsPointOnSpriteImage(&sprite, x, y) ? 1 : 0;
+    EXPECT_EQ(nHits, 45);
+  }
+  EXPECT_EQ(image.m_nWidth, 8);
+  image.Term();
+  g_RezMgr.CloseAll();
 }
 
 }  // namespace

@@ -10,13 +10,16 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/Sprite.h"
+#include "game/management/AmbientMgr.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
+#include "game/world/Weather.h"
 #include "tests/game/management/PlayCommandsFixture.h"
 
 namespace kivtest {
@@ -229,6 +232,37 @@ TEST_F(PlayStateInputTest, CtrlBInCheatModeAlsoSendsAPlotsTruckWhileItsAccelerat
   Release(plat::VK_LCONTROL);
   EXPECT_EQ(g_Wap.m_pDynamicMgr->FindSpriteById(kHardhatDriveKind), nullptr);
   ResetMapMgr();
+}
+
+TEST_F(PlayStateInputTest, ShiftWTogglesTheRainWhichBringsItsOwnAmbienceOnce) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  // Without a sound manager the ambience keeps the names it is asked to play.
+  CSoundMgr* pSounds = g_Wap.m_pSoundMgr;
+  g_Wap.m_pSoundMgr = nullptr;
+  g_AmbientMgr.Init();
+  g_nCurrentTown = 3;
+  auto drops = [] {
+    int32_t n = 0;
+    CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+    for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite())
+      n += p->GetId() == kRainDropKind ? 1 : 0;
+    return n;
+  };
+  g_bCheatMode = true;
+  Hold(plat::VK_LSHIFT);
+  Key('W');
+  EXPECT_EQ(drops(), kRainDropCount);
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "RAIN");
+  EXPECT_EQ(g_bStopRain, 0);
+  Key('W');
+  EXPECT_STREQ(g_AmbientMgr.GetCurrentName(), "CITY03");
+  EXPECT_EQ(g_bStopRain, 1) << "the drops end their falls";
+  // While they fall the key stops the rain again, and starts none.
+  Key('W');
+  EXPECT_EQ(drops(), kRainDropCount);
+  Release(plat::VK_LSHIFT);
+  g_Wap.m_pSoundMgr = pSounds;
+  g_AmbientMgr.Init();
 }
 
 }  // namespace

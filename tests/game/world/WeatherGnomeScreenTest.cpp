@@ -1,0 +1,217 @@
+// The snowy level and the replay level's gnome as a player sees them: each level opened from the title (the
+// developer's level jump, as the level runs do), Play clicked on its intro sign; the map under falling flakes once
+// play has settled, and the gnome that appears once the first house stands, clicked and found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/PlayGuiList.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/management/TownMgr.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/StateMgr.h"
+#include "game/world/GnomeMgr.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Weather.h"
+#include "platform/gfx/GfxDevice.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int32_t kCmdStartPlay = 40006;
+// Town 2's second level: the snowy map.
+constexpr int32_t kSnowyLevel = 5;
+// Town 2's first level of the replay track: a plain gnome once the first house stands.
+constexpr int32_t kGnomeLevel = 4;
+constexpr uint32_t kFrameMs = 50;
+constexpr uint32_t kSettledPlayMs = 1500;
+// Blended flake and text edges may round differently.
+constexpr int kTolerance = 3;
+
+class WeatherScreenTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    g_pfnFrameScript = &kivtest::RunFrameScript;
+  }
+  void TearDown() override {
+    kivtest::g_FrameScript = nullptr;
+    g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+};
+
+int32_t Sub() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
+}
+
+plat::GfxImage ReadScreen() {
+  plat::GfxImage picture;
+  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
+    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
+  return picture;
+}
+
+// A click on the middle of a listed control once it has stood still for two frames (menus slide in).
+bool ClickWhenStill(int32_t nId) {
+  static int32_t s_nId = -1, s_nLeft = -1, s_nTop = -1, s_nStill = 0;
+  const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+  if (pCtrl == nullptr)
+    return false;
+  s_nStill = s_nId == nId && s_nLeft == pCtrl->m_nLeft && s_nTop == pCtrl->m_nTop ? s_nStill + 1 : 0;
+  s_nId = nId;
+  s_nLeft = pCtrl->m_nLeft;
+  s_nTop = pCtrl->m_nTop;
+  if (s_nStill < 2)
+    return false;
+  kivtest::ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+  return true;
+}
+
+// The player's first bare lot.
+PlotRecord* OwnLot() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+    if (pPlot->House.nOwner == 1 && pPlot->House.nModel == 0)
+      return pPlot;
+  return nullptr;
+}
+
+int32_t ShownFlakes() {
+  int32_t n = 0;
+  CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+  for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite())
+    n += p->GetId() == kSnowFlakeKind && (p->m_uDrawFlags & kVisualDrawHidden) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(WeatherScreenTest, TheSnowyLevelPlaysUnderFallingFlakes) {
+  bool bAsked = false;
+  int32_t nFlakes = 0;
+  plat::GfxImage playing;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = kSnowyLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+      return;
+    }
+    if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
+        kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+      return;
+    }
+    if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      nFlakes = ShownFlakes();
+      playing = ReadScreen();
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "memory"), 0);
+  ASSERT_FALSE(playing.pixels.empty()) << "the snowy level was not reached through its intro sign";
+  EXPECT_EQ(g_nCurrentLevel, kSnowyLevel);
+  EXPECT_GT(nFlakes, 150) << "most of the 250 flakes fall in view";
+  EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/snowy_level_playing.png", kTolerance));
+}
+
+// On the replay level the player builds a house on a lot of theirs; a second after it stands the gnome fades in
+// on the grass right of the first row, and a click on it sends it to the top bar and records the find.
+TEST_F(WeatherScreenTest, TheGnomeAppearsOnceTheFirstHouseStandsAndIsFoundWithAClick) {
+  enum { kStart, kSign, kLot, kConstruct, kModel, kWaitGnome, kFly, kDone } eStep = kStart;
+  int32_t nWait = 0;
+  plat::GfxImage shown;
+  bool bFoundKept = false;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (nWait > 0) {
+      --nWait;
+      return;
+    }
+    switch (eStep) {
+      case kStart:
+        if (GetCurrentStateType() == kStateIdTitle) {
+          g_nStartLevel = kGnomeLevel;
+          kivtest::PostWindowCommand(kCmdStartPlay);
+          eStep = kSign;
+        }
+        break;
+      case kSign:
+        if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+          if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
+            kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+        } else if (Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+          eStep = kLot;
+        }
+        break;
+      case kLot: {
+        int32_t x = 0, y = 0;
+        if (kivtest::PlotClickPoint(OwnLot(), &x, &y)) {
+          kivtest::ClickAt(x, y);
+          eStep = kConstruct;
+          nWait = 4;
+        }
+        break;
+      }
+      case kConstruct:
+        if (ClickWhenStill(kPlotConstructHouseId)) {
+          eStep = kModel;
+          nWait = 4;
+        }
+        break;
+      case kModel:
+        if (ClickWhenStill(kConstructHouseFirstId))
+          eStep = kWaitGnome;
+        break;
+      case kWaitGnome:
+        // Shown once it has faded in: it waits for its click in state 15.
+        if (const CSprite* pIcon = g_Wap.m_pDynamicMgr->FindSpriteById(kGnomeIconKind);
+            pIcon != nullptr && pIcon->m_pLogic != nullptr && pIcon->m_pLogic->m_nState == 15) {
+          shown = ReadScreen();
+          kivtest::ClickAt(pIcon->m_nX, pIcon->m_nY);
+          eStep = kFly;
+        }
+        break;
+      case kFly:
+        if (g_GnomeMgr.m_bCollected) {
+          const CTownLevel* pLevel = g_LevelMgr.GetCurrentTownLevel();
+          bFoundKept = pLevel != nullptr && pLevel->m_bGnomeFound;
+          eStep = kDone;
+          kivtest::CloseMainWindow();
+        }
+        break;
+      default:
+        break;
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "memory", {"TRACK:2"}), 0);
+  ASSERT_GE(eStep, kWaitGnome) << "no house was built on the replay level";
+  ASSERT_EQ(eStep, kDone) << "the gnome was not shown, or its click not taken";
+  EXPECT_EQ(g_nCurrentLevel, kGnomeLevel);
+  EXPECT_TRUE(bFoundKept) << "the find is kept with the town progress";
+  EXPECT_TRUE(kivtest::MatchesGolden(shown, "game/gnome_shown.png", kTolerance));
+}
+
+}  // namespace
