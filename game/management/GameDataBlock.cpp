@@ -24,7 +24,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/Gnome.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/ProgressMap.h"

@@ -1,5 +1,5 @@
 // Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
-// set-up and refresh, the mayor's talk limit, the town's candy effects, the weather, the gnome's set-up and
+// set-up and refresh, the mayor's talk limit, the weather, the gnome's set-up and
 // frame, the friends' picks, the chapter sign's refresh and the data collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
@@ -17,8 +17,6 @@ void LimitMayorTalk(uint32_t nMs);
 // The persons' sprites and the chapter sign made again after a screen change.
 void RefreshPersonSprites();
 void RefreshChapterSign();
-// The town's candy effects of the level.
-void LoadTownCandies(int32_t nTown, int32_t nLevel);
 // Weather: snowfall and rain start and stop.
 void StartSnowfall();
 void StartRain();

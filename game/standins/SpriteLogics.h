@@ -17,9 +17,6 @@ class CDynamic;
   /* weather */                       \
   X(EffectRainDropLogic)              \
   X(EffectSnowFlakeLogic)             \
-  /* decorative candy effects */      \
-  X(CandyLogic)                       \
-  X(CandyRenderLogic)                 \
   /* the social network connection */ \
   X(FacebookConnectLogic)             \
   X(FacebookConnectDoneLogic)         \
