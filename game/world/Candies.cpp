@@ -105,6 +105,19 @@ int32_t GetInt(const uint8_t** pp) {
   return nValue;
 }
 
+// A route whose times or points are not finite would put the sprite nowhere.
+bool IsRouteFinite(const CKivFuncPointList& route) {
+  if (!std::isfinite(route.GetStartTime()) || !std::isfinite(route.GetTimeOffset()) ||
+      !std::isfinite(route.GetLoopShift()))
+    return false;
+  for (int32_t i = 0; i < route.GetCount(); ++i) {
+    const SKivTimedPoint& point = route.GetPoint(i);
+    if (!std::isfinite(point.m_dTime) || !std::isfinite(point.m_dX) || !std::isfinite(point.m_dY))
+      return false;
+  }
+  return true;
+}
+
 int32_t ClampToInt(int64_t nValue, int64_t nLow, int64_t nHigh) {
   return static_cast<int32_t>(std::clamp(nValue, nLow, nHigh));
 }
@@ -618,7 +631,7 @@ const uint8_t* CCandyOrbiter::Load(const uint8_t* p, const uint8_t* pEnd) {
   m_nRestartDelay = GetInt(&p);
   m_nRestartCountdown = GetInt(&p);
   p = m_Route.LoadFromBuffer(p, Room(p, pEnd));
-  if (p == nullptr || m_Route.GetCount() > kCandyMaxPoints)
+  if (p == nullptr || m_Route.GetCount() > kCandyMaxPoints || !IsRouteFinite(m_Route))
     return nullptr;
   m_bPointLoop = m_Route.IsLooping();
   RestoreSprite();
