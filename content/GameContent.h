@@ -109,4 +109,8 @@ std::vector<GeneratedFile> MakeBarOrderSounds();
 // and the skip-tutorial question's header (common archive).
 std::vector<GeneratedFile> MakePlayImages();
 
+// The scenery animations' pictures (stars, a cloud, a bird, the title's sparkle and balloon) and their
+// birdsong (common archive).
+std::vector<GeneratedFile> MakeCandyArt();
+
 }  // namespace kivcontent
