@@ -45,6 +45,10 @@ constexpr int32_t kDefaultClipTop = -32;
 constexpr int32_t kDefaultClipBottom = 799;
 constexpr int32_t kMaxAlpha = 255;
 constexpr size_t kOrbiterExtraBytes = 8;
+// Every alpha target an int can name lies inside this; a float beyond it only drifts further.
+constexpr float kAlphaBound = 3.0e9f;
+// Routes lie within this of the screen; a record with points further out is damage.
+constexpr double kRouteBound = 1.0e7;
 constexpr size_t kSoundValueBytes = 40;
 
 int32_t FrameMs() {
@@ -105,14 +109,27 @@ int32_t GetInt(const uint8_t** pp) {
   return nValue;
 }
 
-// A route whose times or points are not finite would put the sprite nowhere.
-bool IsRouteFinite(const CKivFuncPointList& route) {
-  if (!std::isfinite(route.GetStartTime()) || !std::isfinite(route.GetTimeOffset()) ||
-      !std::isfinite(route.GetLoopShift()))
+// A route that steps sanely: its points within reach of the screen, its times bounded and each point at least a
+// thousandth of a millisecond after the one before (a looping route of a shorter period would count loops past
+// the float range).
+constexpr double kRouteTimeBound = 1.0e15;
+constexpr double kRouteShiftBound = 1.0e16;
+constexpr double kRouteMinStep = 0.001;
+// The speeds a route is timed with: the fastest takes at least the shortest step above, the slowest still ends
+// within the time bound.
+constexpr float kRouteMaxSpeed = 1000.0f;
+constexpr float kRouteMinSpeed = 0.00001f;
+
+bool IsRouteSane(const CKivFuncPointList& route) {
+  if (!(std::fabs(route.GetStartTime()) <= kRouteTimeBound) || !(std::fabs(route.GetTimeOffset()) <= kRouteTimeBound) ||
+      !(std::fabs(route.GetLoopShift()) <= kRouteShiftBound))
     return false;
   for (int32_t i = 0; i < route.GetCount(); ++i) {
     const SKivTimedPoint& point = route.GetPoint(i);
-    if (!std::isfinite(point.m_dTime) || !std::isfinite(point.m_dX) || !std::isfinite(point.m_dY))
+    if (!(std::fabs(point.m_dTime) <= kRouteTimeBound) || !(std::fabs(point.m_dX) <= kRouteBound) ||
+        !(std::fabs(point.m_dY) <= kRouteBound))
+      return false;
+    if (i > 0 && !(point.m_dTime - route.GetPoint(i - 1).m_dTime >= kRouteMinStep))
       return false;
   }
   return true;
@@ -173,6 +190,16 @@ void CCandyBase::SetImageSetName(const char* pszName) {
   CopyName(m_szImageSet, sizeof(m_szImageSet), pszName);
 }
 
+namespace {
+
+// A float key: a value out of the float range counts as missing.
+float ReadFloat(const CKivInfoElem& e, const char* pszKey, float fDefault) {
+  const float fValue = e.GetParamFloat(pszKey, fDefault);
+  return std::isfinite(fValue) ? fValue : fDefault;
+}
+
+}  // namespace
+
 float CCandyBase::ReadFixed(const CKivInfoElem* pElem, const char* pszKey, float fDefault) const {
   char szIntKey[96];
   std::snprintf(szIntKey, sizeof(szIntKey), "%sInt", pszKey);
@@ -185,7 +212,7 @@ float CCandyBase::ReadFixed(const CKivInfoElem* pElem, const char* pszKey, float
     if (bNumber && nValue >= INT32_MIN && nValue <= INT32_MAX && nValue != 0)
       return static_cast<float>(nValue) / kFixedDivisor;
   }
-  return pElem->GetParamFloat(pszKey, fDefault);
+  return ReadFloat(*pElem, pszKey, fDefault);
 }
 
 bool CCandyBase::ReadFromInfo(const char* pszKindName, const CKivInfoElem* pElem) {
@@ -200,12 +227,12 @@ bool CCandyBase::ReadFromInfo(const char* pszKindName, const CKivInfoElem* pElem
   m_nAniSpeed = e.GetParamInt("AniSpeed", 0);
   m_nAniReset = e.GetParamInt("AniReset", m_nAniSpeed);
   m_nAniLoopDelay = e.GetParamInt("AniLoopDelay", 0);
-  m_fScale = e.GetParamFloat("Scale", 1.0f);
-  m_fRotation = e.GetParamFloat("Rotation", 0.0f);
+  m_fScale = ReadFloat(e, "Scale", 1.0f);
+  m_fRotation = ReadFloat(e, "Rotation", 0.0f);
   m_fMoveSpeed = ReadFixed(pElem, "MoveSpeed", 0.0f);
   m_fScaleSpeed = ReadFixed(pElem, "ScaleSpeed", 0.0f);
-  m_fScaleMin = e.GetParamFloat("ScaleMin", 0.000001f);
-  m_fScaleMax = e.GetParamFloat("ScaleMax", 1000.0f);
+  m_fScaleMin = ReadFloat(e, "ScaleMin", 0.000001f);
+  m_fScaleMax = ReadFloat(e, "ScaleMax", 1000.0f);
   m_fRotationSpeed = ReadFixed(pElem, "RotationSpeed", 0.0f);
   m_nStartDelay = e.GetParamInt("StartDelay", 0);
   if (const int32_t nRange = e.GetParamInt("StartDelayRange", 0); nRange != 0)
@@ -228,15 +255,15 @@ bool CCandyBase::ReadFromInfo(const char* pszKindName, const CKivInfoElem* pElem
   m_nClipRight = e.GetParamInt("ClipRight", kDefaultClipRight);
   m_nClipTop = e.GetParamInt("ClipTop", kDefaultClipTop);
   m_nClipBottom = e.GetParamInt("ClipBottom", kDefaultClipBottom);
-  if (const float fDegrees = e.GetParamFloat("RotationDegrees", 0.0f); fDegrees != 0.0f && m_fRotation == 0.0f)
+  if (const float fDegrees = ReadFloat(e, "RotationDegrees", 0.0f); fDegrees != 0.0f && m_fRotation == 0.0f)
     m_fRotation = fDegrees * kDegreesToRadians;
   SetImageSetName(e.GetParamStr("ImageSet", ""));
   const CImageSet* pSet = FindSet(m_szImageSet);
   m_nFrame = e.GetParamInt("Image", pSet != nullptr ? pSet->GetFirst() : 0);
-  m_fPathStartX = e.GetParamFloat("PathStartX", 0.0f);
-  m_fPathStartY = e.GetParamFloat("PathStartY", 0.0f);
-  m_fPathEndX = e.GetParamFloat("PathEndX", 0.0f);
-  m_fPathEndY = e.GetParamFloat("PathEndY", 0.0f);
+  m_fPathStartX = ReadFloat(e, "PathStartX", 0.0f);
+  m_fPathStartY = ReadFloat(e, "PathStartY", 0.0f);
+  m_fPathEndX = ReadFloat(e, "PathEndX", 0.0f);
+  m_fPathEndY = ReadFloat(e, "PathEndY", 0.0f);
 
   // A clip rectangle whose left, top and bottom were never given means none at all.
   if (m_nClipLeft == kDefaultClipLeft && m_nClipTop == kDefaultClipTop && m_nClipBottom == kDefaultClipBottom)
@@ -250,6 +277,13 @@ bool CCandyBase::ReadFromInfo(const char* pszKindName, const CKivInfoElem* pElem
   m_nLoopCountdown = static_cast<uint32_t>(std::max(0, m_nAniLoopDelay));
   m_nStartCountdown = m_nStartDelay;
   return CreateSprite();
+}
+
+int32_t CCandyBase::GetAlpha() const {
+  const float fAlpha = m_fAlpha + 0.5f;
+  if (!(fAlpha >= 0.0f))
+    return 0;
+  return fAlpha >= static_cast<float>(kMaxAlpha) ? kMaxAlpha : static_cast<int32_t>(fAlpha);
 }
 
 CSprite* CCandyBase::GetSprite() const {
@@ -287,7 +321,7 @@ void CCandyBase::Update() {
 void CCandyBase::StepAnimation() {
   if (m_nAniReset == 0)
     return;
-  m_nAniCountdown -= FrameMs();
+  m_nAniCountdown = ClampToInt(int64_t{m_nAniCountdown} - FrameMs(), INT32_MIN, INT32_MAX);
   if (m_nAniCountdown > 0)
     return;
   m_nAniCountdown = m_nAniReset;
@@ -327,6 +361,11 @@ void CCandyBase::StepPath() {
   }
   m_Mover.m_pfArrivalDistance = &kArrivalTolerance;
   CKivPointMover::Step(&m_Mover, m_Mover.m_nLastTime + static_cast<uint32_t>(FrameMs()));
+  // A speed so large or so far below 0 that the step leaves the float range lands on the target.
+  if (!std::isfinite(m_Mover.m_fX) || !std::isfinite(m_Mover.m_fY)) {
+    m_Mover.m_fX = m_Mover.m_fTargetX;
+    m_Mover.m_fY = m_Mover.m_fTargetY;
+  }
   m_fX = m_Mover.m_fX;
   m_fY = m_Mover.m_fY;
   if (std::fabs(m_fX - m_fPathEndX) <= kArrivalTolerance && std::fabs(m_fY - m_fPathEndY) <= kArrivalTolerance)
@@ -341,8 +380,12 @@ void CCandyBase::StepScale() {
 }
 
 void CCandyBase::StepRotation() {
-  if (m_fRotationSpeed != 0.0f)
-    m_fRotation += m_fRotationSpeed * static_cast<float>(FrameMs());
+  if (m_fRotationSpeed == 0.0f)
+    return;
+  // A turn past the float range stops where it is.
+  const float fRotation = m_fRotation + m_fRotationSpeed * static_cast<float>(FrameMs());
+  if (std::isfinite(fRotation))
+    m_fRotation = fRotation;
 }
 
 void CCandyBase::StepAlpha() {
@@ -350,7 +393,7 @@ void CCandyBase::StepAlpha() {
     return;
   const float fStep = static_cast<float>(FrameMs());
   if (!m_bFadeInDone) {
-    m_fAlpha -= m_fAlphaFadeInSpeed * fStep;
+    m_fAlpha = std::clamp(m_fAlpha - m_fAlphaFadeInSpeed * fStep, -kAlphaBound, kAlphaBound);
     if (m_fAlpha <= static_cast<float>(m_nAlphaFadeInTarget)) {
       m_fAlpha = static_cast<float>(m_nAlphaFadeInTarget);
       m_bFadeInDone = true;
@@ -361,7 +404,7 @@ void CCandyBase::StepAlpha() {
     if (CountDown(&m_nFadeInHoldCountdown))
       m_bFadeOutDone = false;
   } else if (!m_bFadeOutDone) {
-    m_fAlpha += m_fAlphaFadeOutSpeed * fStep;
+    m_fAlpha = std::clamp(m_fAlpha + m_fAlphaFadeOutSpeed * fStep, -kAlphaBound, kAlphaBound);
     if (m_fAlpha >= static_cast<float>(m_nAlphaFadeOutTarget)) {
       m_fAlpha = static_cast<float>(m_nAlphaFadeOutTarget);
       m_bFadeOutDone = true;
@@ -376,15 +419,17 @@ void CCandyBase::StepAlpha() {
 void CCandyBase::ApplyToSprite(CSprite* pSprite) {
   if (pSprite == nullptr)
     return;
-  pSprite->m_fX = m_fX;
-  pSprite->m_fY = m_fY;
+  // Steps can run a value out of the float range; the sprite never gets one that is no number.
+  const bool bPlaced = std::isfinite(m_fX) && std::isfinite(m_fY);
+  pSprite->m_fX = bPlaced ? m_fX : kParkedOrbiter;
+  pSprite->m_fY = bPlaced ? m_fY : kParkedOrbiter;
   if (pSprite->m_nZ != m_nZ) {
     pSprite->m_nZ = m_nZ;
     pSprite->AddWapFlags(kDynFlagResort);
   }
-  pSprite->m_fScaleX = m_fScale;
-  pSprite->m_fScaleY = m_fScale;
-  pSprite->m_fRotation = m_fRotation;
+  pSprite->m_fScaleX = std::isfinite(m_fScale) ? m_fScale : 1.0f;
+  pSprite->m_fScaleY = pSprite->m_fScaleX;
+  pSprite->m_fRotation = std::isfinite(m_fRotation) ? m_fRotation : 0.0f;
   const int32_t nAlpha = GetAlpha();
   if (nAlpha == 0) {
     pSprite->m_uDrawFlags &= ~kVisualDrawTransparency;
@@ -563,17 +608,20 @@ bool CCandyOrbiter::ReadFromInfo(const char* pszKindName, const CKivInfoElem* pE
   if (m_nRestartDelay != 0)
     m_bPointLoop = false;
   m_Route.Init(static_cast<double>(m_nStartDelay) + g_CandyMgr.m_nElapsedMs, 0.0, m_bPointLoop);
+  const float fRouteSpeed =
+      m_fMoveSpeed > 0.0f ? std::clamp(m_fMoveSpeed, kRouteMinSpeed, kRouteMaxSpeed) : m_fMoveSpeed;
   for (int32_t i = 1; i <= kCandyMaxPoints; ++i) {
     char szKey[16];
     std::snprintf(szKey, sizeof(szKey), "Point%i", i);
     int32_t x = 0;
     int32_t y = 0;
-    if (std::sscanf(pElem->GetParamStr(szKey, ""), "%i %i", &x, &y) != 2)
+    if (std::sscanf(pElem->GetParamStr(szKey, ""), "%i %i", &x, &y) != 2 || std::abs(int64_t{x}) > kRouteBound ||
+        std::abs(int64_t{y}) > kRouteBound)
       break;
     if (i == 1)
       m_Route.AddPoint(0.0, x, y);
     else
-      m_Route.AddPointAtSpeed(m_fMoveSpeed, x, y);
+      m_Route.AddPointAtSpeed(fRouteSpeed, x, y);
   }
   return bMade;
 }
@@ -631,7 +679,7 @@ const uint8_t* CCandyOrbiter::Load(const uint8_t* p, const uint8_t* pEnd) {
   m_nRestartDelay = GetInt(&p);
   m_nRestartCountdown = GetInt(&p);
   p = m_Route.LoadFromBuffer(p, Room(p, pEnd));
-  if (p == nullptr || m_Route.GetCount() > kCandyMaxPoints || !IsRouteFinite(m_Route))
+  if (p == nullptr || m_Route.GetCount() > kCandyMaxPoints || !IsRouteSane(m_Route))
     return nullptr;
   m_bPointLoop = m_Route.IsLooping();
   RestoreSprite();

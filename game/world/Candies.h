@@ -74,7 +74,8 @@ public:
   const char* GetImageSetName() const { return m_szImageSet; }
   int32_t GetFrame() const { return m_nFrame; }
   uint32_t GetSerial() const { return m_uSerial; }
-  int32_t GetAlpha() const { return static_cast<int32_t>(m_fAlpha + 0.5f); }
+  // The current alpha rounded to the nearest step, held to 0..255.
+  int32_t GetAlpha() const;
   bool IsMoveDone() const { return m_bMoveDone; }
   float GetScale() const { return m_fScale; }
   float GetRotation() const { return m_fRotation; }
