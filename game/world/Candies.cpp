@@ -796,18 +796,30 @@ const uint8_t* CCandySound::Load(const uint8_t* p, const uint8_t* pEnd) {
   return p;
 }
 
-std::unique_ptr<CCandyBase> MakeCandy(const char* pszKindName) {
-  if (pszKindName == nullptr)
+const char* GetCandyKindName(const char* pszName) {
+  if (pszName == nullptr)
     return nullptr;
-  if (Kiv_InfoNamesEqual(pszKindName, "AniStar"))
-    return std::make_unique<CCandyAniStar>();
-  if (Kiv_InfoNamesEqual(pszKindName, "Projectile"))
-    return std::make_unique<CCandyProjectile>();
-  if (Kiv_InfoNamesEqual(pszKindName, "Orbiter"))
-    return std::make_unique<CCandyOrbiter>();
-  if (Kiv_InfoNamesEqual(pszKindName, "Sound"))
-    return std::make_unique<CCandySound>();
+  for (const char* pszKind : {"AniStar", "Projectile", "Orbiter", "Sound"})
+    if (Kiv_InfoNamesEqual(pszName, pszKind))
+      return pszKind;
   return nullptr;
+}
+
+std::unique_ptr<CCandyBase> MakeCandy(const char* pszKindName) {
+  const char* pszKind = GetCandyKindName(pszKindName);
+  if (pszKind == nullptr)
+    return nullptr;
+  std::unique_ptr<CCandyBase> pCandy;
+  if (std::strcmp(pszKind, "AniStar") == 0)
+    pCandy = std::make_unique<CCandyAniStar>();
+  else if (std::strcmp(pszKind, "Projectile") == 0)
+    pCandy = std::make_unique<CCandyProjectile>();
+  else if (std::strcmp(pszKind, "Orbiter") == 0)
+    pCandy = std::make_unique<CCandyOrbiter>();
+  else
+    pCandy = std::make_unique<CCandySound>();
+  pCandy->SetKindName(pszKind);
+  return pCandy;
 }
 
 int32_t CandyLogic(CDynamic* pObject) {

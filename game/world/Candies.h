@@ -197,7 +197,9 @@ private:
   int32_t m_nRestartCountdown = 0;
 };
 
-// The kind of that name (ignoring case), or null for a name no kind has.
+// The kind's own spelling of a name (compared ignoring case), or null for a name no kind has.
+const char* GetCandyKindName(const char* pszName);
+// The kind of that name (ignoring case), named in its own spelling; null for a name no kind has.
 std::unique_ptr<CCandyBase> MakeCandy(const char* pszKindName);
 
 // The candy sprites' logics: the first turns on drawing at the floating-point position and then idles; the

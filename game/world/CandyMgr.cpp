@@ -68,7 +68,7 @@ void CCandyMgr::AddFromInfo(const CKivInfo& info) {
         LogPrintf("CCandyMgr::AddFromInfo() - more than %i candies; the rest are left out\n", kCandyMaxSaved);
         return;
       }
-      pCandy->ReadFromInfo(pType->GetName(), pElem);
+      pCandy->ReadFromInfo(GetCandyKindName(pType->GetName()), pElem);
       if (pCandy->IsValid())
         m_Candies.push_back(std::move(pCandy));
     }
@@ -155,7 +155,7 @@ const uint8_t* CCandyMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
       break;
     }
     p = pCandy->Load(p, pEnd);
-    pCandy->SetKindName(szKind);
+    pCandy->SetKindName(GetCandyKindName(szKind));
     candies.push_back(std::move(pCandy));
     if (p == nullptr) {
       LogPrintf("CCandyMgr::Load() - the record of candy %i (%s) is damaged\n", i, szKind);

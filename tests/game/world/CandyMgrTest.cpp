@@ -311,7 +311,7 @@ TEST_F(CandyMgrTest, TheLevelsPlaceInItsTownPicksTheCandyFile) {
   for (int32_t nFile : {3, 6})
     ASSERT_TRUE(writer.AddItem("TOWNS/TOWN002/CANDY/CANDY0" + std::to_string(nFile) + ".KIF",
                                "[AniStar]\nGroup=" + std::to_string(nFile) + "\n[Comet]\nx=1\n"));
-  ASSERT_TRUE(writer.AddItem("TITLE/CANDY/CANDY.KIF", "[Sound]\nSound=TEST_CHIRP\n[AniStar]\n"));
+  ASSERT_TRUE(writer.AddItem("TITLE/CANDY/CANDY.KIF", "[sOUND]\nSound=TEST_CHIRP\n[AniStar]\n"));
   ASSERT_TRUE(writer.Build(m_sArchive));
   ASSERT_TRUE(g_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
   ASSERT_TRUE(g_TownMgr.Init());
@@ -329,7 +329,7 @@ TEST_F(CandyMgrTest, TheLevelsPlaceInItsTownPicksTheCandyFile) {
 
   LoadTitleCandies();
   ASSERT_EQ(g_CandyMgr.m_Candies.size(), 2u);
-  EXPECT_STREQ(g_CandyMgr.m_Candies[0]->GetKindName(), "Sound");
+  EXPECT_STREQ(g_CandyMgr.m_Candies[0]->GetKindName(), "Sound");  // the kind's own spelling
   EXPECT_EQ(g_CandyMgr.m_Candies[1]->GetId(), kCandyFirstId + 2);
   ResetCandyMgr();
   EXPECT_FALSE(g_CandyMgr.m_bActive);
