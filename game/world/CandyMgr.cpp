@@ -21,7 +21,8 @@
 #include "game/management/GameUtils.h"
 #include "game/management/TownMgr.h"
 
-CCandyMgr g_CandyMgr;
+// Constant-initialised: no candies, nothing running.
+constinit CCandyMgr g_CandyMgr;
 
 namespace {
 

@@ -298,6 +298,16 @@ TEST_F(CandyMgrTest, WithEyeCandyOffNothingShowsButTheCandiesKeepStepping) {
   EXPECT_FLOAT_EQ(pCloud->GetSprite()->m_fX, 200.0f);
 }
 
+TEST_F(CandyMgrTest, TheBenchmarksCandiesAreTwinklingStarsOnTheScreen) {
+  ASSERT_EQ(MakeBenchCandies(40), 40);
+  Frames(20);
+  for (const auto& pCandy : g_CandyMgr.m_Candies) {
+    EXPECT_STREQ(pCandy->GetImageSetName(), "GAME_CANDY_STAR01");
+    EXPECT_TRUE(pCandy->GetX() >= 0 && pCandy->GetX() < 1024 && pCandy->GetY() >= 0 && pCandy->GetY() < 768);
+    EXPECT_FALSE(Hidden(pCandy.get()));
+  }
+}
+
 TEST_F(CandyMgrTest, TheLevelsPlaceInItsTownPicksTheCandyFile) {
   rezpack::CRezWriter writer;
   std::string sTowns;
