@@ -396,7 +396,17 @@ TEST_F(CandyMgrTest, ADamagedBlockIsRefusedAndLeavesTheRunningCandies) {
   edited("a negative count", 20, 0xFFFFFFFF);
   edited("an unknown kind", kCandyHeaderSize, 0x45544F4D);  // "MOTE"
   edited("a position that is no number", kCandyHeaderSize + kCandyNameBytes + 100, 0x7FC00000);
-  edited("a sound name past 255", nSoundName + 4, 256);
+  {
+    // A whole name record of 256 characters, the values after it intact.
+    std::vector<uint8_t> block(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(nSoundName));
+    std::vector<uint8_t> name(8 + 4 * 257, 0);
+    Kiv_PutI32(name.data() + 4, 256);
+    for (int32_t i = 0; i < 256; ++i)
+      Kiv_PutU32(name.data() + 8 + 4 * i, 'A');
+    block.insert(block.end(), name.begin(), name.end());
+    block.insert(block.end(), good.end() - 40, good.end());
+    cases.push_back({"a sound name past 255", block});
+  }
   edited("a sound name longer than the block", nSoundName + 4, 200);
   {
     // A route of 101 points in room for 200.
