@@ -111,5 +111,8 @@ std::vector<GeneratedFile> MakePlayImages();
 
 // The snow flake and the rain streak, and the level's gnome in its plain and gilded looks (common archive).
 std::vector<GeneratedFile> MakeWeatherGnomeImages();
+// The scenery animations' pictures (stars, a cloud, a bird, the title's sparkle and balloon) and their
+// birdsong (common archive).
+std::vector<GeneratedFile> MakeCandyArt();
 
 }  // namespace kivcontent

@@ -57,5 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeWeatherGnomeImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeCandyArt()))
+    return 1;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/screens/TitleLogos.h"
 #include "game/standins/SpriteLogics.h"
+#include "game/world/Candies.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/HardhatDrive.h"

@@ -49,7 +49,7 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/world/GnomeMgr.h"
@@ -187,7 +187,7 @@ bool CPlayState::SetSub_Reset() {
   }
   // 6.
   ShowBusyIndicator(this);
-  LoadTownCandies(g_nCurrentTown, g_nCurrentLevel);
+  LoadTownCandies(g_nCurrentLevel, g_nCurrentTown);
   UpdateCandies();
   SetupGnomeForLevel();
   ChooseLevelMusic();

@@ -39,7 +39,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/Online.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"

@@ -31,7 +31,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogParams.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/standins/TalkTestMenu.h"
@@ -305,7 +305,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
       g_EventMgr.ForcePowerBreakdown();
       return true;
     case 'C':
-      LoadTownCandies(g_nCurrentTown, g_nCurrentLevel);
+      LoadTownCandies(g_nCurrentLevel, g_nCurrentTown);
       UpdateCandies();
       return true;
     case 'D':

@@ -46,7 +46,7 @@
 #include "game/screens/MoreGames.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleLogos.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/Dialogs.h"
 #include "game/standins/Online.h"
 #include "game/standins/UpdateNotices.h"

@@ -38,10 +38,6 @@ void RefreshChapterSign() {
   Record("RefreshChapterSign");
 }
 
-void LoadTownCandies(int32_t nTown, int32_t nLevel) {
-  Record("LoadTownCandies " + std::to_string(nTown) + " " + std::to_string(nLevel));
-}
-
 int32_t PickFriends(int32_t nMax) {
   Record("PickFriends " + std::to_string(nMax));
   return 0;

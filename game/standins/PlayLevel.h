@@ -1,5 +1,6 @@
 // Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
-// set-up and refresh, the mayor's talk limit, the town's candy effects, the friends' picks, the chapter sign's refresh and the data collector's groups.
+// set-up and refresh, the mayor's talk limit, the friends' picks, the chapter sign's refresh and the data
+// collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
 
@@ -16,8 +17,6 @@ void LimitMayorTalk(uint32_t nMs);
 // The persons' sprites and the chapter sign made again after a screen change.
 void RefreshPersonSprites();
 void RefreshChapterSign();
-// The town's candy effects of the level.
-void LoadTownCandies(int32_t nTown, int32_t nLevel);
 // Friends to invite (up to nMax; answers how many) and the chosen ones marked asked.
 int32_t PickFriends(int32_t nMax);
 void MarkChosenFriendsAsked();

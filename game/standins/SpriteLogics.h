@@ -14,9 +14,6 @@ class CDynamic;
   X(PersonBlinkLogic)                 \
   X(PersonFrogBlinkLogic)             \
   X(PersonBubbleLogic)                \
-  /* decorative candy effects */      \
-  X(CandyLogic)                       \
-  X(CandyRenderLogic)                 \
   /* the social network connection */ \
   X(FacebookConnectLogic)             \
   X(FacebookConnectDoneLogic)         \

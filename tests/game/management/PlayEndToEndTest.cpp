@@ -43,6 +43,7 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
+#include "game/world/CandyMgr.h"
 #include "game/standins/LeanplumMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -242,9 +243,15 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   bool bPassedSign = false;
   int32_t nStars = -1, nPlays = -1, nBest = -1, nHighest = -1;
   std::vector<std::string> events;
+  int32_t nCandyLevel = -1, nCandyTown = -1, nCandies = -1;
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
+    if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      nCandyLevel = g_CandyMgr.m_nLevel;
+      nCandyTown = g_CandyMgr.m_nTown;
+      nCandies = static_cast<int32_t>(g_CandyMgr.m_Candies.size());
+    }
     PlayFromIntroSign(&bIntro);
     if (Sub() == kPlaySubPlaying) {
       if (nWait > 0) {
@@ -310,6 +317,10 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_GT(nBest, 0);
   EXPECT_EQ(nHighest, kLevel + 1);
   EXPECT_TRUE(Has(events, "LevelStarted") && Has(events, "LevelPassed"));
+  // The level's candies: the world level and its town, the file of its place in the town.
+  EXPECT_EQ(nCandyLevel, kLevel);
+  EXPECT_EQ(nCandyTown, 2);
+  EXPECT_GT(nCandies, 0);
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 

@@ -13,7 +13,7 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/Candies.h"
+#include "game/world/CandyMgr.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/MapQueries.h"
 #include "platform/os/IniFile.h"
@@ -396,11 +396,17 @@ TEST_F(PlayStateFrameTest, ANewPlayRunBuildsTheCheatWordsSoATypedWordPostsItsCom
 }
 
 TEST_F(PlayStateFrameTest, AScreenChangeMakesThePersonsSignAndCandiesAgain) {
-  const int32_t nRestarts = g_CandyCalls.nRestart;
+  // The restart steps the running candies once.
+  g_CandyMgr.Reset();
+  g_CandyMgr.m_bActive = true;
+  const int32_t nFrameDelta = g_FrameDelta;
+  g_FrameDelta = 16;
   // The game manager reaches it as the state's display reset.
   EXPECT_TRUE(m_Play.OnDisplayChanged());
   EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshPersonSprites", "RefreshChapterSign"}));
-  EXPECT_EQ(g_CandyCalls.nRestart, nRestarts + 1);
+  EXPECT_EQ(g_CandyMgr.m_nElapsedMs, 16u);
+  g_FrameDelta = nFrameDelta;
+  g_CandyMgr.Reset();
 }
 
 }  // namespace
