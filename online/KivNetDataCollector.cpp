@@ -99,8 +99,10 @@ bool CKivNetDataCollectorDataGroup::Send(CKivNetDataCollectorDataGroup* pGroup) 
 
 CKivNetDataCollector::~CKivNetDataCollector() {
   Term();
-  // Groups still on the active list belong to nobody else.
+  // Groups filled before Init, or never sent, belong to nobody else.
   DeleteList(m_ActiveGroups);
+  DeleteList(m_FreeGroups);
+  DeleteList(m_FreeElems);
 }
 
 bool CKivNetDataCollector::Init(const char* pszBackend) {
