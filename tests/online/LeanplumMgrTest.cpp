@@ -59,6 +59,7 @@ protected:
     ASSERT_TRUE(m_Server.IsListening());
     m_Server.RouteAllHosts();
     m_Server.SetDefaultReply({200, "{}"});
+    m_Server.SetReply(kCollectorPath, {200, "retval=ok"});
     InstallHost(
         "[Net]\nAnalyticsHost=api.vellacor.test\nAnalyticsAppID=app1\nAnalyticsProductionKey=prodKEY\n"
         "CollectorDomain=collect.vellacor.test\n");
@@ -276,9 +277,10 @@ TEST_F(LeanplumMgrTest, CollectorCopiesCarryNoClientKey) {
         ":" + FromHex(sDecoded.substr(nData + 8)));
   }
   ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(groups[0].substr(0, 17), "Leanplum%20Start:");
-  EXPECT_NE(groups[0].find("action=start&appId=app1&clientKey=&deviceId="), std::string::npos) << groups[0];
-  EXPECT_EQ(groups[1], std::string("Leanplum%20Post:&foo=bar") + '\0');
+  std::sort(groups.begin(), groups.end());  // posted side by side: any order
+  EXPECT_EQ(groups[0], std::string("Leanplum%20Post:&foo=bar") + '\0');
+  EXPECT_EQ(groups[1].substr(0, 17), "Leanplum%20Start:");
+  EXPECT_NE(groups[1].find("action=start&appId=app1&clientKey=&deviceId="), std::string::npos) << groups[1];
   for (const auto& r : m_Server.GetRequests())
     if (r.sPath == kCollectorPath) {
       EXPECT_EQ(r.sBody.find("prodKEY"), std::string::npos);
