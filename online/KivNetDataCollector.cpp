@@ -81,6 +81,8 @@ bool CKivNetDataCollectorDataGroup::Send(CKivNetDataCollectorDataGroup* pGroup) 
     return true;
   CKivNetDataCollector& collector = *pGroup->m_pCollector;
   const std::string sBody = collector.BuildBody(*pGroup);
+  if (collector.m_pfnOnSend)
+    collector.m_pfnOnSend(sBody);
   while (pGroup->m_Elems.m_pFirst != nullptr) {
     CKivBaseListElem* pElem = pGroup->m_Elems.m_pFirst;
     pGroup->m_Elems.Remove(pElem);

@@ -87,6 +87,8 @@ public:
   std::string m_sAppGuid;
   std::string m_sAppVersion;
   std::string m_sDomain;
+  // Told the body of every group sent, posted or not (the log viewer and tests look).
+  std::function<void(const std::string& sBody)> m_pfnOnSend;
   // The fresh GUID of each request; tests give a fixed one.
   std::function<bool(plat::Guid&)> m_pfnCreateGuid = [](plat::Guid& g) { return plat::CreateGuid(g); };
 

@@ -11,6 +11,7 @@
 #include "online/KivServerPostEncoding.h"
 #include "online/OnlineHost.h"
 #include "online/OnlineSettings.h"
+#include "platform/net/HttpClient.h"
 
 CLeanplumMgr g_LeanplumMgr;
 
@@ -125,6 +126,13 @@ bool CLeanplumMgr::StartSession() {
     return false;
   if (m_bStarted || m_pStartTracker != nullptr)
     return true;
+  // A host that can never answer fails the start now, so the start-up does not wait for it.
+  if (!plat::IsBareHostName(m_sHost) || plat::IsInvalidDomainHost(m_sHost)) {
+    g_Log.Printf("CLeanplumMgr::StartSession() - no analytics host (\"%s\"); the session is not started\n",
+                 m_sHost.c_str());
+    m_bStartFailed = true;
+    return false;
+  }
   const std::string sSystem =
       Cut(GetOnlineHost().sSystemVersion.empty() ? "UNKNOWN" : GetOnlineHost().sSystemVersion, kMaxSystemVersion);
   const std::string sText = BuildRequest("start") + "&systemName=Windows&systemVersion=" + EncodeFormValue(sSystem);
@@ -350,4 +358,14 @@ void CLeanplumMgr::Term() {
   m_sStartCopy.clear();
   m_sProductionKey.clear();
   m_sDevelopmentKey.clear();
+}
+
+void CLeanplumMgr::Reset() {
+  Term();
+  FreeTree();
+  std::memset(m_pReplyCopy.get(), 0, kLeanplumReplySize);
+  m_bReplyCopyChanged = false;
+  m_sDeviceId.clear();
+  m_bEventTrackingOff = false;
+  m_pfnOnCall = nullptr;
 }

@@ -56,6 +56,8 @@ public:
   // Takes a saved kLeanplumReplySize block while no variables are loaded; answers the address past it.
   const uint8_t* LoadVars(const uint8_t* pBlock);
   void Term();
+  // Term, and forget the variables and the reply copy too (a fresh client, as when the game starts).
+  void Reset();
 
   bool IsInitialized() const { return m_bInitialized; }
   bool IsStartRequested() const { return m_bStartRequested; }
@@ -66,6 +68,7 @@ public:
   const uint8_t* GetReplyCopy() const { return m_pReplyCopy.get(); }
   bool IsReplyCopyChanged() const { return m_bReplyCopyChanged; }
   void SetReplyCopyChanged(bool bChanged) { m_bReplyCopyChanged = bChanged; }
+  const std::string& GetDeviceId() const { return m_sDeviceId; }
   CKivServerPost& GetService() { return m_Service; }
 
   // Turns events off: the game sends none while it is set.

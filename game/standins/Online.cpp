@@ -4,7 +4,6 @@
 #include "game/management/GameSettings.h"
 
 CUpdateMgr g_UpdateMgr;
-CKivNetDataCollector g_DataCollector;
 CEmailServerPost g_EmailPost;
 CKivTellAFriendMgr g_TellAFriendMgr;
 CFriendMgr g_FriendMgr;
@@ -60,17 +59,6 @@ void CUpdateMgr::AdvanceClock(uint32_t nNowMs) {
   }
   m_bClockStarted = true;
   m_nLastTimeMs = nNowMs;
-}
-
-bool CKivNetDataCollector::Init() {
-  m_Calls.push_back("Init");
-  m_bRunning = true;
-  return true;
-}
-
-void CKivNetDataCollector::Term() {
-  m_Calls.push_back("Term");
-  m_bRunning = false;
 }
 
 bool CEmailServerPost::Init() {

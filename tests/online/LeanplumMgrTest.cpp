@@ -293,6 +293,8 @@ TEST_F(LeanplumMgrTest, OfflineTheStartFailsAtOnce) {
     const char* pszIni;
   } cases[] = {
       {"under .invalid", "[Net]\n"},
+      {"no host", "[Net]\nAnalyticsHost=\n"},
+      {"not a host name", "[Net]\nAnalyticsHost=a/b@c\n"},
       {"refused", "[Net]\nAnalyticsHost=refused.vellacor.test\n"},
   };
   m_Server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
@@ -300,7 +302,7 @@ TEST_F(LeanplumMgrTest, OfflineTheStartFailsAtOnce) {
     SCOPED_TRACE(c.pszName);
     InstallHost(c.pszIni);
     ASSERT_TRUE(m_Mgr.Init("DEV-1"));
-    ASSERT_TRUE(m_Mgr.StartSession());
+    m_Mgr.StartSession();
     EXPECT_TRUE(WaitFor([this] {
       m_Mgr.Update();
       return m_Mgr.IsStartFailed();
