@@ -335,8 +335,10 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(Has(events, "LevelStarted") && Has(events, "LevelPassed"));
   // The session ran against the server, whose remote switch let the level report go.
   EXPECT_TRUE(g_bAnalyticsStarted);
-  ASSERT_FALSE(m_Collector.Groups().empty());
-  EXPECT_EQ(m_Collector.Groups().back().sType, "Level Pass");
+  const auto& groups = m_Collector.Groups();
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Level Pass"; }));
+  // The analytics calls were copied to the collector too, without their key.
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Leanplum Start"; }));
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
