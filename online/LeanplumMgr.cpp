@@ -3,6 +3,7 @@
 
 #include <cjson/cJSON.h>
 #include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -174,6 +175,15 @@ void CLeanplumMgr::Update() {
   }
   CKivServerPost::ReleaseTracker(&m_Service, m_pStartTracker);
   m_pStartTracker = nullptr;
+}
+
+bool CLeanplumMgr::TakeStartReply(const char* pData, size_t nLength) {
+  if (pData == nullptr)
+    return false;
+  nLength = std::min(nLength, kLeanplumReplySize - 1);
+  std::memset(m_pStartReply.get(), 0, kLeanplumReplySize);
+  std::memcpy(m_pStartReply.get(), pData, nLength);
+  return OnStartSessionResponse();
 }
 
 bool CLeanplumMgr::OnStartSessionResponse() {

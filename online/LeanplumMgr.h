@@ -36,6 +36,8 @@ public:
   void Update();
   // Takes a finished start reply; true when the session started.
   bool OnStartSessionResponse();
+  // The same for a reply's bytes (at most kLeanplumReplySize - 1 are taken).
+  bool TakeStartReply(const char* pData, size_t nLength);
   // A call: path "/api?" + query, body (null: "&foo=bar"); fire and forget.
   bool Post(const char* pszQuery, const char* pszBody);
   bool StopSession();
