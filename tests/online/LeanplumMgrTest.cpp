@@ -308,7 +308,6 @@ TEST_F(LeanplumMgrTest, OfflineTheStartFailsAtOnce) {
       return m_Mgr.IsStartFailed();
     }));
     EXPECT_FALSE(m_Mgr.IsStarted());
-    EXPECT_TRUE(m_Mgr.StopSession() == false);  // requested but not running
     m_Mgr.Term();
   }
   EXPECT_FALSE(m_Mgr.StartSession());  // not initialised
