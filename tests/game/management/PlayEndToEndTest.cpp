@@ -337,8 +337,8 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(g_bAnalyticsStarted);
   const auto& groups = m_Collector.Groups();
   EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Level Pass"; }));
-  // The analytics calls were copied to the collector too, without their key.
-  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Leanplum Start"; }));
+  // The analytics calls of the play were copied to the collector too.
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Leanplum Post"; }));
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
