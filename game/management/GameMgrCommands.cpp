@@ -21,7 +21,7 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/WebLinks.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -338,7 +338,7 @@ bool CGameMgrBase::CheckExitReminder() {
   if (g_StateMgr.GetSuspendedState() != nullptr)
     return true;
   // Off unless the service asks for it.
-  if (!g_LeanplumMgr.GetVarBool("DailySpin/ShowExitReminder", false))
+  if (!g_LeanplumMgr.GetVarBool("DailySpin/ShowExitReminder"))
     return true;
   if (m_bExitReminderShown) {
     HoldCloseWindow(*this).m_bHoldClose = false;

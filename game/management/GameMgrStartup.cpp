@@ -49,6 +49,7 @@
 #include "game/management/GameIni.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
+#include "game/management/GameOnlineHost.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
@@ -60,14 +61,15 @@
 #include "game/screens/Talks.h"
 #include "game/screens/WebLinks.h"
 #include "game/standins/BillingMgr.h"
-#include "game/standins/LeanplumMgr.h"
-#include "game/standins/LeanplumStartReply.h"
 #include "game/standins/Online.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivNetDataCollector.h"
 #include "online/KivNetSettings.h"
+#include "online/LeanplumMgr.h"
+#include "online/OnlineHost.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/ExitOnSignal.h"
@@ -401,6 +403,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   StartPhase("Data collection is ON...\n");
   g_bDataCollection = true;
   LogPrintf("Initializing data collector...\n");
+  // The version text is complete now.
+  InstallGameOnlineHost(GetOnlineHost().sAppGuid);
   g_DataCollector.Init();
   // 31.
   LoadGlobalResources();
@@ -629,7 +633,9 @@ void CGameMgrBase::Reset() {
 void CGameMgrBase::GameSpecificPreInit() {
   g_UpdateMgr.Start();
   // The installation's identifier is the device identifier the analytics client reports.
-  g_LeanplumMgr.Init(EnsureAppGuid().c_str());
+  const std::string sAppGuid = EnsureAppGuid();
+  InstallGameOnlineHost(sAppGuid);
+  g_LeanplumMgr.Init(sAppGuid.c_str());
   g_LeanplumMgr.StartSession();
   g_BedMgr.Reset();
   if (GetDeviceKind() == kDeviceKindTablet) {
@@ -645,11 +651,13 @@ void CGameMgrBase::GameSpecificInit() {
   const bool bLoaded = g_BedMgr.LoadAtStartUp();
   // 2.
   LogPrintf("Loading the LeanplumMgr response-string from the bed data buffer...\n");
-  if (bLoaded)
-    g_LeanplumMgr.LoadVars(g_LeanplumStartReply.m_abReply, sizeof(g_LeanplumStartReply.m_abReply));
+  if (bLoaded && GetBedAreaSize(kBedAreaAnalytics) >= kLeanplumReplySize)
+    g_LeanplumMgr.LoadVars(g_BedMgr.GetArea(kBedAreaAnalytics));
   g_LeanplumMgr.Update();
-  // The wait ends as soon as the request does: offline it has ended at the first poll.
-  for (int32_t i = 0; i < kLeanplumWaitPolls && g_LeanplumMgr.m_bStartInFlight && !g_LeanplumMgr.m_bReplyArrived; ++i) {
+  // The wait ends as soon as the start does: offline it has failed at once.
+  for (int32_t i = 0; i < kLeanplumWaitPolls && g_LeanplumMgr.IsStartRequested() && !g_LeanplumMgr.IsStarted() &&
+                      !g_LeanplumMgr.IsStartFailed();
+       ++i) {
     plat::SleepMs(kLeanplumWaitStepMs);
     g_LeanplumMgr.Update();
   }

@@ -4,7 +4,6 @@
 #include "game/management/GameSettings.h"
 
 CUpdateMgr g_UpdateMgr;
-CKivNetDataCollector g_DataCollector;
 CKivTellAFriendMgr g_TellAFriendMgr;
 CFriendMgr g_FriendMgr;
 CStoreMgr g_StoreMgr;
@@ -59,17 +58,6 @@ void CUpdateMgr::AdvanceClock(uint32_t nNowMs) {
   }
   m_bClockStarted = true;
   m_nLastTimeMs = nNowMs;
-}
-
-bool CKivNetDataCollector::Init() {
-  m_Calls.push_back("Init");
-  m_bRunning = true;
-  return true;
-}
-
-void CKivNetDataCollector::Term() {
-  m_Calls.push_back("Term");
-  m_bRunning = false;
 }
 
 void CKivTellAFriendMgr::Term() {

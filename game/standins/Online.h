@@ -1,5 +1,5 @@
-// Stand-ins for the online services until they arrive: the update manager, the data collector, the
-// tell-a-friend manager, the friends and the store. Nothing leaves the machine; each records the
+// Stand-ins for the online services until they arrive: the update manager, the tell-a-friend manager, the
+// friends and the store. Nothing leaves the machine; each records the
 // calls made of it, and the update manager's fetches can be held open by tests.
 #pragma once
 
@@ -44,15 +44,6 @@ public:
   std::vector<std::string> m_Calls;
 };
 extern CUpdateMgr g_UpdateMgr;
-
-class CKivNetDataCollector {
-public:
-  bool Init();
-  void Term();
-  bool m_bRunning = false;
-  std::vector<std::string> m_Calls;
-};
-extern CKivNetDataCollector g_DataCollector;
 
 class CKivTellAFriendMgr {
 public:
