@@ -30,6 +30,8 @@ struct COnlineHost {
   // Analytics and the data collector.
 
   // Updates and tell-a-friend.
+  std::string sDataFolder;  // the per-user data folder, ending in '/': update archives are written here
+  std::string sExeFolder;   // the program's own folder, ending in '/': archives shipped beside the program
 };
 
 // The host in force; a default host (empty texts, offline, plain helpers) until one is installed.

@@ -67,6 +67,9 @@
 #include "game/world/MapMgr.h"
 #include "game/world/SoundCues.h"
 #include "online/KivNetSettings.h"
+#include "online/KivTellAFriend.h"
+#include "online/OnlineHost.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/ExitOnSignal.h"
@@ -214,6 +217,32 @@ std::string EnsureAppGuid() {
 
 bool IsLoggingSwitchOn(const char* pszKey) {
   return plat::IniGetInt("Internal", pszKey, 0, g_sIniFile) != 0;
+}
+
+// What the update manager needs of the game: where archives are written and shipped, the settings file, the
+// build and the game's checksum, percentage and date rules.
+void InstallUpdateHostFields() {
+  COnlineHost host = GetOnlineHost();
+  host.sDataFolder = g_sUserDataPath;
+  host.sExeFolder = GetContentFolder();
+  if (host.sIniFile.empty())
+    host.sIniFile = g_sIniFile;
+  if (host.sBuildNumber.empty())
+    host.sBuildNumber = std::to_string(kUpdateDefaultBuildNumber);
+  host.pfnCrc16 = [](const void* pData, size_t nLength) { return Crc16(pData, nLength); };
+  host.pfnPercentOf = [](int64_t nTotal, int64_t nValue) { return Percent64(nTotal, nValue); };
+  host.pfnCompareDates = [](const COnlineDate& a, const COnlineDate& b) {
+    GameDate gameA;
+    gameA.nYear = a.nYear;
+    gameA.nMonth = a.nMonth;
+    gameA.nDay = a.nDay;
+    GameDate gameB;
+    gameB.nYear = b.nYear;
+    gameB.nMonth = b.nMonth;
+    gameB.nDay = b.nDay;
+    return CompareDates(gameA, gameB);
+  };
+  SetOnlineHost(host);
 }
 
 }  // namespace
@@ -626,7 +655,9 @@ void CGameMgrBase::Reset() {
 // The game's own sequences
 
 void CGameMgrBase::GameSpecificPreInit() {
-  g_UpdateMgr.Start();
+  InstallUpdateHostFields();
+  if (!g_GameOptions.m_bIgnoreUpdates)
+    g_UpdateMgr.Start();
   // The installation's identifier is the device identifier the analytics client reports.
   g_LeanplumMgr.Init(EnsureAppGuid().c_str());
   g_LeanplumMgr.StartSession();
