@@ -225,8 +225,7 @@ void InstallUpdateHostFields() {
   COnlineHost host = GetOnlineHost();
   host.sDataFolder = g_sUserDataPath;
   host.sExeFolder = GetContentFolder();
-  if (host.sIniFile.empty())
-    host.sIniFile = g_sIniFile;
+  host.sIniFile = g_sIniFile;
   if (host.sBuildNumber.empty())
     host.sBuildNumber = std::to_string(kUpdateDefaultBuildNumber);
   host.pfnCrc16 = [](const void* pData, size_t nLength) { return Crc16(pData, nLength); };
