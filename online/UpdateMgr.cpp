@@ -168,11 +168,14 @@ void CUpdateMgr::ReleaseTracker() {
   m_pTracker = nullptr;
 }
 
+void CUpdateMgr::LoadSettings() {
+  m_Settings = CUpdateSettings::Load(GetOnlineHost().sIniFile);
+  m_sServerFolder = Cut(m_Settings.m_sServerFolder.c_str(), kUpdateServerFolderMax);
+}
+
 bool CUpdateMgr::Start(const char* pszBackend) {
   Term();
-  const COnlineHost& host = GetOnlineHost();
-  m_Settings = CUpdateSettings::Load(host.sIniFile);
-  m_sServerFolder = Cut(m_Settings.m_sServerFolder.c_str(), kUpdateServerFolderMax);
+  LoadSettings();
   CKivHTTPPost::SetReadChunkLimit(kKivHTTPBoundedReadChunk);
   // A host that can never answer is not asked: the start-up goes on at once.
   if (!plat::IsBareHostName(m_Settings.m_sHost) || plat::IsInvalidDomainHost(m_Settings.m_sHost)) {

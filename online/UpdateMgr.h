@@ -63,6 +63,8 @@ public:
   int32_t CountLocalUpdates() const { return m_nLocalUpdateCount; }
   int32_t CountTotalUpdates() const { return m_nTotalUpdateCount; }
 
+  // Reads the hosts and the server folder from the settings (Start does).
+  void LoadSettings();
   // The control file's reading, apart from the network (also used by the fuzz harness): parses the reply, then
   // takes the message, the build notice and the archive count.
   bool LoadControlFile(const char* pData, size_t nLength);
