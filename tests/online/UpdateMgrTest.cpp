@@ -284,6 +284,15 @@ TEST_F(UpdateMgrTest, AFailedWriteLeavesNoArchive) {
   EXPECT_NE(Log().find("Unable to write data to disk for update rez file #1!"), std::string::npos) << Log();
   for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
     EXPECT_EQ(entry.path().filename().string().find("Vellacor_Update"), std::string::npos) << entry.path();
+
+  // The temporary is written but cannot take the archive's name (a folder holds it): it is removed again.
+  std::filesystem::remove(m_TempDir.Path("data"));
+  std::filesystem::create_directories(m_sData + "Vellacor_Update1.rez/inside");
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_TRUE(m_Mgr.m_bAborted);
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+  EXPECT_EQ(DataFiles(), std::vector<std::string>{"Vellacor_Update1.rez"});
 }
 
 TEST_F(UpdateMgrTest, TheArchiveListEndsAtTheFirstMissingOrZeroSize) {
