@@ -177,11 +177,12 @@ bool CUpdateMgr::Start(const char* pszBackend) {
   Term();
   LoadSettings();
   CKivHTTPPost::SetReadChunkLimit(kKivHTTPBoundedReadChunk);
-  // A host that can never answer is not asked: the start-up goes on at once.
+  // A host that can never answer is not asked: the start-up goes on at once, with the archives fetched before.
   if (!plat::IsBareHostName(m_Settings.m_sHost) || plat::IsInvalidDomainHost(m_Settings.m_sHost)) {
     g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n", m_Settings.m_sHost.c_str());
     m_nState = kUpdateStateStarting;
     Finish();
+    CountLocalArchives();
     return false;
   }
   m_pService = std::make_unique<CKivServerPost>();

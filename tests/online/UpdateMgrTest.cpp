@@ -429,19 +429,19 @@ TEST_F(UpdateMgrTest, TheBuildNoticeNeedsALaterBuildAndAUrlOfMoreThanFourCharact
 }
 
 TEST_F(UpdateMgrTest, WithNoServerTheStartEndsAtOnce) {
-  struct Case {
-    const char* pszIni;  // the [Net] lines
-    bool bRequested;     // the control file was asked for
-  };
-  // The built-in default host is under ".invalid": never asked, so the start-up does not wait.
-  const Case kCases[] = {{"", false}, {"UpdateHost=updates.vellacor.invalid\n", false}, {"UpdateHost=a/b\n", false}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.pszIni);
-    std::ofstream(m_sIni, std::ios::trunc) << "[Net]\n" << c.pszIni;
+  // The built-in default host is under ".invalid" and a host that is not a bare name is unusable: never asked,
+  // so the start-up does not wait. The texts are the [Net] lines.
+  const char* const kCases[] = {"", "UpdateHost=updates.vellacor.invalid\n", "UpdateHost=a/b\n"};
+  // Archives fetched before are still counted, so the game mounts them offline.
+  std::ofstream(m_sData + "Vellacor_Update1.rez") << "x";
+  for (const char* pszIni : kCases) {
+    SCOPED_TRACE(pszIni);
+    std::ofstream(m_sIni, std::ios::trunc) << "[Net]\n" << pszIni;
     EXPECT_FALSE(m_Mgr.Start());
     EXPECT_EQ(m_Mgr.m_nState, kUpdateStateDone);
     EXPECT_TRUE(m_Mgr.m_bAborted);
     EXPECT_EQ(m_Mgr.GetProgressPercent(), 100);
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
   }
   EXPECT_EQ(m_Server.CountRequests(), 0u);
 
