@@ -16,7 +16,7 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/standins/BillingMgr.h"
-#include "game/standins/LeanplumStartReply.h"
+#include "online/LeanplumMgr.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void MarkAllDirty() {
   g_EnergyMgr.m_bDirty = true;
   g_TownMgr.m_bProgressDirty = true;
   g_CurrentUser.UserBlockDirty = 1;
-  g_LeanplumStartReply.m_bDirty = true;
+  g_LeanplumMgr.SetReplyCopyChanged(true);
   g_BillingMgr.m_bDirty = true;
   g_DailySpinMgr.m_bDirty = true;
 }
@@ -80,7 +80,7 @@ void BM_ProfileEncodeDirtyAreas(benchmark::State& state) {
     benchmark::DoNotOptimize(g_BedMgr.EncodeDirtyAreas(abEncoded));
     g_TownMgr.m_bProgressDirty = false;
     g_CurrentUser.UserBlockDirty = 0;
-    g_LeanplumStartReply.m_bDirty = false;
+    g_LeanplumMgr.SetReplyCopyChanged(false);
     g_BillingMgr.m_bDirty = false;
     g_DailySpinMgr.m_bDirty = false;
   }

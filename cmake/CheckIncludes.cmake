@@ -1,6 +1,7 @@
 # Fails when code outside platform/ includes a header of SDL, pixman, libcurl or an image codec,
 # or a platform back end's own header: the engine and the game see only the platform interfaces. The engine
 # (Src/) includes only its own headers and the platform's: the game, online services and content sit above it.
+# The online services (online/) include no game header: what they need of the game comes through their host.
 # Run as: cmake -DKIV_ROOT_DIR=<top of the tree> -P CheckIncludes.cmake
 set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
 set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
@@ -16,6 +17,10 @@ foreach(top Src game online tools bench fuzz tests)
       endif()
       # The engine reaches only itself and the platform layer.
       if(top STREQUAL "Src" AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND NOT line MATCHES "\"(Src|platform)/")
+        list(APPEND bad "${f}: ${line}")
+      endif()
+      # The online services sit below the game.
+      if(top STREQUAL "online" AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"game/")
         list(APPEND bad "${f}: ${line}")
       endif()
       # Tests of the platform layer may reach its back ends; nothing else may.

@@ -141,3 +141,16 @@ std::span<const EmbeddedResource> GetEmbeddedResourceTable() {
   target_sources(${target} PRIVATE "${out}")
   set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${files}")
 endfunction()
+
+# kiv_encipher_info(<target> <input> <output>)
+# A build step (the target <target>) that enciphers an info file with kefscramble, for enciphered resources.
+# Targets that embed <output> add a dependency on <target>.
+function(kiv_encipher_info name input output)
+  get_filename_component(input "${input}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND kefscramble "${input}" "${output}"
+    DEPENDS kefscramble "${input}"
+    COMMENT "Enciphering ${input}"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS "${output}")
+endfunction()

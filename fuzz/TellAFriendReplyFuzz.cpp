@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "online/KivTellAFriend.h"
-#include "online/ServiceHosts.h"
+#include "online/OnlineSettings.h"
 #include "platform/net/HttpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

@@ -7,7 +7,7 @@
 #include "Src/core/KivLog.h"
 #include "online/KivServerPostEncoding.h"
 #include "online/OnlineHost.h"
-#include "online/ServiceHosts.h"
+#include "online/OnlineSettings.h"
 
 CKivTellAFriendMgr g_TellAFriendMgr;
 
@@ -221,9 +221,9 @@ bool CKivTellAFriendMgr::Init(const char* pszBackend) {
   if (m_bInitialized.load())
     return true;
   m_pLog = &g_Log;
-  const CTellAFriendSettings settings = CTellAFriendSettings::Load(GetOnlineHost().sIniFile);
-  m_sHost = settings.m_sDomain;
-  m_sSendHosts = settings.m_sSendHosts;
+  const COnlineTellAFriendSettings settings = COnlineTellAFriendSettings::Load(GetOnlineHost().sIniFile);
+  m_sHost = settings.sDomain;
+  m_sSendHosts = settings.sSendHosts;
   m_sPath = kTellAFriendPath;
   m_bHasBackend = pszBackend != nullptr;
   m_sBackend = pszBackend != nullptr ? pszBackend : "";

@@ -28,6 +28,8 @@ struct COnlineHost {
   std::function<int64_t(int64_t nTotal, int64_t nValue)> pfnPercentOf;
 
   // Analytics and the data collector.
+  std::string sVersionWithTimeStamp;  // the version text with its build time stamp (the collector's version)
+  std::string sSystemVersion;         // the name of the system's version the analytics start reports
 
   // Updates and tell-a-friend.
   std::string sDataFolder;  // the per-user data folder, ending in '/': update archives are written here

@@ -146,7 +146,7 @@ void CUpdateMgr::Reset() {
   m_nLastProgress = 0;
   m_pReply.reset();
   m_nReplySize = 0;
-  m_Settings = CUpdateSettings{};
+  m_Settings = COnlineUpdateSettings{};
 }
 
 void CUpdateMgr::EnterState(int32_t nState, uint32_t nLimitMs) {
@@ -169,8 +169,8 @@ void CUpdateMgr::ReleaseTracker() {
 }
 
 void CUpdateMgr::LoadSettings() {
-  m_Settings = CUpdateSettings::Load(GetOnlineHost().sIniFile);
-  m_sServerFolder = Cut(m_Settings.m_sServerFolder.c_str(), kUpdateServerFolderMax);
+  m_Settings = COnlineUpdateSettings::Load(GetOnlineHost().sIniFile);
+  m_sServerFolder = Cut(m_Settings.sServerFolder.c_str(), kUpdateServerFolderMax);
 }
 
 bool CUpdateMgr::Start(const char* pszBackend) {
@@ -178,8 +178,8 @@ bool CUpdateMgr::Start(const char* pszBackend) {
   LoadSettings();
   CKivHTTPPost::SetReadChunkLimit(kKivHTTPBoundedReadChunk);
   // A host that can never answer is not asked: the start-up goes on at once, with the archives fetched before.
-  if (!plat::IsBareHostName(m_Settings.m_sHost) || plat::IsInvalidDomainHost(m_Settings.m_sHost)) {
-    g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n", m_Settings.m_sHost.c_str());
+  if (!plat::IsBareHostName(m_Settings.sHost) || plat::IsInvalidDomainHost(m_Settings.sHost)) {
+    g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n", m_Settings.sHost.c_str());
     m_nState = kUpdateStateStarting;
     Finish();
     CountLocalArchives();
@@ -208,7 +208,7 @@ bool CUpdateMgr::RequestControlFile() {
   char szPath[256];
   std::snprintf(szPath, sizeof(szPath), "%s%s_UpdateControl.kif", m_sServerFolder.c_str(), kUpdateProductName);
   ReleaseTracker();
-  if (!PostRequest(m_pService.get(), m_Settings.m_sHost.c_str(), szPath, m_pReply.get(), m_nReplySize, &m_pTracker,
+  if (!PostRequest(m_pService.get(), m_Settings.sHost.c_str(), szPath, m_pReply.get(), m_nReplySize, &m_pTracker,
                    kUpdateControlTimeOutSeconds)) {
     m_pTracker = nullptr;
     Finish();
@@ -336,10 +336,10 @@ CUpdateArchiveEntry CUpdateMgr::GetArchiveEntry(int32_t n) const {
   entry.nCrc = static_cast<uint32_t>(ParseDecimal(pElem->GetParamStr("CRC", "")) & 0xFFFFFFFFu);
   if (const CKivInfoElemParam* pSha = pElem->FindParam("SHA256"); pSha != nullptr)
     entry.sSha256 = pSha->GetValue() != nullptr ? pSha->GetValue() : "";
-  entry.sHost = m_Settings.m_sHost;
+  entry.sHost = m_Settings.sHost;
   const char* pszUrl = pElem->GetParamStr("URL", "");
   if (*pszUrl != '\0') {
-    if (IsHostWithin(pszUrl, m_Settings.m_sArchiveHosts))
+    if (IsHostWithin(pszUrl, m_Settings.sArchiveHosts))
       entry.sHost = pszUrl;
     else
       entry.bForeignUrl = true;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Src/core/KivInfo.h"
-#include "online/ServiceHosts.h"
+#include "online/OnlineSettings.h"
 
 class CKivServerPost;
 class CKivServerPostTracker;
@@ -120,7 +120,7 @@ private:
   CKivServerPostTracker* m_pTracker = nullptr;
   std::unique_ptr<char[]> m_pReply;
   uint32_t m_nReplySize = 0;
-  CUpdateSettings m_Settings;
+  COnlineUpdateSettings m_Settings;
 };
 
 extern CUpdateMgr g_UpdateMgr;

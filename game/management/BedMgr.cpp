@@ -22,7 +22,7 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/LeanplumStartReply.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileIo.h"
 #include "platform/window/ActiveWindow.h"
@@ -228,7 +228,7 @@ bool CBedMgr::IsOwnerDirty(EBedArea eArea) const {
     case kBedAreaUser:
       return g_CurrentUser.UserBlockDirty != 0;
     case kBedAreaAnalytics:
-      return g_LeanplumStartReply.m_bDirty;
+      return g_LeanplumMgr.IsReplyCopyChanged();
     case kBedAreaPayment:
       return g_BillingMgr.m_bDirty;
     case kBedAreaDailySpin:
@@ -251,7 +251,7 @@ void CBedMgr::SetOwnerDirty(EBedArea eArea, bool bDirty) {
       g_CurrentUser.UserBlockDirty = bDirty ? 1 : 0;
       break;
     case kBedAreaAnalytics:
-      g_LeanplumStartReply.m_bDirty = bDirty;
+      g_LeanplumMgr.SetReplyCopyChanged(bDirty);
       break;
     case kBedAreaPayment:
       g_BillingMgr.m_bDirty = bDirty;
@@ -280,7 +280,10 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
     case kBedAreaUser:
       return SaveUserBlock(pArea, nSize) != nullptr;
     case kBedAreaAnalytics:
-      return g_LeanplumStartReply.Save(pArea, nSize) != nullptr;
+      if (nSize < kLeanplumReplySize)
+        return false;
+      std::memcpy(pArea, g_LeanplumMgr.GetReplyCopy(), kLeanplumReplySize);
+      return true;
     case kBedAreaPayment:
       return g_BillingMgr.SaveInstallRecord(pArea, nSize) != nullptr;
     case kBedAreaDailySpin:
@@ -383,7 +386,6 @@ bool CBedMgr::LoadAtStartUp() {
   if (const int nSwept = SweepCutOffWrites(); nSwept > 0)
     LogPrintf("CBedMgr::LoadAtStartUp() - removed %i temporary file(s) left by writes that were cut off\n", nSwept);
   if (Load()) {
-    g_LeanplumStartReply.Load(GetArea(kBedAreaAnalytics), GetBedAreaSize(kBedAreaAnalytics));
     if (m_nLoadedVersion >= kOldestFullVersion)
       g_BillingMgr.LoadInstallRecord(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
     return true;

@@ -5,7 +5,7 @@
 
 #include "Src/core/KivFileBytes.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -60,13 +60,11 @@ const char* const kStoreItemsVar = "Internal/Cheats/AllowStoreItems";
 const char* const kLevelWarpVar = "Internal/Cheats/AllowLevelWarp";
 
 int32_t RemoteInt(const char* pszPath) {
-  const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath(pszPath);
-  return pVar != nullptr ? pVar->GetInt() : 0;
+  return g_LeanplumMgr.GetVarInt(pszPath, 0);
 }
 
 bool RemoteBool(const char* pszPath) {
-  const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath(pszPath);
-  return pVar != nullptr && pVar->GetBool();
+  return g_LeanplumMgr.GetVarBool(pszPath);
 }
 
 }  // namespace
@@ -107,7 +105,7 @@ void CCheatMgr::BuildCheatTable() {
     }
   };
   addRange(1, kFirstBuildWord - 1);
-  if (!g_LeanplumMgr.m_bReplyArrived) {
+  if (!g_LeanplumMgr.HasVars()) {
     LogPrintf("Cheat codes not allowed due to not having variables from the server.\n");
     return;
   }

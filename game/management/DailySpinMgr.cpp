@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/SystemInfo.h"
 
 constinit CDailySpinMgr g_DailySpinMgr;
@@ -78,8 +78,7 @@ bool CDailySpinMgr::ShouldOfferSpin() const {
     return false;
   if (m_nStartCount > 1)
     return true;
-  const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath("DailySpin/ShowOnFirstRun");
-  return pVar != nullptr && pVar->GetInt() != 0;
+  return g_LeanplumMgr.GetVarBool("DailySpin/ShowOnFirstRun");
 }
 
 int32_t CDailySpinMgr::GetStreakLevel() const {

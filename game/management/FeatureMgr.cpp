@@ -8,7 +8,7 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 
 constinit CFeatureMgr g_FeatureMgr;
 
@@ -90,8 +90,7 @@ bool CFeatureMgr::LoadFeatures() {
                         info.GetParamInt(row.pszSection, nullptr, nullptr, row.pszKey, 0) != 0;
   for (const IntRow& row : kOverrides) {
     const std::string sPath = std::string("Features/") + row.pszSection + "/" + row.pszKey;
-    if (const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath(sPath.c_str()))
-      this->*row.pField = pVar->GetInt();
+    this->*row.pField = g_LeanplumMgr.GetVarInt(sPath.c_str(), this->*row.pField);
   }
   return true;
 }

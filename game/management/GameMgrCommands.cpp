@@ -19,7 +19,7 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -336,7 +336,7 @@ bool CGameMgrBase::CheckExitReminder() {
   if (g_StateMgr.GetSuspendedState() != nullptr)
     return true;
   // Off unless the service asks for it.
-  if (!g_LeanplumMgr.GetVarBool("DailySpin/ShowExitReminder", false))
+  if (!g_LeanplumMgr.GetVarBool("DailySpin/ShowExitReminder"))
     return true;
   if (m_bExitReminderShown) {
     HoldCloseWindow(*this).m_bHoldClose = false;

@@ -21,8 +21,8 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -132,10 +132,8 @@ void CGameMgrBase::RunFrameServices() {
   m_nHeartbeatMs -= g_FrameDelta;
   if (m_nHeartbeatMs <= 0) {
     m_nHeartbeatMs = kHeartbeatPeriodMs;
-    if (g_LeanplumMgr.m_bStartCompleted) {
-      g_LeanplumMgr.BuildRequest("heartbeat");
-      g_LeanplumMgr.Post();
-    }
+    if (g_LeanplumMgr.IsStarted())
+      g_LeanplumMgr.Post(g_LeanplumMgr.BuildRequest("heartbeat").c_str(), nullptr);
   }
 
   if (g_BillingMgr.m_bPurchaseInProgress)

@@ -49,6 +49,7 @@
 #include "game/management/GameIni.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
+#include "game/management/GameOnlineHost.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
@@ -59,15 +60,15 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/Talks.h"
 #include "game/standins/BillingMgr.h"
-#include "game/standins/LeanplumMgr.h"
-#include "game/standins/LeanplumStartReply.h"
 #include "game/standins/Online.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivNetDataCollector.h"
 #include "online/KivNetSettings.h"
 #include "online/KivTellAFriend.h"
+#include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
@@ -217,31 +218,6 @@ std::string EnsureAppGuid() {
 
 bool IsLoggingSwitchOn(const char* pszKey) {
   return plat::IniGetInt("Internal", pszKey, 0, g_sIniFile) != 0;
-}
-
-// What the update manager needs of the game: where archives are written and shipped, the settings file, the
-// build and the game's checksum, percentage and date rules.
-void InstallUpdateHostFields() {
-  COnlineHost host = GetOnlineHost();
-  host.sDataFolder = g_sUserDataPath;
-  host.sExeFolder = GetContentFolder();
-  host.sIniFile = g_sIniFile;
-  if (host.sBuildNumber.empty())
-    host.sBuildNumber = std::to_string(kUpdateDefaultBuildNumber);
-  host.pfnCrc16 = [](const void* pData, size_t nLength) { return Crc16(pData, nLength); };
-  host.pfnPercentOf = [](int64_t nTotal, int64_t nValue) { return Percent64(nTotal, nValue); };
-  host.pfnCompareDates = [](const COnlineDate& a, const COnlineDate& b) {
-    GameDate gameA;
-    gameA.nYear = a.nYear;
-    gameA.nMonth = a.nMonth;
-    gameA.nDay = a.nDay;
-    GameDate gameB;
-    gameB.nYear = b.nYear;
-    gameB.nMonth = b.nMonth;
-    gameB.nDay = b.nDay;
-    return CompareDates(gameA, gameB);
-  };
-  SetOnlineHost(host);
 }
 
 }  // namespace
@@ -428,6 +404,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   StartPhase("Data collection is ON...\n");
   g_bDataCollection = true;
   LogPrintf("Initializing data collector...\n");
+  // The version text is complete now.
+  InstallGameOnlineHost(GetOnlineHost().sAppGuid);
   g_DataCollector.Init();
   // 31.
   LoadGlobalResources();
@@ -654,11 +632,12 @@ void CGameMgrBase::Reset() {
 // The game's own sequences
 
 void CGameMgrBase::GameSpecificPreInit() {
-  InstallUpdateHostFields();
+  // The installation's identifier is the device identifier the analytics client reports.
+  const std::string sAppGuid = EnsureAppGuid();
+  InstallGameOnlineHost(sAppGuid);
   if (!g_GameOptions.m_bIgnoreUpdates)
     g_UpdateMgr.Start();
-  // The installation's identifier is the device identifier the analytics client reports.
-  g_LeanplumMgr.Init(EnsureAppGuid().c_str());
+  g_LeanplumMgr.Init(sAppGuid.c_str());
   g_LeanplumMgr.StartSession();
   g_BedMgr.Reset();
   if (GetDeviceKind() == kDeviceKindTablet) {
@@ -674,11 +653,13 @@ void CGameMgrBase::GameSpecificInit() {
   const bool bLoaded = g_BedMgr.LoadAtStartUp();
   // 2.
   LogPrintf("Loading the LeanplumMgr response-string from the bed data buffer...\n");
-  if (bLoaded)
-    g_LeanplumMgr.LoadVars(g_LeanplumStartReply.m_abReply, sizeof(g_LeanplumStartReply.m_abReply));
+  if (bLoaded && GetBedAreaSize(kBedAreaAnalytics) >= kLeanplumReplySize)
+    g_LeanplumMgr.LoadVars(g_BedMgr.GetArea(kBedAreaAnalytics));
   g_LeanplumMgr.Update();
-  // The wait ends as soon as the request does: offline it has ended at the first poll.
-  for (int32_t i = 0; i < kLeanplumWaitPolls && g_LeanplumMgr.m_bStartInFlight && !g_LeanplumMgr.m_bReplyArrived; ++i) {
+  // The wait ends as soon as the start does: offline it has failed at once.
+  for (int32_t i = 0; i < kLeanplumWaitPolls && g_LeanplumMgr.IsStartRequested() && !g_LeanplumMgr.IsStarted() &&
+                      !g_LeanplumMgr.IsStartFailed();
+       ++i) {
     plat::SleepMs(kLeanplumWaitStepMs);
     g_LeanplumMgr.Update();
   }

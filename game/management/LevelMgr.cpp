@@ -20,8 +20,8 @@
 #include "game/management/LevelTimer.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/HouseData.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/IniFile.h"
 
 #ifndef VELLACOR_DEV_SOURCE_PATH
@@ -131,10 +131,9 @@ void CopyText(char* pDest, const char* pszSource) {
 
 // The remote variable at that path, when it exists.
 bool FindRemoteInt(const char* pszPath, int32_t* pnValue) {
-  const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath(pszPath);
-  if (pVar == nullptr)
+  if (!g_LeanplumMgr.HasVar(pszPath))
     return false;
-  *pnValue = pVar->GetInt();
+  *pnValue = g_LeanplumMgr.GetVarInt(pszPath, 0);
   return true;
 }
 

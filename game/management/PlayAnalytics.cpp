@@ -15,8 +15,8 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/Player.h"
+#include "online/LeanplumMgr.h"
 
 constinit LevelAnalyticsCounters g_LevelAnalytics;
 

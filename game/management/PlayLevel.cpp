@@ -3,10 +3,10 @@
 // town progress, rewards, reports and signs they produce.
 #include "game/management/PlayState.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivRezDir.h"
@@ -33,6 +33,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameMgr.h"
+#include "game/management/GameMgrBase.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameStats.h"
 #include "game/management/GameUtils.h"
@@ -58,6 +59,8 @@
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivNetDataCollector.h"
+#include "online/LeanplumMgr.h"
 
 namespace {
 
@@ -456,29 +459,30 @@ void CPlayState::SetSub_NextLevel() {
 
 void CPlayState::ReportLevelEnd(bool bPassed) {
   const char* pszSwitch = bPassed ? "Internal/Collector/SendLevelPass" : "Internal/Collector/SendLevelFail";
-  if (!IsDataCollectorEnabled() || g_CheatMgr.m_bCheated || g_bCheatMode || GetCollectorRemoteValue(pszSwitch) == 0)
+  if (!g_bDataCollection || g_CheatMgr.m_bCheated || g_bCheatMode || !g_LeanplumMgr.GetVarBool(pszSwitch))
     return;
-  CollectorGroup group;
-  group.sName = bPassed ? "Level Pass" : "Level Fail";
-  group.AddText("Player", g_CurrentUser.Name);
-  group.AddText("GameGUID", g_sGameGuid);
-  group.AddInt("NumAppRuns", GetNumAppRuns());
-  group.AddInt("Level", g_nCurrentLevel);
-  group.AddInt("Track", g_Track);
-  group.AddInt("GameTime", g_GameTime);
-  group.AddInt("AllowedTimeMS", static_cast<int64_t>(g_LevelMgr.m_nLevelTimeSecs1Star) * 1000);
+  CKivNetDataCollectorDataGroup* pGroup = g_DataCollector.CreateGroup(bPassed ? "Level Pass" : "Level Fail");
+  if (pGroup == nullptr)
+    return;
+  pGroup->AddString("Player", g_CurrentUser.Name);
+  pGroup->AddString("GameGUID", g_sGameGuid);
+  pGroup->AddInt("NumAppRuns", GetNumAppRuns());
+  pGroup->AddInt("Level", g_nCurrentLevel);
+  pGroup->AddInt("Track", g_Track);
+  pGroup->AddInt64("GameTime", g_GameTime);
+  pGroup->AddInt64("AllowedTimeMS", static_cast<uint32_t>(g_LevelMgr.m_nLevelTimeSecs1Star) * 1000u);
   if (bPassed) {
-    group.AddInt("CompletionTimeMS", g_nLevelCompletionMs);
-    group.AddInt("TimeRemainingMS", g_nLevelRemainingMs);
+    pGroup->AddInt64("CompletionTimeMS", g_nLevelCompletionMs);
+    pGroup->AddInt64("TimeRemainingMS", g_nLevelRemainingMs);
   }
-  group.AddInt("NumGamePlays", g_CurrentUser.GamePlays);
+  pGroup->AddInt("NumGamePlays", g_CurrentUser.GamePlays);
   // No step counts level restarts.
-  group.AddInt("NumLevelRestarts", 0);
-  group.AddBool("JumpstartUsed", g_LevelAnalytics.bJumpstartUsed);
+  pGroup->AddInt("NumLevelRestarts", 0);
+  pGroup->AddBool("JumpstartUsed", g_LevelAnalytics.bJumpstartUsed ? 1 : 0);
   if (bPassed)
-    group.AddBool("WorldGoalCompleted", g_bWorldGoalCompleted);
-  group.AddInt("WorldPointConversions", g_LevelAnalytics.nWorldPointConversions);
-  SendCollectorGroup(group);
+    pGroup->AddBool("WorldGoalCompleted", g_bWorldGoalCompleted ? 1 : 0);
+  pGroup->AddInt("WorldPointConversions", g_LevelAnalytics.nWorldPointConversions);
+  CKivNetDataCollectorDataGroup::Send(pGroup);
   LogPrintf(bPassed ? "DataCollector: LevelPass group sent for level %i\n"
                     : "DataCollector: LevelFail group sent for level %i\n",
             g_nCurrentLevel);

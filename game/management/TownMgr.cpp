@@ -13,7 +13,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/management/PlayRun.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 
 // Constant-initialised: nothing runs before main.
 constinit CTownMgr g_TownMgr;
@@ -72,8 +72,7 @@ bool CTown::Load(const CKivInfoElem* pElem, uint32_t nTown, int32_t nFirstLevel)
   m_bRevealed = nTown == 1;
   char szPath[64];
   std::snprintf(szPath, sizeof(szPath), "Towns/Town%03u/EntryGateStars", nTown);
-  if (const CLeanplumVar* pVar = g_LeanplumMgr.FindVarByPath(szPath))
-    m_nGateStars = pVar->GetInt();
+  m_nGateStars = g_LeanplumMgr.GetVarInt(szPath, m_nGateStars);
   return true;
 }
 

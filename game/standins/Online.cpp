@@ -1,21 +1,9 @@
 // Stand-ins for the online services: calls recorded, nothing sent.
 #include "game/standins/Online.h"
 
-CKivNetDataCollector g_DataCollector;
 CEmailServerPost g_EmailPost;
 CFriendMgr g_FriendMgr;
 CStoreMgr g_StoreMgr;
-
-bool CKivNetDataCollector::Init() {
-  m_Calls.push_back("Init");
-  m_bRunning = true;
-  return true;
-}
-
-void CKivNetDataCollector::Term() {
-  m_Calls.push_back("Term");
-  m_bRunning = false;
-}
 
 bool CEmailServerPost::Init() {
   m_Calls.push_back("Init");

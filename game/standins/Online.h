@@ -1,5 +1,5 @@
-// Stand-ins for the online services until they arrive: the data collector, the e-mail post, the friends and
-// the store. Nothing leaves the machine; each records the calls made of it.
+// Stand-ins for the online services until they arrive: the e-mail post, the friends and the store. Nothing
+// leaves the machine; each records the calls made of it.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +7,6 @@
 #include <vector>
 
 class CKivLog;
-
-class CKivNetDataCollector {
-public:
-  bool Init();
-  void Term();
-  bool m_bRunning = false;
-  std::vector<std::string> m_Calls;
-};
-extern CKivNetDataCollector g_DataCollector;
 
 class CEmailServerPost {
 public:

@@ -4,9 +4,6 @@
 #include <utility>
 
 std::vector<std::string> g_PlayLevelCalls;
-std::vector<CollectorGroup> g_CollectorGroups;
-bool g_bTestCollectorEnabled = false;
-std::vector<std::pair<std::string, int32_t>> g_TestCollectorValues;
 
 namespace {
 
@@ -71,33 +68,4 @@ int32_t PickFriends(int32_t nMax) {
 
 void MarkChosenFriendsAsked() {
   Record("MarkChosenFriendsAsked");
-}
-
-bool IsDataCollectorEnabled() {
-  return g_bTestCollectorEnabled;
-}
-
-int32_t GetCollectorRemoteValue(const char* pszPath) {
-  for (const auto& value : g_TestCollectorValues) {
-    if (pszPath != nullptr && value.first == pszPath)
-      return value.second;
-  }
-  return 0;
-}
-
-void CollectorGroup::AddText(const char* pszKey, const char* pszValue) {
-  Values.push_back(std::string(pszKey) + "=" + (pszValue != nullptr ? pszValue : ""));
-}
-
-void CollectorGroup::AddInt(const char* pszKey, int64_t nValue) {
-  Values.push_back(std::string(pszKey) + "=" + std::to_string(nValue));
-}
-
-void CollectorGroup::AddBool(const char* pszKey, bool bValue) {
-  Values.push_back(std::string(pszKey) + "=" + (bValue ? "true" : "false"));
-}
-
-void SendCollectorGroup(const CollectorGroup& group) {
-  Record("SendCollectorGroup " + group.sName);
-  g_CollectorGroups.push_back(group);
 }

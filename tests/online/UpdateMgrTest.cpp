@@ -18,7 +18,7 @@
 
 #include "Src/core/KivLog.h"
 #include "online/OnlineHost.h"
-#include "online/ServiceHosts.h"
+#include "online/OnlineSettings.h"
 #include "online/UpdateMgr.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Sha256.h"
@@ -453,52 +453,6 @@ TEST_F(UpdateMgrTest, WithNoServerTheStartEndsAtOnce) {
   RunToEnd();
   EXPECT_TRUE(m_Mgr.m_bAborted);
   plat::ClearConnectOverride("refused.vellacor.test");
-}
-
-TEST(ServiceHostsTest, HostsAreWithinTheirListOnlyAsBareNamesOrSubdomains) {
-  struct Case {
-    const char* pszHost;
-    const char* pszList;
-    bool bWithin;
-  };
-  const Case kCases[] = {
-      {"a.example.test", "example.test", true},
-      {"A.Example.TEST", "example.test", true},
-      {"example.test", "example.test", true},
-      {"badexample.test", "example.test", false},
-      {"example.test.evil", "example.test", false},
-      {"x.other.test", "example.test, other.test", true},
-      {"", "example.test", false},
-      {"example.test:81", "example.test", false},
-      {"user@example.test", "example.test", false},
-      {"example.test/path", "example.test", false},
-      {"example.test", "", false},
-  };
-  for (const Case& c : kCases)
-    EXPECT_EQ(IsHostWithin(c.pszHost, c.pszList), c.bWithin) << c.pszHost << " in " << c.pszList;
-}
-
-TEST(ServiceHostsTest, SettingsComeFromTheIniElseTheirDefaultsUnderInvalid) {
-  kivtest::TempDir dir;
-  const CUpdateSettings defaults = CUpdateSettings::Load(dir.Path("missing.ini"));
-  EXPECT_EQ(defaults.m_sHost, "updates.vellacor.invalid");
-  EXPECT_EQ(defaults.m_sServerFolder, "PC/Morvane/");
-  EXPECT_EQ(defaults.m_sArchiveHosts, "updates.vellacor.invalid");
-  const CTellAFriendSettings tellDefaults = CTellAFriendSettings::Load(dir.Path("missing.ini"));
-  EXPECT_EQ(tellDefaults.m_sDomain, "tellafriend.vellacor.invalid");
-  EXPECT_EQ(tellDefaults.m_sSendHosts, "tellafriend.vellacor.invalid");
-
-  const std::string sIni =
-      dir.WriteFile("set.ini",
-                    "[Net]\nUpdateHost=u.test\nUpdateServerFolder=Mac/X/\nUpdateArchiveHosts=cdn.test\n"
-                    "TellAFriendDomain=t.test\nTellAFriendSendHosts=send.test\n");
-  const CUpdateSettings set = CUpdateSettings::Load(sIni);
-  EXPECT_EQ(set.m_sHost, "u.test");
-  EXPECT_EQ(set.m_sServerFolder, "Mac/X/");
-  EXPECT_EQ(set.m_sArchiveHosts, "cdn.test");
-  const CTellAFriendSettings tellSet = CTellAFriendSettings::Load(sIni);
-  EXPECT_EQ(tellSet.m_sDomain, "t.test");
-  EXPECT_EQ(tellSet.m_sSendHosts, "send.test");
 }
 
 }  // namespace

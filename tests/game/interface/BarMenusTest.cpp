@@ -14,14 +14,15 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowTypes.h"
 #include "tests/game/interface/support/TestBarMenu.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/support/AnalyticsSession.h"
 
 namespace kivtest {
 namespace {
@@ -260,9 +261,11 @@ TEST_F(BarMenusTest, TheRouterSwitchesTabsAndHandsOtherBarIdsToTheMenu) {
 
 TEST_F(BarMenusTest, ThePartnershipsTabIsReportedOnlyWithAPlayState) {
   ScopedTestBarMenus kinds({39});
-  auto Reported = [] {
+  kivtest::AnalyticsSession session;
+  ASSERT_TRUE(session.IsStarted());
+  auto Reported = [&session] {
     int32_t n = 0;
-    for (const auto& event : g_LeanplumMgr.m_TrackedEvents)
+    for (const auto& event : session.Events())
       n += event.sEvent == "PartnershipTabClicked" ? 1 : 0;
     return n;
   };

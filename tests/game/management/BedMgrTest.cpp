@@ -24,10 +24,11 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/LeanplumStartReply.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tests/support/FakeClock.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -70,10 +71,16 @@ protected:
     g_sUserDataPath[0] = '\0';
     GameTest::TearDown();
   }
+  // A remote variable of the profile's analytics block, as the start-up loads it.
+  static int32_t AnalyticsVarFromProfile(const char* pszName) {
+    kivtest::ResetAnalytics();
+    g_LeanplumMgr.LoadVars(g_BedMgr.GetArea(kBedAreaAnalytics));
+    return g_LeanplumMgr.GetVarInt(pszName, -1);
+  }
   static void ResetOwners() {
     g_EnergyMgr.Term();
     g_TownMgr.Term();
-    g_LeanplumStartReply = CLeanplumStartReply{};
+    kivtest::ResetAnalytics();
     g_BillingMgr = CBillingMgr{};
     g_DailySpinMgr = CDailySpinMgr{};
     ResetUserProfile(&g_CurrentUser);
@@ -100,9 +107,8 @@ protected:
     g_CurrentUser.Jumpstarts = 12;
     g_CurrentUser.PurchasedFeatures[3] = 1;
     g_CurrentUser.UserBlockDirty = 1;
-    for (size_t i = 0; i < kLeanplumStartReplySize; ++i)
-      g_LeanplumStartReply.m_abReply[i] = static_cast<uint8_t>(i % 251);
-    g_LeanplumStartReply.m_bDirty = true;
+    kivtest::SetAnalyticsVars({{"Bed/Check", 1000}, {"Bed/Seven", 7}});
+    g_LeanplumMgr.SetReplyCopyChanged(true);
     std::memset(g_BillingMgr.m_abInstallRecord, 0x5A, kInstallRecordSize);
     g_BillingMgr.m_bDirty = true;
     g_DailySpinMgr.m_nLastLoginDay = 730000;
@@ -231,7 +237,7 @@ TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
   EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 3);
   EXPECT_EQ(g_CurrentUser.WorldPoints, user.WorldPoints);
   EXPECT_EQ(g_CurrentUser.PurchasedFeatures[3], 1);
-  EXPECT_EQ(g_LeanplumStartReply.m_abReply[1000], 1000 % 251);
+  EXPECT_EQ(AnalyticsVarFromProfile("Bed/Check"), 1000);
   EXPECT_EQ(g_BillingMgr.m_abInstallRecord[0], 0x5A);
   EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 0);
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 10);  // one more start
@@ -275,7 +281,7 @@ TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
   g_BedMgr.LoadEnergyOwner();
   g_BedMgr.LoadDailySpinOwner();
   EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
-  EXPECT_EQ(g_LeanplumStartReply.m_abReply[7], 7);
+  EXPECT_EQ(AnalyticsVarFromProfile("Bed/Seven"), 7);
   EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 1);
   EXPECT_TRUE(g_BillingMgr.m_bDirty);
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 1);  // defaults

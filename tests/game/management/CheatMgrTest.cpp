@@ -13,10 +13,11 @@
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
 #include "game/management/CheatMgr.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tests/support/FakeClock.h"
 
 namespace kivtest {
@@ -53,12 +54,7 @@ protected:
   }
 
   // Remote tuning that has arrived with these variables.
-  static void Remote(std::vector<std::pair<std::string, int32_t>> vars) {
-    g_LeanplumMgr.m_bReplyArrived = true;
-    g_LeanplumMgr.m_TestVars.clear();
-    for (const auto& var : vars)
-      g_LeanplumMgr.m_TestVars.emplace_back(var.first, CLeanplumVar(var.second));
-  }
+  static void Remote(std::vector<std::pair<std::string, int32_t>> vars) { kivtest::SetAnalyticsVars(vars); }
   // Each character a key 100 ms after the last.
   void Type(const std::string& sKeys) {
     for (char c : sKeys) {
@@ -127,7 +123,8 @@ TEST_F(CheatMgrTest, GatingByTheRemoteTuning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     Remote(c.vars);
-    g_LeanplumMgr.m_bReplyArrived = c.bArrived;
+    if (!c.bArrived)
+      kivtest::ResetAnalytics();
     g_CheatMgr.Reset(m_hWnd);
     const size_t nLogBefore = Log().size();
     g_CheatMgr.BuildCheatTable();

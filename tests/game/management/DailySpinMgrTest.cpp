@@ -69,7 +69,7 @@ TEST_F(DailySpinTest, OldRecordVersionsAreIgnored) {
   g_DailySpinMgr.StartUp(record, sizeof(record));
   EXPECT_EQ(g_DailySpinMgr.m_nLoginStreak, 1);
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 1);
-  g_LeanplumMgr.m_TestVars.push_back({"DailySpin/ShowOnFirstRun", CLeanplumVar(1)});
+  kivtest::SetAnalyticsVars({{"DailySpin/ShowOnFirstRun", 1}});
   EXPECT_TRUE(g_DailySpinMgr.ShouldOfferSpin());
 }
 
@@ -90,6 +90,8 @@ TEST_F(DailySpinTest, RewardsBySectorAndStreak) {
 }
 
 TEST_F(DailySpinTest, SpinUsesTodayAndSendsTheEventAsUnformattedJson) {
+  kivtest::AnalyticsSession session;
+  ASSERT_TRUE(session.IsStarted());
   g_DailySpinMgr.StartUp(nullptr, 0);
   g_DailySpinMgr.m_nLoginStreak = 4;
   g_DailySpinMgr.m_bDirty = false;
@@ -97,10 +99,10 @@ TEST_F(DailySpinTest, SpinUsesTodayAndSendsTheEventAsUnformattedJson) {
   EXPECT_EQ(g_DailySpinMgr.m_nLastSpinDay, g_DailySpinMgr.m_nToday);
   EXPECT_TRUE(g_DailySpinMgr.m_bDirty);
   EXPECT_FALSE(g_DailySpinMgr.ShouldOfferSpin());
-  ASSERT_EQ(g_LeanplumMgr.m_TrackedEvents.size(), 1u);
-  EXPECT_EQ(g_LeanplumMgr.m_TrackedEvents[0].sEvent, "DailySpin");
-  EXPECT_EQ(g_LeanplumMgr.m_TrackedEvents[0].sParams,
-            "{\"BonusLevel\":2,\"DailyLoginStreak\":4,\"WorldPointsWon\":125}");
+  const auto events = session.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sEvent, "DailySpin");
+  EXPECT_EQ(events[0].sParams, "{\"BonusLevel\":2,\"DailyLoginStreak\":4,\"WorldPointsWon\":125}");
 }
 
 TEST_F(DailySpinTest, RecordIsFortyEightBytesLittleEndian) {

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(FeatureMgrTest, NoTableLeavesEveryValueZero) {
   g_FeatureMgr.m_nEnergyMax = 9;
-  g_LeanplumMgr.m_TestVars.push_back({"Features/Energy/Max", CLeanplumVar(30)});
+  kivtest::SetAnalyticsVars({{"Features/Energy/Max", 30}});
   EXPECT_FALSE(g_FeatureMgr.LoadFeatures());  // no archive open
   EXPECT_EQ(g_FeatureMgr.m_nEnergyMax, 0);
   OpenArchive({{"INFO/OTHER.KIF", "[Energy]\nMax=20\n"}});
@@ -49,9 +49,8 @@ TEST_F(FeatureMgrTest, TableValuesThenRemoteOverridesOfTheListedKeysOnly) {
                 "[Energy]\nMax=20\nRegenAmount=1\n[UnlockLevels]\nPaint=14\nDamage=3\n"
                 "[Dev]\nSkipProgressMapBetweenLevels=1\nSkipInviteDialog=true\nUnknownKey=5\n"
                 "[Energy]\nMax=99\n"}});
-  g_LeanplumMgr.m_TestVars.push_back({"Features/Energy/Max", CLeanplumVar(30)});
-  g_LeanplumMgr.m_TestVars.push_back({"Features/UnlockLevels/Paint", CLeanplumVar(1)});
-  g_LeanplumMgr.m_TestVars.push_back({"Features/Bank/InterestRate", CLeanplumVar(7)});
+  kivtest::SetAnalyticsVars(
+      {{"Features/Energy/Max", 30}, {"Features/UnlockLevels/Paint", 1}, {"Features/Bank/InterestRate", 7}});
   ASSERT_TRUE(g_FeatureMgr.LoadFeatures());
   EXPECT_EQ(g_FeatureMgr.m_nEnergyMax, 30);
   EXPECT_EQ(g_FeatureMgr.m_nEnergyRegenAmount, 1);

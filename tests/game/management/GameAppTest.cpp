@@ -106,7 +106,7 @@ TEST_F(GameAppTest, TheWindowKeepsItsSizeAndTouchGoesToTheTouchManager) {
 }
 
 TEST_F(GameAppTest, TheFirstCloseShowsTheReminderAndTheSecondCloses) {
-  g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+  kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
   g_DailySpinMgr.m_nLoginStreak = 2;
   EnterState(3);
 
@@ -129,7 +129,7 @@ TEST_F(GameAppTest, TheFirstCloseShowsTheReminderAndTheSecondCloses) {
 }
 
 TEST_F(GameAppTest, AHeldCloseAndALongStreakSkipTheReminder) {
-  g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+  kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
   EnterState(3);
   // Held by command: the close is refused and nothing is asked.
   EXPECT_TRUE(m_Mgr.OnCommand(0, 40104, 0));

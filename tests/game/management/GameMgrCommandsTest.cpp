@@ -321,27 +321,29 @@ TEST_F(GameMgrCommandsTest, SocialPagesAreTriedTwiceTrackedAndRemembered) {
     size_t nLaunches;  // the Facebook page has no link by default
     const char* pszEvent;
   } kCases[] = {{43188, 0, "FacebookPageLaunch"}, {43189, 2, "TwitterPageLaunch"}, {43290, 2, "RateAppPageLaunch"}};
+  kivtest::AnalyticsSession session;
+  ASSERT_TRUE(session.IsStarted());
   for (const auto& c : kCases) {
     g_Launched.clear();
-    g_LeanplumMgr.m_TrackedEvents.clear();
+    session.Clear();
     EXPECT_TRUE(Command(c.nId)) << c.nId;
     ASSERT_EQ(g_Launched.size(), c.nLaunches) << c.nId;
     if (c.nLaunches == 2) {
       EXPECT_EQ(g_Launched[0], g_Launched[1]);
       EXPECT_EQ(g_Launched[0].rfind("https://", 0), 0u) << g_Launched[0];
     }
-    ASSERT_EQ(g_LeanplumMgr.m_TrackedEvents.size(), 1u) << c.nId;
-    EXPECT_EQ(g_LeanplumMgr.m_TrackedEvents[0].sEvent, c.pszEvent);
+    ASSERT_EQ(session.Events().size(), 1u) << c.nId;
+    EXPECT_EQ(session.Events()[0].sEvent, c.pszEvent);
   }
   EXPECT_EQ(g_CurrentUser.DidVisitFacebook, 1);
   EXPECT_EQ(g_CurrentUser.DidRateApp, 1);
   // With event tracking off the pages still open, untracked.
   g_LeanplumMgr.m_bEventTrackingOff = true;
-  g_LeanplumMgr.m_TrackedEvents.clear();
+  session.Clear();
   g_Launched.clear();
   EXPECT_TRUE(Command(43189));
   EXPECT_EQ(g_Launched.size(), 2u);
-  EXPECT_TRUE(g_LeanplumMgr.m_TrackedEvents.empty());
+  EXPECT_TRUE(session.Events().empty());
   plat::SetUrlLauncher(nullptr);
 }
 
@@ -349,7 +351,7 @@ class ExitReminderTest : public GameMgrCommandsTest {
 protected:
   void SetUp() override {
     GameMgrCommandsTest::SetUp();
-    g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+    kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
     g_DailySpinMgr.m_nLoginStreak = 1;
     g_GameWnd.m_bHoldClose = false;
     m_Mgr.m_bExitReminderShown = false;
@@ -387,14 +389,14 @@ TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
       {"second logo", [] {}, 2},
       {"switched off",
        [] {
-         g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(0)}};
+         kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 0}});
        },
        3},
-      {"never told", [] { g_LeanplumMgr.m_TestVars.clear(); }, 3},
+      {"never told", [] { kivtest::ResetAnalytics(); }, 3},
   };
   for (const auto& c : kCases) {
     ResetUserProfile(&g_CurrentUser);
-    g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+    kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
     c.pfnArrange();
     EnterTakingState(c.nState);
     g_DialogCalls.clear();
@@ -405,7 +407,7 @@ TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
   }
   // A dialog already over the state.
   ResetUserProfile(&g_CurrentUser);
-  g_LeanplumMgr.m_TestVars = {{"DailySpin/ShowExitReminder", CLeanplumVar(1)}};
+  kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
   EnterTakingState(3);
   ASSERT_TRUE(g_StateMgr.PushState(55, 0, 0, 0));
   EXPECT_TRUE(m_Mgr.CheckExitReminder());

@@ -9,9 +9,10 @@
 #include "game/management/BedMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/standins/BillingMgr.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/window/Dialog.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
+#include "tests/support/AnalyticsSession.h"
 
 namespace kivtest {
 namespace {
@@ -248,10 +249,11 @@ TEST_F(GameMgrFrameTest, ResolutionKeyOpensTheDialogWindowedAndBeepsInFullScreen
 
 TEST_F(GameMgrFrameTest, HeartbeatEveryTwentyMinutesOnceTheAnalyticsStarted) {
   OpenWindow(1024, 768);
-  auto Heartbeats = [] {
+  kivtest::AnalyticsSession session({}, false);
+  auto Heartbeats = [&session] {
     int n = 0;
-    for (const std::string& s : g_LeanplumMgr.m_Calls)
-      n += s == "Post:heartbeat" ? 1 : 0;
+    for (const std::string& s : session.Actions())
+      n += s == "heartbeat" ? 1 : 0;
     return n;
   };
   // 12,000 frames of 100 ms make the first 20 minutes; the analytics have not started yet.
@@ -260,7 +262,7 @@ TEST_F(GameMgrFrameTest, HeartbeatEveryTwentyMinutesOnceTheAnalyticsStarted) {
     m_Mgr.OnFrame();
   }
   EXPECT_EQ(Heartbeats(), 0);
-  g_LeanplumMgr.m_bStartCompleted = true;
+  ASSERT_TRUE(session.Start());
   for (int i = 0; i < 11999; ++i) {
     m_Clock.Advance(100);
     m_Mgr.OnFrame();

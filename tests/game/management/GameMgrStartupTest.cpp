@@ -35,7 +35,9 @@
 #include "game/screens/StateMgr.h"
 #include "game/standins/Online.h"
 #include "game/world/SoundCues.h"
+#include "online/KivNetDataCollector.h"
 #include "online/KivServerPost.h"
+#include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateMgr.h"
 #include "platform/os/DataFolder.h"
@@ -44,6 +46,7 @@
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/runtime/SoundTestFixtures.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tools/rezpack/RezWriter.h"
@@ -365,14 +368,13 @@ TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {
   ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
   m_Mgr.Term();
   ASSERT_TRUE(g_Log.Open(m_TempDir.Path("second.log").c_str()));
-  g_DataCollector.m_Calls.clear();
   m_Mgr.Term();
   g_Log.Close();
   EXPECT_EQ(m_TempDir.ReadFile("second.log"),
             "CGameMgrBase::Term() - Enter\n"
             "Terminating the state manager...\n"
             "CGameMgrBase::Term() - Exit (one-shot early return)\n");
-  EXPECT_TRUE(g_DataCollector.m_Calls.empty());
+  EXPECT_FALSE(g_DataCollector.IsInitialized());
 }
 
 TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessage) {
@@ -726,12 +728,12 @@ TEST_F(GameMgrStartupTest, TheCommandLineSetsTheTrackAndTheMode) {
 TEST_F(GameMgrStartupTest, TheAnalyticsDeviceIdIsTheInstallationsIdentifierFromTheFirstRunOn) {
   PackDefaultArchives();
   ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
-  const std::string sFirst = g_LeanplumMgr.m_sDeviceId;
+  const std::string sFirst = g_LeanplumMgr.GetDeviceId();
   EXPECT_EQ(sFirst.size(), std::strlen(g_GameOptions.m_szAppGuid));
   EXPECT_EQ(sFirst, g_GameOptions.m_szAppGuid);
   m_Mgr.Term();
   ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
-  EXPECT_EQ(g_LeanplumMgr.m_sDeviceId, sFirst);
+  EXPECT_EQ(g_LeanplumMgr.GetDeviceId(), sFirst);
   EXPECT_FALSE(sFirst.empty());
 }
 
@@ -871,23 +873,48 @@ TEST_F(GameMgrStartupTest, ThePlayerCanGiveUpTheUpdateAndACloseStaysAsked) {
   }
 }
 
-TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheRequestOrAfterFiveSeconds) {
+TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheStartOrAfterFiveSeconds) {
+  kivtest::LoopbackHttpServer server;
+  server.RouteAllHosts();
+  kivtest::LoopbackReply never;
+  never.bNeverAnswer = true;
+  server.SetReply("/api", never);
   struct Case {
-    int32_t nPollsInFlight;  // -1: the request never ends
-    uint32_t nMaxWaitMs;
+    const char* pszName;
+    const char* pszHost;  // null: the built-in one, under .invalid
+    bool bReplyFirst;     // the reply is taken before the wait
+    bool bStarted;
+    uint32_t nWaitMs;  // on the fake clock
+  } const kCases[] = {
+      {"offline", nullptr, false, false, 0},
+      {"refused", "refused.vellacor.test", true, false, 0},
+      {"answered", "answered.vellacor.test", true, true, 0},
+      {"never answers", "silent.vellacor.test", false, false, 5000},
   };
-  const Case kCases[] = {{0, 0}, {3, 300}, {-1, 5000}};
+  server.FailHost("refused.vellacor.test", kivtest::LoopbackHostFailure::Refused);
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.nPollsInFlight);
-    g_LeanplumMgr = CLeanplumMgr{};
-    g_LeanplumMgr.m_nTestPollsInFlight = c.nPollsInFlight;
+    SCOPED_TRACE(c.pszName);
+    kivtest::ResetAnalytics();
+    m_TempDir.WriteFile("Vellacor.ini", c.pszHost != nullptr ? std::string("[Net]\nAnalyticsHost=") + c.pszHost : "");
+    std::snprintf(g_sIniFile, sizeof(g_sIniFile), "%s", m_TempDir.Path("Vellacor.ini").c_str());
+    server.SetReply(
+        "/api", c.bStarted ? kivtest::LoopbackReply{200, kivtest::AnalyticsReplyWithVars({{"Features/Energy/Max", 9}})}
+                           : never);
     const uint32_t nSleeps = m_pClock->GetSleepCalls();
     CTestGameMgr mgr;
     mgr.CGameMgrBase::GameSpecificPreInit();
+    if (c.bReplyFirst) {
+      for (int i = 0; i < 5000 && !g_LeanplumMgr.IsStarted() && !g_LeanplumMgr.IsStartFailed(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        g_LeanplumMgr.Update();
+      }
+    }
     const uint32_t nStart = m_pClock->GetTickMs();
     mgr.GameSpecificInit();
-    EXPECT_LE(m_pClock->GetTickMs() - nStart, c.nMaxWaitMs);
-    EXPECT_GE(m_pClock->GetSleepCalls() - nSleeps, c.nMaxWaitMs / 100);
+    EXPECT_EQ(m_pClock->GetTickMs() - nStart, c.nWaitMs);
+    EXPECT_EQ(m_pClock->GetSleepCalls() - nSleeps, c.nWaitMs / 100);
+    EXPECT_EQ(g_LeanplumMgr.IsStarted(), c.bStarted);
+    EXPECT_EQ(g_LeanplumMgr.GetVarInt("Features/Energy/Max", 0), c.bStarted ? 9 : 0);
     mgr.GameSpecificTerm();
   }
 }

@@ -17,9 +17,10 @@
 #include "game/management/GameUtils.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/LeanplumMgr.h"
+#include "online/LeanplumMgr.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SystemInfo.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tests/support/TempDir.h"
 
 namespace kivtest {
@@ -37,7 +38,7 @@ protected:
     g_BestTimesMgr.Reset();
     g_DailySpinMgr = CDailySpinMgr{};
     g_FeatureMgr.Clear();
-    g_LeanplumMgr = CLeanplumMgr{};
+    kivtest::ResetAnalytics();
     g_BuildSettings.SetDefaults();
     g_GameOptions = GameOptions{};
     std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");

@@ -266,17 +266,14 @@ TEST_F(LevelMgrTest, ModelListsAreValidated) {
 
 TEST_F(LevelMgrTest, RemoteTuningAdjustsTheLevelAndStarBoundsCarryOn) {
   OpenArchive({10, 10}, {});
-  auto& vars = g_LeanplumMgr.m_TestVars;
-  vars = {
-      {"Levels/Level012/JumpstartExtraMoneyPercent", CLeanplumVar(150)},
-      {"Levels/Level012/StartingMoneyAdjust", CLeanplumVar(-500)},
-      {"Levels/Level012/StartingWorkerAdjust", CLeanplumVar(2)},
-      {"Levels/Level012/Star3AdjustInSeconds", CLeanplumVar(30)},
-      {"Levels/Global/Star1AdjustInPercent", CLeanplumVar(50)},
-      {"Levels/Global/Star1AdjustMinLevel", CLeanplumVar(10)},
-      {"Levels/Global/Star2AdjustInPercent", CLeanplumVar(200)},  // its minimum is star 1's
-      {"Levels/Global/Star3AdjustInPercent", CLeanplumVar(100)},  // 100: no change
+  kivtest::AnalyticsVars vars = {
+      {"Levels/Level012/JumpstartExtraMoneyPercent", 150}, {"Levels/Level012/StartingMoneyAdjust", -500},
+      {"Levels/Level012/StartingWorkerAdjust", 2},         {"Levels/Level012/Star3AdjustInSeconds", 30},
+      {"Levels/Global/Star1AdjustInPercent", 50},          {"Levels/Global/Star1AdjustMinLevel", 10},
+      {"Levels/Global/Star2AdjustInPercent", 200},  // its minimum is star 1's
+      {"Levels/Global/Star3AdjustInPercent", 100},  // 100: no change
   };
+  kivtest::SetAnalyticsVars(vars);
   struct Row {
     int32_t nLevel;
     int32_t n1Star;
@@ -301,8 +298,9 @@ TEST_F(LevelMgrTest, RemoteTuningAdjustsTheLevelAndStarBoundsCarryOn) {
     EXPECT_EQ(g_LevelMgr.m_nPlayerStartMoney, row.nMoney);
   }
   // A maximum below the level stops the star; star 3 inherits star 2's maximum.
-  vars.push_back({"Levels/Global/Star2AdjustMaxLevel", CLeanplumVar(11)});
-  vars[7] = {"Levels/Global/Star3AdjustInPercent", CLeanplumVar(50)};
+  vars.push_back({"Levels/Global/Star2AdjustMaxLevel", 11});
+  vars[7] = {"Levels/Global/Star3AdjustInPercent", 50};
+  kivtest::SetAnalyticsVars(vars);
   g_LevelMgr.SetLevel(1, 12);
   ApplyLevelRemoteTuning();
   EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs2Stars, 240);
@@ -313,8 +311,8 @@ TEST_F(LevelMgrTest, RemoteTuningAdjustsTheLevelAndStarBoundsCarryOn) {
   EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs3Stars, 60);
 
   // A huge time scaled up stays the largest time instead of wrapping round.
-  vars = {{"Levels/Level012/Star1AdjustInSeconds", CLeanplumVar(2000000000)},
-          {"Levels/Global/Star1AdjustInPercent", CLeanplumVar(1000)}};
+  vars = {{"Levels/Level012/Star1AdjustInSeconds", 2000000000}, {"Levels/Global/Star1AdjustInPercent", 1000}};
+  kivtest::SetAnalyticsVars(vars);
   g_LevelMgr.SetLevel(1, 12);
   ApplyLevelRemoteTuning();
   EXPECT_EQ(g_LevelMgr.m_nLevelTimeSecs1Star, INT32_MAX);

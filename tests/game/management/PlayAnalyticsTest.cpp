@@ -2,6 +2,7 @@
 // level record, the conversion counted while analytics are off.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/Player.h"
+#include "online/LeanplumMgr.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace kivtest {
@@ -27,6 +29,8 @@ class PlayAnalyticsTest : public GameTest {
 protected:
   void SetUp() override {
     GameTest::SetUp();
+    m_pSession = std::make_unique<kivtest::AnalyticsSession>();
+    ASSERT_TRUE(m_pSession->IsStarted());
     // Two towns of three levels; level 5 is the second level of town 2.
     rezpack::CRezWriter writer;
     ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF",
@@ -83,10 +87,12 @@ protected:
     ResetLevelAnalytics();
     g_nLevelCompletionMs = g_nLevelRemainingMs = 0;
     g_nCurrentLevel = 0;
+    m_pSession.reset();
     GameTest::TearDown();
   }
-  static std::vector<CLeanplumMgr::TrackedEvent> Events() { return g_LeanplumMgr.m_TrackedEvents; }
+  std::vector<kivtest::TrackedEvent> Events() const { return m_pSession->Events(); }
 
+  std::unique_ptr<kivtest::AnalyticsSession> m_pSession;
   std::string m_sArchive;
 };
 
@@ -126,13 +132,13 @@ TEST_F(PlayAnalyticsTest, EachEventsParametersInOrderWithTheirTypes) {
       {"OutOfEnergy", R"({"Level":5,"OnProgressMap":false,"NumPlays":4})"},
       {"OutOfTime", R"({"Level":5,"NumPlays":4})"},
   };
-  const std::vector<CLeanplumMgr::TrackedEvent> events = Events();
+  const std::vector<kivtest::TrackedEvent> events = Events();
   ASSERT_EQ(events.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(events[i].sEvent, expected[i].first);
     EXPECT_EQ(events[i].sParams, expected[i].second) << expected[i].first;
   }
-  EXPECT_EQ(events[7].nValue, 50);  // the conversion is valued at its points
+  EXPECT_EQ(events[7].sValue, "50");  // the conversion is valued at its points
   EXPECT_EQ(g_LevelAnalytics.nWorldPointConversions, 1);
 }
 
@@ -151,7 +157,7 @@ TEST_F(PlayAnalyticsTest, WithoutATownLevelRecordThePlayCountIsLeftOut) {
   TrackLevelPassed();
   TrackLevelFailed();
   TrackOutOfTime();
-  const std::vector<CLeanplumMgr::TrackedEvent> events = Events();
+  const std::vector<kivtest::TrackedEvent> events = Events();
   ASSERT_EQ(events.size(), 3u);
   for (const auto& event : events) {
     EXPECT_EQ(event.sParams.find("NumPlays"), std::string::npos) << event.sEvent;

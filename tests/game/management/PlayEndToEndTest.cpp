@@ -43,16 +43,17 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/LeanplumMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "online/LeanplumMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/support/AnalyticsSession.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -93,12 +94,12 @@ PlotRecord* FindBuildableLot() {
   return nullptr;
 }
 
-// The names of the analytics events tracked so far, in order.
+// The names of the analytics events the program tracked so far, in order; whether its session ran.
+std::vector<std::string> g_TrackedEvents;
+bool g_bAnalyticsStarted = false;
 std::vector<std::string> TrackedEvents() {
-  std::vector<std::string> names;
-  for (const auto& event : g_LeanplumMgr.m_TrackedEvents)
-    names.push_back(event.sEvent);
-  return names;
+  g_bAnalyticsStarted = g_bAnalyticsStarted || g_LeanplumMgr.IsStarted();
+  return g_TrackedEvents;
 }
 
 bool Has(const std::vector<std::string>& names, const char* pszName) {
@@ -112,11 +113,31 @@ protected:
     kivtest::UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &kivtest::RunFrameScript;
     g_PlaySubStateTrace.clear();
+    // The program's analytics and collector talk to the loopback server; the start reply switches the level
+    // reports on.
+    m_Online.RouteAllHosts();
+    m_Online.SetDefaultReply({200, "retval=ok"});
+    m_Online.SetReply("/api", {200, kivtest::AnalyticsReplyWithVars({{"Internal/Collector/SendLevelPass", 1},
+                                                                     {"Internal/Collector/SendLevelFail", 1}})});
+    char szData[1024];
+    ASSERT_TRUE(MakeUserDataPath(szData, sizeof(szData)));
+    const std::string sData = szData;
+    ASSERT_EQ(sData.rfind(m_TempDir.GetPath(), 0), 0u);
+    m_TempDir.WriteFile(sData.substr(m_TempDir.GetPath().size()) + kKivIniFileName,
+                        "[Net]\nAnalyticsHost=analytics.vellacor.test\nCollectorDomain=collect.vellacor.test\n");
+    g_TrackedEvents.clear();
+    g_bAnalyticsStarted = false;
+    g_LeanplumMgr.m_pfnOnCall = [](const std::string& sQuery) {
+      const size_t nAt = sQuery.find("&event=");
+      if (nAt != std::string::npos)
+        g_TrackedEvents.push_back(sQuery.substr(nAt + 7, sQuery.find('&', nAt + 7) - nAt - 7));
+    };
   }
   void TearDown() override {
     g_Script = nullptr;
     g_pfnFrameScript = nullptr;
     g_nStartLevel = 1;
+    g_LeanplumMgr.m_pfnOnCall = nullptr;
     unsetenv("VELLACOR_DATA_HOME");
     TempDirTest::TearDown();
   }
@@ -230,6 +251,8 @@ protected:
   }
 
   kivtest::FakeClock m_Clock{50000};
+  kivtest::LoopbackHttpServer m_Online;
+  kivtest::CollectorRecorder m_Collector;
   int32_t m_nOrderedCommand = 0;
 };
 
@@ -310,6 +333,12 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_GT(nBest, 0);
   EXPECT_EQ(nHighest, kLevel + 1);
   EXPECT_TRUE(Has(events, "LevelStarted") && Has(events, "LevelPassed"));
+  // The session ran against the server, whose remote switch let the level report go.
+  EXPECT_TRUE(g_bAnalyticsStarted);
+  const auto& groups = m_Collector.Groups();
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Level Pass"; }));
+  // The analytics calls were copied to the collector too, without their key.
+  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Leanplum Start"; }));
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 

@@ -16,6 +16,7 @@
 #include "game/management/ActionMgr.h"
 #include "game/management/CheatMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelTimer.h"
@@ -30,6 +31,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/world/MapTestFixture.h"
+#include "tests/support/AnalyticsSession.h"
 
 namespace kivtest {
 
@@ -107,9 +109,7 @@ protected:
     g_bCheatMode = false;
     g_CheatMgr.m_bCheated = false;
     g_PlayLevelCalls.clear();
-    g_CollectorGroups.clear();
-    g_bTestCollectorEnabled = false;
-    g_TestCollectorValues.clear();
+    g_bDataCollection = false;
   }
 
   // Every goal counts as met (one money goal in the list, forced met); with bOptional it is the optional one.

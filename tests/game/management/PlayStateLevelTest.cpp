@@ -208,30 +208,32 @@ TEST_F(PlayStateLevelTest, PlayBeginsWithTheTownProgressCounted) {
 }
 
 TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllowIt) {
-  g_bTestCollectorEnabled = true;
-  g_TestCollectorValues = {{"Internal/Collector/SendLevelPass", 1}, {"Internal/Collector/SendLevelFail", 1}};
+  kivtest::CollectorRecorder collector;
+  g_bDataCollection = true;
+  kivtest::SetAnalyticsVars({{"Internal/Collector/SendLevelPass", 1}, {"Internal/Collector/SendLevelFail", 1}});
   const int32_t nStarts = g_DailySpinMgr.m_nStartCount;
   g_DailySpinMgr.m_nStartCount = 17;
   TimerAt(42000);
   m_Play.SetSub(kPlaySubPassed);
   m_Play.SetSub(kPlaySubFailed);
-  ASSERT_EQ(g_CollectorGroups.size(), 2u);
-  auto Keys = [](const CollectorGroup& group) {
+  const auto& groups = collector.Groups();
+  ASSERT_EQ(groups.size(), 2u);
+  auto Keys = [](const kivtest::CollectedGroup& group) {
     std::vector<std::string> keys;
     for (const std::string& s : group.Values)
       keys.push_back(s.substr(0, s.find('=')));
     return keys;
   };
-  EXPECT_EQ(g_CollectorGroups[0].sName, "Level Pass");
-  EXPECT_EQ(Keys(g_CollectorGroups[0]),
+  EXPECT_EQ(groups[0].sType, "Level Pass");
+  EXPECT_EQ(Keys(groups[0]),
             (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime", "AllowedTimeMS",
                                       "CompletionTimeMS", "TimeRemainingMS", "NumGamePlays", "NumLevelRestarts",
                                       "JumpstartUsed", "WorldGoalCompleted", "WorldPointConversions"}));
-  EXPECT_EQ(g_CollectorGroups[0].Values[7], "CompletionTimeMS=42000");
-  EXPECT_EQ(g_CollectorGroups[0].Values[2], "NumAppRuns=17") << "the runs the daily-spin record counts";
+  EXPECT_EQ(groups[0].Values[7], "CompletionTimeMS=42000");
+  EXPECT_EQ(groups[0].Values[2], "NumAppRuns=17") << "the runs the daily-spin record counts";
   g_DailySpinMgr.m_nStartCount = nStarts;
-  EXPECT_EQ(g_CollectorGroups[1].sName, "Level Fail");
-  EXPECT_EQ(Keys(g_CollectorGroups[1]),
+  EXPECT_EQ(groups[1].sType, "Level Fail");
+  EXPECT_EQ(Keys(groups[1]),
             (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime", "AllowedTimeMS",
                                       "NumGamePlays", "NumLevelRestarts", "JumpstartUsed", "WorldPointConversions"}));
   EXPECT_NE(Log().find("DataCollector: LevelPass group sent for level 4\n"), std::string::npos);
@@ -248,15 +250,16 @@ TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllo
                          {"cheats used", true, 1, true, false},
                          {"cheat mode", true, 1, false, true}};
   for (const Gate& g : kGates) {
-    g_CollectorGroups.clear();
-    g_bTestCollectorEnabled = g.bEnabled;
-    g_TestCollectorValues = {{"Internal/Collector/SendLevelPass", g.nSwitch}};
+    collector.Clear();
+    g_bDataCollection = g.bEnabled;
+    kivtest::SetAnalyticsVars({{"Internal/Collector/SendLevelPass", g.nSwitch}});
     g_CheatMgr.m_bCheated = g.bCheated;
     g_bCheatMode = g.bCheatMode;
     m_Play.SetSub(kPlaySubPassed);
-    EXPECT_TRUE(g_CollectorGroups.empty()) << g.pszWhat;
+    EXPECT_TRUE(collector.Groups().empty()) << g.pszWhat;
   }
   g_CheatMgr.m_bCheated = false;
+  g_bDataCollection = false;
 }
 
 TEST_F(PlayStateLevelTest, AFailedLevelIsSavedIntoMemoryOnly) {

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(TownMgrTest, TheTableNumbersLevelsOnAcrossTowns) {
   OpenTowns(TownText(1, 3) + TownText(2, 2, 12) + "TreeLots=true\nTreeModelID=301\n" + TownText(4, 5));
-  g_LeanplumMgr.m_TestVars.push_back({"Towns/Town001/EntryGateStars", CLeanplumVar(4)});
+  kivtest::SetAnalyticsVars({{"Towns/Town001/EntryGateStars", 4}});
   ASSERT_TRUE(g_TownMgr.Init());
   EXPECT_TRUE(g_TownMgr.IsValid());
   ASSERT_EQ(g_TownMgr.GetTownCount(), 2);  // town 3 is missing, so reading stops there
