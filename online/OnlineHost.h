@@ -33,7 +33,7 @@ struct COnlineHost {
 
   // Updates and tell-a-friend.
   std::string sDataFolder;  // the per-user data folder, ending in '/': update archives are written here
-  std::string sExeFolder;   // the program's own folder, ending in '/': archives shipped beside the program
+  std::string sExeFolder;   // the folder the game's archives lie in, ending in '/': archives shipped with them
 };
 
 // The host in force; a default host (empty texts, offline, plain helpers) until one is installed.
