@@ -34,11 +34,7 @@ std::string HexOfTextAndZero(const char* pszText) {
 }  // namespace
 
 CKivNetDataCollectorDataGroup::~CKivNetDataCollectorDataGroup() {
-  while (m_Elems.m_pFirst != nullptr) {
-    CKivBaseListElem* pElem = m_Elems.m_pFirst;
-    m_Elems.Remove(pElem);
-    delete pElem;
-  }
+  CKivNetDataCollector::DeleteList(m_Elems);
 }
 
 bool CKivNetDataCollectorDataGroup::AddElem(int32_t nType, const char* pszKey, const char* pszValue) {
@@ -156,14 +152,7 @@ CKivNetDataCollectorDataGroup* CKivNetDataCollector::CreateGroup(const char* psz
   }
   pGroup->m_pCollector = this;
   pGroup->m_sTypeName.Set(pszTypeName);
-  // At the head of the active list.
-  pGroup->m_pPrev = nullptr;
-  pGroup->m_pNext = m_ActiveGroups.m_pFirst;
-  if (m_ActiveGroups.m_pFirst != nullptr)
-    m_ActiveGroups.m_pFirst->m_pPrev = pGroup;
-  else
-    m_ActiveGroups.m_pLast = pGroup;
-  m_ActiveGroups.m_pFirst = pGroup;
+  m_ActiveGroups.AddHead(pGroup);
   return pGroup;
 }
 

@@ -92,10 +92,12 @@ public:
   // The fresh GUID of each request; tests give a fixed one.
   std::function<bool(plat::Guid&)> m_pfnCreateGuid = [](plat::Guid& g) { return plat::CreateGuid(g); };
 
+  // Unlinks and deletes every element of a list.
+  static void DeleteList(CKivBaseList& list);
+
 private:
   friend class CKivNetDataCollectorDataGroup;
   CKivNetDataCollectorDataGroupElem* TakeElem();
-  static void DeleteList(CKivBaseList& list);
 
   CKivServerPost m_Service;
 };

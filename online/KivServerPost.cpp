@@ -21,16 +21,6 @@ constexpr uint32_t kSmallTryBuffer = 64;
 // A plain reply goes to the caller's buffer in pieces of this size, the lock taken for each piece only.
 constexpr uint32_t kDeliverChunk = 256 * 1024;
 
-void AddHead(CKivBaseList& list, CKivBaseListElem* pElem) {
-  pElem->m_pPrev = nullptr;
-  pElem->m_pNext = list.m_pFirst;
-  if (list.m_pFirst != nullptr)
-    list.m_pFirst->m_pPrev = pElem;
-  else
-    list.m_pLast = pElem;
-  list.m_pFirst = pElem;
-}
-
 void Unlink(CKivBaseList& list, CKivBaseListElem* pElem) {
   list.Remove(pElem);
   pElem->m_pNext = pElem->m_pPrev = nullptr;
@@ -273,7 +263,7 @@ CKivNetURLMgr* CKivServerPost::FindURLMgr(const char* sURLSuffix, bool bFixed) {
     delete pItem;
     return nullptr;
   }
-  AddHead(m_URLItems, pItem);
+  m_URLItems.AddHead(pItem);
   return pItem->GetURLMgr();
 }
 
@@ -366,7 +356,7 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
   pTracker->m_nStartTime = nNow;
   pTracker->m_nNextTryTime = nNow;
   pTracker->m_nDeadline = nNow + nTimeOut;
-  AddHead(pService->m_Active, pTracker);
+  pService->m_Active.AddHead(pTracker);
   if (ppTracker != nullptr) {
     pTracker->m_bHeld = true;
     *ppTracker = pTracker;
@@ -663,7 +653,7 @@ bool CKivServerPost::DoUpdateThread() {
     auto* pTracker = static_cast<CKivServerPostTracker*>(p);
     if (pTracker->m_nState != kKivTrackerRunning && pTracker->m_nState != kKivTrackerFree && !pTracker->m_bHeld) {
       Unlink(m_Active, pTracker);
-      AddHead(m_Free, pTracker);
+      m_Free.AddHead(pTracker);
       pTracker->FreeCopies();
       pTracker->m_nState = kKivTrackerFree;
     }

@@ -149,13 +149,12 @@ bool CLeanplumMgr::StartSession() {
     return false;
   }
   m_bStartRequested = true;
-  if (IsOnline()) {
-    m_sStartCopy = Cut(WithoutClientKey(sText), kLeanplumMaxQuery);
-    m_bStartCopySent = false;
-    if (g_DataCollector.IsInitialized()) {
-      SendCollectorGroup("Leanplum Start", m_sStartCopy);
-      m_bStartCopySent = true;
-    }
+  // The start comes before the game is online and its collector runs: the copy waits for the first call.
+  m_sStartCopy = Cut(WithoutClientKey(sText), kLeanplumMaxQuery);
+  m_bStartCopySent = false;
+  if (IsOnline() && g_DataCollector.IsInitialized()) {
+    SendCollectorGroup("Leanplum Start", m_sStartCopy);
+    m_bStartCopySent = true;
   }
   return true;
 }

@@ -44,6 +44,17 @@ CKivObject* CKivObject::Release() {
 
 CKivBaseListElem::~CKivBaseListElem() = default;
 
+void CKivBaseList::AddHead(CKivBaseListElem* pElem) {
+  pElem->m_pPrev = nullptr;
+  pElem->m_pNext = m_pFirst;
+  if (m_pFirst != nullptr) {
+    m_pFirst->m_pPrev = pElem;
+  } else {
+    m_pLast = pElem;
+  }
+  m_pFirst = pElem;
+}
+
 void CKivBaseList::AddTail(CKivBaseListElem* pElem) {
   pElem->m_pNext = nullptr;
   pElem->m_pPrev = m_pLast;

@@ -70,6 +70,7 @@ struct CKivBaseList {
   CKivBaseListElem* m_pFirst = nullptr;
   CKivBaseListElem* m_pLast = nullptr;
 
+  void AddHead(CKivBaseListElem* pElem);
   void AddTail(CKivBaseListElem* pElem);
   // Unlinks without deleting; the element's own links are left as they were.
   void Remove(CKivBaseListElem* pElem);

@@ -66,7 +66,7 @@ TEST(KivObjectTest, CompareIsIdentityAndAntisymmetric) {
   EXPECT_FALSE(aObjs[0].Hook1(0) || aObjs[0].Hook2(0, 0) || aObjs[0].Hook3(0, 0, 0) || aObjs[0].Hook4(0, 0));
 }
 
-TEST(KivBaseListTest, AddTailAndRemoveKeepBothEndsLinked) {
+TEST(KivBaseListTest, AddsAndRemovesKeepBothEndsLinked) {
   CKivBaseList list;
   CKivBaseListElem a, b, c;
   list.AddTail(&a);
@@ -86,6 +86,18 @@ TEST(KivBaseListTest, AddTailAndRemoveKeepBothEndsLinked) {
   list.Remove(&c);  // last one
   EXPECT_EQ(list.m_pFirst, nullptr);
   EXPECT_EQ(list.m_pLast, nullptr);
+
+  // AddHead on an empty list sets both ends; the next one goes in front.
+  list.AddHead(&b);
+  EXPECT_EQ(list.m_pFirst, &b);
+  EXPECT_EQ(list.m_pLast, &b);
+  list.AddHead(&a);
+  list.AddTail(&c);
+  EXPECT_EQ(list.m_pFirst, &a);
+  EXPECT_EQ(a.m_pPrev, nullptr);
+  EXPECT_EQ(a.m_pNext, &b);
+  EXPECT_EQ(b.m_pPrev, &a);
+  EXPECT_EQ(list.m_pLast, &c);
 }
 
 }  // namespace

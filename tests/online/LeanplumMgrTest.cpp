@@ -259,9 +259,11 @@ TEST_F(LeanplumMgrTest, CallsSendTheirQueriesEncodedAndCutBetweenEscapes) {
 }
 
 TEST_F(LeanplumMgrTest, CollectorCopiesCarryNoClientKey) {
-  // The start comes before the collector runs: its copy waits for the first call.
+  // The start comes before the game is online and its collector runs: its copy waits for the first call.
+  m_bOnline = false;
   ASSERT_TRUE(StartWith(VarsReply("{}")));
   ASSERT_TRUE(g_DataCollector.Init());
+  m_bOnline = true;
   ASSERT_TRUE(m_Mgr.Post(m_Mgr.BuildRequest("heartbeat").c_str(), nullptr));
   ASSERT_TRUE(WaitFor([&] { return RequestsTo(kCollectorPath).size() == 2; }));
   std::vector<std::string> groups;

@@ -337,8 +337,10 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(g_bAnalyticsStarted);
   const auto& groups = m_Collector.Groups();
   EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Level Pass"; }));
-  // The analytics calls were copied to the collector too, without their key.
-  EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.sType == "Leanplum Start"; }));
+  // The analytics start and calls were copied to the collector too.
+  for (const char* pszType : {"Leanplum Start", "Leanplum Post"})
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const auto& g) { return g.sType == pszType; }))
+        << pszType;
   EXPECT_FALSE(FindInData("Vellacor.sav").empty()) << "no save file";
 }
 
