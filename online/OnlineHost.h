@@ -32,6 +32,8 @@ struct COnlineHost {
   std::string sSystemVersion;         // the name of the system's version the analytics start reports
 
   // Updates and tell-a-friend.
+  std::string sDataFolder;  // the per-user data folder, ending in '/': update archives are written here
+  std::string sExeFolder;   // the folder the game's archives lie in, ending in '/': archives shipped with them
 };
 
 // The host in force; a default host (empty texts, offline, plain helpers) until one is installed.

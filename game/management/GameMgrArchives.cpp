@@ -29,7 +29,7 @@
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/StateMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/Online.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileLookup.h"
 #include "platform/window/ActiveWindow.h"
@@ -361,7 +361,6 @@ void CGameMgrBase::ProcessServerUpdates() {
   const plat::WindowHandle hWnd = m_pWnd != nullptr ? m_pWnd->m_hWnd : 0;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   StartupRequests requests;
-  g_UpdateMgr.AdvanceClock(plat::GetTickMs());
   g_UpdateMgr.Update();
 
   // One state's fetch, waited for while it lasts and moves.
@@ -379,7 +378,6 @@ void CGameMgrBase::ProcessServerUpdates() {
     while (g_UpdateMgr.m_nState == nState) {
       if (ShouldDrawLoadingFrame(hWnd, m_bStartFullScreen))
         DrawLoadingFrame(g_UpdateMgr.GetProgressPercent());
-      g_UpdateMgr.AdvanceClock(plat::GetTickMs());
       g_UpdateMgr.Update();
       plat::SleepMs(100);
       const bool bClose = PumpStartupMessages(requests);
@@ -399,7 +397,7 @@ void CGameMgrBase::ProcessServerUpdates() {
         break;
       }
     }
-    if (!g_UpdateMgr.m_bGivenUp) {
+    if (!g_UpdateMgr.m_bAborted) {
       if (ShouldDrawLoadingFrame(hWnd, m_bStartFullScreen))
         DrawLoadingFrame(100);
       plat::SleepMs(nEndSleepMs);

@@ -68,8 +68,10 @@
 #include "game/world/SoundCues.h"
 #include "online/KivNetDataCollector.h"
 #include "online/KivNetSettings.h"
+#include "online/KivTellAFriend.h"
 #include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/ExitOnSignal.h"
@@ -631,10 +633,11 @@ void CGameMgrBase::Reset() {
 // The game's own sequences
 
 void CGameMgrBase::GameSpecificPreInit() {
-  g_UpdateMgr.Start();
   // The installation's identifier is the device identifier the analytics client reports.
   const std::string sAppGuid = EnsureAppGuid();
   InstallGameOnlineHost(sAppGuid);
+  if (!g_GameOptions.m_bIgnoreUpdates)
+    g_UpdateMgr.Start();
   g_LeanplumMgr.Init(sAppGuid.c_str());
   g_LeanplumMgr.StartSession();
   g_BedMgr.Reset();

@@ -31,5 +31,7 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
   host.sVersionWithTimeStamp = g_sVersionWithTime;
   const char* pszSystem = GetWindowsVersionName(GetWindowsVersion());
   host.sSystemVersion = pszSystem != nullptr ? pszSystem : "";
+  host.sDataFolder = g_sUserDataPath;
+  host.sExeFolder = GetContentFolder();
   SetOnlineHost(host);
 }

@@ -4,5 +4,6 @@
 #include <string>
 
 // Installs the host from the game's globals (the version texts, the installation's identifier, the ini file,
-// the online flag and the date and checksum helpers). Called again once the version text is complete.
+// the online flag, the date and checksum helpers, the folders update archives are written to and shipped in).
+// Called again once the version text is complete.
 void InstallGameOnlineHost(const std::string& sAppGuid);

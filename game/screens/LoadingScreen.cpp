@@ -18,7 +18,7 @@
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/Online.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"

@@ -48,9 +48,8 @@
 #include "game/screens/TitleLogos.h"
 #include "game/world/CandyMgr.h"
 #include "game/standins/Dialogs.h"
-#include "game/standins/Online.h"
-#include "game/standins/UpdateNotices.h"
 #include "game/world/SoundCues.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -392,12 +391,12 @@ bool CTitleState::Update() {
   m_nTitleTimeMs += static_cast<uint32_t>(std::max(0, g_FrameDelta));
   if (m_nTitleTimeMs > kTitleUpdateOfferMs && !s_bUpdateOfferConsidered) {
     s_bUpdateOfferConsidered = true;
-    if (g_UpdateNotices.bHasUrl)
+    if (g_UpdateMgr.m_bUrl)
       PostCommand(kTitleCmdUpdateOffer);
   }
   if (m_nTitleTimeMs > kTitleServerMessageMs && !s_bServerMessageConsidered) {
     s_bServerMessageConsidered = true;
-    if (g_UpdateNotices.bHasMessage)
+    if (g_UpdateMgr.m_bMessage)
       PostCommand(kTitleCmdServerMessage);
   }
   if (!m_bMusicStarted && static_cast<int32_t>(plat::GetTickMs() - m_nMusicStartMs) >= 0)
@@ -682,23 +681,23 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
                   "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectLateFlags);
       return true;
     case kTitleCmdServerMessage:
-      PushGenericDialog("Important Message!", false, nullptr, 0, g_UpdateNotices.sMessage.c_str(), kCmdDialogResult, 0,
+      PushGenericDialog("Important Message!", false, nullptr, 0, g_UpdateMgr.m_sMessage.c_str(), kCmdDialogResult, 0,
                         kButtonOk, 0, true);
-      WriteServerMessageSerial(g_UpdateNotices.nMessageSerial);
+      WriteServerMessageSerial(g_UpdateMgr.m_nMessageSerial);
       return true;
     case kTitleCmdUpdateOffer:
-      if (g_UpdateNotices.bRequired || g_UpdateNotices.bNotifyOnly)
-        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateNotices.sBuildText.c_str(),
+      if (g_UpdateMgr.m_bBuildRequired || g_UpdateMgr.m_bBuildNotifyOnly)
+        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateMgr.m_sBuildText.c_str(),
                           kTitleCmdUpdateAnswer, 0, kButtonOk, 0, true);
       else
-        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateNotices.sBuildText.c_str(),
+        PushGenericDialog("Update Available!", false, nullptr, 0, g_UpdateMgr.m_sBuildText.c_str(),
                           kTitleCmdUpdateAnswer, 0, kButtonYes, kButtonNo, true);
       return true;
     case kTitleCmdUpdateAnswer: {
       const bool bAccepted = g_LastDialogButton == kButtonYes || g_LastDialogButton == kButtonOk;
-      if (g_UpdateNotices.bHasUrl && (g_UpdateNotices.bRequired || (!g_UpdateNotices.bNotifyOnly && bAccepted))) {
+      if (g_UpdateMgr.m_bUrl && (g_UpdateMgr.m_bBuildRequired || (!g_UpdateMgr.m_bBuildNotifyOnly && bAccepted))) {
         // Only the platform's opener, and only for a web address: the address came from a download.
-        if (LaunchUrl(g_UpdateNotices.sUrl.c_str()))
+        if (LaunchUrl(g_UpdateMgr.m_sBuildUrl.c_str()))
           PostToMain(plat::WM_CLOSE, 0, 0);
       }
       return true;

@@ -5,15 +5,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/GameUtils.h"
 #include "game/screens/StateMgr.h"
+#include "online/UpdateMgr.h"
+#include "platform/os/Sha256.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -108,6 +118,68 @@ TEST_F(GameRunTest, AContentFolderWithoutTheArchivesFailsWithAReason) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunMain({"--window=null", "--content=" + m_TempDir.Path("missing")}), kKivExitFailure);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("does not exist"), std::string::npos);
+}
+
+TEST_F(GameRunTest, AStartUpDownloadsTwoUpdateArchivesAndMountsThem) {
+  const std::vector<std::string> kHeadless = {"--window=null", "--gfx=null", "--audio=null", "--frames=3",
+                                              "--content=" VELLACOR_GAME_DIR};
+  // A first run (offline: the built-in update host never resolves) makes the settings file.
+  ASSERT_EQ(RunMain(kHeadless), kKivExitOk);
+  const std::filesystem::path ini = FindInData("Vellacor.ini");
+  ASSERT_FALSE(ini.empty());
+  EXPECT_TRUE(FindInData("Vellacor_Update1.rez").empty());
+  std::ofstream(ini, std::ios::binary | std::ios::app) << "\n[Net]\nUpdateHost=updates.vellacor.test\n";
+
+  kivtest::LoopbackHttpServer server;
+  server.RouteHost("updates.vellacor.test");
+  std::string sControl;
+  const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
+      {{"UPDATES/BOTH.TXT", "from update 1"}, {"UPDATES/ONE.TXT", "only in update 1"}},
+      {{"UPDATES/BOTH.TXT", "from update 2"}, {"UPDATES/TWO.TXT", "only in update 2"}},
+  };
+  for (size_t i = 0; i < archives.size(); ++i) {
+    rezpack::CRezWriter writer;
+    for (const auto& [sPath, sData] : archives[i])
+      ASSERT_TRUE(writer.AddItem(sPath, sData));
+    const std::string sFile = m_TempDir.Path("served" + std::to_string(i + 1) + ".rez");
+    ASSERT_TRUE(writer.WriteToFile(sFile)) << writer.GetError();
+    const std::string sBytes = ReadWhole(sFile);
+    const int n = static_cast<int>(i + 1);
+    sControl += "[Rez " + std::to_string(n) + "]\nSize=" + std::to_string(sBytes.size()) +
+                "\nCRC=" + std::to_string(Crc16(sBytes.data(), sBytes.size())) +
+                "\nSHA256=" + plat::Sha256Hex(sBytes.data(), sBytes.size()) + "\n";
+    server.SetReply("/PC/Morvane/Vellacor_Update" + std::to_string(n) + ".rez", {200, sBytes});
+  }
+  server.SetReply("/PC/Morvane/Vellacor_UpdateControl.kif", {200, sControl});
+
+  // What the running game finds in its archives once it is up.
+  std::string sBoth, sOne, sTwo;
+  int32_t nLocal = -1;
+  static std::function<void()> s_Probe;
+  s_Probe = [&] {
+    auto text = [](const char* pszPath) -> std::string {
+      CKivRezItem* pItem = g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath(pszPath) : nullptr;
+      if (pItem == nullptr || pItem->GetData() == nullptr)
+        return "<missing>";
+      return std::string(reinterpret_cast<const char*>(pItem->GetData()), pItem->GetSize());
+    };
+    sBoth = text("UPDATES/BOTH.TXT");
+    sOne = text("UPDATES/ONE.TXT");
+    sTwo = text("UPDATES/TWO.TXT");
+    nLocal = g_UpdateMgr.CountLocalUpdates();
+  };
+  g_pfnFrameScript = [] { s_Probe(); };
+  const int nExit = RunMain(kHeadless);
+  g_pfnFrameScript = nullptr;
+  s_Probe = nullptr;
+  ASSERT_EQ(nExit, kKivExitOk);
+  EXPECT_EQ(server.CountRequests(), 3u);
+  EXPECT_EQ(nLocal, 2);
+  EXPECT_EQ(sTwo, "only in update 2");
+  EXPECT_EQ(sOne, "only in update 1");
+  EXPECT_EQ(sBoth, "from update 2");
+  EXPECT_FALSE(FindInData("Vellacor_Update1.rez").empty());
+  EXPECT_FALSE(FindInData("Vellacor_Update2.rez").empty());
 }
 
 }  // namespace

@@ -69,4 +69,50 @@ TEST(OnlineSettingsTest, WithoutTheResourceTheBuiltInDefaultServes) {
   EXPECT_EQ(GetOnlineSetting("", nullptr, nullptr, nullptr, nullptr), "");
 }
 
+TEST(OnlineSettingsTest, HostsAreWithinTheirListOnlyAsBareNamesOrSubdomains) {
+  struct Case {
+    const char* pszHost;
+    const char* pszList;
+    bool bWithin;
+  };
+  const Case kCases[] = {
+      {"a.example.test", "example.test", true},
+      {"A.Example.TEST", "example.test", true},
+      {"example.test", "example.test", true},
+      {"badexample.test", "example.test", false},
+      {"example.test.evil", "example.test", false},
+      {"x.other.test", "example.test, other.test", true},
+      {"", "example.test", false},
+      {"example.test:81", "example.test", false},
+      {"user@example.test", "example.test", false},
+      {"example.test/path", "example.test", false},
+      {"example.test", "", false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(IsHostWithin(c.pszHost, c.pszList), c.bWithin) << c.pszHost << " in " << c.pszList;
+}
+
+TEST(OnlineSettingsTest, UpdateAndTellAFriendSettingsComeFromTheIniElseTheResourceElseTheDefaults) {
+  kivtest::TempDir dir;
+  const COnlineUpdateSettings defaults = COnlineUpdateSettings::Load(dir.Path("missing.ini"));
+  EXPECT_EQ(defaults.sHost, "updates.vellacor.invalid");
+  EXPECT_EQ(defaults.sServerFolder, "PC/Morvane/");
+  EXPECT_EQ(defaults.sArchiveHosts, "updates.vellacor.invalid");
+  const COnlineTellAFriendSettings tellDefaults = COnlineTellAFriendSettings::Load(dir.Path("missing.ini"));
+  EXPECT_EQ(tellDefaults.sDomain, "tellafriend.vellacor.invalid");
+  EXPECT_EQ(tellDefaults.sSendHosts, "tellafriend.vellacor.invalid");
+
+  const std::string sIni =
+      dir.WriteFile("set.ini",
+                    "[Net]\nUpdateHost=u.test\nUpdateServerFolder=Mac/X/\nUpdateArchiveHosts=cdn.test\n"
+                    "TellAFriendDomain=t.test\nTellAFriendSendHosts=send.test\n");
+  const COnlineUpdateSettings set = COnlineUpdateSettings::Load(sIni);
+  EXPECT_EQ(set.sHost, "u.test");
+  EXPECT_EQ(set.sServerFolder, "Mac/X/");
+  EXPECT_EQ(set.sArchiveHosts, "cdn.test");
+  const COnlineTellAFriendSettings tellSet = COnlineTellAFriendSettings::Load(sIni);
+  EXPECT_EQ(tellSet.sDomain, "t.test");
+  EXPECT_EQ(tellSet.sSendHosts, "send.test");
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/interface/SpriteSets.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GameMgr.h"
+#include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayState.h"
 #include "game/management/SaveGame.h"
@@ -38,7 +39,10 @@
 #include "online/KivNetDataCollector.h"
 #include "online/KivServerPost.h"
 #include "online/LeanplumMgr.h"
+#include "online/OnlineHost.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/Sha256.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -81,13 +85,16 @@ protected:
     m_TempDir.WriteFile("data/.keep", "");
     std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.Path("data/").c_str());
     g_GameMessageBoxes.clear();
-    g_UpdateMgr = CUpdateMgr{};
+    g_UpdateMgr.Term();
     g_StateMgr.m_SwitchRequests.clear();
     g_nDeviceKindOverride = 0;
     SetSceneUpCheck(&SceneUp);
   }
   void TearDown() override {
     m_Mgr.Term();
+    g_UpdateMgr.Term();
+    m_pUpdateServer.reset();
+    SetOnlineHost(COnlineHost{});
     g_Log.Close();
     g_RezMgr.Term();
     g_StateMgr.Term();
@@ -109,6 +116,40 @@ protected:
     ASSERT_TRUE(writer.WriteToFile(sName)) << writer.GetError();
   }
   void PackContent(const std::string& sName, const Items& items) { Pack(m_sContent + sName, items); }
+  // The update manager's view of this test's folders, with the update host named by the [Net] lines given.
+  void InstallUpdateHost(const std::string& sNetLines) {
+    COnlineHost host;
+    host.sIniFile = m_TempDir.WriteFile("update.ini", "[Net]\n" + sNetLines);
+    host.sDataFolder = g_sUserDataPath;
+    host.sExeFolder = m_sContent;
+    host.pfnCrc16 = [](const void* p, size_t n) { return Crc16(p, n); };
+    SetOnlineHost(host);
+  }
+  // A real update whose fetch never answers: the control file's (bInArchives false) or, once the control file
+  // came, the first archive's.
+  void StartStuckUpdate(bool bInArchives) {
+    m_pUpdateServer = std::make_unique<kivtest::LoopbackHttpServer>();
+    m_pUpdateServer->RouteHost("updates.vellacor.test");
+    InstallUpdateHost("UpdateHost=updates.vellacor.test\n");
+    kivtest::LoopbackReply never;
+    never.bNeverAnswer = true;
+    const std::string sControlPath = "/PC/Morvane/Vellacor_UpdateControl.kif";
+    if (bInArchives) {
+      m_pUpdateServer->SetReply(sControlPath,
+                                {200, "[Rez 1]\nSize=10\nCRC=0\nSHA256=" + plat::Sha256Hex("0123456789", 10) + "\n"});
+      m_pUpdateServer->SetReply("/PC/Morvane/Vellacor_Update1.rez", never);
+    } else {
+      m_pUpdateServer->SetReply(sControlPath, never);
+    }
+    ASSERT_TRUE(g_UpdateMgr.Start());
+    // The fake clock stands still meanwhile, so the control file's time limit cannot pass.
+    for (int i = 0; bInArchives && i < 5000 && g_UpdateMgr.m_nState == kUpdateStateGetControlFile; ++i) {
+      g_UpdateMgr.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(g_UpdateMgr.m_nState, bInArchives ? kUpdateStateGetRezFiles : kUpdateStateGetControlFile);
+  }
+  std::unique_ptr<kivtest::LoopbackHttpServer> m_pUpdateServer;
   // The two archives a start needs: the PRE one and the main one with its info files.
   void PackDefaultArchives(const std::string& sBuild = "[BUILD]\nSKIP_LOGO_1=true\n") {
     PackContent("VELLACOR_Pre.rez", {{"LOADING/SCREENS/LOADING.TXT", "pre"}});
@@ -549,8 +590,11 @@ TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
   Pack(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
   // Only beside the archives: still overlaid.
   PackContent("Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
-  Pack(std::string(g_sUserDataPath) + "Vellacor_Update3.rez", {{"U/THREE.TXT", "update3"}});
-  g_UpdateMgr.m_nLocalUpdates = 2;
+  // After a gap: never counted, so never tried.
+  Pack(std::string(g_sUserDataPath) + "Vellacor_Update4.rez", {{"U/THREE.TXT", "update4"}});
+  InstallUpdateHost("");
+  g_UpdateMgr.CountLocalArchives();
+  ASSERT_EQ(g_UpdateMgr.CountLocalUpdates(), 2);
   ASSERT_TRUE(m_Mgr.OpenMainRez());
   EXPECT_TRUE(m_Mgr.AddUpdateRezFiles());
   EXPECT_EQ(ItemText("U/ONE.TXT"), "update1");
@@ -770,15 +814,28 @@ TEST_F(GameMgrStartupTest, MapCoversFollowTheLevelsCutoutFolder) {
 
 TEST_F(GameMgrStartupTest, AStuckUpdateIsGivenUpAfterTenSecondsWithoutProgress) {
   g_StateMgr.SwitchState(18, 0, 0, 0);
-  g_UpdateMgr.m_bTestNeverEnds = true;
-  g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
+  StartStuckUpdate(true);
   const uint32_t nStart = m_pClock->GetTickMs();
   m_Mgr.m_pWnd = &m_Wnd;
   m_Mgr.ProcessServerUpdates();
   const uint32_t nWaited = m_pClock->GetTickMs() - nStart;
-  EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
+  EXPECT_TRUE(g_UpdateMgr.m_bAborted);
   EXPECT_GE(nWaited, 10000u);
   EXPECT_LE(nWaited, 10500u);
+}
+
+TEST_F(GameMgrStartupTest, WithNoUpdateServerTheUpdateWaitDoesNotSleep) {
+  // The built-in update host is under ".invalid": nothing is asked, so the start-up does not wait at all.
+  g_StateMgr.SwitchState(18, 0, 0, 0);
+  InstallUpdateHost("");
+  EXPECT_FALSE(g_UpdateMgr.Start());
+  EXPECT_EQ(g_UpdateMgr.m_nState, kUpdateStateDone);
+  const uint32_t nStart = m_pClock->GetTickMs();
+  const uint32_t nSleeps = m_pClock->GetSleepCalls();
+  m_Mgr.m_pWnd = &m_Wnd;
+  m_Mgr.ProcessServerUpdates();
+  EXPECT_EQ(m_pClock->GetTickMs(), nStart);
+  EXPECT_EQ(m_pClock->GetSleepCalls(), nSleeps);
 }
 
 TEST_F(GameMgrStartupTest, ThePlayerCanGiveUpTheUpdateAndACloseStaysAsked) {
@@ -792,9 +849,9 @@ TEST_F(GameMgrStartupTest, ThePlayerCanGiveUpTheUpdateAndACloseStaysAsked) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.eAct));
     g_StateMgr.SwitchState(18, 0, 0, 0);
-    g_UpdateMgr = CUpdateMgr{};
-    g_UpdateMgr.m_bTestNeverEnds = true;
-    g_UpdateMgr.m_nState = kUpdateStateGetControlFile;
+    g_UpdateMgr.Term();
+    m_pUpdateServer.reset();
+    StartStuckUpdate(false);
     plat::InputEvent key;
     key.nVirtualKey = plat::VK_ESCAPE;
     if (c.eAct == EAct::kClose)
@@ -807,7 +864,7 @@ TEST_F(GameMgrStartupTest, ThePlayerCanGiveUpTheUpdateAndACloseStaysAsked) {
     }
     const uint32_t nStart = m_pClock->GetTickMs();
     m_Mgr.ProcessServerUpdates();
-    EXPECT_TRUE(g_UpdateMgr.m_bGivenUp);
+    EXPECT_TRUE(g_UpdateMgr.m_bAborted);
     EXPECT_LT(m_pClock->GetTickMs() - nStart, 1000u);
     plat::WindowMessage msg;
     if (c.nRepostedMsg != 0) {

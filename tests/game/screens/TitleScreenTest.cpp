@@ -32,7 +32,7 @@
 #include "game/screens/TitleLogos.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/ProgressMap.h"
-#include "game/standins/UpdateNotices.h"
+#include "online/UpdateMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/Dialog.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -49,7 +49,7 @@ protected:
     ScreensTest::SetUp();
     std::snprintf(m_szOldDataPath, sizeof(m_szOldDataPath), "%s", g_sUserDataPath);
     std::snprintf(g_sUserDataPath, kKivUserDataPathSize, "%s/", m_TempDir.Path("").c_str());
-    g_UpdateNotices = UpdateNotices{};
+    g_UpdateMgr.Term();
     ResetTitleRunFlags();
     AddStrings(
         "[string]\nID=KIS_TITLE_WELCOME_USER\nval=Welcome,\n"
@@ -61,7 +61,7 @@ protected:
     g_nDeviceKindOverride = 0;
     g_nPlatformKindOverride = 0;
     Kiv_ResetDeviceKind();
-    g_UpdateNotices = UpdateNotices{};
+    g_UpdateMgr.Term();
     ResetTitleRunFlags();
     std::snprintf(g_sUserDataPath, kKivUserDataPathSize, "%s", m_szOldDataPath);
     ScreensTest::TearDown();
@@ -153,11 +153,11 @@ TEST_F(TitleScreenTest, TheWelcomeLineShrinksForLongNames) {
 }
 
 TEST_F(TitleScreenTest, TheUpdateNoticesAreConsideredOncePerRunOverTwoVisits) {
-  g_UpdateNotices.bHasUrl = true;
-  g_UpdateNotices.sUrl = "https://vellacor.invalid/update";
-  g_UpdateNotices.sBuildText = "A new build is ready.";
-  g_UpdateNotices.bHasMessage = true;
-  g_UpdateNotices.sMessage = "The town fair opens on Friday.";
+  g_UpdateMgr.m_bUrl = true;
+  g_UpdateMgr.m_sBuildUrl = "https://vellacor.invalid/update";
+  g_UpdateMgr.m_sBuildText = "A new build is ready.";
+  g_UpdateMgr.m_bMessage = true;
+  g_UpdateMgr.m_sMessage = "The town fair opens on Friday.";
   ASSERT_NE(OpenTitle(), nullptr);
   TakeCommands();
   // 300 ms of title time pass before the offer, 1500 ms before the message.
@@ -182,8 +182,8 @@ TEST_F(TitleScreenTest, TheUpdateNoticesAreConsideredOncePerRunOverTwoVisits) {
 }
 
 TEST_F(TitleScreenTest, AFirstVisitTooShortLeavesTheMessageForTheNextVisit) {
-  g_UpdateNotices.bHasMessage = true;
-  g_UpdateNotices.sMessage = "Hello";
+  g_UpdateMgr.m_bMessage = true;
+  g_UpdateMgr.m_sMessage = "Hello";
   ASSERT_NE(OpenTitle(), nullptr);
   TakeCommands();
   EXPECT_EQ(Count(CollectFrames(20), kTitleCmdServerMessage), 0);
@@ -194,9 +194,9 @@ TEST_F(TitleScreenTest, AFirstVisitTooShortLeavesTheMessageForTheNextVisit) {
 }
 
 TEST_F(TitleScreenTest, TheServerMessageRemembersItsSerial) {
-  g_UpdateNotices.bHasMessage = true;
-  g_UpdateNotices.nMessageSerial = 17;
-  g_UpdateNotices.sMessage = "Hello";
+  g_UpdateMgr.m_bMessage = true;
+  g_UpdateMgr.m_nMessageSerial = 17;
+  g_UpdateMgr.m_sMessage = "Hello";
   ASSERT_NE(OpenTitle(), nullptr);
   EXPECT_TRUE(m_Mgr.OnCommand(0, kTitleCmdServerMessage, 0));
   EXPECT_EQ(IniValue("Misc", "ServerMessageSerial"), "17");
@@ -204,9 +204,9 @@ TEST_F(TitleScreenTest, TheServerMessageRemembersItsSerial) {
 }
 
 TEST_F(TitleScreenTest, AnUpdateAddressIsOpenedOnlyWhenItIsAWebAddress) {
-  g_UpdateNotices.bHasUrl = true;
-  g_UpdateNotices.bRequired = true;
-  g_UpdateNotices.sUrl = "file:///etc/passwd";
+  g_UpdateMgr.m_bUrl = true;
+  g_UpdateMgr.m_bBuildRequired = true;
+  g_UpdateMgr.m_sBuildUrl = "file:///etc/passwd";
   ASSERT_NE(OpenTitle(), nullptr);
   TakeCommands();
   EXPECT_TRUE(m_Mgr.OnCommand(0, kTitleCmdUpdateAnswer, 0));
@@ -391,9 +391,9 @@ TEST_F(TitleScreenTest, TheTitleAtRest) {
 }
 
 TEST_F(TitleScreenTest, TheUpdateNoticeOverTheTitle) {
-  g_UpdateNotices.bHasUrl = true;
-  g_UpdateNotices.sUrl = "https://vellacor.invalid/update";
-  g_UpdateNotices.sBuildText = "A new version of Vellacor is ready, with two new towns. Download it now?";
+  g_UpdateMgr.m_bUrl = true;
+  g_UpdateMgr.m_sBuildUrl = "https://vellacor.invalid/update";
+  g_UpdateMgr.m_sBuildText = "A new version of Vellacor is ready, with two new towns. Download it now?";
   ASSERT_NE(OpenTitle(), nullptr);
   Frames(100);
   ASSERT_TRUE(RunUntilInteractive());

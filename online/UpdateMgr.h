@@ -1,0 +1,126 @@
+// The update manager: at start-up it fetches the update server's control file (a message for the player, a
+// notice of a newer build, the list of update archives) and downloads the archives the player lacks into the
+// data folder, where the game manager mounts them over the game's archive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Src/core/KivInfo.h"
+#include "online/OnlineSettings.h"
+
+class CKivServerPost;
+class CKivServerPostTracker;
+
+inline constexpr int32_t kUpdateStateIdle = 0;
+inline constexpr int32_t kUpdateStateStarting = 1;
+inline constexpr int32_t kUpdateStateGetControlFile = 2;
+inline constexpr int32_t kUpdateStateGetRezFiles = 3;
+inline constexpr int32_t kUpdateStateDone = 4;
+
+inline constexpr const char* kUpdateProductName = "Vellacor";
+inline constexpr uint32_t kUpdateControlReplySize = 65536;
+inline constexpr int32_t kUpdateControlTimeOutSeconds = 20;
+inline constexpr int32_t kUpdateArchiveTimeOutSeconds = 6000;
+inline constexpr uint32_t kUpdateControlLimitMs = 20000;
+inline constexpr uint32_t kUpdateArchivesLimitMs = 6000000;
+// No archive larger than this is fetched: its buffer would be made before a byte arrives.
+inline constexpr int64_t kUpdateMaxArchiveSize = 256ll * 1024 * 1024;
+// The build the notices compare with when the host names none.
+inline constexpr int32_t kUpdateDefaultBuildNumber = 208;
+inline constexpr size_t kUpdateTextMax = 511;
+inline constexpr size_t kUpdateUrlMax = 255;
+inline constexpr size_t kUpdateServerFolderMax = 127;
+
+// One "Rez %i" section of the control file as the manager uses it.
+struct CUpdateArchiveEntry {
+  int64_t nSize = 0;         // 0: the section is missing or has no size, which ends the list
+  std::string sHost;         // where to fetch it: its "URL" when allowed, else the update host
+  bool bForeignUrl = false;  // a "URL" was given that is not an allowed host
+  uint32_t nCrc = 0;
+  std::string sSha256;  // "" when the section gives none
+};
+
+class CUpdateMgr {
+public:
+  CUpdateMgr();
+  ~CUpdateMgr();
+  CUpdateMgr(const CUpdateMgr&) = delete;
+  CUpdateMgr& operator=(const CUpdateMgr&) = delete;
+
+  // True when the control file was requested. pszBackend picks the network back end (null: the preferred).
+  bool Start(const char* pszBackend = nullptr);
+  // One step of the current state; the game manager calls it from its start-up loop.
+  void Update();
+  // 0..100 of the current state's work.
+  int32_t GetProgressPercent();
+  // Ends the work early (not in state 4): trackers cancelled, archives fetched so far kept.
+  void Finish();
+  void Term();
+
+  // Archives 1..n present on disk (data folder, else the program's folder); the game mounts them in order.
+  int32_t CountLocalUpdates() const { return m_nLocalUpdateCount; }
+  int32_t CountTotalUpdates() const { return m_nTotalUpdateCount; }
+
+  // Reads the hosts and the server folder from the settings (Start does).
+  void LoadSettings();
+  // The control file's reading, apart from the network (also used by the fuzz harness): parses the reply, then
+  // takes the message, the build notice and the archive count.
+  bool LoadControlFile(const char* pData, size_t nLength);
+  void ReadControlFile();
+  // Section "Rez n" of the loaded control file.
+  CUpdateArchiveEntry GetArchiveEntry(int32_t n) const;
+  // Recounts the local archives.
+  void CountLocalArchives();
+
+  // Fields others read.
+  int32_t m_nState = kUpdateStateIdle;
+  bool m_bAborted = false;
+  bool m_bMessage = false;
+  bool m_bUrl = false;
+  bool m_bBuildRequired = false;
+  bool m_bBuildNotifyOnly = false;
+  int32_t m_nMessageSerial = 0;
+  std::string m_sMessage;    // up to 511 characters
+  std::string m_sBuildText;  // up to 511 characters
+  std::string m_sBuildUrl;   // up to 255 characters
+  std::string m_sServerFolder;
+
+private:
+  void Reset();
+  void EnterState(int32_t nState, uint32_t nLimitMs);
+  bool RequestControlFile();
+  // The current fetch's tracker state; -1 (after Finish) past the state's time limit, without a tracker or
+  // when the fetch failed.
+  int32_t PollFetch();
+  void Update_GetControlFile();
+  void Update_GetRezFiles();
+  // Requests archive local count + 1; false when none is left or the request failed (then Finish ran).
+  bool RequestNextArchive();
+  // Checks and writes the finished archive; false (after its log line) when it is refused.
+  bool StoreArchive(uint32_t nBytes);
+  void UpdateReceivedBytes();
+  void ReleaseTracker();
+  std::string ArchiveName(int32_t n) const;
+
+  uint32_t m_nElapsedMs = 0;
+  uint32_t m_nLimitMs = 0;
+  uint32_t m_nLastClock = 0;
+  uint32_t m_nDelta = 0;
+  int32_t m_nLocalUpdateCount = 0;
+  int32_t m_nTotalUpdateCount = 0;
+  CKivInfo m_ControlFile;
+  int64_t m_nReceivedBytes = 0;
+  int64_t m_nTotalBytes = 0;
+  int64_t m_nCurrentBytes = 0;
+  int64_t m_nCurrentSize = 0;
+  uint32_t m_nLastProgress = 0;
+  std::unique_ptr<CKivServerPost> m_pService;
+  CKivServerPostTracker* m_pTracker = nullptr;
+  std::unique_ptr<char[]> m_pReply;
+  uint32_t m_nReplySize = 0;
+  COnlineUpdateSettings m_Settings;
+};
+
+extern CUpdateMgr g_UpdateMgr;

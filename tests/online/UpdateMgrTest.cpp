@@ -1,0 +1,458 @@
+// The update manager against the loopback server: the control file, the archive checks, the writes, the local
+// count, the message and build notices, and the settings it reads.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Src/core/KivLog.h"
+#include "online/OnlineHost.h"
+#include "online/OnlineSettings.h"
+#include "online/UpdateMgr.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Sha256.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kUpdateHost = "updates.vellacor.test";
+constexpr const char* kControlPath = "/PC/Morvane/Vellacor_UpdateControl.kif";
+constexpr int kMostSteps = 20000;
+
+// The test's own checksum: the manager must use whatever the host gives, over length mod 65,536 bytes.
+uint16_t TestCrc(const void* pData, size_t nLength) {
+  const auto* p = static_cast<const uint8_t*>(pData);
+  uint32_t nSum = 7;
+  for (size_t i = 0; i < nLength % 65536u; ++i)
+    nSum = (nSum * 31 + p[i]) & 0xFFFF;
+  return static_cast<uint16_t>(nSum);
+}
+
+std::string ArchivePath(int n) {
+  return "/PC/Morvane/Vellacor_Update" + std::to_string(n) + ".rez";
+}
+
+// A "Rez n" section for the bytes, with its fields replaceable by the case.
+struct RezSection {
+  RezSection(std::string sBytesIn, std::string sSizeIn = "", std::string sCrcIn = "", std::string sShaIn = "")
+      : sBytes(std::move(sBytesIn)), sSize(std::move(sSizeIn)), sCrc(std::move(sCrcIn)), sSha(std::move(sShaIn)) {}
+  std::string sBytes;
+  std::string sSize;  // "" : the bytes' size
+  std::string sCrc;   // "" : the bytes' checksum
+  std::string sSha;   // "" : the bytes' digest; "-" : none
+  std::string sUrl;
+};
+
+std::string SectionText(int n, const RezSection& rez) {
+  std::ostringstream out;
+  out << "[Rez " << n << "]\n";
+  out << "Size=" << (rez.sSize.empty() ? std::to_string(rez.sBytes.size()) : rez.sSize) << "\n";
+  out << "CRC=" << (rez.sCrc.empty() ? std::to_string(TestCrc(rez.sBytes.data(), rez.sBytes.size())) : rez.sCrc)
+      << "\n";
+  if (rez.sSha != "-")
+    out << "SHA256=" << (rez.sSha.empty() ? plat::Sha256Hex(rez.sBytes.data(), rez.sBytes.size()) : rez.sSha) << "\n";
+  if (!rez.sUrl.empty())
+    out << "URL=" << rez.sUrl << "\n";
+  return out.str();
+}
+
+class UpdateMgrTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_sData = m_TempDir.Path("data/");
+    m_sExe = m_TempDir.Path("exe/");
+    std::filesystem::create_directories(m_sData);
+    std::filesystem::create_directories(m_sExe);
+    m_sIni = m_TempDir.WriteFile("Vellacor.ini", std::string("[Net]\nUpdateHost=") + kUpdateHost + "\n");
+    COnlineHost host;
+    host.sIniFile = m_sIni;
+    host.sDataFolder = m_sData;
+    host.sExeFolder = m_sExe;
+    host.sBuildNumber = "208";
+    host.pfnCrc16 = TestCrc;
+    SetOnlineHost(host);
+    m_Server.RouteHost(kUpdateHost);
+    g_Log.Open(m_TempDir.Path("log.txt").c_str());
+  }
+  void TearDown() override {
+    m_Mgr.Term();
+    g_Log.Close();
+    SetOnlineHost(COnlineHost{});
+  }
+
+  void ServeControl(const std::string& sText) { m_Server.SetReply(kControlPath, {200, sText}); }
+  void ServeArchives(const std::vector<RezSection>& sections, const std::string& sExtra = "") {
+    std::string sControl = sExtra;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      sControl += SectionText(static_cast<int>(i + 1), sections[i]);
+      m_Server.SetReply(ArchivePath(static_cast<int>(i + 1)), {200, sections[i].sBytes});
+    }
+    ServeControl(sControl);
+  }
+
+  // Steps the manager until it is done, keeping every progress reading.
+  void RunToEnd() {
+    for (int i = 0; i < kMostSteps && m_Mgr.m_nState != kUpdateStateDone; ++i) {
+      m_Mgr.Update();
+      m_aryPercents.push_back(m_Mgr.GetProgressPercent());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(m_Mgr.m_nState, kUpdateStateDone);
+  }
+
+  std::string ReadData(const std::string& sName) const { return m_TempDir.ReadFile("data/" + sName); }
+  bool DataHas(const std::string& sName) const { return std::filesystem::exists(m_sData + sName); }
+  std::string Log() const { return m_TempDir.ReadFile("log.txt"); }
+  // Archive and temporary names left in the data folder.
+  std::vector<std::string> DataFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_sData))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  kivtest::TempDir m_TempDir;
+  kivtest::LoopbackHttpServer m_Server;
+  std::string m_sData;
+  std::string m_sExe;
+  std::string m_sIni;
+  CUpdateMgr m_Mgr;
+  std::vector<int32_t> m_aryPercents;
+};
+
+TEST_F(UpdateMgrTest, AControlFileAndTwoArchivesEndDoneWithBothWrittenAndProgressRisingTo100) {
+  const std::string sOne(70000, 'a');  // past 65,536 bytes: the checksum covers the length modulo 65,536
+  const std::string sTwo = "second archive";
+  ServeArchives({{sOne}, {sTwo}});
+  ASSERT_TRUE(m_Mgr.Start());
+  EXPECT_EQ(m_Mgr.m_nState, kUpdateStateGetControlFile);
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 2);
+  EXPECT_EQ(m_Mgr.CountTotalUpdates(), 2);
+  EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
+  EXPECT_EQ(ReadData("Vellacor_Update2.rez"), sTwo);
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Vellacor_Update1.rez", "Vellacor_Update2.rez"}));
+  ASSERT_FALSE(m_aryPercents.empty());
+  EXPECT_TRUE(std::is_sorted(m_aryPercents.begin(), m_aryPercents.end()) || m_aryPercents.front() == 100);
+  EXPECT_EQ(m_aryPercents.back(), 100);
+
+  // Each file is fetched from the update host with the body "foo".
+  const std::vector<kivtest::LoopbackRequest> requests = m_Server.GetRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].sPath, kControlPath);
+  EXPECT_EQ(requests[1].sPath, ArchivePath(1));
+  EXPECT_EQ(requests[2].sPath, ArchivePath(2));
+  for (const kivtest::LoopbackRequest& request : requests) {
+    EXPECT_EQ(request.sMethod, "POST");
+    EXPECT_EQ(request.sHost, kUpdateHost);
+    EXPECT_EQ(request.sBody, std::string("foo", 4));
+  }
+
+  // A second start with both on disk fetches only the control file.
+  m_Server.SetReply(ArchivePath(1), {404, "gone"});
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted);
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 2);
+  EXPECT_EQ(m_Server.CountRequests(), 4u);
+}
+
+TEST_F(UpdateMgrTest, ProgressInTheArchiveStepCountsFinishedArchivesAndNeverGoesDown) {
+  // The second archive trickles in, so the readings see it arrive piece by piece after the first is in.
+  const std::string sOne(4000, 'x');
+  const std::string sTwo(6000, 'y');
+  ServeArchives({{sOne}, {sTwo}});
+  kivtest::LoopbackReply slow{200, sTwo};
+  slow.nTrickleBytes = 1000;
+  slow.nTrickleMs = 20;
+  m_Server.SetReply(ArchivePath(2), slow);
+  ASSERT_TRUE(m_Mgr.Start());
+  std::vector<int32_t> aryInArchives;
+  for (int i = 0; i < kMostSteps && m_Mgr.m_nState != kUpdateStateDone; ++i) {
+    m_Mgr.Update();
+    if (m_Mgr.m_nState == kUpdateStateGetRezFiles)
+      aryInArchives.push_back(m_Mgr.GetProgressPercent());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(m_Mgr.m_nState, kUpdateStateDone);
+  EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+  ASSERT_FALSE(aryInArchives.empty());
+  EXPECT_TRUE(std::is_sorted(aryInArchives.begin(), aryInArchives.end()));
+  // Once the first archive is in, the reading holds at least its share (40 %).
+  EXPECT_GE(aryInArchives.back(), 40);
+  EXPECT_EQ(m_Mgr.GetProgressPercent(), 100);
+}
+
+TEST_F(UpdateMgrTest, ABadSecondArchiveIsRefusedWithNothingWrittenAndTheFirstKept) {
+  const std::string sOne = "first";
+  const std::string sTwo = "second archive bytes";
+  const std::string sForeignHost = "elsewhere.example.test";
+  struct Case {
+    const char* pszName;
+    RezSection second;
+    std::string sServed;  // what the server sends for archive 2
+    const char* pszLog;
+  };
+  const std::string sWrongSha = plat::Sha256Hex("other", 5);
+  const Case kCases[] = {
+      {"CRC", {sTwo, "", "1", ""}, sTwo, "CRC does not match for update rez file #2"},
+      {"SHA-256", {sTwo, "", "", sWrongSha}, sTwo, "SHA256 does not match for update rez file #2"},
+      {"short body", {sTwo}, sTwo.substr(0, 10), "Update rez file #2 has 10 bytes"},
+      {"long body", {sTwo}, sTwo + "tail", "Update rez file #2 has 24 bytes"},
+      {"much longer body", {sTwo}, sTwo + std::string(100, 'z'), "Update rez file #2 has"},
+      {"no SHA256", {sTwo, "", "", "-"}, sTwo, "Update rez file #2 has no SHA256 digest"},
+      {"oversize Size", {sTwo, "268435457"}, sTwo, "Update rez file #2 is too large"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    std::filesystem::remove_all(m_sData);
+    std::filesystem::create_directories(m_sData);
+    ServeArchives({{sOne}, c.second});
+    m_Server.SetReply(ArchivePath(2), {200, c.sServed});
+    ASSERT_TRUE(m_Mgr.Start());
+    RunToEnd();
+    EXPECT_TRUE(m_Mgr.m_bAborted);
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+    EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Vellacor_Update1.rez"});
+    EXPECT_NE(Log().find(c.pszLog), std::string::npos) << Log();
+  }
+}
+
+TEST_F(UpdateMgrTest, AnArchiveUrlIsHonouredOnlyForAnAllowedHost) {
+  const std::string sOne = "from the mirror";
+  m_Server.RouteHost("mirror.updates.vellacor.test");
+  m_Server.RouteHost("elsewhere.example.test");
+  struct Case {
+    const char* pszUrl;
+    const char* pszExpectedHost;
+  };
+  const Case kCases[] = {
+      {"mirror.updates.vellacor.test", "mirror.updates.vellacor.test"},
+      {"elsewhere.example.test", kUpdateHost},
+      {"http://elsewhere.example.test/x", kUpdateHost},
+      {"evilupdates.vellacor.test", kUpdateHost},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszUrl);
+    std::filesystem::remove_all(m_sData);
+    std::filesystem::create_directories(m_sData);
+    const size_t nBefore = m_Server.CountRequests();
+    RezSection rez{sOne};
+    rez.sUrl = c.pszUrl;
+    ServeArchives({rez});
+    ASSERT_TRUE(m_Mgr.Start());
+    RunToEnd();
+    EXPECT_FALSE(m_Mgr.m_bAborted);
+    EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
+    const std::vector<kivtest::LoopbackRequest> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), nBefore + 2);
+    EXPECT_EQ(requests.back().sHost, c.pszExpectedHost);
+    if (std::string(c.pszExpectedHost) == kUpdateHost) {
+      EXPECT_NE(Log().find("names a host outside the allowed ones"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(UpdateMgrTest, AFailedWriteLeavesNoArchive) {
+  // The data folder is a file: nothing can be written under it.
+  std::filesystem::remove_all(m_sData);
+  std::ofstream(m_TempDir.Path("data")) << "not a folder";
+  COnlineHost host = GetOnlineHost();
+  host.sDataFolder = m_TempDir.Path("data/");
+  SetOnlineHost(host);
+  ServeArchives({{"bytes"}});
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_TRUE(m_Mgr.m_bAborted);
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+  EXPECT_NE(Log().find("Unable to write data to disk for update rez file #1!"), std::string::npos) << Log();
+  for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+    EXPECT_EQ(entry.path().filename().string().find("Vellacor_Update"), std::string::npos) << entry.path();
+
+  // The temporary is written but cannot take the archive's name (a folder holds it): it is removed again.
+  std::filesystem::remove(m_TempDir.Path("data"));
+  std::filesystem::create_directories(m_sData + "Vellacor_Update1.rez/inside");
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_TRUE(m_Mgr.m_bAborted);
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+  EXPECT_EQ(DataFiles(), std::vector<std::string>{"Vellacor_Update1.rez"});
+}
+
+TEST_F(UpdateMgrTest, TheArchiveListEndsAtTheFirstMissingOrZeroSize) {
+  struct Case {
+    const char* pszControl;
+    int32_t nTotal;
+  };
+  const Case kCases[] = {
+      {"", 0},
+      {"[Rez 1]\nSize=10\n[Rez 3]\nSize=10\n", 1},
+      {"[Rez 1]\nSize=10\n[Rez 2]\nCRC=4\n[Rez 3]\nSize=10\n", 1},
+      {"[Rez 1]\nSize=10\n[Rez 2]\nSize=0\n", 1},
+      {"[Rez 1]\nSize=abc\n[Rez 2]\nSize=10\n", 0},
+      {"[Rez 1]\nSize=1\n[Rez 2]\nSize=2\n[Rez 3]\nSize=3\n", 3},
+      {"[rez 1]\nsize=5\n", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszControl);
+    CUpdateMgr mgr;
+    const std::string sText = std::string("[Other]\nx=1\n") + c.pszControl;
+    ASSERT_TRUE(mgr.LoadControlFile(sText.data(), sText.size()));
+    mgr.ReadControlFile();
+    EXPECT_EQ(mgr.CountTotalUpdates(), c.nTotal);
+  }
+}
+
+TEST_F(UpdateMgrTest, AControlFileWithNoMoreArchivesThanOnDiskEndsDoneWithoutAborting) {
+  std::ofstream(m_sData + "Vellacor_Update1.rez") << "one";
+  ServeControl("[Rez 1]\nSize=3\nCRC=1\nSHA256=" + plat::Sha256Hex("one", 3) + "\n");
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted);
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+  EXPECT_EQ(m_Server.CountRequests(), 1u);
+}
+
+TEST_F(UpdateMgrTest, TheLocalCountLooksInTheDataFolderElseTheProgramsFolderAndStopsAtAGap) {
+  struct Case {
+    const char* pszData;  // archive numbers present, as digits
+    const char* pszExe;
+    int32_t nCount;
+  };
+  const Case kCases[] = {
+      {"", "", 0}, {"2", "1", 2}, {"1", "2", 2}, {"13", "", 1}, {"", "123", 3}, {"12", "4", 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.pszData) + "/" + c.pszExe);
+    std::filesystem::remove_all(m_sData);
+    std::filesystem::remove_all(m_sExe);
+    std::filesystem::create_directories(m_sData);
+    std::filesystem::create_directories(m_sExe);
+    for (const char* p = c.pszData; *p != '\0'; ++p)
+      std::ofstream(m_sData + "Vellacor_Update" + *p + ".rez") << "x";
+    for (const char* p = c.pszExe; *p != '\0'; ++p)
+      std::ofstream(m_sExe + "Vellacor_Update" + *p + ".rez") << "x";
+    m_Mgr.CountLocalArchives();
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), c.nCount);
+  }
+  // A folder under an archive's name does not count.
+  std::filesystem::remove_all(m_sExe);
+  std::filesystem::remove_all(m_sData);
+  std::filesystem::create_directories(m_sData + "Vellacor_Update1.rez");
+  m_Mgr.CountLocalArchives();
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+}
+
+TEST_F(UpdateMgrTest, TheMessageIsOfferedByActiveSerialAndDatesInclusive) {
+  // Today is 15 March 2026 (noon UTC) on the platform clock.
+  const uint64_t nUnix = 1773576000;  // 2026-03-15 12:00:00 UTC
+  kivtest::FakeClock clock(1000, (nUnix + 11644473600ull) * 10000000ull);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  plat::SetClock(&clock);
+  std::ofstream(m_sIni, std::ios::app) << "[Misc]\nServerMessageSerial=5\n";
+  struct Case {
+    const char* pszParams;
+    bool bOffered;
+  };
+  const Case kCases[] = {
+      {"Active=true\nSerial=6", true},
+      {"Active=false\nSerial=6", false},
+      {"Active=true\nSerial=5", false},  // the stored serial: not again
+      {"Active=true\nSerial=6\nStartDate=3/15/2026\nEndDate=3/15/2026", true},
+      {"Active=true\nSerial=6\nStartDate=3/16/2026", false},
+      {"Active=true\nSerial=6\nEndDate=3/14/2026", false},
+      {"Active=true\nSerial=6\nStartDate=12/31/2025\nEndDate=1/1/2027", true},
+      {"Active=true\nSerial=6\nEndDate=2/20/2026", false},
+      {"Active=true\nSerial=6\nStartDate=junk", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszParams);
+    CUpdateMgr mgr;
+    const std::string sText = std::string("[Message]\n") + c.pszParams + "\nText=Town fair on Friday\n";
+    ASSERT_TRUE(mgr.LoadControlFile(sText.data(), sText.size()));
+    mgr.ReadControlFile();
+    EXPECT_EQ(mgr.m_bMessage, c.bOffered);
+    EXPECT_EQ(mgr.m_sMessage, c.bOffered ? "Town fair on Friday" : "");
+    EXPECT_EQ(mgr.m_nMessageSerial, c.bOffered ? 6 : 0);
+  }
+  plat::SetClock(nullptr);
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(UpdateMgrTest, TheBuildNoticeNeedsALaterBuildAndAUrlOfMoreThanFourCharacters) {
+  struct Case {
+    const char* pszParams;
+    bool bNotice;
+    bool bUrl;
+  };
+  const Case kCases[] = {
+      {"Latest=208\nUrl=https://vellacor.invalid/new", false, false},
+      {"Latest=209\nUrl=https://vellacor.invalid/new\nRequired=true", true, true},
+      {"Latest=209\nUrl=abcd", true, false},
+      {"Latest=209\nUrl=abcde\nNotifyOnly=true", true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszParams);
+    CUpdateMgr mgr;
+    const std::string sText = std::string("[Build]\n") + c.pszParams + "\nText=A new build\n";
+    ASSERT_TRUE(mgr.LoadControlFile(sText.data(), sText.size()));
+    mgr.ReadControlFile();
+    EXPECT_EQ(mgr.m_sBuildText, c.bNotice ? "A new build" : "");
+    EXPECT_EQ(mgr.m_bUrl, c.bUrl);
+    EXPECT_EQ(mgr.m_sBuildUrl.empty(), !c.bUrl);
+  }
+  CUpdateMgr mgr;
+  const std::string sText = "[Build]\nLatest=300\nRequired=true\nNotifyOnly=true\nText=" + std::string(600, 'T') + "\n";
+  ASSERT_TRUE(mgr.LoadControlFile(sText.data(), sText.size()));
+  mgr.ReadControlFile();
+  EXPECT_TRUE(mgr.m_bBuildRequired);
+  EXPECT_TRUE(mgr.m_bBuildNotifyOnly);
+  EXPECT_EQ(mgr.m_sBuildText.size(), 511u);
+}
+
+TEST_F(UpdateMgrTest, WithNoServerTheStartEndsAtOnce) {
+  // The built-in default host is under ".invalid" and a host that is not a bare name is unusable: never asked,
+  // so the start-up does not wait. The texts are the [Net] lines.
+  const char* const kCases[] = {"", "UpdateHost=updates.vellacor.invalid\n", "UpdateHost=a/b\n"};
+  // Archives fetched before are still counted, so the game mounts them offline.
+  std::ofstream(m_sData + "Vellacor_Update1.rez") << "x";
+  for (const char* pszIni : kCases) {
+    SCOPED_TRACE(pszIni);
+    std::ofstream(m_sIni, std::ios::trunc) << "[Net]\n" << pszIni;
+    EXPECT_FALSE(m_Mgr.Start());
+    EXPECT_EQ(m_Mgr.m_nState, kUpdateStateDone);
+    EXPECT_TRUE(m_Mgr.m_bAborted);
+    EXPECT_EQ(m_Mgr.GetProgressPercent(), 100);
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+  }
+  EXPECT_EQ(m_Server.CountRequests(), 0u);
+
+  // A host that refuses: the first step after the tracker failed ends the work.
+  const uint16_t nClosed = kivtest::LoopbackHttpServer::FindClosedPort();
+  plat::SetConnectOverride("refused.vellacor.test", nClosed);
+  std::ofstream(m_sIni, std::ios::trunc) << "[Net]\nUpdateHost=refused.vellacor.test\n";
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_TRUE(m_Mgr.m_bAborted);
+  plat::ClearConnectOverride("refused.vellacor.test");
+}
+
+}  // namespace
