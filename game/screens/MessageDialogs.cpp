@@ -10,7 +10,7 @@
 #include "game/management/GameSettings.h"
 #include "game/management/GoalTexts.h"
 #include "game/screens/DialogParams.h"
-#include "game/standins/Online.h"
+#include "online/UpdateMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 

@@ -10,12 +10,12 @@
 #include "game/management/GameSettings.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
-#include "game/standins/Online.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/DataFolder.h"
 #include "tests/game/screens/StartupDriver.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace kivtest {
 namespace {
@@ -69,7 +69,13 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
     const std::string sDataHome = m_TempDir.Path(c.pszGolden) + ".data";
     ASSERT_TRUE(plat::CreateDirectories(sDataHome + "/Morvane/Vellacor"));
     m_TempDir.WriteFile(std::string(c.pszGolden) + ".data/Morvane/Vellacor/Vellacor.ini", c.pszIni);
-    g_UpdateMgr.m_nLocalUpdates = c.nUpdates;
+    // Archives of earlier updates lie in the data folder, where the start finds and mounts them.
+    for (int32_t n = 1; n <= c.nUpdates; ++n) {
+      rezpack::CRezWriter writer;
+      ASSERT_TRUE(writer.AddItem("UPDATES/NOTE.TXT", "update " + std::to_string(n)));
+      ASSERT_TRUE(writer.WriteToFile(sDataHome + "/Morvane/Vellacor/Vellacor_Update" + std::to_string(n) + ".rez"))
+          << writer.GetError();
+    }
     // The start adds the build's suffix to the version: each start in this process begins from the plain one.
     std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
 
@@ -95,7 +101,6 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
       return g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
     };
     const StartupRun run = RunStartup(VELLACOR_GAME_DIR, sDataHome, false, true, StartupRest::Title, 1000, fnAtTitle);
-    g_UpdateMgr.m_nLocalUpdates = 0;
     EXPECT_EQ(run.nExitCode, kKivExitOk);
     ASSERT_TRUE(run.bTitleInteractive);
     ASSERT_EQ(nSettled, kSettleFrames) << "the about box never came up";

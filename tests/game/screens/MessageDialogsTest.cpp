@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,8 +21,9 @@
 #include "game/screens/MessageDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/WebLinks.h"
-#include "game/standins/Online.h"
 #include "online/KivServerPostEncoding.h"
+#include "online/OnlineHost.h"
+#include "online/UpdateMgr.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -44,6 +46,29 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
+// The update manager counts n archives of earlier updates in a data folder of their own.
+void CountLocalUpdatesOf(int32_t n) {
+  static const std::string s_sFolder = [] {
+    char szTemplate[] = "/tmp/vellacor-updates-XXXXXX";
+    const char* pszDir = mkdtemp(szTemplate);
+    return std::string(pszDir != nullptr ? pszDir : "/tmp") + "/";
+  }();
+  for (int32_t i = 1; i <= 3; ++i) {
+    const std::string sFile = s_sFolder + "Vellacor_Update" + std::to_string(i) + ".rez";
+    if (i <= n) {
+      if (FILE* f = std::fopen(sFile.c_str(), "wb"))
+        std::fclose(f);
+    } else {
+      std::remove(sFile.c_str());
+    }
+  }
+  COnlineHost host = GetOnlineHost();
+  host.sDataFolder = s_sFolder;
+  host.sExeFolder.clear();
+  SetOnlineHost(host);
+  g_UpdateMgr.CountLocalArchives();
+}
+
 class MessageDialogsTest : public ScreensTest {
 protected:
   void SetUp() override {
@@ -53,7 +78,7 @@ protected:
     g_pTextInfo = &g_StringTableInfo;
     g_pLocalizer = &g_StringFormatter;
     std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
-    g_UpdateMgr.m_nLocalUpdates = 0;
+    CountLocalUpdatesOf(0);
     s_Launches.clear();
     s_bLaunchWorks = true;
     plat::SetUrlLauncher(&RecordLaunch);
@@ -62,7 +87,7 @@ protected:
   }
   void TearDown() override {
     plat::SetUrlLauncher(nullptr);
-    g_UpdateMgr.m_nLocalUpdates = 0;
+    CountLocalUpdatesOf(0);
     g_pTextInfo = m_pOldTextInfo;
     g_pLocalizer = m_pOldLocalizer;
     ScreensTest::TearDown();
@@ -126,20 +151,20 @@ TEST_F(MessageDialogsTest, EachShortcutOpensTheGenericDialogAsAsked) {
        {kLogo, true, 1, "Vellacor\nv1.4\n(build 208)\nEnjoy.", 53000, 53104, {53104}, true}},
       {"about after one update",
        [] {
-         g_UpdateMgr.m_nLocalUpdates = 1;
+         CountLocalUpdatesOf(1);
          return ShowAboutDialog();
        },
        {kLogo, true, 1, "Vellacor\nv1.4\n(build 208, update 1)\nEnjoy.", 53000, 53104, {53104}, true}},
       {"about in the payment sandbox",
        [] {
-         g_UpdateMgr.m_nLocalUpdates = 0;
+         CountLocalUpdatesOf(0);
          g_GameOptions.m_bSandboxMode = true;
          return ShowAboutDialog();
        },
        {kLogo, true, 1, "Vellacor\nv1.4\n(sandbox build 208)\nEnjoy.", 53000, 53104, {53104}, true}},
       {"about in the sandbox after two updates",
        [] {
-         g_UpdateMgr.m_nLocalUpdates = 2;
+         CountLocalUpdatesOf(2);
          return ShowAboutDialog();
        },
        {kLogo, true, 1, "Vellacor\nv1.4\n(sandbox build 208, update 2)\nEnjoy.", 53000, 53104, {53104}, true}},
