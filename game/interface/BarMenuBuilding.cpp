@@ -22,7 +22,7 @@
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"

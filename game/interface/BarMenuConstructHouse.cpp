@@ -23,7 +23,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapTypes.h"

@@ -16,7 +16,7 @@
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

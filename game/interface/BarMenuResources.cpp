@@ -30,7 +30,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapQueries.h"
 #include "game/world/MapTypes.h"

@@ -26,7 +26,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/standins/Candies.h"
 #include "game/standins/Gnome.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/standins/ProgressMap.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"

@@ -18,6 +18,7 @@
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseLogics.h"
+#include "game/world/PersonList.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/RadiusMgr.h"
 

@@ -50,7 +50,7 @@
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/Candies.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
@@ -234,10 +234,10 @@ bool CPlayState::SetSub_Reset() {
   AddLevelResources(g_LevelMgr.m_nPlayerStartMoney, g_LevelMgr.m_nPlayerStartWorkers,
                     g_LevelMgr.m_nPlayerStartMaterials);
   // 15.
-  g_Person = CPersonList();
+  g_Person.Reset();
   if (g_LevelMgr.m_nPersonID >= 1 && g_LevelMgr.m_nPersonID <= kLastPersonId)
     SetupLevelPerson(g_LevelMgr.m_nPersonID, CLevelMgr::IsTrackOneTownOne());
-  g_Worker = CPersonList();
+  g_Worker.Reset();
   SetupLevelWorker();
   // 16. Outside the tutorial town the last goal is the optional world goal.
   StartLevelGoals();

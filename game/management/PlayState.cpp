@@ -41,7 +41,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/standins/Candies.h"
 #include "game/standins/Online.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -100,7 +100,7 @@ struct ManagerStep {
 };
 
 void UpdatePersonOf(CPersonList& person) {
-  person.Update(static_cast<uint32_t>(std::max(g_FrameDelta, 0)));
+  person.AddTime();
 }
 
 constexpr ManagerStep kManagerSteps[] = {
@@ -354,8 +354,8 @@ void CPlayState::Term() {
   KillSpritesOfKind(kSignSpriteKind, true);
   DestroySign();
   g_Player.Reset();
-  g_Person = CPersonList();
-  g_Worker = CPersonList();
+  g_Person.Reset();
+  g_Worker.Reset();
   KillSpritesOfKind(kRadiusSpriteKind, true);
   g_RadiusMgr.Clear();
   g_ActionMgr.Clear();

@@ -32,7 +32,7 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogParams.h"
 #include "game/standins/Candies.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/standins/TalkTestMenu.h"
 #include "game/world/HardhatDrive.h"

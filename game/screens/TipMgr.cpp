@@ -9,7 +9,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 

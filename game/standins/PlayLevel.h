@@ -1,5 +1,5 @@
-// Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
-// set-up and refresh, the mayor's talk limit, the town's candy effects, the weather, the gnome's set-up and
+// Stand-ins for what the play state's level start and end call of pieces that arrive later: the town's
+// candy effects, the weather, the gnome's set-up and
 // frame, the friends' picks, the chapter sign's refresh and the data collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
@@ -8,14 +8,7 @@
 #include <string>
 #include <vector>
 
-// The persons: the person of the level (id 1..17) with its images and sprite, the worker (id 17), the
-// tutorial mark of the mayor.
-void SetupLevelPerson(int32_t nPersonId, bool bTutorialMayor);
-void SetupLevelWorker();
-// The mayor's showing talk ends at most nMs from now.
-void LimitMayorTalk(uint32_t nMs);
-// The persons' sprites and the chapter sign made again after a screen change.
-void RefreshPersonSprites();
+// The chapter sign made again after a screen change.
 void RefreshChapterSign();
 // The town's candy effects of the level.
 void LoadTownCandies(int32_t nTown, int32_t nLevel);
@@ -45,7 +38,7 @@ struct CollectorGroup {
 };
 void SendCollectorGroup(const CollectorGroup& group);
 
-// For tests: one line per call ("SetupLevelPerson 3 0", "SendCollectorGroup Level Pass"), the groups sent,
+// For tests: one line per call ("StartRain", "SendCollectorGroup Level Pass"), the groups sent,
 // the collector's switch and remote values.
 extern std::vector<std::string> g_PlayLevelCalls;
 extern std::vector<CollectorGroup> g_CollectorGroups;

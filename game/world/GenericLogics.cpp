@@ -19,7 +19,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

@@ -19,7 +19,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"

@@ -25,7 +25,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/SoundCues.h"
 #include "tests/game/interface/support/BarProbe.h"

@@ -19,7 +19,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/RadiusMgr.h"
 #include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/interface/support/TestBarMenu.h"

@@ -23,7 +23,7 @@
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/interface/support/BarProbe.h"

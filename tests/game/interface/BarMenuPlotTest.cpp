@@ -21,7 +21,7 @@
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/interface/support/BarProbe.h"

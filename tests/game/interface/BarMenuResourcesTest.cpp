@@ -38,7 +38,7 @@
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/interface/support/TestBarMenu.h"
 #include "tests/game/world/PlayerTestFixture.h"

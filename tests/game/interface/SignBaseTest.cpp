@@ -15,7 +15,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/PlayGuiList.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "tests/game/interface/SignTestScreen.h"
 
 namespace kivtest {

@@ -16,7 +16,7 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "tests/game/interface/support/BarProbe.h"

@@ -21,7 +21,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 

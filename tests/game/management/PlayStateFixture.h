@@ -25,7 +25,7 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"

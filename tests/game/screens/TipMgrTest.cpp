@@ -11,7 +11,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 

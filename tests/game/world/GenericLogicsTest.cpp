@@ -17,7 +17,7 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/MapMgr.h"
 #include "platform/os/Random.h"
 #include "platform/window/ActiveWindow.h"

@@ -24,7 +24,7 @@
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/FriendMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
