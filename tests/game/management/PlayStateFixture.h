@@ -85,8 +85,8 @@ protected:
   static void ResetPlayRun() {
     SetSceneUpCheck(nullptr);
     g_GoalMgr.Reset();
-    g_Person = CPersonList();
-    g_Worker = CPersonList();
+    g_Person.Reset();
+    g_Worker.Reset();
     DestroySign();
     g_TipMgr = CTipMgr{};
     g_ActionMgr.Clear();

@@ -54,7 +54,7 @@ protected:
     g_RezMgr.CloseAll();
     g_PlayGuiList.RemoveAll();
     ResetMapMgr();
-    g_Person = CPersonList{};
+    g_Person.Reset();
     g_bPlayClicked = false;
     g_GameTime = 1000;
     g_WapFrameDelta = kFrameMs;
