@@ -11,9 +11,9 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
-#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "tests/game/world/PersonStage.h"
 
 namespace {
