@@ -258,6 +258,10 @@ TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
     }
     if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
       bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    if (!bTalk && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      bTalk = true;
+      bSaid = g_Person.ShowTalk("NewGoal1", 0, false);
+    }
     const CDynamic* pMayor =
         g_Wap.m_pDynamicMgr != nullptr ? g_Wap.m_pDynamicMgr->FindDynamicById(kMayorSpriteId) : nullptr;
     const CDynamic* pBubble =
