@@ -122,7 +122,23 @@ protected:
     return true;
   }
 
+  // Play on the title, a click on the map, Play on the intro sign: each once, in the frame it can be done.
+  void StepIntoLevel() {
+    if (!m_bAsked)
+      m_bAsked = PressOnTitle(kTitleCmdPlay);
+    if (!m_bMap && GetCurrentStateType() == kStateIdProgress) {
+      m_Clock.m_bBusyWait = false;
+      kivtest::ClickAt(512, 384);
+      m_bMap = true;
+    }
+    if (!m_bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+      m_bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+  }
+
   CFrameClock m_Clock;
+  bool m_bAsked = false;
+  bool m_bMap = false;
+  bool m_bSign = false;
 };
 
 // Play on the title, a click on the map, Play on the intro sign: the level's first frame shows the town's own
@@ -175,19 +191,10 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
 
 // The replay track's top bar writes no goals: once play has begun they stand under it, whole.
 TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
-  bool bAsked = false, bMap = false, bSign = false;
   plat::GfxImage playing;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked)
-      bAsked = PressOnTitle(kTitleCmdPlay);
-    if (!bMap && GetCurrentStateType() == kStateIdProgress) {
-      m_Clock.m_bBusyWait = false;
-      kivtest::ClickAt(512, 384);
-      bMap = true;
-    }
-    if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
-      bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    StepIntoLevel();
     if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       playing = ReadScreen();
       CloseWindow();
@@ -245,19 +252,11 @@ TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitl
 // goal gives it: he slides in at the right edge and says it in his speech bubble. The picture is taken once he
 // stands and his bubble has fully faded in.
 TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
-  bool bAsked = false, bMap = false, bSign = false, bTalk = false, bSaid = false;
+  bool bTalk = false, bSaid = false;
   plat::GfxImage talking;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked)
-      bAsked = PressOnTitle(kTitleCmdPlay);
-    if (!bMap && GetCurrentStateType() == kStateIdProgress) {
-      m_Clock.m_bBusyWait = false;
-      kivtest::ClickAt(512, 384);
-      bMap = true;
-    }
-    if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
-      bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    StepIntoLevel();
     if (!bTalk && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       bTalk = true;
       bSaid = g_Person.ShowTalk("NewGoal1", 0, false);
