@@ -347,7 +347,7 @@ void CPersonList::OnTalkEnd() {
   if (CDynamicMgr* pMgr = Sprites()) {
     CDynamic* pBubble = pMgr->FindDynamicById(GetKind().nBubbleId);
     if (pBubble != nullptr && !pBubble->HasWapFlags(kDynFlagDelete) && pBubble->m_pLogic != nullptr &&
-        (pBubble->m_pLogic->m_nState == 12049 || pBubble->m_pLogic->m_nState == 12050))
+        (pBubble->m_pLogic->m_nState == kBubbleStateLeave || pBubble->m_pLogic->m_nState == kBubbleStateVanish))
       return;
   }
   if (m_nSavedPersonId != 0) {

@@ -39,8 +39,8 @@ constexpr int32_t kStateBubbleGone = 11;
 constexpr int32_t kStateBubbleShown = 15;
 constexpr int32_t kStateBubbleSetup = 12041;
 constexpr int32_t kStateBubbleAppear = 12042;
-constexpr int32_t kStateBubbleLeave = 12049;
-constexpr int32_t kStateBubbleVanish = 12050;
+constexpr int32_t kStateBubbleLeave = kBubbleStateLeave;
+constexpr int32_t kStateBubbleVanish = kBubbleStateVanish;
 constexpr int32_t kStateBubbleRefresh = 90001;
 
 constexpr int32_t kSlideDx = 100;
