@@ -534,25 +534,25 @@ CCanvas DrawBubble(const BubbleKind& kind) {
   return canvas;
 }
 
+// A person's six expressions and the blink set: the first expression's face with the eyes closed in every frame,
+// as the person shows its first frame (the signs run through the blink set's frames while the eyes are shut).
+void AddPerson(std::vector<GeneratedFile>& files, const std::string& sFolder, const PersonLook& look) {
+  const std::vector<uint8_t> blink = DrawPerson(look, kExpressions[0], true).Png(true);
+  for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
+    files.push_back({FramePath(sFolder, nFrame), DrawPerson(look, kExpressions[nFrame], false).Png(true)});
+    files.push_back({FramePath(sFolder + "/BLINKS", nFrame), blink});
+  }
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> MakePersonImages() {
   std::vector<GeneratedFile> files;
-  for (const PersonLook& look : kPeople) {
-    const std::string sFolder = std::string("GAME/IMAGES/PEOPLE/") + look.pszFolder;
-    for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
-      files.push_back({FramePath(sFolder, nFrame), DrawPerson(look, kExpressions[nFrame], false).Png(true)});
-      files.push_back({FramePath(sFolder + "/BLINKS", nFrame), DrawPerson(look, kExpressions[nFrame], true).Png(true)});
-    }
-  }
+  for (const PersonLook& look : kPeople)
+    AddPerson(files, std::string("GAME/IMAGES/PEOPLE/") + look.pszFolder, look);
   // The level signs still name the first mayor by the set's former name; the same pictures serve there until the
   // signs name their person by id.
-  for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
-    files.push_back(
-        {FramePath("GAME/IMAGES/PEOPLE/MAYOR", nFrame), DrawPerson(kPeople[0], kExpressions[nFrame], false).Png(true)});
-    files.push_back({FramePath("GAME/IMAGES/PEOPLE/MAYOR/BLINKS", nFrame),
-                     DrawPerson(kPeople[0], kExpressions[nFrame], true).Png(true)});
-  }
+  AddPerson(files, "GAME/IMAGES/PEOPLE/MAYOR", kPeople[0]);
   for (const BubbleKind& kind : kBubbles) {
     // Frame 1 is the one the game writes each line into, over a copy of frame 0.
     const std::vector<uint8_t> bubble = DrawBubble(kind).Png(true);
