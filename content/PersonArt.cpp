@@ -1,6 +1,6 @@
 // The talking persons of the play screen and the level signs: the fifteen mayors in sash and top hat, the agent
-// and the worker in hard hat and overalls, each a half figure facing left in six expressions with the same six
-// with the eyes closed (the blink sets); and the empty speech bubbles the game writes their lines into.
+// and the worker in hard hat and overalls, each a half figure facing left in six expressions, with a blink set of
+// the same face with the eyes closed; and the empty speech bubbles the game writes their lines into.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -469,15 +469,19 @@ struct BubbleKind {
   int nSpeakerX, nSpeakerY;                          // the speaker's mouth on the screen
 };
 
+// The persons' places on the play screen (their pictures' centres).
+constexpr int kMayorX = 956, kMayorY = 122;
+constexpr int kAgentX = 958, kAgentY = 52;
+constexpr int kWorkerX = 960, kWorkerY = 580;
 // The speakers' mouths: a person's place plus the mouth's offset from the picture's centre.
 constexpr int kMouthDx = int(kHeadX - 13) - kPersonWidth / 2 - 14;  // a little before the lips
 constexpr int kMouthDy = int(kHeadY + 16) - kPersonHeight / 2;
 const BubbleKind kBubbles[] = {
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/SMALL", 741, 106, 17, 9, 250, 80, 956 + kMouthDx, 122 + kMouthDy},
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/LARGE", 666, 138, 17, 5, 396, 147, 956 + kMouthDx, 122 + kMouthDy},
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/WORKER", 705, 562, 10, 5, 346, 86, 960 + kMouthDx, 580 + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/SMALL", 741, 106, 17, 9, 250, 80, kMayorX + kMouthDx, kMayorY + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/LARGE", 666, 138, 17, 5, 396, 147, kMayorX + kMouthDx, kMayorY + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/WORKER", 705, 562, 10, 5, 346, 86, kWorkerX + kMouthDx, kWorkerY + kMouthDy},
     // The agent's bubble is found as "TRAVEL_BUBBLE", in the folder named the way the game names the others'.
-    {"TRAVEL/IMAGES/BUBBLE", 661, 119, 16, 6, 425, 86, 958 + kMouthDx, 52 + kMouthDy},
+    {"TRAVEL/IMAGES/BUBBLE", 661, 119, 16, 6, 425, 86, kAgentX + kMouthDx, kAgentY + kMouthDy},
 };
 
 constexpr double kBubbleRim = 3;
