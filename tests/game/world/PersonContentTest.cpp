@@ -15,6 +15,7 @@
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/graphics/KivText.h"
@@ -125,6 +126,32 @@ TEST_F(PersonContentTest, EveryPersonHasSixFramesAndTheSameFacesBlinking) {
   for (auto a = fronts.begin(); a != fronts.end(); ++a)
     for (auto b = std::next(a); b != fronts.end(); ++b)
       EXPECT_GT(CountDifferentPixels(a->second, b->second), 1500) << a->first << " and " << b->first;
+}
+
+// The person a level names stands at its start: an id the game has pictures for.
+TEST_F(PersonContentTest, EveryShippedLevelNamesAPersonThatIsDrawn) {
+  const std::vector<std::string> sets = PersonSets();
+  int nLevels = 0;
+  for (int nTown = 1; nTown <= 9; ++nTown)
+    for (int nTrack = 1; nTrack <= 5; ++nTrack)
+      for (int nLevel = 1; nLevel <= 20; ++nLevel) {
+        char szGoals[96];
+        std::snprintf(szGoals, sizeof(szGoals), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", nTown, nTrack, nLevel);
+        CKivRezItem* pItem = g_RezMgr.GetRootDir()->FindItem(szGoals, PackTypeCode("KIF"));
+        if (pItem == nullptr)
+          continue;
+        ++nLevels;
+        CKivInfo info;
+        ASSERT_TRUE(info.LoadFromRezItem(pItem)) << szGoals;
+        const CKivInfoType* pGoals = info.FindType("Goals");
+        const CKivInfoElem* pElem = pGoals != nullptr ? pGoals->GetFirstElem() : nullptr;
+        ASSERT_NE(pElem, nullptr) << szGoals;
+        const int32_t nPerson = pElem->GetParamInt("PersonID", 0);
+        ASSERT_GE(nPerson, 1) << szGoals;
+        ASSERT_LE(nPerson, static_cast<int32_t>(sets.size())) << szGoals;
+        EXPECT_EQ(ReadContentFrames(sets[nPerson - 1]).count(0), 1u) << szGoals;
+      }
+  EXPECT_GT(nLevels, 5) << "the levels were not found";
 }
 
 // The bubble kinds as the game places them and writes into them.
