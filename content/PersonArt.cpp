@@ -486,7 +486,7 @@ const BubbleKind kBubbles[] = {
 
 constexpr double kBubbleRim = 3;
 constexpr double kBubbleCornerMax = 20;
-constexpr double kTailLength = 34;
+constexpr double kTailLength = 46;
 
 // The empty bubble: a cream body round the text rectangle with as much room on the right and below as on the
 // left and above, and a tail from its right side towards the speaker.
@@ -508,16 +508,23 @@ CCanvas DrawBubble(const BubbleKind& kind) {
   // The tail's root on the body's right side, a little above the tip's height towards the body's middle.
   const double fRootY = std::clamp(fTipY + (fBodyBottom / 2 - fTipY) * 0.35, fCorner + 6, fBodyBottom - fCorner - 6);
   const double fRootX = fBodyRight - 16;
+  // The tail: a stroke that tapers from the body to the tip along a gentle bend, as discs along the curve.
+  constexpr int kTailDiscs = 28;
+  struct Disc {
+    double x, y, r;
+  };
+  std::vector<Disc> discs;
+  const double fBendX = fRootX + (fTipX - fRootX) * 0.55, fBendY = fRootY + (fTipY - fRootY) * 0.15;
+  for (int i = 0; i <= kTailDiscs; ++i) {
+    const double t = double(i) / kTailDiscs;
+    discs.push_back({(1 - t) * (1 - t) * fRootX + 2 * (1 - t) * t * fBendX + t * t * fTipX,
+                     (1 - t) * (1 - t) * fRootY + 2 * (1 - t) * t * fBendY + t * t * fTipY, 17 * (1 - t) + 1.5 * t});
+  }
   auto tail = [&](double x, double y, double fGrow) {
-    // A triangle by its edges, widening towards the body.
-    const double ax = fRootX, ay = fRootY - 17, bx = fRootX, by = fRootY + 17, cx = fTipX, cy = fTipY;
-    auto edge = [](double px, double py, double qx, double qy, double x0, double y0) {
-      const double l = std::hypot(qx - px, qy - py);
-      return ((qx - px) * (y0 - py) - (qy - py) * (x0 - px)) / l;
-    };
-    const double s = ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) < 0 ? 1.0 : -1.0;
-    return std::max({s * edge(ax, ay, bx, by, x, y), s * edge(bx, by, cx, cy, x, y), s * edge(cx, cy, ax, ay, x, y)}) -
-           fGrow;
+    double d = 1e9;
+    for (const Disc& disc : discs)
+      d = std::min(d, std::hypot(x - disc.x, y - disc.y) - disc.r);
+    return d - fGrow;
   };
   auto body = [&](double x, double y, double fGrow) {
     return RoundRectDistance(x, y, 1, 1, fBodyRight - 1, fBodyBottom - 1, fCorner) - fGrow;
