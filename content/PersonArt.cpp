@@ -1,6 +1,6 @@
 // The talking persons of the play screen and the level signs: the fifteen mayors in sash and top hat, the agent
-// and the worker in hard hat and overalls, each a half figure facing left in six expressions with the same six
-// with the eyes closed (the blink sets); and the empty speech bubbles the game writes their lines into.
+// and the worker in hard hat and overalls, each a half figure facing left in six expressions, with a blink set of
+// the same face with the eyes closed; and the empty speech bubbles the game writes their lines into.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -469,20 +469,24 @@ struct BubbleKind {
   int nSpeakerX, nSpeakerY;                          // the speaker's mouth on the screen
 };
 
+// The persons' places on the play screen (their pictures' centres).
+constexpr int kMayorX = 956, kMayorY = 122;
+constexpr int kAgentX = 958, kAgentY = 52;
+constexpr int kWorkerX = 960, kWorkerY = 580;
 // The speakers' mouths: a person's place plus the mouth's offset from the picture's centre.
 constexpr int kMouthDx = int(kHeadX - 13) - kPersonWidth / 2 - 14;  // a little before the lips
 constexpr int kMouthDy = int(kHeadY + 16) - kPersonHeight / 2;
 const BubbleKind kBubbles[] = {
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/SMALL", 741, 106, 17, 9, 250, 80, 956 + kMouthDx, 122 + kMouthDy},
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/LARGE", 666, 138, 17, 5, 396, 147, 956 + kMouthDx, 122 + kMouthDy},
-    {"GAME/IMAGES/BAR/OPP/BUBBLES/WORKER", 705, 562, 10, 5, 346, 86, 960 + kMouthDx, 580 + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/SMALL", 741, 106, 17, 9, 250, 80, kMayorX + kMouthDx, kMayorY + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/LARGE", 666, 138, 17, 5, 396, 147, kMayorX + kMouthDx, kMayorY + kMouthDy},
+    {"GAME/IMAGES/BAR/OPP/BUBBLES/WORKER", 705, 562, 10, 5, 346, 86, kWorkerX + kMouthDx, kWorkerY + kMouthDy},
     // The agent's bubble is found as "TRAVEL_BUBBLE", in the folder named the way the game names the others'.
-    {"TRAVEL/IMAGES/BUBBLE", 661, 119, 16, 6, 425, 86, 958 + kMouthDx, 52 + kMouthDy},
+    {"TRAVEL/IMAGES/BUBBLE", 661, 119, 16, 6, 425, 86, kAgentX + kMouthDx, kAgentY + kMouthDy},
 };
 
 constexpr double kBubbleRim = 3;
 constexpr double kBubbleCornerMax = 20;
-constexpr double kTailLength = 34;
+constexpr double kTailLength = 46;
 
 // The empty bubble: a cream body round the text rectangle with as much room on the right and below as on the
 // left and above, and a tail from its right side towards the speaker.
@@ -504,16 +508,23 @@ CCanvas DrawBubble(const BubbleKind& kind) {
   // The tail's root on the body's right side, a little above the tip's height towards the body's middle.
   const double fRootY = std::clamp(fTipY + (fBodyBottom / 2 - fTipY) * 0.35, fCorner + 6, fBodyBottom - fCorner - 6);
   const double fRootX = fBodyRight - 16;
+  // The tail: a stroke that tapers from the body to the tip along a gentle bend, as discs along the curve.
+  constexpr int kTailDiscs = 28;
+  struct Disc {
+    double x, y, r;
+  };
+  std::vector<Disc> discs;
+  const double fBendX = fRootX + (fTipX - fRootX) * 0.55, fBendY = fRootY + (fTipY - fRootY) * 0.15;
+  for (int i = 0; i <= kTailDiscs; ++i) {
+    const double t = double(i) / kTailDiscs;
+    discs.push_back({(1 - t) * (1 - t) * fRootX + 2 * (1 - t) * t * fBendX + t * t * fTipX,
+                     (1 - t) * (1 - t) * fRootY + 2 * (1 - t) * t * fBendY + t * t * fTipY, 17 * (1 - t) + 1.5 * t});
+  }
   auto tail = [&](double x, double y, double fGrow) {
-    // A triangle by its edges, widening towards the body.
-    const double ax = fRootX, ay = fRootY - 17, bx = fRootX, by = fRootY + 17, cx = fTipX, cy = fTipY;
-    auto edge = [](double px, double py, double qx, double qy, double x0, double y0) {
-      const double l = std::hypot(qx - px, qy - py);
-      return ((qx - px) * (y0 - py) - (qy - py) * (x0 - px)) / l;
-    };
-    const double s = ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) < 0 ? 1.0 : -1.0;
-    return std::max({s * edge(ax, ay, bx, by, x, y), s * edge(bx, by, cx, cy, x, y), s * edge(cx, cy, ax, ay, x, y)}) -
-           fGrow;
+    double d = 1e9;
+    for (const Disc& disc : discs)
+      d = std::min(d, std::hypot(x - disc.x, y - disc.y) - disc.r);
+    return d - fGrow;
   };
   auto body = [&](double x, double y, double fGrow) {
     return RoundRectDistance(x, y, 1, 1, fBodyRight - 1, fBodyBottom - 1, fCorner) - fGrow;
@@ -534,25 +545,25 @@ CCanvas DrawBubble(const BubbleKind& kind) {
   return canvas;
 }
 
+// A person's six expressions and the blink set: the first expression's face with the eyes closed in every frame,
+// as the person shows its first frame (the signs run through the blink set's frames while the eyes are shut).
+void AddPerson(std::vector<GeneratedFile>& files, const std::string& sFolder, const PersonLook& look) {
+  const std::vector<uint8_t> blink = DrawPerson(look, kExpressions[0], true).Png(true);
+  for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
+    files.push_back({FramePath(sFolder, nFrame), DrawPerson(look, kExpressions[nFrame], false).Png(true)});
+    files.push_back({FramePath(sFolder + "/BLINKS", nFrame), blink});
+  }
+}
+
 }  // namespace
 
 std::vector<GeneratedFile> MakePersonImages() {
   std::vector<GeneratedFile> files;
-  for (const PersonLook& look : kPeople) {
-    const std::string sFolder = std::string("GAME/IMAGES/PEOPLE/") + look.pszFolder;
-    for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
-      files.push_back({FramePath(sFolder, nFrame), DrawPerson(look, kExpressions[nFrame], false).Png(true)});
-      files.push_back({FramePath(sFolder + "/BLINKS", nFrame), DrawPerson(look, kExpressions[nFrame], true).Png(true)});
-    }
-  }
+  for (const PersonLook& look : kPeople)
+    AddPerson(files, std::string("GAME/IMAGES/PEOPLE/") + look.pszFolder, look);
   // The level signs still name the first mayor by the set's former name; the same pictures serve there until the
   // signs name their person by id.
-  for (int nFrame = 0; nFrame < kPersonFrames; ++nFrame) {
-    files.push_back(
-        {FramePath("GAME/IMAGES/PEOPLE/MAYOR", nFrame), DrawPerson(kPeople[0], kExpressions[nFrame], false).Png(true)});
-    files.push_back({FramePath("GAME/IMAGES/PEOPLE/MAYOR/BLINKS", nFrame),
-                     DrawPerson(kPeople[0], kExpressions[nFrame], true).Png(true)});
-  }
+  AddPerson(files, "GAME/IMAGES/PEOPLE/MAYOR", kPeople[0]);
   for (const BubbleKind& kind : kBubbles) {
     // Frame 1 is the one the game writes each line into, over a copy of frame 0.
     const std::vector<uint8_t> bubble = DrawBubble(kind).Png(true);

@@ -4,14 +4,18 @@
 // can celebrate has its first-time talk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/graphics/KivText.h"
@@ -70,15 +74,27 @@ std::vector<std::string> PersonSets() {
   return sets;
 }
 
-int CountDifferentPixels(const ContentPicture& a, const ContentPicture& b) {
-  int n = 0;
+struct Difference {
+  int nPixels = 0;
+  int nTop = -1, nBottom = -1;  // the rows the differing pixels span
+};
+
+Difference Compare(const ContentPicture& a, const ContentPicture& b) {
+  Difference diff;
   for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
     for (size_t c = 0; c < 4; ++c)
       if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 8) {
-        ++n;
+        const int y = int(i / 4) / std::max(1, a.nWidth);
+        diff.nTop = diff.nPixels == 0 ? y : diff.nTop;
+        diff.nBottom = y;
+        ++diff.nPixels;
         break;
       }
-  return n;
+  return diff;
+}
+
+int CountDifferentPixels(const ContentPicture& a, const ContentPicture& b) {
+  return Compare(a, b).nPixels;
 }
 
 TEST_F(PersonContentTest, EveryPersonHasSixFramesAndTheSameFacesBlinking) {
@@ -93,21 +109,49 @@ TEST_F(PersonContentTest, EveryPersonHasSixFramesAndTheSameFacesBlinking) {
   for (const std::string& sSet : PersonSets()) {
     const auto faces = ReadContentFrames(sSet);
     const auto blinks = ReadContentFrames(sSet + "_BLINKS");
+    if (faces.count(0) == 0)
+      continue;
     for (int nFrame = 0; nFrame <= 5; ++nFrame) {
-      if (faces.count(nFrame) == 0 || blinks.count(nFrame) == 0)
+      if (blinks.count(nFrame) == 0)
         continue;
-      // The eyes close and nothing else moves, so the overlay lines up with the person under it.
-      const int nChanged = CountDifferentPixels(faces.at(nFrame), blinks.at(nFrame));
-      EXPECT_GT(nChanged, 20) << sSet << " frame " << nFrame << ": the blink does not close the eyes";
-      EXPECT_LT(nChanged, kPersonWidth * kPersonHeight / 40) << sSet << " frame " << nFrame;
+      // The eyes of the face the person shows close and nothing else moves, in every frame the signs run through,
+      // so the overlay lines up with the person under it.
+      const Difference diff = Compare(faces.at(0), blinks.at(nFrame));
+      EXPECT_GT(diff.nPixels, 20) << sSet << " blink " << nFrame << ": the eyes do not close";
+      EXPECT_LT(diff.nBottom - diff.nTop, 28) << sSet << " blink " << nFrame << ": more than the eyes change";
     }
-    if (faces.count(0) != 0)
-      fronts[sSet] = faces.at(0);
+    fronts[sSet] = faces.at(0);
   }
   // No two persons look alike.
   for (auto a = fronts.begin(); a != fronts.end(); ++a)
     for (auto b = std::next(a); b != fronts.end(); ++b)
       EXPECT_GT(CountDifferentPixels(a->second, b->second), 1500) << a->first << " and " << b->first;
+}
+
+// The person a level names stands at its start: an id the game has pictures for.
+TEST_F(PersonContentTest, EveryShippedLevelNamesAPersonThatIsDrawn) {
+  const std::vector<std::string> sets = PersonSets();
+  int nLevels = 0;
+  for (int nTown = 1; nTown <= 9; ++nTown)
+    for (int nTrack = 1; nTrack <= 5; ++nTrack)
+      for (int nLevel = 1; nLevel <= 20; ++nLevel) {
+        char szGoals[96];
+        std::snprintf(szGoals, sizeof(szGoals), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", nTown, nTrack, nLevel);
+        CKivRezItem* pItem = g_RezMgr.GetRootDir()->FindItem(szGoals, PackTypeCode("KIF"));
+        if (pItem == nullptr)
+          continue;
+        ++nLevels;
+        CKivInfo info;
+        ASSERT_TRUE(info.LoadFromRezItem(pItem)) << szGoals;
+        const CKivInfoType* pGoals = info.FindType("Goals");
+        const CKivInfoElem* pElem = pGoals != nullptr ? pGoals->GetFirstElem() : nullptr;
+        ASSERT_NE(pElem, nullptr) << szGoals;
+        const int32_t nPerson = pElem->GetParamInt("PersonID", 0);
+        ASSERT_GE(nPerson, 1) << szGoals;
+        ASSERT_LE(nPerson, static_cast<int32_t>(sets.size())) << szGoals;
+        EXPECT_EQ(ReadContentFrames(sets[nPerson - 1]).count(0), 1u) << szGoals;
+      }
+  EXPECT_GT(nLevels, 5) << "the levels were not found";
 }
 
 // The bubble kinds as the game places them and writes into them.
@@ -149,13 +193,23 @@ TEST_F(PersonContentTest, EveryBubbleHoldsItsTextOnItsBodyWithATailToTheRight) {
   }
 }
 
+// The bubbles' face where the build machine has it (the dependencies install it), else the plain bold face.
 TEST_F(PersonContentTest, TheBubbleFontIsInTheFontList) {
   CKivInfo info;
   ASSERT_TRUE(LoadEnglish(&info));
+  CKivLog log;
+  ASSERT_TRUE(log.Open(m_TempDir.Path("fonts.log").c_str()));
   CKivText fonts;
+  fonts.SetLog(&log);
   ASSERT_TRUE(fonts.Init(&info, nullptr));
   EXPECT_NE(fonts.FindFont("Comic"), nullptr);
   fonts.Term();
+  log.Close();
+  if (std::filesystem::exists("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf")) {
+    const std::string sLog = m_TempDir.ReadFile("fonts.log");
+    EXPECT_NE(sLog.find("attempting to load font file ComicNeue-Bold.otf (Comic)"), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find("failed to load font"), std::string::npos) << sLog;
+  }
 }
 
 TEST_F(PersonContentTest, EveryModelTheMayorCelebratesHasItsFirstTimeTalk) {
