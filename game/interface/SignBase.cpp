@@ -24,7 +24,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 
 namespace {
@@ -181,7 +181,7 @@ bool CSignBase::DrawTalkText(const char* pszTopic) {
     return false;
   if (pTopic->m_nMood >= 0 && pTopic->m_nMood <= 4 && pTopic->m_nMood != g_Person.m_nMood) {
     g_Person.m_nMood = pTopic->m_nMood;
-    g_Person.m_nMoodStart = g_GameTime;
+    g_Person.m_nMoodTime = 0;
   }
   return true;
 }

@@ -31,8 +31,8 @@
 #include "game/management/PlayState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
 #include "game/world/GenericLogics.h"
+#include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
 
@@ -55,8 +55,6 @@ constexpr int32_t kStateBurstFlight = 90007;
 // The person stands up and to the right of the sign.
 constexpr int32_t kPersonDx = 250;
 constexpr int32_t kPersonDy = -190;
-constexpr const char* kPeoplePrefix = "GAME_PEOPLE_";
-constexpr const char* kDefaultPerson = "MAYOR";
 constexpr const char* kAgentSet = "GAME_PEOPLE_AGENT";
 constexpr const char* kBlinkAni = "GAME_FORWARD35";
 constexpr int32_t kBlinkPauseMaxMs = 2000;
@@ -166,19 +164,6 @@ bool ShowFrame(CDynamic* p, const char* pszSet, int32_t nFrame, const char* pszF
     return false;
   pSprite->SetImageSetByName(pszSet, nFrame);
   return pSprite->GetImage() != nullptr;
-}
-
-bool HasSet(const char* pszSet) {
-  return g_Wap.m_pImageMgr != nullptr && g_Wap.m_pImageMgr->FindImageSet(pszSet) != nullptr;
-}
-
-// The image set of the person beside the sign: the shown person's own, the mayor's when it has none.
-std::string PersonSet() {
-  std::string sSet =
-      kPeoplePrefix + (g_Person.m_sPersonName.empty() ? std::string(kDefaultPerson) : g_Person.m_sPersonName);
-  if (!HasSet(sSet.c_str()))
-    sSet = std::string(kPeoplePrefix) + kDefaultPerson;
-  return sSet;
 }
 
 std::string PersonSetOf(const CDynamic* pPerson) {
@@ -451,9 +436,13 @@ int32_t SignPersonLogic(CDynamic* p) {
   if (pLogic->m_nState == kLogicStateStart) {
     pLogic->m_nState = kStateRunning;
     if (nKind != kSignChapter) {
-      const std::string sSet = nKind == kSignEnd ? std::string(kAgentSet) : PersonSet();
-      if (CSprite* pSprite = AsSprite(p))
-        pSprite->SetImageSetByName(sSet.c_str(), 0);
+      // The end sign has the agent beside it, every other the level's person.
+      if (nKind == kSignEnd) {
+        if (CSprite* pSprite = AsSprite(p))
+          pSprite->SetImageSetByName(kAgentSet, 0);
+      } else {
+        SetSpriteImageSetByName(p);
+      }
       CDynamicMgr* pMgr = Sprites();
       CSprite* pBlink = pMgr != nullptr
                             ? pMgr->CreateSpriteWithLogicName("SignPersonBlinkLogic", kSignPersonBlinkSpriteId, p->m_nX,

@@ -15,7 +15,7 @@
 #include "game/management/GoalMiniDisplay.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 
 CGoalMgr g_GoalMgr;

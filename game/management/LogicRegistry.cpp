@@ -20,6 +20,7 @@
 #include "game/world/GnomeMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseLogics.h"
+#include "game/world/PersonList.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/Weather.h"

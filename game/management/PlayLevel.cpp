@@ -50,13 +50,13 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/CandyMgr.h"
-#include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
+#include "game/world/CandyMgr.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
@@ -238,10 +238,10 @@ bool CPlayState::SetSub_Reset() {
   AddLevelResources(g_LevelMgr.m_nPlayerStartMoney, g_LevelMgr.m_nPlayerStartWorkers,
                     g_LevelMgr.m_nPlayerStartMaterials);
   // 15.
-  g_Person = CPersonList();
+  g_Person.Reset();
   if (g_LevelMgr.m_nPersonID >= 1 && g_LevelMgr.m_nPersonID <= kLastPersonId)
     SetupLevelPerson(g_LevelMgr.m_nPersonID, CLevelMgr::IsTrackOneTownOne());
-  g_Worker = CPersonList();
+  g_Worker.Reset();
   SetupLevelWorker();
   // 16. Outside the tutorial town the last goal is the optional world goal.
   StartLevelGoals();

@@ -41,11 +41,11 @@
 #include "game/screens/TipMgr.h"
 #include "game/world/CandyMgr.h"
 #include "game/standins/Online.h"
-#include "game/standins/PersonList.h"
 #include "game/standins/PlayLevel.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
@@ -101,7 +101,7 @@ struct ManagerStep {
 };
 
 void UpdatePersonOf(CPersonList& person) {
-  person.Update(static_cast<uint32_t>(std::max(g_FrameDelta, 0)));
+  person.AddTime();
 }
 
 constexpr ManagerStep kManagerSteps[] = {
@@ -355,8 +355,8 @@ void CPlayState::Term() {
   KillSpritesOfKind(kSignSpriteKind, true);
   DestroySign();
   g_Player.Reset();
-  g_Person = CPersonList();
-  g_Worker = CPersonList();
+  g_Person.Reset();
+  g_Worker.Reset();
   KillSpritesOfKind(kRadiusSpriteKind, true);
   g_RadiusMgr.Clear();
   g_ActionMgr.Clear();

@@ -43,10 +43,10 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PersonList.h"
 #include "game/standins/ProgressMap.h"
 #include "game/standins/TalkTestMenu.h"
 #include "game/world/GnomeMgr.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Printer.h"
@@ -445,9 +445,7 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       PostToMain(plat::WM_SYSCOMMAND, plat::SC_MINIMIZE, 0);
       return true;
     case kPlayCmdReplayTalk:
-      if (g_Person.IsOnScreen())
-        g_Person.StartTalk();
-      else
+      if (!g_Person.StartTalk())
         g_Worker.StartTalk();
       return true;
     case kPlayCmdSwitchBarMenu:

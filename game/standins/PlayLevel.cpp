@@ -15,22 +15,6 @@ void Record(std::string sLine) {
 
 }  // namespace
 
-void SetupLevelPerson(int32_t nPersonId, bool bTutorialMayor) {
-  Record("SetupLevelPerson " + std::to_string(nPersonId) + " " + (bTutorialMayor ? "1" : "0"));
-}
-
-void SetupLevelWorker() {
-  Record("SetupLevelWorker");
-}
-
-void LimitMayorTalk(uint32_t nMs) {
-  Record("LimitMayorTalk " + std::to_string(nMs));
-}
-
-void RefreshPersonSprites() {
-  Record("RefreshPersonSprites");
-}
-
 void RefreshChapterSign() {
   Record("RefreshChapterSign");
 }

@@ -1,5 +1,5 @@
-// Stand-ins for what the play state's level start and end call of pieces that arrive later: the persons'
-// set-up and refresh, the mayor's talk limit, the friends' picks and the chapter sign's refresh.
+// Stand-ins for what the play state's level start and end call of pieces that arrive later: the friends'
+// picks and the chapter sign's refresh.
 // Each call is recorded and has no effect on the game.
 #pragma once
 
@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
-// The persons: the person of the level (id 1..17) with its images and sprite, the worker (id 17), the
-// tutorial mark of the mayor.
-void SetupLevelPerson(int32_t nPersonId, bool bTutorialMayor);
-void SetupLevelWorker();
-// The mayor's showing talk ends at most nMs from now.
-void LimitMayorTalk(uint32_t nMs);
-// The persons' sprites and the chapter sign made again after a screen change.
-void RefreshPersonSprites();
+// The chapter sign made again after a screen change.
 void RefreshChapterSign();
 // Friends to invite (up to nMax; answers how many) and the chosen ones marked asked.
 int32_t PickFriends(int32_t nMax);
 void MarkChosenFriendsAsked();
 
-// For tests: one line per call ("SetupLevelPerson 3 0").
+// For tests: one line per call ("RefreshChapterSign").
 extern std::vector<std::string> g_PlayLevelCalls;

@@ -9,11 +9,6 @@ class CDynamic;
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
   /* the bottom bar and its menus */  \
-  /* persons */                       \
-  X(PersonLogic)                      \
-  X(PersonBlinkLogic)                 \
-  X(PersonFrogBlinkLogic)             \
-  X(PersonBubbleLogic)                \
   /* the social network connection */ \
   X(FacebookConnectLogic)             \
   X(FacebookConnectDoneLogic)         \

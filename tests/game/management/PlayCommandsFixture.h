@@ -21,7 +21,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/PersonList.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
@@ -47,9 +47,8 @@ protected:
     // Whatever a command saves stays in the test's folder.
     std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
     g_LastDialogButton = 0;
-    g_Person = CPersonList{};
-    g_Worker = CPersonList{};
-    g_PersonCalls.clear();
+    g_Person.Reset();
+    g_Worker.Reset();
     g_Player.Reset();
     g_bCheatMode = false;
     g_bEndLevelWithoutContinue = true;

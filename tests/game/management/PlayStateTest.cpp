@@ -13,8 +13,8 @@
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
-#include "game/world/CandyMgr.h"
 #include "game/screens/StateMgr.h"
+#include "game/world/CandyMgr.h"
 #include "game/world/MapQueries.h"
 #include "platform/os/IniFile.h"
 #include "tests/game/management/PlayStateFixture.h"
@@ -32,9 +32,8 @@ TEST_F(PlayStateFrameTest, SetSubTakesOnlyTheSubStatesOfTheSequence) {
     int32_t nAfter;
   };
   // 11 begins play at once: the state ends in 2. The rest are no sub-state: idle, and false.
-  const Case kCases[] = {{0, true, 0},  {15, true, 15}, {16, true, 16},  {11, true, 2},  {3, false, 0},
-                         {4, false, 0}, {13, false, 0}, {14, false, 0},  {17, false, 0}, {-1, false, 0},
-                         {99, false, 0}};
+  const Case kCases[] = {{0, true, 0},   {15, true, 15}, {16, true, 16}, {11, true, 2},  {3, false, 0}, {4, false, 0},
+                         {13, false, 0}, {14, false, 0}, {17, false, 0}, {-1, false, 0}, {99, false, 0}};
   for (const Case& c : kCases) {
     m_Play.m_nSubState = kPlaySubPlaying;
     m_Play.m_nTimeInSub = 1234;
@@ -50,12 +49,12 @@ TEST_F(PlayStateFrameTest, SetSubTakesOnlyTheSubStatesOfTheSequence) {
 }
 
 TEST_F(PlayStateFrameTest, TheManagersRunInTheirOrderEachAfterItsTraceLine) {
-  const char* const kLines[] = {
-      "g_MapMgr.Update()\n",    "g_Bar.Update()\n",      "g_TopBar.Update()\n",    "g_EventMgr.Update()\n",
-      "g_GoalMgr.Update()\n",   "g_TipMgr.Update()\n",   "g_SignMgr.Update()\n",   "g_AmbientMgr.Update()\n",
-      "g_Player.Update()\n",    "g_Person.Update()\n",   "g_Worker.Update()\n",    "g_RadiusMgr.Update()\n",
-      "g_ActionMgr.Update()\n", "g_AwardMgr.Update()\n", "g_CandyMgr.Update()\n",  "g_GnomeMgr.Update()\n",
-      "g_FriendMgr.Update()\n"};
+  const char* const kLines[] = {"g_MapMgr.Update()\n",    "g_Bar.Update()\n",        "g_TopBar.Update()\n",
+                                "g_EventMgr.Update()\n",  "g_GoalMgr.Update()\n",    "g_TipMgr.Update()\n",
+                                "g_SignMgr.Update()\n",   "g_AmbientMgr.Update()\n", "g_Player.Update()\n",
+                                "g_Person.Update()\n",    "g_Worker.Update()\n",     "g_RadiusMgr.Update()\n",
+                                "g_ActionMgr.Update()\n", "g_AwardMgr.Update()\n",   "g_CandyMgr.Update()\n",
+                                "g_GnomeMgr.Update()\n",  "g_FriendMgr.Update()\n"};
   Frame(16);
   EXPECT_EQ(Log().find("g_MapMgr.Update()"), std::string::npos) << "tracing is off by default";
 
@@ -78,7 +77,7 @@ TEST_F(PlayStateFrameTest, TheLevelClockRunsOnlyWhilePlayingAndTheTutorialsNever
     uint32_t nRemaining;  // from 1000
   };
   const Case kCases[] = {
-      {1, 2, kPlaySubPlaying, false, 200, 800}, {2, 2, kPlaySubPlaying, false, 200, 800},
+      {1, 2, kPlaySubPlaying, false, 200, 800},  {2, 2, kPlaySubPlaying, false, 200, 800},
       {1, 1, kPlaySubPlaying, false, 200, 1000},  // the tutorial's clock is frozen
       {1, 2, kPlaySubPlaying, true, 0, 1000},     // the end sequence stops it
       {1, 2, kPlaySubIntro, false, 0, 1000},
@@ -136,10 +135,10 @@ TEST_F(PlayStateFrameTest, RunningOutOfTimeInTrackOneShowsTheDialogAfter750Ms) {
   m_Play.m_bOutOfTimeReported = false;
   g_Person.m_bTalking = true;
   g_Person.m_nTalkEnd = g_GameTime + 10000;
-  g_PersonCalls.clear();
   Frame(50);
   EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
-  EXPECT_NE(std::find(g_PersonCalls.begin(), g_PersonCalls.end(), "CutTalkShort"), g_PersonCalls.end());
+  EXPECT_TRUE(g_Person.IsTalking());
+  EXPECT_LE(g_Person.m_nTalkEnd, g_GameTime + 250) << "cut short";
 }
 
 TEST_F(PlayStateFrameTest, TracksTwoToFiveCountToZeroWithoutFailing) {
@@ -194,8 +193,8 @@ TEST_F(PlayStateFrameTest, AWinWaitsForTheTalkThatIsShowing) {
     uint32_t nDelay;
   };
   const Case kCases[] = {
-      {true, false, 1000, 1500},  {true, false, 20000, 5000}, {true, false, 0, 2500},
-      {true, false, -500, 2500},  {false, true, 0, 500},      {true, true, 100, 600},
+      {true, false, 1000, 1500}, {true, false, 20000, 5000}, {true, false, 0, 2500},
+      {true, false, -500, 2500}, {false, true, 0, 500},      {true, true, 100, 600},
   };
   GoalsMet();
   for (const Case& c : kCases) {
@@ -203,8 +202,8 @@ TEST_F(PlayStateFrameTest, AWinWaitsForTheTalkThatIsShowing) {
     m_Play.m_nPendingEnd = 0;
     g_GameTime = 10000;
     g_FrameDelta = 0;
-    g_Person = CPersonList();
-    g_Worker = CPersonList();
+    g_Person.Reset();
+    g_Worker.Reset();
     g_Person.m_bTalking = c.bMayor;
     g_Worker.m_bTalking = c.bWorker;
     g_Person.m_nTalkEnd = static_cast<uint32_t>(static_cast<int32_t>(g_GameTime) + c.nTalkEndFromNow);
@@ -223,8 +222,10 @@ TEST_F(PlayStateFrameTest, TheCelebrationEndsInTheWorldGoalOrThePassedSign) {
     uint32_t nDelay;
   };
   const Case kCases[] = {
-      {1, 2, 1000, kPlaySubWorldGoal, 2100}, {2, 2, 1000, kPlaySubPassed, 2100},
-      {1, 1, 1000, kPlaySubPassed, 2100},    {1, 2, 3500, kPlaySubWorldGoal, 100},
+      {1, 2, 1000, kPlaySubWorldGoal, 2100},
+      {2, 2, 1000, kPlaySubPassed, 2100},
+      {1, 1, 1000, kPlaySubPassed, 2100},
+      {1, 2, 3500, kPlaySubWorldGoal, 100},
   };
   for (const Case& c : kCases) {
     g_Track = c.nTrack;
@@ -403,7 +404,7 @@ TEST_F(PlayStateFrameTest, AScreenChangeMakesThePersonsSignAndCandiesAgain) {
   g_FrameDelta = 16;
   // The game manager reaches it as the state's display reset.
   EXPECT_TRUE(m_Play.OnDisplayChanged());
-  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshPersonSprites", "RefreshChapterSign"}));
+  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshChapterSign"}));
   EXPECT_EQ(g_CandyMgr.m_nElapsedMs, 16u);
   g_FrameDelta = nFrameDelta;
   g_CandyMgr.Reset();
