@@ -109,4 +109,7 @@ std::vector<GeneratedFile> MakeBarOrderSounds();
 // and the skip-tutorial question's header (common archive).
 std::vector<GeneratedFile> MakePlayImages();
 
+// The developer's talk test panel (frame 0 clean, frame 1 written on) and its 16 button sets (common archive).
+std::vector<GeneratedFile> MakeTalkTestImages();
+
 }  // namespace kivcontent

@@ -45,7 +45,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/world/PersonList.h"
 #include "game/standins/ProgressMap.h"
-#include "game/standins/TalkTestMenu.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Printer.h"
@@ -341,6 +341,8 @@ bool CPlayState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   }
   if (HandleSignCommand(nId))
     return true;
+  if (OnTalkTestMenuCommand(nId))
+    return true;
   if (IsTalkTestMenuOpen() && nId == kPlayCmdReloadTalks)
     return ReloadTalksForTest();
 
@@ -353,8 +355,7 @@ bool CPlayState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
 }
 
 bool CPlayState::ReloadTalksForTest() {
-  if (!LoadTalks(g_nCurrentLevel, g_Track))
-    LogPrintf("CPlayState::OnCommand() - the talks could not be reloaded\n");
+  ReloadTalks();
   return true;
 }
 

@@ -34,7 +34,7 @@
 #include "game/standins/Candies.h"
 #include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
-#include "game/standins/TalkTestMenu.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
@@ -200,7 +200,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
         if (!IsTalkTestMenuOpen()) {
           g_Person.CutTalkShort();
           g_Worker.CutTalkShort();
-          LogPrintf("CPlayState::OnKeyDown() - the talk test menu is not available\n");
+          OpenTalkTestMenu(&g_PlayGuiList);
         }
         return true;
       case 'L':
