@@ -117,5 +117,7 @@ std::vector<GeneratedFile> MakeCandyArt();
 // The talking persons (mayors 1 to 15, the agent, the worker) in six expressions with their blink sets, and the
 // empty speech bubbles the game writes their lines into (common archive).
 std::vector<GeneratedFile> MakePersonImages();
+// The developer's talk test panel (frame 0 clean, frame 1 written on) and its 16 button sets (common archive).
+std::vector<GeneratedFile> MakeTalkTestImages();
 
 }  // namespace kivcontent

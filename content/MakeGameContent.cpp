@@ -61,5 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakePersonImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeTalkTestImages()))
+    return 1;
   return 0;
 }

@@ -25,7 +25,7 @@
 #include "game/management/TownMgr.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/TalkTestMenu.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/world/LogicTween.h"
 #include "game/world/SoundCues.h"
 #include "platform/window/ActiveWindow.h"

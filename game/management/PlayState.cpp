@@ -37,6 +37,7 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/world/CandyMgr.h"
@@ -351,6 +352,7 @@ void CPlayState::Term() {
   ClearTopBarState();
   g_EventMgr.Clear();
   g_GoalMgr.Reset();
+  CloseTalkTestMenu();
   ClearTalks();
   KillSpritesOfKind(kSignSpriteKind, true);
   DestroySign();

@@ -41,10 +41,10 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/ProgressMap.h"
-#include "game/standins/TalkTestMenu.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
@@ -342,6 +342,8 @@ bool CPlayState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   }
   if (HandleSignCommand(nId))
     return true;
+  if (OnTalkTestMenuCommand(nId))
+    return true;
   if (IsTalkTestMenuOpen() && nId == kPlayCmdReloadTalks)
     return ReloadTalksForTest();
 
@@ -354,8 +356,7 @@ bool CPlayState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
 }
 
 bool CPlayState::ReloadTalksForTest() {
-  if (!LoadTalks(g_nCurrentLevel, g_Track))
-    LogPrintf("CPlayState::OnCommand() - the talks could not be reloaded\n");
+  ReloadTalks();
   return true;
 }
 

@@ -31,8 +31,8 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogParams.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/standins/PlayLevel.h"
-#include "game/standins/TalkTestMenu.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
@@ -199,7 +199,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
         if (!IsTalkTestMenuOpen()) {
           g_Person.CutTalkShort();
           g_Worker.CutTalkShort();
-          LogPrintf("CPlayState::OnKeyDown() - the talk test menu is not available\n");
+          OpenTalkTestMenu(&g_PlayGuiList);
         }
         return true;
       case 'L':

@@ -215,7 +215,7 @@ int32_t ScaleMusicVolume(int32_t nPercent) {
   }
 
 KIV_CUE(PlayButtonGrowSound, "GAME_BUTTONGROW")
-KIV_CUE(PlayBadClickSound, "GAME_BADCLICK")
+KIV_TRACED_CUE(PlayBadClickSound, "GAME_BADCLICK")
 KIV_CUE(PlayCheatSound, "GAME_CHEAT")
 KIV_CUE(PlayLevelFailSound, "GAME_LEVELFAIL")
 KIV_TRACED_CUE(PlayGoalRevealedSound, "GAME_GOALREVEALED")

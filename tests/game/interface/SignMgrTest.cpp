@@ -13,7 +13,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/TalkTestMenu.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/world/MapMgr.h"
 #include "tests/game/interface/SignTestScreen.h"
 
@@ -165,7 +165,7 @@ TEST_F(SignMgrTest, NextTrackMovesTrackAndLevelFirstAndStopsAtTheLastTrack) {
 
 TEST_F(SignMgrTest, WhileTheTalkTestMenuIsOpenEveryIdOnlySendsTheSignAway) {
   ShowAndRest(kSignFail);
-  g_bTalkTestMenuOpen = true;
+  g_TalkTestMenu.bOpen = true;
   m_Screen.m_Commands.clear();
   EXPECT_TRUE(HandleSignCommand(kSignCmdMap));
   EXPECT_FALSE(g_SignMgr.m_bShown);

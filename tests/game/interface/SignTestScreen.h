@@ -31,7 +31,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/TalkTestMenu.h"
+#include "game/screens/TalkTestMenu.h"
 #include "game/world/MapMgr.h"
 #include "tests/game/interface/support/PlayScreen.h"
 #include "tests/runtime/WapTestScene.h"
@@ -55,7 +55,8 @@ public:
       return true;
     if (m_bRouteSignIds && nId >= kSignCmdFirst && nId <= kSignCmdLast)
       return HandleSignCommand(nId);
-    return false;
+    // The talk test menu is offered every command after the sign's, as the running level does.
+    return OnTalkTestMenuCommand(nId);
   }
 
   // The commands dispatched with this id.
@@ -105,7 +106,7 @@ protected:
   static void ResetGame() {
     DestroySign();
     g_LevelMgr.ResetForTests();
-    g_bTalkTestMenuOpen = false;
+    g_TalkTestMenu = TalkTestMenu();
     g_Track = 2;
     g_nCurrentTown = 2;
     g_nCurrentLevel = 7;
