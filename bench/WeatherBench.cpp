@@ -1,5 +1,5 @@
-// A snowy, rainy level's effects per frame over the recording device: 250 flakes, 320 drops and 40 candy-like
-// sprites (a twinkle and a drift each), updated and drawn; bench_scene's BM_SceneUpdateAndDraw/610 is the plain
+// A snowy, rainy level's effects per frame over the recording device: 250 flakes, 320 drops and 40 twinkling
+// star candies, updated and drawn; bench_scene's BM_SceneUpdateAndDraw/610 is the plain
 // scene's frame at the same object count.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "bench/BenchScene.h"
 #include "game/management/GameFrame.h"
 #include "game/management/LogicRegistry.h"
+#include "game/world/CandyMgr.h"
 #include "game/world/Weather.h"
 #include "platform/gfx/RecordingGfxDevice.h"
 #include "platform/os/Random.h"
@@ -23,18 +24,8 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 constexpr int32_t kCandies = 40;
-constexpr int32_t kCandyKind = 2105;
 // Long enough for every drop to have started falling and some flakes to have restarted.
 constexpr int32_t kWarmUpFrames = 200;
-
-// Stands in for a candy: its alpha pulses and it drifts across the screen, each frame.
-int32_t CandyLikeLogic(CDynamic* p) {
-  const uint32_t uPhase = g_GameTime / 4 + p->GetSerial() * 37;
-  p->m_byTransparency = static_cast<uint8_t>(uPhase % 256 < 128 ? uPhase % 128 : 127 - uPhase % 128);
-  p->m_uDrawFlags |= kVisualDrawTransparency;
-  p->m_nX = static_cast<int32_t>((p->GetSerial() * 97 + g_GameTime / 20) % 1024);
-  return 1;
-}
 
 class WeatherFixture {
 public:
@@ -44,25 +35,19 @@ public:
       return;
     g_Wap.m_pImageMgr->AddImageBlank(9, 9, "GAME_SPECIALFX_SNOWFLAKES", 1, true);
     g_Wap.m_pImageMgr->AddImageBlank(6, 22, "GAME_SPECIALFX_RAIN", 1, true);
-    g_Wap.m_pImageMgr->AddImageBlank(32, 32, "bench_candy", 1, true);
-    const CLogic* pCandy = g_Wap.m_pLogicMgr->CreateTemplate(&CandyLikeLogic, "BenchCandyLike", 0);
-    CImageSet* pCandySet = g_Wap.m_pImageMgr->FindImageSet("bench_candy");
+    g_Wap.m_pImageMgr->AddImageBlank(32, 32, "GAME_CANDY_STAR01", 1, true);
     plat::SeedRandom(7);
     g_GameTime = 0;
     g_FrameDelta = kFrameMs;
-    m_bReady = SpawnSnowFlakes() == kSnowFlakeCount && SpawnRainDrops() == kRainDropCount && pCandy != nullptr;
-    for (int32_t i = 0; i < kCandies && m_bReady; ++i) {
-      CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSprite(kCandyKind, 0, 100 + i * 12, 200, pCandy, 0);
-      m_bReady = pSprite != nullptr;
-      if (m_bReady)
-        pSprite->SetImageSet(pCandySet, 1);
-    }
+    m_bReady = SpawnSnowFlakes() == kSnowFlakeCount && SpawnRainDrops() == kRainDropCount &&
+               MakeBenchCandies(kCandies) == kCandies;
     for (int32_t i = 0; i < kWarmUpFrames && m_bReady; ++i) {
       Frame();
       ClearRecording();
     }
   }
   ~WeatherFixture() {
+    ResetCandyMgr();
     g_Wap.Term();
     g_GameTime = 0;
     g_FrameDelta = 0;
@@ -71,6 +56,7 @@ public:
   void Frame() {
     g_GameTime += kFrameMs;
     g_Wap.BeginDrawing();
+    UpdateCandies();
     g_Wap.m_pDynamicMgr->Update(false);
     g_Wap.m_pDynamicMgr->Draw(g_Wap.m_pPageMgr->m_pScreenPage);
     g_Wap.EndDrawing();
