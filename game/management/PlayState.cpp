@@ -39,6 +39,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
+#include "game/screens/TipScripts.h"
 #include "game/standins/Candies.h"
 #include "game/standins/Online.h"
 #include "game/world/PersonList.h"
@@ -211,6 +212,7 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   // 6.
   DestroySign();
   g_ActionMgr.Clear();
+  InstallTipRules();
   if (!bInPlace)
     ResetTips();
   // 7. The game manager's quit question while this state runs is "MSG_QUITCONFIRMATION_PLAY".

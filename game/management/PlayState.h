@@ -172,8 +172,6 @@ public:
   // The minimize and close buttons: inert in a window, active in full screen.
   void ApplyWindowButtonState();
 
-  // The last command the bar took.
-  int32_t m_nLastBarCommand = 0;
 
 private:
   bool OnFlowCommand(int32_t nId, int32_t nParam);
