@@ -31,8 +31,8 @@
 #include "game/management/PlayState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/PersonList.h"
 #include "game/world/GenericLogics.h"
+#include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
 

@@ -17,9 +17,9 @@
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/PersonList.h"
 #include "game/world/LogicTween.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "game/world/SpriteLook.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
-#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 
 // Constant-initialised (no mode, empty tables): its place in the globals table is marked in KivGlobals.cpp.
 constinit CTipMgr g_TipMgr{};

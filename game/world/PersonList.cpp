@@ -43,11 +43,10 @@ constexpr BubbleKind kBubbleKinds[] = {
 };
 
 constexpr const char* kPersonImageNames[] = {
-    "GAME_PEOPLE_MAYOR01", "GAME_PEOPLE_MAYOR02", "GAME_PEOPLE_MAYOR03", "GAME_PEOPLE_MAYOR04",
-    "GAME_PEOPLE_MAYOR05", "GAME_PEOPLE_MAYOR06", "GAME_PEOPLE_MAYOR07", "GAME_PEOPLE_MAYOR08",
-    "GAME_PEOPLE_MAYOR09", "GAME_PEOPLE_MAYOR10", "GAME_PEOPLE_MAYOR11", "GAME_PEOPLE_MAYOR12",
-    "GAME_PEOPLE_MAYOR13", "GAME_PEOPLE_MAYOR14", "GAME_PEOPLE_MAYOR15", "GAME_PEOPLE_AGENT",
-    "GAME_PEOPLE_WORKER",
+    "GAME_PEOPLE_MAYOR01", "GAME_PEOPLE_MAYOR02", "GAME_PEOPLE_MAYOR03", "GAME_PEOPLE_MAYOR04", "GAME_PEOPLE_MAYOR05",
+    "GAME_PEOPLE_MAYOR06", "GAME_PEOPLE_MAYOR07", "GAME_PEOPLE_MAYOR08", "GAME_PEOPLE_MAYOR09", "GAME_PEOPLE_MAYOR10",
+    "GAME_PEOPLE_MAYOR11", "GAME_PEOPLE_MAYOR12", "GAME_PEOPLE_MAYOR13", "GAME_PEOPLE_MAYOR14", "GAME_PEOPLE_MAYOR15",
+    "GAME_PEOPLE_AGENT",   "GAME_PEOPLE_WORKER",
 };
 
 constexpr uint32_t kWalkInMs = 400;
@@ -88,6 +87,22 @@ void KillKind(const PersonKind& kind) {
   KillAndHideSpritesOfKind(kind.nSpriteId);
   KillAndHideSpritesOfKind(kind.nBlinkId);
   KillAndHideSpritesOfKind(kind.nBubbleId);
+}
+
+// The person sprites that name the record, whatever kind they were made as (a line said by another person
+// leaves its sprite until the next one is made): marked dead and concealed; their blinks and bubbles follow.
+void KillSpritesOfRecord(int32_t nSelector) {
+  CDynamicMgr* pMgr = Sprites();
+  if (pMgr == nullptr || nSelector == 0)
+    return;
+  for (CDynamic* p = pMgr->GetFirstSprite(); p != nullptr; p = pMgr->GetNextSprite()) {
+    const int32_t nId = p->GetId();
+    if ((nId == kMayorSpriteId || nId == kAgentSpriteId || nId == kWorkerSpriteId) && p->m_pLogic != nullptr &&
+        p->m_pLogic->m_nWorkA[kWordPersonSelector] == nSelector) {
+      p->m_uDrawFlags |= kVisualDrawHidden;
+      p->AddWapFlags(kDynFlagDelete);
+    }
+  }
 }
 
 // A bounded copy that always ends in a zero byte.
@@ -204,6 +219,7 @@ void RefreshPersonSprites() {
 void CPersonList::Reset() {
   if (m_nPersonId != 0)
     KillKind(GetKind());
+  KillSpritesOfRecord(GetPersonSelector(this));
   const uint8_t byReserved = m_byReserved;
   uint8_t abyItemReserved[2] = {m_abyItemReserved[0], m_abyItemReserved[1]};
   m_nPersonId = 0;
@@ -398,10 +414,11 @@ bool CPersonList::RenderBubble() {
 }
 
 bool CPersonList::CreateSprite() {
+  const int32_t nSelector = GetPersonSelector(this);
   if (m_nPersonId != 0)
     KillKind(GetKind());
+  KillSpritesOfRecord(nSelector);
   CDynamicMgr* pMgr = Sprites();
-  const int32_t nSelector = GetPersonSelector(this);
   if (pMgr == nullptr || nSelector == 0)
     return false;
   const PersonKind& kind = GetKind();
@@ -459,13 +476,14 @@ const uint8_t* CPersonList::Load(const uint8_t* p, const uint8_t* pEnd) {
   const int32_t nMood = Kiv_GetI32(p + 4);
   const int32_t nSavedId = Kiv_GetI32(p + 125);
   // Out-of-range ids and moods come from a damaged block: refused before anything changes.
-  if (nPersonId < 0 || nPersonId > kLastPersonIdOfList || nSavedId < 0 || nSavedId > kLastPersonIdOfList ||
-      nMood < 0 || nMood > kMaxMood) {
+  if (nPersonId < 0 || nPersonId > kLastPersonIdOfList || nSavedId < 0 || nSavedId > kLastPersonIdOfList || nMood < 0 ||
+      nMood > kMaxMood) {
     LogPrintf("CPersonList::Load() - bad person %i, saved person %i or mood %i\n", nPersonId, nSavedId, nMood);
     return nullptr;
   }
   if (m_nPersonId != 0)
     KillKind(GetKind());
+  KillSpritesOfRecord(GetPersonSelector(this));
   m_nPersonId = nPersonId;
   m_nMood = nMood;
   m_nMoodTime = Kiv_GetU32(p + 8);

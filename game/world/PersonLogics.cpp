@@ -84,8 +84,8 @@ int32_t Lerp(uint32_t nNow, uint32_t t0, uint32_t t1, int32_t a, int32_t b) {
 // The person sprite an overlay follows, alive; null when it has gone.
 CDynamic* FindOwner(CDynamic* p) {
   CDynamicMgr* pMgr = Sprites();
-  CDynamic* pOwner = pMgr != nullptr ? pMgr->FindDynamicBySerial(static_cast<uint32_t>(Word(p, kWordPersonOwnerSerial)))
-                                     : nullptr;
+  CDynamic* pOwner =
+      pMgr != nullptr ? pMgr->FindDynamicBySerial(static_cast<uint32_t>(Word(p, kWordPersonOwnerSerial))) : nullptr;
   if (pOwner == nullptr || pOwner->m_pLogic == nullptr || pOwner->HasWapFlags(kDynFlagDelete))
     return nullptr;
   return pOwner;

@@ -53,7 +53,7 @@ protected:
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 5, 76, 64, 0xFF808080u)) << pszSet;
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     g_FeatureMgr.m_nUnlockLevelsBankAdvisors = kLevel;
     g_FeatureMgr.m_nUnlockLevelsFastWorkers = kLevel;
@@ -72,7 +72,7 @@ protected:
     CloseBarMenu(&g_Bar.m_Holder);
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_TipMgr.m_bTutorial = false;
     g_FeatureMgr = CFeatureMgr{};
     ClearTalks();
@@ -144,7 +144,7 @@ TEST_F(BarMenuBuildingTest, TheAdvisorIsHiredOnlyWhenPaidAndItsButtonIsGoneAtThe
   EXPECT_TRUE(m_Menu.OnCommand(3362));
   EXPECT_FALSE(m_pPlot->House.bBankAdvisor);
   EXPECT_EQ(g_Player.m_nMoney, 99999);
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantHireBankAdvisor");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantHireBankAdvisor");
   EXPECT_TRUE(m_Bar.TakeCommands().empty());
   EXPECT_TRUE(g_SoundCueCalls.empty());
 
@@ -260,15 +260,15 @@ TEST_F(BarMenuBuildingTest, TheWorkerExplainsEachInertButton) {
                 {3365, "Worker_CantLightningWorkers"},
                 {3364, ""}};
   for (const auto& c : kCases) {
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     EXPECT_TRUE(m_Menu.OnDisabledClick(c.nId));
-    EXPECT_EQ(g_Worker.m_sTopic, c.pszTopic) << c.nId;
+    EXPECT_STREQ(g_Worker.m_szTopic, c.pszTopic) << c.nId;
   }
-  g_Worker = CPersonList{};
+  g_Worker.Reset();
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3361));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
       }
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     DefineModel(0, kHouseKindLot).nValues[0] = 5000;
     for (int32_t nModel : kModels) {
@@ -72,7 +72,7 @@ protected:
     g_RadiusMgr.Clear();
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_TipMgr.m_bTutorial = false;
     ClearTalks();
     m_Scene.Down();
@@ -229,17 +229,17 @@ TEST_F(BarMenuConstructBuildingTest, TheWorkerExplainsALockedBuildingOrAnUnaffor
       {2, true, 3202, "Worker_CantConstructBuilding"},
   };
   for (const auto& c : kCases) {
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_nCurrentTown = c.nTown;
     g_TipMgr.m_bTutorial = c.bTutorial;
     EXPECT_TRUE(m_Menu.OnDisabledClick(c.nId));
-    EXPECT_EQ(g_Worker.m_sTopic, c.pszTopic) << c.nTown << " " << c.nId;
+    EXPECT_STREQ(g_Worker.m_szTopic, c.pszTopic) << c.nTown << " " << c.nId;
   }
   // A worker already talking keeps the word.
   g_nCurrentTown = 2;
   g_TipMgr.m_bTutorial = false;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3218));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantConstructBuilding");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantConstructBuilding");
 }
 
 }  // namespace

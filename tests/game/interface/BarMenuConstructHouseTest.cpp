@@ -62,7 +62,7 @@ protected:
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 4, 76, 64, 0xFF808080u)) << pszSet;
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     g_nCurrentTown = 2;
     DefineModel(0, kHouseKindLot).nValues[0] = 5000;
@@ -83,7 +83,7 @@ protected:
     m_Menu.Close();
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     ClearTalks();
     m_Scene.Down();
     PlayerTest::TearDown();
@@ -240,11 +240,11 @@ TEST_F(BarMenuConstructHouseTest, TheWorkerExplainsALockedOrUnaffordableHouseBut
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3062));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
   g_TipMgr.m_bTutorial = false;
   m_Menu.m_nHoveredId = 3062;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3062));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantConstructHouseLocked");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantConstructHouseLocked");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 4, 76, 64, 0xFF808080u)) << pszSet;
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     DefineModel(0, kHouseKindLot).nValues[0] = 5000;
     for (int32_t nModel = 41; nModel <= 44; ++nModel) {
@@ -97,7 +97,7 @@ protected:
     g_RadiusMgr.Clear();
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_TipMgr.m_bTutorial = false;
     ClearTalks();
     m_Scene.Down();
@@ -286,16 +286,16 @@ TEST_F(BarMenuConstructParkTest, TheWorkerNamesWhyAParkOrStructureCannotBeBuilt)
       {false, 1, 4600, "Worker_CantConstructStructureLocked"},
   };
   for (const auto& c : kCases) {
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_nCurrentTown = c.nTown;
     CBarMenuBase& menu = c.bPark ? static_cast<CBarMenuBase&>(m_Park) : m_Structure;
     EXPECT_TRUE(menu.OnDisabledClick(c.nId));
-    EXPECT_EQ(g_Worker.m_sTopic, c.pszTopic) << c.nId << " town " << c.nTown;
+    EXPECT_STREQ(g_Worker.m_szTopic, c.pszTopic) << c.nId << " town " << c.nTown;
   }
-  g_Worker = CPersonList{};
+  g_Worker.Reset();
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(m_Park.OnDisabledClick(3515));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
 }
 
 }  // namespace

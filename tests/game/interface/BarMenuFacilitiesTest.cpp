@@ -62,7 +62,7 @@ protected:
       g_Wap.m_pLogicMgr->CreateTemplate([](CDynamic*) -> int32_t { return 1; }, "DoNothing", 0);
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     for (const auto& [nModel, nKind] :
          {std::pair{kParkModel, kHouseKindPark}, std::pair{kPowerModel, kHouseKindPower},
           std::pair{kServiceModel, kHouseKindService}, std::pair{kShopModel, kHouseKindShop}}) {
@@ -80,7 +80,7 @@ protected:
   void TearDown() override {
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     ClearTalks();
     m_Scene.Down();
     PlayerTest::TearDown();
@@ -227,16 +227,16 @@ TEST_F(BarMenuFacilitiesTest, TheWorkerExplainsEachRefusedButtonButNotDuringTheT
   CBarMenuShop shop;
   const std::map<int32_t, CBarMenuBase*> menus = {{26, &park}, {35, &power}, {28, &service}, {27, &shop}};
   for (const auto& r : kRefusals) {
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     EXPECT_TRUE(menus.at(r.nType)->OnDisabledClick(r.nId));
-    EXPECT_EQ(g_Worker.m_sTopic, r.pszTopic);
+    EXPECT_STREQ(g_Worker.m_szTopic, r.pszTopic);
   }
-  g_Worker = CPersonList{};
+  g_Worker.Reset();
   g_Track = 1;
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(shop.OnDisabledClick(3801));
-  EXPECT_TRUE(g_Worker.m_sTopic.empty());
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
 }
 
 }  // namespace

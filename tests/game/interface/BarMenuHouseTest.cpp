@@ -73,7 +73,7 @@ protected:
     g_pPlayState = &m_Play;
     g_FeatureMgr.Clear();
     Unlock(99, 99);
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     HouseData& entry = DefineModel(kHouseModel, kHouseKindHouse);
     for (int32_t i = 0; i < 4; ++i)
       entry.nValues[i] = 10000 * (i + 1);
@@ -90,7 +90,7 @@ protected:
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
     g_FeatureMgr.Clear();
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     m_Scene.Down();
     PlayerTest::TearDown();
   }
@@ -347,12 +347,12 @@ TEST_F(BarMenuHouseTest, TheWorkerExplainsAnInertButtonFirstMatchFirst) {
   const std::string sTalk = "[Worker_CantUpgradeHouse]\ntext1=Not now.\n";
   ASSERT_TRUE(AddTalkGroupFromText("Worker", sTalk.data(), sTalk.size()));
   EXPECT_TRUE(m_Menu.OnDisabledClick(3027));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantUpgradeHouse");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantUpgradeHouse");
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
-  g_Worker = CPersonList{};
+  g_Worker.Reset();
   EXPECT_TRUE(m_Menu.OnDisabledClick(3027));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
   ClearTalks();
 }
 

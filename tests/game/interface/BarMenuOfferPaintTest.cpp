@@ -74,7 +74,7 @@ protected:
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 4, 76, 64, 0xFF808080u)) << pszSet;
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     HouseData& entry = DefineModel(kHouseModel, kHouseKindHouse);
     entry.nValues[0] = 40000;
     entry.Jobs[kHouseJobPaint] = {1, 5, 10};
@@ -87,7 +87,7 @@ protected:
   void TearDown() override {
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     ClearTalks();
     m_Scene.Down();
     PlayerTest::TearDown();
@@ -184,7 +184,7 @@ TEST_F(BarMenuOfferPaintTest, TheHousesOwnColourIsInertAndTheWorkerSaysSo) {
   const std::string sTalk = "[Worker_AlreadyPaintedThatColor]\ntext1=It's that colour already.\n";
   ASSERT_TRUE(AddTalkGroupFromText("Worker", sTalk.data(), sTalk.size()));
   EXPECT_TRUE(menu.OnDisabledClick(3411));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_AlreadyPaintedThatColor");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_AlreadyPaintedThatColor");
   menu.Close();
 }
 

@@ -58,7 +58,7 @@ protected:
     g_pPlayState = &m_Play;
     g_FeatureMgr.Clear();
     g_FeatureMgr.m_nUnlockLevelsOfferDouble = 99;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     g_nCurrentLevel = kLevel;
     DefineModel(0, kHouseKindLot).nValues[0] = 5000;
@@ -72,7 +72,7 @@ protected:
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
     g_FeatureMgr.Clear();
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_TownMgr.Term();
     g_nCurrentLevel = 0;
     g_RadiusMgr.Clear();
@@ -258,10 +258,10 @@ TEST_F(BarMenuPlotTest, TheWorkerExplainsAnInertButtonButNotDuringTheTutorial) {
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3045));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
   g_TipMgr.m_bTutorial = false;
   EXPECT_TRUE(m_Menu.OnDisabledClick(3045));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantConstructGeneric");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantConstructGeneric");
   g_MapMgr.m_nSelectedPlot = -1;
   EXPECT_FALSE(m_Menu.OnDisabledClick(3045));
 }

@@ -117,7 +117,7 @@ protected:
       g_Wap.m_pLogicMgr->CreateTemplate(&BarMenuResGetMeterLogic, "BarMenuResGetMeterLogic", 0);
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_ResourceSplashCalls.clear();
     ResetLevelAnalytics();
     m_OldUser = g_CurrentUser;
@@ -137,7 +137,7 @@ protected:
   void TearDown() override {
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     ClearTalks();
     g_CurrentUser = m_OldUser;
     g_FeatureMgr.m_nWorldPointsConvertCost = m_nOldCost;
@@ -447,7 +447,7 @@ TEST_F(BarMenuResourcesTest, AnOwnedPartnershipIsInertAndTheOthersLeadToTheirSto
   const std::string sTalk = "[Worker_AlreadyHaveParternship]\ntext1=Got that one already.\n";
   ASSERT_TRUE(AddTalkGroupFromText("Worker", sTalk.data(), sTalk.size()));
   EXPECT_TRUE(menu.OnDisabledClick(4633));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_AlreadyHaveParternship");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_AlreadyHaveParternship");
 
   const int32_t nUpdates = m_Play.m_nUpdateCalls;
   EXPECT_TRUE(menu.OnCommand(4635));

@@ -48,7 +48,7 @@ protected:
       ASSERT_TRUE(AddBlankImageSet(pszSet, 1, 4, 76, 64, 0xFF808080u)) << pszSet;
     g_PlayGuiList.Reset();
     g_pPlayState = &m_Play;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_LevelMgr.m_nLevel = kLevel;
     g_FeatureMgr.m_nUnlockLevelsOfferDouble = kLevel + 1;
     HouseData& tree = DefineModel(kTree, kHouseKindTree);
@@ -69,7 +69,7 @@ protected:
     m_Menu.Close();
     g_PlayGuiList.Reset();
     g_pPlayState = nullptr;
-    g_Worker = CPersonList{};
+    g_Worker.Reset();
     g_TipMgr.m_bTutorial = false;
     g_FeatureMgr = CFeatureMgr{};
     g_bLanguageIsEnglish = m_bOldEnglish;
@@ -217,10 +217,10 @@ TEST_F(BarMenuTreeLotTest, TheWorkerExplainsByOwnerMarketAndButton) {
   g_nCurrentTown = 1;
   g_TipMgr.m_bTutorial = true;
   EXPECT_TRUE(m_Menu.OnDisabledClick(4506));
-  EXPECT_EQ(g_Worker.m_sTopic, "");
+  EXPECT_STREQ(g_Worker.m_szTopic, "");
   g_TipMgr.m_bTutorial = false;
   EXPECT_TRUE(m_Menu.OnDisabledClick(4506));
-  EXPECT_EQ(g_Worker.m_sTopic, "Worker_CantHarvest");
+  EXPECT_STREQ(g_Worker.m_szTopic, "Worker_CantHarvest");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
   }
   void TearDown() override {
     ClearTalks();
-    g_Person = CPersonList{};
+    g_Person.Reset();
     SignScreenTest::TearDown();
   }
   static CImage* AddFrame(const char* pszSet, int32_t nFrame, int32_t w, int32_t h, uint32_t uColor) {
@@ -153,8 +153,8 @@ TEST_F(SignBaseTest, TalkTextTakesTheNextItemThenTheFirstAndGivesThePersonTheTop
   CTalkTopic* pTopic = FindTalkTopic("SignOne");
   ASSERT_NE(pTopic, nullptr);
   CTestSign sign(kSignFail);
-  g_GameTime = 4321;
   g_Person.m_nMood = 0;
+  g_Person.m_nMoodTime = 4321;
   for (int32_t i = 0; i < 4; ++i) {
     ASSERT_TRUE(sign.ClearPane());
     ASSERT_TRUE(sign.DrawTalkText("SignOne")) << i;
@@ -165,10 +165,11 @@ TEST_F(SignBaseTest, TalkTextTakesTheNextItemThenTheFirstAndGivesThePersonTheTop
   // Used up after two: it goes on repeating its first line.
   EXPECT_EQ(pTopic->m_nNextItem, 2);
   EXPECT_EQ(g_Person.m_nMood, kTalkMoodHappy);
-  EXPECT_EQ(g_Person.m_nMoodStart, 4321u);
-  g_GameTime = 9000;
+  // The mood time starts again with the new mood, and only then.
+  EXPECT_EQ(g_Person.m_nMoodTime, 0u);
+  g_Person.m_nMoodTime = 9000;
   ASSERT_TRUE(sign.DrawTalkText("SignOne"));
-  EXPECT_EQ(g_Person.m_nMoodStart, 4321u);
+  EXPECT_EQ(g_Person.m_nMoodTime, 9000u);
   EXPECT_FALSE(sign.DrawTalkText("NoSuchTopic"));
   EXPECT_FALSE(sign.DrawTalkText(nullptr));
 }

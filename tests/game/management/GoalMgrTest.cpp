@@ -21,6 +21,7 @@
 #include "game/world/SoundCues.h"
 #include "tests/game/interface/support/BarProbe.h"
 #include "tests/game/management/GameTestFixture.h"
+#include "tests/game/world/PersonStage.h"
 
 namespace kivtest {
 namespace {
@@ -58,8 +59,7 @@ protected:
     g_nPlaySubState = 2;
     g_bLevelDone = false;
     g_FrameDelta = 1000;
-    g_Person = CPersonList{};
-    g_PersonCalls.clear();
+    g_Person.Reset();
     ClearTalks();
     g_SoundCueCalls.clear();
     ResetBar();
@@ -216,6 +216,8 @@ TEST_F(GoalMgrTest, UpdateFollowsTheConditionWithSounds) {
 }
 
 TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
+  PersonStage stage;
+  ASSERT_TRUE(stage.Start());
   AddTalk("[NewGoal2]\ntext1=A new goal!\n");
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 1000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 2000, 0, 0));
@@ -239,12 +241,18 @@ TEST_F(GoalMgrTest, TriggerRevealsAfterItsTimerAndOnlyWithoutATalk) {
   EXPECT_TRUE(pGoal->m_bConcealed);
   g_GoalMgr.Update();
   EXPECT_FALSE(pGoal->m_bConcealed);
-  EXPECT_EQ(g_PersonCalls, std::vector<std::string>{"ShowTalkText A new goal! 1000 0"});
+  // The mayor says the goal's line: on screen 1000 ms from now, its bubble 400 ms later.
+  EXPECT_TRUE(g_Person.IsTalking());
+  EXPECT_STREQ(g_Person.m_Item.m_szText, "A new goal!");
+  EXPECT_EQ(g_Person.m_nShowAt, g_GameTime + 1000);
+  EXPECT_EQ(g_Person.m_nTalkStart, g_GameTime + 1400);
   EXPECT_EQ(std::count(g_SoundCueCalls.begin(), g_SoundCueCalls.end(), "PlayGoalRevealedSound"), 1);
   EXPECT_FALSE(Goal(0)->m_bConcealed);
 }
 
 TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
+  PersonStage stage;
+  ASSERT_TRUE(stage.Start());
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 1000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(kMoney, 2000, 0, 0));
   ASSERT_TRUE(g_GoalMgr.SetGoalTrigger(1, kConstruct));
@@ -252,12 +260,15 @@ TEST_F(GoalMgrTest, ConcealedGoalWaitsForItsTopicAndATalkThatStarts) {
 
   g_GoalMgr.Update();  // no topic
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  // A refused talk still takes its item, so the one-item topic loops as the shipped goal talks do.
+  // A talk whose bubble cannot be drawn is refused but still takes its item, so the one-item topic loops as
+  // the shipped goal talks do; the line runs its course unseen.
   AddTalk("[NewGoal2]\ntext1=Next!\nLoop=true\n");
-  g_Person.m_bTalkStarts = false;
+  g_Wap.m_pImageMgr->RemoveImageSetByName("GAME_BAR_OPP_BUBBLES_SMALL");
   g_GoalMgr.Update();
   EXPECT_TRUE(Goal(1)->m_bConcealed);
-  g_Person.m_bTalkStarts = true;
+  EXPECT_TRUE(g_Person.IsTalking());
+  ASSERT_TRUE(AddBlankBubbleSets());
+  g_Person.HideTalk();
   g_GoalMgr.Update();
   EXPECT_FALSE(Goal(1)->m_bConcealed);
   EXPECT_FALSE(Goal(1)->m_pTrigger->m_bMet);

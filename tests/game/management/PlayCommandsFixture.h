@@ -47,9 +47,8 @@ protected:
     // Whatever a command saves stays in the test's folder.
     std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
     g_LastDialogButton = 0;
-    g_Person = CPersonList{};
-    g_Worker = CPersonList{};
-    g_PersonCalls.clear();
+    g_Person.Reset();
+    g_Worker.Reset();
     g_Player.Reset();
     g_bCheatMode = false;
     g_bEndLevelWithoutContinue = true;

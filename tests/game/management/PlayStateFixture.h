@@ -25,8 +25,8 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/PersonList.h"
 #include "game/standins/PlayLevel.h"
+#include "game/world/PersonList.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/world/MapTestFixture.h"
@@ -85,8 +85,8 @@ protected:
   static void ResetPlayRun() {
     SetSceneUpCheck(nullptr);
     g_GoalMgr.Reset();
-    g_Person = CPersonList();
-    g_Worker = CPersonList();
+    g_Person.Reset();
+    g_Worker.Reset();
     DestroySign();
     g_TipMgr = CTipMgr{};
     g_ActionMgr.Clear();

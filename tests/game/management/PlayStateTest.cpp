@@ -136,10 +136,10 @@ TEST_F(PlayStateFrameTest, RunningOutOfTimeInTrackOneShowsTheDialogAfter750Ms) {
   m_Play.m_bOutOfTimeReported = false;
   g_Person.m_bTalking = true;
   g_Person.m_nTalkEnd = g_GameTime + 10000;
-  g_PersonCalls.clear();
   Frame(50);
   EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
-  EXPECT_NE(std::find(g_PersonCalls.begin(), g_PersonCalls.end(), "CutTalkShort"), g_PersonCalls.end());
+  EXPECT_TRUE(g_Person.IsTalking());
+  EXPECT_LE(g_Person.m_nTalkEnd, g_GameTime + 250) << "cut short";
 }
 
 TEST_F(PlayStateFrameTest, TracksTwoToFiveCountToZeroWithoutFailing) {
@@ -203,8 +203,8 @@ TEST_F(PlayStateFrameTest, AWinWaitsForTheTalkThatIsShowing) {
     m_Play.m_nPendingEnd = 0;
     g_GameTime = 10000;
     g_FrameDelta = 0;
-    g_Person = CPersonList();
-    g_Worker = CPersonList();
+    g_Person.Reset();
+    g_Worker.Reset();
     g_Person.m_bTalking = c.bMayor;
     g_Worker.m_bTalking = c.bWorker;
     g_Person.m_nTalkEnd = static_cast<uint32_t>(static_cast<int32_t>(g_GameTime) + c.nTalkEndFromNow);
@@ -399,7 +399,7 @@ TEST_F(PlayStateFrameTest, AScreenChangeMakesThePersonsSignAndCandiesAgain) {
   const int32_t nRestarts = g_CandyCalls.nRestart;
   // The game manager reaches it as the state's display reset.
   EXPECT_TRUE(m_Play.OnDisplayChanged());
-  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshPersonSprites", "RefreshChapterSign"}));
+  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshChapterSign"}));
   EXPECT_EQ(g_CandyCalls.nRestart, nRestarts + 1);
 }
 

@@ -23,9 +23,9 @@
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/PersonList.h"
 #include "game/world/LogicTween.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/runtime/WapTestScene.h"
 #include "tests/support/FakeClock.h"
@@ -54,7 +54,7 @@ protected:
     g_RezMgr.CloseAll();
     g_PlayGuiList.RemoveAll();
     ResetMapMgr();
-    g_Person = CPersonList{};
+    g_Person.Reset();
     g_bPlayClicked = false;
     g_GameTime = 1000;
     g_WapFrameDelta = kFrameMs;

@@ -11,9 +11,10 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
-#include "game/world/PersonList.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
+#include "tests/game/world/PersonStage.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class TipMgrTest : public ::testing::Test {
 protected:
   void SetUp() override {
     g_TipMgr = CTipMgr{};
-    g_Person = CPersonList{};
-    g_PersonCalls.clear();
+    g_Person.Reset();
     g_RuleCalls.clear();
     g_bGeneralStarts = g_bExplanationStarts = g_bScriptStarts = false;
     g_Track = 1;
@@ -54,7 +54,7 @@ protected:
     g_pPlayState = nullptr;
     g_nPlaySubState = 0;
     g_TipMgr = CTipMgr{};
-    g_Person = CPersonList{};
+    g_Person.Reset();
   }
   static void RaiseEvents() { g_TipMgr.m_bOffer85Refused = g_TipMgr.m_bOffer70Refused = true; }
   static bool EventsClear() { return !g_TipMgr.m_bOffer85Refused && !g_TipMgr.m_bOffer70Refused; }
@@ -167,12 +167,14 @@ TEST_F(TipMgrTest, SkippingTheTutorialMarksTheLessonsDone) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pszWhy);
     g_TipMgr = CTipMgr{};
-    g_PersonCalls.clear();
     g_Track = row.nTrack;
     g_nCurrentTown = row.nTown;
     g_TipMgr.m_nTipMode = row.nMode;
     g_TipMgr.m_bTutorial = row.bTutorial;
+    g_Person.Reset();
+    g_Person.m_bTalking = true;
     EXPECT_EQ(MarkTipsDone(), row.bResult);
+    EXPECT_EQ(g_Person.IsTalking(), !row.bResult) << "a skipped lesson silences the mayor";
     CTipMgr want;
     want.m_nTipMode = row.nMode;
     want.m_bTutorial = row.bTutorial;
@@ -180,9 +182,6 @@ TEST_F(TipMgrTest, SkippingTheTutorialMarksTheLessonsDone) {
       want.m_B[n] = kTipCellDone;
     if (row.bResult) {
       want.m_B[28] = want.m_B[29] = 1;
-      EXPECT_EQ(g_PersonCalls, std::vector<std::string>{"HideTalk"});
-    } else {
-      EXPECT_TRUE(g_PersonCalls.empty());
     }
     for (int i = 0; i < kTipCellCount; ++i)
       EXPECT_EQ(g_TipMgr.m_B[i], want.m_B[i]) << "B[" << i << "]";
@@ -196,19 +195,26 @@ TEST_F(TipMgrTest, TheMayorIsQuietAfterHisBubbleHasBeenClosedLongEnough) {
   g_Person.m_nQuietTime = 5000;
   EXPECT_TRUE(IsMayorQuiet(4999));
   EXPECT_FALSE(IsMayorQuiet(5000));
+  kivtest::PersonStage stage;
+  ASSERT_TRUE(stage.Start());
+  const auto frameAt = [](uint32_t nTime) {
+    g_GameTime = nTime;
+    g_FrameDelta = 50;
+    g_Person.AddTime();
+  };
   g_GameTime = 1000;
   ASSERT_TRUE(g_Person.ShowTalk("Tip", 0, false));
   EXPECT_FALSE(IsMayorQuiet(0)) << "talking";
   EXPECT_FALSE(g_Person.ShowTalk("Tip", 0, false)) << "one bubble at a time";
+  // The bubble comes up 400 ms on; cut short there, it ends within 250 ms, not at once.
+  frameAt(1400);
+  EXPECT_EQ(g_Person.m_nQuietTime, 0u);
   g_Person.CutTalkShort();
-  g_GameTime = 1200;
-  g_Person.Update(50);
-  EXPECT_TRUE(g_Person.m_bTalking) << "a cut bubble ends within 250 ms, not at once";
-  g_GameTime = 1250;
-  g_Person.Update(50);
+  frameAt(1600);
+  EXPECT_TRUE(g_Person.m_bTalking);
+  frameAt(1650);
   EXPECT_FALSE(g_Person.m_bTalking);
-  g_GameTime = 1300;
-  g_Person.Update(50);
+  frameAt(1700);
   EXPECT_TRUE(IsMayorQuiet(49));
   EXPECT_FALSE(IsMayorQuiet(50));
   ClearTalks();

@@ -17,8 +17,8 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
-#include "game/world/PersonList.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "platform/os/Random.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -363,7 +363,7 @@ TEST_F(GenericLogicsInputTest, MenuButtonHidesWhileTheWorkerIsShown) {
   RunAt(&MenuButtonLogic, 1000);
   EXPECT_EQ(State(), 15);
   g_Worker.m_bTalking = true;
-  g_Worker.m_bOnScreen = true;
+  g_Worker.m_bShown = true;
   RunAt(&MenuButtonLogic, 1020);
   g_Worker.m_bTalking = false;
   EXPECT_EQ(State(), 11);
@@ -376,7 +376,7 @@ TEST_F(GenericLogicsInputTest, MenuButtonHidesWhileTheWorkerIsShown) {
   EXPECT_TRUE(Hidden());
   RunAt(&MenuButtonLogic, 5000);
   EXPECT_EQ(State(), 5);
-  g_Worker.m_bOnScreen = false;
+  g_Worker.m_bShown = false;
   RunAt(&MenuButtonLogic, 5020);
   EXPECT_EQ(State(), 10);
   EXPECT_EQ(control.m_uFlags, 0u);

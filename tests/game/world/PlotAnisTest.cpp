@@ -24,12 +24,12 @@
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/FriendMgr.h"
-#include "game/world/PersonList.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
@@ -79,8 +79,7 @@ protected:
     g_Player.Reset();
     ResetUserProfile(&g_CurrentUser);
     g_TipMgr = CTipMgr{};
-    g_Person = CPersonList{};
-    g_PersonCalls.clear();
+    g_Person.Reset();
     ClearTalks();
     g_FriendMgr.m_Friends.clear();
     g_Track = 1;
@@ -224,18 +223,18 @@ TEST_F(PlotAnisTest, AModelReadyForTheFirstTimeOutsideTheTutorialHasItsTalk) {
     PlotRecord& plot = Place(0, row.nPlotModel);
     g_TipMgr.m_bTutorial = row.bTutorial;
     g_CurrentUser.FirstTimeFlags[row.nPlotModel] = row.bBuilt ? 1 : 0;
+    g_Person.Reset();
     g_Person.m_bTalking = row.bTalking;
-    g_PersonCalls.clear();
     CelebrateHouseReady(&plot, row.nPlotModel);
-    EXPECT_EQ(g_PersonCalls.size(), row.bWant ? 1u : 0u);
-    if (row.bWant && !g_PersonCalls.empty()) {
-      EXPECT_EQ(g_PersonCalls[0], "ShowTalkText A first house! 500 0");
+    // The mayor's line is scheduled 500 ms on, its bubble 400 ms after he came on screen.
+    EXPECT_STREQ(g_Person.m_Item.m_szText, row.bWant ? "A first house!" : "");
+    if (row.bWant) {
+      EXPECT_EQ(g_Person.m_nTalkStart, g_GameTime + 900);
     }
   }
-  g_PersonCalls.clear();
-  g_Person.m_bTalking = false;
+  g_Person.Reset();
   CelebrateHouseReady(&Place(1, kBigModel), kBigModel);
-  EXPECT_TRUE(g_PersonCalls.empty()) << "no talk past model 49";
+  EXPECT_FALSE(g_Person.IsTalking()) << "no talk past model 49";
 
   // Model 15 is marked built by its fireworks.
   g_CurrentUser.UserBlockDirty = 0;
