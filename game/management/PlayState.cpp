@@ -275,7 +275,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
       HideBusyIndicator();
       return true;
     }
-    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial && g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
+    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial &&
+        g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
       AddSkipTutorialButton();
     // The saved sub-state's entry action runs again (the intro sign shows again for an intro).
     m_bBlockFilled = true;

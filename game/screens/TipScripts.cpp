@@ -112,7 +112,8 @@ PlotRecord* OwnPlotInState(int32_t nState, uint32_t nMinMs) {
 
 // A worker's bubble, for the workers' own tips.
 bool WorkerTalk(const char* pszTopic, uint32_t nDelayMs) {
-  return g_Worker.ShowTalk(pszTopic, nDelayMs, false);
+  const bool bWasTalking = g_Worker.m_bTalking;
+  return g_Worker.ShowTalk(pszTopic, nDelayMs, false) || (!bWasTalking && g_Worker.m_bTalking);
 }
 
 bool IsTutorialTown() {
@@ -132,8 +133,8 @@ bool GeneralTipsAfterCellPhone() {
     return true;
   const PlotRecord* pSel = Selected();
   if (UserTip(21) == 0 && q && !g_TipMgr.m_bTutorial && (g_Track != 1 || g_nCurrentLevel >= 4) && pSel != nullptr &&
-      IsOnMarket(pSel) && pSel->House.nOwner == kNobody &&
-      g_Player.m_nMoney >= GetHouseOfferPrice(&pSel->House) && Once(UserTip(21), "OfferLessButton", 500)) {
+      IsOnMarket(pSel) && pSel->House.nOwner == kNobody && g_Player.m_nMoney >= GetHouseOfferPrice(&pSel->House) &&
+      Once(UserTip(21), "OfferLessButton", 500)) {
     const HouseData* pData = GetHouseData(pSel->House.nModel);
     const bool bKind = pData != nullptr && pData->nKind != 0;
     ShowControlTopArrow(bKind ? 3032 : 3048, kUntilClick, 0);
@@ -246,11 +247,11 @@ bool UpdateGeneralTipRules() {
 bool UpdateExplanationTipRules() {
   int32_t* b = B();
   const bool q = Quiet(kQuietMs);
-  if (b[2] == 0) {
+  if (b[2] == 0 && q) {
     // Its next item, shown without holding the bubble.
     CTalkTopic* pTopic = FindTalkTopic("Intro2");
     CTalkItem* pItem = pTopic != nullptr ? GetNextTalkItem(pTopic) : nullptr;
-    if (q && pItem != nullptr && g_Person.ShowTalkText(pTopic, pItem, 2000, false)) {
+    if (TalkText(pTopic, pItem, 2000)) {
       b[2] = 1;
       return true;
     }

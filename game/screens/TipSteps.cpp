@@ -25,8 +25,22 @@ namespace {
 constexpr int32_t kTabCount = 8;
 }  // namespace
 
+namespace {
+// A line the mayor took counts as started even when its bubble's picture could not be drawn (no bubble art, or
+// no screen): he is talking, and the line's time runs, so the step it belongs to must move on.
+bool Started(bool bShown, bool bWasTalking) {
+  return bShown || (!bWasTalking && g_Person.m_bTalking);
+}
+}  // namespace
+
 bool Talk(const char* pszTopic, uint32_t nDelayMs, bool bHeld) {
-  return g_Person.ShowTalk(pszTopic, nDelayMs, bHeld);
+  const bool bWasTalking = g_Person.m_bTalking;
+  return Started(g_Person.ShowTalk(pszTopic, nDelayMs, bHeld), bWasTalking);
+}
+
+bool TalkText(CTalkTopic* pTopic, CTalkItem* pItem, uint32_t nDelayMs) {
+  const bool bWasTalking = g_Person.m_bTalking;
+  return Started(g_Person.ShowTalkText(pTopic, pItem, nDelayMs, false), bWasTalking);
 }
 
 bool Talking() {

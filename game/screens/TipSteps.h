@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+struct CTalkItem;
+struct CTalkTopic;
 struct PlotRecord;
 
 namespace tips {
 
 // The mayor's bubble: the topic's next item after the delay; held keeps it until a later step ends it.
 bool Talk(const char* pszTopic, uint32_t nDelayMs, bool bHeld = false);
+// The same for an item already taken, never held.
+bool TalkText(CTalkTopic* pTopic, CTalkItem* pItem, uint32_t nDelayMs);
 bool Talking();
 bool Quiet(uint32_t nMs);
 // The showing bubble ends within 250 ms.

@@ -6,8 +6,8 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "game/interface/Bar.h"
-#include "game/management/GameFrame.h"
 #include "game/management/EventMgr.h"
+#include "game/management/GameFrame.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
@@ -288,8 +288,7 @@ bool UpdateLesson1() {
   if (b[6] == 0) {
     if (!q)
       return false;
-    return Say(b[6], 1, "TutMoneyMenu", 0, false,
-               [] { ShowTipArrow(Bottom() - 102, 471, 1, kNoKeep, 0); });
+    return Say(b[6], 1, "TutMoneyMenu", 0, false, [] { ShowTipArrow(Bottom() - 102, 471, 1, kNoKeep, 0); });
   }
   if (b[6] == 1) {
     if (!q)
@@ -320,8 +319,8 @@ bool UpdateLesson1() {
     return false;
   }
   bool bHandled = false;
-  const bool bTalked =
-      ConstructHouseSteps(c, 2, "TutConstructHouse2", &TutUnfocusPlotConstructHouse, "TutConstructHouse4", false, &bHandled);
+  const bool bTalked = ConstructHouseSteps(c, 2, "TutConstructHouse2", &TutUnfocusPlotConstructHouse,
+                                           "TutConstructHouse4", false, &bHandled);
   if (bHandled)
     return bTalked;
   if (c == 5)
@@ -402,9 +401,8 @@ bool ReviewGoalsSteps(int32_t nArrowX, int32_t nArrowAboveBottom) {
   if (c == 2) {
     if (!q)
       return false;
-    return Say(c, 3, "TutReviewGoals2", 0, false, [nArrowX, nArrowAboveBottom] {
-      ShowFixedArrow(4, nArrowX, -1, Bottom() - nArrowAboveBottom, 0);
-    });
+    return Say(c, 3, "TutReviewGoals2", 0, false,
+               [nArrowX, nArrowAboveBottom] { ShowFixedArrow(4, nArrowX, -1, Bottom() - nArrowAboveBottom, 0); });
   }
   return false;
 }
@@ -636,8 +634,8 @@ bool UpdateLesson3() {
     return false;
   }
   bool bHandled = false;
-  bool bTalked =
-      ConstructHouseSteps(c, 2, "TutConstructHouse2", &TutUnfocusPlotConstructHouse, "TutConstructHouse4", true, &bHandled);
+  bool bTalked = ConstructHouseSteps(c, 2, "TutConstructHouse2", &TutUnfocusPlotConstructHouse, "TutConstructHouse4",
+                                     true, &bHandled);
   if (bHandled)
     return bTalked;
   if (c == 5)
@@ -695,8 +693,8 @@ bool UpdateLesson3() {
   }
   if (c == 14)
     TutFocusLotConstructHouse();
-  bTalked = ConstructHouseSteps(c, 14, "TutConstructHouse14", &TutUnfocusLotConstructHouse, "TutConstructHouse16", false,
-                                &bHandled);
+  bTalked = ConstructHouseSteps(c, 14, "TutConstructHouse14", &TutUnfocusLotConstructHouse, "TutConstructHouse16",
+                                false, &bHandled);
   if (bHandled)
     return bTalked;
   if (c == 17)

@@ -14,9 +14,12 @@
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/interface/Bar.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameMgrBase.h"
@@ -28,6 +31,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/ProgressMap.h"
 #include "game/world/HouseData.h"
@@ -148,6 +152,148 @@ Move ChooseMove() {
   return move;
 }
 
+// What the tutorial's lesson waits for the player to do: a button, a tab, a plot, or the pointer resting on a
+// button; nothing while the mayor talks.
+struct LessonStep {
+  int32_t nControl = 0;
+  int32_t nTab = 0;
+  PlotRecord* pPlot = nullptr;
+  int32_t nHover = 0;
+};
+
+PlotRecord* FindPlotFor(bool (*pfnFits)(const PlotRecord&)) {
+  int32_t x = 0, y = 0;
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+    if (pfnFits(*pPlot) && !pPlot->bLocked && kivtest::PlotClickPoint(pPlot, &x, &y))
+      return pPlot;
+  return nullptr;
+}
+
+LessonStep OwnEmptyLot() {
+  return {0, 0, FindPlotFor([](const PlotRecord& p) { return p.House.nOwner == 1 && p.House.nModel == 0; })};
+}
+
+LessonStep HouseForSale() {
+  return {0, 0, FindPlotFor([](const PlotRecord& p) {
+            return p.House.nOwner == 0 && p.House.nModel == 1 && p.nState == kPlotStateForSale;
+          })};
+}
+
+// The step of the lesson now waiting for the player; an empty step when none waits.
+LessonStep LessonWaitsFor() {
+  const int32_t* b = g_TipMgr.m_B;
+  const auto money = [] { return LessonStep{0, kBarTabMoney}; };
+  switch (g_TipMgr.m_nTipMode) {
+    case 1:
+      if (b[5] == 1)
+        return money();
+      if (b[5] < 2 || b[6] < 2)
+        return {};
+      if (b[8] == 1)
+        return OwnEmptyLot();
+      if (b[8] == 3)
+        return {kPlotConstructHouseId};
+      if (b[8] == 5)
+        return {kConstructHouseFirstId};
+      if (b[8] >= 9 && b[26] == 4)
+        return OwnEmptyLot();
+      return {};
+    case 2:
+      if (b[31] == 1)
+        return money();
+      if (b[31] < 3)
+        return {};
+      if (b[22] == 3)
+        return HouseForSale();
+      if (b[22] == 5)
+        return {kHouseBuyId};
+      if (b[22] < 7)
+        return {};
+      if (b[20] == 2)
+        return {0, 0, nullptr, kHouseUpgradeId};
+      if (b[20] == 4)
+        return {kHouseUpgradeId};
+      if (b[20] >= 8 && b[26] == 4)
+        return HouseForSale();
+      return {};
+    case 3:
+      if (b[31] == 1)
+        return money();
+      if (b[31] < 3)
+        return {};
+      switch (b[8]) {
+        case 1:
+        case 13:
+          return OwnEmptyLot();
+        case 3:
+        case 15:
+          return {kPlotConstructHouseId};
+        case 5:
+          return {0, 0, nullptr, kConstructHouseFirstId};
+        case 7:
+          return {0, kBarTabMaterials};
+        case 9:
+          return {kBuyMaterialsFirstId};
+        case 17:
+          return {kConstructHouseFirstId};
+        default:
+          break;
+      }
+      if (b[8] < 21)
+        return {};
+      if (b[26] == 1 || b[36] == 1)
+        return money();
+      if (b[26] < 3)
+        return {};
+      if (b[21] == 1)
+        return {0, 0, FindPlotFor([](const PlotRecord& p) { return p.House.nOwner == 1 && p.House.nModel == 1; })};
+      if (b[21] == 3)
+        return {kHouseSellId};
+      if (b[21] == 7) {
+        if (g_PlayGuiList.FindCtrl(kOfferAcceptId) != nullptr)
+          return {kOfferAcceptId};
+        return {0, 0, FindPlotFor([](const PlotRecord& p) { return p.nState == kPlotStateOffer; })};
+      }
+      if (b[21] >= 8 && b[36] == 4)
+        return OwnEmptyLot();
+      return {};
+    default:
+      return {};
+  }
+}
+
+// The lesson's last step frees the bar and the map and waits for the player's next build or buy: from there
+// the player plays the level.
+bool LessonSetsFree() {
+  const int32_t nEndCell = g_TipMgr.m_nTipMode == 3 ? 36 : 26;
+  return g_TipMgr.m_B[nEndCell] >= 4;
+}
+
+// One input toward what the lesson waits for; false when it waits for nothing the player can do now.
+bool FollowLesson() {
+  const LessonStep step = LessonWaitsFor();
+  int32_t x = 0, y = 0;
+  if (step.nControl != 0)
+    return ClickButton(g_PlayGuiList, step.nControl);
+  if (step.nHover != 0) {
+    const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(step.nHover);
+    if (pCtrl == nullptr)
+      return false;
+    kivtest::InjectAt(plat::InputKind::MouseMove, (pCtrl->m_nLeft + pCtrl->m_nRight) / 2,
+                      (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
+    return true;
+  }
+  if (step.nTab != 0 && GetBarTabHeaderPoint(GetBarTab(step.nTab), &x, &y)) {
+    kivtest::ClickAt(x, y);
+    return true;
+  }
+  if (step.pPlot != nullptr && kivtest::PlotClickPoint(step.pPlot, &x, &y)) {
+    kivtest::ClickAt(x, y);
+    return true;
+  }
+  return false;
+}
+
 // What one run saw of its level.
 struct LevelRun {
   int32_t nTrack = -1;
@@ -155,7 +301,15 @@ struct LevelRun {
   int32_t nMoves = 0;
   bool bIntro = false;
   bool bPassed = false;
+  std::string sLesson;
 };
+
+std::string LessonCells() {
+  std::string s = "mode " + std::to_string(g_TipMgr.m_nTipMode);
+  for (int32_t i : {2, 4, 5, 6, 8, 20, 21, 22, 26, 31, 36})
+    s += " B[" + std::to_string(i) + "]=" + std::to_string(g_TipMgr.m_B[i]);
+  return s;
+}
 
 class LevelWinTest : public kivtest::TempDirTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
 protected:
@@ -212,6 +366,13 @@ protected:
         --nWait;
         return;
       }
+      // The tutorial's lesson leads: the player does what the mayor asks, and nothing else until the lesson ends.
+      if (g_TipMgr.m_bTutorial && !LessonSetsFree()) {
+        if (FollowLesson())
+          nWait = kSettleFrames;
+        run.sLesson = LessonCells();
+        return;
+      }
       if (move.pPlot == nullptr) {
         move = ChooseMove();
         nButton = 0;
@@ -250,7 +411,8 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   ASSERT_TRUE(run.bIntro) << "the intro sign's Play was never clicked";
   EXPECT_EQ(run.nTrack, nTrack);
   EXPECT_EQ(run.nLevel, nLevel);
-  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves";
+  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves; the lesson last at "
+                           << run.sLesson;
 }
 
 // Both tracks the default content ships: the three levels of the first town, the two of the second.
