@@ -14,6 +14,7 @@
 #include "game/management/GameStats.h"
 #include "game/management/PlayGuiList.h"
 #include "game/screens/TipMgr.h"
+#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/PlotJobs.h"
@@ -24,6 +25,11 @@ namespace tips {
 namespace {
 constexpr int32_t kTabCount = 8;
 }  // namespace
+
+bool IsModel(const PlotRecord& plot, int32_t nModel) {
+  // Models 1-6 stand for the level's bedroom models.
+  return plot.House.nModel == nModel || RemapModelID(plot.House.nModel) == RemapModelID(nModel);
+}
 
 namespace {
 // A line the mayor took counts as started even when its bubble's picture could not be drawn (no bubble art, or
@@ -133,7 +139,7 @@ PlotRecord* RandomPlot(int32_t nModel, int32_t nOwner, int32_t nState) {
   int32_t nFits = 0;
   for (int32_t i = 0; i < std::min(g_MapMgr.m_nPlots, kMaxPlots); ++i) {
     PlotRecord& plot = g_Plots[i];
-    if ((nModel < 0 || plot.House.nModel == nModel) && plot.House.nOwner == nOwner && plot.nState == nState)
+    if ((nModel < 0 || IsModel(plot, nModel)) && plot.House.nOwner == nOwner && plot.nState == nState)
       apFits[nFits++] = &plot;
   }
   return nFits == 0 ? nullptr : apFits[RandomRange(0, nFits - 1)];

@@ -41,6 +41,8 @@ void HighlightControl(int32_t nControl);
 
 // The selected plot, null without one.
 PlotRecord* Selected();
+// The plot's house is of the model (1-6 standing for the level's bedroom models).
+bool IsModel(const PlotRecord& plot, int32_t nModel);
 bool IsOwnEmptyLot(const PlotRecord* pPlot);
 bool IsOnMarket(const PlotRecord* pPlot);
 // The selected plot's job is shown and past nPercent.

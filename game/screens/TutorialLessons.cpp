@@ -463,7 +463,7 @@ bool Level3Timed() {
 int32_t CountPlotsOfModelOwnedBy(int32_t nModel, int32_t nOwner) {
   int32_t n = 0;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots && i < kMaxPlots; ++i)
-    n += g_Plots[i].House.nModel == nModel && g_Plots[i].House.nOwner == nOwner ? 1 : 0;
+    n += IsModel(g_Plots[i], nModel) && g_Plots[i].House.nOwner == nOwner ? 1 : 0;
   return n;
 }
 
@@ -500,7 +500,7 @@ bool UpdateLesson2() {
   }
   if (c == 3) {
     const PlotRecord* pSel = Selected();
-    if (pSel != nullptr && pSel->House.nModel == kFirstHouse && IsOnMarket(pSel)) {
+    if (pSel != nullptr && IsModel(*pSel, kFirstHouse) && IsOnMarket(pSel)) {
       Cut();
       Fade();
       SetMapLocked(true);
@@ -583,7 +583,7 @@ bool UpdateLesson2() {
   }
   if (e == 4) {
     const PlotRecord* pSel = Selected();
-    if (pSel != nullptr && pSel->House.nOwner == kNobody && pSel->House.nModel == kFirstHouse && IsOnMarket(pSel)) {
+    if (pSel != nullptr && pSel->House.nOwner == kNobody && IsModel(*pSel, kFirstHouse) && IsOnMarket(pSel)) {
       Cut();
       Fade();
       ShowControlArrow(kCtrlBuy, kUntilClick, 0);
@@ -741,7 +741,7 @@ bool UpdateLesson3() {
   }
   if (s == 1) {
     const PlotRecord* pSel = Selected();
-    if (pSel != nullptr && pSel->House.nModel == kFirstHouse) {
+    if (pSel != nullptr && IsModel(*pSel, kFirstHouse)) {
       Cut();
       Fade();
       SetMapLocked(true);
