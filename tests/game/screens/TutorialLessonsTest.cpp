@@ -32,10 +32,22 @@ class CFakeMenu : public CBarMenuBase {};
 
 // Every topic the rows ask for, one looping line each; a row drops a topic to make its talk fail.
 const char* const kTopics[] = {
-    "TutYouOwnHouses",  "TutYouCollectRent", "TutClickMoney",       "TutConstructHouse0", "TutConstructHouse2",
-    "TutUpdatedGoals3", "TutSkipTutorial",   "TutBuyHouse0",        "TutUpgradeHouse_HoverOverUpgrade",
-    "TutConstructHouse_HoverOverRambler",    "WhyOfferLessFailed0", "WhyOfferLessFailed2", "ExplainPremier",
-    "DamageIntro",      "GoalMetWithDamage", "Intro2",
+    "TutYouOwnHouses",
+    "TutYouCollectRent",
+    "TutClickMoney",
+    "TutConstructHouse0",
+    "TutConstructHouse2",
+    "TutUpdatedGoals3",
+    "TutSkipTutorial",
+    "TutBuyHouse0",
+    "TutUpgradeHouse_HoverOverUpgrade",
+    "TutConstructHouse_HoverOverRambler",
+    "WhyOfferLessFailed0",
+    "WhyOfferLessFailed2",
+    "ExplainPremier",
+    "DamageIntro",
+    "GoalMetWithDamage",
+    "Intro2",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -183,7 +195,13 @@ TEST_F(TutorialLessonsTest, EachStepWaitsForItsQuietAndAdvancesOnlyWhenItsTalkSt
        },
        "",
        {{22, 1}}},
-      {"the end of the lesson at its cell 5", 1, {{2, 1}, {4, 1}, {5, 2}, {6, 2}, {8, 9}, {26, 5}}, 0, "", none, "",
+      {"the end of the lesson at its cell 5",
+       1,
+       {{2, 1}, {4, 1}, {5, 2}, {6, 2}, {8, 9}, {26, 5}},
+       0,
+       "",
+       none,
+       "",
        {{26, 6}, {28, 1}}},
       {"a skipped lesson's end runs above 5 with B[28] = 1, then the skip talk waits for quiet",
        2,
@@ -193,8 +211,14 @@ TEST_F(TutorialLessonsTest, EachStepWaitsForItsQuietAndAdvancesOnlyWhenItsTalkSt
        none,
        "",
        {{26, 100}, {28, 2}, {29, 1}}},
-      {"the skip talk", 1, {{2, 1}, {4, 99}, {5, 99}, {6, 99}, {8, 99}, {26, 7}, {28, 2}, {29, 1}}, 1001, "", none,
-       "TutSkipTutorial", {{29, 2}}},
+      {"the skip talk",
+       1,
+       {{2, 1}, {4, 99}, {5, 99}, {6, 99}, {8, 99}, {26, 7}, {28, 2}, {29, 1}},
+       1001,
+       "",
+       none,
+       "TutSkipTutorial",
+       {{29, 2}}},
   };
   for (const StepRow& row : rows) {
     SCOPED_TRACE(row.pszWhy);
@@ -214,6 +238,177 @@ TEST_F(TutorialLessonsTest, EachStepWaitsForItsQuietAndAdvancesOnlyWhenItsTalkSt
     for (const auto& [nCell, nValue] : row.after)
       EXPECT_EQ(B()[nCell], nValue) << "B[" << nCell << "]";
   }
+}
+
+// The money step: the bar opens only its money tab, the money menu's opening arms the rent and locks the tabs.
+TEST_F(TutorialLessonsTest, TheMoneyStepOpensOnlyTheMoneyTabAndItsMenuArmsTheRent) {
+  B()[2] = B()[4] = 1;
+  g_TipMgr.m_nTipMode = 1;
+  LockBarTabs();
+  Quiet(5000);
+  Frame();
+  ASSERT_EQ(Said(), "TutYouCollectRent");
+  EXPECT_EQ(B()[5], 1);
+  EXPECT_FALSE(g_Bar.m_bTabsLocked);
+  for (int32_t n = 1; n <= 8; ++n)
+    EXPECT_EQ(GetBarTab(n)->bLocked, n != kBarTabMoney) << "tab " << n;
+  // The menu opens while the mayor still talks: the step ends at once, the line cut short.
+  OpenMenu(1);
+  Frame();
+  EXPECT_EQ(B()[5], 2);
+  EXPECT_TRUE(g_Bar.m_bTabsLocked);
+  EXPECT_TRUE(g_Player.m_Orders[kOrderRent].bActive) << "the rent cycle runs";
+  EXPECT_LE(g_Person.m_nTalkEnd, g_GameTime + 250);
+}
+
+// Level 2 puts a house up for sale on the frames its talk is tried; with the talk missing that would be every
+// quiet frame. One house of the first model owned by nobody on the market is enough.
+TEST_F(TutorialLessonsTest, AFailingSaleTalkPutsOneHouseOnTheMarketNotOneAFrame) {
+  LoadTalks("TutUpdatedGoals3");
+  g_TipMgr.m_nTipMode = 2;
+  for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {31, 3}, {22, 7}, {20, 8}})
+    B()[nCell] = nValue;
+  for (int i = 0; i < 4; ++i)
+    AddPlot(1, 0, kPlotStateIdle);
+  for (int i = 0; i < 5; ++i) {
+    Quiet(5000);
+    Frame();
+  }
+  EXPECT_EQ(B()[26], 3) << "the talk never started";
+  int32_t nForSale = 0;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+    nForSale += g_Plots[i].nState == kPlotStateForSale ? 1 : 0;
+  EXPECT_EQ(nForSale, 1);
+}
+
+// Hover steps add the time the pointer rests on the button across several hovers.
+TEST_F(TutorialLessonsTest, HoverStepsAddTheirTimeAcrossHoversAndRepeatTheirHint) {
+  const struct {
+    const char* pszWhy;
+    int32_t nMode, nCell, nControl;
+    std::vector<std::pair<int32_t, int32_t>> before;
+    // Frames of 100 ms, hovering or not, in turn.
+    std::vector<std::pair<bool, int32_t>> spans;
+    int32_t nAfter;
+  } rows[] = {
+      {"level 2: 3000 ms over three hovers",
+       2,
+       20,
+       3027,
+       {{31, 3}, {22, 7}, {20, 2}},
+       {{true, 10}, {false, 5}, {true, 10}, {false, 5}, {true, 10}},
+       3},
+      {"level 2: 2900 ms is not enough",
+       2,
+       20,
+       3027,
+       {{31, 3}, {22, 7}, {20, 2}},
+       {{true, 15}, {false, 5}, {true, 14}},
+       2},
+      {"level 3: 2000 ms hovered in a step of 2000 ms", 3, 8, 3061, {{31, 3}, {8, 5}}, {{true, 20}}, 5},
+      {"level 3: and once the step has lasted more than 6000 ms",
+       3,
+       8,
+       3061,
+       {{31, 3}, {8, 5}},
+       {{true, 20}, {false, 41}},
+       6},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pszWhy);
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_bTutorial = true;
+    g_TipMgr.m_nTipMode = row.nMode;
+    B()[2] = 1;
+    for (const auto& [nCell, nValue] : row.before)
+      B()[nCell] = nValue;
+    for (const auto& [bHover, nFrames] : row.spans)
+      for (int32_t i = 0; i < nFrames; ++i) {
+        OpenMenu(10, bHover ? row.nControl : 0);
+        Frame();
+      }
+    EXPECT_EQ(B()[row.nCell], row.nAfter);
+  }
+  // 20000 ms without enough hovering: the hint again, once the mayor is quiet, and the count starts over.
+  g_TipMgr = CTipMgr{};
+  g_TipMgr.m_bTutorial = true;
+  g_TipMgr.m_nTipMode = 2;
+  B()[2] = 1;
+  B()[31] = 3;
+  B()[22] = 7;
+  B()[20] = 2;
+  OpenMenu(13, 0);
+  Quiet(5000);
+  for (int32_t i = 0; i < 199; ++i)
+    Frame();
+  EXPECT_EQ(Said(), "");
+  Frame();
+  EXPECT_EQ(Said(), "TutUpgradeHouse_HoverOverUpgrade");
+  EXPECT_EQ(B()[33], 0);
+  EXPECT_EQ(B()[20], 2);
+}
+
+// A saved level carries the cells: the restored lesson goes on with its step.
+TEST_F(TutorialLessonsTest, AResumedLevelContinuesItsStep) {
+  g_TipMgr.m_nTipMode = 1;
+  B()[2] = B()[4] = B()[5] = 1;
+  std::vector<uint8_t> block(kTipBlockSize);
+  ASSERT_NE(SaveTips(block.data(), block.size()), nullptr);
+  g_TipMgr = CTipMgr{};
+  ASSERT_NE(RestoreTips(block.data(), block.size()), nullptr);
+  OpenMenu(1);
+  Frame();
+  EXPECT_EQ(B()[5], 2);
+}
+
+// The general tips, which are silent in the tutorial town, and the feature scripts of later levels.
+TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWhereTold) {
+  g_nCurrentTown = 2;
+  g_TipMgr.m_bTutorial = false;
+  // The refused offers: "…0", then "…2", then no more.
+  for (const char* pszWant : {"WhyOfferLessFailed0", "WhyOfferLessFailed2", ""}) {
+    g_TipMgr.m_nTipMode = 17;
+    B()[2] = 1;
+    Quiet(5000);
+    g_TipMgr.m_bOffer85Refused = true;
+    Frame();
+    EXPECT_EQ(Said(), pszWant);
+  }
+  EXPECT_EQ(g_CurrentUser.TipStates[27], 4);
+  // Once-cells: the premier plots are explained once.
+  g_TipMgr = CTipMgr{};
+  g_TipMgr.m_nTipMode = 11;
+  B()[2] = 1;
+  g_nLevelElapsedMs = 10001;
+  for (const char* pszWant : {"ExplainPremier", ""}) {
+    Quiet(5000);
+    Frame();
+    EXPECT_EQ(Said(), pszWant);
+  }
+  EXPECT_EQ(B()[96], 1);
+  // Level 6: a damaged plot marks the damage as come, and the frame ends there without a talk.
+  g_TipMgr = CTipMgr{};
+  g_TipMgr.m_nTipMode = 6;
+  B()[2] = 1;
+  B()[67] = 2;
+  AddPlot(37, 1, kPlotStateDamaged);
+  Quiet(5000);
+  Frame();
+  EXPECT_EQ(B()[77], 1);
+  EXPECT_EQ(Said(), "");
+  // The damage tip closes on the frame the repair button is pressed, read before any rule talks.
+  g_TipMgr = CTipMgr{};
+  g_TipMgr.m_nTipMode = 17;
+  B()[2] = 1;
+  B()[3] = 1;
+  g_Bar.m_Holder.nLastCommand = 3028;
+  g_Person.m_bTalking = true;
+  g_Person.m_nTalkStart = g_GameTime;
+  g_Person.m_nTalkEnd = g_GameTime + kPersistentTalkMs;
+  Frame();
+  EXPECT_EQ(B()[3], 2);
+  EXPECT_FALSE(g_Person.m_bTalking);
+  g_nLevelElapsedMs = 0;
 }
 
 }  // namespace
