@@ -234,6 +234,23 @@ bool HoverStep(int32_t& nCell, int32_t nControl, int32_t nHoverMs, int32_t nStep
   return true;
 }
 
+// A step that waits for the player to pick a house: once picked, the map locks and the bar shows the house's
+// buttons; else, when quiet, the reminder with an arrow on a house to pick.
+bool HousePickStep(int32_t& nCell, bool bPicked, void (*pfnFocus)(), const char* pszReminder, PlotRecord* pPlot) {
+  if (bPicked) {
+    Cut();
+    Fade();
+    SetMapLocked(true);
+    pfnFocus();
+    ++nCell;
+    return false;
+  }
+  if (!Quiet(kQuietMs) || pPlot == nullptr || !Talk(pszReminder, 0, true))
+    return false;
+  ShowPlotArrow(pPlot, kNoKeep, 0);
+  return true;
+}
+
 // Level 2's house on the market: one is put up only when no house of the first model owned by nobody is for
 // sale already, so a talk that keeps failing does not flood the market.
 void PutFirstHouseUpForSale() {
@@ -500,20 +517,9 @@ bool UpdateLesson2() {
   }
   if (c == 3) {
     const PlotRecord* pSel = Selected();
-    if (pSel != nullptr && IsModel(*pSel, kFirstHouse) && IsOnMarket(pSel)) {
-      Cut();
-      Fade();
-      SetMapLocked(true);
-      TutHighlightHouseBuyButtons();
-      c = 4;
-      return false;
-    }
-    PlotRecord* pPlot = RandomPlot(kFirstHouse, kNobody, kPlotStateForSale);
-    if (q && pPlot != nullptr && Talk("TutBuyHouseClickHouse", 0, true)) {
-      ShowPlotArrow(pPlot, kNoKeep, 0);
-      return true;
-    }
-    return false;
+    return HousePickStep(c, pSel != nullptr && IsModel(*pSel, kFirstHouse) && IsOnMarket(pSel),
+                         &TutHighlightHouseBuyButtons, "TutBuyHouseClickHouse",
+                         RandomPlot(kFirstHouse, kNobody, kPlotStateForSale));
   }
   if (c == 4)
     return q && Say(c, 5, "TutBuyHouse4", 0, true, [] {
@@ -741,20 +747,8 @@ bool UpdateLesson3() {
   }
   if (s == 1) {
     const PlotRecord* pSel = Selected();
-    if (pSel != nullptr && IsModel(*pSel, kFirstHouse)) {
-      Cut();
-      Fade();
-      SetMapLocked(true);
-      TutFocusHouseListButton();
-      s = 2;
-      return false;
-    }
-    PlotRecord* pPlot = RandomPlot(kFirstHouse, kPlayer, kPlotStateIdle);
-    if (q && pPlot != nullptr && Talk("TutSellHouseClickHouse", 0, true)) {
-      ShowPlotArrow(pPlot, kNoKeep, 0);
-      return true;
-    }
-    return false;
+    return HousePickStep(s, pSel != nullptr && IsModel(*pSel, kFirstHouse), &TutFocusHouseListButton,
+                         "TutSellHouseClickHouse", RandomPlot(kFirstHouse, kPlayer, kPlotStateIdle));
   }
   if (s == 2)
     return q && Say(s, 3, "TutSellHouse2", 0, true, [] {
