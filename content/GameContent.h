@@ -88,9 +88,9 @@ std::vector<GeneratedFile> MakeHouseButtonImages();
 std::vector<GeneratedFile> MakeBuildButtonImages();
 
 // The level signs' pictures: the pane, chapter scroll, badges, watermarks, banners, goal cards, stars, gift and
-// end pictures, "GO", the rating widget, the signs' buttons, the persons beside a sign with their blinks, the
-// confetti notes, more burst stars and two fast cycles (common archive). The goal cards list the goals of the
-// levels in the data folder's towns, in its English texts.
+// end pictures, "GO", the rating widget, the signs' buttons, the confetti notes, more burst stars and two fast
+// cycles (common archive). The goal cards list the goals of the levels in the data folder's towns, in its English
+// texts.
 std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder);
 
 // The level signs' sounds: openings, the passed and failed fanfares, the earned stars and the rating notes
@@ -108,5 +108,9 @@ std::vector<GeneratedFile> MakeBarOrderSounds();
 // The play screen's menu, minimize, close and skip-tutorial buttons, the resource and world-point particles
 // and the skip-tutorial question's header (common archive).
 std::vector<GeneratedFile> MakePlayImages();
+
+// The talking persons (mayors 1 to 15, the agent, the worker) in six expressions with their blink sets, and the
+// empty speech bubbles the game writes their lines into (common archive).
+std::vector<GeneratedFile> MakePersonImages();
 
 }  // namespace kivcontent

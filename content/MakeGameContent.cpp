@@ -55,5 +55,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakePlayImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakePersonImages()))
+    return 1;
   return 0;
 }

@@ -1,7 +1,7 @@
 // The level signs' pictures: the parchment pane and the chapter scroll, the kind badges, watermarks, banners,
 // goal cards, star plate, gift and campaign-end pictures, the quick-play "GO" and the rating stars; the signs'
-// buttons with their labels, the persons beside a sign with their blinks, the confetti notes, the extra burst
-// stars and the two faster cycles.
+// buttons with their labels, the confetti notes, the extra burst stars and the two faster cycles (the persons
+// beside a sign are the talking persons' pictures).
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -590,61 +590,6 @@ std::vector<uint8_t> MakeRating(int nLit) {
   return canvas.Png(true);
 }
 
-// A person beside the sign: head, hair, suit and tie; the blink set holds the half and fully closed eyes alone.
-struct PersonLook {
-  const char* pszName;
-  uint32_t uSuit, uTie, uHair;
-  bool bHat;
-};
-
-// The picture is wider than the bust, which stands in its right part: the person's place beside the sign puts
-// the bust on the sign's right edge, clear of the kind's badge and the title.
-constexpr int kPersonWidth = 260, kPersonHeight = 260;
-constexpr double kEyeY = 86, kEyeDx = 14, kHeadX = 190;
-
-std::vector<uint8_t> MakePerson(const PersonLook& look) {
-  CCanvas canvas(kPersonWidth, kPersonHeight);
-  const Rgb skin = FromHex(0xF2C8A0u), suit = FromHex(look.uSuit);
-  const double x0 = kHeadX - 60, x1 = kHeadX + 60;
-  FillRoundRect(canvas, x0, 150, x1, 224, 30, barbuttonart::Darker(suit, 0.3));
-  FillRoundRect(canvas, x0 + 4, 152, x1 - 4, 220, 28, suit);
-  canvas.FillTriangle(kHeadX - 18, 150, kHeadX + 18, 150, kHeadX, 190, FromHex(0xFFFFFFu));
-  canvas.FillTriangle(kHeadX - 6, 156, kHeadX + 6, 156, kHeadX, 205, FromHex(look.uTie));
-  canvas.FillRect(int(kHeadX - 10), 128, int(kHeadX + 10), 152, skin);
-  canvas.FillCircle(kHeadX, 90, 44, barbuttonart::Darker(skin, 0.25));
-  canvas.FillCircle(kHeadX, 90, 42, skin);
-  canvas.FillShape(int(kHeadX - 50), 30, int(kHeadX + 50), 80, FromHex(look.uHair), 1.0,
-                   [&](double x, double y) { return std::max(std::hypot(x - kHeadX, y - 88) - 45, y - 70); });
-  if (look.bHat) {
-    FillRoundRect(canvas, kHeadX - 50, 48, kHeadX + 50, 58, 4, FromHex(0x222222u));
-    FillRoundRect(canvas, kHeadX - 32, 10, kHeadX + 32, 52, 6, FromHex(0x2A2A2Au));
-    canvas.FillRect(int(kHeadX - 32), 40, int(kHeadX + 32), 47, FromHex(0xB0302Au));
-  }
-  for (double dx : {-kEyeDx, kEyeDx}) {
-    canvas.FillCircle(kHeadX + dx, kEyeY, 6, FromHex(0xFFFFFFu));
-    canvas.FillCircle(kHeadX + dx, kEyeY + 1, 3.5, FromHex(0x2A1A10u));
-  }
-  canvas.Line(kHeadX - 14, 110, kHeadX, 116, 3, FromHex(0x8A3A2Au));
-  canvas.Line(kHeadX, 116, kHeadX + 14, 110, 3, FromHex(0x8A3A2Au));
-  return canvas.Png(true);
-}
-
-std::vector<uint8_t> MakeBlink(int nFrame) {
-  CCanvas canvas(kPersonWidth, kPersonHeight);
-  const Rgb skin = FromHex(0xF2C8A0u), lash = FromHex(0x2A1A10u);
-  for (double dx : {-kEyeDx, kEyeDx}) {
-    const double cx = kHeadX + dx;
-    if (nFrame == 1) {
-      canvas.FillRect(int(cx - 7), int(kEyeY - 7), int(cx + 8), int(kEyeY + 1), skin);
-      canvas.Line(cx - 6, kEyeY + 1, cx + 6, kEyeY + 1, 2, lash);
-    } else {
-      canvas.FillCircle(cx, kEyeY, 7.5, skin);
-      canvas.Line(cx - 6, kEyeY + 2, cx + 6, kEyeY + 2, 2, lash);
-    }
-  }
-  return canvas.Png(true);
-}
-
 // A banknote turning over: its width follows the turn, the back a little darker.
 std::vector<uint8_t> MakeNote(uint32_t uColour, int nFrame, int nFrames) {
   constexpr int kWidth = 34, kHeight = 20;
@@ -763,15 +708,6 @@ std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder) {
     files.push_back(
         {FramePath("GAME/IMAGES/BUTTONS/HELPICON", nFrame),
          DrawBarButtonFrame(kBarButtonWork, static_cast<BarButtonFrame>(nFrame), HelpIcon(), 44, 44).Png(true)});
-
-  const PersonLook kPeople[] = {{"MAYOR", 0x3A4A7Au, 0xC0302Au, 0xB0B0B0u, true},
-                                {"AGENT", 0x5A5A5Au, 0x2A7AD0u, 0x5A3A1Eu, false}};
-  for (const PersonLook& look : kPeople) {
-    const std::string sFolder = std::string("GAME/IMAGES/PEOPLE/") + look.pszName;
-    files.push_back({FramePath(sFolder, 0), MakePerson(look)});
-    for (int nFrame = 1; nFrame <= 2; ++nFrame)
-      files.push_back({FramePath(sFolder + "/BLINKS", nFrame), MakeBlink(nFrame)});
-  }
 
   const uint32_t aNotes[] = {0x5AB05Au, 0x8AD08Au, 0xE0C050u};
   for (int nNote = 1; nNote <= 3; ++nNote) {

@@ -60,8 +60,9 @@ constexpr int32_t kPersonFrames = 6;
 
 constexpr const char* kBubbleFont = "Comic";
 constexpr int32_t kBubbleTextSize = 1100;
-constexpr int32_t kBubbleColor = 0x703E29;
-constexpr int32_t kBubbleRedColor = 0x000087;
+// Dark blue ink; a red line in dark red (the drawing takes 0xRRGGBB).
+constexpr int32_t kBubbleColor = 0x293E70;
+constexpr int32_t kBubbleRedColor = 0x870000;
 constexpr uint32_t kBubbleShadowAlpha = 228;
 constexpr int32_t kBubbleTextFlags = 0x800;
 constexpr int32_t kBubbleSpacing = 25;
@@ -346,7 +347,7 @@ void CPersonList::OnTalkEnd() {
   if (CDynamicMgr* pMgr = Sprites()) {
     CDynamic* pBubble = pMgr->FindDynamicById(GetKind().nBubbleId);
     if (pBubble != nullptr && !pBubble->HasWapFlags(kDynFlagDelete) && pBubble->m_pLogic != nullptr &&
-        (pBubble->m_pLogic->m_nState == 12049 || pBubble->m_pLogic->m_nState == 12050))
+        (pBubble->m_pLogic->m_nState == kBubbleStateLeave || pBubble->m_pLogic->m_nState == kBubbleStateVanish))
       return;
   }
   if (m_nSavedPersonId != 0) {

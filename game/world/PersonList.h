@@ -37,6 +37,10 @@ inline constexpr int32_t kPersonBubbleDepth = 2562;
 inline constexpr uint32_t kPersistentTalkMs = 1999999;
 inline constexpr uint32_t kPersistentTalkMinMs = 1899999;
 
+// The bubble logic's fading-out states: a line's end waits while its bubble is in them.
+inline constexpr int32_t kBubbleStateLeave = 12049;
+inline constexpr int32_t kBubbleStateVanish = 12050;
+
 inline constexpr size_t kPersonBlockSize = 647;
 inline constexpr size_t kPersonTopicSize = 64;
 

@@ -4,6 +4,7 @@
 
 #include "Src/core/KivRandom.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivInterpolate.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
@@ -38,8 +39,8 @@ constexpr int32_t kStateBubbleGone = 11;
 constexpr int32_t kStateBubbleShown = 15;
 constexpr int32_t kStateBubbleSetup = 12041;
 constexpr int32_t kStateBubbleAppear = 12042;
-constexpr int32_t kStateBubbleLeave = 12049;
-constexpr int32_t kStateBubbleVanish = 12050;
+constexpr int32_t kStateBubbleLeave = kBubbleStateLeave;
+constexpr int32_t kStateBubbleVanish = kBubbleStateVanish;
 constexpr int32_t kStateBubbleRefresh = 90001;
 
 constexpr int32_t kSlideDx = 100;
@@ -73,12 +74,21 @@ bool IsRunning() {
 
 // A straight line from a to b over [t0, t1] at now, clamped.
 int32_t Lerp(uint32_t nNow, uint32_t t0, uint32_t t1, int32_t a, int32_t b) {
-  if (t1 <= t0 || nNow >= t1)
-    return b;
-  if (nNow <= t0)
-    return a;
-  const int64_t nDone = nNow - t0;
-  return static_cast<int32_t>(a + (static_cast<int64_t>(b) - a) * nDone / static_cast<int64_t>(t1 - t0));
+  return InterpolateClamped(static_cast<int32_t>(nNow - t0), 0, a, static_cast<int32_t>(t1 - t0), b);
+}
+
+// The bubble's fade window; its sound plays on the window's first step (TakeWindowSound answers true once).
+void SetFadeWindow(CDynamic* p, uint32_t nStart, uint32_t nEnd) {
+  LogicTweenWords w(*p->m_pLogic);
+  w.m_nTweenStart = nStart;
+  w.m_nTweenEnd = nEnd;
+  Word(p, kWordBubbleSoundPlayed) = 0;
+}
+bool TakeWindowSound(CDynamic* p) {
+  if (Word(p, kWordBubbleSoundPlayed) != 0)
+    return false;
+  Word(p, kWordBubbleSoundPlayed) = 1;
+  return true;
 }
 
 // The person sprite an overlay follows, alive; null when it has gone.
@@ -297,18 +307,14 @@ int32_t PersonBubbleLogic(CDynamic* p) {
       }
       break;
     case kStateBubbleSetup:
-      w.m_nTweenStart = pRecord->m_nTalkStart;
-      w.m_nTweenEnd = pRecord->m_nTalkStart + kBubbleAppearMs;
-      Word(p, kWordBubbleSoundPlayed) = 0;
+      SetFadeWindow(p, pRecord->m_nTalkStart, pRecord->m_nTalkStart + kBubbleAppearMs);
       pLogic->m_nState = kStateBubbleAppear;
       break;
     case kStateBubbleAppear:
       if (nNow < static_cast<uint32_t>(w.m_nTweenStart))
         break;
-      if (Word(p, kWordBubbleSoundPlayed) == 0) {
-        Word(p, kWordBubbleSoundPlayed) = 1;
+      if (TakeWindowSound(p))
         PlayBubbleAppearSound();
-      }
       if (!pRecord->m_bTalking) {
         Reveal(p);
         pLogic->m_nState = kStateBubbleIdle;
@@ -341,16 +347,13 @@ int32_t PersonBubbleLogic(CDynamic* p) {
     }
     case kStateBubbleLeave:
       Word(p, kWordBubbleClicks) = 0;
-      w.m_nTweenStart = nNow;
-      w.m_nTweenEnd = nNow + (pRecord->m_bTalking ? kBubbleLeaveMs : kBubbleDismissMs);
-      Word(p, kWordBubbleSoundPlayed) = 0;
+      SetFadeWindow(p, nNow, nNow + (pRecord->m_bTalking ? kBubbleLeaveMs : kBubbleDismissMs));
       pLogic->m_nState = kStateBubbleVanish;
       break;
     case kStateBubbleVanish:
       if (nNow < static_cast<uint32_t>(w.m_nTweenStart))
         break;
-      if (Word(p, kWordBubbleSoundPlayed) == 0) {
-        Word(p, kWordBubbleSoundPlayed) = 1;
+      if (TakeWindowSound(p)) {
         if (pRecord->m_bTalking)
           PlayBubbleLeaveSound();
         else

@@ -15,6 +15,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/runtime/Image.h"
 #include "game/management/GameUtils.h"
 #include "platform/image/ImageFixtures.h"
 
@@ -43,13 +44,14 @@ struct ContentPicture {
   }
 };
 
-// The set "GAME_X" is the folder GAME_IMAGES_X of the archive g_RezMgr has open, each frame numbered by its item
-// name's first digits; items that do not decode are left out.
+// The set "GAME_X" is the folder GAME_IMAGES_X of the archive g_RezMgr has open (any "P_X" is P_IMAGES_X), each
+// frame numbered by its item name's first digits; items that do not decode are left out.
 inline std::map<int, ContentPicture> ReadContentFrames(const std::string& sSet) {
   std::map<int, ContentPicture> frames;
-  if (sSet.rfind("GAME_", 0) != 0 || g_RezMgr.GetRootDir() == nullptr)
+  const size_t nCut = sSet.find('_');
+  if (nCut == std::string::npos || nCut == 0 || g_RezMgr.GetRootDir() == nullptr)
     return frames;
-  const std::string sDir = "GAME_IMAGES_" + sSet.substr(std::strlen("GAME_"));
+  const std::string sDir = sSet.substr(0, nCut + 1) + "IMAGES_" + sSet.substr(nCut + 1);
   CKivRezDir* pDir = g_RezMgr.GetRootDir()->FindDir(sDir.c_str());
   CKivRezType* pPngs = pDir != nullptr ? pDir->FindType(PackTypeCode("PNG")) : nullptr;
   if (pPngs == nullptr)

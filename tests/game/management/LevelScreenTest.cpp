@@ -13,9 +13,12 @@
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
 #include "game/GameMain.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
@@ -26,6 +29,7 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
+#include "game/world/PersonList.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
 #include "tests/game/PlayWindowInput.h"
@@ -118,7 +122,23 @@ protected:
     return true;
   }
 
+  // Play on the title, a click on the map, Play on the intro sign: each once, in the frame it can be done.
+  void StepIntoLevel() {
+    if (!m_bAsked)
+      m_bAsked = PressOnTitle(kTitleCmdPlay);
+    if (!m_bMap && GetCurrentStateType() == kStateIdProgress) {
+      m_Clock.m_bBusyWait = false;
+      kivtest::ClickAt(512, 384);
+      m_bMap = true;
+    }
+    if (!m_bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+      m_bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+  }
+
   CFrameClock m_Clock;
+  bool m_bAsked = false;
+  bool m_bMap = false;
+  bool m_bSign = false;
 };
 
 // Play on the title, a click on the map, Play on the intro sign: the level's first frame shows the town's own
@@ -171,19 +191,10 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
 
 // The replay track's top bar writes no goals: once play has begun they stand under it, whole.
 TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
-  bool bAsked = false, bMap = false, bSign = false;
   plat::GfxImage playing;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked)
-      bAsked = PressOnTitle(kTitleCmdPlay);
-    if (!bMap && GetCurrentStateType() == kStateIdProgress) {
-      m_Clock.m_bBusyWait = false;
-      kivtest::ClickAt(512, 384);
-      bMap = true;
-    }
-    if (!bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
-      bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
+    StepIntoLevel();
     if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       playing = ReadScreen();
       CloseWindow();
@@ -235,6 +246,37 @@ TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitl
   ASSERT_EQ(Run(2000), 0);
   ASSERT_FALSE(resumed.pixels.empty()) << "the saved level did not come back";
   EXPECT_TRUE(kivtest::MatchesGolden(resumed, "game/level_resumed.png", kTolerance));
+}
+
+// Into a replay level through the screens; once play has begun the mayor is given a goal's line, as a revealed
+// goal gives it: he slides in at the right edge and says it in his speech bubble. The picture is taken once he
+// stands and his bubble has fully faded in.
+TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
+  bool bTalk = false, bSaid = false;
+  plat::GfxImage talking;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    StepIntoLevel();
+    if (!bTalk && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      bTalk = true;
+      bSaid = g_Person.ShowTalk("NewGoal1", 0, false);
+    }
+    const CDynamic* pMayor =
+        g_Wap.m_pDynamicMgr != nullptr ? g_Wap.m_pDynamicMgr->FindDynamicById(kMayorSpriteId) : nullptr;
+    const CDynamic* pBubble =
+        g_Wap.m_pDynamicMgr != nullptr ? g_Wap.m_pDynamicMgr->FindDynamicById(kMayorBubbleSpriteId) : nullptr;
+    if (talking.pixels.empty() && Sub() == kPlaySubPlaying && g_Person.IsTalking() && pMayor != nullptr &&
+        pBubble != nullptr && pMayor->m_pLogic != nullptr && pMayor->m_pLogic->m_nState == 15 &&
+        pBubble->m_pLogic != nullptr && pBubble->m_pLogic->m_nState == 15) {
+      talking = ReadScreen();
+      CloseWindow();
+    }
+  };
+  ASSERT_EQ(Run(4000, {"TRACK:2"}), 0);
+  ASSERT_TRUE(bTalk) << "the level was not reached through the screens";
+  EXPECT_TRUE(bSaid) << "the line's bubble could not be drawn";
+  ASSERT_FALSE(talking.pixels.empty()) << "the mayor did not come to talk";
+  EXPECT_TRUE(kivtest::MatchesGolden(talking, "game/level_mayor_talking.png", kTolerance));
 }
 
 }  // namespace

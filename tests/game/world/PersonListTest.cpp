@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/graphics/KivTex.h"
+#include "Src/runtime/Image.h"
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/ImageSet.h"
 #include "game/management/ActionMgr.h"
 #include "game/management/GameUtils.h"
 #include "game/world/PersonList.h"
@@ -134,6 +138,16 @@ TEST_F(PersonListTest, ALineRunsItsTimelineAndTheMayorLeavesWhenQuiet) {
   EXPECT_FALSE(g_Person.IsOnScreen());
   EXPECT_EQ(StateOf(pMayor), 5) << "slid out";
   EXPECT_FALSE(Shown(pMayor));
+
+  // The replay button says the line again from now, for its reading time; the worker never spoke.
+  EXPECT_FALSE(g_Worker.StartTalk());
+  ASSERT_TRUE(g_Person.StartTalk());
+  EXPECT_EQ(g_Person.m_nTalkStart, g_GameTime);
+  EXPECT_EQ(g_Person.m_nTalkEnd, g_GameTime + 5000);
+  EXPECT_FALSE(g_Person.StartTalk()) << "refused while talking";
+  RunTo(g_GameTime + 600);
+  EXPECT_TRUE(g_Person.IsOnScreen());
+  EXPECT_TRUE(Shown(One(kMayorBubbleSpriteId)));
 }
 
 // A red line stays 7500 ms longer and a persistent one until cut; a click on the play screen within the
@@ -287,6 +301,53 @@ TEST_F(PersonListTest, TheWorkerAndTheReset) {
     EXPECT_TRUE(Live(nId).empty()) << nId;
   EXPECT_EQ(g_Worker.m_nPersonId, 0);
   EXPECT_FALSE(g_Worker.IsTalking());
+}
+
+// The bubble's frame 1 is the empty bubble with the line drawn inside the kind's text rectangle: in dark blue,
+// in dark red for a red line, except in the agent's travel bubble, which keeps the normal ink.
+TEST_F(PersonListTest, TheBubbleIsDrawnWithTheLinesInk) {
+  struct Row {
+    int32_t nKind;
+    int32_t nFontColor;
+    bool bRedInk;
+  };
+  const Row kRows[] = {{0, kTalkFontNormal, false},
+                       {0, kTalkFontRed, true},
+                       {1, kTalkFontRed, true},
+                       {2, kTalkFontNormal, false},
+                       {3, kTalkFontRed, false}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.nKind * 10 + row.nFontColor);
+    ASSERT_TRUE(AddBlankBubbleSets());
+    g_Person.m_nBubbleKind = row.nKind;
+    g_Person.m_nFontColor = row.nFontColor;
+    std::strcpy(g_Person.m_Item.m_szText, "Build houses and sell them with a profit!");
+    ASSERT_TRUE(g_Person.RenderBubble());
+    const BubbleKind* pKind = GetBubbleKind(row.nKind);
+    CImageSet* pSet = g_Wap.m_pImageMgr->FindImageSet(pKind->pszSet);
+    CKivTex* pEmpty = pSet->GetImage(0)->GetTexture();
+    CKivTex* pText = pSet->GetImage(1)->GetTexture();
+    int32_t nIn = 0, nOut = 0, nRedder = 0, nBluer = 0;
+    for (int32_t y = 0; y < pKind->nBottom + 20; ++y)
+      for (int32_t x = 0; x < pKind->nRight + 20; ++x) {
+        const uint32_t uPixel = pText->GetPixel(x, y);
+        if (uPixel == pEmpty->GetPixel(x, y))
+          continue;
+        const bool bIn = x >= pKind->nLeft && x <= pKind->nRight && y >= pKind->nTop && y <= pKind->nBottom;
+        ++(bIn ? nIn : nOut);
+        const int32_t nRed = static_cast<int32_t>((uPixel >> 16) & 0xFF);
+        const int32_t nBlue = static_cast<int32_t>(uPixel & 0xFF);
+        nRedder += nRed > nBlue + 40 ? 1 : 0;
+        nBluer += nBlue > nRed + 40 ? 1 : 0;
+      }
+    EXPECT_GT(nIn, 100);
+    EXPECT_EQ(nOut, 0);
+    EXPECT_GT(row.bRedInk ? nRedder : nBluer, 50);
+    EXPECT_EQ(row.bRedInk ? nBluer : nRedder, 0);
+  }
+  // No bubble set for the kind: nothing to draw on.
+  g_Person.m_nBubbleKind = 4;
+  EXPECT_FALSE(g_Person.RenderBubble());
 }
 
 TEST(PersonImageNameTest, EachIdNamesItsSet) {
