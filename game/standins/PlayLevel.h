@@ -1,6 +1,6 @@
-// Stand-ins for what the play state's level start and end call of pieces that arrive later: the town's
-// candy effects, the weather, the gnome's set-up and
-// frame, the friends' picks, the chapter sign's refresh and the data collector's groups.
+// Stand-ins for what the play state's level start and end call of pieces that arrive later: the town's candy
+// effects, the weather, the gnome's set-up and frame, the friends' picks, the chapter sign's refresh and the
+// data collector's groups.
 // Each call is recorded and has no effect on the game.
 #pragma once
 
