@@ -48,6 +48,7 @@ const char* const kTopics[] = {
     "DamageIntro",
     "GoalMetWithDamage",
     "Intro2",
+    "BuyWorldPoints",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -375,6 +376,15 @@ TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWh
     EXPECT_EQ(Said(), pszWant);
   }
   EXPECT_EQ(g_CurrentUser.TipStates[27], 4);
+  // Quiet 2200 for the general tips: a later level, half a minute in, without world points.
+  g_nCurrentLevel = 6;
+  g_nLevelElapsedMs = 30001;
+  for (const auto& [nQuietMs, pszWant] : {std::pair<uint32_t, const char*>{2200, ""}, {2201, "BuyWorldPoints"}}) {
+    Quiet(nQuietMs - kFrameMs);
+    Frame();
+    EXPECT_EQ(Said(), pszWant) << nQuietMs;
+  }
+  g_nCurrentLevel = 1;
   // Once-cells: the premier plots are explained once.
   g_TipMgr = CTipMgr{};
   g_TipMgr.m_nTipMode = 11;
