@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "game/screens/BaseState.h"
 
@@ -171,7 +171,6 @@ public:
   void RemoveSkipTutorialButton(bool bRemove);
   // The minimize and close buttons: inert in a window, active in full screen.
   void ApplyWindowButtonState();
-
 
 private:
   bool OnFlowCommand(int32_t nId, int32_t nParam);
