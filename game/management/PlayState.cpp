@@ -40,9 +40,10 @@
 #include "game/screens/TalkTestMenu.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/CandyMgr.h"
+#include "game/screens/TipScripts.h"
 #include "game/standins/Online.h"
 #include "game/standins/PlayLevel.h"
+#include "game/world/CandyMgr.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -213,6 +214,7 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   // 6.
   DestroySign();
   g_ActionMgr.Clear();
+  InstallTipRules();
   if (!bInPlace)
     ResetTips();
   // 7. The game manager's quit question while this state runs is "MSG_QUITCONFIRMATION_PLAY".
@@ -275,7 +277,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
       HideBusyIndicator();
       return true;
     }
-    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial && g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
+    if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial &&
+        g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
       AddSkipTutorialButton();
     // The saved sub-state's entry action runs again (the intro sign shows again for an intro).
     m_bBlockFilled = true;

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "game/screens/BaseState.h"
 
@@ -171,9 +171,6 @@ public:
   void RemoveSkipTutorialButton(bool bRemove);
   // The minimize and close buttons: inert in a window, active in full screen.
   void ApplyWindowButtonState();
-
-  // The last command the bar took.
-  int32_t m_nLastBarCommand = 0;
 
 private:
   bool OnFlowCommand(int32_t nId, int32_t nParam);

@@ -337,7 +337,7 @@ bool PrintWalkthrough() {
 
 bool CPlayState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (m_nSubState == kPlaySubPlaying && HandleBarCommand(nId, &g_Bar.m_Holder)) {
-    m_nLastBarCommand = nId;
+    g_Bar.m_Holder.nLastCommand = nId;
     return true;
   }
   if (HandleSignCommand(nId))

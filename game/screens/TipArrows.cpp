@@ -210,6 +210,15 @@ CSprite* ShowTipArrow(int32_t y, int32_t x, int32_t nDirection, int32_t nKeep, u
   return CreateArrow(ax, ay, nDirection, nKeep, nDelayMs);
 }
 
+bool GetTipArrowCentre(int32_t nDirection, int32_t* pcx, int32_t* pcy) {
+  const CImage* pImage = ArrowImage(nDirection);
+  if (pImage == nullptr)
+    return false;
+  *pcx = pImage->m_nCentreX;
+  *pcy = pImage->m_nCentreY;
+  return true;
+}
+
 CSprite* ShowTipArrowAt(int32_t x, int32_t y, int32_t nDirection, int32_t nKeep, uint32_t nDelayMs) {
   return CreateArrow(x, y, nDirection, nKeep, nDelayMs);
 }

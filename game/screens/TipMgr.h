@@ -81,6 +81,8 @@ bool IsSelectedPlotOwnIdleHouse();
 
 // An arrow whose point touches (x, y), y first; null without its picture or a scene.
 CSprite* ShowTipArrow(int32_t y, int32_t x, int32_t nDirection, int32_t nKeep, uint32_t nDelayMs);
+// The centre of an arrow direction's picture; false without the picture.
+bool GetTipArrowCentre(int32_t nDirection, int32_t* pcx, int32_t* pcy);
 // An arrow with its centre at (x, y), as the rules with fixed arrows place them.
 CSprite* ShowTipArrowAt(int32_t x, int32_t y, int32_t nDirection, int32_t nKeep, uint32_t nDelayMs);
 bool ShowPlotArrow(const PlotRecord* pPlot, int32_t nKeep, uint32_t nDelayMs);

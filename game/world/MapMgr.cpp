@@ -513,7 +513,8 @@ bool OnMapClick(int32_t x, int32_t y) {
     }
     return false;
   }
-  if (pPlot->bLocked)
+  // A plot's own lock, or the whole map's while the tutorial keeps the player on the bar.
+  if (pPlot->bLocked || g_MapMgr.m_bPlotsLocked)
     return true;
   SelectPlot(pPlot);
   OpenPlotBarMenu(pPlot, false);

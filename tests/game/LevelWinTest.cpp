@@ -14,9 +14,12 @@
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/interface/Bar.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
+#include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameMgrBase.h"
@@ -28,6 +31,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "game/standins/ProgressMap.h"
 #include "game/world/HouseData.h"
@@ -36,6 +40,7 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
+#include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -55,30 +60,6 @@ constexpr int32_t kSettleFrames = 4;
 constexpr int32_t kGiveUpFrames = 40;
 // The most workers any of the player's moves here takes.
 constexpr int32_t kMoveWorkers = 4;
-// The game's logical screen, and the frames a button keeps its place before it counts as at rest.
-constexpr int32_t kScreenWidth = 1024;
-constexpr int32_t kScreenHeight = 768;
-constexpr int32_t kStillFrames = 2;
-
-// A click on the middle of a listed button once it has come to rest on the screen (signs drop their buttons in
-// and the bar slides its own up); false while the list has no such button or it still moves.
-bool ClickButton(CKivGuiCtrlList& list, int32_t nId) {
-  static int32_t s_nLastId = -1, s_nLastLeft = -1, s_nLastTop = -1, s_nStill = 0;
-  const CKivGuiCtrl* pCtrl = list.FindCtrl(nId);
-  if (pCtrl == nullptr)
-    return false;
-  const bool bSame = s_nLastId == nId && s_nLastLeft == pCtrl->m_nLeft && s_nLastTop == pCtrl->m_nTop;
-  s_nStill = bSame ? s_nStill + 1 : 0;
-  s_nLastId = nId;
-  s_nLastLeft = pCtrl->m_nLeft;
-  s_nLastTop = pCtrl->m_nTop;
-  const bool bOnScreen =
-      pCtrl->m_nLeft >= 0 && pCtrl->m_nTop >= 0 && pCtrl->m_nRight < kScreenWidth && pCtrl->m_nBottom < kScreenHeight;
-  if (!bOnScreen || s_nStill < kStillFrames)
-    return false;
-  kivtest::ClickAt((pCtrl->m_nLeft + pCtrl->m_nRight) / 2, (pCtrl->m_nTop + pCtrl->m_nBottom) / 2);
-  return true;
-}
 
 int32_t Sub() {
   return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
@@ -155,7 +136,15 @@ struct LevelRun {
   int32_t nMoves = 0;
   bool bIntro = false;
   bool bPassed = false;
+  std::string sLesson;
 };
+
+std::string LessonCells() {
+  std::string s = "mode " + std::to_string(g_TipMgr.m_nTipMode);
+  for (int32_t i : {2, 4, 5, 6, 8, 20, 21, 22, 26, 31, 36})
+    s += " B[" + std::to_string(i) + "]=" + std::to_string(g_TipMgr.m_B[i]);
+  return s;
+}
 
 class LevelWinTest : public kivtest::TempDirTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
 protected:
@@ -191,7 +180,7 @@ protected:
         return;
       }
       if (!run.bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
-        run.bIntro = ClickButton(g_PlayGuiList, kSignCmdPlay);
+        run.bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
         return;
       }
       if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
@@ -212,6 +201,13 @@ protected:
         --nWait;
         return;
       }
+      // The tutorial's lesson leads: the player does what the mayor asks, and nothing else until the lesson ends.
+      if (g_TipMgr.m_bTutorial && !kivtest::LessonSetsFree()) {
+        if (kivtest::FollowLesson())
+          nWait = kSettleFrames;
+        run.sLesson = LessonCells();
+        return;
+      }
       if (move.pPlot == nullptr) {
         move = ChooseMove();
         nButton = 0;
@@ -224,7 +220,7 @@ protected:
         }
         return;
       }
-      if (ClickButton(g_PlayGuiList, move.buttons[nButton])) {
+      if (kivtest::ClickButton(g_PlayGuiList, move.buttons[nButton])) {
         nWait = kSettleFrames;
         if (++nButton < move.buttons.size())
           return;
@@ -250,7 +246,8 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   ASSERT_TRUE(run.bIntro) << "the intro sign's Play was never clicked";
   EXPECT_EQ(run.nTrack, nTrack);
   EXPECT_EQ(run.nLevel, nLevel);
-  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves";
+  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves; the lesson last at "
+                           << run.sLesson;
 }
 
 // Both tracks the default content ships: the three levels of the first town, the two of the second.

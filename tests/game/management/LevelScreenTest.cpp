@@ -28,6 +28,7 @@
 #include "game/management/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "game/world/PersonList.h"
 #include "platform/gfx/GfxDevice.h"
@@ -256,6 +257,9 @@ TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
   plat::GfxImage talking;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
+    // The level's own tips would have the mayor talk first: this run is about his bubble alone.
+    if (Sub() == kPlaySubIntro)
+      SetTipRules(TipRules{});
     StepIntoLevel();
     if (!bTalk && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       bTalk = true;

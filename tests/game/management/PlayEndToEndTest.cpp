@@ -32,6 +32,7 @@
 #include "game/interface/SignMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameMgrBase.h"
+#include "game/management/GameSpriteUtils.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
@@ -42,6 +43,7 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/HouseData.h"
@@ -456,6 +458,7 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
   bool bIntro = false;
   int32_t nStep = 0;
   PlotRecord* pLot = nullptr;
+  uint32_t nSavedFrom = 0;
   LevelSnapshot left;
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
@@ -463,8 +466,8 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
     PlayFromIntroSign(&bIntro);
     if (Sub() != kPlaySubPlaying)
       return;
-    // Ten seconds in, the house is ordered on the player's lot; ten seconds later, with its job running, the
-    // window closes.
+    // Ten seconds in, the house is ordered on the player's lot; ten seconds later, with its job running and once
+    // an auto-save has followed the tips' arrows, the window closes.
     if (nStep == 0 && g_nLevelElapsedMs >= 10000 && (pLot = FindBuildableLot()) != nullptr) {
       int32_t x = 0, y = 0;
       PlotClickPoint(pLot, &x, &y);
@@ -478,14 +481,18 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
     } else if (nStep == 2 && g_nLevelElapsedMs >= 11000) {
       Post(kConstructHouseFirstId);
       nStep = 3;
-    } else if (nStep == 3 && g_nLevelElapsedMs >= 20000) {
+    } else if (nStep == 3 && g_nLevelElapsedMs >= 20000 && !HasSpriteOfKind(kTipArrowKind)) {
+      // The auto-save waits while a tip points at something; one save tick after the tips' arrows are gone.
+      nSavedFrom = g_nLevelElapsedMs + kAutoSaveTickMs + kScriptFrameMs;
+      nStep = 4;
+    } else if (nStep == 4 && g_nLevelElapsedMs >= nSavedFrom) {
       left = TakeSnapshot(pLot);
       Close();
-      nStep = 4;
+      nStep = 5;
     }
   };
   ASSERT_EQ(Run(3000), 0);
-  ASSERT_EQ(nStep, 4) << "the level was not left while playing";
+  ASSERT_EQ(nStep, 5) << "the level was not left while playing";
   ASSERT_EQ(left.plots.size() > 4 ? left.plots[4][3] : 0, kJobConstruct) << "no job ran when the level was left";
   ASSERT_FALSE(FindInData("Vellacor.sav").empty());
 

@@ -13,6 +13,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
+#include "game/interface/Bar.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/LevelTimer.h"
@@ -249,12 +250,13 @@ namespace {
 
 TEST_F(PlayStateCommandsTest, TheBarHearsItsCommandsFirstOnlyWhilePlaying) {
   constexpr int32_t kMoneyTab = 3000;
+  g_Bar.m_Holder.nLastCommand = 0;
   m_Play.m_nSubState = kPlaySubGoalsMet;
   EXPECT_FALSE(Command(kMoneyTab));
-  EXPECT_EQ(m_Play.m_nLastBarCommand, 0);
+  EXPECT_EQ(g_Bar.m_Holder.nLastCommand, 0);
   m_Play.m_nSubState = kPlaySubPlaying;
   EXPECT_TRUE(Command(kMoneyTab));
-  EXPECT_EQ(m_Play.m_nLastBarCommand, kMoneyTab);
+  EXPECT_EQ(g_Bar.m_Holder.nLastCommand, kMoneyTab) << "the bar's holder keeps it for the tips and its save block";
 }
 
 // On a computer the play screen puts the window's minimize and close buttons in its top-right corner, with the

@@ -142,12 +142,21 @@ TEST_F(MapMgrTest, AClickBesideThePlotsDeselectsExceptInTheTutorial) {
 TEST_F(MapMgrTest, ALockedPlotTakesTheClickAndNothingHappens) {
   DefineModel(0, kHouseKindLot);
   AddPlot(300, 300);
-  LockAllPlots();
-  g_SoundCueCalls.clear();
-  EXPECT_TRUE(OnMapClick(300, 300));
-  EXPECT_EQ(GetSelectedPlot(), nullptr);
-  EXPECT_EQ(GetOpenBarMenuType(), 0);
-  EXPECT_TRUE(g_SoundCueCalls.empty());
+  // The plot's own lock, or the whole map's (the tutorial's, over plots whose own locks it cleared).
+  for (const bool bMapLock : {false, true}) {
+    SCOPED_TRACE(bMapLock ? "the map locked" : "the plot locked");
+    LockAllPlots();
+    if (bMapLock) {
+      g_Plots[0].bLocked = false;
+      g_MapMgr.m_bPlotsLocked = true;
+    }
+    g_SoundCueCalls.clear();
+    EXPECT_TRUE(OnMapClick(300, 300));
+    EXPECT_EQ(GetSelectedPlot(), nullptr);
+    EXPECT_EQ(GetOpenBarMenuType(), 0);
+    EXPECT_TRUE(g_SoundCueCalls.empty());
+  }
+  g_MapMgr.m_bPlotsLocked = false;
 }
 
 TEST_F(MapMgrTest, SelectingTurnsMailAndRoyaltyBackToNormalAndMovesTheJobSound) {
