@@ -19,6 +19,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/screens/TipSteps.h"
 #include "game/screens/TutorialLessons.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -179,7 +180,16 @@ bool GeneralTipsAfterCellPhone() {
   }
   if (UserTip(12) == 0 && g_GoalMgr.AreOptionalGoalsMet() && Once(UserTip(12), "WorldGoalCompleted", 1000))
     return true;
-  // The gnome's two tips wait for the gnome, which the levels do not place yet.
+  // The gnome: once it shows, an arrow points at it; once found, one points at the top bar's world points.
+  if (UserTip(13) == 0 && q && g_GnomeMgr.m_bIconPlaced && !g_GnomeMgr.m_bCollected &&
+      Once(UserTip(13), "GnomeTriggered", 1000)) {
+    ShowFixedArrow(3, g_GnomeMgr.m_nX - 14, -1, g_GnomeMgr.m_nY - 26, -1, kUntilClick, 1500);
+    return true;
+  }
+  if (UserTip(14) == 0 && q && g_GnomeMgr.m_bCollected && Once(UserTip(14), "GnomeFound", 500)) {
+    ShowFixedArrow(8, 492, 0, 38, 1, kUntilClick, 1000);
+    return true;
+  }
   if (UserTip(15) == 0 && LevelStat(kStatJumpstarts) >= 1 && Once(UserTip(15), "JumpstartUsed", 500))
     return true;
   const int32_t nWorldPoints = g_CurrentUser.WorldPoints;

@@ -19,6 +19,7 @@
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TipScripts.h"
+#include "game/world/GnomeMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
@@ -49,6 +50,8 @@ const char* const kTopics[] = {
     "GoalMetWithDamage",
     "Intro2",
     "BuyWorldPoints",
+    "GnomeTriggered",
+    "GnomeFound",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -419,6 +422,37 @@ TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWh
   EXPECT_EQ(B()[3], 2);
   EXPECT_FALSE(g_Person.m_bTalking);
   g_nLevelElapsedMs = 0;
+}
+
+TEST_F(TutorialLessonsTest, TheGnomeIsPointedOutOnceWhenItShowsAndOnceWhenFound) {
+  g_nCurrentTown = 2;
+  g_nCurrentLevel = 4;
+  g_TipMgr.m_bTutorial = false;
+  g_TipMgr.m_nTipMode = 17;
+  B()[2] = 1;
+  g_GnomeMgr.m_nX = 600;
+  g_GnomeMgr.m_nY = 300;
+  struct Step {
+    bool bPlaced;
+    bool bCollected;
+    const char* pszWant;
+  };
+  // Nothing before the gnome shows; its tip once; the found tip once; then quiet.
+  const Step kSteps[] = {{false, false, ""},
+                         {true, false, "GnomeTriggered"},
+                         {true, false, ""},
+                         {true, true, "GnomeFound"},
+                         {true, true, ""}};
+  for (const Step& step : kSteps) {
+    g_GnomeMgr.m_bIconPlaced = step.bPlaced;
+    g_GnomeMgr.m_bCollected = step.bCollected;
+    Quiet(5000);
+    Frame();
+    EXPECT_EQ(Said(), step.pszWant) << step.bPlaced << step.bCollected;
+  }
+  EXPECT_EQ(g_CurrentUser.TipStates[13], 1);
+  EXPECT_EQ(g_CurrentUser.TipStates[14], 1);
+  g_GnomeMgr.m_bIconPlaced = g_GnomeMgr.m_bCollected = false;
 }
 
 }  // namespace
