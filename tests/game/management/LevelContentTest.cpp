@@ -265,6 +265,25 @@ TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
           ADD_FAILURE() << "goal type " << goal.nType << " in the tutorial";
       }
     }
+    // The tutorial's own goal texts (one per goal, none beyond) say what their goal asks.
+    int32_t nGoals = 0;
+    while (nGoals < kLevelGoalDefs && mgr.m_Goals[nGoals].nType != 0)
+      ++nGoals;
+    for (int32_t k = 0; k <= nGoals; ++k) {
+      char szKey[64], szText[256];
+      std::snprintf(szKey, sizeof(szKey), "KIS_GOAL_%i_LEVEL_%i", k + 1, file.nLevel);
+      const bool bText = GetLocalizedText("", szText, sizeof(szText), szKey) > 0;
+      if (k == nGoals) {
+        EXPECT_FALSE(bText) << szKey << " for a goal the level does not have: " << szText;
+        break;
+      }
+      const int32_t nType = mgr.m_Goals[k].nType;
+      const char* pszWord = nType == kGoalMoney       ? "{$Money}"
+                            : nType == kGoalOwnHouses ? "Own"
+                            : nType == kGoalConstruct ? "Build"
+                                                      : "Upgrade";
+      EXPECT_NE(std::string(szText).find(pszWord), std::string::npos) << szKey << ": " << szText;
+    }
   }
   EXPECT_EQ(nLevels, 3);
 }
