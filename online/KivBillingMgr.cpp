@@ -3,7 +3,6 @@
 
 #include <strings.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "online/OnlineHost.h"
 #include "online/OnlineServers.h"
 #include "online/OnlineSettings.h"
+#include "platform/os/Clock.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/os/UrlOpener.h"
 
@@ -179,9 +179,7 @@ uint32_t CBillingMgr_KivPay::Now() const {
   const COnlineHost& host = GetOnlineHost();
   if (host.pfnNowMs)
     return host.pfnNowMs();
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return plat::GetTickMs();
 }
 
 std::string CBillingMgr_KivPay::NewInvoice() const {
@@ -278,7 +276,6 @@ uint8_t* CBillingMgr_KivPay::SavePaymentArea(uint8_t* pOut, size_t nSize) const 
 }
 
 bool CBillingMgr_KivPay::LoadPaymentArea(const uint8_t* pIn, size_t nSize) {
-  g_Log.Printf("Loading the BillingMgr saved-data from the bed data buffer...\n");
   const uint8_t* pAfter = LoadInstallRecord(pIn, nSize);
   if (pAfter == nullptr) {
     g_Log.Printf("CBillingMgr_KivPay::LoadPaymentArea : the install record is malformed\n");
