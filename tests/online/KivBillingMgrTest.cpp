@@ -378,6 +378,28 @@ TEST_F(KivBillingMgrTest, EveryInvoiceIsCreditedOnceAcrossRestarts) {
   EXPECT_EQ(m_aryCredits.size(), 2u);
 }
 
+TEST_F(KivBillingMgrTest, OfflineABuyFailsAndTheStartUpCheckEndsInErrorWithinASecond) {
+  InstallHost(m_TempDir.WriteFile("offline.ini", "[Net]\nPaymentLookupDomain=lookup.vellacor.invalid\n"));
+  ASSERT_TRUE(m_pMgr->Init());
+  m_pMgr->m_nPaymentMethod = kBillingPaymentPayPal;
+  const CBillingItem item = Pack();
+  const uint32_t nStart = m_nNow;
+  ASSERT_TRUE(m_pMgr->StartPurchase(&item));
+  ASSERT_TRUE(Pump([&] { return m_pMgr->m_bPurchaseFinished || m_nNow - nStart >= 1000; }, 1));
+  EXPECT_TRUE(m_pMgr->m_bPurchaseFailed);
+  EXPECT_TRUE(m_pMgr->m_bOffline);
+  EXPECT_LT(m_nNow - nStart, 1000u);
+
+  const uint32_t nCheck = m_nNow;
+  ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+  ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished || m_nNow - nCheck >= 1000; }, 1));
+  EXPECT_TRUE(m_pMgr->m_bRestoreError);
+  EXPECT_TRUE(m_pMgr->m_bOffline);
+  EXPECT_EQ(m_pMgr->m_nUndeliveredCheckMode, 1);
+  EXPECT_LT(m_nNow - nCheck, 1000u);
+  EXPECT_TRUE(m_aryOpened.empty());
+}
+
 TEST_F(KivBillingMgrTest, InitNeedsTheCatalogueAndStartsAreRefusedBeforeIt) {
   COnlineHost host = GetOnlineHost();
   host.pfnStoreItemCount = [] { return size_t{0}; };
