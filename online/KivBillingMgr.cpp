@@ -330,8 +330,6 @@ bool CBillingMgr_KivPay::ReadLookupReply() {
   }
   m_sServerUrl = sUrl;
   m_sServerPath = sPath;
-  // Delivery reports an earlier run could not send go out now that the server is known.
-  ResendOwedReports();
   return true;
 }
 
@@ -439,6 +437,8 @@ void CBillingMgr_KivPay::UpdatePurchase() {
           FailPurchase();
           return;
         }
+        // Delivery reports an earlier run could not send go out now that the server is known.
+        ResendOwedReports();
         const std::string sBody = BuildPaymentUrlBody(RequestFields(), m_CurrentItem, m_sInvoice, m_nPaymentMethod);
         if (!m_Request.Send(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), sBody, 30, false, nNow)) {
           FailPurchase();
@@ -632,17 +632,25 @@ void EndRestore(CBillingMgr_KivPay& mgr, bool& bFlag, uint32_t nNow) {
 }
 }  // namespace
 
+void CBillingMgr_KivPay::EndRestoreStep(bool& bFlag) {
+  EndRestore(*this, bFlag, Now());
+  // Reports still owed go out only once the reply was read: a report that arrived first would drop the
+  // entry that keeps an item of this reply from being credited twice.
+  if (!m_sServerUrl.empty())
+    ResendOwedReports();
+}
+
 void CBillingMgr_KivPay::CancelRestore() {
-  EndRestore(*this, m_bCancelled, Now());
+  EndRestoreStep(m_bCancelled);
 }
 
 void CBillingMgr_KivPay::FailRestore() {
-  EndRestore(*this, m_bRestoreError, Now());
+  EndRestoreStep(m_bRestoreError);
   SetOfflineFromRequest();
 }
 
 void CBillingMgr_KivPay::CompleteRestore() {
-  EndRestore(*this, m_bRestoreCompleted, Now());
+  EndRestoreStep(m_bRestoreCompleted);
   // What the options dialog tells the player: nothing to restore, some or all of it restored.
   if (m_nItemsReported < 1)
     m_nRestoreResultKind = 1;
@@ -651,7 +659,7 @@ void CBillingMgr_KivPay::CompleteRestore() {
 }
 
 void CBillingMgr_KivPay::RejectRestoreUnverified() {
-  EndRestore(*this, m_bRestoreNotVerified, Now());
+  EndRestoreStep(m_bRestoreNotVerified);
 }
 
 void CBillingMgr_KivPay::AppendDeliveredText(const std::string& sText) {

@@ -180,6 +180,7 @@ private:
   bool DeliverPurchasedItems(const std::string& sJsonHex);
   void ResendOwedReports();
   void SetOfflineFromRequest();
+  void EndRestoreStep(bool& bFlag);
 
   CKivServerPost m_Service;
   bool m_bInitialized = false;

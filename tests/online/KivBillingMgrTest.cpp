@@ -378,6 +378,40 @@ TEST_F(KivBillingMgrTest, EveryInvoiceIsCreditedOnceAcrossRestarts) {
   EXPECT_EQ(m_aryCredits.size(), 2u);
 }
 
+TEST_F(KivBillingMgrTest, AfterARestartWithTheReportLostTheCheckReportsAgainAndCreditsNothing) {
+  // The last run credited INV-A and wrote the profile; its delivery report never arrived.
+  m_pMgr->m_Pending.AddStarted("INV-A");
+  m_pMgr->m_Pending.MarkCredited("INV-A");
+  std::vector<uint8_t> aryDisk(kInstallRecordSize + kPendingListSize);
+  ASSERT_NE(m_pMgr->SavePaymentArea(aryDisk.data(), aryDisk.size()), nullptr);
+  m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+  ASSERT_TRUE(m_pMgr->LoadPaymentArea(aryDisk.data(), aryDisk.size()));
+
+  m_Server.SetReply(kLookupPath, {200, kLookupOk});
+  m_Server.SetReply(kServerPath,
+                    {200, "retval=ok&userid=&numitems=2&jsondata=" +
+                              ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":0,"invoice":"INV-A"},)"
+                                       R"({"itemid":"Jumpstarts","quantity":"3","gift":0,"invoice":"INV-B"})")});
+  ASSERT_TRUE(m_pMgr->Init());
+  ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+  ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
+  EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+  EXPECT_EQ(m_pMgr->m_nRestoreResultKind, 3);
+  // Only the new purchase is credited and listed; both reports go out and both entries go with them.
+  ASSERT_EQ(m_aryCredits.size(), 1u);
+  EXPECT_EQ(m_aryCredits[0].sName, "Jumpstarts");
+  EXPECT_EQ(m_pMgr->m_sDeliveredList, "3 Jumpstarts");
+  // No report went out before the credit reached the disk: not even the owed one, which must not drop its
+  // entry while the reply that lists its item is still unread.
+  EXPECT_EQ(m_nDeliveredAtWrite, 0u);
+  ASSERT_TRUE(Pump([&] { return m_pMgr->m_Pending.Count() == 0; }));
+  EXPECT_EQ(CountBodies("actioncat=payment&actioncmd=delivered"), 2u);
+  EXPECT_EQ(CountBodies("&invoice=INV-A&end=here"), 1u);
+  EXPECT_EQ(CountBodies("&invoice=INV-B&end=here"), 1u);
+  EXPECT_TRUE(m_pMgr->SendRestoreDelivered());
+  ASSERT_TRUE(Pump([&] { return CountBodies("actioncat=check&actioncmd=delivered") == 1; }));
+}
+
 TEST_F(KivBillingMgrTest, OfflineABuyFailsAndTheStartUpCheckEndsInErrorWithinASecond) {
   InstallHost(m_TempDir.WriteFile("offline.ini", "[Net]\nPaymentLookupDomain=lookup.vellacor.invalid\n"));
   ASSERT_TRUE(m_pMgr->Init());
