@@ -256,6 +256,7 @@ void CBillingMgr_KivPay::Reset() {
   m_sServerPath.clear();
   m_sPaymentUrl.clear();
   m_sInvoice.clear();
+  m_sCreditedInvoice.clear();
   m_sRestoredUserId.clear();
   m_CurrentItem = {};
   m_bHasCurrentItem = false;
@@ -518,12 +519,14 @@ bool CBillingMgr_KivPay::GrantCurrentPurchase() {
   const COnlineHost& host = GetOnlineHost();
   if (!m_bPurchaseSucceeded || !m_bHasCurrentItem || m_sInvoice.empty() || !host.pfnCreditStoreItem)
     return false;
-  if (m_Pending.IsCredited(m_sInvoice))
+  // The pending entry goes once the report arrived; the invoice credited last still answers for it.
+  if (m_Pending.IsCredited(m_sInvoice) || m_sInvoice == m_sCreditedInvoice)
     return false;
   std::string sText;
   if (!host.pfnCreditStoreItem(m_CurrentItem.sName, m_CurrentItem.sProductId, m_CurrentItem.nQuantity, sText))
     return false;
   m_Pending.MarkCredited(m_sInvoice);
+  m_sCreditedInvoice = m_sInvoice;
   m_Record.bDirty = true;
   // The credit and its mark reach the disk together before the server hears of the delivery.
   if (!host.pfnWriteProfile || !host.pfnWriteProfile())

@@ -156,6 +156,7 @@ public:
   std::string m_sServerPath;
   std::string m_sPaymentUrl;
   std::string m_sInvoice;
+  std::string m_sCreditedInvoice;  // the purchase credited last
   std::string m_sRestoredUserId;
   CBillingItem m_CurrentItem;
   bool m_bHasCurrentItem = false;

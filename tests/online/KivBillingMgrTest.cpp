@@ -177,6 +177,9 @@ TEST_F(KivBillingMgrTest, APaidPurchaseIsCreditedOnceWrittenThenReported) {
   EXPECT_EQ(m_nDeliveredAtWrite, 0u);
   ASSERT_TRUE(Pump([&] { return !m_pMgr->m_Pending.Contains(sInvoice); }));
   EXPECT_EQ(CountBodies("actioncat=payment&actioncmd=delivered"), 1u);
+  // The report took the entry away; the dialog's other path still credits nothing.
+  EXPECT_FALSE(m_pMgr->GrantCurrentPurchase());
+  EXPECT_EQ(m_aryCredits.size(), 1u);
   EXPECT_EQ(CountBodies("itemprice=4.99&itemcatid=0&itemcatname=WorldPoints&itemconsumable=true&itemquantity=5"), 1u);
 }
 
