@@ -180,6 +180,8 @@ TEST_F(KivBillingMgrTest, APaidPurchaseIsCreditedOnceWrittenThenReported) {
   // The report took the entry away; the dialog's other path still credits nothing.
   EXPECT_FALSE(m_pMgr->GrantCurrentPurchase());
   EXPECT_EQ(m_aryCredits.size(), 1u);
+  // The partner values of the embedded resource; its empty ones stay out.
+  EXPECT_EQ(CountBodies("&installguid=GUID1&partnername=Morvane&partneraffiliate=vellacor&partnerchannel=pc&item"), 1u);
   EXPECT_EQ(CountBodies("itemprice=4.99&itemcatid=0&itemcatname=WorldPoints&itemconsumable=true&itemquantity=5"), 1u);
 }
 
