@@ -51,6 +51,7 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
     return ReadInstallerPath(szPath) ? std::string(szPath) : std::string();
   };
   host.bPaymentsSandbox = g_GameOptions.m_bSandboxMode;
+  host.bPaymentsTestServer = g_GameOptions.m_bPaymentsTestServer;
   host.bIgnoreUpdates = g_GameOptions.m_bIgnoreUpdates;
   SetOnlineHost(host);
 }
