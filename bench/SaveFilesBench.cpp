@@ -15,7 +15,7 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
-#include "game/standins/BillingMgr.h"
+#include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 
 namespace {
@@ -32,7 +32,7 @@ void MarkAllDirty() {
   g_TownMgr.m_bProgressDirty = true;
   g_CurrentUser.UserBlockDirty = 1;
   g_LeanplumMgr.SetReplyCopyChanged(true);
-  g_BillingMgr.m_bDirty = true;
+  g_BillingMgr.SetDirty(true);
   g_DailySpinMgr.m_bDirty = true;
 }
 
@@ -81,7 +81,7 @@ void BM_ProfileEncodeDirtyAreas(benchmark::State& state) {
     g_TownMgr.m_bProgressDirty = false;
     g_CurrentUser.UserBlockDirty = 0;
     g_LeanplumMgr.SetReplyCopyChanged(false);
-    g_BillingMgr.m_bDirty = false;
+    g_BillingMgr.SetDirty(false);
     g_DailySpinMgr.m_bDirty = false;
   }
   state.SetLabel(bAll ? "all areas" : "energy only");

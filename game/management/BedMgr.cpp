@@ -20,8 +20,8 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"
+#include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileIo.h"
@@ -185,7 +185,7 @@ bool CBedMgr::Load() {
   }
   m_nLoadedVersion = nVersion;
   if (nVersion < kOldestFullVersion)
-    g_BillingMgr.CreateNewInstallId();
+    g_BillingMgr.NewInstallGuid();
   m_bLoaded = true;
   return true;
 }
@@ -230,7 +230,7 @@ bool CBedMgr::IsOwnerDirty(EBedArea eArea) const {
     case kBedAreaAnalytics:
       return g_LeanplumMgr.IsReplyCopyChanged();
     case kBedAreaPayment:
-      return g_BillingMgr.m_bDirty;
+      return g_BillingMgr.IsDirty();
     case kBedAreaDailySpin:
       return g_DailySpinMgr.m_bDirty;
     case kBedAreaCount:
@@ -254,7 +254,7 @@ void CBedMgr::SetOwnerDirty(EBedArea eArea, bool bDirty) {
       g_LeanplumMgr.SetReplyCopyChanged(bDirty);
       break;
     case kBedAreaPayment:
-      g_BillingMgr.m_bDirty = bDirty;
+      g_BillingMgr.SetDirty(bDirty);
       break;
     case kBedAreaDailySpin:
       g_DailySpinMgr.m_bDirty = bDirty;
@@ -285,7 +285,7 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
       std::memcpy(pArea, g_LeanplumMgr.GetReplyCopy(), kLeanplumReplySize);
       return true;
     case kBedAreaPayment:
-      return g_BillingMgr.SaveInstallRecord(pArea, nSize) != nullptr;
+      return g_BillingMgr.SavePaymentArea(pArea, nSize) != nullptr;
     case kBedAreaDailySpin:
       return SaveDailySpinRecord(pArea, nSize) != nullptr;
     case kBedAreaCount:
@@ -387,7 +387,7 @@ bool CBedMgr::LoadAtStartUp() {
     LogPrintf("CBedMgr::LoadAtStartUp() - removed %i temporary file(s) left by writes that were cut off\n", nSwept);
   if (Load()) {
     if (m_nLoadedVersion >= kOldestFullVersion)
-      g_BillingMgr.LoadInstallRecord(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
+      g_BillingMgr.LoadPaymentArea(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
     return true;
   }
   if (m_bUnreadable) {

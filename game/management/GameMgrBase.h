@@ -121,6 +121,8 @@ public:
   // ---- frame step and input (GameMgrFrame.cpp)
   int32_t OnFrame() override;
   int32_t OnFrameInactive() override;
+  // The payment manager's per-frame steps, also while the window is inactive.
+  void RunPaymentSteps();
   bool OnPaint() override;
   bool OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) override;
   bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;

@@ -20,8 +20,8 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/MessageDialogs.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/BillingMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
@@ -136,30 +136,33 @@ void CGameMgrBase::RunFrameServices() {
       g_LeanplumMgr.Post(g_LeanplumMgr.BuildRequest("heartbeat").c_str(), nullptr);
   }
 
-  if (g_BillingMgr.m_bPurchaseInProgress)
-    g_BillingMgr.UpdatePurchase();
-  if (g_BillingMgr.m_bRestoreInProgress)
-    g_BillingMgr.AdvanceRestoreStep();
+  RunPaymentSteps();
+  g_BillingMgr.UpdateDeliveryReports();
 
-  if (g_BillingMgr.m_bRestoreFinished && g_StateMgr.GetSuspendedState() == nullptr) {
-    if (g_BillingMgr.m_bItemsRestored && !g_BillingMgr.m_sRestoredList.empty()) {
-      const std::string sBody =
-          "The following items were recently purchased and are now fully delivered:\n\n" + g_BillingMgr.m_sRestoredList;
+  // The start-up check for undelivered purchases has ended: what it delivered is shown once no dialog is open.
+  if (g_BillingMgr.m_nUndeliveredCheckMode != 0 && g_BillingMgr.m_bRestoreFinished &&
+      g_StateMgr.GetSuspendedState() == nullptr) {
+    if (g_BillingMgr.m_bRestoreCompleted && g_BillingMgr.m_nItemsReported > 0 &&
+        !g_BillingMgr.m_sDeliveredList.empty()) {
+      const std::string sBody = "The following items were recently purchased and are now fully delivered:\n\n" +
+                                g_BillingMgr.m_sDeliveredList;
       ShowTextMessageDialog(sBody.c_str(), "Items Delivered");
       g_BillingMgr.SendRestoreDelivered();
     }
-    g_BillingMgr.m_bRestoreFinished = false;
-    g_BillingMgr.m_bItemsRestored = false;
-    g_BillingMgr.m_nRestoredCount = 0;
-    g_BillingMgr.m_sRestoredList.clear();
+    g_BillingMgr.ClearResultFlags();
   }
 }
 
-int32_t CGameMgrBase::OnFrameInactive() {
-  if (g_BillingMgr.m_bPurchaseInProgress)
+// The payment manager's per-frame steps, also while the window is inactive.
+void CGameMgrBase::RunPaymentSteps() {
+  if (g_BillingMgr.m_bPurchaseActive)
     g_BillingMgr.UpdatePurchase();
-  if (g_BillingMgr.m_bRestoreInProgress)
+  if (g_BillingMgr.m_bRestoreActive)
     g_BillingMgr.AdvanceRestoreStep();
+}
+
+int32_t CGameMgrBase::OnFrameInactive() {
+  RunPaymentSteps();
   return 1;
 }
 

@@ -60,12 +60,12 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/WebLinks.h"
-#include "game/standins/BillingMgr.h"
 #include "game/standins/Online.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivBillingMgr.h"
 #include "online/KivNetDataCollector.h"
 #include "online/KivNetSettings.h"
 #include "online/KivTellAFriend.h"
@@ -667,7 +667,7 @@ void CGameMgrBase::GameSpecificInit() {
   // 3.
   LogPrintf("Loading the BillingMgr saved-data from the bed data buffer...\n");
   if (g_BillingMgr.IsInstallIdEmpty())
-    g_BillingMgr.CreateNewInstallId();
+    g_BillingMgr.NewInstallGuid();
   // 4.
   LogPrintf("Initializing the store manager...\n");
   g_StoreMgr.AddItemsFromRez();
@@ -730,7 +730,7 @@ void CGameMgrBase::GameSpecificTerm() {
   g_LeanplumMgr.Term();
   g_DailySpinMgr = CDailySpinMgr{};
   g_BedMgr.Reset();
-  if (g_BillingMgr.m_bPurchaseInProgress || g_BillingMgr.m_bRestoreInProgress)
+  if (g_BillingMgr.m_bPurchaseActive || g_BillingMgr.m_bRestoreActive)
     g_BillingMgr.Term();
   if (!m_bGameSpecificInitDone)
     return;

@@ -1,12 +1,19 @@
 // Fills the online clients' host from the game.
 #include "game/management/GameOnlineHost.h"
 
+#include <algorithm>
+
+#include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/management/BedMgr.h"
 #include "game/management/CheatMgr.h"
+#include "game/management/GameFrame.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
 #include "online/OnlineHost.h"
+#include "platform/os/Clock.h"
+#include "platform/os/UrlOpener.h"
 
 void InstallGameOnlineHost(const std::string& sAppGuid) {
   COnlineHost host;
@@ -33,5 +40,18 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
   host.sSystemVersion = pszSystem != nullptr ? pszSystem : "";
   host.sDataFolder = g_sUserDataPath;
   host.sExeFolder = GetContentFolder();
+  // Billing. The catalogue count and the credit of a bought item come from the store.
+  host.pfnWriteProfile = [] { return g_BedMgr.SaveIfDirty(); };
+  host.pfnNowMs = [] { return plat::GetTickMs(); };
+  host.pfnFrameTimeMs = [] { return static_cast<uint32_t>(std::clamp<int32_t>(g_FrameDelta, 0, 100)); };
+  host.pfnIsWindowActive = [] { return g_pStartupApp == nullptr || g_pStartupApp->m_bActive; };
+  host.pfnOpenUrl = [](const std::string& sUrl) { return plat::OpenUrl(sUrl); };
+  host.pfnInstallerPath = [] {
+    char szPath[512] = {};
+    return ReadInstallerPath(szPath) ? std::string(szPath) : std::string();
+  };
+  host.bPaymentsSandbox = g_GameOptions.m_bSandboxMode;
+  host.bPaymentsTestServer = g_GameOptions.m_bPaymentsTestServer;
+  host.bIgnoreUpdates = g_GameOptions.m_bIgnoreUpdates;
   SetOnlineHost(host);
 }

@@ -233,6 +233,7 @@ void CGameMgrBase::LoadOptionSettings() {
   o.m_bWindowedCustom = Flag("Display", "WindowedCustom", false);
   o.m_bIgnoreUpdates = Flag("Updates", "IgnoreUpdates", false);
   o.m_bSandboxMode = Flag("Payments", "SandboxMode", false);
+  o.m_bPaymentsTestServer = Flag("Payments", "TestServer", false);
   o.m_bEyeCandy = Flag("Display", "EyeCandy", true);
   o.m_bFacebookAutoConnect = Flag("Facebook", "AutoConnect", false);
   if (g_BuildSettings.m_bDoEmailCapture) {

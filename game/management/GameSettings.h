@@ -43,7 +43,8 @@ struct GameOptions {
   bool m_bWindowed1024x768 = false;
   bool m_bWindowedCustom = false;
   bool m_bIgnoreUpdates = false;
-  bool m_bSandboxMode = false;  // payments go to the store's sandbox
+  bool m_bSandboxMode = false;         // payments go to the store's sandbox
+  bool m_bPaymentsTestServer = false;  // payments go to the store's test server
   bool m_bEyeCandy = true;
   bool m_bFacebookAutoConnect = false;
   bool m_bEmailPosted = false;

@@ -46,9 +46,10 @@
 #include "game/screens/MoreGames.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleLogos.h"
-#include "game/world/CandyMgr.h"
 #include "game/standins/Dialogs.h"
+#include "game/world/CandyMgr.h"
 #include "game/world/SoundCues.h"
+#include "online/KivBillingMgr.h"
 #include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
@@ -138,6 +139,8 @@ constexpr uint32_t kConnectLateFlags = 4096;
 // Once per run of the program, whatever the number of title visits.
 bool s_bUpdateOfferConsidered = false;
 bool s_bServerMessageConsidered = false;
+// The check for purchases the server still owes runs once per program run, at the title's first Init.
+bool s_bUndeliveredCheckStarted = false;
 
 plat::WindowHandle MainWindow() {
   if (g_hWnd != 0)
@@ -218,9 +221,9 @@ CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_
   return pButton;
 }
 
-// The account text of the payment client; it has none until the payment service arrives.
-const char* AccountText() {
-  return "";
+// The account text of the payment client: its account id, else the user id a restore received.
+std::string AccountText() {
+  return g_BillingMgr.AccountText();
 }
 
 // A plain file name beside the program: settings never steer the path elsewhere.
@@ -342,6 +345,10 @@ bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t 
   }
   if (g_DailySpinMgr.ShouldOfferSpin())
     PostCommand(kTitleCmdDailySpin);
+  if (!s_bUndeliveredCheckStarted && g_BillingMgr.IsInitialized()) {
+    s_bUndeliveredCheckStarted = true;
+    g_BillingMgr.StartUndeliveredCheck();
+  }
   return true;
 }
 

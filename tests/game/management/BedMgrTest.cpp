@@ -22,8 +22,8 @@
 #include "game/management/EnergyMgr.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/BillingMgr.h"
 #include "game/standins/Dialogs.h"
+#include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -81,7 +81,8 @@ protected:
     g_EnergyMgr.Term();
     g_TownMgr.Term();
     kivtest::ResetAnalytics();
-    g_BillingMgr = CBillingMgr{};
+    g_BillingMgr.Term();
+    g_BillingMgr.Reset();
     g_DailySpinMgr = CDailySpinMgr{};
     ResetUserProfile(&g_CurrentUser);
   }
@@ -109,8 +110,12 @@ protected:
     g_CurrentUser.UserBlockDirty = 1;
     kivtest::SetAnalyticsVars({{"Bed/Check", 1000}, {"Bed/Seven", 7}});
     g_LeanplumMgr.SetReplyCopyChanged(true);
-    std::memset(g_BillingMgr.m_abInstallRecord, 0x5A, kInstallRecordSize);
-    g_BillingMgr.m_bDirty = true;
+    g_BillingMgr.m_Record.sInstallGuid = "GUID5A";
+    g_BillingMgr.m_Record.sEmail = "me@example.test";
+    g_BillingMgr.m_Pending.AddStarted("INV1");
+    g_BillingMgr.m_Pending.MarkCredited("INV1");
+    g_BillingMgr.m_Pending.AddStarted("INV2");
+    g_BillingMgr.SetDirty(true);
     g_DailySpinMgr.m_nLastLoginDay = 730000;
     g_DailySpinMgr.m_nLoginStreak = 4;
     g_DailySpinMgr.m_nStartCount = 9;
@@ -212,8 +217,12 @@ TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
   }
   const std::vector<uint8_t> energy = DecodeBlock(sFile, kBedAreaEnergy);
   EXPECT_EQ(Kiv_GetI32(&energy[12]), 12);
-  EXPECT_EQ(DecodeBlock(sFile, kBedAreaPayment)[kInstallRecordSize - 1], 0x5A);
-  EXPECT_EQ(DecodeBlock(sFile, kBedAreaPayment)[kInstallRecordSize], 0);
+  // The payment area: the install record, then the pending purchases.
+  const std::vector<uint8_t> payment = DecodeBlock(sFile, kBedAreaPayment);
+  EXPECT_EQ(Kiv_GetI32(&payment[0]), static_cast<int32_t>(kInstallRecordSize));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&payment[16])), "GUID5A");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&payment[kInstallRecordSize]), 4), "PEND");
+  EXPECT_EQ(payment[kInstallRecordSize + 6], 2);
 }
 
 TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
@@ -238,8 +247,11 @@ TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
   EXPECT_EQ(g_CurrentUser.WorldPoints, user.WorldPoints);
   EXPECT_EQ(g_CurrentUser.PurchasedFeatures[3], 1);
   EXPECT_EQ(AnalyticsVarFromProfile("Bed/Check"), 1000);
-  EXPECT_EQ(g_BillingMgr.m_abInstallRecord[0], 0x5A);
-  EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 0);
+  EXPECT_EQ(g_BillingMgr.m_Record.sInstallGuid, "GUID5A");
+  EXPECT_EQ(g_BillingMgr.m_Record.sEmail, "me@example.test");
+  EXPECT_TRUE(g_BillingMgr.m_Pending.IsCredited("INV1"));
+  EXPECT_TRUE(g_BillingMgr.m_Pending.Contains("INV2"));
+  EXPECT_FALSE(g_BillingMgr.m_Pending.IsCredited("INV2"));
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 10);  // one more start
   EXPECT_TRUE(g_DailySpinMgr.m_bDirty);
 
@@ -282,8 +294,8 @@ TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
   g_BedMgr.LoadDailySpinOwner();
   EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
   EXPECT_EQ(AnalyticsVarFromProfile("Bed/Seven"), 7);
-  EXPECT_EQ(g_BillingMgr.m_nNewInstallIdCalls, 1);
-  EXPECT_TRUE(g_BillingMgr.m_bDirty);
+  EXPECT_FALSE(g_BillingMgr.IsInstallIdEmpty());
+  EXPECT_TRUE(g_BillingMgr.IsDirty());
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 1);  // defaults
   EXPECT_EQ(g_DailySpinMgr.m_nLoginStreak, 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 #include "game/management/PlayRun.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/BillingMgr.h"
+#include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
+#include "platform/os/Clock.h"
 #include "platform/window/Dialog.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 #include "tests/support/AnalyticsSession.h"
@@ -28,14 +30,16 @@ protected:
   void SetUp() override {
     GameMgrSceneTest::SetUp();
     g_bCheatMode = false;
-    g_BillingMgr = CBillingMgr{};
+    g_BillingMgr.Term();
+    g_BillingMgr.Reset();
     // The pacing start-up turns on: a 16 ms frame at most 60 times a second.
     m_Mgr.m_nFrameRateCap = 60;
     m_Mgr.m_nMinFrameTime = kMinFrameMs;
   }
   void TearDown() override {
     g_bCheatMode = false;
-    g_BillingMgr = CBillingMgr{};
+    g_BillingMgr.Term();
+    g_BillingMgr.Reset();
     GameMgrSceneTest::TearDown();
   }
 
@@ -283,13 +287,16 @@ TEST_F(GameMgrFrameTest, FinishedRestoreShowsTheDeliveredItemsOnceNoDialogIsOpen
   ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 0, true), nullptr);
   ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(500, 410, "GAME_DIALOGS_PANES_GENERIC", 1, true), nullptr);
   EnterState(3);
+  // The start-up check delivered one item.
+  g_BillingMgr.m_nUndeliveredCheckMode = 1;
   g_BillingMgr.m_bRestoreFinished = true;
-  g_BillingMgr.m_bItemsRestored = true;
-  g_BillingMgr.m_sRestoredList = "Bank partnership";
+  g_BillingMgr.m_bRestoreCompleted = true;
+  g_BillingMgr.m_nItemsReported = 1;
+  g_BillingMgr.m_sDeliveredList = "Bank partnership";
   // A dialog over the state holds it back.
   ASSERT_TRUE(g_StateMgr.PushState(60, 0, 0, 0));
   m_Mgr.RunFrameServices();
-  EXPECT_TRUE(g_BillingMgr.m_Calls.empty());
+  EXPECT_TRUE(g_BillingMgr.m_bRestoreFinished);
   ASSERT_TRUE(g_StateMgr.PopState());
   m_Mgr.RunFrameServices();
   // The text message: the header text, the list in the body, result 53000 with 53011, one OK button.
@@ -304,27 +311,41 @@ TEST_F(GameMgrFrameTest, FinishedRestoreShowsTheDeliveredItemsOnceNoDialogIsOpen
   EXPECT_EQ(p.nResultParam, 53011);
   ASSERT_EQ(p.nButtonCount, 1);
   EXPECT_EQ(p.buttons[0].nCommand, 53104);
-  EXPECT_EQ(g_BillingMgr.m_Calls, std::vector<std::string>{"SendRestoreDelivered"});
   EXPECT_FALSE(g_BillingMgr.m_bRestoreFinished);
-  EXPECT_FALSE(g_BillingMgr.m_bItemsRestored);
+  EXPECT_FALSE(g_BillingMgr.m_bRestoreCompleted);
+  EXPECT_EQ(g_BillingMgr.m_nUndeliveredCheckMode, 0);
   ASSERT_TRUE(g_StateMgr.PopState());
   m_Mgr.RunFrameServices();
   EXPECT_NE(g_StateMgr.GetCurStateKind(), 55);
 
-  // Nothing delivered: no dialog, the flags still go.
+  // Nothing delivered: no dialog, the flags still go. A player's restore (not the check) is the dialogs' own.
+  g_BillingMgr.m_nUndeliveredCheckMode = 1;
   g_BillingMgr.m_bRestoreFinished = true;
+  g_BillingMgr.m_bRestoreError = true;
   m_Mgr.RunFrameServices();
   EXPECT_NE(g_StateMgr.GetCurStateKind(), 55);
-  EXPECT_EQ(g_BillingMgr.m_Calls.size(), 1u);
   EXPECT_FALSE(g_BillingMgr.m_bRestoreFinished);
+  EXPECT_FALSE(g_BillingMgr.m_bRestoreError);
+  g_BillingMgr.m_bRestoreFinished = true;
+  m_Mgr.RunFrameServices();
+  EXPECT_TRUE(g_BillingMgr.m_bRestoreFinished);
 }
 
 TEST_F(GameMgrFrameTest, PaymentStepsRunActiveAndInactive) {
   OpenWindow(1024, 768);
-  g_BillingMgr.m_bPurchaseInProgress = true;
-  g_BillingMgr.m_bRestoreInProgress = true;
+  // A purchase whose status reply said success and a check whose reply reported nothing, both answered.
+  g_BillingMgr.m_nPurchaseState = 4;
+  g_BillingMgr.m_bPurchaseActive = true;
+  g_BillingMgr.m_nRestoreState = 2;
+  g_BillingMgr.m_bRestoreActive = true;
+  g_BillingMgr.m_nUndeliveredCheckMode = 1;
+  g_BillingMgr.m_Request.m_nState = 2;
+  std::snprintf(g_BillingMgr.m_Request.m_szReply, kBillingReplySize, "retval=ok&status=success&numitems=0");
+  g_BillingMgr.m_nLastTime = plat::GetTickMs();
+  m_Clock.Advance(10);
   m_Mgr.OnFrameInactive();
-  EXPECT_EQ(g_BillingMgr.m_Calls, (std::vector<std::string>{"UpdatePurchase", "AdvanceRestoreStep"}));
+  EXPECT_TRUE(g_BillingMgr.m_bPurchaseSucceeded);
+  EXPECT_TRUE(g_BillingMgr.m_bRestoreCompleted);
   EXPECT_EQ(g_FrameCount, 0) << "no frame runs while inactive";
 }
 
