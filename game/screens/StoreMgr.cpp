@@ -253,6 +253,17 @@ CStoreItem* CStoreMgr::FindItemByProductId(const std::string& sId) const {
   return nullptr;
 }
 
+int32_t CStoreMgr::GetItemNumber(const CStoreItem* pItem) const {
+  for (size_t i = 0; i < m_Items.size(); ++i)
+    if (m_Items[i].get() == pItem)
+      return static_cast<int32_t>(i + 1);
+  return 0;
+}
+
+CStoreItem* CStoreMgr::GetItemByNumber(int32_t nNumber) const {
+  return nNumber >= 1 && nNumber <= GetItemCount() ? m_Items[size_t(nNumber - 1)].get() : nullptr;
+}
+
 CStoreItem* FindStoreItemByName(const char* pszName) {
   return g_StoreMgr.FindItemByName(pszName != nullptr ? pszName : "");
 }

@@ -71,6 +71,10 @@ public:
   CStoreItem* FindItemByName(const std::string& sName) const;
   CStoreItem* FindItemByProductId(const std::string& sId) const;
   int32_t GetItemCount() const { return static_cast<int32_t>(m_Items.size()); }
+  // An item's place in the catalogue counted from 1 (0 for none), and the item at such a place: what a
+  // command's parameter carries in place of a pointer.
+  int32_t GetItemNumber(const CStoreItem* pItem) const;
+  CStoreItem* GetItemByNumber(int32_t nNumber) const;
 
   std::vector<std::unique_ptr<CStoreItem>> m_Items;
 };
