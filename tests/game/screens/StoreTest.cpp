@@ -1,10 +1,12 @@
 // The store catalogue, its price texts and the credits of bought items.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivRezMgr.h"
 #include "game/interface/Bar.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/GameSettings.h"
@@ -220,6 +222,43 @@ TEST_F(StoreTest, AnEnergyRefillFillsTheBar) {
   EXPECT_TRUE(GrantStoreItem("EnergyRefill", 0, 0));
   EXPECT_EQ(g_EnergyMgr.m_nEnergy, 20);
   g_EnergyMgr.Term();
+}
+
+TEST_F(StoreTest, TheGamesCatalogueSellsRisingPacksEveryPartnershipAndTheRefills) {
+  EXPECT_EQ(g_StoreMgr.AddItemsFromRez(), 0);  // no archive
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 19);
+  g_RezMgr.CloseAll();
+  for (const char* pszFormat : {"WorldPointsPackTier%i", "JumpstartPackTier%i"}) {
+    int32_t nLastQuantity = 0, nLastPrice = 0;
+    for (int32_t nTier = 1; nTier <= 5; ++nTier) {
+      char szName[64];
+      std::snprintf(szName, sizeof(szName), pszFormat, nTier);
+      SCOPED_TRACE(szName);
+      const CStoreItem* pItem = FindStoreItemByName(szName);
+      ASSERT_NE(pItem, nullptr);
+      EXPECT_GT(pItem->m_nQuantity, nLastQuantity);
+      EXPECT_GT(pItem->m_nPriceInCents, nLastPrice);
+      EXPECT_EQ(FindStoreItemByProductId(pItem->m_sProductId.c_str()), pItem);
+      nLastQuantity = pItem->m_nQuantity;
+      nLastPrice = pItem->m_nPriceInCents;
+    }
+  }
+  const struct {
+    const char* pszName;
+    int32_t nData;
+  } partnerships[] = {{"Workshop", 200}, {"Sawmill", 201},  {"Garden", 202}, {"RealEstate", 203},
+                      {"Tech", 207},     {"Business", 206}, {"Bank", 204}};
+  for (const auto& p : partnerships) {
+    const CStoreItem* pItem = FindStoreItemByName(p.pszName);
+    ASSERT_NE(pItem, nullptr) << p.pszName;
+    EXPECT_EQ(pItem->GetKind(), kStoreKindPartnership);
+    EXPECT_EQ(pItem->m_nData, p.nData);
+  }
+  for (const char* pszName : {"TimerRefill", "EnergyRefill"}) {
+    ASSERT_NE(FindStoreItemByName(pszName), nullptr) << pszName;
+    EXPECT_EQ(FindStoreItemByName(pszName)->m_sPriceText, "$0.99");
+  }
 }
 
 }  // namespace
