@@ -72,6 +72,9 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 // more-games bars and buttons; the progress map's picture (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
+// The store's panes, stickers and Buy and Close buttons (common archive).
+std::vector<GeneratedFile> MakeStoreImages();
+
 // The title's name logo and town sign, its line strips, maker's line and badge, its buttons in four looks and
 // the logo's drop and pop sounds (common archive).
 std::vector<GeneratedFile> MakeTitleImages();

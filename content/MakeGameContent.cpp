@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeDialogImages()) || !WriteAll(root, kivcontent::MakeTitleImages()) ||
       !WriteAll(root, kivcontent::MakeLotButtonImages()) || !WriteAll(root, kivcontent::MakeLogoImagesAndSounds()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeStoreImages()))
+    return 1;
   if (!WriteAll(root, kivcontent::MakeHouseButtonImages()))
     return 1;
   if (!WriteAll(root, kivcontent::MakeBuildButtonImages()))

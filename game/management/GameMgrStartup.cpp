@@ -58,6 +58,7 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/StoreMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/WebLinks.h"
 #include "game/standins/Online.h"

@@ -1,11 +1,14 @@
 // The dialogs and the more-games panel as a player sees them, drawn by the memory graphics device from the
 // content the build packs, on the fake clock: the quit question at rest over the darkened title, the same
-// 200 ms into its slide, and the panel over the title. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// 200 ms into its slide, the panel over the title, and the world-points store with the game's catalogue.
+// KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "game/screens/StoreDialogs.h"
+#include "game/screens/StoreMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/screens/ScreensFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -52,6 +55,16 @@ TEST_F(DialogGoldenTest, TheMoreGamesPanelOverTheTitle) {
   ASSERT_TRUE(OpenMoreGamesPanel());
   ASSERT_TRUE(UpdateMoreGamesPanel());
   ExpectGolden("more_games.png");
+}
+
+TEST_F(DialogGoldenTest, TheWorldPointsStoreWithTheGamesCatalogue) {
+  g_StoreMgr.RemoveAllItems();
+  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 19);
+  ASSERT_TRUE(PushDialogOfKind(kDialogStoreWorldPoints, 1, 1));
+  ASSERT_TRUE(RunUntilInteractive());
+  Frames(5);
+  ExpectGolden("store_world_points.png");
+  g_StoreMgr.RemoveAllItems();
 }
 
 }  // namespace
