@@ -2,6 +2,8 @@
 #include "game/management/GameOnlineHost.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivStartup.h"
@@ -11,6 +13,8 @@
 #include "game/management/GameMgrBase.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
+#include "game/screens/StoreCredits.h"
+#include "game/screens/StoreMgr.h"
 #include "online/OnlineHost.h"
 #include "platform/os/Clock.h"
 #include "platform/os/UrlOpener.h"
@@ -41,6 +45,11 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
   host.sDataFolder = g_sUserDataPath;
   host.sExeFolder = GetContentFolder();
   // Billing. The catalogue count and the credit of a bought item come from the store.
+  host.pfnStoreItemCount = [] { return static_cast<size_t>(std::max(g_StoreMgr.GetItemCount(), 0)); };
+  host.pfnCreditStoreItem = [](const std::string& sItemName, const std::string& sProductId, int32_t nQuantity,
+                               std::string& sDeliveredText) {
+    return GrantStoreItem(sItemName.c_str(), std::atoi(sProductId.c_str()), nQuantity, &sDeliveredText);
+  };
   host.pfnWriteProfile = [] { return g_BedMgr.SaveIfDirty(); };
   host.pfnNowMs = [] { return plat::GetTickMs(); };
   host.pfnFrameTimeMs = [] { return static_cast<uint32_t>(std::clamp<int32_t>(g_FrameDelta, 0, 100)); };
