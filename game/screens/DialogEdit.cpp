@@ -100,8 +100,7 @@ bool DrawTextEntryField(TextEntryField* pField) {
   layout.m_Text.m_nColor = 0xD2D2D2;
   layout.m_Text.m_uAlpha = 255;
   layout.m_Text.m_nFlags = 0xC14;
-  layout.m_rc = {pField->rcBox.nLeft + 1, pField->rcBox.nTop + 3, pField->rcBox.nRight - 1,
-                 pField->rcBox.nBottom - 1};
+  layout.m_rc = {pField->rcBox.nLeft + 1, pField->rcBox.nTop + 3, pField->rcBox.nRight - 1, pField->rcBox.nBottom - 1};
   const char* pszText = pField->bFocused != 0 ? GetTextEntryDisplay(pField) : pField->szText;
   if (pszText[0] != '\0')
     DrawTextInImage(pszText, pPane, layout);

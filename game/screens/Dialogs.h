@@ -205,8 +205,10 @@ public:
 
 class CDialogRestoreState : public CDialogEditBase {
 public:
+  bool RestorePane() override;
   const char* GetPaneSetName() const override { return "DIALOGS_RESTORE_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43343; }
+  bool BuildControls() override;
 };
 
 class CDialogDailySpinState : public CDialogBaseState {
