@@ -34,6 +34,27 @@ struct COnlineHost {
   // Updates and tell-a-friend.
   std::string sDataFolder;  // the per-user data folder, ending in '/': update archives are written here
   std::string sExeFolder;   // the folder the game's archives lie in, ending in '/': archives shipped with them
+
+  // Billing. The number of items in the store catalogue (the payment manager refuses to start without one).
+  std::function<size_t()> pfnStoreItemCount;
+  // Credits one bought item: the catalogue item named sItemName, else the one with product id sProductId, else
+  // the plain credits "Jumpstarts", "WorldPoints" and "LevelJump" by nQuantity. Marks what it changed dirty and
+  // gives the text the delivered list shows (may stay empty); true when something was credited.
+  std::function<bool(const std::string& sItemName, const std::string& sProductId, int32_t nQuantity,
+                     std::string& sDeliveredText)>
+      pfnCreditStoreItem;
+  // Writes the profile (with the payment area) atomically now; true when it reached the disk.
+  std::function<bool()> pfnWriteProfile;
+  std::function<uint32_t()> pfnNowMs;        // milliseconds since the system started
+  std::function<uint32_t()> pfnFrameTimeMs;  // the game's frame time, at most 100
+  std::function<bool()> pfnIsWindowActive;
+  // Opens a web page in the player's browser (http or https only).
+  std::function<bool(const std::string& sUrl)> pfnOpenUrl;
+  // The installer's path, or "" when none is recorded.
+  std::function<std::string()> pfnInstallerPath;
+  bool bPaymentsSandbox = false;     // ini Payments/SandboxMode
+  bool bPaymentsTestServer = false;  // ini Payments/TestServer
+  bool bIgnoreUpdates = false;       // ini Updates/IgnoreUpdates
 };
 
 // The host in force; a default host (empty texts, offline, plain helpers) until one is installed.

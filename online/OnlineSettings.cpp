@@ -80,6 +80,13 @@ COnlineTellAFriendSettings COnlineTellAFriendSettings::Load(const std::string& s
   return s;
 }
 
+COnlineBillingSettings COnlineBillingSettings::Load(const std::string& sIniFile) {
+  COnlineBillingSettings s;
+  s.sLookupDomain = GetOnlineSetting(sIniFile, "PaymentLookupDomain", nullptr, nullptr, kDefaultPaymentLookupDomain);
+  s.sServerHosts = GetOnlineSetting(sIniFile, "PaymentServerHosts", nullptr, nullptr, s.sLookupDomain.c_str());
+  return s;
+}
+
 bool IsHostWithin(std::string_view sHost, std::string_view sList) {
   if (!plat::IsBareHostName(sHost))
     return false;

@@ -11,6 +11,7 @@ inline constexpr const char* kDefaultCollectorDomain = "collector.vellacor.inval
 inline constexpr const char* kDefaultUpdateHost = "updates.vellacor.invalid";
 inline constexpr const char* kDefaultUpdateServerFolder = "PC/Morvane/";
 inline constexpr const char* kDefaultTellAFriendDomain = "tellafriend.vellacor.invalid";
+inline constexpr const char* kDefaultPaymentLookupDomain = "payments.vellacor.invalid";
 
 // One value: [Net] pszIniKey of sIniFile when present (an empty value counts: it switches a host off), else
 // param pszResourceKey of section pszSection of the SERVERS resource (either may be null: no resource value),
@@ -54,6 +55,16 @@ struct COnlineTellAFriendSettings {
   std::string sSendHosts;
 
   static COnlineTellAFriendSettings Load(const std::string& sIniFile);
+};
+
+// The payment service: [Net] PaymentLookupDomain, the domain of the lookup servers, and PaymentServerHosts, the
+// hosts a lookup reply may name as payment server (default: the lookup domain, and so its subdomains). The
+// partner values come from the resource's "Billing" section.
+struct COnlineBillingSettings {
+  std::string sLookupDomain;
+  std::string sServerHosts;
+
+  static COnlineBillingSettings Load(const std::string& sIniFile);
 };
 
 // True when sHost is a bare host name equal to one of the comma-separated names of sList or under one of them

@@ -115,4 +115,23 @@ TEST(OnlineSettingsTest, UpdateAndTellAFriendSettingsComeFromTheIniElseTheResour
   EXPECT_EQ(tellSet.sSendHosts, "send.test");
 }
 
+TEST(OnlineSettingsTest, PaymentSettingsDefaultTheServerHostsToTheLookupDomain) {
+  kivtest::TempDir dir;
+  const struct {
+    const char* pszIni;
+    const char* pszDomain;
+    const char* pszHosts;
+  } cases[] = {
+      {"[Net]\n", "payments.vellacor.invalid", "payments.vellacor.invalid"},
+      {"[Net]\nPaymentLookupDomain=pay.test\n", "pay.test", "pay.test"},
+      {"[Net]\nPaymentLookupDomain=pay.test\nPaymentServerHosts=a.test, b.test\n", "pay.test", "a.test, b.test"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszIni);
+    const COnlineBillingSettings s = COnlineBillingSettings::Load(dir.WriteFile("pay.ini", c.pszIni));
+    EXPECT_EQ(s.sLookupDomain, c.pszDomain);
+    EXPECT_EQ(s.sServerHosts, c.pszHosts);
+  }
+}
+
 }  // namespace

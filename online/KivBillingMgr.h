@@ -1,0 +1,194 @@
+// The payment manager: the install record, the purchase of one catalogue item (server lookup, payment page in
+// the browser, status polling with back-off), the restore of earlier purchases and the check for undelivered
+// ones, and the crediting of every bought item exactly once by its invoice. One step a frame, main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "online/KivBillingRecord.h"
+#include "online/KivBillingWire.h"
+#include "online/KivServerPost.h"
+
+inline constexpr size_t kBillingReplySize = 8192;
+inline constexpr const char* kBillingLookupPath = "KivGetVlcrServer/KivGetVlcrServer";
+inline constexpr uint32_t kBillingGiveUpMs = 10800000;  // three hours of waiting while the window is active
+
+// One request to the payment service and its polling.
+class CBillingRequest {
+public:
+  // True when the post was queued; a running request is cancelled first. nowMs is the manager's clock.
+  bool Send(CKivServerPost* pService, const char* pszHost, const char* pszPath, const std::string& sBody,
+            uint32_t nLimitSeconds, bool bLookup, uint32_t nNowMs);
+  void Update(uint32_t nNowMs);
+  void Cancel(uint32_t nNowMs);
+  void ReleaseTracker();
+  void Term();
+
+  bool IsAnswered() const { return m_nState == 2 && !m_bCancelled; }
+  bool IsFailed() const { return m_nState == 2 && m_bCancelled; }
+
+  int32_t m_nState = 0;  // 0 idle, 1 running, 2 done
+  uint32_t m_nElapsed = 0;
+  uint32_t m_nLimit = 0;
+  uint32_t m_nLastTime = 0;
+  uint32_t m_nLastDelta = 0;
+  CKivServerPost* m_pService = nullptr;
+  CKivServerPostTracker* m_pTracker = nullptr;
+  char m_szReply[kBillingReplySize] = {};
+  bool m_bCancelled = false;
+  bool m_bNoHostReached = false;  // the last request failed without reaching any host
+};
+
+// The install record's owner.
+class CBillingMgrBase {
+public:
+  virtual ~CBillingMgrBase() = default;
+  virtual bool Init() { return true; }
+  virtual void Term() {}
+  virtual void Reset() { m_Record = {}; }
+
+  // The 548-byte record at pOut; null when pOut is null or too small, else the position after it.
+  uint8_t* SaveInstallRecord(uint8_t* pOut, size_t nSize) const { return m_Record.Save(pOut, nSize); }
+  // Reads the record; an empty install GUID then gets a new one (dirty).
+  const uint8_t* LoadInstallRecord(const uint8_t* pIn, size_t nSize);
+  void NewInstallGuid();
+  void SetAccountId(const char* pszText);
+  bool IsInstallIdEmpty() const { return m_Record.sInstallGuid.empty(); }
+
+  CBillingInstallRecord m_Record;
+};
+
+class CBillingMgr_KivPay : public CBillingMgrBase {
+public:
+  CBillingMgr_KivPay() { Reset(); }
+  ~CBillingMgr_KivPay() override;
+  CBillingMgr_KivPay(const CBillingMgr_KivPay&) = delete;
+  CBillingMgr_KivPay& operator=(const CBillingMgr_KivPay&) = delete;
+
+  // Ready when the catalogue has items and the server post started. pszBackend picks the network back end
+  // (null: the preferred).
+  bool Init() override { return Init(nullptr); }
+  bool Init(const char* pszBackend);
+  void Term() override;
+  void Reset() override;
+  bool IsInitialized() const { return m_bInitialized; }
+
+  // The payment area of the profile: the install record, then the pending-purchases list. Save answers the
+  // position after both (null when pOut is null or too small); Load reads an area without a list as empty and
+  // fails (logged) on a malformed record or list, keeping what it could read.
+  uint8_t* SavePaymentArea(uint8_t* pOut, size_t nSize) const;
+  bool LoadPaymentArea(const uint8_t* pIn, size_t nSize);
+  bool IsDirty() const { return m_Record.bDirty; }
+  void SetDirty(bool bDirty) { m_Record.bDirty = bDirty; }
+
+  // Purchase.
+  bool StartPurchase(const CBillingItem* pItem);
+  void UpdatePurchase();
+  void CancelPurchase();
+  void FailPurchase();
+  void RestartStatusPolling();
+  // Credits the item of the purchase that just succeeded, once by its invoice: the credit, its mark and the
+  // balances reach the disk in one profile write, then the delivery report goes out. True only for the call
+  // that credited; a later call (a second dialog path, a repeated success) credits nothing.
+  bool GrantCurrentPurchase();
+
+  // Restore and the undelivered check.
+  bool StartRestore();
+  bool StartUndeliveredCheck();
+  void AdvanceRestoreStep();
+  void CancelRestore();
+  void FailRestore();
+  void CompleteRestore();
+  void RejectRestoreUnverified();
+  void ClearResultFlags();
+
+  // Delivery reports; true when the post was queued.
+  bool SendPaymentDelivered(const std::string& sInvoice);
+  bool SendRestoreDelivered();
+  // Looks after the delivery reports still on their way: a report that reached the server drops its
+  // pending entry. Called by the per-frame steps and once a frame by the game.
+  void UpdateDeliveryReports();
+
+  // The account text the title shows: the account id, else the user id a restore received.
+  std::string AccountText() const;
+
+  // The values the requests carry (from the install record, the partner settings and the host).
+  CBillingRequestFields RequestFields() const;
+
+  // Result flags.
+  bool m_bPurchaseInProgress = false;
+  bool m_bPurchaseCancelled = false;
+  bool m_bCancelled = false;
+  bool m_bOffline = false;
+  bool m_bPurchaseStarted = false;
+  bool m_bPurchaseActive = false;
+  bool m_bPurchaseFailed = false;
+  bool m_bPurchaseSucceeded = false;
+  bool m_bPurchaseFinished = false;
+  bool m_bRestoreStarted = false;
+  bool m_bRestoreActive = false;
+  bool m_bRestoreFinished = false;
+  bool m_bRestoreError = false;
+  bool m_bRestoreCompleted = false;
+  bool m_bRestoreNotVerified = false;
+  int32_t m_nUndeliveredCheckMode = 0;
+
+  // 0 none restored, 1 none to restore, 2 some restored, 3 all restored.
+  int32_t m_nRestoreResultKind = 0;
+  int32_t m_nPurchaseState = 0;
+  int32_t m_nRestoreState = 0;
+  int32_t m_nItemsReported = 0;
+  int32_t m_nItemsDelivered = 0;
+  std::string m_sDeliveredList;
+  uint32_t m_nWait = 0;
+  uint32_t m_nLastTime = 0;
+  uint32_t m_nLastDelta = 0;
+  uint32_t m_nFastBackOff = 3000;
+  uint32_t m_nSlowBackOff = 30000;
+  uint32_t m_nTotalWait = 0;
+
+  int32_t m_nPaymentMethod = 0;
+  std::string m_sServerUrl;
+  std::string m_sServerPath;
+  std::string m_sPaymentUrl;
+  std::string m_sInvoice;
+  std::string m_sRestoredUserId;
+  CBillingItem m_CurrentItem;
+  bool m_bHasCurrentItem = false;
+  std::string m_sPartnerName;
+  std::string m_sPartnerAffiliate;
+  std::string m_sPartnerChannel;
+  std::string m_sPartnerData;
+  std::string m_sPartnerCustom;
+  bool m_bSendInstallerFileName = false;
+  std::string m_sInstallerFileName;
+
+  CBillingPendingList m_Pending;
+  CBillingRequest m_Request;
+
+private:
+  uint32_t Now() const;
+  std::string NewInvoice() const;
+  bool ReadLookupReply();
+  bool ReplyOk();
+  void AppendDeliveredText(const std::string& sText);
+  // The entries of a restore or undelivered check; true when at least one was delivered.
+  bool DeliverPurchasedItems(const std::string& sJsonHex);
+  void ResendOwedReports();
+  void SetOfflineFromRequest();
+
+  CKivServerPost m_Service;
+  bool m_bInitialized = false;
+  std::string m_sLookupDomain;
+  std::string m_sServerHosts;
+  // Delivery reports on their way: invoice and tracker.
+  std::vector<std::pair<std::string, CKivServerPostTracker*>> m_aryReports;
+};
+
+using CBillingMgr = CBillingMgr_KivPay;
+
+extern CBillingMgr_KivPay g_BillingMgr;

@@ -1,0 +1,161 @@
+// The install record and the pending-purchases list in their saved forms.
+#include "online/KivBillingRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kPendingTag[4] = {'P', 'E', 'N', 'D'};
+constexpr uint16_t kPendingVersion = 1;
+
+void PutInt32(uint8_t* p, int32_t n) {
+  const auto u = static_cast<uint32_t>(n);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+int32_t GetInt32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// sText zero-padded into nField bytes, the last always 0.
+void PutText(uint8_t* p, size_t nField, const std::string& sText) {
+  std::memset(p, 0, nField);
+  std::memcpy(p, sText.data(), std::min(sText.size(), nField - 1));
+}
+
+// The text of a zero-padded field; never reads past it.
+std::string GetText(const uint8_t* p, size_t nField) {
+  const auto* psz = reinterpret_cast<const char*>(p);
+  return std::string(psz, strnlen(psz, nField - 1));
+}
+
+}  // namespace
+
+uint8_t* CBillingInstallRecord::Save(uint8_t* pOut, size_t nSize) const {
+  if (pOut == nullptr || nSize < kInstallRecordSize)
+    return nullptr;
+  std::memset(pOut, 0, kInstallRecordSize);
+  PutInt32(pOut, static_cast<int32_t>(kInstallRecordSize));
+  PutInt32(pOut + 4, kInstallRecordVersion);
+  PutInt32(pOut + 12, nPurchaseCount);
+  PutText(pOut + 16, 64, sInstallGuid);
+  PutText(pOut + 80, 256, sEmail);
+  PutText(pOut + 336, 64, sAccountId);
+  PutText(pOut + 400, 128, sReserved);
+  return pOut + kInstallRecordSize;
+}
+
+const uint8_t* CBillingInstallRecord::Load(const uint8_t* pIn, size_t nSize) {
+  if (pIn == nullptr || nSize < kInstallRecordSize || GetInt32(pIn) != static_cast<int32_t>(kInstallRecordSize))
+    return nullptr;
+  if (GetInt32(pIn + 4) >= kInstallRecordVersion) {
+    nPurchaseCount = GetInt32(pIn + 12);
+    sInstallGuid = GetText(pIn + 16, 64);
+    sEmail = GetText(pIn + 80, 256);
+    sAccountId = GetText(pIn + 336, 64);
+    sReserved = GetText(pIn + 400, 128);
+  }
+  return pIn + kInstallRecordSize;
+}
+
+int CBillingPendingList::Find(const std::string& sInvoice) const {
+  for (size_t i = 0; i < m_nCount; ++i)
+    if (m_aEntries[i].sInvoice == sInvoice)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void CBillingPendingList::RemoveAt(size_t i) {
+  for (; i + 1 < m_nCount; ++i)
+    m_aEntries[i] = m_aEntries[i + 1];
+  --m_nCount;
+}
+
+void CBillingPendingList::AddStarted(const std::string& sInvoice) {
+  if (sInvoice.empty() || Find(sInvoice) >= 0)
+    return;
+  if (m_nCount == kPendingMaxEntries) {
+    // A credited entry only owes its report; a started one may still be paid, so it stays longer.
+    size_t nDrop = 0;
+    for (size_t i = 0; i < m_nCount; ++i)
+      if (m_aEntries[i].eState == BillingPendingState::Credited) {
+        nDrop = i;
+        break;
+      }
+    RemoveAt(nDrop);
+  }
+  m_aEntries[m_nCount++] = {sInvoice.substr(0, kPendingInvoiceMax), BillingPendingState::Started};
+}
+
+bool CBillingPendingList::MarkCredited(const std::string& sInvoice) {
+  if (sInvoice.empty())
+    return true;
+  int i = Find(sInvoice.substr(0, kPendingInvoiceMax));
+  if (i < 0) {
+    AddStarted(sInvoice);
+    i = Find(sInvoice.substr(0, kPendingInvoiceMax));
+  }
+  if (m_aEntries[i].eState == BillingPendingState::Credited)
+    return false;
+  m_aEntries[i].eState = BillingPendingState::Credited;
+  return true;
+}
+
+bool CBillingPendingList::IsCredited(const std::string& sInvoice) const {
+  const int i = Find(sInvoice.substr(0, kPendingInvoiceMax));
+  return i >= 0 && m_aEntries[i].eState == BillingPendingState::Credited;
+}
+
+bool CBillingPendingList::Contains(const std::string& sInvoice) const {
+  return Find(sInvoice.substr(0, kPendingInvoiceMax)) >= 0;
+}
+
+void CBillingPendingList::Drop(const std::string& sInvoice) {
+  const int i = Find(sInvoice.substr(0, kPendingInvoiceMax));
+  if (i >= 0)
+    RemoveAt(static_cast<size_t>(i));
+}
+
+uint8_t* CBillingPendingList::Save(uint8_t* pOut, size_t nSize) const {
+  if (pOut == nullptr || nSize < kPendingListSize)
+    return nullptr;
+  std::memset(pOut, 0, kPendingListSize);
+  std::memcpy(pOut, kPendingTag, 4);
+  pOut[4] = static_cast<uint8_t>(kPendingVersion);
+  pOut[5] = static_cast<uint8_t>(kPendingVersion >> 8);
+  pOut[6] = static_cast<uint8_t>(m_nCount);
+  for (size_t i = 0; i < m_nCount; ++i) {
+    uint8_t* p = pOut + kPendingHeaderSize + i * kPendingEntrySize;
+    PutText(p, kPendingInvoiceMax + 1, m_aEntries[i].sInvoice);
+    p[kPendingInvoiceMax + 1] = static_cast<uint8_t>(m_aEntries[i].eState);
+  }
+  return pOut + kPendingListSize;
+}
+
+bool CBillingPendingList::Load(const uint8_t* pIn, size_t nSize) {
+  m_nCount = 0;
+  if (pIn == nullptr || nSize < sizeof(kPendingTag) || std::memcmp(pIn, kPendingTag, 4) != 0)
+    return pIn != nullptr;
+  if (nSize < kPendingListSize)
+    return false;
+  const size_t nCount = pIn[6];
+  if (pIn[7] != 0 || nCount > kPendingMaxEntries)
+    return false;
+  std::array<CBillingPendingEntry, kPendingMaxEntries> aEntries;
+  for (size_t i = 0; i < nCount; ++i) {
+    const uint8_t* p = pIn + kPendingHeaderSize + i * kPendingEntrySize;
+    const uint8_t nState = p[kPendingInvoiceMax + 1];
+    aEntries[i].sInvoice = GetText(p, kPendingInvoiceMax + 1);
+    if (aEntries[i].sInvoice.empty() ||
+        (nState != uint8_t(BillingPendingState::Started) && nState != uint8_t(BillingPendingState::Credited)))
+      return false;
+    aEntries[i].eState = static_cast<BillingPendingState>(nState);
+  }
+  m_aEntries = aEntries;
+  m_nCount = nCount;
+  return true;
+}

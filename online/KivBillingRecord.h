@@ -1,0 +1,67 @@
+// The payment manager's part of the profile: the install record that names the player to the payment service,
+// and after it the list of purchases whose credit is pending or whose delivery report is still owed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr size_t kInstallRecordSize = 548;
+inline constexpr int32_t kInstallRecordVersion = 100;
+inline constexpr size_t kPendingHeaderSize = 8;
+inline constexpr size_t kPendingEntrySize = 40;
+inline constexpr size_t kPendingMaxEntries = 5;
+inline constexpr size_t kPendingListSize = kPendingHeaderSize + kPendingEntrySize * kPendingMaxEntries;  // 208
+inline constexpr size_t kPendingInvoiceMax = 35;  // characters of an invoice kept in an entry
+
+struct CBillingInstallRecord {
+  bool bDirty = false;
+  int32_t nPurchaseCount = 0;
+  std::string sInstallGuid;  // at most 63 characters
+  std::string sEmail;        // at most 255
+  std::string sAccountId;    // at most 63
+  std::string sReserved;     // at most 127
+
+  // The 548-byte form at pOut; null when pOut is null or nSize too small, else the position after it.
+  uint8_t* Save(uint8_t* pOut, size_t nSize) const;
+  // Reads the form at pIn; null when pIn is null, nSize too small or the stored size is not 548 (nothing
+  // changed then), else the position after it. A version below 100 keeps the fields as they were.
+  const uint8_t* Load(const uint8_t* pIn, size_t nSize);
+};
+
+// Where a purchase stands: started (its credit not given yet) or credited (its delivery report still owed).
+enum class BillingPendingState : uint8_t { Started = 1, Credited = 2 };
+
+struct CBillingPendingEntry {
+  std::string sInvoice;
+  BillingPendingState eState = BillingPendingState::Started;
+};
+
+class CBillingPendingList {
+public:
+  // Adds sInvoice as started (nothing when it is listed). A full list drops its oldest started entry, else
+  // its oldest entry.
+  void AddStarted(const std::string& sInvoice);
+  // Marks sInvoice credited, adding it when missing; false when it was credited already.
+  bool MarkCredited(const std::string& sInvoice);
+  bool IsCredited(const std::string& sInvoice) const;
+  bool Contains(const std::string& sInvoice) const;
+  void Drop(const std::string& sInvoice);
+  size_t Count() const { return m_nCount; }
+  const CBillingPendingEntry& At(size_t i) const { return m_aEntries[i]; }
+  void Clear() { m_nCount = 0; }
+
+  // The 208-byte form; null when pOut is null or nSize too small.
+  uint8_t* Save(uint8_t* pOut, size_t nSize) const;
+  // An area without the list's tag (an older profile) reads as an empty list and succeeds; a tagged list that
+  // is short or malformed reads as empty and fails.
+  bool Load(const uint8_t* pIn, size_t nSize);
+
+private:
+  int Find(const std::string& sInvoice) const;
+  void RemoveAt(size_t i);
+
+  std::array<CBillingPendingEntry, kPendingMaxEntries> m_aEntries;
+  size_t m_nCount = 0;
+};
