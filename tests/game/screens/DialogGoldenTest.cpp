@@ -1,11 +1,13 @@
 // The dialogs and the more-games panel as a player sees them, drawn by the memory graphics device from the
 // content the build packs, on the fake clock: the quit question at rest over the darkened title, the same
-// 200 ms into its slide, and the panel over the title. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// 200 ms into its slide, the panel over the title and the options dialog opened from the title. KIV_UPDATE_GOLDEN=1
+// writes the pictures anew.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "game/management/GameSettings.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/screens/ScreensFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -52,6 +54,17 @@ TEST_F(DialogGoldenTest, TheMoreGamesPanelOverTheTitle) {
   ASSERT_TRUE(OpenMoreGamesPanel());
   ASSERT_TRUE(UpdateMoreGamesPanel());
   ExpectGolden("more_games.png");
+}
+
+TEST_F(DialogGoldenTest, TheOptionsDialogOpenedFromTheTitle) {
+  SetAudioVolumes(80, 30, 55);
+  // The player clicks the title's options button.
+  Click(934, 28);
+  Pump();
+  ASSERT_TRUE(RunUntilInteractive());
+  ASSERT_EQ(GetCurrentStateType(), 61);
+  Frames(5);
+  ExpectGolden("options_dialog.png");
 }
 
 }  // namespace
