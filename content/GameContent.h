@@ -76,6 +76,9 @@ std::vector<GeneratedFile> MakeDialogImages();
 // pay button (common archive).
 std::vector<GeneratedFile> MakePaymentImages();
 
+// The store's panes, stickers and Buy and Close buttons (common archive).
+std::vector<GeneratedFile> MakeStoreImages();
+
 // The title's name logo and town sign, its line strips, maker's line and badge, its buttons in four looks and
 // the logo's drop and pop sounds (common archive).
 std::vector<GeneratedFile> MakeTitleImages();

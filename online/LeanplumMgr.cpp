@@ -323,6 +323,11 @@ bool CLeanplumMgr::HasVar(const char* pszName) const {
   return FindVar(pszName) != nullptr;
 }
 
+const char* CLeanplumMgr::GetVarText(const char* pszName) const {
+  const cJSON* pVar = FindVar(pszName);
+  return pVar != nullptr && cJSON_IsString(pVar) ? pVar->valuestring : nullptr;
+}
+
 const uint8_t* CLeanplumMgr::LoadVars(const uint8_t* pBlock) {
   if (pBlock == nullptr)
     return nullptr;

@@ -53,6 +53,8 @@ public:
   int32_t GetVarInt(const char* pszName, int32_t nDefault) const;
   bool GetVarBool(const char* pszName) const;
   bool HasVar(const char* pszName) const;
+  // A text variable's value; null when missing or not a text.
+  const char* GetVarText(const char* pszName) const;
   static const cJSON* FindVarByPath(const cJSON* pNode, const char* pszPath);
 
   // Takes a saved kLeanplumReplySize block while no variables are loaded; answers the address past it.

@@ -61,6 +61,7 @@
 #include "game/screens/Talks.h"
 #include "game/screens/WebLinks.h"
 #include "game/standins/BillingMgr.h"
+#include "game/screens/StoreMgr.h"
 #include "game/standins/Online.h"
 #include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"

@@ -48,6 +48,7 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/StoreCredits.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
 #include "game/standins/PlayLevel.h"
@@ -107,12 +108,6 @@ void AddLevelResources(int32_t nMoney, int32_t nWorkers, int32_t nMaterials) {
   AddMoneyCapped(std::min(nMoney, kMaxMoney));
   AddWorkersCapped(nWorkers);
   AddMaterials(std::min(nMaterials, kMaxMaterials));
-}
-
-void AddWorldPoints(int32_t nPoints) {
-  const int64_t nSum = static_cast<int64_t>(g_CurrentUser.WorldPoints) + nPoints;
-  g_CurrentUser.WorldPoints = static_cast<int32_t>(std::clamp<int64_t>(nSum, 0, kMaxWorldPoints));
-  g_CurrentUser.UserBlockDirty = 1;
 }
 
 // The goals-completed banner (the passed sign's confetti) ends: its flag cleared, so the falling notes fade out,

@@ -41,6 +41,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/StoreCredits.h"
 #include "game/screens/TalkTestMenu.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
@@ -166,16 +167,6 @@ void PushHelp() {
 
 void PushWalkthrough() {
   PushDialogOfKind(kDialogWalkthrough, 1, 0);
-}
-
-void AddJumpstarts(int32_t n) {
-  g_CurrentUser.Jumpstarts = std::clamp(g_CurrentUser.Jumpstarts + n, 0, kMaxJumpstarts);
-  g_CurrentUser.UserBlockDirty = 1;
-}
-
-void AddWorldPoints(int32_t n) {
-  g_CurrentUser.WorldPoints = std::clamp(g_CurrentUser.WorldPoints + n, 0, kMaxWorldPoints);
-  g_CurrentUser.UserBlockDirty = 1;
 }
 
 void AddWorkers(int32_t n, int32_t nBelow) {

@@ -45,8 +45,37 @@ protected:
   TextEntryField m_Fields[kEditMaxFields];
 };
 
-// The store dialogs and the dialogs that sell from the store.
-class CDialogStoreBaseState : public CDialogBaseState {};
+class CStoreItem;
+
+// The store dialogs and the dialogs that sell from the store: Buy closes with 43336 and the item, and a
+// purchase that ends while the dialog is up is shown in its own pane.
+class CDialogStoreBaseState : public CDialogBaseState {
+public:
+  bool Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) override;
+  // Shows a purchase's outcome; the controls act only while no purchase runs.
+  bool Update() override;
+  // Every input is swallowed while a purchase runs.
+  bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
+  bool OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) override;
+  // Sends StoreDialogClose once, then closes.
+  bool Close(int32_t nId) override;
+  // False for a null item; else StoreDialogBuy, the result 43336 with the item, and a close with 53104.
+  virtual bool BuyItem(const CStoreItem* pItem);
+  // The dialog becomes a message: the generic pane, the two texts and an OK button (53113).
+  virtual bool ShowResultPanel(const char* pszHeader, const char* pszBody);
+  // StoreDialogOpen: remembers the store name for the close event.
+  void SendOpenEvent(const char* pszStoreName);
+
+  const char* GetStoreName() const { return m_szStoreName; }
+  bool WasPurchaseShown() const { return m_bPurchaseShown; }
+
+protected:
+  char m_szStoreName[128] = {};
+  bool m_bCloseEventSent = false;
+  bool m_bPurchaseShown = false;
+};
 
 class CDialogInGameMenuState : public CDialogBaseState {
 public:
@@ -134,22 +163,34 @@ public:
 
 class CDialogStoreWorldPointsState : public CDialogStoreBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_STORE_WORLDPOINTS_PANES"; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogStoreJumpstartState : public CDialogStoreBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_STORE_JUMPSTARTS_PANES"; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogStorePartnershipsState : public CDialogStoreBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_STORE_PARTNERSHIPS_ALL_PANES"; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogStorePartnershipsSingleState : public CDialogStoreBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_STORE_PARTNERSHIPS_SINGLE_PANES"; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogInviteFriendsState : public CDialogBaseState {

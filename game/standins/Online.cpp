@@ -2,7 +2,6 @@
 #include "game/standins/Online.h"
 
 CFriendMgr g_FriendMgr;
-CStoreMgr g_StoreMgr;
 
 void CFriendMgr::CreateIterator() {
   m_Calls.push_back("CreateIterator");
@@ -18,14 +17,4 @@ void CFriendMgr::Reset() {
 
 void CFriendMgr::Update() {
   m_Calls.push_back("Update");
-}
-
-bool CStoreMgr::AddItemsFromRez() {
-  m_Calls.push_back("AddItemsFromRez");
-  return true;
-}
-
-void CStoreMgr::RemoveAllItems() {
-  m_Calls.push_back("RemoveAllItems");
-  m_nItems = 0;
 }

@@ -1,4 +1,4 @@
-// Stand-ins for the online services until they arrive: the friends and the store. Nothing leaves the machine;
+// Stand-ins for the online services until they arrive: the friends. Nothing leaves the machine;
 // each records the calls made of it.
 #pragma once
 
@@ -24,13 +24,3 @@ public:
   std::vector<FriendRecord> m_Friends;
 };
 extern CFriendMgr g_FriendMgr;
-
-class CStoreMgr {
-public:
-  // Loads the store catalogue from the archive.
-  bool AddItemsFromRez();
-  void RemoveAllItems();
-  int32_t m_nItems = 0;
-  std::vector<std::string> m_Calls;
-};
-extern CStoreMgr g_StoreMgr;

@@ -1,0 +1,157 @@
+// Crediting bought items and the capped balances.
+#include "game/screens/StoreCredits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Src/core/KivInfo.h"
+#include "game/interface/Bar.h"
+#include "game/management/EnergyMgr.h"
+#include "game/management/TownMgr.h"
+#include "game/management/UserMgr.h"
+#include "game/screens/StoreMgr.h"
+
+bool g_bProgressMapDirty = false;
+
+void AddWorldPoints(int32_t n) {
+  const int64_t nSum = static_cast<int64_t>(g_CurrentUser.WorldPoints) + n;
+  g_CurrentUser.WorldPoints = static_cast<int32_t>(std::clamp<int64_t>(nSum, 0, kMaxWorldPoints));
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
+void AddJumpstarts(int32_t n) {
+  const int64_t nSum = static_cast<int64_t>(g_CurrentUser.Jumpstarts) + n;
+  g_CurrentUser.Jumpstarts = static_cast<int32_t>(std::clamp<int64_t>(nSum, 0, kMaxJumpstarts));
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
+int32_t SetFeaturePurchased(int32_t nBuildingType) {
+  int32_t nFlag = 0;
+  switch (nBuildingType) {
+    case 200:
+      nFlag = 1;
+      break;
+    case 201:
+      nFlag = 2;
+      break;
+    case 202:
+      nFlag = 3;
+      break;
+    case 203:
+      nFlag = 4;
+      break;
+    case 204:
+      nFlag = 7;
+      break;
+    case 206:
+      nFlag = 6;
+      break;
+    case 207:
+      nFlag = 5;
+      break;
+    default:
+      break;
+  }
+  g_CurrentUser.PurchasedFeatures[nFlag] = 1;
+  g_CurrentUser.UserBlockDirty = 1;
+  return nFlag;
+}
+
+bool RaiseHighestLevel(int32_t nLevel) {
+  if (nLevel <= g_TownMgr.m_nHighestUnlockedLevel)
+    return false;
+  g_TownMgr.m_nHighestUnlockedLevel = nLevel;
+  g_TownMgr.m_bNewLevelUnlocked = true;
+  g_TownMgr.m_bProgressDirty = true;
+  g_bProgressMapDirty = true;
+  return true;
+}
+
+namespace {
+
+bool OpenGate(int32_t nGate, std::string* psDelivered) {
+  CTown* pTown = g_TownMgr.GetGatedTown(nGate);
+  if (pTown == nullptr)
+    return false;
+  pTown->m_bGateOpened = true;
+  // The gate's reveal is not played for a gate that was bought.
+  pTown->m_bRevealed = true;
+  g_TownMgr.m_bProgressDirty = true;
+  RaiseHighestLevel(pTown->m_nFirstLevel);
+  if (g_TownMgr.m_bNewLevelUnlocked)
+    g_bProgressMapDirty = true;
+  if (psDelivered != nullptr) {
+    char sz[48];
+    std::snprintf(sz, sizeof(sz), "Passport Gate #%i", nGate);
+    *psDelivered = sz;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GrantCatalogueItem(const CStoreItem& item, std::string* psDelivered) {
+  if (psDelivered != nullptr)
+    psDelivered->clear();
+  switch (item.GetKind()) {
+    case kStoreKindWorldPoints:
+      AddWorldPoints(item.m_nQuantity);
+      MarkBarTabsDirty();
+      break;
+    case kStoreKindJumpstart:
+      AddJumpstarts(item.m_nQuantity);
+      break;
+    case kStoreKindPartnership:
+      SetFeaturePurchased(item.m_nData);
+      MarkBarTabsDirty();
+      break;
+    case kStoreKindTimerRefill:
+      return true;
+    case kStoreKindEnergyRefill:
+      g_EnergyMgr.AddEnergy(g_EnergyMgr.m_nMaxEnergy);
+      g_EnergyMgr.GetEnergy();
+      return true;
+    case kStoreKindPassportGate:
+      return OpenGate(item.m_nData, psDelivered);
+    default:
+      return false;
+  }
+  if (psDelivered != nullptr)
+    *psDelivered = item.m_sDeliveredName.substr(0, 127);
+  return true;
+}
+
+bool GrantStoreItem(const char* pszItemName, int32_t nProductId, int32_t nQuantity, std::string* psDelivered) {
+  if (psDelivered != nullptr)
+    psDelivered->clear();
+  const CStoreItem* pItem = nullptr;
+  if (pszItemName != nullptr) {
+    pItem = FindStoreItemByName(pszItemName);
+    if (pItem == nullptr)
+      pItem = FindStoreItemByProductId(pszItemName);
+  }
+  if (pItem == nullptr && nProductId > 0)
+    pItem = FindStoreItemByProductId(std::to_string(nProductId).c_str());
+  if (pItem != nullptr)
+    return GrantCatalogueItem(*pItem, psDelivered);
+  if (pszItemName == nullptr)
+    return false;
+  char sz[48] = {};
+  if (Kiv_InfoNamesEqual(pszItemName, "Jumpstarts")) {
+    AddJumpstarts(nQuantity);
+    std::snprintf(sz, sizeof(sz), "%i Jumpstarts", nQuantity);
+  } else if (Kiv_InfoNamesEqual(pszItemName, "WorldPoints")) {
+    AddWorldPoints(nQuantity);
+    MarkBarTabsDirty();
+    std::snprintf(sz, sizeof(sz), "%i World Points", nQuantity);
+  } else if (Kiv_InfoNamesEqual(pszItemName, "LevelJump")) {
+    RaiseHighestLevel(nQuantity);
+    std::snprintf(sz, sizeof(sz), "Level %i Unlock", nQuantity);
+  } else {
+    return false;
+  }
+  if (psDelivered != nullptr)
+    *psDelivered = sz;
+  return true;
+}
