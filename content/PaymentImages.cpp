@@ -139,8 +139,8 @@ std::vector<GeneratedFile> MakePaymentImages() {
   AddFrames(files, "GAME/IMAGES/DIALOGS/CHECKBOXES", 1, 4, CheckBox);
   AddFrames(files, "GAME/IMAGES/DIALOGS/SLIDERS", 1, 4, Knob);
   AddFrames(files, "GAME/IMAGES/DIALOGS/EDITS", 1, 2, [](int n) { return EditBox(n, 360, 36); });
-  // The payment pane: 570 x 420, the item line at y 90-140, the pay button at (285, 290).
-  AddPane(files, "DIALOGS/PAYMENT/IMAGES/PANES", Pane(570, 420, "SECURE PAYMENT"));
+  // The payment pane: 570 x 520, the item line at y 90-140, the note at 287-332, the pay button at (285, 390).
+  AddPane(files, "DIALOGS/PAYMENT/IMAGES/PANES", Pane(570, 520, "SECURE PAYMENT"));
   AddFrames(files, "DIALOGS/PAYMENT/IMAGES/BUTTONS/PAYPAL", 1, 4, PayButton);
   AddPane(files, "DIALOGS/RESTORE/IMAGES/PANES", Pane(570, 420, "RESTORE PURCHASES"));
   AddFrames(files, "DIALOGS/RESTORE/IMAGES/EDIT", 1, 1, [](int n) { return EditBox(n, 366, 42); });

@@ -4,6 +4,7 @@
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameSettings.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/PaymentDialogs.h"
 
 namespace {
 
@@ -11,6 +12,12 @@ constexpr int32_t kEmailFieldId = 1;
 constexpr const char* kRestoreEditSet = "DIALOGS_RESTORE_EDIT";
 
 }  // namespace
+
+bool PushRestoreDialog() {
+  if (g_RestoreFlow.clearResultFlags)
+    g_RestoreFlow.clearResultFlags();
+  return PushDialogOfKind(kDialogRestore, 1, 1);
+}
 
 bool CDialogRestoreState::BuildControls() {
   if (!AddField(kEmailFieldId, 290, 210, g_GameOptions.m_szEmail))

@@ -237,11 +237,25 @@ public:
 
 class CDialogPaymentState : public CDialogBaseState {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_PAYMENT_PANES"; }
   // The payment dialog closes with the command its outcome chose (53000 until then).
   int32_t GetDefaultResultCommand() const override { return m_nResultCommand; }
+  bool BuildControls() override;
+  virtual bool StartPayment(int32_t nMethod);
+  // The screen effects of the bought item's kind; false without an item or for an unknown kind.
+  virtual bool GrantPurchase();
+  virtual void ShowStep(int32_t nState);
+  virtual void ShowResult(bool bSucceeded, bool bCancelled);
+  void RemoveControl(int32_t nId);
 
   int32_t m_nResultCommand = kDialogResultCommand;
+  int32_t m_nShownStep = 0;
+  uint32_t m_uStepDelay = 0;
+  bool m_bWaitingTextArmed = false;
+  bool m_bGranted = false;
 };
 
 class CDialogRestoreState : public CDialogEditBase {

@@ -246,11 +246,11 @@ TEST_F(OptionsDialogTest, OkKeepsTheVolumesAndAskesForTheScreenChangeOnlyWhenThe
   }
 }
 
-TEST_F(OptionsDialogTest, RestorePurchasesClosesWithTheRestoreCommand) {
+TEST_F(OptionsDialogTest, RestorePurchasesClosesWithTheRestoreCommandAndTheRestoreDialogOpens) {
   ASSERT_NO_FATAL_FAILURE(ClickButton(26404));
   ASSERT_TRUE(RunUntilGone());
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 43344, 26404));
-  EXPECT_EQ(g_LastDialogButton, 26404);
+  EXPECT_EQ(GetCurrentStateType(), 86);
 }
 
 }  // namespace
