@@ -31,10 +31,12 @@ constexpr uint32_t kWaitingArmMs = 200;
 constexpr KivRect kStepRect{16, 163, 557, 200};
 constexpr KivRect kResultRect{16, 155, 557, 235};
 
+}  // namespace
+
 // The last text item of the dialog's record becomes the text.
-void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc) {
+void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc, int32_t nLayoutFlags) {
   if (g_DialogParams.nTextCount <= 0) {
-    AddDialogTextItem(pszText, &g_DialogParams, nPreset, 0x800, rc);
+    AddDialogTextItem(pszText, &g_DialogParams, nPreset, nLayoutFlags, rc);
     return;
   }
   DialogTextItem& item = g_DialogParams.texts[std::min(g_DialogParams.nTextCount, kDialogMaxTexts) - 1];
@@ -42,9 +44,11 @@ void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc) {
   item.szKey[0] = '\0';
   item.rc = rc;
   item.nStylePreset = nPreset;
-  item.nLayoutFlags = 0x800;
+  item.nLayoutFlags = nLayoutFlags;
   ApplyTextStylePreset(nPreset, &item.layout);
 }
+
+namespace {
 
 void ClearPurchase() {
   if (g_pfnClearStorePurchase)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/screens/DialogBase.h"
+#include "game/screens/PaymentDialogs.h"
 #include "game/screens/TextEntryField.h"
 
 // The dialogs that take typed text: up to 16 fields drawn into the pane, with a focus, a blinking cursor,
@@ -260,10 +261,24 @@ public:
 
 class CDialogRestoreState : public CDialogEditBase {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   bool RestorePane() override;
+  virtual bool StartRestore();
+  virtual void ShowStep(int32_t nState);
+  virtual void ShowResult(const RestoreStatus& status);
+  virtual void ShowVerifyNotice();
   const char* GetPaneSetName() const override { return "DIALOGS_RESTORE_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43343; }
   bool BuildControls() override;
+
+  int32_t m_nShownStep = 0;
+  uint32_t m_uStepDelay = 0;
+  bool m_bCheckingTextArmed = false;
+  bool m_bCompleted = false;
+  bool m_bNotVerified = false;
+  bool m_bFinished = false;
 };
 
 class CDialogDailySpinState : public CDialogBaseState {

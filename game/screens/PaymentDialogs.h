@@ -49,6 +49,14 @@ struct RestoreFlow {
 };
 extern RestoreFlow g_RestoreFlow;
 
+class CDialogBaseState;
+struct KivRect;
+// The last text item of the open dialog's record becomes the text, with the style preset.
+void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc, int32_t nLayoutFlags = 0x800);
+// The turning activity sign of the payment and restore dialogs.
+void AddActivitySprite(CDialogBaseState* pDialog);
+void RemoveActivitySprite(CDialogBaseState* pDialog);
+
 // The item the payment dialog sells (set by its pusher).
 extern const CStoreItem* g_pPaymentItem;
 

@@ -2,6 +2,7 @@
 // outcome, crediting once and closing; the restore dialog's address check; and the payment dialog's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -193,6 +194,106 @@ TEST_F(PaymentDialogTest, ThePaymentDialogAtRest) {
   plat::GfxImage picture;
   ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
   EXPECT_TRUE(MatchesGolden(picture, "screens/payment_dialog.png", 3));
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+class RestoreDialogTest : public ScreensTest {
+protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    g_RestoreFlow.start = [this](const char* pszEmail) {
+      m_sStartedWith = pszEmail;
+      m_Status.bStarted = true;
+      return true;
+    };
+    g_RestoreFlow.clearResultFlags = [this] { m_Status = {}; };
+    g_RestoreFlow.status = [this] { return m_Status; };
+    g_RestoreFlow.delivered = [this] { ++m_nDelivered; };
+    g_RestoreFlow.email = [] { return std::string("ada@example.com"); };
+    g_SoundCueCalls.clear();
+    ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
+    Frames(10);
+    ASSERT_TRUE(PushRestoreDialog());
+    ASSERT_TRUE(RunUntilInteractive());
+    ASSERT_NE(Dialog(), nullptr);
+  }
+
+  void TearDown() override {
+    g_RestoreFlow = {};
+    ScreensTest::TearDown();
+  }
+
+  CDialogRestoreState* Dialog() { return dynamic_cast<CDialogRestoreState*>(g_StateMgr.GetCurState()); }
+  static std::string LastText() {
+    return g_DialogParams.nTextCount > 0 ? g_DialogParams.texts[g_DialogParams.nTextCount - 1].szText : "";
+  }
+
+  RestoreStatus m_Status;
+  std::string m_sStartedWith;
+  int m_nDelivered = 0;
+};
+
+TEST_F(RestoreDialogTest, AnInvalidAddressIsRefusedAndAValidOneRunsTheStepsToTheDeliveredList) {
+  EXPECT_STREQ(Dialog()->GetFieldText(1), "ada@example.com");
+  Dialog()->GetField(0)->szText[0] = '\0';
+  m_Mgr.OnChar('a', 0);
+  m_Mgr.OnChar('@', 0);
+  m_Mgr.OnChar('b', 0);
+  m_Mgr.OnChar('.', 0);
+  m_Mgr.OnChar('c', 0);
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53112, 0));
+  EXPECT_TRUE(m_sStartedWith.empty());
+  EXPECT_NE(std::find(g_SoundCueCalls.begin(), g_SoundCueCalls.end(), "PlayBadClickSound"), g_SoundCueCalls.end());
+  m_Mgr.OnChar('o', 0);
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53112, 0));
+  EXPECT_EQ(m_sStartedWith, "a@b.co");
+  m_Status.nState = 1;
+  Frames(1);
+  EXPECT_EQ(LastText(), "Contacting server...");
+  EXPECT_EQ(Dialog()->GetFieldCount(), 0);
+  EXPECT_EQ(g_DialogParams.nTextCount, 1);
+  // The checking text is armed first and shows 100 ms later.
+  m_Status.nState = 2;
+  Frames(5);
+  EXPECT_EQ(LastText(), "Contacting server...");
+  Frames(1);
+  EXPECT_EQ(LastText(), "Checking...");
+  m_Status.bFinished = m_Status.bCompleted = true;
+  m_Status.nItemsReported = 2;
+  m_Status.sDelivered = "2,500 World Points\nWorkshop";
+  Frames(1);
+  EXPECT_EQ(LastText(), "The following items were successfully delivered:\n\n2,500 World Points\nWorkshop");
+  EXPECT_EQ(m_nDelivered, 1);
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53105, 0));
+  Frames(30);
+  EXPECT_EQ(g_LastDialogButton, 53104);
+}
+
+TEST_F(RestoreDialogTest, AnUnverifiedAddressShowsTheVerifyNoticeAndNoItemsSaySo) {
+  AddStrings("[string]\nID=KIS_RESTORE_EMAIL_VERIFY\nval=Please verify your address first.\n");
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53112, 0));
+  m_Status.bFinished = m_Status.bNotVerified = true;
+  Frames(1);
+  EXPECT_EQ(LastText(), "Please verify your address first.");
+  EXPECT_EQ(m_nDelivered, 0);
+  EXPECT_NE(Dialog()->GetCtrlList().FindCtrl(53104), nullptr);
+  // A restore that reports no items still reports delivery.
+  RestoreStatus none;
+  none.bFinished = none.bCompleted = true;
+  std::string sLong(300, 'x');
+  none.nItemsReported = 1;
+  none.sDelivered = sLong;
+  Dialog()->ShowResult(none);
+  EXPECT_EQ(g_DialogParams.texts[g_DialogParams.nTextCount - 1].nStylePreset, 2);
+  none.nItemsReported = 0;
+  Dialog()->ShowResult(none);
+  EXPECT_EQ(LastText(), "There are no items to restore at this time.");
+  EXPECT_EQ(g_DialogParams.texts[g_DialogParams.nTextCount - 1].nStylePreset, 1);
 }
 
 }  // namespace
