@@ -110,6 +110,7 @@ const ButtonKind kButtonKinds[] = {
     {"TIPS/CONTINUE", "CONTINUE", ButtonTone::Go, kButtonW, kButtonH},
     {"TIPS/DISABLE", "NO TIPS", ButtonTone::Neutral, kButtonW, kButtonH},
     {"CLOSE", "CLOSE", ButtonTone::Stop, kButtonW, kButtonH},
+    {"RESTOREPURCHASES", "RESTORE PURCHASES", ButtonTone::Neutral, 250, kButtonH},
 };
 
 struct ToneColours {
@@ -315,10 +316,11 @@ std::vector<GeneratedFile> MakeDialogImages() {
   files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/LOGO/LOGO001.PNG", MakeHeader("VELLACOR", 0x2E7D9Au)});
   files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION/QUITCONFIRMATION001.PNG",
                    MakeHeader("LEAVE THE TOWN?", 0xB0452Fu)});
-  files.push_back({"GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE/DELETEPROFILE001.PNG",
-                   MakeHeader("DELETE PLAYER?", 0xB0452Fu)});
+  files.push_back(
+      {"GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE/DELETEPROFILE001.PNG", MakeHeader("DELETE PLAYER?", 0xB0452Fu)});
   files.push_back({"GAME/IMAGES/ACTIVITY/ACTIVITY001.PNG", MakeActivity(0)});
   files.push_back({"GAME/IMAGES/ACTIVITY/ACTIVITY002.PNG", MakeActivity(1)});
+  files.push_back({"GAME/IMAGES/ACTIVITY/ACTIVITY003.PNG", MakeActivity(2)});
   files.push_back({"TITLE/IMAGES/MOREGAMES/BARS/BARS001.PNG", MakeBar(64, true)});
   files.push_back({"TITLE/IMAGES/MOREGAMES/BARS/BARS002.PNG", MakeBar(90, false)});
   for (int nFrame = 1; nFrame <= 4; ++nFrame) {

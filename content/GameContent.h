@@ -72,6 +72,10 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 // more-games bars and buttons; the progress map's picture (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
+// The options, payment and restore dialogs' panes, the check box, the slider knob, the text-entry boxes and the
+// pay button (common archive).
+std::vector<GeneratedFile> MakePaymentImages();
+
 // The store's panes, stickers and Buy and Close buttons (common archive).
 std::vector<GeneratedFile> MakeStoreImages();
 

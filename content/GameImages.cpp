@@ -286,6 +286,19 @@ std::vector<uint8_t> MakeTick() {
   return Wav(samples);
 }
 
+// A soft pop: a falling sine with a breath of noise, for a slider let go.
+std::vector<uint8_t> MakePop() {
+  std::vector<double> samples(kSoundRate / 12);
+  CRandom random(0x90Fu);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / kSoundRate;
+    const double fNoise = random.Next(2001) / 1000.0 - 1.0;
+    const double fPhase = 2 * kPi * (900 * t - 3000 * t * t);
+    samples[i] = std::exp(-t * 45) * (0.85 * std::sin(fPhase) + 0.1 * fNoise * std::exp(-t * 300)) * 0.6;
+  }
+  return Wav(samples);
+}
+
 std::vector<GeneratedFile> MakeSplashes() {
   struct Colour {
     const char* pszName;
@@ -310,6 +323,7 @@ std::vector<GeneratedFile> MakeGameImagesAndSounds() {
       // The six sounds the game keeps from repeating too fast.
       {"GAME/SOUNDS/A/SHORT/SOUND.WAV", Notes(0.06, {{0, 1320, 0.5, 60}})},
       {"GAME/SOUNDS/TICK.WAV", MakeTick()},
+      {"GAME/SOUNDS/POP.WAV", MakePop()},
       {"GAME/SOUNDS/BAR/GOALCHECK.WAV", Notes(0.4, {{0, 1046.5, 0.45, 9}, {0.09, 1568, 0.45, 8}})},
       {"GAME/SOUNDS/BAR/GOALUNCHECK.WAV", Notes(0.4, {{0, 784, 0.45, 9}, {0.09, 523.25, 0.45, 8}})},
       {"GAME/SOUNDS/HOUSE/COLLECTRENT1.WAV", Notes(0.3, {{0, 2637, 0.4, 14}, {0, 3951, 0.25, 18}, {0, 5274, 0.1, 25}})},

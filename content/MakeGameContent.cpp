@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
       !WriteAll(root, kivcontent::MakeMapImages(root.string())) || !WriteAll(root, kivcontent::MakeGoalImages()) ||
       !WriteAll(root, kivcontent::MakeTopBarImages()) || !WriteAll(root, kivcontent::MakePopupImages()) ||
       !WriteAll(root, kivcontent::MakeBarImages()) || !WriteAll(root, kivcontent::MakeBarSounds()) ||
-      !WriteAll(root, kivcontent::MakeDialogImages()) || !WriteAll(root, kivcontent::MakeTitleImages()) ||
-      !WriteAll(root, kivcontent::MakeLotButtonImages()) || !WriteAll(root, kivcontent::MakeLogoImagesAndSounds()))
+      !WriteAll(root, kivcontent::MakeDialogImages()) || !WriteAll(root, kivcontent::MakePaymentImages()) ||
+      !WriteAll(root, kivcontent::MakeTitleImages()) || !WriteAll(root, kivcontent::MakeLotButtonImages()) ||
+      !WriteAll(root, kivcontent::MakeLogoImagesAndSounds()))
     return 1;
   if (!WriteAll(root, kivcontent::MakeStoreImages()))
     return 1;

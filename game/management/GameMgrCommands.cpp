@@ -18,6 +18,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MessageDialogs.h"
+#include "game/screens/PaymentDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/WebLinks.h"
 #include "game/standins/Dialogs.h"

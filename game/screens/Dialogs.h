@@ -5,9 +5,46 @@
 #include <cstdint>
 
 #include "game/screens/DialogBase.h"
+#include "game/screens/PaymentDialogs.h"
+#include "game/screens/TextEntryField.h"
 
-// The dialogs that take typed text.
-class CDialogEditBase : public CDialogBaseState {};
+// The dialogs that take typed text: up to 16 fields drawn into the pane, with a focus, a blinking cursor,
+// Tab and Shift+Tab, mouse focus, typing, Backspace and pasting.
+class CDialogEditBase : public CDialogBaseState {
+public:
+  ~CDialogEditBase() override;
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
+  bool OnChar(uintptr_t wParam, intptr_t lParam) override;
+  bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
+  bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool RestorePane() override;
+
+  // Adds a field on the next free record (the first one gets the focus); false when full or it cannot be made.
+  bool AddField(int32_t nId, int32_t x, int32_t y, const char* pszInitial);
+  int32_t GetFieldCount() const { return m_nFieldCount; }
+  TextEntryField* GetField(int32_t nIndex);
+  // The first focused field, else the first field, else null.
+  TextEntryField* GetFocusedField();
+  // The first field whose hit box holds the screen point (edges included), else null.
+  TextEntryField* GetFieldAt(int32_t x, int32_t y);
+  // The text of the first field with the id, else null.
+  const char* GetFieldText(int32_t nId);
+  // Removes the first field with id 1, moving the later ones down; false when there is none.
+  bool RemoveFieldWithIdOne();
+  void FocusNextField();
+  void FocusPreviousField();
+  // Toggles the cursors whose time has come and draws every dirty field.
+  void UpdateTextEntryFields();
+
+protected:
+  void ClearFields();
+  void MoveFocus(int32_t nStep);
+
+  int32_t m_nFieldCount = 0;
+  TextEntryField m_Fields[kEditMaxFields];
+};
 
 class CStoreItem;
 
@@ -67,9 +104,31 @@ public:
 
 class CDialogOptionsState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
+  bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
+  bool OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool OnLButtonUp(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool OnOK() override;
+  bool OnCancel() override;
   const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_OPTIONS"; }
   int32_t GetDefaultResultCommand() const override { return 40062; }
+  bool BuildControls() override;
+
+private:
+  // While a restore or a purchase runs the dialog takes no input.
+  bool IsInputHeld() const;
+  int32_t SliderValue(int32_t nId, bool* pbFound);
 };
+
+// What the options dialog remembered when it opened.
+struct OptionsAtOpening {
+  bool bFullScreen = false;
+  int32_t nEffects = 0;
+  int32_t nMusic = 0;
+  int32_t nAmbient = 0;
+};
+extern OptionsAtOpening g_OptionsAtOpening;
 
 class CDialogUserNameState : public CDialogEditBase {
 public:
@@ -179,17 +238,47 @@ public:
 
 class CDialogPaymentState : public CDialogBaseState {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_PAYMENT_PANES"; }
   // The payment dialog closes with the command its outcome chose (53000 until then).
   int32_t GetDefaultResultCommand() const override { return m_nResultCommand; }
+  bool BuildControls() override;
+  virtual bool StartPayment(int32_t nMethod);
+  // The screen effects of the bought item's kind; false without an item or for an unknown kind.
+  virtual bool GrantPurchase();
+  virtual void ShowStep(int32_t nState);
+  virtual void ShowResult(bool bSucceeded, bool bCancelled);
+  void RemoveControl(int32_t nId);
 
   int32_t m_nResultCommand = kDialogResultCommand;
+  int32_t m_nShownStep = 0;
+  uint32_t m_uStepDelay = 0;
+  bool m_bWaitingTextArmed = false;
+  bool m_bGranted = false;
 };
 
 class CDialogRestoreState : public CDialogEditBase {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
+  bool RestorePane() override;
+  virtual bool StartRestore();
+  virtual void ShowStep(int32_t nState);
+  virtual void ShowResult(const RestoreStatus& status);
+  virtual void ShowVerifyNotice();
   const char* GetPaneSetName() const override { return "DIALOGS_RESTORE_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43343; }
+  bool BuildControls() override;
+
+  int32_t m_nShownStep = 0;
+  uint32_t m_uStepDelay = 0;
+  bool m_bCheckingTextArmed = false;
+  bool m_bCompleted = false;
+  bool m_bNotVerified = false;
+  bool m_bFinished = false;
 };
 
 class CDialogDailySpinState : public CDialogBaseState {

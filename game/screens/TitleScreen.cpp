@@ -44,7 +44,9 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MoreGames.h"
+#include "game/screens/PaymentDialogs.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/StoreMgr.h"
 #include "game/screens/TitleLogos.h"
 #include "game/standins/Dialogs.h"
 #include "game/world/CandyMgr.h"
@@ -794,7 +796,7 @@ bool CTitleState::OnKeyDown(uintptr_t wParam, intptr_t) {
           break;
         }
       LogPrintf("CTitleState : test purchase of \"%s\"\n", pszItem);
-      PushPaymentDialog(0);
+      PushPaymentDialog(g_StoreMgr.GetItemNumber(g_StoreMgr.FindItemByName(pszItem)));
       return true;
     }
     default:

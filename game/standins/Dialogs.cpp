@@ -19,17 +19,6 @@ bool PushAwardsDialog() {
   return false;
 }
 
-bool PushPaymentDialog(int32_t nStoreItem) {
-  DialogCall& call = Record("PushPaymentDialog");
-  call.nKind = nStoreItem;
-  return false;
-}
-
-bool PushRestoreDialog() {
-  Record("PushRestoreDialog");
-  return false;
-}
-
 bool PushDailySpinExitReminderDialog() {
   DialogCall& call = Record("PushDailySpinExitReminderDialog");
   call.nKind = 88;

@@ -1,4 +1,4 @@
-// Stand-ins for the dialogs still to come (the awards, payment, restore and daily spin reminder dialogs):
+// Stand-ins for the dialogs still to come (the awards and daily spin reminder dialogs):
 // each helper records what was asked and opens nothing. The dialog framework, its pushers and the message
 // dialogs are in game/screens.
 #pragma once
@@ -24,6 +24,4 @@ struct DialogCall {
 extern std::vector<DialogCall> g_DialogCalls;
 
 bool PushAwardsDialog();
-bool PushPaymentDialog(int32_t nStoreItem);
-bool PushRestoreDialog();
 bool PushDailySpinExitReminderDialog();

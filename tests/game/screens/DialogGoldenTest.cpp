@@ -1,12 +1,13 @@
 // The dialogs and the more-games panel as a player sees them, drawn by the memory graphics device from the
 // content the build packs, on the fake clock: the quit question at rest over the darkened title, the same
-// 200 ms into its slide, the panel over the title, and the world-points store with the game's catalogue.
-// KIV_UPDATE_GOLDEN=1 writes the pictures anew.
+// 200 ms into its slide, the panel over the title, the world-points store with the game's catalogue and the
+// options dialog opened from the title. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "game/management/GameSettings.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
 #include "platform/gfx/GfxDevice.h"
@@ -65,6 +66,17 @@ TEST_F(DialogGoldenTest, TheWorldPointsStoreWithTheGamesCatalogue) {
   Frames(5);
   ExpectGolden("store_world_points.png");
   g_StoreMgr.RemoveAllItems();
+}
+
+TEST_F(DialogGoldenTest, TheOptionsDialogOpenedFromTheTitle) {
+  SetAudioVolumes(80, 30, 55);
+  // The player clicks the title's options button.
+  Click(934, 28);
+  Pump();
+  ASSERT_TRUE(RunUntilInteractive());
+  ASSERT_EQ(GetCurrentStateType(), 61);
+  Frames(5);
+  ExpectGolden("options_dialog.png");
 }
 
 }  // namespace

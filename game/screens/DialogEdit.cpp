@@ -1,0 +1,310 @@
+// The text-entry fields and the dialog base that owns them.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/ImageSet.h"
+#include "game/management/GameDrawUtils.h"
+#include "game/management/GameUtils.h"
+#include "game/screens/Dialogs.h"
+#include "game/world/SoundCues.h"
+#include "platform/os/Clock.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+constexpr int32_t kCmdPaste = 40102;
+constexpr int32_t kBackspace = 8;
+constexpr int32_t kTab = 9;
+constexpr const char* kEditSet = "GAME_DIALOGS_EDITS";
+
+bool IsShiftHeld() {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  return pSystem != nullptr && (pSystem->IsKeyDown(plat::VK_LSHIFT) || pSystem->IsKeyDown(plat::VK_RSHIFT) ||
+                                pSystem->IsKeyDown(plat::VK_SHIFT));
+}
+
+void CutText(char* pszText, int32_t nMax) {
+  if (static_cast<int32_t>(std::strlen(pszText)) > nMax)
+    pszText[nMax] = '\0';
+}
+
+}  // namespace
+
+void InitTextEntryField(TextEntryField* pField, int32_t nId, int32_t x, int32_t y) {
+  if (pField == nullptr)
+    return;
+  pField->szText[0] = '\0';
+  pField->szDisplay[0] = '\0';
+  pField->nId = nId;
+  pField->nMaxLength = kTextEntryMaxLength;
+  pField->nBlinkMs = kTextEntryBlinkMs;
+  pField->bCursorShown = 0;
+  pField->bFocused = 0;
+  pField->uNextBlink = 0;
+  pField->bDirty = 1;
+  pField->nInitX = x;
+  pField->nInitY = y;
+}
+
+bool AddTextEntryField(CDialogEditBase* pDialog, TextEntryField* pField, int32_t nId, int32_t x, int32_t y,
+                       const char* pszInitial) {
+  if (pField == nullptr)
+    return false;
+  pField->pOwner = pDialog;
+  pField->x = x;
+  pField->y = y;
+  InitTextEntryField(pField, nId, x, y);
+  if (pDialog == nullptr || pDialog->GetPaneImage() == nullptr)
+    return false;
+  if (pszInitial != nullptr && pszInitial[0] != '\0') {
+    std::snprintf(pField->szText, sizeof(pField->szText), "%s", pszInitial);
+    CutText(pField->szText, kTextEntryFillLength);
+    pField->bDirty = 1;
+  }
+  pField->rcBox = {x - 180, y - 18, x + 179, y + 17};
+  pField->rcHit = pField->rcBox;
+  pDialog->PaneToScreen(pField->rcBox.nLeft, pField->rcBox.nTop, &pField->rcHit.nLeft, &pField->rcHit.nTop);
+  pDialog->PaneToScreen(pField->rcBox.nRight, pField->rcBox.nBottom, &pField->rcHit.nRight, &pField->rcHit.nBottom);
+  return DrawTextEntryField(pField);
+}
+
+const char* GetTextEntryDisplay(TextEntryField* pField) {
+  if (pField->bFocused != 0 && pField->bCursorShown != 0) {
+    const size_t nLength = std::min(std::strlen(pField->szText), sizeof(pField->szDisplay) - 2);
+    std::memcpy(pField->szDisplay, pField->szText, nLength);
+    pField->szDisplay[nLength] = '_';
+    pField->szDisplay[nLength + 1] = '\0';
+    return pField->szDisplay;
+  }
+  return pField->szText;
+}
+
+bool DrawTextEntryField(TextEntryField* pField) {
+  if (pField == nullptr || pField->pOwner == nullptr)
+    return false;
+  CImage* pPane = pField->pOwner->GetPaneImage();
+  if (pPane == nullptr)
+    return false;
+  CImageSet* pSet = pField->pOwner->GetScene()->m_pImageMgr != nullptr
+                        ? pField->pOwner->GetScene()->m_pImageMgr->FindImageSet(kEditSet)
+                        : nullptr;
+  if (pSet != nullptr)
+    DrawImageAtHotSpot(pPane, pSet->GetImage(pField->bFocused != 0 ? 2 : 1), pField->x, pField->y);
+  GameTextLayout layout;
+  std::snprintf(layout.m_Text.m_szFontName, sizeof(layout.m_Text.m_szFontName), "%s", "Title");
+  layout.m_Text.m_nSizeX = 1200;
+  layout.m_Text.m_nSizeY = 1200;
+  layout.m_Text.m_nColor = 0xD2D2D2;
+  layout.m_Text.m_uAlpha = 255;
+  layout.m_Text.m_nFlags = 0xC14;
+  layout.m_rc = {pField->rcBox.nLeft + 1, pField->rcBox.nTop + 3, pField->rcBox.nRight - 1, pField->rcBox.nBottom - 1};
+  const char* pszText = pField->bFocused != 0 ? GetTextEntryDisplay(pField) : pField->szText;
+  if (pszText[0] != '\0')
+    DrawTextInImage(pszText, pPane, layout);
+  pField->bDirty = 0;
+  return true;
+}
+
+void TypeIntoTextEntryField(int32_t nChar, TextEntryField* pField) {
+  if (pField == nullptr)
+    return;
+  const auto nLength = static_cast<int32_t>(std::strlen(pField->szText));
+  if (nChar == kBackspace) {
+    if (nLength == 0)
+      return;
+    pField->szText[nLength - 1] = '\0';
+  } else if (nChar >= 32 && nChar <= 126) {
+    if (nLength >= pField->nMaxLength || nLength >= kTextEntryTextSize - 2)
+      return;
+    pField->szText[nLength] = static_cast<char>(nChar);
+    pField->szText[nLength + 1] = '\0';
+  } else {
+    return;
+  }
+  pField->bCursorShown = 1;
+  pField->uNextBlink = plat::GetTickMs() + static_cast<uint32_t>(pField->nBlinkMs);
+  pField->bDirty = 1;
+  PlayNamedSound("GAME_TICK");
+}
+
+CDialogEditBase::~CDialogEditBase() {
+  ClearFields();
+}
+
+void CDialogEditBase::ClearFields() {
+  for (TextEntryField& field : m_Fields)
+    field = TextEntryField{};
+  m_nFieldCount = 0;
+}
+
+void CDialogEditBase::Reset() {
+  ClearFields();
+  CDialogBaseState::Reset();
+}
+
+bool CDialogEditBase::AddField(int32_t nId, int32_t x, int32_t y, const char* pszInitial) {
+  if (m_nFieldCount >= kEditMaxFields)
+    return false;
+  TextEntryField* pField = &m_Fields[m_nFieldCount];
+  if (!AddTextEntryField(this, pField, nId, x, y, pszInitial))
+    return false;
+  if (m_nFieldCount == 0) {
+    pField->bFocused = 1;
+    pField->bDirty = 1;
+  }
+  ++m_nFieldCount;
+  return true;
+}
+
+TextEntryField* CDialogEditBase::GetField(int32_t nIndex) {
+  return nIndex >= 0 && nIndex < m_nFieldCount ? &m_Fields[nIndex] : nullptr;
+}
+
+TextEntryField* CDialogEditBase::GetFocusedField() {
+  for (int32_t i = 0; i < m_nFieldCount; ++i)
+    if (m_Fields[i].bFocused != 0)
+      return &m_Fields[i];
+  return m_nFieldCount > 0 ? &m_Fields[0] : nullptr;
+}
+
+TextEntryField* CDialogEditBase::GetFieldAt(int32_t x, int32_t y) {
+  // The box is taken where the pane stands now, so a click lands right while the pane still moves.
+  int32_t px = x, py = y;
+  ScreenToPane(x, y, &px, &py);
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    const KivRect& rc = m_Fields[i].rcBox;
+    if (px >= rc.nLeft && px <= rc.nRight && py >= rc.nTop && py <= rc.nBottom)
+      return &m_Fields[i];
+  }
+  return nullptr;
+}
+
+const char* CDialogEditBase::GetFieldText(int32_t nId) {
+  for (int32_t i = 0; i < m_nFieldCount; ++i)
+    if (m_Fields[i].nId == nId)
+      return m_Fields[i].szText;
+  return nullptr;
+}
+
+bool CDialogEditBase::RemoveFieldWithIdOne() {
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    if (m_Fields[i].nId != 1)
+      continue;
+    for (int32_t j = i; j + 1 < m_nFieldCount; ++j)
+      m_Fields[j] = m_Fields[j + 1];
+    m_Fields[--m_nFieldCount] = TextEntryField{};
+    return true;
+  }
+  return false;
+}
+
+void CDialogEditBase::MoveFocus(int32_t nStep) {
+  if (m_nFieldCount < 2)
+    return;
+  int32_t nCurrent = 0;
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    if (m_Fields[i].bFocused != 0) {
+      nCurrent = i;
+      break;
+    }
+  }
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    m_Fields[i].bFocused = 0;
+    m_Fields[i].bDirty = 1;
+  }
+  TextEntryField& next = m_Fields[(nCurrent + nStep + m_nFieldCount) % m_nFieldCount];
+  next.bFocused = 1;
+  next.bDirty = 1;
+}
+
+void CDialogEditBase::FocusNextField() {
+  MoveFocus(1);
+}
+
+void CDialogEditBase::FocusPreviousField() {
+  MoveFocus(-1);
+}
+
+void CDialogEditBase::UpdateTextEntryFields() {
+  const uint32_t uNow = plat::GetTickMs();
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    TextEntryField& field = m_Fields[i];
+    if (static_cast<int32_t>(uNow - field.uNextBlink) >= 0) {
+      field.bCursorShown = field.bCursorShown != 0 ? 0 : 1;
+      field.bDirty = 1;
+      field.uNextBlink = uNow + static_cast<uint32_t>(field.nBlinkMs);
+    }
+    // The edit picture is opaque, so drawing the field again covers its old text.
+    if (field.bDirty != 0)
+      DrawTextEntryField(&field);
+  }
+}
+
+bool CDialogEditBase::Update() {
+  if (IsInteractive())
+    UpdateTextEntryFields();
+  m_CtrlList.Update();
+  RedrawDialog();
+  return true;
+}
+
+bool CDialogEditBase::OnChar(uintptr_t wParam, intptr_t) {
+  if (!IsInteractive())
+    return false;
+  TextEntryField* pField = GetFocusedField();
+  if (pField == nullptr)
+    return false;
+  TypeIntoTextEntryField(static_cast<int32_t>(wParam), pField);
+  return true;
+}
+
+bool CDialogEditBase::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
+  if (IsInteractive() && wParam == static_cast<uintptr_t>(kTab)) {
+    if (IsShiftHeld())
+      FocusPreviousField();
+    else
+      FocusNextField();
+    return true;
+  }
+  return CDialogBaseState::OnKeyDown(wParam, lParam);
+}
+
+bool CDialogEditBase::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
+  if (!IsInteractive())
+    return true;
+  TextEntryField* pHit = GetFieldAt(x, y);
+  if (pHit == nullptr) {
+    m_CtrlList.OnLButtonDown(nKeys, x, y);
+    return true;
+  }
+  for (int32_t i = 0; i < m_nFieldCount; ++i) {
+    m_Fields[i].bFocused = 0;
+    m_Fields[i].bDirty = 1;
+  }
+  pHit->bFocused = 1;
+  return true;
+}
+
+bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
+  if (nId != kCmdPaste)
+    return CDialogBaseState::OnCommand(nCode, nId, lParam);
+  char szClip[256] = {};
+  TextEntryField* pField = GetFocusedField();
+  if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
+    const size_t nLength = std::strlen(pField->szText);
+    std::snprintf(pField->szText + nLength, sizeof(pField->szText) - nLength, "%s", szClip);
+    CutText(pField->szText, kTextEntryFillLength);
+    pField->bDirty = 1;
+  }
+  return true;
+}
+
+bool CDialogEditBase::RestorePane() {
+  const bool bRestored = CDialogBaseState::RestorePane();
+  for (int32_t i = 0; i < m_nFieldCount; ++i)
+    DrawTextEntryField(&m_Fields[i]);
+  return bRestored;
+}
