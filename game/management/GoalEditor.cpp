@@ -503,6 +503,7 @@ intptr_t GoalEditorDialogProc(plat::Dialog& dlg, uint32_t nMsg, uintptr_t wParam
 bool OpenGoalEditor() {
   std::vector<uint8_t> copy(kGoalCopyBytes);
   const uint8_t* pCopyEnd = g_GoalMgr.Save(copy.data(), copy.data() + copy.size());
+  const int32_t nCursor = g_GoalMgr.m_nCursor;
   const std::string sPath = GetLevelGoalFilePath();
   if (!sPath.empty() && !std::filesystem::exists(sPath)) {
     const std::string sText = CaptionFor(
@@ -526,6 +527,8 @@ bool OpenGoalEditor() {
     g_GoalMgr.Reset();
     if (pCopyEnd != nullptr)
       g_GoalMgr.Load(copy.data(), pCopyEnd);
+    // Loading redraws the goal line, which moves the cursor; the copy's own stands.
+    g_GoalMgr.m_nCursor = nCursor;
     return false;
   }
   g_TopBar.m_bRedrawPending = true;
@@ -545,6 +548,7 @@ std::string BuildAllLevelsReport() {
   const CLevelMgr savedLevel = g_LevelMgr;
   std::vector<uint8_t> copy(kGoalCopyBytes);
   const uint8_t* pCopyEnd = g_GoalMgr.Save(copy.data(), copy.data() + copy.size());
+  const int32_t nCursor = g_GoalMgr.m_nCursor;
   const bool bReload = g_bDevReloadLayout;
   std::string s = std::string("Level goals and resources for ") + kGameName +
                   "\r\n===========================================================================\r\n\r\n";
@@ -599,6 +603,7 @@ std::string BuildAllLevelsReport() {
   g_GoalMgr.Reset();
   if (pCopyEnd != nullptr)
     g_GoalMgr.Load(copy.data(), pCopyEnd);
+  g_GoalMgr.m_nCursor = nCursor;
   g_bDevReloadLayout = bReload;
   return s;
 }
