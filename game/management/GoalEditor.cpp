@@ -17,6 +17,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/runtime/KivStartup.h"
 #include "game/interface/Bar.h"
 #include "game/interface/TopBar.h"
 #include "game/management/GameMessageBox.h"
@@ -52,15 +53,18 @@ int ColumnId(int nBase, int32_t nColumn) {
   return nBase + 100 * (nColumn - 1);
 }
 
+// The game's window, else the window system's main window; 0 without either.
 plat::WindowHandle MainWindow() {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
+  return g_hWnd != 0 ? g_hWnd : pSystem != nullptr ? pSystem->GetMainWindow() : 0;
 }
 
 void PostCommand(int32_t nCommand, intptr_t nParam) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem != nullptr && pSystem->GetMainWindow() != 0)
-    pSystem->PostMessage(pSystem->GetMainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nCommand), nParam);
+  if (pSystem != nullptr && MainWindow() != 0)
+    pSystem->PostMessage(MainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nCommand), nParam);
+  else
+    LogPrintf("OpenGoalEditor() - no window to post command %i to\n", nCommand);
 }
 
 int32_t ReadInt(const plat::Dialog& dlg, int nId) {
@@ -554,6 +558,8 @@ std::string BuildAllLevelsReport() {
                   "\r\n===========================================================================\r\n\r\n";
   for (int32_t nLevel = 1; nLevel <= kReportLevels; ++nLevel) {
     g_bDevReloadLayout = false;
+    // A level no town holds keeps no town of the level before.
+    g_LevelMgr.Reset();
     g_LevelMgr.SetLevel(g_Track, nLevel);
     CKivInfo probe;
     if (!LoadArchivedLevel(&probe))

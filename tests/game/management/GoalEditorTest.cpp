@@ -13,6 +13,8 @@
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
 #include "game/management/GameMessageBox.h"
 #include "game/management/GoalEditorLists.h"
 #include "game/management/GoalKinds.h"
@@ -40,6 +42,19 @@ const std::string kLevelFile =
     "LevelSeed=77\nGoal1_Type=1\nGoal1_Data1=40000\nGoal2_Type=8\nGoal2_Data1=3\n"
     "[Triggers]\nTriggerGoal2_Type=1\nTriggerGoal2_Data1=5000\n" +
     kBedrooms;
+// The report of the fixture's levels 2 and 3 (level 1 has no file).
+const std::string kReportGolden =
+    "Level goals and resources for Vellacor\r\n"
+    "===========================================================================\r\n\r\n"
+    "Level 02\r\n---------------------------------------\r\n\r\n"
+    "Level Time 1-Star:  07:00\r\nLevel Time 2-Stars:  05:00\r\nLevel Time 3-Stars:  03:00\r\n"
+    "Money     = $25,000\r\nWorkers   = 4\r\nMaterials = 1,500\r\n"
+    "Goal #1: Have $40,000 in the bank\r\n"
+    "Goal #2: Build 3 new houses (Trigger: Have $5,000 in the bank)\r\n\r\n\r\n"
+    "Level 03\r\n---------------------------------------\r\n\r\n"
+    "Level Time 1-Star:  06:00\r\nLevel Time 2-Stars:  04:00\r\nLevel Time 3-Stars:  02:00\r\n"
+    "Money     = $1,234,567\r\nWorkers   = 0\r\nMaterials = 0\r\n"
+    "Goal #1: Have 6 workers\r\n\r\n\r\n";
 const char* const kLevelPath = "common/towns/town001/tracks/track1/goals/level02.kif";
 
 class GoalEditorTest : public kivtest::GameTest {
@@ -278,6 +293,7 @@ TEST_F(GoalEditorTest, TheWrittenFileReadsBackAsTheSameLevelAndGoals) {
   EXPECT_EQ(pPaint->m_pTrigger->GetType(), 15);
   EXPECT_EQ(pPaint->m_nRevealTimeStartMs, 2500u);
   EXPECT_EQ(g_GoalMgr.m_apGoals[0]->m_pTrigger, nullptr);
+  EXPECT_EQ(g_GoalMgr.m_apGoals[1]->m_pTrigger, nullptr);  // the archive's file would give goal 2 one
 
   // A write that cannot happen leaves the old file and says so.
   const std::string sBefore = m_TempDir.ReadFile(std::string("src/") + kLevelPath);
@@ -428,6 +444,41 @@ TEST_F(GoalEditorTest, ColumnsShowKindsDescriptionsAndTheTriggerSwitch) {
   EXPECT_FALSE(Control(kIdcGoalTriggerKind + 100).bVisible);
   EXPECT_EQ(GoalTypes(), (std::vector<int32_t>{12, 22, 1}));
   EXPECT_TRUE(Control(kIdcGoalAdd + 300).bVisible);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoalEditorTest, TheReportListsEveryLevelWithAFileAndGoesOnTheClipboard) {
+  CKivInfo* const pOldTexts = g_pTextInfo;
+  KivStringFormatter* const pOldLocalizer = g_pLocalizer;
+  g_pTextInfo = &g_StringTableInfo;
+  g_pLocalizer = &g_StringFormatter;
+  g_StringTableInfo.Clear();
+  g_StringTableInfo.InitDefaultTextDefs();
+  const std::string sTexts =
+      "[string]\nID=KIS_GOAL_MONEY_1\nval=Have {$Money} in the bank\n"
+      "[string]\nID=KIS_GOAL_CONSTRUCT_2\nval=Build {$Count} new houses\n"
+      "[string]\nID=KIS_GOAL_WORKERS_2\nval=Have {$Count} workers\n";
+  ASSERT_TRUE(g_StringTableInfo.ParseText(sTexts.data(), static_cast<int32_t>(sTexts.size()), nullptr));
+  ASSERT_TRUE(g_GoalMgr.AddGoal(8, 2, 0, 0));
+  const std::vector<uint8_t> before = GoalBlock();
+  const bool bDumped = DumpAllLevelsReport();
+  g_pTextInfo = pOldTexts;
+  g_pLocalizer = pOldLocalizer;
+  g_StringTableInfo.Clear();
+  g_StringTableInfo.InitDefaultTextDefs();
+  ASSERT_TRUE(bDumped);
+  const std::string sReport = m_pWindows->GetClipboardText();
+  EXPECT_EQ(sReport, kReportGolden);
+  ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
+  EXPECT_EQ(g_GameMessageBoxes[0].sText,
+            "All level times, resources and goals have been dumped to the clipboard. "
+            "Current level must now be restarted.");
+  // The level being played keeps its record and goals.
+  EXPECT_EQ(g_LevelMgr.m_nLevel, 2);
+  EXPECT_EQ(GoalBlock(), before);
 }
 
 }  // namespace
