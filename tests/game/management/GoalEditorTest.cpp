@@ -444,6 +444,15 @@ TEST_F(GoalEditorTest, ColumnsShowKindsDescriptionsAndTheTriggerSwitch) {
   EXPECT_FALSE(Control(kIdcGoalTriggerKind + 100).bVisible);
   EXPECT_EQ(GoalTypes(), (std::vector<int32_t>{12, 22, 1}));
   EXPECT_TRUE(Control(kIdcGoalAdd + 300).bVisible);
+  // Choosing another kind replaces the goal: the money goal becomes the next kind of the list.
+  plat::QueueDialogScript(kLevelGoalsDialog,
+                          {DialogInput::ClickOn(kIdcGoalKind + 200), DialogInput::Press(plat::VK_DOWN),
+                           DialogInput::Press(plat::VK_RETURN), DialogInput::ClickOn(plat::IDOK)});
+  EXPECT_TRUE(OpenGoalEditor());
+  EXPECT_EQ(GoalTypes(), (std::vector<int32_t>{12, 22, 2}));
+  EXPECT_EQ(Control(kGoalEditData1Label + 200).sText, "House Model:");
+  EXPECT_TRUE(Control(kGoalEditData1List + 200).bVisible);
+  EXPECT_FALSE(Control(kGoalEditData1Number + 200).bVisible);
 }
 
 }  // namespace
