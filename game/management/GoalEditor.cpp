@@ -279,6 +279,23 @@ struct KeyValue {
   std::string sValue;
 };
 
+// Type, editor name and the four data values of a goal (0 and empty without one), under the key prefix.
+void AddGoalKeys(std::vector<KeyValue>* pKeys, const std::string& sPrefix, const CGoalBase* pGoal) {
+  int32_t anData[4] = {};
+  if (pGoal != nullptr)
+    pGoal->GetData(&anData[0], &anData[1], &anData[2], &anData[3]);
+  const int32_t nType = pGoal != nullptr ? pGoal->GetType() : 0;
+  const char* pszName = pGoal != nullptr ? GetGoalKindEditorName(nType) : nullptr;
+  pKeys->push_back({sPrefix + "_Type", std::to_string(nType)});
+  pKeys->push_back({sPrefix + "_Name", pszName != nullptr ? pszName : ""});
+  for (int32_t n = 0; n < 4; ++n)
+    pKeys->push_back({sPrefix + "_Data" + std::to_string(n + 1), std::to_string(anData[n])});
+}
+
+const CGoalBase* GoalAt(int32_t i) {
+  return i <= g_GoalMgr.m_nCount ? g_GoalMgr.m_apGoals[i - 1] : nullptr;
+}
+
 std::vector<KeyValue> GoalsKeys() {
   const CLevelMgr& mgr = g_LevelMgr;
   std::vector<KeyValue> keys;
@@ -299,38 +316,18 @@ std::vector<KeyValue> GoalsKeys() {
   add("CityID", mgr.m_nCityID);
   add("HoodID", mgr.m_nHoodID);
   add("LevelExtension", mgr.m_nLevelExtension);
-  for (int32_t i = 1; i <= kMaxGoals; ++i) {
-    const CGoalBase* pGoal = i <= g_GoalMgr.m_nCount ? g_GoalMgr.m_apGoals[i - 1] : nullptr;
-    int32_t anData[4] = {};
-    if (pGoal != nullptr)
-      pGoal->GetData(&anData[0], &anData[1], &anData[2], &anData[3]);
-    const int32_t nType = pGoal != nullptr ? pGoal->GetType() : 0;
-    const char* pszName = pGoal != nullptr ? GetGoalKindEditorName(nType) : nullptr;
-    const std::string sGoal = "Goal" + std::to_string(i);
-    keys.push_back({sGoal + "_Type", std::to_string(nType)});
-    keys.push_back({sGoal + "_Name", pszName != nullptr ? pszName : ""});
-    for (int32_t n = 0; n < 4; ++n)
-      keys.push_back({sGoal + "_Data" + std::to_string(n + 1), std::to_string(anData[n])});
-  }
+  for (int32_t i = 1; i <= kMaxGoals; ++i)
+    AddGoalKeys(&keys, "Goal" + std::to_string(i), GoalAt(i));
   return keys;
 }
 
 std::vector<KeyValue> TriggerKeys() {
   std::vector<KeyValue> keys;
   for (int32_t i = 1; i <= kMaxGoals; ++i) {
-    const CGoalBase* pGoal = i <= g_GoalMgr.m_nCount ? g_GoalMgr.m_apGoals[i - 1] : nullptr;
-    const CGoalBase* pTrigger = pGoal != nullptr ? pGoal->m_pTrigger : nullptr;
-    int32_t anData[4] = {};
-    if (pTrigger != nullptr)
-      pTrigger->GetData(&anData[0], &anData[1], &anData[2], &anData[3]);
-    const int32_t nType = pTrigger != nullptr ? pTrigger->GetType() : 0;
-    const char* pszName = pTrigger != nullptr ? GetGoalKindEditorName(nType) : nullptr;
-    const std::string sKey = "TriggerGoal" + std::to_string(i);
-    keys.push_back({sKey + "_Type", std::to_string(nType)});
-    keys.push_back({sKey + "_Name", pszName != nullptr ? pszName : ""});
-    for (int32_t n = 0; n < 4; ++n)
-      keys.push_back({sKey + "_Data" + std::to_string(n + 1), std::to_string(anData[n])});
-    keys.push_back({sKey + "_RevealTimer", std::to_string(pGoal != nullptr ? pGoal->m_nRevealTimeStartMs : 0)});
+    const CGoalBase* pGoal = GoalAt(i);
+    const std::string sPrefix = "TriggerGoal" + std::to_string(i);
+    AddGoalKeys(&keys, sPrefix, pGoal != nullptr ? pGoal->m_pTrigger : nullptr);
+    keys.push_back({sPrefix + "_RevealTimer", std::to_string(pGoal != nullptr ? pGoal->m_nRevealTimeStartMs : 0)});
   }
   return keys;
 }

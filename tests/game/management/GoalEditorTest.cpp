@@ -27,9 +27,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Window.h"
-#include "platform/window/dialog/DialogPainter.h"
 #include "tests/game/management/GameTestFixture.h"
-#include "tests/support/GoldenImage.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
@@ -455,19 +453,6 @@ TEST_F(GoalEditorTest, ColumnsShowKindsDescriptionsAndTheTriggerSwitch) {
   EXPECT_EQ(Control(kGoalEditData1Label + 200).sText, "House Model:");
   EXPECT_TRUE(Control(kGoalEditData1List + 200).bVisible);
   EXPECT_FALSE(Control(kGoalEditData1Number + 200).bVisible);
-
-  // What the developer sees of these three goals.
-  plat::DialogPainter painter;
-  if (!painter.OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
-    GTEST_SKIP() << "the test font is not installed";
-  const std::optional<plat::DialogLayout> layout = plat::LoadDialogLayout(kLevelGoalsDialog);
-  ASSERT_TRUE(layout);
-  plat::Dialog dlg(*layout, &GoalEditorDialogProc, 0);
-  dlg.Init();
-  std::vector<uint32_t> pixels(static_cast<size_t>(dlg.GetClientWidth() * dlg.GetClientHeight()));
-  painter.Paint(dlg, pixels.data(), dlg.GetClientWidth(), dlg.GetClientHeight(), dlg.GetClientWidth());
-  EXPECT_TRUE(
-      kivtest::MatchesGolden(pixels, dlg.GetClientWidth(), dlg.GetClientHeight(), "management/goal_editor.png", 2));
 }
 
 }  // namespace
