@@ -1,10 +1,15 @@
 // The level goal's common behaviour: updating against its test, its trigger and its saved record.
 #include "game/management/Goal.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "Src/core/KivFileBytes.h"
-#include "game/management/GameUtils.h"
-#include "game/management/GoalKinds.h"
 #include "game/interface/Bar.h"
+#include "game/management/GameUtils.h"
+#include "game/management/GoalEditorLists.h"
+#include "game/management/GoalKinds.h"
+#include "platform/window/Dialog.h"
 
 namespace {
 
@@ -137,12 +142,99 @@ const uint8_t* CGoalBase::LoadRecord(const uint8_t* p, const uint8_t* pEnd, bool
   return p;
 }
 
-// The goal editor's dialog is not part of this build: with nothing to show the fields in, both answer false.
-// Each kind's fields are in FindGoalEditorFields for the editor to use.
-bool CGoalBase::ShowInEditor(CKivDlg* /*pDlg*/, int32_t /*nRow*/, bool /*bTrigger*/) const {
-  return false;
+namespace {
+
+// Builds the list a row's field shows; false for a number field.
+bool BuildEditorList(EGoalEditField eField) {
+  switch (eField) {
+    case EGoalEditField::ModelList:
+      BuildHouseModelList();
+      return true;
+    case EGoalEditField::BedroomList:
+      BuildBedroomList(false);
+      return true;
+    case EGoalEditField::BedroomAnyList:
+      BuildBedroomList(true);
+      return true;
+    case EGoalEditField::ShopList:
+      BuildPaintModelList();
+      return true;
+    case EGoalEditField::ColourList:
+      BuildColorList();
+      return true;
+    case EGoalEditField::StarList:
+      BuildStarList();
+      return true;
+    case EGoalEditField::StructureKindList:
+      BuildStructureKindList();
+      return true;
+    case EGoalEditField::ProgressList:
+      BuildProgressList();
+      return true;
+    default:
+      return false;
+  }
 }
 
-bool CGoalBase::ReadFromEditor(CKivDlg* /*pDlg*/, int32_t /*nRow*/, bool /*bTrigger*/) {
-  return false;
+constexpr int32_t kRowNumberIds[3] = {kGoalEditData1Number, kGoalEditData2Number, kGoalEditData3Number};
+constexpr int32_t kRowLabelIds[3] = {kGoalEditData1Label, kGoalEditData2Label, kGoalEditData3Label};
+constexpr int32_t kRowListIds[3] = {kGoalEditData1List, kGoalEditData2List, kGoalEditData3List};
+
+}  // namespace
+
+bool CGoalBase::ShowInEditor(plat::Dialog* pDlg, int32_t nRow, bool bTrigger) const {
+  if (pDlg == nullptr || nRow < 1 || nRow > kMaxGoals)
+    return false;
+  const GoalEditorFields* pFields = FindGoalEditorFields(GetType());
+  if (pFields == nullptr)
+    return true;
+  const int32_t anData[3] = {m_nData1, m_nData2, m_nData3};
+  for (int32_t n = 0; n < 3; ++n) {
+    const GoalEditRow& row = pFields->Rows[n];
+    if (row.eField == EGoalEditField::None)
+      continue;
+    const int nLabel = GoalEditorControlId(kRowLabelIds[n], nRow, bTrigger);
+    pDlg->ShowWindow(nLabel, true);
+    pDlg->SetDlgItemText(nLabel, row.pszLabel != nullptr ? row.pszLabel : "");
+    if (BuildEditorList(row.eField)) {
+      const int nList = GoalEditorControlId(kRowListIds[n], nRow, bTrigger);
+      pDlg->ShowWindow(nList, true);
+      FillComboFromList(pDlg, nList, anData[n]);
+    } else {
+      const int nNumber = GoalEditorControlId(kRowNumberIds[n], nRow, bTrigger);
+      pDlg->ShowWindow(nNumber, true);
+      if (row.eField == EGoalEditField::SignedNumber)
+        pDlg->SetDlgItemInt(nNumber, anData[n], true);
+      else
+        pDlg->SetDlgItemText(nNumber, std::to_string(static_cast<uint32_t>(anData[n])));
+    }
+  }
+  return true;
+}
+
+bool CGoalBase::ReadFromEditor(plat::Dialog* pDlg, int32_t nRow, bool bTrigger) {
+  if (pDlg == nullptr || nRow < 1 || nRow > kMaxGoals)
+    return false;
+  const GoalEditorFields* pFields = FindGoalEditorFields(GetType());
+  if (pFields == nullptr)
+    return true;
+  for (int32_t n = 0; n < 3; ++n) {
+    const GoalEditRow& row = pFields->Rows[n];
+    if (row.eField == EGoalEditField::None)
+      continue;
+    int32_t nValue = 0;
+    if (BuildEditorList(row.eField)) {
+      nValue = ReadComboValue(pDlg, GoalEditorControlId(kRowListIds[n], nRow, bTrigger));
+    } else {
+      const int nNumber = GoalEditorControlId(kRowNumberIds[n], nRow, bTrigger);
+      if (row.eField == EGoalEditField::SignedNumber) {
+        nValue = static_cast<int32_t>(std::strtol(pDlg->GetDlgItemText(nNumber).c_str(), nullptr, 10));
+      } else {
+        const unsigned long nRead = std::strtoul(pDlg->GetDlgItemText(nNumber).c_str(), nullptr, 10);
+        nValue = static_cast<int32_t>(static_cast<uint32_t>(nRead));
+      }
+    }
+    *DataField(this, n) = nValue;
+  }
+  return true;
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-class CKivDlg;
+namespace plat {
+class Dialog;
+}
 
 // A level's goals hold at most this many.
 inline constexpr int32_t kMaxGoals = 5;
@@ -44,9 +46,10 @@ public:
   // Reads a record written by Save; null when it does not fit, names an unknown trigger type or a trigger
   // that claims a trigger of its own (triggers are one level deep).
   virtual const uint8_t* Load(const uint8_t* p, const uint8_t* pEnd);
-  // The goal editor's fields of goal column nRow (1-5), or of its trigger group.
-  virtual bool ShowInEditor(CKivDlg* pDlg, int32_t nRow, bool bTrigger) const;
-  virtual bool ReadFromEditor(CKivDlg* pDlg, int32_t nRow, bool bTrigger);
+  // The goal editor's fields of goal column nRow (1-5), or of its trigger group: shows the labels and fields
+  // the kind uses and puts the data in / reads it back. False without a dialog or for a row outside 1-5.
+  virtual bool ShowInEditor(plat::Dialog* pDlg, int32_t nRow, bool bTrigger) const;
+  virtual bool ReadFromEditor(plat::Dialog* pDlg, int32_t nRow, bool bTrigger);
   // Whether the goal is met now.
   virtual bool Check() const = 0;
 

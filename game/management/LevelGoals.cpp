@@ -4,15 +4,18 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/GoalEditor.h"
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
 
 namespace {
 
@@ -78,6 +81,17 @@ bool ReadLevelTriggers(const CKivInfo* pInfo) {
 }
 
 bool LoadLevelTriggers() {
+  // After the goal editor's restart the triggers come from the file it wrote; the request holds once.
+  if (g_bGoalEditorReloadTriggers) {
+    g_bGoalEditorReloadTriggers = false;
+    if (g_bCheatMode) {
+      const std::string sPath = GetLevelGoalFilePath();
+      CKivInfo info;
+      if (!sPath.empty() && info.Load(sPath.c_str(), nullptr, nullptr))
+        return ReadLevelTriggers(&info);
+      LogPrintf("LoadLevelTriggers() - %s cannot be read; the archived triggers stand\n", sPath.c_str());
+    }
+  }
   char szName[96];
   std::snprintf(szName, sizeof(szName), "TOWNS_TOWN%03i_TRACKS_TRACK%i_GOALS_LEVEL%02i", g_LevelMgr.m_nTown,
                 g_LevelMgr.m_nTrack, g_LevelMgr.m_nTownLevel);

@@ -15,6 +15,7 @@
 #include "game/management/AmbientMgr.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/CheatMgr.h"
+#include "game/management/GoalEditor.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
@@ -206,7 +207,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
         OpenGotoLevelDialog();
         return true;
       case 'G':
-        LogPrintf("CPlayState::OnKeyDown() - the goal editor is not available\n");
+        OpenGoalEditor();
         return true;
       case 'P':
         g_TownMgr.ClearLevelFlags();

@@ -110,7 +110,7 @@ uint32_t Mnemonic(const std::string& s) {
 }  // namespace
 
 Dialog::Dialog(const DialogLayout& layout, DialogProc pfnProc, intptr_t nInitParam)
-    : m_Layout(layout), m_pfnProc(pfnProc), m_nInitParam(nInitParam) {
+    : m_Layout(layout), m_pfnProc(pfnProc), m_nInitParam(nInitParam), m_sCaption(layout.sCaption) {
   m_Controls.resize(m_Layout.controls.size());
   for (size_t i = 0; i < m_Controls.size(); ++i) {
     const DialogControlDesc& d = m_Layout.controls[i];
@@ -349,6 +349,29 @@ bool Dialog::EnableWindow(int nId, bool bEnable) {
   return true;
 }
 
+bool Dialog::ShowWindow(int nId, bool bShow) {
+  const size_t n = Find(nId);
+  if (n == kNoControl)
+    return false;
+  m_Controls[n].bVisible = bShow;
+  if (!bShow && m_nFocus == n)
+    m_nFocus = kNoControl;
+  if (!bShow && m_nDropped == n)
+    CloseDropDown();
+  Changed();
+  return true;
+}
+
+bool Dialog::IsWindowVisible(int nId) const {
+  const size_t n = Find(nId);
+  return n != kNoControl && m_Controls[n].bVisible;
+}
+
+void Dialog::SetCaption(std::string_view sCaption) {
+  m_sCaption = CutText(sCaption);
+  Changed();
+}
+
 bool Dialog::IsWindowEnabled(int nId) const {
   const size_t n = Find(nId);
   return n != kNoControl && m_Controls[n].bEnabled;
@@ -389,6 +412,7 @@ DialogControlState Dialog::GetControlState(size_t nIndex) const {
   s.items = c.items;
   s.nCurSel = c.nCurSel;
   s.bEnabled = c.bEnabled;
+  s.bVisible = c.bVisible;
   return s;
 }
 

@@ -43,6 +43,7 @@ struct DialogControlState {
   std::vector<std::string> items;
   int nCurSel = -1;
   bool bEnabled = true;
+  bool bVisible = true;
   bool operator==(const DialogControlState&) const = default;
 };
 
@@ -80,6 +81,12 @@ public:
   std::string GetItemText(int nId, int nIndex) const;
   bool EnableWindow(int nId, bool bEnable);
   bool IsWindowEnabled(int nId) const;
+  // Shows or hides a control; a hidden control is neither drawn nor hit, and loses the focus.
+  bool ShowWindow(int nId, bool bShow);
+  bool IsWindowVisible(int nId) const;
+  // The dialog's title bar text.
+  void SetCaption(std::string_view sCaption);
+  const std::string& GetCaption() const { return m_sCaption; }
   bool SetFocus(int nId);
   int GetFocus() const;  // the id of the focused control, or 0
   void EndDialog(intptr_t nResult);
@@ -171,6 +178,7 @@ private:
   bool m_bEnded = false;
   intptr_t m_nResult = 0;
   uint64_t m_nChanges = 0;
+  std::string m_sCaption;
 };
 
 // --- Running a dialog --------------------------------------------------------------------------------
@@ -222,6 +230,7 @@ struct DialogRecord {
   std::string sLayoutName;
   intptr_t nResult = 0;
   std::vector<DialogControlState> states;
+  std::string sCaption;
 };
 
 // The next dialog of that layout runs headless with this input; once the input is used up while the

@@ -136,7 +136,7 @@ intptr_t DialogBoxIndirectParam(const DialogLayout& layout, WindowHandle hOwner,
       return -1;
     }
   }
-  Records().push_back({layout.sName, dlg.GetResult(), dlg.GetControlStates()});
+  Records().push_back({layout.sName, dlg.GetResult(), dlg.GetControlStates(), dlg.GetCaption()});
   return dlg.GetResult();
 }
 

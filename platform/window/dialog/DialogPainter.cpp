@@ -404,9 +404,11 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
   for (int nPass = 0; nPass < 2; ++nPass) {
     for (size_t i = 0; i < dlg.GetControlCount(); ++i) {
       const DialogControlDesc& d = dlg.GetControlDesc(i);
-      if ((d.eKind == DialogControlKind::GroupBox) != (nPass == 0) || (d.nFlags & kDialogHidden))
+      if ((d.eKind == DialogControlKind::GroupBox) != (nPass == 0))
         continue;
       const DialogControlState s = dlg.GetControlState(i);
+      if (!s.bVisible)
+        continue;
       const Rect rc = dlg.GetControlRect(i);
       const bool bFocused = dlg.GetFocusIndex() == i;
       const uint32_t nText = s.bEnabled ? kDialogTextColour : kDialogGrayTextColour;

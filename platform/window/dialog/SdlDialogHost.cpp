@@ -71,7 +71,7 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   uint32_t nFlags = SDL_WINDOW_HIDDEN;
   if ((layout.nStyle & WS_CAPTION) != WS_CAPTION)
     nFlags |= SDL_WINDOW_BORDERLESS;
-  m_pWindow = SDL_CreateWindow(layout.sCaption.c_str(), nPos, nPos, nWidth, nHeight, nFlags);
+  m_pWindow = SDL_CreateWindow(dlg.GetCaption().c_str(), nPos, nPos, nWidth, nHeight, nFlags);
   if (m_pWindow == nullptr) {
     std::fprintf(stderr, "dialog: window for \"%s\" cannot be made: %s\n", layout.sName.c_str(), SDL_GetError());
     Close();

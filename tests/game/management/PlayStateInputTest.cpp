@@ -13,6 +13,7 @@
 #include "game/management/AmbientMgr.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GoalEditor.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
@@ -20,6 +21,9 @@
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/Weather.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/Window.h"
 #include "tests/game/management/PlayCommandsFixture.h"
 
 namespace kivtest {
@@ -232,6 +236,29 @@ TEST_F(PlayStateInputTest, CtrlBInCheatModeAlsoSendsAPlotsTruckWhileItsAccelerat
   Release(plat::VK_LCONTROL);
   EXPECT_EQ(g_Wap.m_pDynamicMgr->FindSpriteById(kHardhatDriveKind), nullptr);
   ResetMapMgr();
+}
+
+TEST_F(PlayStateInputTest, CtrlShiftGOpensTheGoalEditorWhoseRestartWritesTheLevelAndRestartsIt) {
+  WriteIni("[Internal]\nDevSourcePath=" + m_TempDir.Path("src") + "\n");
+  g_bCheatMode = true;
+  plat::ClearDialogRecords();
+  // The level has no file yet: Yes makes it.
+  plat::GetActiveWindowSystem()->QueueMessageBoxAnswer(plat::IDYES);
+  plat::QueueDialogScript(kLevelGoalsDialog, {plat::DialogInput::ClickOn(kIdcGoalRestart)});
+  Hold(plat::VK_LCONTROL);
+  Hold(plat::VK_LSHIFT);
+  EXPECT_TRUE(Key('G'));
+  EXPECT_EQ(TakeCommands(), (Commands{{40147, 1}}));
+  Release(plat::VK_LSHIFT);
+  Release(plat::VK_LCONTROL);
+  ASSERT_EQ(plat::GetDialogRecords().size(), 1u);
+  EXPECT_EQ(plat::GetDialogRecords()[0].sLayoutName, "LEVEL_GOALS");
+  EXPECT_EQ(plat::GetDialogRecords()[0].nResult, kIdcGoalRestart);
+  EXPECT_TRUE(g_bGoalEditorReloadTriggers);
+  EXPECT_NE(m_TempDir.ReadFile(GetLevelGoalFilePath().substr(m_TempDir.Path("").size())).find("[Triggers]"),
+            std::string::npos);
+  g_bGoalEditorReloadTriggers = false;
+  g_bDevReloadLayout = false;
 }
 
 TEST_F(PlayStateInputTest, ShiftWTogglesTheRainWhichBringsItsOwnAmbienceOnce) {

@@ -179,6 +179,29 @@ TEST_F(DialogTest, DlgItemIntReadsOnlyWholeNumbers) {
   }
 }
 
+TEST_F(DialogTest, HiddenControlsTakeNoClicksNorFocusAndTheCaptionCanChange) {
+  Dialog dlg(m_Layout, &Recorder::Proc, 0);
+  dlg.Init();
+  EXPECT_EQ(dlg.GetCaption(), "Test");
+  dlg.SetCaption("Another");
+  EXPECT_EQ(dlg.GetCaption(), "Another");
+  ApplyDialogInput(dlg, DialogInput::ClickOn(11));
+  EXPECT_EQ(dlg.GetFocus(), 11);
+  EXPECT_TRUE(dlg.ShowWindow(11, false));
+  EXPECT_TRUE(dlg.ShowWindow(13, false));
+  EXPECT_FALSE(dlg.ShowWindow(4242, false));
+  EXPECT_FALSE(dlg.IsWindowVisible(11));
+  EXPECT_EQ(dlg.GetFocus(), 0);
+  Recorder::s_Seen.clear();
+  ApplyDialogInput(dlg, DialogInput::ClickOn(13));
+  EXPECT_EQ(dlg.IsDlgButtonChecked(13), BST_UNCHECKED);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_FALSE(dlg.GetControlStates()[4].bVisible);
+  EXPECT_TRUE(dlg.ShowWindow(13, true));
+  ApplyDialogInput(dlg, DialogInput::ClickOn(13));
+  EXPECT_EQ(dlg.IsDlgButtonChecked(13), BST_CHECKED);
+}
+
 TEST_F(DialogTest, ClicksCheckBoxesAndRadioGroupsAndNotify) {
   QueueDialogScript("TEST_DIALOG", {DialogInput::ClickOn(13), DialogInput::ClickOn(15), DialogInput::ClickOn(14),
                                     DialogInput::ClickOn(16), DialogInput::ClickOn(19), DialogInput::ClickOn(13),
@@ -188,6 +211,7 @@ TEST_F(DialogTest, ClicksCheckBoxesAndRadioGroupsAndNotify) {
   const DialogRecord& rec = GetDialogRecords()[0];
   EXPECT_EQ(rec.sLayoutName, "TEST_DIALOG");
   EXPECT_EQ(rec.nResult, IDOK);
+  EXPECT_EQ(rec.sCaption, "Test");
   auto check = [&](int nId) {
     for (const DialogControlState& s : rec.states)
       if (s.nId == nId)
