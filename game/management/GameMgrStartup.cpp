@@ -57,6 +57,7 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/PaymentFlows.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreMgr.h"
 #include "game/screens/Talks.h"
@@ -673,6 +674,7 @@ void CGameMgrBase::GameSpecificInit() {
   LogPrintf("Initializing the store manager...\n");
   g_StoreMgr.AddItemsFromRez();
   g_BillingMgr.Init();
+  InstallPaymentFlows();
   // 5.
   LogPrintf("Initializing the feature manager...\n");
   g_FeatureMgr.LoadFeatures();

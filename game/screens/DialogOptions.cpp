@@ -12,7 +12,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/screens/Dialogs.h"
-#include "game/standins/BillingMgr.h"
+#include "online/KivBillingMgr.h"
 
 OptionsAtOpening g_OptionsAtOpening;
 
@@ -170,7 +170,7 @@ bool CDialogOptionsState::OnCancel() {
 }
 
 bool CDialogOptionsState::IsInputHeld() const {
-  return g_BillingMgr.m_bRestoreInProgress || g_BillingMgr.m_bPurchaseInProgress;
+  return g_BillingMgr.m_bRestoreActive || g_BillingMgr.m_bPurchaseInProgress;
 }
 
 bool CDialogOptionsState::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
