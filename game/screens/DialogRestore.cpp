@@ -59,7 +59,7 @@ bool CDialogRestoreState::RestorePane() {
 void CDialogRestoreState::Reset() {
   m_nShownStep = 0;
   m_uStepDelay = 0;
-  m_bCheckingTextArmed = m_bCompleted = m_bNotVerified = m_bFinished = false;
+  m_bCheckingTextArmed = m_bCompleted = m_bNotVerified = m_bFinished = m_bEntryRemoved = false;
   CDialogEditBase::Reset();
 }
 
@@ -104,12 +104,7 @@ bool CDialogRestoreState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam)
 void CDialogRestoreState::ShowStep(int32_t nState) {
   switch (nState) {
     case 1:
-      RemoveFieldWithIdOne();
-      if (CKivGuiCtrl* pSubmit = m_CtrlList.FindCtrl(kIdSubmit)) {
-        m_Group.RemoveTarget(pSubmit);
-        m_CtrlList.RemoveCtrl(pSubmit);
-      }
-      g_DialogParams.nTextCount = std::max(0, g_DialogParams.nTextCount - 2);
+      RemoveEntry();
       AddDialogTextItem("Contacting server...", &g_DialogParams, 1, 0x800, kStepRect);
       RedrawTexts();
       AddActivitySprite(this);
@@ -129,7 +124,23 @@ void CDialogRestoreState::ShowStep(int32_t nState) {
   m_nShownStep = nState;
 }
 
+bool CDialogRestoreState::RemoveEntry() {
+  if (m_bEntryRemoved)
+    return false;
+  m_bEntryRemoved = true;
+  RemoveFieldWithIdOne();
+  if (CKivGuiCtrl* pSubmit = m_CtrlList.FindCtrl(kIdSubmit)) {
+    m_Group.RemoveTarget(pSubmit);
+    m_CtrlList.RemoveCtrl(pSubmit);
+  }
+  g_DialogParams.nTextCount = std::max(0, g_DialogParams.nTextCount - 2);
+  return true;
+}
+
 void CDialogRestoreState::ShowVerifyNotice() {
+  // A result that comes before any step was shown gets a line of its own to replace.
+  if (RemoveEntry())
+    AddDialogTextItem("", &g_DialogParams, 1, 0x800, kResultRect);
   char szText[512];
   GetLocalizedText(kMissingKifText, szText, sizeof(szText), "KIS_RESTORE_EMAIL_VERIFY");
   ReplaceLastText(szText, 1, kResultRect);
@@ -143,6 +154,8 @@ void CDialogRestoreState::ShowResult(const RestoreStatus& status) {
     ShowVerifyNotice();
     return;
   }
+  if (RemoveEntry())
+    AddDialogTextItem("", &g_DialogParams, 1, 0x800, kResultRect);
   std::string sText;
   if (status.bCompleted) {
     if (status.nItemsReported < 1) {

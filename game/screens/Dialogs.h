@@ -269,6 +269,9 @@ public:
   virtual void ShowStep(int32_t nState);
   virtual void ShowResult(const RestoreStatus& status);
   virtual void ShowVerifyNotice();
+  // The e-mail field, Submit and their two texts go once the restore has started (a result can come first);
+  // true when they went now.
+  bool RemoveEntry();
   const char* GetPaneSetName() const override { return "DIALOGS_RESTORE_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43343; }
   bool BuildControls() override;
@@ -279,6 +282,7 @@ public:
   bool m_bCompleted = false;
   bool m_bNotVerified = false;
   bool m_bFinished = false;
+  bool m_bEntryRemoved = false;
 };
 
 class CDialogDailySpinState : public CDialogBaseState {

@@ -296,5 +296,18 @@ TEST_F(RestoreDialogTest, AnUnverifiedAddressShowsTheVerifyNoticeAndNoItemsSaySo
   EXPECT_EQ(g_DialogParams.texts[g_DialogParams.nTextCount - 1].nStylePreset, 1);
 }
 
+TEST_F(RestoreDialogTest, AResultBeforeAnyStepReplacesTheEntryInsteadOfDrawingOverIt) {
+  // Offline, the restore ends before its first step could show: the field, Submit and their texts go all the same.
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53112, 0));
+  m_Status.bFinished = true;
+  Frames(1);
+  EXPECT_EQ(Dialog()->GetFieldCount(), 0);
+  EXPECT_EQ(Dialog()->GetCtrlList().FindCtrl(53112), nullptr);
+  EXPECT_EQ(g_DialogParams.nTextCount, 1);
+  EXPECT_EQ(LastText(),
+            "Your product restoration could not be completed. Please check your settings or try again later.");
+  EXPECT_NE(Dialog()->GetCtrlList().FindCtrl(53104), nullptr);
+}
+
 }  // namespace
 }  // namespace kivtest
