@@ -37,7 +37,7 @@ bool CDialogRestoreState::BuildControls() {
   const std::string sEmail = g_RestoreFlow.email ? g_RestoreFlow.email() : std::string();
   if (!AddField(kEmailFieldId, 290, 210, sEmail.c_str()))
     return false;
-  AddDialogTextKeyItem("KIS_RESTORE_INSTRUCTIONS", 1, 0x800, {25, 130, 545, 160});
+  AddDialogTextKeyItem("KIS_RESTORE_INSTRUCTIONS", 1, 0x800, {25, 100, 545, 185});
   AddDialogTextKeyItem("KIS_RESTORE_EMAIL_NOTE", 4, 0x800, {25, 245, 545, 290});
   const int32_t w = GetPaneWidth(), h = GetPaneHeight();
   return AddDialogButtonItem(53112, w / 2, h - 44, "GAME_DIALOGS_BUTTONS_SUBMIT", false) &&
