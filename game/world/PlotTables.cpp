@@ -57,6 +57,12 @@ int32_t ElemInt(const CKivInfoElem* pElem, const char* pszKey, int32_t nDefault)
   return pElem != nullptr ? pElem->GetParamInt(pszKey, nDefault) : nDefault;
 }
 
+// A map point held within a million pixels of the map's corner.
+int32_t MapCoord(int32_t n) {
+  constexpr int32_t kMapCoordLimit = 1000000;
+  return std::clamp(n, -kMapCoordLimit, kMapCoordLimit);
+}
+
 // Puts a structure owned by owner on a plot the layout spreads or marks prime or zoned.
 bool PlaceStructure(PlotRecord& plot, int32_t nModel, int32_t nOwner, bool bRundown) {
   if (!CreateHouseRecord(&plot.House, nModel, plot.nPlot, nOwner))
@@ -131,8 +137,10 @@ bool LoadPlots(const char* pszItemName) {
     char szType[32];
     std::snprintf(szType, sizeof(szType), "Plot %i", i);
     const CKivInfoElem* pElem = info.FindElem(szType, nullptr, nullptr);
-    const int32_t xMap = ElemInt(pElem, "xMap", 0);
-    const int32_t yMap = ElemInt(pElem, "yMap", 0);
+    // A plots file is outside bytes: its points are held to a span far beyond any map, so the offsets added to
+    // them cannot overflow.
+    const int32_t xMap = MapCoord(ElemInt(pElem, "xMap", 0));
+    const int32_t yMap = MapCoord(ElemInt(pElem, "yMap", 0));
     PlotRecord* pPlot = CreatePlot(xMap, yMap, ElemInt(pElem, "Prime", 0), ElemInt(pElem, "Zoned", 0),
                                    ElemInt(pElem, "NoSaleTimePercent", 100));
     if (pPlot == nullptr)
@@ -142,8 +150,8 @@ bool LoadPlots(const char* pszItemName) {
       char szY[16];
       std::snprintf(szX, sizeof(szX), "xPath%i", k);
       std::snprintf(szY, sizeof(szY), "yPath%i", k);
-      const int32_t x = ElemInt(pElem, szX, 0);
-      const int32_t y = ElemInt(pElem, szY, 0);
+      const int32_t x = MapCoord(ElemInt(pElem, szX, 0));
+      const int32_t y = MapCoord(ElemInt(pElem, szY, 0));
       if (x != 0 && y != 0)
         AddPlotPathPoint(pPlot, x, y);
     }
