@@ -24,6 +24,9 @@ void DelayMs(int64_t nMs) {
   uint64_t nElapsed = 0;
   uint32_t nLast = nStart;
   while (nElapsed < static_cast<uint64_t>(nMs)) {
+    // Sleep for what is left rather than spin: the thread gives its core back while it waits.
+    const uint64_t nLeft = static_cast<uint64_t>(nMs) - nElapsed;
+    plat::SleepMs(static_cast<uint32_t>(nLeft < 0x7fffffffu ? nLeft : 0x7fffffffu));
     const uint32_t nNow = plat::GetTickMs();
     nElapsed += static_cast<uint32_t>(nNow - nLast);
     nLast = nNow;

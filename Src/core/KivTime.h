@@ -1,4 +1,4 @@
-// Clock helpers over the platform clocks: wall time in 1601-based units and a busy-wait delay.
+// Clock helpers over the platform clocks: wall time in 1601-based units and a sleeping delay.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,6 @@ uint64_t GetSystemTime100ns();
 uint64_t GetSystemTimeSeconds();
 uint64_t GetSystemTimeMs();
 
-// Waits busily, without sleeping, until nMs milliseconds have passed on the tick clock. Elapsed time is
+// Sleeps until nMs milliseconds have passed on the tick clock. Elapsed time is
 // measured by unsigned difference, so the tick counter's wrap-around does not matter. Negative: no wait.
 void DelayMs(int64_t nMs);

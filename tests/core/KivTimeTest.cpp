@@ -33,16 +33,18 @@ public:
   int m_nSleeps = 0;
 };
 
-TEST(KivTimeTest, DelayMeasuresElapsedTimeAcrossTheWrapAndNeverSleeps) {
+TEST(KivTimeTest, DelayMeasuresElapsedTimeAcrossTheWrapAndSleeps) {
   SteppingClock clock(0xfffffff0u);
   DelayMs(40);
   EXPECT_GE(clock.m_nTick, 0x18u);
   EXPECT_LT(clock.m_nTick, 0x40u) << "the delay ends shortly after the wrap, not 2^32 ms later";
-  EXPECT_EQ(clock.m_nSleeps, 0);
+  EXPECT_GT(clock.m_nSleeps, 0) << "the delay sleeps instead of spinning";
+  const int nSleepsBefore = clock.m_nSleeps;
   const uint32_t nBefore = clock.m_nTick;
   DelayMs(-5);
   DelayMs(0);
   EXPECT_EQ(clock.m_nTick, nBefore) << "no wait for zero or negative counts";
+  EXPECT_EQ(clock.m_nSleeps, nSleepsBefore);
 }
 
 TEST(KivTimeTest, DelayOnTheRealClockWaitsAtLeastTheCount) {
