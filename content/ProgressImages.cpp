@@ -367,8 +367,9 @@ CCanvas TownPicture(const TownInfo& t, const std::vector<Point>& road, const Tow
     c.FillCircle(b.first, b.second, 36, s.roadEdge, 0.5);
   // The town's name on a banner above its first button.
   if (!t.sName.empty() && !t.buttons.empty()) {
-    const double nx = std::clamp(t.buttons[0].first + 60, 130.0, kTownW - 130.0);
-    const double ny = std::clamp(t.buttons[0].second + 70, 40.0, kTownH - 30.0);
+    // Above and a little right of the first button, clear of the road's start.
+    const double nx = std::clamp(t.buttons[0].first + 40, 130.0, kTownW - 130.0);
+    const double ny = std::clamp(t.buttons[0].second - 100, 40.0, kTownH - 30.0);
     const double fSize = BoldFace().FitSize(t.sName, 24, 220);
     const double hw = BoldFace().Width(t.sName, fSize) / 2 + 18;
     c.FillShape(0, 0, kTownW, kTownH, {0, 0, 0}, 0.35, Rounded(nx - hw + 3, ny - 17, nx + hw + 3, ny + 21, 10));
@@ -531,10 +532,6 @@ CCanvas Gate(int nFrame) {
   CCanvas c(170, 110);
   const double gx = 85, gy = 60;
   const Rgb stone{150, 140, 130}, stoneDark{96, 88, 80};
-  // The plaque (the number is drawn over its middle, 57 right of the centre and 16 below).
-  c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(124, 62, 170, 94, 8));
-  c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(120, 58, 168, 90, 8));
-  Star(c, 128, 74, 8, {255, 206, 60});
   // Posts and arch.
   for (double px : {gx - 38, gx + 38}) {
     c.FillShape(0, 0, 170, 110, stoneDark, 1.0, Rounded(px - 11, 20, px + 11, 104, 3));
@@ -543,6 +540,10 @@ CCanvas Gate(int nFrame) {
   c.FillShape(0, 0, 170, 110, stoneDark, 1.0, [&](double x, double y) {
     return y > gy - 10 ? 1e9 : std::fabs(std::hypot(x - gx, (y - gy + 10) * 1.4) - 44) - 6;
   });
+  // The plaque: the stars number is drawn 57 right of the centre and 16 below it, the star beside it.
+  c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(130, 62, 170, 94, 8));
+  c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(126, 58, 169, 90, 8));
+  Star(c, 160, 75, 7, {255, 206, 60});
   const Rgb bars = nFrame == 4 ? Rgb{230, 190, 90} : nFrame == 2 ? Rgb{120, 90, 40} : Rgb{176, 136, 66};
   if (nFrame == 3) {
     // Open: both wings swung aside.
@@ -624,8 +625,8 @@ CCanvas Decoration(int nFrame) {
     return c;
   }
   CCanvas c(160, 150);
-  c.FillCircle(80, 120, 60, {110, 104, 96});
-  c.FillCircle(70, 112, 44, {140, 132, 120});
+  c.FillCircle(80, 112, 36, {110, 104, 96});
+  c.FillCircle(72, 108, 27, {140, 132, 120});
   c.FillRect(72, 30, 90, 110, kWhite);
   for (int i = 0; i < 3; ++i)
     c.FillRect(72, 44 + i * 22, 90, 54 + i * 22, {200, 60, 50});

@@ -584,3 +584,36 @@ TEST_F(ProMgrTest, UnloadRemovesTheMapsSpritesAndButtonsAndAReloadBuildsThemAgai
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProMgrTest, TheGateLockFadesOutOnceItsGateOpensAndGoesWithAnUnknownTown) {
+  ASSERT_TRUE(LoadMap(TwoTowns(), 4));
+  auto lockOf = [](int32_t nTown) {
+    CSprite* p = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("ProGateLockLogic", 777, 100, 100, 5, 0);
+    p->SetImageSetByName(kProGateButtonSet, 1);
+    p->m_pLogic->m_nGameValues[0] = nTown;
+    return p;
+  };
+  CSprite* pLock = lockOf(2);
+  CSprite* pStray = lockOf(9);
+  auto frames = [](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      g_GameTime += 20;
+      g_Wap.m_pDynamicMgr->Update(false);
+    }
+  };
+  frames(5);
+  EXPECT_EQ(pLock->m_pLogic->m_nState, 15);  // still locked (no stars)
+  EXPECT_EQ(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(SpritesOfKind(777).size(), 1u);  // the lock of an unknown town is gone
+  (void)pStray;
+  g_TownMgr.GetTown(2)->m_bGateOpened = true;
+  frames(30);  // 600 ms: still fading
+  EXPECT_EQ(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  frames(15);
+  EXPECT_NE(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(pLock->m_pLogic->m_nState, kProFaderHidden);
+}
+
+}  // namespace
