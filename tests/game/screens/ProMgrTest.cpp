@@ -617,3 +617,50 @@ TEST_F(ProMgrTest, TheGateLockFadesOutOnceItsGateOpensAndGoesWithAnUnknownTown) 
 }
 
 }  // namespace
+
+namespace {
+
+// The map the build packs, over the campaign's town table of 8 and 6 levels with a gate of 9 stars.
+TEST_F(ProMgrTest, TheDefaultMapLoadsEveryTownOnItsOwnPictures) {
+  g_RezMgr.CloseAll();
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  std::string sTowns = "[Town 001]\nName=A\nNumLevels=8\nGateStars=0\n[Town 002]\nName=B\nNumLevels=6\nGateStars=9\n";
+  for (int32_t i = 1; i <= 8; ++i)
+    sTowns.insert(sTowns.find("GateStars=0"), "Button" + std::to_string(i) + "_Coord=1 1\n");
+  for (int32_t i = 1; i <= 6; ++i)
+    sTowns += "Button" + std::to_string(i) + "_Coord=1 1\n";
+  rezpack::CRezWriter writer;
+  ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF", sTowns));
+  ASSERT_TRUE(writer.Build(m_sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenOverlayMemory(m_sArchive.data(), m_sArchive.size()));
+  ASSERT_TRUE(g_TownMgr.Init());
+  ASSERT_EQ(g_TownMgr.CountLevels(), 14);
+  // The pictures of the archive replace the blank ones.
+  CImageMgr* pImages = g_Wap.m_pImageMgr;
+  pImages->RemoveImageSetsByPrefix("PROGRESS");
+  ASSERT_GT(pImages->AddImageSetsFromRezDir(g_RezMgr.GetRootDir()->FindDir("PROGRESS_IMAGES"), "PROGRESS", "_"), 0);
+  g_TownMgr.m_nHighestUnlockedLevel = 1;
+  ASSERT_TRUE(g_ProMgr.Load(1, false));
+  EXPECT_EQ(g_ProMgr.m_nMapWidth, 2048);
+  EXPECT_EQ(g_ProMgr.m_nMapHeight, 1536);
+  ASSERT_EQ(TownCount(), 2);
+  EXPECT_EQ(g_ProMgr.GetTown(1)->GetLevelCount(), 8);
+  EXPECT_EQ(g_ProMgr.GetTown(2)->GetLevelCount(), 6);
+  EXPECT_TRUE(g_ProMgr.GetTown(2)->m_Gate.m_bLocked);
+  // Every level button stands on the map, and level 1 is on the first screen with its token beside it.
+  for (int32_t n = 1; n <= 14; ++n) {
+    const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(n);
+    ASSERT_NE(pLevel, nullptr) << n;
+    EXPECT_TRUE(pLevel->m_nX > 60 && pLevel->m_nX < 2048 - 60 && pLevel->m_nY > 60 && pLevel->m_nY < 1536 - 60) << n;
+    EXPECT_EQ(pLevel->IsLocked(), n > 1) << n;
+  }
+  const CProTownLevel* p1 = g_ProMgr.FindLevelButton(1);
+  EXPECT_TRUE(g_ProMgr.ToScreenX(p1->m_nX) > 80 && g_ProMgr.ToScreenX(p1->m_nX) < 1000);
+  EXPECT_TRUE(g_ProMgr.ToScreenY(p1->m_nY) > 60 && g_ProMgr.ToScreenY(p1->m_nY) < 740);
+  ASSERT_NE(g_ProMgr.m_pTokenItem, nullptr);
+  EXPECT_GT(g_ProMgr.ToScreenX(g_ProMgr.m_pTokenItem->m_nMapX), 20);
+  EXPECT_EQ(SpritesOfKind(kProTileKind, 1).size(), 8u * 6u + 1u);  // tiles, and a border corner
+  EXPECT_EQ(SpritesOfKind(kProDecorKind).size(), 5u);
+}
+
+}  // namespace
