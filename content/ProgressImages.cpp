@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "content/ChimeSynth.h"
 #include "content/ContentCanvas.h"
 #include "content/ContentText.h"
 #include "content/GameContent.h"
-#include "content/GameSounds.h"
 
 namespace kivcontent {
 namespace {
@@ -686,46 +686,6 @@ CCanvas RoundButton(int nFrame, uint32_t uColour, const std::function<void(CCanv
 
 // ---- sounds
 
-constexpr long kRate = 22050;
-
-struct Note {
-  double t, dur, f0, f1, level, decay;
-  bool bBell;
-};
-
-std::vector<uint8_t> Render(double dSeconds, const std::vector<Note>& notes) {
-  std::vector<float> out(static_cast<size_t>(dSeconds * kRate), 0.0f);
-  for (const Note& n : notes) {
-    const size_t nStart = static_cast<size_t>(n.t * kRate);
-    const size_t nLength = static_cast<size_t>(n.dur * kRate);
-    double fPhase = 0;
-    for (size_t i = 0; i < nLength && nStart + i < out.size(); ++i) {
-      const double t = static_cast<double>(i) / kRate;
-      const double fDone = static_cast<double>(i) / static_cast<double>(nLength);
-      fPhase += (n.f0 + (n.f1 - n.f0) * fDone) / kRate;
-      const double fEnvelope = std::min(1.0, t * 300) * std::exp(-n.decay * t) * std::min(1.0, (1.0 - fDone) * 30);
-      double fWave = std::sin(2 * kPi * fPhase);
-      if (n.bBell)
-        fWave = 0.65 * fWave + 0.25 * std::sin(2 * kPi * 2.76 * fPhase) + 0.1 * std::sin(2 * kPi * 5.4 * fPhase);
-      out[nStart + i] += static_cast<float>(n.level * fEnvelope * fWave);
-    }
-  }
-  float fPeak = 1e-6f;
-  for (float f : out)
-    fPeak = std::max(fPeak, std::fabs(f));
-  const float fGain = std::min(1.0f, 0.85f / fPeak);
-  for (float& f : out)
-    f *= fGain;
-  return EncodeOggVorbis(out, kRate);
-}
-
-Note Bell(double t, double f, double level = 0.5, double decay = 4) {
-  return {t, std::min(1.6, 5.0 / decay), f, f, level, decay, true};
-}
-Note Tone(double t, double dur, double f0, double f1, double level = 0.35, double decay = 2) {
-  return {t, dur, f0, f1, level, decay, false};
-}
-
 constexpr double C5 = 523.25, E5 = 659.26, G5 = 783.99, A5 = 880.0, C6 = 1046.5, E6 = 1318.5, G6 = 1568.0;
 
 }  // namespace
@@ -852,15 +812,15 @@ std::vector<GeneratedFile> MakeProgressImages(const std::string& sDataFolder) {
 
   // The cue sounds.
   files.push_back({"PROGRESS/SOUNDS/INTRO.OGG",
-                   Render(1.4, {Bell(0, C5, 0.4, 3), Bell(0.15, E5, 0.4, 3), Bell(0.3, G5, 0.45, 2.5)})});
+                   RenderPartials(1.4, {Bell(0, C5, 0.4, 3), Bell(0.15, E5, 0.4, 3), Bell(0.3, G5, 0.45, 2.5)})});
   files.push_back({"PROGRESS/SOUNDS/LOCKEDGATE.OGG",
-                   Render(0.7, {Tone(0, 0.12, 180, 160, 0.5, 6), Tone(0.14, 0.3, 150, 120, 0.5, 5)})});
+                   RenderPartials(0.7, {Tone(0, 0.12, 180, 160, 0.5, 6), Tone(0.14, 0.3, 150, 120, 0.5, 5)})});
   files.push_back({"PROGRESS/SOUNDS/UNLOCKGATE.OGG",
-                   Render(1.8, {Tone(0, 0.25, 220, 330, 0.4, 3), Bell(0.25, G5, 0.45, 3), Bell(0.4, C6, 0.45, 3),
-                                Bell(0.55, E6, 0.4, 2.5), Bell(0.7, G6, 0.35, 2)})});
-  files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELMOVE.OGG", Render(1.2, {Tone(0, 1.1, 300, 600, 0.3, 1.2)})});
+                   RenderPartials(1.8, {Tone(0, 0.25, 220, 330, 0.4, 3), Bell(0.25, G5, 0.45, 3),
+                                        Bell(0.4, C6, 0.45, 3), Bell(0.55, E6, 0.4, 2.5), Bell(0.7, G6, 0.35, 2)})});
+  files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELMOVE.OGG", RenderPartials(1.2, {Tone(0, 1.1, 300, 600, 0.3, 1.2)})});
   files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELSPLASH.OGG",
-                   Render(1.2, {Bell(0, A5, 0.45, 4), Bell(0.06, E6, 0.4, 4), Bell(0.12, C6 * 2, 0.3, 5)})});
+                   RenderPartials(1.2, {Bell(0, A5, 0.45, 4), Bell(0.06, E6, 0.4, 4), Bell(0.12, C6 * 2, 0.3, 5)})});
   return files;
 }
 
