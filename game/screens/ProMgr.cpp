@@ -138,6 +138,7 @@ CProMgr::~CProMgr() {
 }
 
 bool CProMgr::Load(int32_t nTokenLevel, bool bHideToken) {
+  Unload();
   CKivRezDir* pRoot = g_RezMgr.GetRootDir();
   CKivRezItem* pItem = pRoot != nullptr ? pRoot->FindItem(kProInfoName, PackTypeCode("KIF")) : nullptr;
   CKivInfo info;
