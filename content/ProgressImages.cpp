@@ -304,7 +304,9 @@ CCanvas TownPicture(const TownInfo& t, const std::vector<Point>& road, const Tow
     for (int x = 0; x < kTownW; ++x) {
       const double e = (std::hypot((x - cx) / rx, (y - cy) / ry) - 1 + Wobble(x, y, uSeed) * 0.08) * std::min(rx, ry);
       const double r = PolylineDistance(x, y, road) - 58 - Wobble(y, x, uSeed + 3) * 6;
-      sd[size_t(y) * kTownW + x] = std::min(e, r);
+      // Held a wobbly margin inside the picture's edges, so the land ends on a shore rather than a cut.
+      const double fEdge = std::min(std::min(x, kTownW - 1 - x), std::min(y, kTownH - 1 - y));
+      sd[size_t(y) * kTownW + x] = std::max(std::min(e, r), 16 + Wobble(x * 1.7, y * 1.7, uSeed + 5) * 6 - fEdge);
     }
   for (int y = 0; y < kTownH; ++y)
     for (int x = 0; x < kTownW; ++x) {
@@ -367,9 +369,21 @@ CCanvas TownPicture(const TownInfo& t, const std::vector<Point>& road, const Tow
     c.FillCircle(b.first, b.second, 36, s.roadEdge, 0.5);
   // The town's name on a banner above its first button.
   if (!t.sName.empty() && !t.buttons.empty()) {
-    // Above and a little right of the first button, clear of the road's start.
-    const double nx = std::clamp(t.buttons[0].first + 40, 130.0, kTownW - 130.0);
-    const double ny = std::clamp(t.buttons[0].second - 100, 40.0, kTownH - 30.0);
+    // The land spot nearest the first button with a clear stretch around it (off the road and its buttons).
+    double nx = t.buttons[0].first, ny = t.buttons[0].second, fBest = -1e9;
+    for (int y = 40; y <= kTownH - 40; y += 20)
+      for (int x = 130; x <= kTownW - 130; x += 20) {
+        double fClear = 1e9;
+        for (double ox : {-110.0, 0.0, 110.0}) {
+          fClear = std::min(fClear, PolylineDistance(x + ox, y, road));
+          if (sd[size_t(y) * kTownW + size_t(x + ox)] > -14)
+            fClear = -1e6;  // out at sea
+        }
+        const double fScore =
+            std::min(fClear, 70.0) - 0.15 * std::hypot(x - t.buttons[0].first, y - t.buttons[0].second);
+        if (fScore > fBest)
+          fBest = fScore, nx = x, ny = y;
+      }
     const double fSize = BoldFace().FitSize(t.sName, 24, 220);
     const double hw = BoldFace().Width(t.sName, fSize) / 2 + 18;
     c.FillShape(0, 0, kTownW, kTownH, {0, 0, 0}, 0.35, Rounded(nx - hw + 3, ny - 17, nx + hw + 3, ny + 21, 10));
