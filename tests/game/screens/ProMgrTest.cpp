@@ -664,3 +664,36 @@ TEST_F(ProMgrTest, TheDefaultMapLoadsEveryTownOnItsOwnPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProMgrTest, ThePlayersTokenPopsOutAndBackIn) {
+  ASSERT_TRUE(LoadMap(TwoTowns(), 3, false, 2));
+  CSprite* pToken = g_ProMgr.m_pTokenItem->GetSprite();
+  CSprite* pAvatar = g_ProMgr.m_pAvatarItem->GetSprite();
+  auto frames = [](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      g_GameTime += 20;
+      g_Wap.m_pDynamicMgr->Update(false);
+    }
+  };
+  frames(3);
+  EXPECT_EQ(pToken->m_pLogic->m_nState, kProFaderIdle);
+  EXPECT_EQ(pToken->m_uDrawFlags & kVisualDrawHidden, 0u);
+  g_ProMgr.HidePlayerToken();
+  frames(25);  // 500 ms: the pop out is over
+  for (CSprite* p : {pToken, pAvatar}) {
+    EXPECT_NE(p->m_uDrawFlags & kVisualDrawHidden, 0u);
+    EXPECT_EQ(p->m_pLogic->m_nState, kProFaderIdle);
+  }
+  g_ProMgr.ShowPlayerToken();
+  frames(1);
+  EXPECT_NE(pToken->m_pLogic->m_nState, kProFaderIdle);  // popping in
+  frames(30);
+  for (CSprite* p : {pToken, pAvatar}) {
+    EXPECT_EQ(p->m_uDrawFlags & kVisualDrawHidden, 0u);
+    EXPECT_EQ(p->m_pLogic->m_nState, kProFaderIdle);
+  }
+}
+
+}  // namespace
