@@ -178,13 +178,20 @@ TEST_F(ProMgrTest, TownsEndAtTheFirstUnknownOrBrokenTown) {
       {"colour without a set", TownElem(2, "Red", {"Button1=1 1"})},
       {"unknown ID", TownElem(7, "Blue", {"Button1=1 1"})},
       {"button with one number", TownElem(2, "Blue", {"Button1=15"})},
+      {"second button without numbers", TownElem(2, "Blue", {"Button1=1 1", "Button2=x y"})},
       {"no buttons", TownElem(2, "Blue", {})},
+      {"town 1 again", TownElem(1, "Blue", {"Button1=1 1"})},
   };
   for (const Case& c : cases) {
     // A good town after the broken one is never read.
     ASSERT_TRUE(LoadMap(sTown1 + c.sSecond + TownElem(2, "Blue", {"Button1=1 1"}))) << c.pszName;
     EXPECT_EQ(TownCount(), 1) << c.pszName;
     EXPECT_NE(g_ProMgr.GetTown(1), nullptr) << c.pszName;
+    // Nothing of the broken town stays on the map: no picture, gate, locked level or button.
+    EXPECT_EQ(SpritesOfKind(kProTownKind).size(), 1u) << c.pszName;
+    EXPECT_TRUE(SpritesOfKind(kProGateKind).empty()) << c.pszName;
+    EXPECT_EQ(SpritesOfKind(kProLevelDecorKind).size(), 1u) << c.pszName;  // town 1's ring on level 1
+    EXPECT_EQ(g_ProgressGuiList.GetCount(), 1) << c.pszName;  // town 1's level 1
   }
   ASSERT_TRUE(LoadMap(sTown1 + TownElem(2, "Blue", {"Button1=1 1"})));
   EXPECT_EQ(TownCount(), 2);
