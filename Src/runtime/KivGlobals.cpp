@@ -80,8 +80,8 @@ constexpr KivGlobalsEntry kEntries[kKivGlobalsEntryCount] = {
     {52, "g_RadiusMgr", KIV_GAME},
     {53, "g_AwardMgr", KIV_ELSEWHERE},
     {54, "g_PlayGuiList", KIV_ELSEWHERE},
-    {55, "g_ProgressGuiList", KIV_GAME},
-    {56, "g_ProMgr", KIV_GAME},
+    {55, "g_ProgressGuiList", KIV_ELSEWHERE},
+    {56, "g_ProMgr", KIV_ELSEWHERE},
     {57, "g_StoreMgr", KIV_GAME},
     {58, "g_TalkTestMenu", KIV_GAME},
     {59, "g_MoreGamesGuiList", KIV_GAME},
@@ -265,6 +265,11 @@ KIV_GLOBALS_MARK(53);
 // 54 g_PlayGuiList (game/management/PlayGuiList.cpp): constructed empty; its destructor deletes only the controls
 // still listed, and the play screen empties the list before the scene goes.
 KIV_GLOBALS_MARK(54);
+// 55 g_ProgressGuiList and 56 g_ProMgr (game/screens/ProMgr.cpp): constructed empty (the manager not loaded);
+// the progress screen unloads the map and empties the list before the scene goes, so their destructors only
+// release what is still held.
+KIV_GLOBALS_MARK(55);
+KIV_GLOBALS_MARK(56);
 // 61 g_TownMgr: constant-initialised (no towns) in game/management/TownMgr.cpp; its destructor releases the
 // towns that Term left.
 KIV_GLOBALS_MARK(61);

@@ -14,6 +14,7 @@
 #include "game/screens/LogoScreens.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TitleLogos.h"
+#include "game/screens/ProLogics.h"
 #include "game/standins/SpriteLogics.h"
 #include "game/world/Candies.h"
 #include "game/world/GenericLogics.h"

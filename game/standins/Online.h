@@ -9,6 +9,7 @@
 struct FriendRecord {
   int32_t nAvatarFrame = 0;  // the friend's frame in "GAME_FRIENDS_AVATARS"
   int32_t nJobSerial = 0;    // the job the friend is helping with, written by the caller
+  int32_t nLevel = 0;        // the friend's level on the progress map (0: none shown)
 };
 
 class CFriendMgr {

@@ -12,10 +12,7 @@ class CDynamic;
   /* the social network connection */ \
   X(FacebookConnectLogic)             \
   X(FacebookConnectDoneLogic)         \
-  X(FacebookPublishRequestLogic)      \
-  /* progress map */                  \
-  X(ProGateLockLogic)                 \
-  X(ProFaderLogic)
+  X(FacebookPublishRequestLogic)
 
 #define KIV_DECLARE_STANDIN_LOGIC(name) int32_t name(CDynamic* pObject);
 KIV_STANDIN_SPRITE_LOGICS(KIV_DECLARE_STANDIN_LOGIC)
