@@ -304,6 +304,10 @@ std::vector<uint8_t> MakeProgressMap() {
 
 }  // namespace
 
+std::vector<uint8_t> MakeDialogButtonFrame(const std::string& sLabel, bool bGo, int nWidth, int nHeight, int nFrame) {
+  return MakeButtonFrame(sLabel, bGo ? ButtonTone::Go : ButtonTone::Neutral, nWidth, nHeight, nFrame);
+}
+
 std::vector<GeneratedFile> MakeDialogImages() {
   std::vector<GeneratedFile> files;
   const std::vector<uint8_t> pane = MakePane(PaneStyle{});

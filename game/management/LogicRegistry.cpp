@@ -11,6 +11,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMiniDisplay.h"
 #include "game/screens/DialogBase.h"
+#include "game/screens/FriendMgr.h"
 #include "game/screens/LogoScreens.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TitleLogos.h"

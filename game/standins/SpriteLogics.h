@@ -9,10 +9,6 @@ class CDynamic;
 // X(callback) for every stand-in callback, grouped by owner.
 #define KIV_STANDIN_SPRITE_LOGICS(X)  \
   /* the bottom bar and its menus */  \
-  /* the social network connection */ \
-  X(FacebookConnectLogic)             \
-  X(FacebookConnectDoneLogic)         \
-  X(FacebookPublishRequestLogic)      \
   /* progress map */                  \
   X(ProGateLockLogic)                 \
   X(ProFaderLogic)
