@@ -1,0 +1,125 @@
+// The friends in whole runs of the program: on a tablet a level start offers the invite dialog with the made-up
+// friends, as the player sees it; on a computer the social features stay away.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivDeviceKind.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/management/FeatureMgr.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/PlayRun.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/Dialogs.h"
+#include "game/screens/FriendMgr.h"
+#include "game/screens/StateMgr.h"
+#include "platform/gfx/GfxDevice.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int32_t kCmdStartPlay = 40006;
+constexpr int32_t kLevel = 4;
+constexpr uint32_t kScriptFrameMs = 100;
+constexpr int kDialogTolerance = 3;
+
+class FriendsRunTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    g_pfnFrameScript = &kivtest::RunFrameScript;
+    m_Online.RouteAllHosts();
+    m_Online.SetDefaultReply({200, "retval=ok"});
+  }
+  void TearDown() override {
+    kivtest::g_FrameScript = nullptr;
+    g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
+    // A run with -iPad leaves the tablet kind behind for the next run of this process.
+    Kiv_ResetDeviceKind();
+    g_nAppKindOverride = 0;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // Starts level 4 from the title with the level start's invite offer switched on; the script gets the invite
+  // dialog once it takes input (or null until then) and says when the run may end.
+  int RunToInvite(const std::vector<std::string>& extra, const std::function<bool(CDialogBaseState*)>& onDialog) {
+    bool bAsked = false;
+    bool bDone = false;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kScriptFrameMs);
+      if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+        // The developer's switch: the level start offers the invite instead of the connect dialog.
+        g_FeatureMgr.m_bDevForceInviteDialog = true;
+        g_nStartLevel = kLevel;
+        kivtest::PostWindowCommand(kCmdStartPlay);
+        bAsked = true;
+      }
+      auto* pDialog = dynamic_cast<CDialogInviteFriendsState*>(g_StateMgr.GetCurState());
+      if (!bDone && onDialog(pDialog != nullptr && pDialog->IsInteractive() ? pDialog : nullptr)) {
+        bDone = true;
+        kivtest::CloseMainWindow();
+      }
+    };
+    return kivtest::RunProgram(VELLACOR_GAME_DIR, 1500, "memory", extra);
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+  kivtest::LoopbackHttpServer m_Online;
+};
+
+TEST_F(FriendsRunTest, OnATabletTheLevelStartOffersTheInviteDialogWithTheMadeUpFriends) {
+  bool bSeen = false;
+  int32_t nFriends = 0;
+  plat::GfxImage picture;
+  bool bRead = false;
+  int nSettle = 0;
+  ASSERT_EQ(RunToInvite({"-iPad"},
+                        [&](CDialogBaseState* pDialog) {
+                          if (pDialog == nullptr)
+                            return false;
+                          // A few frames more, so the dialog stands still.
+                          if (++nSettle < 5)
+                            return false;
+                          bSeen = true;
+                          nFriends = g_FriendMgr.GetCount();
+                          bRead = g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
+                          return true;
+                        }),
+            0);
+  ASSERT_TRUE(bSeen) << "the invite dialog never came";
+  EXPECT_EQ(nFriends, kMaxFakeFriends);
+  ASSERT_TRUE(bRead);
+  EXPECT_TRUE(kivtest::MatchesGolden(picture, "screens/invite_friends_dialog.png", kDialogTolerance));
+}
+
+TEST_F(FriendsRunTest, OnAComputerThereAreNoFriendsAndNoInvite) {
+  bool bInvite = false;
+  int32_t nFriends = -1;
+  int nPlayFrames = 0;
+  ASSERT_EQ(RunToInvite({},
+                        [&](CDialogBaseState* pDialog) {
+                          bInvite = bInvite || pDialog != nullptr;
+                          nFriends = g_FriendMgr.GetCount();
+                          if (GetCurrentStateType() == kStateIdPlay)
+                            ++nPlayFrames;
+                          return nPlayFrames > 60;
+                        }),
+            0);
+  EXPECT_GT(nPlayFrames, 60) << "the level never started";
+  EXPECT_FALSE(bInvite);
+  EXPECT_EQ(nFriends, 0);
+}
+
+}  // namespace
