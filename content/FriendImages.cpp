@@ -77,16 +77,16 @@ std::vector<uint8_t> InvitePane() {
   return canvas.Png(true);
 }
 
-// The tell-a-friend pane: 866 x 420 with the six entry boxes (360 x 36) and their labels.
+// The tell-a-friend pane: 866 x 470 with the six entry boxes (360 x 36) and their labels.
 std::vector<uint8_t> TellFriendPane() {
-  CCanvas canvas = MakeDialogPaneCanvas(866, 420, "TELL A FRIEND");
+  CCanvas canvas = MakeDialogPaneCanvas(866, 470, "TELL A FRIEND");
   BoldFace().Draw(canvas, "Your name", 227, 146, 17, kCream);
   BoldFace().Draw(canvas, "Your e-mail address", 639, 146, 17, kCream);
   BoldFace().Draw(canvas, "Your friends' e-mail addresses", 433, 222, 17, kCream);
   const int aPoints[6][2] = {{227, 178}, {639, 178}, {227, 257}, {639, 257}, {227, 336}, {639, 336}};
   for (const auto& p : aPoints) {
     const double x0 = p[0] - 180, y0 = p[1] - 18, x1 = p[0] + 180, y1 = p[1] + 18;
-    canvas.FillShape(0, 0, 866, 420, {12, 26, 38}, 1.0, [=](double x, double y) {
+    canvas.FillShape(0, 0, 866, 470, {12, 26, 38}, 1.0, [=](double x, double y) {
       const double qx = std::fabs(x - (x0 + x1) / 2) - ((x1 - x0) / 2 - 6);
       const double qy = std::fabs(y - (y0 + y1) / 2) - ((y1 - y0) / 2 - 6);
       return std::hypot(std::fmax(qx, 0.0), std::fmax(qy, 0.0)) + std::fmin(std::fmax(qx, qy), 0.0) - 6;

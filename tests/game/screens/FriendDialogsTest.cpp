@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "game/interface/NumberSprites.h"
@@ -20,8 +21,10 @@
 #include "game/screens/StateMgr.h"
 #include "online/KivTellAFriend.h"
 #include "online/OnlineHost.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/Window.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -237,6 +240,16 @@ TEST_F(TellFriendDialogTest, AnIncompleteEntrySendsNothingAndTheNextCompleteOneI
   ASSERT_TRUE(RunUntilClosed());
   EXPECT_FALSE(g_TellAFriendEntry.bInvalid);
   EXPECT_EQ(SendsReceived().size(), 1u);
+}
+
+TEST_F(TellFriendDialogTest, TheTypedEntryAsThePlayerSeesIt) {
+  Frames(50);  // the title at rest under the dialog
+  ASSERT_NE(Open(), nullptr);
+  Fill({"Ann & Bo", "ann@example.test", "one@example.test", "two@example.test"});
+  Frames(5);
+  plat::GfxImage picture;
+  ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+  EXPECT_TRUE(MatchesGolden(picture, "screens/tell_friend_dialog.png", 3));
 }
 
 TEST_F(TellFriendDialogTest, OfflineSendClosesAtOnce) {
