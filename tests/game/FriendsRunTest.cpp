@@ -9,10 +9,13 @@
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/interface/SignMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/PlayRun.h"
+#include "game/management/UserMgr.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/Dialogs.h"
@@ -80,28 +83,47 @@ protected:
 };
 
 TEST_F(FriendsRunTest, OnATabletTheLevelStartOffersTheInviteDialogWithTheMadeUpFriends) {
-  bool bSeen = false;
+  int nPhase = 0;
+  int nSettle = 0;
   int32_t nFriends = 0;
+  int32_t nPointsBefore = 0, nPointsAfter = 0, nChosen = 0, nPerFriend = 0;
   plat::GfxImage picture;
   bool bRead = false;
-  int nSettle = 0;
   ASSERT_EQ(RunToInvite({"-iPad"},
                         [&](CDialogBaseState* pDialog) {
-                          if (pDialog == nullptr)
+                          if (nPhase == 0) {
+                            // A few frames more, so the dialog stands still; then the player clicks Invite.
+                            if (pDialog == nullptr || ++nSettle < 5)
+                              return false;
+                            nFriends = g_FriendMgr.GetCount();
+                            bRead = g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
+                            nPointsBefore = g_CurrentUser.WorldPoints;
+                            const CKivGuiCtrl* pInvite = pDialog->GetCtrlList().FindCtrl(4001);
+                            if (pInvite == nullptr)
+                              return true;
+                            kivtest::ClickAt(pInvite->m_nCentreX, pInvite->m_nCentreY);
+                            nPhase = 1;
                             return false;
-                          // A few frames more, so the dialog stands still.
-                          if (++nSettle < 5)
+                          }
+                          // The dialog has gone and the level's intro sign is up.
+                          if (g_StateMgr.GetSuspendedState() != nullptr || !g_SignMgr.m_bShown)
                             return false;
-                          bSeen = true;
-                          nFriends = g_FriendMgr.GetCount();
-                          bRead = g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
+                          nPointsAfter = g_CurrentUser.WorldPoints;
+                          nPerFriend = g_FeatureMgr.m_nWorldPointsFriendInvite;
+                          for (int32_t i = 0; i < g_FriendMgr.GetCount(); ++i)
+                            nChosen += g_FriendMgr.GetFriend(i)->m_nState == kFriendChosen ? 1 : 0;
+                          nPhase = 2;
                           return true;
                         }),
             0);
-  ASSERT_TRUE(bSeen) << "the invite dialog never came";
+  ASSERT_GE(nPhase, 1) << "the invite dialog never came";
   EXPECT_EQ(nFriends, kMaxFakeFriends);
   ASSERT_TRUE(bRead);
   EXPECT_TRUE(kivtest::MatchesGolden(picture, "screens/invite_friends_dialog.png", kDialogTolerance));
+  ASSERT_EQ(nPhase, 2) << "the level did not go on after Invite";
+  EXPECT_EQ(nChosen, 5);
+  EXPECT_GT(nPerFriend, 0);
+  EXPECT_EQ(nPointsAfter - nPointsBefore, 5 * nPerFriend);
 }
 
 TEST_F(FriendsRunTest, OnAComputerThereAreNoFriendsAndNoInvite) {
