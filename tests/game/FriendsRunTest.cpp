@@ -9,18 +9,31 @@
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/FriendMgr.h"
 #include "game/screens/StateMgr.h"
+#include "game/world/HardhatDrive.h"
+#include "game/world/MapMgr.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
@@ -34,6 +47,18 @@ constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kLevel = 4;
 constexpr uint32_t kScriptFrameMs = 100;
 constexpr int kDialogTolerance = 3;
+
+// An empty lot the player owns or can buy now that a click reaches.
+PlotRecord* FindBuildableLot() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    int32_t x = 0, y = 0;
+    const bool bOwnedLot = pPlot->House.nModel == 0 && pPlot->House.nOwner == 1 && pPlot->Job.nType == kJobNone;
+    const bool bLotForSale = pPlot->House.nModel == 0 && pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale;
+    if ((bOwnedLot || bLotForSale) && kivtest::PlotClickPoint(pPlot, &x, &y))
+      return pPlot;
+  }
+  return nullptr;
+}
 
 class FriendsRunTest : public kivtest::TempDirTest {
 protected:
@@ -124,6 +149,88 @@ TEST_F(FriendsRunTest, OnATabletTheLevelStartOffersTheInviteDialogWithTheMadeUpF
   EXPECT_EQ(nChosen, 5);
   EXPECT_GT(nPerFriend, 0);
   EXPECT_EQ(nPointsAfter - nPointsBefore, 5 * nPerFriend);
+}
+
+TEST_F(FriendsRunTest, InvitedFriendsRideTheWorkersTrucksToAJob) {
+  int nStep = 0;
+  int nWait = 0;
+  PlotRecord* pLot = nullptr;
+  bool bAvatarOnTruck = false;
+  bool bFriendOnJob = false;
+  ASSERT_EQ(RunToInvite({"-iPad"},
+                        [&](CDialogBaseState* pDialog) {
+                          if (nWait > 0) {
+                            --nWait;
+                            return false;
+                          }
+                          switch (nStep) {
+                            case 0:  // Invite with the first five ticked
+                              if (pDialog == nullptr)
+                                return false;
+                              if (const CKivGuiCtrl* pInvite = pDialog->GetCtrlList().FindCtrl(4001)) {
+                                kivtest::ClickAt(pInvite->m_nCentreX, pInvite->m_nCentreY);
+                                nStep = 1;
+                              }
+                              return false;
+                            case 1:  // the intro sign's Play
+                              if (g_StateMgr.GetSuspendedState() != nullptr || !g_SignMgr.m_bShown ||
+                                  g_pPlayState == nullptr || g_pPlayState->m_nSubState != kPlaySubIntro)
+                                return false;
+                              kivtest::PostWindowCommand(kSignCmdPlay);
+                              nStep = 2;
+                              return false;
+                            case 2:  // a lot clicked, bought when the town sells it, and a house ordered on it
+                              if (g_pPlayState == nullptr || g_pPlayState->m_nSubState != kPlaySubPlaying)
+                                return false;
+                              pLot = FindBuildableLot();
+                              if (pLot == nullptr)
+                                return false;
+                              {
+                                int32_t x = 0, y = 0;
+                                kivtest::PlotClickPoint(pLot, &x, &y);
+                                kivtest::ClickAt(x, y);
+                              }
+                              nStep = 3;
+                              nWait = 3;
+                              return false;
+                            case 3:
+                              if (pLot->House.nOwner == 0)
+                                kivtest::PostWindowCommand(kPlotBuyId);
+                              nStep = 4;
+                              nWait = 3;
+                              return false;
+                            case 4:
+                              kivtest::PostWindowCommand(kPlotConstructHouseId);
+                              nStep = 5;
+                              nWait = 3;
+                              return false;
+                            case 5:
+                              kivtest::PostWindowCommand(kConstructHouseFirstId);
+                              nStep = 6;
+                              return false;
+                            default:  // the truck on its way
+                              for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr;
+                                   p = g_Wap.m_pDynamicMgr->GetNextSprite()) {
+                                auto* pTruck = dynamic_cast<CSprite*>(p);
+                                if (pTruck != nullptr && p->m_pLogic != nullptr &&
+                                    p->m_pLogic->m_pCallback == &PlotHardhatDriveLogic &&
+                                    pTruck->GetImageSet() != nullptr &&
+                                    std::string(pTruck->GetImageSet()->GetNameText()) == kFriendAvatarSet)
+                                  bAvatarOnTruck = true;
+                              }
+                              for (int32_t i = 0; i < g_FriendMgr.GetCount(); ++i) {
+                                const CFriend* pFriend = g_FriendMgr.GetFriend(i);
+                                bFriendOnJob = bFriendOnJob ||
+                                               (pFriend->m_nState == kFriendChosen &&
+                                                pFriend->m_nJobSerial == pLot->Job.nSerial && pLot->Job.nSerial > 0);
+                              }
+                              return (bAvatarOnTruck && bFriendOnJob) || ++nStep > 200;
+                          }
+                        }),
+            0);
+  ASSERT_GE(nStep, 6) << "the house was never ordered (step " << nStep << ")";
+  EXPECT_TRUE(bFriendOnJob);
+  EXPECT_TRUE(bAvatarOnTruck);
 }
 
 TEST_F(FriendsRunTest, OnAComputerThereAreNoFriendsAndNoInvite) {
