@@ -232,25 +232,14 @@ bool LoadFriendAvatar(const char* pszImageName, CFriend* pFriend) {
   return true;
 }
 
-std::vector<FakeFriendRow> LoadFakeFriendRows() {
+std::vector<FakeFriendRow> ReadFakeFriendRows(const CKivInfo& info) {
   std::vector<FakeFriendRow> rows;
-  CKivRezDir* pRoot = g_RezMgr.GetRootDir();
-  if (pRoot == nullptr)
-    return rows;
-  CKivRezItem* pItem = pRoot->FindItem(kFakeFriendsInfoName, PackTypeCode("KIF"));
-  if (pItem == nullptr)
-    return rows;
-  CKivInfo info;
-  if (!info.LoadFromRezItem(pItem)) {
-    LogPrintf("LoadFakeFriendRows() - could not read %s\n", kFakeFriendsInfoName);
-    return rows;
-  }
   for (CKivInfoType* pType = info.GetFirstType(); pType != nullptr; pType = pType->GetNext()) {
     if (!Kiv_InfoNamesEqual(pType->GetName(), "Friend"))
       continue;
     for (CKivInfoElem* pElem = pType->GetFirstElem(); pElem != nullptr; pElem = pElem->GetNext()) {
       if (rows.size() >= static_cast<size_t>(kMaxFakeFriends))
-        break;
+        return rows;
       const char* pszFirst = pElem->GetParamStr("First", nullptr);
       const char* pszLast = pElem->GetParamStr("Last", "");
       if (pszFirst == nullptr || pszFirst[0] == '\0')
@@ -258,6 +247,22 @@ std::vector<FakeFriendRow> LoadFakeFriendRows() {
       rows.push_back({std::string(pszFirst).substr(0, kMaxFirstNameChars), pszLast != nullptr ? pszLast : ""});
     }
   }
+  return rows;
+}
+
+std::vector<FakeFriendRow> LoadFakeFriendRows() {
+  CKivRezDir* pRoot = g_RezMgr.GetRootDir();
+  if (pRoot == nullptr)
+    return {};
+  CKivRezItem* pItem = pRoot->FindItem(kFakeFriendsInfoName, PackTypeCode("KIF"));
+  if (pItem == nullptr)
+    return {};
+  CKivInfo info;
+  if (!info.LoadFromRezItem(pItem)) {
+    LogPrintf("LoadFakeFriendRows() - could not read %s\n", kFakeFriendsInfoName);
+    return {};
+  }
+  std::vector<FakeFriendRow> rows = ReadFakeFriendRows(info);
   info.Clear();
   return rows;
 }

@@ -92,8 +92,11 @@ extern CFriendMgr g_FriendMgr;
 // Appends the archive image of that name to GAME_FRIENDS_AVATARS as its next frame, which becomes the friend's
 // avatar index; false (the index unchanged) without archive, item, set or room.
 bool LoadFriendAvatar(const char* pszImageName, CFriend* pFriend);
-// The rows of the archive's made-up friends table (at most 20; rows without a first name are skipped).
+// The rows of the archive's made-up friends table (at most 20; rows without a first name are skipped, first
+// names are cut to 31 characters).
 std::vector<FakeFriendRow> LoadFakeFriendRows();
+class CKivInfo;
+std::vector<FakeFriendRow> ReadFakeFriendRows(const CKivInfo& info);
 // Whole seconds since 1601 (UTC) by the platform's clock.
 int64_t GetFriendClockSeconds();
 

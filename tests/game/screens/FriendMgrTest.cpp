@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivInfo.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/Sprite.h"
@@ -155,6 +156,23 @@ TEST_F(FriendMgrTest, MadeUpFriendsWithoutArchiveAreListedWithAvatarZero) {
   }
 }
 
+TEST_F(FriendMgrTest, TheFriendsTableKeepsTwentyNamedRowsWithShortFirstNames) {
+  std::string sText;
+  sText += "[Friend]\nLast=NoFirst\n[Other]\nFirst=Elsewhere\n";
+  sText += "[Friend]\nFirst=" + std::string(40, 'Q') + "\nLast=Long\n";
+  for (int i = 0; i < 25; ++i)
+    sText += "[Friend]\nFirst=F" + std::to_string(i) + "\n";
+  CKivInfo info;
+  ASSERT_TRUE(info.ParseText(sText.c_str(), static_cast<int32_t>(sText.size()), nullptr));
+  const std::vector<FakeFriendRow> rows = ReadFakeFriendRows(info);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kMaxFakeFriends));
+  EXPECT_EQ(rows[0].sFirstName, std::string(31, 'Q'));
+  EXPECT_EQ(rows[0].sLastName, "Long");
+  EXPECT_EQ(rows[1].sFirstName, "F0");
+  EXPECT_EQ(rows[1].sLastName, "");
+  EXPECT_EQ(rows.back().sFirstName, "F18");
+}
+
 // With the archive the build packs: the twenty made-up friends bring their pictures as new avatar frames.
 class FriendContentTest : public ScreensTest {
 protected:
@@ -184,24 +202,42 @@ TEST_F(FriendContentTest, TheShippedFriendsAppendTheirAvatarsAfterTheTrucksFrame
   EXPECT_EQ(pLone->m_nAvatarIndex, 0);
 }
 
-TEST_F(FriendContentTest, TheConnectNoticeFadesInAtTheTitlesCornerThenTellsTheTitle) {
+TEST_F(FriendContentTest, TheNoticesFadeInAtTheTitlesBottomThenGiveWayToTheirDoneBadges) {
   ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
-  CSprite* pNotice = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("FacebookConnectLogic", 2133, -999, -999, 1000, 0);
-  ASSERT_NE(pNotice, nullptr);
+  CSprite* pConnect = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("FacebookConnectLogic", 2133, -999, -999, 1000, 0);
+  CSprite* pPublish =
+      g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("FacebookPublishRequestLogic", 2135, -999, -999, 1000, 0);
+  ASSERT_NE(pConnect, nullptr);
+  ASSERT_NE(pPublish, nullptr);
   Frames(1);
-  EXPECT_EQ(pNotice->m_nX, 140);
-  EXPECT_EQ(pNotice->m_nY, 767 - 60);
+  EXPECT_EQ(pConnect->m_nX, 140);
+  EXPECT_EQ(pConnect->m_nY, 767 - 60);
+  EXPECT_EQ(pPublish->m_nX, 512);
+  EXPECT_EQ(pPublish->m_nY, 767 - 39);
   EXPECT_FALSE(WasDelivered(plat::WM_COMMAND, 43294, 5000));
   Frames(70);  // 1.4 s: shown long enough
-  EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 43294, 5000));
-  int32_t nDone = 0;
+  // Only the connect notice tells the title.
+  int nTold = 0;
+  for (const Delivered& d : m_Delivered)
+    nTold += d.nMsg == plat::WM_COMMAND && d.wParam == 43294 && d.lParam == 5000 ? 1 : 0;
+  EXPECT_EQ(nTold, 1);
+  auto Count = [](WapLogicFunc pfn) {
+    int32_t n = 0;
+    for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
+      if (p->m_pLogic != nullptr && p->m_pLogic->m_pCallback == pfn && !p->HasWapFlags(kDynFlagDelete))
+        ++n;
+    return n;
+  };
+  // One done badge for each, one step above its notice.
+  EXPECT_EQ(Count(&FacebookConnectDoneLogic), 2);
   for (CDynamic* p = g_Wap.m_pDynamicMgr->GetFirstSprite(); p != nullptr; p = g_Wap.m_pDynamicMgr->GetNextSprite())
     if (p->m_pLogic != nullptr && p->m_pLogic->m_pCallback == &FacebookConnectDoneLogic) {
-      ++nDone;
-      EXPECT_EQ(p->m_nX, 140);
+      EXPECT_TRUE(p->m_nX == 140 || p->m_nX == 512) << p->m_nX;
       EXPECT_EQ(p->m_nZ, 1001);
     }
-  EXPECT_EQ(nDone, 1);
+  // Two seconds later every notice and badge has gone.
+  Frames(100);
+  EXPECT_EQ(Count(&FacebookConnectLogic) + Count(&FacebookPublishRequestLogic) + Count(&FacebookConnectDoneLogic), 0);
 }
 
 }  // namespace
