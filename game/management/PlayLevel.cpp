@@ -5,9 +5,9 @@
 
 #include <strings.h>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivRezDir.h"
