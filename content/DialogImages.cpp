@@ -263,6 +263,10 @@ std::vector<uint8_t> MakePanelButton(const std::string& sLabel, uint32_t uTop, u
 
 }  // namespace
 
+std::vector<uint8_t> MakeDialogButtonFrame(const std::string& sLabel, bool bGo, int nWidth, int nHeight, int nFrame) {
+  return MakeButtonFrame(sLabel, bGo ? ButtonTone::Go : ButtonTone::Neutral, nWidth, nHeight, nFrame);
+}
+
 std::vector<GeneratedFile> MakeDialogImages() {
   std::vector<GeneratedFile> files;
   const std::vector<uint8_t> pane = MakePane(PaneStyle{});

@@ -76,6 +76,15 @@ std::vector<GeneratedFile> MakeDialogImages();
 // pay button (common archive).
 std::vector<GeneratedFile> MakePaymentImages();
 
+// The friends' pictures: the invite and tell-a-friend panes, the invite dialog's buttons and digits, and the
+// made-up friends' avatars (common archive).
+std::vector<GeneratedFile> MakeFriendImages();
+// One frame (1 normal, 2 pressed, 3 inert, 4 hover) of a standard dialog button, green (bGo) or blue.
+std::vector<uint8_t> MakeDialogButtonFrame(const std::string& sLabel, bool bGo, int nWidth, int nHeight, int nFrame);
+// A dialog pane with its brass rim and title band, for a picture to add its own labels to.
+class CCanvas;
+CCanvas MakeDialogPaneCanvas(int nWidth, int nHeight, const std::string& sTitle);
+
 // The store's panes, stickers and Buy and Close buttons (common archive).
 std::vector<GeneratedFile> MakeStoreImages();
 

@@ -68,5 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeProgressImages(root.string())))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeFriendImages()))
+    return 1;
   return 0;
 }

@@ -133,6 +133,10 @@ void AddFrames(std::vector<GeneratedFile>& files, const std::string& sFolder, in
 
 }  // namespace
 
+CCanvas MakeDialogPaneCanvas(int nWidth, int nHeight, const std::string& sTitle) {
+  return Pane(nWidth, nHeight, sTitle);
+}
+
 std::vector<GeneratedFile> MakePaymentImages() {
   std::vector<GeneratedFile> files;
   AddPane(files, "GAME/IMAGES/DIALOGS/PANES/OPTIONS", OptionsPane());

@@ -77,6 +77,31 @@ void CKivTellAFriend::SetDetails(const std::string& sVersion, const std::string&
   m_sGameName = sGameName;
 }
 
+void CKivTellAFriend::SetGameName(const std::string& s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_sGameName = s;
+}
+
+void CKivTellAFriend::SetVersion(const std::string& s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_sVersion = s;
+}
+
+void CKivTellAFriend::SetInstallGuid(const std::string& s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_sInstallGuid = s;
+}
+
+void CKivTellAFriend::SetLanguage(const std::string& s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_sLanguage = s;
+}
+
+void CKivTellAFriend::SetRegion(const std::string& s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_sRegion = s;
+}
+
 void CKivTellAFriend::AddRecipient(CKivTellAFriend* pRequest, const char* pszAddress) {
   if (pRequest == nullptr)
     return;

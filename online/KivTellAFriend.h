@@ -45,6 +45,12 @@ public:
   void SetSender(const std::string& sEmail, const std::string& sName);
   void SetDetails(const std::string& sVersion, const std::string& sInstallGuid, const std::string& sLanguage,
                   const std::string& sRegion, const std::string& sGameName);
+  // One field each, for a caller that fills them one by one.
+  void SetGameName(const std::string& s);
+  void SetVersion(const std::string& s);
+  void SetInstallGuid(const std::string& s);
+  void SetLanguage(const std::string& s);
+  void SetRegion(const std::string& s);
   static void AddRecipient(CKivTellAFriend* pRequest, const char* pszAddress);
   // True when the check post was queued.
   static bool StartComm(CKivTellAFriend* pRequest);

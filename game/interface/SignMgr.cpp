@@ -372,6 +372,12 @@ void DestroySign() {
   g_SignMgr.m_bConfettiOn = false;
 }
 
+bool RefreshChapterSign() {
+  if (g_SignMgr.m_pSign == nullptr || g_SignMgr.m_pSign->GetKind() != kSignChapter)
+    return false;
+  return g_SignMgr.m_pSign->Rebuild();
+}
+
 uint8_t* SaveSignMgr(uint8_t* pCursor) {
   return pCursor;
 }

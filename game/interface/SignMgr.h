@@ -56,6 +56,8 @@ int32_t GetSignRestY();
 void PrepareReplay();
 // The shown sign's kind, 0 without one.
 int32_t GetSignKind();
+// After a screen mode change: a chapter sign draws its pane again (true when there was one).
+bool RefreshChapterSign();
 
 // The save block between the manager's name tags is empty: both answer the cursor they were given.
 uint8_t* SaveSignMgr(uint8_t* pCursor);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivRezDir.h"
@@ -48,10 +49,10 @@
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/FriendMgr.h"
 #include "game/screens/StoreCredits.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PlayLevel.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/HouseImages.h"
@@ -280,7 +281,8 @@ void CPlayState::SetSub_Intro() {
   // 2.
   if (IsSocialEnabled() && !CLevelMgr::IsTrackOneTownOne() && !m_bRetry && !g_FeatureMgr.m_bDevSkipInviteDialog) {
     if (g_FeatureMgr.m_bDevForceInviteDialog) {
-      if (PickFriends(kMaxInvitedFriends) > 0)
+      std::vector<CFriend*> picked;
+      if (g_FriendMgr.PickFriends(kMaxInvitedFriends, picked) > 0)
         PostPlayCommand(kCmdIntroInvite, 0);
     } else if (g_CurrentUser.DontShowInviteConnectDialog == 0) {
       PostPlayCommand(kCmdIntroConnect, 0);
@@ -372,7 +374,7 @@ void CPlayState::AwardWorldGoal() {
 
 void CPlayState::SetSub_Passed() {
   // 1-3.
-  MarkChosenFriendsAsked();
+  g_FriendMgr.MarkChosenAsked();
   if (SaveGameDataToMemory()) {
     m_bBlockFilled = true;
     SaveGameDataToFile();

@@ -40,6 +40,7 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
+#include "game/screens/FriendDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreCredits.h"
 #include "game/screens/TalkTestMenu.h"
@@ -539,7 +540,8 @@ bool CPlayState::OnDialogCommand(int32_t nId, int32_t nParam) {
       PushKind(kDialogPartnership);
       return true;
     case kPlayCmdInvite:
-      PushKind(kDialogInvite);
+      if (!PushInviteFriendsDialog())
+        LogPrintf("CPlayState::OnCommand() - dialog kind %i did not open\n", kDialogInvite);
       return true;
     case kPlayCmdConnect:
       PushKind(kDialogConnect);

@@ -33,7 +33,6 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/TalkTestMenu.h"
-#include "game/standins/PlayLevel.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"

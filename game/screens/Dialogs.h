@@ -91,9 +91,16 @@ public:
   const char* GetPaneSetName() const override { return "DIALOGS_EMAILCAPTURE_PANES"; }
 };
 
+// Tell a friend: the player's name and address and four friends' addresses, sent by the tell-a-friend service
+// (FriendDialogs.cpp).
 class CDialogTellFriendState : public CDialogEditBase {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_TELLFRIEND_PANES"; }
+  int32_t GetDefaultResultCommand() const override { return 53000; }
+  bool BuildControls() override;
+  // Takes the fields' texts and sends a complete entry; true when a request was started.
+  virtual bool SendTellAFriend();
 };
 
 class CDialogQuitState : public CDialogBaseState {
@@ -194,10 +201,24 @@ public:
   void FillParams(DialogParams& record) override;
 };
 
+class CSpriteNum;
+
+// Invite friends: up to twenty friends as check boxes, the reward of the ticked ones, Invite and Unselect
+// (FriendDialogs.cpp).
 class CDialogInviteFriendsState : public CDialogBaseState {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_INVITEFRIENDS_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43308; }
+  bool BuildControls() override;
+  // Ticked boxes times the world points one invited friend brings.
+  int32_t GetReward();
+  // The ticked friends are chosen with new invite numbers and the reward is added to the world points.
+  virtual bool Invite();
+
+  CSpriteNum* m_pRewardNumber = nullptr;
 };
 
 class CDialogFacebookConnectState : public CDialogBaseState {

@@ -22,9 +22,9 @@
 #include "game/management/GameUtils.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
+#include "game/screens/FriendMgr.h"
 #include "game/screens/ProLogics.h"
 #include "game/screens/ProTown.h"
-#include "game/standins/FriendMgr.h"
 #include "game/world/SpriteLook.h"
 
 CProMgr g_ProMgr;
@@ -318,18 +318,19 @@ void CProMgr::LoadPlayerToken(bool bHideToken) {
 }
 
 void CProMgr::LoadFriendTokens() {
-  for (const FriendRecord& f : g_FriendMgr.m_Friends) {
-    if (f.nLevel <= 0)
+  for (int32_t i = 0; i < g_FriendMgr.GetCount(); ++i) {
+    const CFriend* pFriend = g_FriendMgr.GetFriend(i);
+    if (pFriend == nullptr || pFriend->m_nLevel <= 0)
       continue;
-    const CProTownLevel* pLevel = FindLevelButton(f.nLevel);
+    const CProTownLevel* pLevel = FindLevelButton(pFriend->m_nLevel);
     if (pLevel == nullptr)
       continue;
-    const int32_t nShift = f.nLevel == g_nCurrentLevel ? kProFriendShift : 0;
+    const int32_t nShift = pFriend->m_nLevel == g_nCurrentLevel ? kProFriendShift : 0;
     const int32_t bx = pLevel->m_nX + nShift;
     const int32_t by = pLevel->m_nY + nShift;
     CreateMapSprite(kProTokenKind, bx + kProTokenDX, by, kProFriendTokenZ, kProTokensSet, kProTokenFriendFrame);
     CreateMapSprite(kProAvatarKind, bx + kProAvatarDX, by + kProAvatarDY, kProFriendAvatarZ, kProFriendAvatarsSet,
-                    f.nAvatarFrame);
+                    pFriend->m_nAvatarIndex);
   }
 }
 

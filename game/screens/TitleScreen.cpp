@@ -43,6 +43,7 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
+#include "game/screens/FriendDialogs.h"
 #include "game/screens/MoreGames.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StateMgr.h"
@@ -649,7 +650,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       PushDialogOfKind(kDialogKindTellFriend, 1, 1);
       return true;
     case kCmdTellFriendResult:
-      if (g_DialogParams.nResultParam == 1)
+      if (g_DialogParams.nResultParam == 1 || g_TellAFriendEntry.bInvalid)
         PostCommand(kCmdTellFriendAccepted);
       else if (g_DialogParams.nResultParam == 2)
         PostCommand(kCmdTellFriendLater);

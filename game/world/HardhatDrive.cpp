@@ -14,7 +14,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
-#include "game/standins/FriendMgr.h"
+#include "game/screens/FriendMgr.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/LogicTween.h"
 #include "game/world/MapMgr.h"
@@ -113,12 +113,12 @@ void DeleteTruck(CDynamic* pObject) {
 
 // A friend who is free rides along: the truck shows the friend's avatar in a border of its own.
 void TakeAlongFriend(CSprite* pTruck, const PlotRecord* pPlot) {
-  FriendRecord* pFriend = g_FriendMgr.GetRandomAvailableFriend();
+  CFriend* pFriend = g_FriendMgr.GetRandomAvailableFriend();
   if (pFriend == nullptr)
     return;
-  pFriend->nJobSerial = pPlot->Job.nSerial;
+  pFriend->m_nJobSerial = pPlot->Job.nSerial;
   if (CImageSet* pAvatars = g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->FindImageSet(kAvatarImageSet) : nullptr)
-    pTruck->SetImageSet(pAvatars, pFriend->nAvatarFrame);
+    pTruck->SetImageSet(pAvatars, pFriend->m_nAvatarIndex);
   pTruck->m_pLogic->m_nWorkA[kWordAvatar] = 1;
   CreateHardhatDriveBorder(pTruck);
 }

@@ -34,7 +34,6 @@
 #include "game/management/SaveGame.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/WebLinks.h"
-#include "game/standins/Online.h"
 #include "game/world/SoundCues.h"
 #include "online/KivNetDataCollector.h"
 #include "online/KivServerPost.h"

@@ -9,7 +9,6 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "game/management/LogicRegistry.h"
-#include "game/standins/SpriteLogics.h"
 #include "game/world/HouseLogics.h"
 
 namespace {

@@ -26,7 +26,6 @@
 #include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/PlayLevel.h"
 #include "game/world/PersonList.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -108,7 +107,6 @@ protected:
     g_Track = 1;
     g_bCheatMode = false;
     g_CheatMgr.m_bCheated = false;
-    g_PlayLevelCalls.clear();
     g_bDataCollection = false;
   }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/interface/SignKinds.h"
+#include "game/interface/SignMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
@@ -402,9 +404,21 @@ TEST_F(PlayStateFrameTest, AScreenChangeMakesThePersonsSignAndCandiesAgain) {
   g_CandyMgr.m_bActive = true;
   const int32_t nFrameDelta = g_FrameDelta;
   g_FrameDelta = 16;
+  // A chapter sign on the screen draws its pane again.
+  struct CountingChapterSign : CSignChapter {
+    bool Rebuild() override {
+      ++nRebuilds;
+      return true;
+    }
+    int nRebuilds = 0;
+  };
+  auto* pSign = new CountingChapterSign();
+  g_SignMgr.m_pSign = pSign;
   // The game manager reaches it as the state's display reset.
   EXPECT_TRUE(m_Play.OnDisplayChanged());
-  EXPECT_EQ(g_PlayLevelCalls, (std::vector<std::string>{"RefreshChapterSign"}));
+  EXPECT_EQ(pSign->nRebuilds, 1);
+  delete g_SignMgr.m_pSign;
+  g_SignMgr.m_pSign = nullptr;
   EXPECT_EQ(g_CandyMgr.m_nElapsedMs, 16u);
   g_FrameDelta = nFrameDelta;
   g_CandyMgr.Reset();

@@ -24,7 +24,7 @@
 #include "game/management/TownMgr.h"
 #include "game/screens/ProLogics.h"
 #include "game/screens/ProTown.h"
-#include "game/standins/FriendMgr.h"
+#include "game/screens/FriendMgr.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -82,13 +82,13 @@ protected:
     g_nCurrentLevel = 1;
     g_GameTime = 1000;
     g_ProgressGuiList.RemoveAll();
-    g_FriendMgr.m_Friends.clear();
+    g_FriendMgr.Reset();
   }
 
   void TearDown() override {
     g_ProMgr.Unload();
     g_ProgressGuiList.RemoveAll();
-    g_FriendMgr.m_Friends.clear();
+    g_FriendMgr.Reset();
     g_nCurrentLevel = m_nOldLevel;
     g_TownMgr.Term();
     g_RezMgr.CloseAll();
@@ -341,7 +341,13 @@ TEST_F(ProMgrTest, PlayableLevelsGetTheirIconsRingAndNumberPoint) {
 
 TEST_F(ProMgrTest, TokensStandBesideTheirLevelButtons) {
   g_nCurrentLevel = 3;
-  g_FriendMgr.m_Friends = {{2, 0, 1}, {3, 0, 3}, {4, 0, 0}, {1, 0, 99}};  // avatar, job, level
+  // avatar, level
+  for (const auto& [nAvatar, nLevel] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {3, 3}, {4, 0}, {1, 99}}) {
+    CFriend* pFriend = g_FriendMgr.AddFriend("FAKE0001", "Ann", "Lee");
+    ASSERT_NE(pFriend, nullptr);
+    pFriend->m_nAvatarIndex = nAvatar;
+    pFriend->m_nLevel = nLevel;
+  }
   ASSERT_TRUE(LoadMap(TwoTowns(), 3, false, 2, true));
   const CProTownLevel* p1 = g_ProMgr.FindLevelButton(1);
   const CProTownLevel* p2 = g_ProMgr.FindLevelButton(2);

@@ -21,9 +21,9 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
+#include "game/screens/FriendMgr.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/FriendMgr.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseData.h"
@@ -73,6 +73,13 @@ protected:
     ResetWorld();
     SceneRecordTest::TearDown();
   }
+  // A friend the player has invited, shown by the avatar frame.
+  static CFriend* AddChosenFriend(int32_t nAvatar) {
+    CFriend* pFriend = g_FriendMgr.AddFriend("FAKE0001", "Ann", "Lee");
+    pFriend->m_nAvatarIndex = nAvatar;
+    g_FriendMgr.Invite(pFriend);
+    return pFriend;
+  }
   static void ResetWorld() {
     ResetMapMgr();
     HD_Clear();
@@ -81,7 +88,8 @@ protected:
     g_TipMgr = CTipMgr{};
     g_Person.Reset();
     ClearTalks();
-    g_FriendMgr.m_Friends.clear();
+    g_FriendMgr.Reset();
+    g_FriendMgr.CreateIterator();
     g_Track = 1;
     g_nCurrentTown = 2;
     g_nPlaySubState = 2;
@@ -533,7 +541,7 @@ TEST_F(PlotAnisTest, PlotStateNames) {
 
 TEST_F(PlotAnisTest, AFriendRidesAlongOnceEvenWhenTheTruckHasNoRoad) {
   MakeSet("GAME_FRIENDS_AVATARS", 1, 5);
-  g_FriendMgr.m_Friends = {{3, 0}};
+  CFriend* pFriend = AddChosenFriend(3);
   PlotRecord& plot = Place(0, kHouse);
   ASSERT_TRUE(StartPlotJob(&plot.Job, kJobRepair, 0, 0, 10000, 1, false));
   const int32_t nSerial = plot.Job.nSerial;
@@ -545,7 +553,7 @@ TEST_F(PlotAnisTest, AFriendRidesAlongOnceEvenWhenTheTruckHasNoRoad) {
   }
   EXPECT_EQ(nBorders, 1);
   EXPECT_EQ(Count(&PlotHardhatDriveBorderLogic), 0) << "gone with its truck";
-  EXPECT_EQ(g_FriendMgr.m_Friends[0].nJobSerial, nSerial);
+  EXPECT_EQ(pFriend->m_nJobSerial, nSerial);
   EXPECT_TRUE(plot.Job.bStarted);
 }
 
@@ -579,7 +587,7 @@ TEST_F(PlotAnisTest, ATruckOnItsRoadLeavesATrailUnlessItCarriesAFriend) {
   KillAll(&PlotHardhatDriveLogic);
   RunUntil(g_GameTime + 500);
   EXPECT_EQ(Trails(), 0);
-  g_FriendMgr.m_Friends = {{2, 0}};
+  AddChosenFriend(2);
   ASSERT_TRUE(StartPlotHardhatDrive(&plot));
   RunUntil(g_GameTime + 600);
   EXPECT_EQ(Trails(), 0);
