@@ -291,13 +291,14 @@ std::vector<uint8_t> QuitPane() {
 }
 
 std::vector<uint8_t> AwardsPane() {
-  const int w = 848, h = 730;
+  // Columns stand 264 apart from x 160, rows 120 apart from y 127; OK sits under the last row.
+  const int w = 984, h = 750;
   CCanvas c = Pane(w, h, "");
   Label(c, "AWARDS", w / 2.0, 38, 30, kCream);
   for (int i = 0; i < 15; ++i) {
     const int x = 160 + 264 * (i / 5), y = 127 + 120 * (i % 5);
-    c.FillShape(0, 0, w, h, {0, 0, 0}, 0.2, Rounded(x - 60, y - 50, x + 200, y + 50, 14));
-    Paragraph(c, kAwardNames[i], x + 48, y - 11, 150, 17, kCream);
+    c.FillShape(0, 0, w, h, {0, 0, 0}, 0.2, Rounded(x - 60, y - 50, x + 196, y + 50, 14));
+    Paragraph(c, kAwardNames[i], x + 46, y - 11, 146, BoldFace().FitSize(kAwardNames[i], 17, 146), kCream);
   }
   return c.Png(true);
 }
@@ -341,22 +342,26 @@ std::vector<uint8_t> OutOfTimePane() {
 }
 
 std::vector<uint8_t> OutOfLivesPane() {
-  const int w = 555, h = 400;
+  const int w = 555, h = 440;
   CCanvas c = Pane(w, h, "OUT OF LIVES", {120, 40, 70}, {60, 18, 36});
-  Heart(c, 90, 140, 28, {220, 50, 70});
-  Heart(c, w - 90, 140, 28, {220, 50, 70}, 0.35);
-  BoldFace().Draw(c, "Next life in", w / 2.0, 112, 17, kCream);
-  c.FillShape(0, 0, w, h, {0, 0, 0}, 0.3, Rounded(w / 2.0 - 90, 126, w / 2.0 + 70, 166, 10));
+  // The countdown stands 10 left of and 55 above the pane's centre.
+  const double cx = w / 2.0 - 10, cy = h / 2.0 - 55;
+  Heart(c, 90, cy - 5, 28, {220, 50, 70});
+  Heart(c, w - 90, cy - 5, 28, {220, 50, 70}, 0.35);
+  BoldFace().Draw(c, "Next life in", cx, cy - 36, 17, kCream);
+  c.FillShape(0, 0, w, h, {0, 0, 0}, 0.3, Rounded(cx - 80, cy - 21, cx + 80, cy + 21, 10));
   return c.Png(true);
 }
 
 std::vector<uint8_t> OutOfEnergyPane() {
   const int w = 520, h = 420;
   CCanvas c = Pane(w, h, "OUT OF ENERGY", {40, 90, 60}, {18, 46, 30});
-  Bolt(c, 80, 150, 34, {255, 214, 60});
-  Bolt(c, w - 80, 150, 34, {255, 214, 60});
-  BoldFace().Draw(c, "More energy in", w / 2.0, 122, 17, kCream);
-  c.FillShape(0, 0, w, h, {0, 0, 0}, 0.3, Rounded(w / 2.0 - 80, 136, w / 2.0 + 80, 176, 10));
+  // The countdown stands 55 above the pane's centre.
+  const double cx = w / 2.0, cy = h / 2.0 - 55;
+  Bolt(c, 80, cy, 34, {255, 214, 60});
+  Bolt(c, w - 80, cy, 34, {255, 214, 60});
+  BoldFace().Draw(c, "More energy in", cx, cy - 36, 17, kCream);
+  c.FillShape(0, 0, w, h, {0, 0, 0}, 0.3, Rounded(cx - 80, cy - 21, cx + 80, cy + 21, 10));
   return c.Png(true);
 }
 
@@ -434,8 +439,16 @@ std::vector<GeneratedFile> MakeMenuDialogImages() {
       {"DIALOGS/OUTOFENERGY/IMAGES/BUTTONS/BUY99", "FILL UP $0.99", L::Go, 260},
       {"DIALOGS/OUTOFENERGY/IMAGES/BUTTONS/BUYNOW", "FILL UP NOW", L::Go, 260},
   };
-  for (const auto& b : kButtons)
+  for (const auto& b : kButtons) {
+    const size_t nFirst = files.size();
     AddDialogButtonImages(files, b.pszFolder, b.pszLabel, b.look, b.nWidth, 48);
+    // A name ending in digits ("BUY99") would run into the frame number: the frames are named FRAME001-004.
+    for (size_t i = nFirst; i < files.size(); ++i) {
+      char sz[16];
+      std::snprintf(sz, sizeof(sz), "FRAME%03d.PNG", static_cast<int>(i - nFirst + 1));
+      files[i].sPath = std::string(b.pszFolder) + "/" + sz;
+    }
+  }
   AddCountdownDigits(files, "DIALOGS/OUTOFLIVES/IMAGES/NUMBERS", {255, 230, 120});
   AddCountdownDigits(files, "DIALOGS/OUTOFENERGY/IMAGES/NUMBERS", {255, 230, 120});
   // Medals: frame 1 of the earned set is the award banner's; the rest are drawn here.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Src/core/KivInfo.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
@@ -27,8 +28,10 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/Window.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace kivtest {
 namespace {
@@ -286,6 +289,64 @@ TEST_F(MenuDialogsTest, TheQuitDialogIgnoresEnterAndClosesWithItsButtons) {
   Command(kQuitIdToDesktop);
   ASSERT_TRUE(RunUntilClosed());
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 40246, kQuitIdToDesktop));
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+// The dialogs the title and the map open, as the player sees them over the title.
+class MenuDialogGoldenTest : public ScreensTest {
+protected:
+  const char* SceneGfxBackend() const override { return "memory"; }
+  void SetUp() override {
+    ScreensTest::SetUp();
+    AddStrings(
+        "[string]\nID=KIS_PURCHASE_FULL_SET_OF_LIVES\nval=Refill your lives, or wait for the next one.\n"
+        "[string]\nID=KIS_DIALOG_DONT_SHOW_AGAIN\nval=Don't show this again\n");
+    ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
+    Frames(50);
+  }
+  void ExpectGolden(const char* pszName) {
+    ASSERT_TRUE(RunUntilInteractive());
+    Frames(10);
+    plat::GfxImage picture;
+    ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+    EXPECT_TRUE(MatchesGolden(picture, std::string("screens/") + pszName, 3));
+  }
+};
+
+TEST_F(MenuDialogGoldenTest, TheAwardsWithTheFirstAndSeventhEarned) {
+  CAward first, seventh;
+  first.m_nNumber = 1;
+  seventh.m_nNumber = 7;
+  g_AwardMgr.m_pAwards[0] = &first;
+  g_AwardMgr.m_pAwards[1] = &seventh;
+  g_AwardMgr.m_nCount = 2;
+  ASSERT_TRUE(PushAwardsDialog());
+  ExpectGolden("awards.png");
+  g_AwardMgr.m_nCount = 0;
+  g_AwardMgr.m_pAwards[0] = g_AwardMgr.m_pAwards[1] = nullptr;
+}
+
+TEST_F(MenuDialogGoldenTest, OutOfLivesCountsDownToTheNextLife) {
+  const int32_t nMinutes = g_FeatureMgr.m_nLivesRegenDurationInMinutes;
+  g_FeatureMgr.m_nLivesRegenDurationInMinutes = 30;
+  g_LivesMgr.m_nMaxLives = 5;
+  g_LivesMgr.m_nLives = 1;
+  g_LivesMgr.m_nRegenStart = 0;
+  g_LivesMgr.UseLife();
+  ASSERT_TRUE(PushDialogOfKind(kDialogKindOutOfLives, 1, 0));
+  ExpectGolden("out_of_lives.png");
+  g_FeatureMgr.m_nLivesRegenDurationInMinutes = nMinutes;
+}
+
+TEST_F(MenuDialogGoldenTest, TheConnectDialogWithItsCheckBox) {
+  g_CurrentUser.NumInviteConnectAsks = 99;
+  ASSERT_TRUE(PushDialogOfKind(kDialogKindConnect, 1, 0));
+  ExpectGolden("connect_with_check_box.png");
 }
 
 }  // namespace
