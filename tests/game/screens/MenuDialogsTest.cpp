@@ -215,6 +215,9 @@ TEST_F(MenuDialogsTest, BuyShowsTheNinetyNineCentPictureOnlyForAnItemOfThatPrice
     ASSERT_TRUE(PushDialogOfKind(c.nKind, 0, 0));
     ASSERT_TRUE(RunUntilInteractive());
     EXPECT_EQ(ButtonSet(kOutOfIdBuy), c.pszSet);
+    ASSERT_EQ(g_DialogParams.nTextCount, 1);
+    EXPECT_STREQ(g_DialogParams.texts[0].szKey,
+                 c.nKind == kDialogKindOutOfTime ? "KIS_PURCHASE_REFILL_THE_METER" : "KIS_PRUCHASE_FULL_ENERGY");
     Command(kDialogButtonCancel);
     ASSERT_TRUE(RunUntilClosed());
   }
@@ -277,6 +280,42 @@ TEST_F(MenuDialogsTest, TheTimeRefillGrantRestartsTheLevelClockOnce) {
   Command(kDialogButtonCancel);
   ASSERT_TRUE(RunUntilClosed());
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 43310, kDialogButtonCancel));
+}
+
+TEST_F(MenuDialogsTest, ThePartnerEditionOffersTheWalkthroughWhosePrintFailsWithoutAPrinter) {
+  // Over the title Print does nothing: there is no level to print.
+  ASSERT_TRUE(PushWalkthroughDialog());
+  ASSERT_TRUE(RunUntilInteractive());
+  EXPECT_EQ(ControlAt(kWalkthroughIdPrint).first, ControlAt(kDialogButtonClose).first + 165 + 20);
+  Command(kWalkthroughIdPrint);
+  Frames(3);
+  ASSERT_EQ(GetCurrentStateType(), kDialogKindWalkthrough);
+  Command(kDialogButtonClose);
+  ASSERT_TRUE(RunUntilClosed());
+
+  // In a partner edition on track 1 the play screen's menu offers it; Print there finds no printer.
+  AddStrings("[EDITION]\nWindowTitleSuffix=Partner Edition\n");
+  ASSERT_TRUE(m_Mgr.OnCommand(0, 40037, kStateIdPlay));
+  ASSERT_EQ(GetCurrentStateType(), kStateIdPlay);
+  g_Track = 1;
+  g_nPlaySubState = 2;
+  ASSERT_TRUE(PushDialogOfKind(kDialogKindInGameMenu, 1, 0));
+  ASSERT_TRUE(RunUntilInteractive());
+  EXPECT_EQ(g_DialogParams.nCleanFrame, 3);
+  EXPECT_EQ(g_DialogParams.nPaneFrame, 4);
+  EXPECT_EQ(ControlAt(kMenuIdWalkthrough), std::make_pair(195, 272 + 172));
+  Command(kMenuIdWalkthrough);
+  for (int i = 0; i < 100 && !(GetCurrentStateType() == kDialogKindWalkthrough && Dialog()->IsInteractive()); ++i)
+    Frames(1);
+  ASSERT_EQ(GetCurrentStateType(), kDialogKindWalkthrough);
+  m_Delivered.clear();
+  Command(kWalkthroughIdPrint);
+  for (int i = 0; i < 100 && !WasDelivered(plat::WM_COMMAND, kDialogResultCommand, kWalkthroughPrintFailed); ++i)
+    Frames(1);
+  EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kDialogResultCommand, kWalkthroughPrintFailed));
+  // The play screen tells the player printing did not work.
+  Frames(2);
+  EXPECT_EQ(GetCurrentStateType(), 55);
 }
 
 TEST_F(MenuDialogsTest, TheQuitDialogIgnoresEnterAndClosesWithItsButtons) {
