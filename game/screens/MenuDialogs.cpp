@@ -38,13 +38,6 @@ constexpr const char* kCloseCornerSet = "GAME_STORE_BUTTONS_CLOSE";
 constexpr int32_t kCloseCornerDx = 18;
 constexpr int32_t kCloseCornerY = 19;
 
-void PostCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
-
 bool IsAwardEarned(int32_t nAward) {
   for (int32_t i = 0; i < std::clamp(g_AwardMgr.m_nCount, 0, kMaxAwards); ++i)
     if (g_AwardMgr.m_pAwards[i] != nullptr && g_AwardMgr.m_pAwards[i]->m_nNumber == nAward)
@@ -57,6 +50,13 @@ bool IsDialogUp() {
 }
 
 }  // namespace
+
+void PostMenuDialogCommand(int32_t nId, int32_t nParam) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
+  if (pSystem != nullptr && hWnd != 0)
+    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
+}
 
 int32_t GetHelpPaneFrame(int32_t nPage) {
   return nPage >= kHelpFirstPage && nPage <= kHelpLastPage ? kHelpFrames[nPage - 1] : 0;
@@ -339,7 +339,7 @@ bool CDialogFacebookConnectState::BuildControls() {
 
 bool CDialogFacebookConnectState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId == kOutOfIdBuy) {
-    PostCommand(kCmdConnectSocial, 0);
+    PostMenuDialogCommand(kCmdConnectSocial, 0);
     Close(nId);
     return true;
   }

@@ -50,6 +50,9 @@ int32_t GetHelpPaneFrame(int32_t nPage);
 // The help page shown (1 to 22).
 extern int32_t g_HelpPage;
 
+// Posts a command to the game window (the main window when the game's is not known yet).
+void PostMenuDialogCommand(int32_t nId, int32_t nParam);
+
 // The walkthrough can be opened: a partner edition (the window title has its suffix) on track 1.
 bool IsWalkthroughAvailable();
 

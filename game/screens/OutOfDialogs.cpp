@@ -4,7 +4,6 @@
 
 #include "Src/core/KivTime.h"
 #include "Src/runtime/DynamicMgr.h"
-#include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "game/interface/NumberSprites.h"
 #include "game/management/EnergyMgr.h"
@@ -21,8 +20,6 @@
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
 #include "game/world/SoundCues.h"
-#include "platform/window/ActiveWindow.h"
-#include "platform/window/Window.h"
 
 namespace {
 
@@ -33,13 +30,6 @@ constexpr int32_t kCountdownDz = 10;
 // The statistics counter of the level-timer refills.
 constexpr int32_t kStatTimeRefills = 34;
 constexpr int32_t kCheapPriceInCents = 99;
-
-void PostCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
 
 // The Buy button's picture: the 99-cent one when the item costs exactly that, else the plain one.
 const char* BuyButtonSet(const char* pszItem, const char* pszCheap, const char* pszOther) {
@@ -139,7 +129,7 @@ bool CDialogOutOfLivesState::BuildControls() {
 bool CDialogOutOfLivesState::Update() {
   if (g_LivesMgr.m_nLives > 0 && !m_bLifeBack && IsInteractive()) {
     m_bLifeBack = true;
-    PostCommand(kDialogButtonCancel, 0);
+    PostMenuDialogCommand(kDialogButtonCancel, 0);
     HideCountdownDigits(m_pCountdown);
   }
   if (m_pCountdown != nullptr && (m_pCountdown->m_uNumFlags & kSpriteNumMoney) == 0)
