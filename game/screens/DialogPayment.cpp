@@ -10,6 +10,7 @@
 #include "game/interface/Bar.h"
 #include "game/management/GameFrame.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
@@ -154,6 +155,8 @@ bool CDialogPaymentState::GrantPurchase() {
     case kStoreKindJumpstart:
       return true;
     case kStoreKindTimerRefill:
+      // The level plays on from a full clock (the play screen ends a level whose clock is still empty).
+      RefillLevelTimer();
       SetResult(43310, 0);
       return true;
     case kStoreKindEnergyRefill:

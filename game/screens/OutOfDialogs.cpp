@@ -71,6 +71,12 @@ void HideCountdownDigits(CSpriteTimeNum* pNumber) {
 
 }  // namespace
 
+void RefillLevelTimer() {
+  g_LevelMgr.ResetLevelTime();
+  for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
+    ++pStats->m_anCounters[kStatTimeRefills];
+}
+
 // ---- out of time
 
 bool CDialogOutOfTimeState::BuildControls() {
@@ -98,9 +104,7 @@ bool CDialogOutOfTimeState::OnCommand(int32_t nCode, int32_t nId, intptr_t lPara
   if (nId == kCmdStoreGrant) {
     // The item is credited once; the rest is what the level's clock shows.
     GrantStoreItem("TimerRefill", 0, 1);
-    g_LevelMgr.ResetLevelTime();
-    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
-      ++pStats->m_anCounters[kStatTimeRefills];
+    RefillLevelTimer();
     return true;
   }
   return CDialogStoreBaseState::OnCommand(nCode, nId, lParam);
