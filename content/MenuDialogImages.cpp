@@ -354,7 +354,7 @@ std::vector<uint8_t> OutOfLivesPane() {
 }
 
 std::vector<uint8_t> OutOfEnergyPane() {
-  const int w = 520, h = 420;
+  const int w = 520, h = 440;
   CCanvas c = Pane(w, h, "OUT OF ENERGY", {40, 90, 60}, {18, 46, 30});
   // The countdown stands 55 above the pane's centre.
   const double cx = w / 2.0, cy = h / 2.0 - 55;

@@ -16,6 +16,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/BarMeters.h"
 #include "game/interface/NumberSprites.h"
+#include "game/management/EnergyMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
@@ -337,15 +338,14 @@ namespace kivtest {
 namespace {
 
 // The dialogs the title and the map open, as the player sees them over the title.
-class MenuDialogGoldenTest : public ScreensTest {
+class MenuDialogGoldenTest : public MenuDialogsTest {
 protected:
   const char* SceneGfxBackend() const override { return "memory"; }
   void SetUp() override {
-    ScreensTest::SetUp();
+    MenuDialogsTest::SetUp();
     AddStrings(
         "[string]\nID=KIS_PURCHASE_FULL_SET_OF_LIVES\nval=Refill your lives, or wait for the next one.\n"
         "[string]\nID=KIS_DIALOG_DONT_SHOW_AGAIN\nval=Don't show this again\n");
-    ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
     Frames(50);
   }
   void ExpectGolden(const char* pszName) {
@@ -380,6 +380,34 @@ TEST_F(MenuDialogGoldenTest, OutOfLivesCountsDownToTheNextLife) {
   ASSERT_TRUE(PushDialogOfKind(kDialogKindOutOfLives, 1, 0));
   ExpectGolden("out_of_lives.png");
   g_FeatureMgr.m_nLivesRegenDurationInMinutes = nMinutes;
+}
+
+TEST_F(MenuDialogGoldenTest, TheQuitSocialWalkthroughAndOutOfEnergyDialogs) {
+  AddStrings("[string]\nID=KIS_PRUCHASE_FULL_ENERGY\nval=Fill up now, or wait for more energy.\n");
+  const int32_t nCost = g_FeatureMgr.m_nEnergyCostForNewLevel;
+  const int32_t nMinutes = g_FeatureMgr.m_nEnergyRegenDurationInMinutes;
+  g_FeatureMgr.m_nEnergyCostForNewLevel = 5;
+  g_FeatureMgr.m_nEnergyRegenDurationInMinutes = 12;
+  g_EnergyMgr.m_nMaxEnergy = 10;
+  g_EnergyMgr.m_nEnergy = 0;
+  g_EnergyMgr.StopRegenTimer();
+  g_EnergyMgr.StartRegenTimer();
+  const struct {
+    int32_t nKind;
+    const char* pszGolden;
+  } cases[] = {{kDialogKindQuit, "quit_dialog.png"},
+               {kDialogKindSocial, "social_dialog.png"},
+               {kDialogKindWalkthrough, "walkthrough_dialog.png"},
+               {kDialogKindOutOfEnergy, "out_of_energy.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszGolden);
+    ASSERT_TRUE(c.nKind == kDialogKindWalkthrough ? PushWalkthroughDialog() : PushDialogOfKind(c.nKind, 1, 0));
+    ExpectGolden(c.pszGolden);
+    Command(kDialogButtonCancel);
+    ASSERT_TRUE(RunUntilClosed());
+  }
+  g_FeatureMgr.m_nEnergyCostForNewLevel = nCost;
+  g_FeatureMgr.m_nEnergyRegenDurationInMinutes = nMinutes;
 }
 
 TEST_F(MenuDialogGoldenTest, TheConnectDialogWithItsCheckBox) {
