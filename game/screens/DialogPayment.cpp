@@ -99,6 +99,9 @@ void CDialogPaymentState::Reset() {
 bool CDialogPaymentState::BuildControls() {
   if (g_pPaymentItem == nullptr)
     return false;
+  // A time refill answers the out-of-time question however the payment ends: the level plays on or ends.
+  if (g_pPaymentItem->GetKind() == kStoreKindTimerRefill)
+    SetResult(43310, 0);
   char szName[64], szPrice[32], szLine[128];
   std::snprintf(szName, sizeof(szName), "%s", g_pPaymentItem->m_sDisplayName.c_str());
   std::snprintf(szPrice, sizeof(szPrice), "%s", g_pPaymentItem->m_sPriceText.c_str());

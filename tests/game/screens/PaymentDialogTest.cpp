@@ -147,6 +147,7 @@ TEST_F(PaymentDialogTest, OutcomesTheirTextsAndResultCommands) {
       {"WorldPointsPackTier1", false, true, "The transaction was canceled.", 0},
       {"WorldPointsPackTier1", false, false,
        "Your transaction could not be completed. Please check your settings or try again later.", 0},
+      {"TimerRefill", false, true, "The transaction was canceled.", 43310},
       {"TimerRefill", true, false, "Your transaction was completed successfully. Thank you for your purchase!", 43310},
   };
   // The level's clock has run out; a bought refill starts it again, so the level plays on.
@@ -166,7 +167,7 @@ TEST_F(PaymentDialogTest, OutcomesTheirTextsAndResultCommands) {
     if (c.nResult != 0) {
       EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, c.nResult, 53104));
     }
-    EXPECT_EQ(g_nLevelRemainingMs, c.nResult == 43310 ? 120000u : 0u);
+    EXPECT_EQ(g_nLevelRemainingMs, c.bSucceeded && c.nResult == 43310 ? 120000u : 0u);
   }
 }
 
