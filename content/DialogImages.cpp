@@ -267,6 +267,14 @@ std::vector<uint8_t> MakeDialogButtonFrame(const std::string& sLabel, bool bGo, 
   return MakeButtonFrame(sLabel, bGo ? ButtonTone::Go : ButtonTone::Neutral, nWidth, nHeight, nFrame);
 }
 
+void AddDialogButtonImages(std::vector<GeneratedFile>& files, const std::string& sFolder, const std::string& sLabel,
+                           DialogButtonLook look, int nWidth, int nHeight) {
+  const ButtonTone tone = look == DialogButtonLook::Go     ? ButtonTone::Go
+                          : look == DialogButtonLook::Stop ? ButtonTone::Stop
+                                                           : ButtonTone::Neutral;
+  AddButtonSet(files, sFolder, sLabel, tone, nWidth, nHeight);
+}
+
 std::vector<GeneratedFile> MakeDialogImages() {
   std::vector<GeneratedFile> files;
   const std::vector<uint8_t> pane = MakePane(PaneStyle{});

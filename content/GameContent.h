@@ -72,6 +72,16 @@ std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 // more-games bars and buttons (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
+// The four frames (normal, pressed, inert, hover) of a dialog button in the standard buttons' look, under
+// sFolder (its last folder names the files).
+enum class DialogButtonLook { Go, Stop, Neutral };
+void AddDialogButtonImages(std::vector<GeneratedFile>& files, const std::string& sFolder, const std::string& sLabel,
+                           DialogButtonLook look, int nWidth, int nHeight);
+
+// The in-game menu, quit, help, awards, walkthrough, social, connect and out-of dialogs' panes, buttons and
+// countdown digits, the award medals 2-15 and the dimmed medals 1-15 (common archive).
+std::vector<GeneratedFile> MakeMenuDialogImages();
+
 // The options, payment and restore dialogs' panes, the check box, the slider knob, the text-entry boxes and the
 // pay button (common archive).
 std::vector<GeneratedFile> MakePaymentImages();

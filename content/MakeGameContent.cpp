@@ -70,5 +70,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeFriendImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeMenuDialogImages()))
+    return 1;
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/WebLinks.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/standins/Dialogs.h"
 #include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"

@@ -41,6 +41,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/FriendDialogs.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreCredits.h"
 #include "game/screens/TalkTestMenu.h"
@@ -65,8 +66,6 @@ namespace {
 constexpr int32_t kDialogInGameMenu = 54;
 constexpr int32_t kDialogQuit = 60;
 constexpr int32_t kDialogOptions = 61;
-constexpr int32_t kDialogHelp = 64;
-constexpr int32_t kDialogWalkthrough = 72;
 constexpr int32_t kDialogStoreWorldPoints = 74;
 constexpr int32_t kDialogStoreJumpstarts = 75;
 constexpr int32_t kDialogStorePartnerships = 76;
@@ -163,11 +162,11 @@ void PushKind(int32_t nKind, int32_t nFlag = 1) {
 }
 
 void PushHelp() {
-  PushDialogOfKind(kDialogHelp, 1, 1);
+  PushHelpDialog();
 }
 
 void PushWalkthrough() {
-  PushDialogOfKind(kDialogWalkthrough, 1, 0);
+  PushWalkthroughDialog();
 }
 
 void AddWorkers(int32_t n, int32_t nBelow) {

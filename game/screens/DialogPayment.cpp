@@ -10,6 +10,7 @@
 #include "game/interface/Bar.h"
 #include "game/management/GameFrame.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
@@ -98,6 +99,9 @@ void CDialogPaymentState::Reset() {
 bool CDialogPaymentState::BuildControls() {
   if (g_pPaymentItem == nullptr)
     return false;
+  // A time refill answers the out-of-time question however the payment ends: the level plays on or ends.
+  if (g_pPaymentItem->GetKind() == kStoreKindTimerRefill)
+    SetResult(43310, 0);
   char szName[64], szPrice[32], szLine[128];
   std::snprintf(szName, sizeof(szName), "%s", g_pPaymentItem->m_sDisplayName.c_str());
   std::snprintf(szPrice, sizeof(szPrice), "%s", g_pPaymentItem->m_sPriceText.c_str());
@@ -154,6 +158,8 @@ bool CDialogPaymentState::GrantPurchase() {
     case kStoreKindJumpstart:
       return true;
     case kStoreKindTimerRefill:
+      // The level plays on from a full clock (the play screen ends a level whose clock is still empty).
+      RefillLevelTimer();
       SetResult(43310, 0);
       return true;
     case kStoreKindEnergyRefill:

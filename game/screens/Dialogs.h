@@ -80,8 +80,11 @@ protected:
 
 class CDialogInGameMenuState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_INGAMEMENU"; }
   int32_t GetDefaultResultCommand() const override { return 40061; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogGenericState : public CDialogBaseState {};
@@ -105,8 +108,11 @@ public:
 
 class CDialogQuitState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_QUIT"; }
   int32_t GetDefaultResultCommand() const override { return 40246; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogOptionsState : public CDialogBaseState {
@@ -150,23 +156,42 @@ public:
 
 class CDialogHelpState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
+  // The page's frame of the pane set becomes the frame sprite's; then the record's texts are drawn again.
+  bool RestorePane() override;
   const char* GetPaneSetName() const override { return "DIALOGS_HELP_PANES"; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
+  int32_t GetFirstPage() const { return m_nFirstPage; }
+  int32_t GetLastPage() const { return m_nLastPage; }
+
+private:
+  void EnablePageButtons();
+  int32_t m_nFirstPage = 1;
+  int32_t m_nLastPage = 22;
 };
 
 class CDialogAwardsState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_AWARDS_PANES"; }
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogWalkthroughState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_WALKTHROUGH_PANES"; }
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogSocialState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_SOCIAL_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43291; }
+  bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
 };
 
 class CDialogStoreWorldPointsState : public CDialogStoreBaseState {
@@ -223,26 +248,53 @@ public:
 
 class CDialogFacebookConnectState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_FACEBOOKCONNECT_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43309; }
+  bool BuildControls() override;
+  bool HasCheckBox() const { return m_bCheckBox; }
+
+private:
+  bool m_bCheckBox = false;
 };
+
+class CSpriteTimeNum;
 
 class CDialogOutOfTimeState : public CDialogStoreBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_OUTOFTIME_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43310; }
+  bool BuildControls() override;
 };
 
 class CDialogOutOfLivesState : public CDialogBaseState {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_OUTOFLIVES_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43311; }
+  bool BuildControls() override;
+  CSpriteTimeNum* GetCountdown() const { return m_pCountdown; }
+
+private:
+  CSpriteTimeNum* m_pCountdown = nullptr;
+  bool m_bLifeBack = false;
 };
 
 class CDialogOutOfEnergyState : public CDialogStoreBaseState {
 public:
+  void Reset() override;
+  bool Update() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_OUTOFENERGY_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43319; }
+  bool BuildControls() override;
+  CSpriteTimeNum* GetCountdown() const { return m_pCountdown; }
+
+private:
+  CSpriteTimeNum* m_pCountdown = nullptr;
 };
 
 class CDialogProgressGateState : public CDialogStoreBaseState {

@@ -14,11 +14,6 @@ DialogCall& Record(const char* pszHelper) {
 
 }  // namespace
 
-bool PushAwardsDialog() {
-  Record("PushAwardsDialog");
-  return false;
-}
-
 bool PushDailySpinExitReminderDialog() {
   DialogCall& call = Record("PushDailySpinExitReminderDialog");
   call.nKind = 88;

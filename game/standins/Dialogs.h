@@ -1,4 +1,4 @@
-// Stand-ins for the dialogs still to come (the awards and daily spin reminder dialogs):
+// Stand-ins for the dialogs still to come (the daily spin reminder dialog):
 // each helper records what was asked and opens nothing. The dialog framework, its pushers and the message
 // dialogs are in game/screens.
 #pragma once
@@ -23,5 +23,4 @@ struct DialogCall {
 // For tests: the dialog requests so far, oldest first.
 extern std::vector<DialogCall> g_DialogCalls;
 
-bool PushAwardsDialog();
 bool PushDailySpinExitReminderDialog();

@@ -176,8 +176,11 @@ TEST_F(DialogBaseTest, ADialogThatCannotBeBuiltLeavesTheScreenAsItWas) {
   ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
   CKivGameState* pTitle = g_StateMgr.GetCurState();
   const int nSprites = g_Wap.m_pDynamicMgr->GetCount();
-  // The help dialog's pane is not in the archives; a kind without a class cannot be made at all.
-  EXPECT_FALSE(PushDialogOfKind(64, 1, 0));
+  // A help dialog whose pane is not in the archives; a kind without a class cannot be made at all.
+  auto pHelp = std::make_unique<DialogParams>();
+  pHelp->nKind = 64;
+  std::strcpy(pHelp->szPaneSet, "NO_SUCH_PANE");
+  EXPECT_FALSE(PushDialog(*pHelp));
   EXPECT_FALSE(PushDialogOfKind(65, 1, 0));
   EXPECT_EQ(g_StateMgr.GetCurState(), pTitle);
   EXPECT_EQ(g_StateMgr.GetSuspendedState(), nullptr);
@@ -199,9 +202,9 @@ TEST_F(DialogBaseTest, ADialogThatCannotOpenEndsWithItsDefaultResult) {
     uintptr_t nCommand;
     intptr_t nParam;
   } kCases[] = {
-      {"out of time, its pane missing", 80, nullptr, 0, 43310, 53105},
-      {"in-game menu, its pane missing", 54, nullptr, 0, 40061, 53105},
-      {"help, no result of its own", 64, nullptr, 0, 53000, 53105},
+      {"out of time, its pane missing", 80, "NO_SUCH_PANE", 0, 43310, 53105},
+      {"in-game menu, its pane missing", 54, "NO_SUCH_PANE", 0, 40061, 53105},
+      {"help, no result of its own", 64, "NO_SUCH_PANE", 0, 53000, 53105},
       {"a kind without a dialog", 65, nullptr, 0, 53000, 53105},
       {"a question whose pane is missing keeps its parameter", 55, "NO_SUCH_PANE", 43154, 53000, 43154},
   };

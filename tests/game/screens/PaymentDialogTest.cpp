@@ -9,6 +9,8 @@
 #include "Src/core/KivInfo.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGuiCtrl.h"
+#include "game/management/LevelMgr.h"
+#include "game/management/PlayRun.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StateMgr.h"
@@ -145,8 +147,12 @@ TEST_F(PaymentDialogTest, OutcomesTheirTextsAndResultCommands) {
       {"WorldPointsPackTier1", false, true, "The transaction was canceled.", 0},
       {"WorldPointsPackTier1", false, false,
        "Your transaction could not be completed. Please check your settings or try again later.", 0},
+      {"TimerRefill", false, true, "The transaction was canceled.", 43310},
       {"TimerRefill", true, false, "Your transaction was completed successfully. Thank you for your purchase!", 43310},
   };
+  // The level's clock has run out; a bought refill starts it again, so the level plays on.
+  g_LevelMgr.m_nLevelTimeSecs1Star = 120;
+  g_nLevelRemainingMs = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszText);
     ASSERT_NO_FATAL_FAILURE(Open(c.pszItem));
@@ -161,6 +167,7 @@ TEST_F(PaymentDialogTest, OutcomesTheirTextsAndResultCommands) {
     if (c.nResult != 0) {
       EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, c.nResult, 53104));
     }
+    EXPECT_EQ(g_nLevelRemainingMs, c.bSucceeded && c.nResult == 43310 ? 120000u : 0u);
   }
 }
 
