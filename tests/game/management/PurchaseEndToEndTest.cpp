@@ -354,3 +354,84 @@ TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesAL
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinASecondAndTheLevelPlaysOn) {
+  WriteIni("lookup.vellacor.invalid");
+  int32_t nStep = 0;
+  uint32_t nLastFrame = 0, nCheckStart = 0, nCheckEnd = 0, nPaid = 0, nFailed = 0;
+  bool bCheckFailedOffline = false;
+  std::string sFailedText;
+  uint32_t nGameTimeBack = 0;
+  int32_t nPointsBefore = -1;
+  ASSERT_EQ(Run(20000,
+                [&] {
+                  // The title starts the check as it opens, so not before the frame before it is first seen.
+                  const uint32_t nNow = plat::GetTickMs();
+                  if (nCheckStart == 0 && GetCurrentStateType() == kStateIdTitle)
+                    nCheckStart = nLastFrame;
+                  nLastFrame = nNow;
+                  if (nCheckStart != 0 && nCheckEnd == 0 && g_BillingMgr.m_nRestoreState == 3) {
+                    nCheckEnd = nNow;
+                    bCheckFailedOffline = g_BillingMgr.m_Request.IsFailed() && g_BillingMgr.m_Request.m_bNoHostReached;
+                  }
+                  if (nCheckEnd == 0)
+                    return;
+                  StartLevel();
+                  switch (nStep) {
+                    case 0:
+                      if (Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
+                        nPointsBefore = g_CurrentUser.WorldPoints;
+                        kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
+                        nStep = 1;
+                      }
+                      break;
+                    case 1:
+                      if (ClickControl(Ready<CDialogStoreWorldPointsState>(), kIdBuyTier1))
+                        nStep = 2;
+                      break;
+                    case 2:
+                      if (ClickControl(Ready<CDialogPaymentState>(), kIdPay)) {
+                        nPaid = plat::GetTickMs();
+                        nStep = 3;
+                      }
+                      break;
+                    case 3:
+                      if (CDialogPaymentState* pDialog = Ready<CDialogPaymentState>();
+                          pDialog != nullptr && pDialog->GetCtrlList().FindCtrl(kIdOk) != nullptr) {
+                        nFailed = plat::GetTickMs();
+                        sFailedText = LastDialogText();
+                        ClickControl(pDialog, kIdOk);
+                        nStep = 4;
+                      }
+                      break;
+                    case 4:  // the level goes on: its clock runs for another ten seconds
+                      if (Current<CDialogBaseState>() == nullptr && Sub() == kPlaySubPlaying) {
+                        nGameTimeBack = g_GameTime;
+                        nStep = 5;
+                      }
+                      break;
+                    case 5:
+                      if (g_GameTime - nGameTimeBack >= 10000 && Sub() == kPlaySubPlaying) {
+                        kivtest::CloseMainWindow();
+                        nStep = 6;
+                      }
+                      break;
+                    default:
+                      break;
+                  }
+                }),
+            0);
+  ASSERT_NE(nCheckEnd, 0u) << "the start-up check never ended";
+  EXPECT_LT(nCheckEnd - nCheckStart, 1000u);
+  EXPECT_TRUE(bCheckFailedOffline);
+  ASSERT_EQ(nStep, 6);
+  EXPECT_LT(nFailed - nPaid, 1000u);
+  EXPECT_EQ(sFailedText, "Your transaction could not be completed. Please check your settings or try again later.");
+  EXPECT_EQ(g_CurrentUser.WorldPoints, nPointsBefore);
+  EXPECT_TRUE(g_Opened.empty());
+  EXPECT_EQ(CountBodies(""), 0u);
+}
+
+}  // namespace
