@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
@@ -26,11 +27,13 @@
 #include "game/screens/TitleScreen.h"
 #include "online/KivBillingMgr.h"
 #include "online/KivBillingWire.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -141,7 +144,7 @@ protected:
 
   // One run of the program, as a fresh process would start it: nothing of the last run's profile or payments
   // is left in memory. The script acts at the end of every frame step after the clock has moved on.
-  int Run(int32_t nFrames, const std::function<void()>& script) {
+  int Run(int32_t nFrames, const std::function<void()>& script, const char* pszGfx = "null") {
     g_CurrentUser.WorldPoints = -1;
     g_BillingMgr.Reset();
     ResetTitleRunFlags();
@@ -151,7 +154,7 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       script();
     };
-    const int nCode = kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, "null", {"TRACK:1"});
+    const int nCode = kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, pszGfx, {"TRACK:1"});
     kivtest::g_FrameScript = nullptr;
     return nCode;
   }
@@ -432,6 +435,35 @@ TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinA
   EXPECT_EQ(g_CurrentUser.WorldPoints, nPointsBefore);
   EXPECT_TRUE(g_Opened.empty());
   EXPECT_EQ(CountBodies(""), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The store as a player meets it in a level: the bar's button asks for it over the play screen.
+TEST_F(PurchaseEndToEndTest, TheWorldPointsStoreOverThePlayScreen) {
+  int32_t nStep = 0;
+  int32_t nWait = 0;
+  plat::GfxImage picture;
+  bool bRead = false;
+  ASSERT_EQ(Run(
+                20000,
+                [&] {
+                  StartLevel();
+                  if (nStep == 0 && Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
+                    kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
+                    nStep = 1;
+                  } else if (nStep == 1 && Ready<CDialogStoreWorldPointsState>() != nullptr && ++nWait == 5) {
+                    bRead = g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
+                    kivtest::CloseMainWindow();
+                    nStep = 2;
+                  }
+                },
+                "memory"),
+            0);
+  ASSERT_TRUE(bRead);
+  EXPECT_TRUE(kivtest::MatchesGolden(picture, "screens/store_world_points_play.png", 3));
 }
 
 }  // namespace
