@@ -198,10 +198,52 @@ protected:
     }
   }
 
+  // A player's purchase in the level, one move a frame: the bar's button asks for the world-points store, Buy on
+  // the first pack, Pay; once the outcome shows with its OK button, what it says is noted and OK closes it.
+  // Step 4 follows.
+  void BuyFirstPack(int32_t* pStep) {
+    switch (*pStep) {
+      case 0:
+        if (Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
+          m_nPointsBefore = g_CurrentUser.WorldPoints;
+          kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
+          *pStep = 1;
+        }
+        break;
+      case 1:
+        if (ClickControl(Ready<CDialogStoreWorldPointsState>(), kIdBuyTier1))
+          *pStep = 2;
+        break;
+      case 2:
+        if (ClickControl(Ready<CDialogPaymentState>(), kIdPay)) {
+          m_nPaidAt = plat::GetTickMs();
+          *pStep = 3;
+        }
+        break;
+      case 3:
+        if (CDialogPaymentState* pDialog = Ready<CDialogPaymentState>();
+            pDialog != nullptr && pDialog->GetCtrlList().FindCtrl(kIdOk) != nullptr) {
+          m_nOutcomeAt = plat::GetTickMs();
+          m_nPointsAtOutcome = g_CurrentUser.WorldPoints;
+          m_sOutcomeText = LastDialogText();
+          ClickControl(pDialog, kIdOk);
+          *pStep = 4;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
   kivtest::FakeClock m_Clock{50000};
   kivtest::LoopbackHttpServer m_Server;
   bool m_bLevelAsked = false;
   bool m_bIntroPlayed = false;
+  int32_t m_nPointsBefore = -1;
+  int32_t m_nPointsAtOutcome = -1;
+  uint32_t m_nPaidAt = 0;
+  uint32_t m_nOutcomeAt = 0;
+  std::string m_sOutcomeText;
 };
 
 TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesALostReportAndARestore) {
@@ -212,35 +254,15 @@ TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesAL
       {{200, "retval=ok&status=inprogress"}, {200, "retval=ok&status=inprogress"}, {200, "retval=ok&status=success"}});
   m_Server.SetBodyReplies(kServerPath, kDelivered, {{500, "lost"}});
   int32_t nStep = 0;
-  int32_t nPointsBefore = -1, nPointsPaid = -1;
-  std::string sPaidText;
   ASSERT_EQ(Run(20000,
                 [&] {
                   StartLevel();
                   switch (nStep) {
-                    case 0:  // playing: the bar's button asks for the world-points store
-                      if (Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
-                        nPointsBefore = g_CurrentUser.WorldPoints;
-                        kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
-                        nStep = 1;
-                      }
-                      break;
+                    case 0:
                     case 1:
-                      if (ClickControl(Ready<CDialogStoreWorldPointsState>(), kIdBuyTier1))
-                        nStep = 2;
-                      break;
                     case 2:
-                      if (ClickControl(Ready<CDialogPaymentState>(), kIdPay))
-                        nStep = 3;
-                      break;
-                    case 3:  // the outcome shows with its OK button
-                      if (CDialogPaymentState* pDialog = Ready<CDialogPaymentState>();
-                          pDialog != nullptr && pDialog->GetCtrlList().FindCtrl(kIdOk) != nullptr) {
-                        nPointsPaid = g_CurrentUser.WorldPoints;
-                        sPaidText = LastDialogText();
-                        ClickControl(pDialog, kIdOk);
-                        nStep = 4;
-                      }
+                    case 3:
+                      BuyFirstPack(&nStep);
                       break;
                     case 4:  // back to the level once the report has gone out
                       if (Current<CDialogBaseState>() == nullptr && CountBodies(kDelivered) > 0 &&
@@ -261,8 +283,9 @@ TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesAL
   ASSERT_EQ(g_Opened.size(), 1u);
   EXPECT_EQ(g_Opened[0].back(), kPaymentUrl);
   EXPECT_EQ(CountBodies(kStatus), 3u);
-  EXPECT_EQ(sPaidText, "Your transaction was completed successfully. Thank you for your purchase!");
-  EXPECT_EQ(nPointsPaid, nPointsBefore + kTier1Points);
+  EXPECT_EQ(m_sOutcomeText, "Your transaction was completed successfully. Thank you for your purchase!");
+  const int32_t nPointsPaid = m_nPointsAtOutcome;
+  EXPECT_EQ(nPointsPaid, m_nPointsBefore + kTier1Points);
   EXPECT_GE(CountBodies(kDelivered), 1u);
   EXPECT_EQ(CountBodies("&invoice=" + sInvoice + "&end=here"), CountBodies(kStatus) + CountBodies(kDelivered));
 
@@ -363,11 +386,9 @@ namespace {
 TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinASecondAndTheLevelPlaysOn) {
   WriteIni("lookup.vellacor.invalid");
   int32_t nStep = 0;
-  uint32_t nLastFrame = 0, nCheckStart = 0, nCheckEnd = 0, nPaid = 0, nFailed = 0;
+  uint32_t nLastFrame = 0, nCheckStart = 0, nCheckEnd = 0;
   bool bCheckFailedOffline = false;
-  std::string sFailedText;
   uint32_t nGameTimeBack = 0;
-  int32_t nPointsBefore = -1;
   ASSERT_EQ(Run(20000,
                 [&] {
                   // The title starts the check as it opens, so not before the frame before it is first seen.
@@ -384,30 +405,10 @@ TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinA
                   StartLevel();
                   switch (nStep) {
                     case 0:
-                      if (Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
-                        nPointsBefore = g_CurrentUser.WorldPoints;
-                        kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
-                        nStep = 1;
-                      }
-                      break;
                     case 1:
-                      if (ClickControl(Ready<CDialogStoreWorldPointsState>(), kIdBuyTier1))
-                        nStep = 2;
-                      break;
                     case 2:
-                      if (ClickControl(Ready<CDialogPaymentState>(), kIdPay)) {
-                        nPaid = plat::GetTickMs();
-                        nStep = 3;
-                      }
-                      break;
                     case 3:
-                      if (CDialogPaymentState* pDialog = Ready<CDialogPaymentState>();
-                          pDialog != nullptr && pDialog->GetCtrlList().FindCtrl(kIdOk) != nullptr) {
-                        nFailed = plat::GetTickMs();
-                        sFailedText = LastDialogText();
-                        ClickControl(pDialog, kIdOk);
-                        nStep = 4;
-                      }
+                      BuyFirstPack(&nStep);
                       break;
                     case 4:  // the level goes on: its clock runs for another ten seconds
                       if (Current<CDialogBaseState>() == nullptr && Sub() == kPlaySubPlaying) {
@@ -430,9 +431,9 @@ TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinA
   EXPECT_LT(nCheckEnd - nCheckStart, 1000u);
   EXPECT_TRUE(bCheckFailedOffline);
   ASSERT_EQ(nStep, 6);
-  EXPECT_LT(nFailed - nPaid, 1000u);
-  EXPECT_EQ(sFailedText, "Your transaction could not be completed. Please check your settings or try again later.");
-  EXPECT_EQ(g_CurrentUser.WorldPoints, nPointsBefore);
+  EXPECT_LT(m_nOutcomeAt - m_nPaidAt, 1000u);
+  EXPECT_EQ(m_sOutcomeText, "Your transaction could not be completed. Please check your settings or try again later.");
+  EXPECT_EQ(g_CurrentUser.WorldPoints, m_nPointsBefore);
   EXPECT_TRUE(g_Opened.empty());
   EXPECT_EQ(CountBodies(""), 0u);
 }
