@@ -200,6 +200,19 @@ protected:
   CDialogOptionsState* m_pDialog = nullptr;
 };
 
+TEST_F(OptionsDialogTest, EachKnobSitsOnItsTrackAtTheVolumeOnceTheDialogHasSlidIn) {
+  const struct { int32_t nId, nVolume, y; } kSliders[] = {{3, 40, 187}, {4, 50, 258}, {5, 60, 329}};
+  for (const auto& s : kSliders) {
+    SCOPED_TRACE(s.nId);
+    auto* pSlider = dynamic_cast<CKivGuiSliderCtrl*>(m_pDialog->GetCtrlList().FindCtrl(s.nId));
+    ASSERT_NE(pSlider, nullptr);
+    int32_t x = 0, y = 0;
+    m_pDialog->ScreenToPane(pSlider->m_nKnobX, pSlider->m_nKnobY, &x, &y);
+    EXPECT_NEAR(x, 63 + (317 - 63) * s.nVolume / 100, 1);
+    EXPECT_EQ(y, s.y);
+  }
+}
+
 TEST_F(OptionsDialogTest, SlidersActWhileDraggedAndCancelPutsTheOpeningVolumesBack) {
   ASSERT_NO_FATAL_FAILURE(Drag(4, 90));
   // The music follows the knob before it is let go.
