@@ -3,6 +3,7 @@
 
 #include <cJSON.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,6 +52,8 @@ constexpr int32_t kCloseButtonId = 53105;
 constexpr const char* kBuyButtonSet = "GAME_STORE_BUTTONS_BUY";
 constexpr const char* kCloseButtonSet = "GAME_STORE_BUTTONS_CLOSE";
 constexpr const char* kStickerSet = "GAME_STORE_STICKERS";
+constexpr int32_t kResultPanelOkY = 400;
+constexpr int32_t kResultPanelOkMargin = 50;
 
 void PostStoreCommand(int32_t nId, int32_t nParam) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
@@ -310,7 +313,9 @@ bool ShowDialogResultPanel(CDialogBaseState* pDialog, const char* pszHeader, con
   g_DialogParams.nTextCount = 0;
   g_DialogParams.nImageCount = 0;
   pDialog->RestorePane();
-  pDialog->AddButton(kDialogButtonClose, 250, 400, "GAME_DIALOGS_BUTTONS_OK", false, kDialogButtonFlags);
+  // OK stands at 400 on a pane tall enough for it; on a shorter one it keeps to the pane's button band.
+  const int32_t nOkY = std::min(kResultPanelOkY, pDialog->GetPaneHeight() - kResultPanelOkMargin);
+  pDialog->AddButton(kDialogButtonClose, 250, nOkY, "GAME_DIALOGS_BUTTONS_OK", false, kDialogButtonFlags);
   AddDialogTextItem(pszHeader != nullptr ? pszHeader : "", &g_DialogParams, 6, 0x800, {19, 10, 471, 80});
   AddDialogTextItem(pszBody != nullptr ? pszBody : "", &g_DialogParams, 3, 0x800, {25, 100, 465, 364});
   for (int32_t i = 0; i < g_DialogParams.nTextCount; ++i)

@@ -230,7 +230,8 @@ TEST_F(StoreDialogsTest, ASucceededPurchaseIsShownGrantedAndClosesWithoutACloseE
   EXPECT_STREQ(g_DialogParams.texts[0].szText, "Thanks");
   EXPECT_STREQ(g_DialogParams.texts[1].szText, "You bought Small.");
   EXPECT_EQ(ButtonAt(kStoreBuyFirstId), std::make_pair(-1, -1));
-  EXPECT_EQ(ButtonAt(53113), std::make_pair(250, 400));
+  // The generic pane is 410 high: OK keeps to its button band instead of hanging off its edge at 400.
+  EXPECT_EQ(ButtonAt(53113), std::make_pair(250, 360));
   EXPECT_EQ(CountEvents(session, "Purchase"), 1);
   Command(53113);
   ASSERT_TRUE(RunUntilStoreClosed());
