@@ -13,10 +13,12 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameMgrBase.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
@@ -198,17 +200,30 @@ protected:
     }
   }
 
+  // The money tab offers the world-points store once the points are too few to turn into cash: the player turns
+  // them into cash (one click every few frames), then clicks the store's button. True once it is clicked.
+  bool OpenStoreFromTheBar() {
+    if (Sub() != kPlaySubPlaying || Current<CDialogBaseState>() != nullptr || ++m_nBarWait < 3)
+      return false;
+    m_nBarWait = 0;
+    const CKivGuiCtrl* pBuy = g_PlayGuiList.FindCtrl(kBuyWorldPointsId);
+    const CKivGuiCtrl* pCtrl = pBuy != nullptr ? pBuy : g_PlayGuiList.FindCtrl(kConvertWorldPointsId);
+    if (pCtrl == nullptr)
+      return false;
+    if (pBuy != nullptr)
+      m_nPointsBefore = g_CurrentUser.WorldPoints;
+    kivtest::ClickAt(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+    return pBuy != nullptr;
+  }
+
   // A player's purchase in the level, one move a frame: the bar's button asks for the world-points store, Buy on
   // the first pack, Pay; once the outcome shows with its OK button, what it says is noted and OK closes it.
   // Step 4 follows.
   void BuyFirstPack(int32_t* pStep) {
     switch (*pStep) {
       case 0:
-        if (Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
-          m_nPointsBefore = g_CurrentUser.WorldPoints;
-          kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
+        if (OpenStoreFromTheBar())
           *pStep = 1;
-        }
         break;
       case 1:
         if (ClickControl(Ready<CDialogStoreWorldPointsState>(), kIdBuyTier1))
@@ -239,6 +254,7 @@ protected:
   kivtest::LoopbackHttpServer m_Server;
   bool m_bLevelAsked = false;
   bool m_bIntroPlayed = false;
+  int32_t m_nBarWait = 0;
   int32_t m_nPointsBefore = -1;
   int32_t m_nPointsAtOutcome = -1;
   uint32_t m_nPaidAt = 0;
@@ -442,7 +458,7 @@ TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinA
 
 namespace {
 
-// The store as a player meets it in a level: the bar's button asks for it over the play screen.
+// The store as a player meets it in a level: the bar's button opens it over the play screen.
 TEST_F(PurchaseEndToEndTest, TheWorldPointsStoreOverThePlayScreen) {
   int32_t nStep = 0;
   int32_t nWait = 0;
@@ -452,8 +468,7 @@ TEST_F(PurchaseEndToEndTest, TheWorldPointsStoreOverThePlayScreen) {
                 20000,
                 [&] {
                   StartLevel();
-                  if (nStep == 0 && Sub() == kPlaySubPlaying && Current<CDialogBaseState>() == nullptr) {
-                    kivtest::PostWindowCommand(kPlayCmdStoreWorldPoints);
+                  if (nStep == 0 && OpenStoreFromTheBar()) {
                     nStep = 1;
                   } else if (nStep == 1 && Ready<CDialogStoreWorldPointsState>() != nullptr && ++nWait == 5) {
                     bRead = g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) == plat::GfxResult::Ok;
