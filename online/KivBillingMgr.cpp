@@ -236,6 +236,8 @@ void CBillingMgr_KivPay::Term() {
     CKivServerPost::ReleaseTracker(&m_Service, report.second);
   m_aryReports.clear();
   m_Request.Term();
+  // The service's worker is one of the program's threads: it goes with the run, so the next Init starts anew.
+  m_Service.Term();
   m_bInitialized = false;
   Reset();
 }

@@ -733,8 +733,8 @@ void CGameMgrBase::GameSpecificTerm() {
   g_LeanplumMgr.Term();
   g_DailySpinMgr = CDailySpinMgr{};
   g_BedMgr.Reset();
-  if (g_BillingMgr.m_bPurchaseActive || g_BillingMgr.m_bRestoreActive)
-    g_BillingMgr.Term();
+  // A purchase or restore still running is given up; the payment service stops with the run either way.
+  g_BillingMgr.Term();
   if (!m_bGameSpecificInitDone)
     return;
   LogPrintf("Terminating the Talk manager...\n");

@@ -599,7 +599,9 @@ CKivGuiWapSliderCtrl* CDialogBaseState::AddSlider(int32_t nId, int32_t a, int32_
     delete pSlider;
     return nullptr;
   }
-  m_Group.AddGuiSlider(pSlider, sx1 - GetFrameX(), sy1 - GetFrameY());
+  // The group places a slider by its centre, so its offset is the centre's: the track's start would put the
+  // knob half a track to the left of the pane's picture of it.
+  m_Group.AddGuiSlider(pSlider, pSlider->m_nCentreX - GetFrameX(), pSlider->m_nCentreY - GetFrameY());
   return pSlider;
 }
 

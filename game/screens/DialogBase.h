@@ -121,6 +121,8 @@ public:
   CKivWap* GetScene() { return &m_Wap; }
   CKivGuiCtrlList& GetCtrlList() { return m_CtrlList; }
   CDisplayGroup& GetGroup() { return m_Group; }
+  // The pane's picture set from now on (a dialog that turns into another kind of panel).
+  void SetPaneSet(CImageSet* pSet) { m_pPaneSet = pSet; }
   uint32_t GetOpeningGameTime() const { return m_uOpenGameTime; }
 
 protected:

@@ -8,10 +8,15 @@
 #include "Src/runtime/KivGuiCtrlWapSlider.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
+#include "Src/runtime/Sprite.h"
+#include "game/interface/Bar.h"
 #include "game/management/AmbientMgr.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameSettings.h"
+#include "game/management/GameUtils.h"
+#include "game/management/PlayState.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/StoreDialogs.h"
 #include "online/KivBillingMgr.h"
 
 OptionsAtOpening g_OptionsAtOpening;
@@ -42,7 +47,47 @@ void SetEffectsVolume(int32_t nVolume) {
   g_nEffectsVolume = g_GameOptions.m_nEffectsVolume;
 }
 
+// The text key of how the restore or the start-up check ended; null while it runs.
+const char* RestoreResultKey(const CBillingMgr_KivPay& billing) {
+  if (billing.m_bRestoreFinished) {
+    if (billing.m_bRestoreCompleted) {
+      static const char* const kKinds[] = {
+          "KIS_BILLING_RESTORE_RESULT_NO_ITEMS_RESTORED", "KIS_BILLING_RESTORE_RESULT_NO_ITEMS_TO_RESTORE",
+          "KIS_BILLING_RESTORE_RESULT_SOME_ITEMS_RESTORED", "KIS_BILLING_RESTORE_RESULT_ALL_ITEMS_RESTORED"};
+      const int32_t nKind = billing.m_nRestoreResultKind;
+      return nKind >= 0 && nKind < 4 ? kKinds[nKind] : "";
+    }
+    if (billing.m_bCancelled)
+      return "KIS_BILLING_RESTORE_RESULT_CANCELED";
+    return billing.m_bOffline ? "KIS_BILLING_RESTORE_RESULT_OFFLINE" : "KIS_BILLING_RESTORE_RESULT_ERROR";
+  }
+  if (billing.m_bCancelled || billing.m_bPurchaseCancelled)
+    return "KIS_BILLING_RESTORE_RESULT_CANCELED";
+  return nullptr;
+}
+
 }  // namespace
+
+bool CDialogOptionsState::Update() {
+  const char* pszKey = g_BillingMgr.m_bRestoreStarted ? RestoreResultKey(g_BillingMgr) : nullptr;
+  if (pszKey != nullptr) {
+    // What the start-up check delivered is reported as the title would have, before the flags go.
+    if (g_BillingMgr.m_bRestoreCompleted && g_BillingMgr.m_nUndeliveredCheckMode != 0 &&
+        g_BillingMgr.m_nItemsDelivered > 0)
+      g_BillingMgr.SendRestoreDelivered();
+    g_BillingMgr.ClearResultFlags();
+    char szHeader[128] = {};
+    char szBody[512] = {};
+    GetLocalizedText(kMissingKifText, szHeader, sizeof(szHeader), "KIS_BILLING_RESTORE_HEADER");
+    if (*pszKey != '\0')
+      GetLocalizedText(kMissingKifText, szBody, sizeof(szBody), pszKey);
+    ShowDialogResultPanel(this, szHeader, szBody);
+    if (g_pPlayState != nullptr)
+      MarkBarTabsDirty();
+  }
+  MarkFramePurchaseRunning(GetFrameSprite(), g_BillingMgr.m_bPurchaseInProgress);
+  return CDialogBaseState::Update();
+}
 
 bool CDialogOptionsState::BuildControls() {
   OptionsAtOpening& at = g_OptionsAtOpening;

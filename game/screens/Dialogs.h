@@ -117,6 +117,8 @@ public:
 
 class CDialogOptionsState : public CDialogBaseState {
 public:
+  // Shows how a restore or the start-up check ended while the dialog is open; then the controls' step.
+  bool Update() override;
   bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   bool OnKeyDown(uintptr_t wParam, intptr_t lParam) override;
   bool OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) override;

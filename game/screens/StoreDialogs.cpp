@@ -3,6 +3,7 @@
 
 #include <cJSON.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuPartnerships.h"
 #include "game/management/GameUtils.h"
@@ -50,6 +52,8 @@ constexpr int32_t kCloseButtonId = 53105;
 constexpr const char* kBuyButtonSet = "GAME_STORE_BUTTONS_BUY";
 constexpr const char* kCloseButtonSet = "GAME_STORE_BUTTONS_CLOSE";
 constexpr const char* kStickerSet = "GAME_STORE_STICKERS";
+constexpr int32_t kResultPanelOkY = 400;
+constexpr int32_t kResultPanelOkMargin = 50;
 
 void PostStoreCommand(int32_t nId, int32_t nParam) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
@@ -245,7 +249,9 @@ bool CDialogStoreBaseState::Update() {
     if (g_pfnClearStorePurchase)
       g_pfnClearStorePurchase();
   }
-  if (IsStorePurchaseRunning())
+  const bool bRunning = IsStorePurchaseRunning();
+  MarkFramePurchaseRunning(GetFrameSprite(), bRunning);
+  if (bRunning)
     return true;
   m_CtrlList.Update();
   RedrawDialog();
@@ -286,30 +292,47 @@ bool CDialogStoreBaseState::BuyItem(const CStoreItem* pItem) {
 }
 
 bool CDialogStoreBaseState::ShowResultPanel(const char* pszHeader, const char* pszBody) {
+  return ShowDialogResultPanel(this, pszHeader, pszBody);
+}
+
+bool ShowDialogResultPanel(CDialogBaseState* pDialog, const char* pszHeader, const char* pszBody) {
+  if (pDialog == nullptr)
+    return false;
   // The old pictures are hidden before the group lets go of them, then the controls go.
-  m_Group.Place(GetFrameX(), GetFrameY(), kDialogFrameZ, false, false, 255);
-  m_Group.Empty();
-  m_CtrlList.RemoveAll();
-  CImageSet* pGeneric =
-      m_Wap.m_pImageMgr != nullptr ? m_Wap.m_pImageMgr->FindImageSet("GAME_DIALOGS_PANES_GENERIC") : nullptr;
+  pDialog->GetGroup().Place(pDialog->GetFrameX(), pDialog->GetFrameY(), kDialogFrameZ, false, false, 255);
+  pDialog->GetGroup().Empty();
+  pDialog->GetCtrlList().RemoveAll();
+  CImageMgr* pImages = pDialog->GetScene()->m_pImageMgr;
+  CImageSet* pGeneric = pImages != nullptr ? pImages->FindImageSet("GAME_DIALOGS_PANES_GENERIC") : nullptr;
   if (pGeneric != nullptr) {
-    m_pPaneSet = pGeneric;
+    pDialog->SetPaneSet(pGeneric);
     std::snprintf(g_DialogParams.szPaneSet, sizeof(g_DialogParams.szPaneSet), "%s", "GAME_DIALOGS_PANES_GENERIC");
     g_DialogParams.nCleanFrame = 0;
     g_DialogParams.nPaneFrame = 1;
   }
   g_DialogParams.nTextCount = 0;
   g_DialogParams.nImageCount = 0;
-  RestorePane();
-  AddButton(kDialogButtonClose, 250, 400, "GAME_DIALOGS_BUTTONS_OK", false, kDialogButtonFlags);
+  pDialog->RestorePane();
+  // OK stands at 400 on a pane tall enough for it; on a shorter one it keeps to the pane's button band.
+  const int32_t nOkY = std::min(kResultPanelOkY, pDialog->GetPaneHeight() - kResultPanelOkMargin);
+  pDialog->AddButton(kDialogButtonClose, 250, nOkY, "GAME_DIALOGS_BUTTONS_OK", false, kDialogButtonFlags);
   AddDialogTextItem(pszHeader != nullptr ? pszHeader : "", &g_DialogParams, 6, 0x800, {19, 10, 471, 80});
   AddDialogTextItem(pszBody != nullptr ? pszBody : "", &g_DialogParams, 3, 0x800, {25, 100, 465, 364});
   for (int32_t i = 0; i < g_DialogParams.nTextCount; ++i)
     ApplyTextStylePreset(g_DialogParams.texts[i].nStylePreset, &g_DialogParams.texts[i].layout);
-  DrawTexts();
-  if (CSprite* pFrame = GetFrameSprite())
-    AttachPane(pFrame);
+  pDialog->DrawTexts();
+  if (CSprite* pFrame = pDialog->GetFrameSprite())
+    pDialog->AttachPane(pFrame);
   return true;
+}
+
+void MarkFramePurchaseRunning(CWapObj* pFrame, bool bRunning) {
+  if (pFrame == nullptr || pFrame->GetType() != kPurchaseFrameKind)
+    return;
+  if (bRunning)
+    pFrame->AddWapFlags(1);
+  else
+    pFrame->ClearWapFlags(1);
 }
 
 // ---- world points and jump-starts

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+class CDialogBaseState;
+class CWapObj;
 class CStoreItem;
 
 // The store dialog kinds.
@@ -53,3 +55,11 @@ const char* GetPartnershipRowName(int32_t nRow);
 
 // StoreDialogBuy, Purchase, PurchaseFailed, PurchaseCanceled with the item's parameters; nothing without an item.
 void TrackStoreItemEvent(const char* pszEvent, const CStoreItem* pItem);
+
+// The dialog becomes a message: its controls and pictures go, the generic pane with the two texts and an OK
+// button (53113) take their place. The store dialogs and the options dialog show outcomes this way.
+bool ShowDialogResultPanel(CDialogBaseState* pDialog, const char* pszHeader, const char* pszBody);
+
+// A dialog frame of this kind carries bit 0 of its flags while a purchase runs.
+inline constexpr int32_t kPurchaseFrameKind = 14003;
+void MarkFramePurchaseRunning(CWapObj* pFrame, bool bRunning);

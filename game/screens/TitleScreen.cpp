@@ -286,6 +286,7 @@ bool WasTitleServerMessageConsidered() {
 void ResetTitleRunFlags() {
   s_bUpdateOfferConsidered = false;
   s_bServerMessageConsidered = false;
+  s_bUndeliveredCheckStarted = false;
 }
 
 bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t nParamC) {

@@ -180,6 +180,20 @@ void LoopbackHttpServer::SetDefaultReply(const LoopbackReply& reply) {
   m_pDefaultReply = std::make_shared<const LoopbackReply>(reply);
 }
 
+void LoopbackHttpServer::SetBodyReplies(const std::string& sPath, const std::string& sBodyPart,
+                                        std::vector<LoopbackReply> replies) {
+  BodyRule rule{sPath, sBodyPart, {}, 0};
+  for (LoopbackReply& reply : replies)
+    rule.replies.push_back(std::make_shared<const LoopbackReply>(std::move(reply)));
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (BodyRule& old : m_BodyRules)
+    if (old.sPath == sPath && old.sBodyPart == sBodyPart) {
+      old = std::move(rule);
+      return;
+    }
+  m_BodyRules.push_back(std::move(rule));
+}
+
 std::vector<LoopbackRequest> LoopbackHttpServer::GetRequests() const {
   std::lock_guard<std::mutex> lock(m_Lock);
   return m_Requests;
@@ -300,8 +314,16 @@ void LoopbackHttpServer::Serve(int nFd) {
     } else if (failure != m_Failures.end()) {
       pReply = std::make_shared<const LoopbackReply>(LoopbackReply{500, "server error"});
     } else {
-      auto it = m_Replies.find(request.sPath);
-      pReply = it != m_Replies.end() ? it->second : m_pDefaultReply;
+      for (BodyRule& rule : m_BodyRules)
+        if (!rule.replies.empty() && rule.sPath == request.sPath &&
+            request.sBody.find(rule.sBodyPart) != std::string::npos) {
+          pReply = rule.replies[std::min(rule.nServed++, rule.replies.size() - 1)];
+          break;
+        }
+      if (pReply == nullptr) {
+        auto it = m_Replies.find(request.sPath);
+        pReply = it != m_Replies.end() ? it->second : m_pDefaultReply;
+      }
     }
   }
   if (bDrop)

@@ -63,6 +63,9 @@ public:
   // Replies by path (the query is part of it); any other path gets the default (404 when not set).
   void SetReply(const std::string& sPath, const LoopbackReply& reply);
   void SetDefaultReply(const LoopbackReply& reply);
+  // Replies to the requests on the path whose body holds sBodyPart, one after another, the last one repeated;
+  // such a rule (the first set that matches) comes before the path's own reply.
+  void SetBodyReplies(const std::string& sPath, const std::string& sBodyPart, std::vector<LoopbackReply> replies);
 
   std::vector<LoopbackRequest> GetRequests() const;
   size_t CountRequests() const;
@@ -90,6 +93,13 @@ private:
   std::shared_ptr<const LoopbackReply> m_pDefaultReply =
       std::make_shared<LoopbackReply>(LoopbackReply{404, "not found"});
   std::map<std::string, LoopbackHostFailure> m_Failures;  // lower-case host
+  struct BodyRule {
+    std::string sPath;
+    std::string sBodyPart;
+    std::vector<std::shared_ptr<const LoopbackReply>> replies;
+    size_t nServed = 0;
+  };
+  std::vector<BodyRule> m_BodyRules;
   std::vector<LoopbackRequest> m_Requests;
   std::vector<std::string> m_RoutedHosts;
 };

@@ -14,6 +14,7 @@
 #include "game/management/GameUtils.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/StateMgr.h"
+#include "online/KivBillingMgr.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/Window.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -199,6 +200,19 @@ protected:
   CDialogOptionsState* m_pDialog = nullptr;
 };
 
+TEST_F(OptionsDialogTest, EachKnobSitsOnItsTrackAtTheVolumeOnceTheDialogHasSlidIn) {
+  const struct { int32_t nId, nVolume, y; } kSliders[] = {{3, 40, 187}, {4, 50, 258}, {5, 60, 329}};
+  for (const auto& s : kSliders) {
+    SCOPED_TRACE(s.nId);
+    auto* pSlider = dynamic_cast<CKivGuiSliderCtrl*>(m_pDialog->GetCtrlList().FindCtrl(s.nId));
+    ASSERT_NE(pSlider, nullptr);
+    int32_t x = 0, y = 0;
+    m_pDialog->ScreenToPane(pSlider->m_nKnobX, pSlider->m_nKnobY, &x, &y);
+    EXPECT_NEAR(x, 63 + (317 - 63) * s.nVolume / 100, 1);
+    EXPECT_EQ(y, s.y);
+  }
+}
+
 TEST_F(OptionsDialogTest, SlidersActWhileDraggedAndCancelPutsTheOpeningVolumesBack) {
   ASSERT_NO_FATAL_FAILURE(Drag(4, 90));
   // The music follows the knob before it is let go.
@@ -251,6 +265,63 @@ TEST_F(OptionsDialogTest, RestorePurchasesClosesWithTheRestoreCommandAndTheResto
   ASSERT_TRUE(RunUntilGone());
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 43344, 26404));
   EXPECT_EQ(GetCurrentStateType(), 86);
+}
+
+TEST_F(OptionsDialogTest, ARestoreOrStartUpCheckEndingWhileOpenTurnsTheDialogIntoItsResultPanel) {
+  AddStrings(
+      "[string]\nID=KIS_BILLING_RESTORE_HEADER\nval=Restore\n"
+      "[string]\nID=KIS_BILLING_RESTORE_RESULT_SOME_ITEMS_RESTORED\nval=Some\n"
+      "[string]\nID=KIS_BILLING_RESTORE_RESULT_ALL_ITEMS_RESTORED\nval=All\n"
+      "[string]\nID=KIS_BILLING_RESTORE_RESULT_CANCELED\nval=Canceled\n"
+      "[string]\nID=KIS_BILLING_RESTORE_RESULT_OFFLINE\nval=Offline\n"
+      "[string]\nID=KIS_BILLING_RESTORE_RESULT_ERROR\nval=Error\n");
+  const struct {
+    const char* pszName;
+    bool bFinished, bCompleted, bCancelled, bOffline;
+    int32_t nKind;
+    const char* pszBody;  // null: the dialog stays as it is
+  } cases[] = {
+      {"still running", false, false, false, false, 0, nullptr},
+      {"all restored", true, true, false, false, 3, "All"},
+      {"some restored", true, true, false, false, 2, "Some"},
+      {"a kind beyond the texts", true, true, false, false, 7, ""},
+      {"offline", true, false, false, true, 0, "Offline"},
+      {"failed", true, false, false, false, 0, "Error"},
+      {"cancelled after the end", true, false, true, true, 0, "Canceled"},
+      {"cancelled while running", false, false, true, false, 0, "Canceled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    if (m_pDialog == nullptr) {
+      ASSERT_NO_FATAL_FAILURE(OpenFromTitle());
+    }
+    g_BillingMgr.ClearResultFlags();
+    g_BillingMgr.m_bRestoreStarted = true;
+    g_BillingMgr.m_nUndeliveredCheckMode = 1;
+    g_BillingMgr.m_bRestoreFinished = c.bFinished;
+    g_BillingMgr.m_bRestoreCompleted = c.bCompleted;
+    g_BillingMgr.m_bCancelled = c.bCancelled;
+    g_BillingMgr.m_bOffline = c.bOffline;
+    g_BillingMgr.m_nRestoreResultKind = c.nKind;
+    Frames(1);
+    if (c.pszBody == nullptr) {
+      EXPECT_TRUE(g_BillingMgr.m_bRestoreStarted);
+      EXPECT_NE(m_pDialog->GetCtrlList().FindCtrl(26404), nullptr);
+      continue;
+    }
+    // The flags are taken, the sliders and buttons give way to the two texts and OK, which closes the dialog.
+    EXPECT_FALSE(g_BillingMgr.m_bRestoreStarted);
+    EXPECT_EQ(g_BillingMgr.m_nUndeliveredCheckMode, 0);
+    ASSERT_EQ(g_DialogParams.nTextCount, 2);
+    EXPECT_STREQ(g_DialogParams.texts[0].szText, "Restore");
+    EXPECT_STREQ(g_DialogParams.texts[1].szText, c.pszBody);
+    EXPECT_EQ(m_pDialog->GetCtrlList().FindCtrl(3), nullptr);
+    EXPECT_EQ(m_pDialog->GetCtrlList().FindCtrl(26404), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(53113));
+    ASSERT_TRUE(RunUntilGone());
+    m_pDialog = nullptr;
+  }
+  g_BillingMgr.Reset();
 }
 
 }  // namespace

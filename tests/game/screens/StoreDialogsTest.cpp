@@ -10,6 +10,7 @@
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/management/PlayRun.h"
 #include "game/management/UserMgr.h"
@@ -229,11 +230,34 @@ TEST_F(StoreDialogsTest, ASucceededPurchaseIsShownGrantedAndClosesWithoutACloseE
   EXPECT_STREQ(g_DialogParams.texts[0].szText, "Thanks");
   EXPECT_STREQ(g_DialogParams.texts[1].szText, "You bought Small.");
   EXPECT_EQ(ButtonAt(kStoreBuyFirstId), std::make_pair(-1, -1));
-  EXPECT_EQ(ButtonAt(53113), std::make_pair(250, 400));
+  // The generic pane is 410 high: OK keeps to its button band instead of hanging off its edge at 400.
+  EXPECT_EQ(ButtonAt(53113), std::make_pair(250, 360));
   EXPECT_EQ(CountEvents(session, "Purchase"), 1);
   Command(53113);
   ASSERT_TRUE(RunUntilStoreClosed());
   EXPECT_EQ(CountEvents(session, "StoreDialogClose"), 0);
+}
+
+// A frame of the purchase kind (a game sprite kind of its own) carries bit 0 of its flags while a purchase runs;
+// the plain sprites the dialogs make keep their flags.
+class CPurchaseKindSprite : public CSprite {
+public:
+  CPurchaseKindSprite() : CSprite(1101, 0, nullptr) {}
+  int32_t GetType() const override { return kPurchaseFrameKind; }
+};
+
+TEST(StoreFrameTest, OnlyAFrameOfThePurchaseKindCarriesTheRunningBit) {
+  CPurchaseKindSprite frame;
+  CSprite plain(1101, 0, nullptr);
+  frame.SetWapFlags(0x10);
+  plain.SetWapFlags(0x10);
+  MarkFramePurchaseRunning(&frame, true);
+  MarkFramePurchaseRunning(&plain, true);
+  MarkFramePurchaseRunning(nullptr, true);
+  EXPECT_EQ(frame.GetWapFlags(), 0x11u);
+  EXPECT_EQ(plain.GetWapFlags(), 0x10u);
+  MarkFramePurchaseRunning(&frame, false);
+  EXPECT_EQ(frame.GetWapFlags(), 0x10u);
 }
 
 }  // namespace
