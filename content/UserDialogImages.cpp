@@ -210,8 +210,8 @@ CCanvas PlayLevelPane() {
 // The gate pane, 450 x 380: the text at 80-135, the stars needed left of the digits at (317, 201).
 CCanvas GatePane() {
   CCanvas canvas = Card(450, 380, "PASSPORT GATE");
-  BoldFace().Draw(canvas, "STARS NEEDED", 190, 201, 20, kParchment);
-  Star(canvas, 284, 201, 16, {255, 200, 60});
+  BoldFace().Draw(canvas, "STARS NEEDED", 165, 201, 20, kParchment);
+  Star(canvas, 282, 201, 16, {255, 200, 60});
   return canvas;
 }
 
