@@ -1,5 +1,6 @@
 // The play-level and progress-gate dialogs, and the energy countdown of the progress map.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "Src/core/KivNamedVars.h"
@@ -54,7 +55,8 @@ int32_t GetEnergyRegenMsLeft() {
   const auto nNow = static_cast<int64_t>(GetSystemTimeSeconds());
   if (g_EnergyMgr.m_nNextRegen <= nNow)
     return 0;
-  return static_cast<int32_t>((g_EnergyMgr.m_nNextRegen - nNow) * 1000);
+  // A time read from a damaged profile may lie ages ahead: the count stops at the largest one.
+  return static_cast<int32_t>(std::min<int64_t>(g_EnergyMgr.m_nNextRegen - nNow, INT32_MAX / 1000) * 1000);
 }
 
 // ---- play level

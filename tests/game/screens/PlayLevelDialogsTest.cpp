@@ -232,6 +232,8 @@ TEST_F(PlayLevelDialogsTest, TheRegenerationCountdownInMilliseconds) {
       {0, nNow + 90, 0},  // no timer
       {nNow - 200, nNow - 1, 0},
       {nNow - 200, nNow, 0},
+      // Ages ahead (a damaged profile): the largest count, never a negative one.
+      {nNow - 10, nNow + 5000000, 2147483000},
   };
   for (const auto& c : kCases) {
     g_EnergyMgr.m_nRegenStart = c.nStart;

@@ -313,6 +313,15 @@ TEST_F(UserDialogsTest, TwoClicks300MsApartAcceptTheListAnd400MsApartSelectTwice
     // The first selection makes OK blink.
     pOk = pDialog->GetCtrlList().FindCtrl(kDialogButtonOk);
     EXPECT_TRUE(pOk->IsBlinking());
+    // The plates are built again where they stood, in pane coordinates.
+    int32_t x = 0, y = 0;
+    pDialog->PaneToScreen(253, 262, &x, &y);
+    CKivGuiCtrl* pPlate = pDialog->GetCtrlList().FindCtrl(37502);
+    ASSERT_NE(pPlate, nullptr);
+    EXPECT_EQ(pPlate->m_nCentreX, x);
+    EXPECT_EQ(pPlate->m_nCentreY, y);
+    // Only the first selection blinks it.
+    pOk->StopBlink();
     Frames(c.nFrames);
     ASSERT_TRUE(ClickControl(37502));
     Frames(1);
@@ -324,6 +333,7 @@ TEST_F(UserDialogsTest, TwoClicks300MsApartAcceptTheListAnd400MsApartSelectTwice
     }
     EXPECT_EQ(g_StateMgr.GetCurState(), pDialog);
     EXPECT_EQ(pDialog->m_nSelections, 2);
+    EXPECT_FALSE(pDialog->GetCtrlList().FindCtrl(kDialogButtonOk)->IsBlinking());
     // A quick click on another player selects it instead of accepting.
     ASSERT_TRUE(ClickControl(37503));
     Frames(1);
