@@ -150,4 +150,8 @@ std::vector<GeneratedFile> MakePersonImages();
 // The developer's talk test panel (frame 0 clean, frame 1 written on) and its 16 button sets (common archive).
 std::vector<GeneratedFile> MakeTalkTestImages();
 
+// The player dialogs' panes, buttons and name plates; the play-level and progress-gate dialogs' panes, buttons,
+// earned icons and digits (common archive).
+std::vector<GeneratedFile> MakeUserDialogImages();
+
 }  // namespace kivcontent

@@ -72,5 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeMenuDialogImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeUserDialogImages()))
+    return 1;
   return 0;
 }

@@ -91,7 +91,10 @@ class CDialogGenericState : public CDialogBaseState {};
 
 class CDialogEmailCaptureState : public CDialogEditBase {
 public:
+  // Enter and Submit take a valid address (40087 posts it), else the bad click.
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_EMAILCAPTURE_PANES"; }
+  bool BuildControls() override;
 };
 
 // Tell a friend: the player's name and address and four friends' addresses, sent by the tell-a-friend service
@@ -147,13 +150,27 @@ extern OptionsAtOpening g_OptionsAtOpening;
 
 class CDialogUserNameState : public CDialogEditBase {
 public:
+  // A name that is not blank selects or adds that player (40179, 40180); a blank one gives (40179, 40042).
+  bool OnOK() override;
+  bool OnCancel() override;
   const char* GetPaneSetName() const override { return "GAME_DIALOGS_PANES_USERNAME"; }
+  bool BuildControls() override;
 };
 
 class CDialogUserListState : public CDialogBaseState {
 public:
+  void Reset() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_USERLIST_PANE"; }
   int32_t GetDefaultResultCommand() const override { return 40184; }
+  bool BuildControls() override;
+  // Redraws every player's button picture with the name (the current player's lit) and places the buttons.
+  bool BuildUserButtons();
+  void RemoveUserButtons();
+
+  uint32_t m_uLastUserClick = 0;
+  int32_t m_nLastUserIndex = 0;
+  int32_t m_nSelections = 0;
 };
 
 class CDialogHelpState : public CDialogBaseState {
@@ -299,16 +316,30 @@ private:
   CSpriteTimeNum* m_pCountdown = nullptr;
 };
 
+class CSpriteNum;
+
 class CDialogProgressGateState : public CDialogStoreBaseState {
 public:
+  void Reset() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_PROGRESSGATE_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43314; }
+  // Fails without a town for the current level.
+  bool BuildControls() override;
+
+  CSpriteNum* m_pStarsNumber = nullptr;
 };
 
 class CDialogPlayLevelState : public CDialogBaseState {
 public:
+  void Reset() override;
+  // Play spends the level's energy (never below 0) and closes with 53104.
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_PLAYLEVEL_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43322; }
+  bool BuildControls() override;
+
+  CSpriteNum* m_pCostNumber = nullptr;
 };
 
 class CDialogPaymentState : public CDialogBaseState {

@@ -66,6 +66,7 @@ namespace {
 constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
 constexpr int32_t kDialogKindOutOfTime = 80;
+constexpr int32_t kDialogKindPlayLevel = 84;
 // The first track, whatever an earlier run in this process chose.
 const std::vector<std::string> kFirstTrack = {"TRACK:1"};
 // Given to a run whose pictures a test compares: it draws on the memory device instead of the null one.
@@ -402,7 +403,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
 
   // Resume from the title: the level comes back where it was saved, its time runs out again and the failed
   // sign shows, as the window draws it (the short run draws, the long one above only counts); its Replay button
-  // leads on (to the map while the play-level dialog cannot open).
+  // opens the play-level dialog, whose Play starts the level again.
   bool bLoadAsked = false;
   bool bFailedAgain = false;
   bool bReplayed = false;
@@ -421,6 +422,8 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     }
     if (bFailedAgain && !bReplayed)
       bReplayed = ClickPlayButton(kSignCmdReplayFail);
+    if (bReplayed && GetCurrentStateType() == kDialogKindPlayLevel)
+      Post(kDialogButtonOk);
     if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || Sub() == kPlaySubIntro)) {
       bOn = true;
       Close();

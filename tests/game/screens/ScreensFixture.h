@@ -21,6 +21,7 @@
 #include "game/screens/DialogParams.h"
 #include "game/screens/MoreGames.h"
 #include "game/screens/StateMgr.h"
+#include "platform/os/Random.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
 namespace kivtest {
@@ -61,6 +62,9 @@ protected:
     g_GenericDialogBodyStyle = 0;
     // Not 0, so that the time a dialog takes back is seen.
     g_GameTime = 5000;
+    // The program's generator starts alike in every test: the title's twinkles and the other chance pictures
+    // do not hang on what ran or was loaded before.
+    plat::SeedRandom(1);
     TakeCommands();
   }
 
