@@ -16,6 +16,7 @@
 #include "game/management/SaveGame.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogBase.h"
+#include "game/screens/DialogDailySpin.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MessageDialogs.h"
 #include "game/screens/PaymentDialogs.h"

@@ -18,9 +18,3 @@ bool PushAwardsDialog() {
   Record("PushAwardsDialog");
   return false;
 }
-
-bool PushDailySpinExitReminderDialog() {
-  DialogCall& call = Record("PushDailySpinExitReminderDialog");
-  call.nKind = 88;
-  return false;
-}

@@ -1,4 +1,4 @@
-// Stand-ins for the dialogs still to come (the awards and daily spin reminder dialogs):
+// Stand-ins for the dialogs still to come (the awards dialog):
 // each helper records what was asked and opens nothing. The dialog framework, its pushers and the message
 // dialogs are in game/screens.
 #pragma once
@@ -24,4 +24,3 @@ struct DialogCall {
 extern std::vector<DialogCall> g_DialogCalls;
 
 bool PushAwardsDialog();
-bool PushDailySpinExitReminderDialog();
