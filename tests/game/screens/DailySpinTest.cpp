@@ -36,14 +36,14 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr int kTolerance = 3;
 
-class DailySpinDialogTest : public ScreensTest {
+// The screens with the daily-spin record, the remote variables and the program's generator given back as they
+// were: the spins draw from the generator, and the tests after these find it as they would without them.
+class DailySpinScreensTest : public ScreensTest {
 protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    // The spins draw from the program's generator: the tests after these find it as they would without them.
     m_uRandomState = plat::GetRandomState();
     ResetAnalytics();
-    SetStreak(9);
   }
   void TearDown() override {
     g_DailySpinMgr = CDailySpinMgr{};
@@ -52,6 +52,14 @@ protected:
     plat::SetRandomState(m_uRandomState);
   }
   uint32_t m_uRandomState = 0;
+};
+
+class DailySpinDialogTest : public DailySpinScreensTest {
+protected:
+  void SetUp() override {
+    DailySpinScreensTest::SetUp();
+    SetStreak(9);
+  }
 
   // A player back for the streak's day who has not spun today.
   static void SetStreak(int32_t nStreak) {
@@ -263,22 +271,14 @@ TEST_F(DailySpinDialogTest, TheWheelMidSpinAndAtThePrize) {
 }
 
 // The reminder, with the remote switch that allows it on.
-class DailySpinReminderTest : public ScreensTest {
+class DailySpinReminderTest : public DailySpinScreensTest {
 protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    m_uRandomState = plat::GetRandomState();
+    DailySpinScreensTest::SetUp();
     g_DailySpinMgr.m_nLoginStreak = 2;
     ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
     Frames(5);
   }
-  void TearDown() override {
-    g_DailySpinMgr = CDailySpinMgr{};
-    ResetAnalytics();
-    ScreensTest::TearDown();
-    plat::SetRandomState(m_uRandomState);
-  }
-  uint32_t m_uRandomState = 0;
   // Remote variables as the service sends them: DailySpin/<name> = text, and the reminder switched on.
   static void SetRemoteTexts(const std::vector<std::pair<std::string, std::string>>& texts) {
     std::string sVars = "{\"DailySpin\":{\"ShowExitReminder\":1";
@@ -358,6 +358,20 @@ TEST_F(DailySpinReminderTest, TheCornerClickClosesItWhileItStillSlidesIn) {
   EXPECT_TRUE(RunUntilClosed());
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 53000, kCmdDailySpinReminderQuit));
   EXPECT_EQ(g_LastDialogButton, kDialogButtonClose);
+}
+
+TEST_F(DailySpinReminderTest, TheReminderSlidesInOverTheTitleWhenThePlayerQuits) {
+  SetRemoteTexts({{"ExitTitleDay2", "Two days in a row!"}});
+  m_Mgr.m_bExitReminderShown = false;
+  // The game's close check, as the window's close runs it.
+  ASSERT_TRUE(m_Mgr.CheckExitReminder());
+  ASSERT_EQ(GetCurrentStateType(), 88);
+  ASSERT_TRUE(RunUntilInteractive());
+  Frames(5);
+  plat::GfxImage picture;
+  ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+  EXPECT_TRUE(MatchesGolden(picture, "screens/daily_spin_reminder.png", kTolerance));
+  m_Mgr.m_bExitReminderShown = false;
 }
 
 }  // namespace
