@@ -408,7 +408,9 @@ bool DrawDailySpinPrize(int32_t nPrize) {
 
 // --- The wheel dialog ---------------------------------------------------------------------------------------------
 
-void CDialogDailySpinState::FillParams(DialogParams&) {
+void CDialogDailySpinState::FillParams(DialogParams& record) {
+  // Its OK result means a spin was made: Enter does not close it.
+  record.bNoEnter = 1;
   CLogicMgr* pMgr = m_Wap.m_pLogicMgr;
   if (pMgr == nullptr)
     return;

@@ -206,6 +206,11 @@ TEST_F(DailySpinDialogTest, TheSpinButtonBlinksAfterFiveIdleSecondsAndCloseCance
   Frames(250);
   EXPECT_EQ(ParamsOf(kCmdDailySpinRemind).size(), 1u);
   EXPECT_TRUE(pSpin->IsBlinking());
+  // Enter does not close it as if it had been spun.
+  m_Mgr.OnKeyDown(plat::VK_RETURN, 0);
+  Pump();
+  Frames(20);
+  ASSERT_EQ(GetCurrentStateType(), 87);
   // The close button at the pane's top-right corner: no spin, no prize, the day still open.
   CKivGuiCtrl* pClose = Dialog()->GetCtrlList().FindCtrl(kDialogButtonCancel);
   ASSERT_NE(pClose, nullptr);
