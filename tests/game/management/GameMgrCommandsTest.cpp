@@ -246,7 +246,7 @@ TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {
   EnterTakingState(3);
   ASSERT_FALSE(g_RezMgr.IsOpen());
   EXPECT_TRUE(Command(43338));
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(GetCurrentStateType(), 3);
 }
 
 TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
