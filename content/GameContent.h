@@ -149,6 +149,9 @@ std::vector<GeneratedFile> MakeCandyArt();
 std::vector<GeneratedFile> MakePersonImages();
 // The developer's talk test panel (frame 0 clean, frame 1 written on) and its 16 button sets (common archive).
 std::vector<GeneratedFile> MakeTalkTestImages();
+// The daily prize wheel's pane, wheels, pointer, day marks, prize plate and digits, Spin button, and the exit
+// reminder's pane (common archive).
+std::vector<GeneratedFile> MakeDailySpinImages();
 
 // The player dialogs' panes, buttons and name plates; the play-level and progress-gate dialogs' panes, buttons,
 // earned icons and digits (common archive).

@@ -74,5 +74,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeUserDialogImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeDailySpinImages()))
+    return 1;
   return 0;
 }

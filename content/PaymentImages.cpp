@@ -7,6 +7,7 @@
 
 #include "content/ContentCanvas.h"
 #include "content/ContentText.h"
+#include "content/DialogArt.h"
 #include "content/GameContent.h"
 
 namespace kivcontent {
@@ -15,44 +16,9 @@ namespace {
 const Rgb kCream{255, 246, 225};
 const Rgb kGold{217, 179, 108};
 
-// A rounded rectangle test for FillShape: negative inside.
-auto Rounded(double x0, double y0, double x1, double y1, double r) {
-  return [=](double x, double y) {
-    const double qx = std::fabs(x - (x0 + x1) / 2) - ((x1 - x0) / 2 - r);
-    const double qy = std::fabs(y - (y0 + y1) / 2) - ((y1 - y0) / 2 - r);
-    return std::hypot(std::fmax(qx, 0.0), std::fmax(qy, 0.0)) + std::fmin(std::fmax(qx, qy), 0.0) - r;
-  };
-}
-
-void Label(CCanvas& canvas, const std::string& sText, double cx, double cy, double fSize, const Rgb& colour) {
-  BoldFace().Draw(canvas, sText, cx + 1, cy + 2, fSize, {0, 0, 0}, 0.55);
-  BoldFace().Draw(canvas, sText, cx, cy, fSize, colour);
-}
-
-// A pane: brass rim, a blue face, a header band with the title.
-CCanvas Pane(int w, int h, const std::string& sTitle) {
-  CCanvas canvas(w, h);
-  canvas.FillShape(0, 0, w, h, {0, 0, 0}, 0.35, Rounded(6, 8, w - 1, h - 1, 24));
-  canvas.FillShape(0, 0, w, h, kGold, 1.0, Rounded(2, 2, w - 6, h - 8, 22));
-  for (int y = 9; y < h - 15; ++y)
-    canvas.FillShape(0, y, w, y + 1, Mix({45, 88, 119}, {23, 50, 71}, double(y) / h), 1.0,
-                     Rounded(9, 9, w - 13, h - 15, 16));
-  canvas.FillShape(0, 0, w, 90, {59, 111, 148}, 0.9, Rounded(16, 14, w - 20, 84, 12));
-  canvas.FillRect(36, 88, w - 40, 90, kGold, 0.6);
-  Label(canvas, sTitle, w / 2.0, 50, BoldFace().FitSize(sTitle, 30, w - 80), kCream);
-  return canvas;
-}
-
-void AddPane(std::vector<GeneratedFile>& files, const std::string& sFolder, const CCanvas& canvas) {
-  const std::string sName = sFolder.substr(sFolder.find_last_of('/') + 1);
-  const std::vector<uint8_t> png = canvas.Png(true);
-  files.push_back({sFolder + "/" + sName + "000.PNG", png});
-  files.push_back({sFolder + "/" + sName + "001.PNG", png});
-}
-
 // The options pane: 380 x 520; the check box at (86, 115), the sliders from x 63 to 317 at y 187, 258, 329.
 CCanvas OptionsPane() {
-  CCanvas canvas = Pane(380, 520, "OPTIONS");
+  CCanvas canvas = DialogPane(380, 520, "OPTIONS");
   BoldFace().Draw(canvas, "Full screen", 190, 117, 20, kCream);
   const struct {
     const char* pszName;
@@ -121,20 +87,10 @@ std::vector<uint8_t> PayButton(int nFrame) {
   return canvas.Png(true);
 }
 
-void AddFrames(std::vector<GeneratedFile>& files, const std::string& sFolder, int nFirst, int nLast,
-               const std::function<std::vector<uint8_t>(int)>& make) {
-  const std::string sName = sFolder.substr(sFolder.find_last_of('/') + 1);
-  for (int nFrame = nFirst; nFrame <= nLast; ++nFrame) {
-    char szFile[48];
-    std::snprintf(szFile, sizeof(szFile), "%s%03d.PNG", sName.c_str(), nFrame);
-    files.push_back({sFolder + "/" + szFile, make(nFrame)});
-  }
-}
-
 }  // namespace
 
 CCanvas MakeDialogPaneCanvas(int nWidth, int nHeight, const std::string& sTitle) {
-  return Pane(nWidth, nHeight, sTitle);
+  return DialogPane(nWidth, nHeight, sTitle);
 }
 
 std::vector<GeneratedFile> MakePaymentImages() {
@@ -144,9 +100,9 @@ std::vector<GeneratedFile> MakePaymentImages() {
   AddFrames(files, "GAME/IMAGES/DIALOGS/SLIDERS", 1, 4, Knob);
   AddFrames(files, "GAME/IMAGES/DIALOGS/EDITS", 1, 2, [](int n) { return EditBox(n, 360, 36); });
   // The payment pane: 570 x 520, the item line at y 90-140, the note at 287-332, the pay button at (285, 390).
-  AddPane(files, "DIALOGS/PAYMENT/IMAGES/PANES", Pane(570, 520, "SECURE PAYMENT"));
+  AddPane(files, "DIALOGS/PAYMENT/IMAGES/PANES", DialogPane(570, 520, "SECURE PAYMENT"));
   AddFrames(files, "DIALOGS/PAYMENT/IMAGES/BUTTONS/PAYPAL", 1, 4, PayButton);
-  AddPane(files, "DIALOGS/RESTORE/IMAGES/PANES", Pane(570, 420, "RESTORE PURCHASES"));
+  AddPane(files, "DIALOGS/RESTORE/IMAGES/PANES", DialogPane(570, 420, "RESTORE PURCHASES"));
   AddFrames(files, "DIALOGS/RESTORE/IMAGES/EDIT", 1, 1, [](int n) { return EditBox(n, 366, 42); });
   return files;
 }

@@ -20,7 +20,6 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/Dialogs.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"

@@ -28,7 +28,6 @@
 #include "game/management/PlayRun.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/Dialogs.h"
 #include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileLookup.h"

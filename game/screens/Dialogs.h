@@ -391,13 +391,30 @@ public:
   bool m_bEntryRemoved = false;
 };
 
+// The daily prize wheel: the week's marks, the wheel of the streak's tier, Spin, the prize credited and shown.
 class CDialogDailySpinState : public CDialogBaseState {
 public:
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
   const char* GetPaneSetName() const override { return "DIALOGS_DAILYSPIN_PANES"; }
   int32_t GetDefaultResultCommand() const override { return 43337; }
+  bool BuildControls() override;
+  // Registers the wheel's sprite logics with the scene when they are not there yet.
+  void FillParams(DialogParams& record) override;
 };
 
-class CDialogDailySpinExitReminderState : public CDialogBaseState {};
+// The reminder to come back tomorrow (its pane and texts come in the pusher's record): a press in the screen's
+// top-right corner closes it in any phase.
+class CDialogDailySpinExitReminderState : public CDialogBaseState {
+public:
+  void Reset() override;
+  bool OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) override;
+  bool OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) override;
+  bool BuildControls() override;
+
+private:
+  // A close asked for before the pane has arrived, done as soon as it has.
+  bool m_bCloseOnArrival = false;
+};
 
 // A new dialog of the kind (54 to 88), or null for an id without a dialog class.
 CDialogBaseState* CreateDialogState(int32_t nKind);

@@ -49,7 +49,6 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreMgr.h"
 #include "game/screens/TitleLogos.h"
-#include "game/standins/Dialogs.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/SoundCues.h"
 #include "online/KivBillingMgr.h"

@@ -11,8 +11,11 @@
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/StateMgr.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -68,6 +71,19 @@ inline void InjectAt(plat::InputKind eKind, int32_t x, int32_t y) {
 inline void ClickAt(int32_t x, int32_t y) {
   for (plat::InputKind eKind : {plat::InputKind::MouseMove, plat::InputKind::MouseDown, plat::InputKind::MouseUp})
     InjectAt(eKind, x, y);
+}
+
+// The wheel the title offers on a day's later runs, closed with its Close button once it takes input, as a player
+// who does not spin closes it; true when it was.
+inline bool CloseDailySpinWheel() {
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  if (pDialog == nullptr || pDialog->GetType() != 87 || !pDialog->IsInteractive())
+    return false;
+  const CKivGuiCtrl* pClose = pDialog->GetCtrlList().FindCtrl(kDialogButtonCancel);
+  if (pClose == nullptr)
+    return false;
+  ClickAt(pClose->m_nCentreX, pClose->m_nCentreY);
+  return true;
 }
 
 // Where a click on the plot lands on it; false when the point would reach another plot.

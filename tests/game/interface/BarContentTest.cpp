@@ -69,7 +69,7 @@ std::vector<SetRow> BarSets() {
     rows.push_back({std::string("GAME_BAR_ICONS_") + pszIcon, 2, 3, 2, 24, 24});
   rows.push_back({"GAME_BAR_SPLASH_WHITE", 1, 1, 1});
   rows.push_back({"GAME_AWARDS_BAR", 1, 1, 1});
-  rows.push_back({"GAME_AWARDS", 1, 1, 1});
+  rows.push_back({"GAME_AWARDS", 1, 15, 1});  // frame 1 is the banner's medal
   for (const char* pszName : kLotButtonNames)
     rows.push_back({std::string("GAME_BAR_BUTTONS_") + pszName, 1, 4, 1, 76, 64});
   // The tray behind the plot menus' buttons, and the lock laid over a house not open yet: a decal shows its

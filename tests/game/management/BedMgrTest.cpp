@@ -22,7 +22,6 @@
 #include "game/management/EnergyMgr.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/Dialogs.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -52,7 +51,6 @@ protected:
     g_FeatureMgr.m_nEnergyRegenAmount = 1;
     g_FeatureMgr.m_nEnergyRegenDurationInMinutes = 10;
     ResetOwners();
-    g_DialogCalls.clear();
     g_BedMgr.Reset();
   }
   void TearDown() override {
@@ -335,7 +333,6 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
     WriteBed(c.sData);
     ResetOwners();
     g_BedMgr.Reset();
-    g_DialogCalls.clear();
     EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
     EXPECT_EQ(g_BedMgr.m_bError2, c.bError2);
     EXPECT_EQ(g_BedMgr.m_bError1, !c.bError2);

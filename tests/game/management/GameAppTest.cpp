@@ -112,8 +112,7 @@ TEST_F(GameAppTest, TheFirstCloseShowsTheReminderAndTheSecondCloses) {
 
   EXPECT_TRUE(m_GameWnd.OnClose());
   EXPECT_TRUE(m_pSystem->IsWindow(m_Wnd.m_hWnd));
-  ASSERT_EQ(g_DialogCalls.size(), 1u);
-  EXPECT_EQ(g_DialogCalls[0].sHelper, "PushDailySpinExitReminderDialog");
+  EXPECT_EQ(GetCurrentStateType(), 88);
   // The refused close's release arrives as a command.
   EXPECT_EQ(PostedMessages(), std::vector<uint32_t>{40105});
   EXPECT_TRUE(m_Mgr.OnCommand(0, 40105, 0));
@@ -122,7 +121,7 @@ TEST_F(GameAppTest, TheFirstCloseShowsTheReminderAndTheSecondCloses) {
   EXPECT_TRUE(m_GameWnd.OnClose());
   EXPECT_FALSE(m_pSystem->IsWindow(m_Wnd.m_hWnd));
   EXPECT_TRUE(m_GameWnd.m_bClosing);
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(GetCurrentStateType(), 88);
   // Closing again changes nothing.
   EXPECT_TRUE(m_GameWnd.OnClose());
   m_Wnd.m_hWnd = 0;
@@ -135,12 +134,12 @@ TEST_F(GameAppTest, AHeldCloseAndALongStreakSkipTheReminder) {
   EXPECT_TRUE(m_Mgr.OnCommand(0, 40104, 0));
   EXPECT_TRUE(m_GameWnd.OnClose());
   EXPECT_TRUE(m_pSystem->IsWindow(m_Wnd.m_hWnd));
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(GetCurrentStateType(), 3);
   EXPECT_TRUE(m_Mgr.OnCommand(0, 40105, 0));
   // More than three days running: the reminder is not asked for; the window closes.
   g_DailySpinMgr.m_nLoginStreak = 4;
   EXPECT_TRUE(m_GameWnd.OnClose());
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(GetCurrentStateType(), 3);
   EXPECT_FALSE(m_pSystem->IsWindow(m_Wnd.m_hWnd));
   m_Wnd.m_hWnd = 0;
 }

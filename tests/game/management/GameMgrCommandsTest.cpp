@@ -96,13 +96,6 @@ protected:
     }
     EXPECT_EQ(p.bDarken != 0, bDarken);
   }
-
-  static std::vector<std::string> Helpers() {
-    std::vector<std::string> names;
-    for (const DialogCall& call : g_DialogCalls)
-      names.push_back(call.sHelper);
-    return names;
-  }
 };
 
 using Posted = std::vector<std::pair<uint32_t, uintptr_t>>;
@@ -130,7 +123,6 @@ TEST_F(GameMgrCommandsTest, QuitClosesAtOnceOutsideThePlayStateAndAsksInIt) {
   EnterTakingState(3);
   EXPECT_TRUE(Command(40003));
   EXPECT_EQ(TakePosted(), Posted{kClose});
-  EXPECT_TRUE(g_DialogCalls.empty());
 
   AddStrings("[string]\nID=MSG_QUITCONFIRMATION_PLAY\nval=Leave the town?\n");
   StartSceneWithPane();
@@ -246,7 +238,7 @@ TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {
   EnterTakingState(3);
   ASSERT_FALSE(g_RezMgr.IsOpen());
   EXPECT_TRUE(Command(43338));
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(GetCurrentStateType(), 3);
 }
 
 TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
@@ -372,16 +364,18 @@ protected:
 
 TEST_F(ExitReminderTest, FirstCallShowsTheReminderAndHoldsTheClose) {
   EXPECT_TRUE(m_Mgr.CheckExitReminder());
-  EXPECT_EQ(Helpers(), std::vector<std::string>{"PushDailySpinExitReminderDialog"});
+  EXPECT_EQ(GetCurrentStateType(), 88);
+  EXPECT_EQ(g_DialogParams.nResultParam, 43345);
   EXPECT_TRUE(g_GameWnd.m_bHoldClose);
   EXPECT_EQ(TakePosted(), (Posted{{plat::WM_COMMAND, 40105}}));
   EXPECT_EQ(g_CurrentUser.DidAllDailySpinExitReminders, 0);
   // The posted command lets the next close through; the second call shows nothing more.
   EXPECT_TRUE(Command(40105));
   EXPECT_FALSE(g_GameWnd.m_bHoldClose);
+  g_StateMgr.PopState();
   EXPECT_TRUE(m_Mgr.CheckExitReminder());
   EXPECT_FALSE(g_GameWnd.m_bHoldClose);
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(GetCurrentStateType(), 3);
 }
 
 TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
@@ -406,9 +400,8 @@ TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
     kivtest::SetAnalyticsVars({{"DailySpin/ShowExitReminder", 1}});
     c.pfnArrange();
     EnterTakingState(c.nState);
-    g_DialogCalls.clear();
     EXPECT_TRUE(m_Mgr.CheckExitReminder()) << c.pszWhy;
-    EXPECT_TRUE(g_DialogCalls.empty()) << c.pszWhy;
+    EXPECT_EQ(GetCurrentStateType(), c.nState) << c.pszWhy;
     EXPECT_FALSE(g_GameWnd.m_bHoldClose) << c.pszWhy;
     EXPECT_FALSE(m_Mgr.m_bExitReminderShown) << c.pszWhy;
   }
@@ -418,13 +411,13 @@ TEST_F(ExitReminderTest, NothingIsShownWhenTheRulesSaySo) {
   EnterTakingState(3);
   ASSERT_TRUE(g_StateMgr.PushState(55, 0, 0, 0));
   EXPECT_TRUE(m_Mgr.CheckExitReminder());
-  EXPECT_TRUE(g_DialogCalls.empty());
+  EXPECT_EQ(GetCurrentStateType(), 55);
 }
 
 TEST_F(ExitReminderTest, TheThirdDayMarksTheUserAsHavingSeenThemAll) {
   g_DailySpinMgr.m_nLoginStreak = 3;
   EXPECT_TRUE(m_Mgr.CheckExitReminder());
-  EXPECT_EQ(g_DialogCalls.size(), 1u);
+  EXPECT_EQ(GetCurrentStateType(), 88);
   EXPECT_EQ(g_CurrentUser.DidAllDailySpinExitReminders, 1);
 }
 

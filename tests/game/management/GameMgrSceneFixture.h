@@ -25,7 +25,6 @@
 #include "game/management/GameMgr.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
-#include "game/standins/Dialogs.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -95,7 +94,6 @@ protected:
     g_Screen = GameScreenValues{};
     g_OutputRect = GameOutputRect{};
     g_GameMessageBoxes.clear();
-    g_DialogCalls.clear();
     g_bPaused = 0;
     g_FrameDelta = 0;
     g_GameTime = 0;

@@ -115,6 +115,7 @@ protected:
   // The title's button once the title has faded in and takes input; the clock runs on by itself until the next
   // state is up.
   bool PressOnTitle(int32_t nButton) {
+    kivtest::CloseDailySpinWheel();
     const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
     if (GetCurrentStateType() != kStateIdTitle || (pFrame != nullptr && pFrame->IsTransitionActive()) ||
         !ClickControl(g_TitleGuiList, nButton))

@@ -84,6 +84,7 @@ void Post(int32_t nId) {
 }
 void (&Close)() = kivtest::CloseMainWindow;
 void (&Inject)(plat::InputKind, int32_t, int32_t) = kivtest::InjectAt;
+using kivtest::CloseDailySpinWheel;
 using kivtest::PlotClickPoint;
 
 // An empty lot the player owns or can buy now that a click reaches.
@@ -169,6 +170,7 @@ protected:
   static int32_t Sub() { return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1; }
   // The title is up: the level is asked for once.
   static bool StartLevelFromTitle(bool* pAsked) {
+    CloseDailySpinWheel();
     if (*pAsked || GetCurrentStateType() != kStateIdTitle)
       return false;
     g_nStartLevel = kLevel;
@@ -187,6 +189,7 @@ protected:
   }
   // The title is up: the saved game is asked for once.
   static void ResumeFromTitle(bool* pAsked) {
+    CloseDailySpinWheel();
     if (*pAsked || GetCurrentStateType() != kStateIdTitle)
       return;
     Post(kCmdLoadSavedGame);

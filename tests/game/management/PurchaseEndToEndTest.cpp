@@ -154,6 +154,9 @@ protected:
       m_Clock.Advance(kFrameMs);
       // The loopback server answers in real time.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // A later run of the day opens the daily wheel over the title: closed as a player would.
+      if (kivtest::CloseDailySpinWheel())
+        return;
       script();
     };
     const int nCode = kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, pszGfx, {"TRACK:1"});
@@ -319,7 +322,8 @@ TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesAL
   bool bChecked = false;
   ASSERT_EQ(Run(3000,
                 [&] {
-                  if (GetCurrentStateType() != kStateIdTitle)
+                  // The title, or the daily wheel over it.
+                  if (GetCurrentStateType() != kStateIdTitle && GetCurrentStateType() != 87)
                     return;
                   if (nPointsAtStart < 0) {
                     nPointsAtStart = g_CurrentUser.WorldPoints;
