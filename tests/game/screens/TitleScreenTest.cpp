@@ -31,7 +31,7 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/TitleLogos.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/ProgressMap.h"
+#include "game/management/PlayRun.h"
 #include "online/UpdateMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/Dialog.h"
