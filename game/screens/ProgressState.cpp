@@ -18,8 +18,8 @@
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivAppHelpers.h"
-#include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
@@ -139,7 +139,7 @@ CSprite* MakeEffectSprite(const char* pszLogic, int32_t mx, int32_t my, uint32_t
   if (!g_Wap.IsValid())
     return nullptr;
   CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(pszLogic, kProEffectKind, g_ProMgr.ToScreenX(mx),
-                                                                     g_ProMgr.ToScreenY(my), kProEffectZ, 0);
+                                                                    g_ProMgr.ToScreenY(my), kProEffectZ, 0);
   if (pSprite != nullptr && pSprite->m_pLogic != nullptr)
     pSprite->m_pLogic->m_uDelay = uDelayMs;
   return pSprite;
@@ -686,8 +686,9 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kCmdShowConnect:
       if (g_ProgressGuiList.FindCtrl(kCmdConnect) == nullptr) {
         const KivRect& view = g_GameViewRect;
-        if (CKivGuiWapButtonCtrl* pButton = AddProgressButton(kCmdConnect, view.nLeft + 150, view.nBottom - 55, kButtonZ,
-                                                              "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectFlags)) {
+        if (CKivGuiWapButtonCtrl* pButton =
+                AddProgressButton(kCmdConnect, view.nLeft + 150, view.nBottom - 55, kButtonZ,
+                                  "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectFlags)) {
           if (lParam > 0)
             if (CSprite* pSprite = pButton->GetSprite(); pSprite != nullptr && pSprite->m_pLogic != nullptr)
               pSprite->m_pLogic->m_uDelay = static_cast<uint32_t>(lParam);
@@ -784,8 +785,12 @@ bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
       if (!m_bEditMode || !m_bKeyNudging || m_pEditSprite == nullptr)
         return false;
       const int32_t d = bShift ? 4 : 1;
-      NudgeEditItem(nKey == plat::VK_LEFT ? -d : nKey == plat::VK_RIGHT ? d : 0,
-                    nKey == plat::VK_UP ? d : nKey == plat::VK_DOWN ? -d : 0);
+      NudgeEditItem(nKey == plat::VK_LEFT    ? -d
+                    : nKey == plat::VK_RIGHT ? d
+                                             : 0,
+                    nKey == plat::VK_UP     ? d
+                    : nKey == plat::VK_DOWN ? -d
+                                            : 0);
       return true;
     }
     case 'R':

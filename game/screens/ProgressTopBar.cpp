@@ -41,8 +41,8 @@ CSprite* MakeBarSprite(const char* pszLogic, int32_t nId, int32_t dx, int32_t dy
     LogPrintf("CProgressState : no \"%s\" frame %i for the top bar\n", pszSet, nFrame);
     return nullptr;
   }
-  CSprite* pSprite = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(pszLogic, nId, kAnchorX + dx, kAnchorY + dy,
-                                                                     kAnchorZ + dz, 0);
+  CSprite* pSprite =
+      g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName(pszLogic, nId, kAnchorX + dx, kAnchorY + dy, kAnchorZ + dz, 0);
   if (pSprite != nullptr)
     pSprite->SetImageSetByName(pszSet, nFrame);
   return pSprite;
@@ -140,13 +140,11 @@ void CProgressState::CreateProgressTopBar() {
     return;
   m_TopBar.AddSpriteNum(m_pWorldNum, 95, 0, 2);
   if (IsSocialEnabled()) {
-    CKivGuiWapButtonCtrl* pFacebook =
-        MakeBarButton(kProgressCmdFacebook, 304, 0, "PROGRESS_TOPBAR_BUTTONS_FACEBOOK");
+    CKivGuiWapButtonCtrl* pFacebook = MakeBarButton(kProgressCmdFacebook, 304, 0, "PROGRESS_TOPBAR_BUTTONS_FACEBOOK");
     if (pFacebook == nullptr)
       return;
     m_TopBar.AddGuiButton(pFacebook, 304, 0, 3);
-    CKivGuiWapButtonCtrl* pMessages =
-        MakeBarButton(kProgressCmdMessages, 370, -1, "PROGRESS_TOPBAR_BUTTONS_MESSAGES");
+    CKivGuiWapButtonCtrl* pMessages = MakeBarButton(kProgressCmdMessages, 370, -1, "PROGRESS_TOPBAR_BUTTONS_MESSAGES");
     if (pMessages == nullptr)
       return;
     m_TopBar.AddGuiButton(pMessages, 370, -1, 3);

@@ -20,8 +20,8 @@
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
-#include "game/screens/TitleScreen.h"
 #include "game/screens/ProgressState.h"
+#include "game/screens/TitleScreen.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 namespace kivtest {
