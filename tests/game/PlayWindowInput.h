@@ -13,6 +13,9 @@
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/GameMain.h"
+#include "game/screens/ProMgr.h"
+#include "game/screens/ProTown.h"
+#include "game/screens/ProgressState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -68,6 +71,16 @@ inline void InjectAt(plat::InputKind eKind, int32_t x, int32_t y) {
 inline void ClickAt(int32_t x, int32_t y) {
   for (plat::InputKind eKind : {plat::InputKind::MouseMove, plat::InputKind::MouseDown, plat::InputKind::MouseUp})
     InjectAt(eKind, x, y);
+}
+
+// A click on a level's button of the progress map, as a player makes it once the map is at rest; false (nothing
+// done) while the level has no playable button or a reveal runs.
+inline bool ClickMapLevel(int32_t nLevel) {
+  const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(nLevel);
+  if (pLevel == nullptr || pLevel->m_pButton == nullptr || GetProgressRevealStep() != 0)
+    return false;
+  ClickAt(g_ProMgr.ToScreenX(pLevel->m_nX), g_ProMgr.ToScreenY(pLevel->m_nY));
+  return true;
 }
 
 // Where a click on the plot lands on it; false when the point would reach another plot.
