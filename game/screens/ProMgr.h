@@ -8,8 +8,10 @@
 #include "Src/core/KivCollectionList.h"
 #include "Src/core/KivEasing.h"
 #include "Src/core/KivObject.h"
+#include "Src/runtime/Dynamic.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 
+class CImage;
 class CImageSet;
 class CKivGuiWapButtonCtrl;
 class CKivInfo;
@@ -99,6 +101,10 @@ inline constexpr int32_t kProTokenAvatarFrame = 3;
 // The frame of a button set that shows a level locked.
 inline constexpr int32_t kProLockedFrame = 3;
 
+// The scene's image set of that name, or null; the loaded image of a frame inside its set's range, or null.
+CImageSet* FindProImageSet(const char* pszName);
+CImage* FindProImage(CImageSet* pSet, int32_t nFrame);
+
 // One item of the map: a map point, drawn where the view puts it.
 class CProItemBase : public CKivObject {
 public:
@@ -115,13 +121,15 @@ public:
   int32_t m_nMapY = 0;
 };
 
+// The targets are held by links, which the scene clears when it destroys the sprite.
 class CProItemSprite : public CProItemBase {
 public:
   // False for a null target.
   virtual bool Init(CSprite* pSprite, int32_t nMapX, int32_t nMapY);
   int32_t GetKind() const override { return 0; }
   void SetScreenPos(int32_t x, int32_t y) override;
-  CSprite* m_pSprite = nullptr;
+  CSprite* GetSprite() const;
+  CDynamicLink m_Sprite;
 };
 
 class CProItemSpriteNum : public CProItemBase {
@@ -129,9 +137,11 @@ public:
   virtual bool Init(CSpriteNum* pNumber, int32_t nMapX, int32_t nMapY);
   int32_t GetKind() const override { return 1; }
   void SetScreenPos(int32_t x, int32_t y) override;
-  CSpriteNum* m_pNumber = nullptr;
+  CSpriteNum* GetNumber() const;
+  CDynamicLink m_Number;
 };
 
+// The control belongs to g_ProgressGuiList; Unload takes the map's controls out of it.
 class CProItemButton : public CProItemBase {
 public:
   virtual bool Init(CKivGuiWapButtonCtrl* pButton, int32_t nMapX, int32_t nMapY);
@@ -151,7 +161,8 @@ public:
   bool Load(int32_t nTokenLevel, bool bHideToken);
   // The same from an info document already read (Load's steps after the read).
   bool LoadFromInfo(const CKivInfo& info, int32_t nTokenLevel, bool bHideToken);
-  // Removes every item, town and map sprite; nothing unless loaded.
+  // Removes every item, town and map sprite, and deletes the map's own buttons from g_ProgressGuiList (so that
+  // the list must still hold them); nothing unless loaded.
   void Unload();
   // One frame: the scroll step, every item placed, every town's Update.
   void Update();
@@ -194,7 +205,9 @@ public:
   // The same with a named logic template; null when the set name is null.
   CSprite* CreateLogicSprite(const char* pszLogic, const char* pszImageSet, int32_t nId, int32_t nMapX, int32_t nMapY,
                              int32_t z, int32_t nFrame);
-  CSprite* CreateSetSprite(int32_t nId, int32_t nMapX, int32_t nMapY, int32_t z, CImageSet* pSet, int32_t nFrame);
+  // The same with the image set itself (and "DoNothing" unless another logic is named).
+  CSprite* CreateSetSprite(int32_t nId, int32_t nMapX, int32_t nMapY, int32_t z, CImageSet* pSet, int32_t nFrame,
+                           const char* pszLogic = "DoNothing");
 
   int32_t GetItemCount() const { return m_Items.GetCount(); }
 
@@ -232,6 +245,7 @@ private:
   void LoadFriendTokens();
   void RemoveItems();
   void RemoveTowns();
+  void SetTokenSprites(int32_t nState);
 };
 
 extern CProMgr g_ProMgr;

@@ -6,6 +6,7 @@
 #include "Src/core/KivCollectionArray.h"
 #include "Src/core/KivObject.h"
 #include "Src/core/KivString.h"
+#include "Src/runtime/Dynamic.h"
 
 class CImageSet;
 class CKivGuiWapButtonCtrl;
@@ -49,8 +50,8 @@ public:
   int32_t m_nStars = 0;
   bool m_bLocked = false;
   CKivGuiWapButtonCtrl* m_pButton = nullptr;  // owned by g_ProgressGuiList
-  CSprite* m_pRing = nullptr;
-  CSpriteNum* m_pNumber = nullptr;
+  CDynamicLink m_Ring;                        // the selection ring (a sprite)
+  CDynamicLink m_Number;                      // the stars needed (a number sprite)
 };
 
 class CProTownLevel : public CKivObject {
@@ -73,17 +74,17 @@ public:
   int32_t m_nY = 0;
   CTown* m_pTownRecord = nullptr;
   CTownLevel* m_pLevelRecord = nullptr;
-  CSpriteNum* m_pNumber = nullptr;
-  CKivGuiWapButtonCtrl* m_pButton = nullptr;  // owned by g_ProgressGuiList
+  CDynamicLink m_Number;                      // the level's number sprite
+  CKivGuiWapButtonCtrl* m_pButton = nullptr;  // owned by g_ProgressGuiList; null while locked
   CProItemSpriteNum* m_pNumberItem = nullptr;
   const char* m_pszButtonSet = nullptr;
-  CSprite* m_pLockedLook = nullptr;
+  CDynamicLink m_LockedLook;
   int32_t m_nLook = kProLookNormal;
   int32_t m_nNumberX = 0;
   int32_t m_nNumberY = 0;
 
 private:
-  // The playable button with its icons; the ring too unless bReveal (which makes its own fading one).
+  // The playable button with its icons and ring; bFading makes them fade in (the reveal).
   bool CreateButton(uint32_t uFlags, bool bFading);
 };
 
