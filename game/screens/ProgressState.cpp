@@ -384,8 +384,7 @@ bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
     }
   }
   s_nRevealTimeMs = 0;
-  if (!g_ProMgr.Load(nTokenLevel, bHideToken))
-    LogPrintf("CProgressState : the progress map could not be loaded; the map stays empty\n");
+  LoadMap(nTokenLevel, bHideToken);
 
   if (g_nCurrentLevel >= 4) {
     if (const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(nTokenLevel)) {
@@ -461,6 +460,7 @@ void CProgressState::Reset() {
   m_pEnergyNum = m_pStarsNum = m_pWorldNum = nullptr;
   m_pRegenTime = nullptr;
   m_bReloadRequested = false;
+  m_pSkipButton = nullptr;
 }
 
 bool CProgressState::Exit(int32_t nNextType) {
@@ -593,11 +593,12 @@ void CProgressState::RebuildMap() {
   m_bEditMode = false;
   m_pEditSprite = nullptr;
   m_pEditItem = nullptr;
-  CreateProgressButtons();
-  CreateProgressTopBar();
+  // The map's buttons leave the control list with the map, before the list is built anew.
   const int32_t vx = g_ProMgr.m_nViewX, vy = g_ProMgr.m_nViewY;
   g_ProMgr.Unload();
-  g_ProMgr.Load(g_nCurrentLevel, false);
+  CreateProgressButtons();
+  CreateProgressTopBar();
+  LoadMap(g_nCurrentLevel, false);
   g_ProMgr.m_nViewX = vx;
   g_ProMgr.m_nViewY = vy;
   g_ProMgr.ClampView();
@@ -888,10 +889,18 @@ void CProgressState::CreateProgressButtons() {
   m_nDragKey = CKivGuiCtrlList::GetPrimaryButtonKey();
   if (IsDeviceNotPhone())
     AddProgressButton(kProgressCmdExit, kExitX, kExitY, kButtonZ, "Progress_BUTTONS_EXIT", kFixedButtonFlags);
-  if (g_TownMgr.m_nHighestUnlockedLevel <= 3) {
-    CKivGuiWapButtonCtrl* pSkip = AddProgressButton(kProgressCmdSkipTutorial, kSkipX, kSkipY, kSkipZ,
-                                                    "PROGRESS_BUTTONS_SKIPTUTORIAL", kFixedButtonFlags);
-    if (pSkip != nullptr)
-      g_ProMgr.AddButtonItem(pSkip, kSkipX, kSkipY);
+  m_pSkipButton = nullptr;
+  if (g_TownMgr.m_nHighestUnlockedLevel <= 3)
+    m_pSkipButton = AddProgressButton(kProgressCmdSkipTutorial, kSkipX, kSkipY, kSkipZ, "PROGRESS_BUTTONS_SKIPTUTORIAL",
+                                      kFixedButtonFlags);
+}
+
+void CProgressState::LoadMap(int32_t nTokenLevel, bool bHideToken) {
+  if (!g_ProMgr.Load(nTokenLevel, bHideToken)) {
+    LogPrintf("CProgressState : the progress map could not be loaded; the map stays empty\n");
+    return;
   }
+  // The skip button stands on the map; the map's unloading takes it out of the list with its item.
+  if (m_pSkipButton != nullptr)
+    g_ProMgr.AddButtonItem(m_pSkipButton, kSkipX, kSkipY);
 }

@@ -9,6 +9,7 @@
 #include "game/interface/DisplayGroup.h"
 #include "game/screens/BaseState.h"
 
+class CKivGuiWapButtonCtrl;
 class CSprite;
 class CSpriteNum;
 class CSpriteTimeNum;
@@ -109,6 +110,8 @@ private:
   void MakeEnergyFullSign(int32_t nState);
   void HideRegenTime();
   void RebuildMap();
+  // Loads the map for the token and puts the skip button on it.
+  void LoadMap(int32_t nTokenLevel, bool bHideToken);
   bool PickEditSprite(int32_t x, int32_t y);
   void NudgeEditItem(int32_t dx, int32_t dy);
 
@@ -122,6 +125,7 @@ private:
   CSprite* m_pEditSprite = nullptr;
   void* m_pEditItem = nullptr;
 
+  CKivGuiWapButtonCtrl* m_pSkipButton = nullptr;  // owned by g_ProgressGuiList
   CDisplayGroup m_TopBar;
   CSprite* m_pAnchor = nullptr;
   CSprite* m_pEnergyIcon = nullptr;

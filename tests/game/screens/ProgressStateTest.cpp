@@ -143,10 +143,10 @@ TEST_F(ProgressStateTest, ALockedGateShowsItsRingAfter500MsAndAsksForStarsAfter5
   EXPECT_TRUE(pGate->m_bLocked);
   Run(pMap, 500);
   EXPECT_EQ(GetProgressRevealStep(), 5);
-  EXPECT_EQ(pGate->m_pRing, nullptr);
+  EXPECT_EQ(pGate->m_Ring.Get(), nullptr);
   Step(pMap, 1);
   EXPECT_EQ(GetProgressRevealStep(), 6);
-  EXPECT_NE(pGate->m_pRing, nullptr);
+  EXPECT_NE(pGate->m_Ring.Get(), nullptr);
   Run(pMap, 500);
   EXPECT_EQ(GetProgressRevealStep(), 6);
   EXPECT_FALSE(Has(m_Posted, kProgressCmdGateDialog));
