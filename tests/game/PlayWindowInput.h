@@ -77,7 +77,9 @@ inline void ClickAt(int32_t x, int32_t y) {
 // done) while the level has no playable button or a reveal runs.
 inline bool ClickMapLevel(int32_t nLevel) {
   const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(nLevel);
-  if (pLevel == nullptr || pLevel->m_pButton == nullptr || GetProgressRevealStep() != 0)
+  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pLevel == nullptr || pLevel->m_pButton == nullptr || GetProgressRevealStep() != 0 ||
+      (pFrame != nullptr && pFrame->IsTransitionActive()))
     return false;
   ClickAt(g_ProMgr.ToScreenX(pLevel->m_nX), g_ProMgr.ToScreenY(pLevel->m_nY));
   return true;
