@@ -1,5 +1,5 @@
 // The dialogs' pictures: the generic pane, the standard buttons in their four looks, the darkening layer, the
-// message headers and the activity sign; the title's more-games bars and buttons; the progress map's picture.
+// message headers and the activity sign; the title's more-games bars and buttons.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -261,47 +261,6 @@ std::vector<uint8_t> MakePanelButton(const std::string& sLabel, uint32_t uTop, u
   return canvas.Png(true);
 }
 
-// ---- the progress map's picture
-
-std::vector<uint8_t> MakeProgressMap() {
-  const int w = 1024, h = 768;
-  CCanvas canvas(w, h);
-  // Meadows in bands, a river, and a road that winds through the level stops.
-  for (int y = 0; y < h; ++y)
-    canvas.FillRect(0, y, w, y + 1, Mix({128, 186, 96}, {76, 140, 70}, y / double(h)));
-  CRandom random(7);
-  for (int i = 0; i < 90; ++i) {
-    const double x = random.Next(w), y = 120 + random.Next(h - 160);
-    const double r = 10 + random.Next(14);
-    canvas.FillCircle(x, y + r * 0.6, r * 0.9, {40, 90, 40}, 0.35);
-    canvas.FillCircle(x, y, r, Mix({52, 120, 52}, {90, 150, 70}, random.Next(100) / 100.0));
-  }
-  for (int x = 0; x < w; x += 2) {
-    const double y = 700 - 40 * std::sin(x / 140.0);
-    canvas.FillCircle(x, y, 22, {70, 130, 190});
-    canvas.FillCircle(x, y - 6, 9, {150, 200, 235}, 0.4);
-  }
-  const double stops[][2] = {{110, 560}, {250, 470}, {400, 530}, {540, 420}, {690, 480}, {830, 380}, {930, 250}};
-  for (size_t i = 0; i + 1 < std::size(stops); ++i) {
-    canvas.Line(stops[i][0], stops[i][1], stops[i + 1][0], stops[i + 1][1], 26, {120, 96, 64});
-    canvas.Line(stops[i][0], stops[i][1], stops[i + 1][0], stops[i + 1][1], 18, {214, 190, 140});
-  }
-  for (size_t i = 0; i < std::size(stops); ++i) {
-    const double x = stops[i][0], y = stops[i][1];
-    canvas.FillCircle(x + 3, y + 5, 30, {0, 0, 0}, 0.3);
-    canvas.FillCircle(x, y, 30, {255, 255, 255});
-    canvas.FillCircle(x, y, 25, i == 0 ? Rgb{240, 170, 40} : Rgb{70, 130, 200});
-    ShadowText(canvas, std::to_string(i + 1), x, y, 26, {255, 255, 255}, 1.5);
-  }
-  // The title plate and the hint.
-  canvas.FillShape(0, 0, w, 140, {0, 0, 0}, 0.35, RoundedRect(262, 26, 770, 110, 20));
-  FillRoundedGradient(canvas, 258, 20, 766, 104, 20, FromHex(0x3B6F94u), FromHex(0x173247u));
-  ShadowText(canvas, "TOWN MAP", 512, 52, 38, {255, 244, 216});
-  ShadowText(canvas, "Click or press Enter to play the next level", 512, 86, 17, {230, 240, 250}, 1.5);
-  ShadowText(canvas, "Esc: back to the title", 512, 748, 16, {255, 255, 255}, 1.5);
-  return canvas.Png(false);
-}
-
 }  // namespace
 
 std::vector<GeneratedFile> MakeDialogImages() {
@@ -332,7 +291,6 @@ std::vector<GeneratedFile> MakeDialogImages() {
     files.push_back({std::string("TITLE/IMAGES/MOREGAMES/BUTTONS/EXIT/") + szFile,
                      MakePanelButton("EXIT", 0xE0684Cu, 0x9E2A1Bu, nFrame)});
   }
-  files.push_back({"PROGRESS/SCREENS/PROGRESS.PNG", MakeProgressMap()});
   return files;
 }
 

@@ -69,7 +69,7 @@ std::vector<GeneratedFile> MakeLogoImagesAndSounds();
 std::vector<GeneratedFile> MakeMapImages(const std::string& sDataFolder);
 
 // The dialogs' pane, standard buttons, darkening layer, message headers and activity sign; the title's
-// more-games bars and buttons; the progress map's picture (common archive).
+// more-games bars and buttons (common archive).
 std::vector<GeneratedFile> MakeDialogImages();
 
 // The options, payment and restore dialogs' panes, the check box, the slider knob, the text-entry boxes and the
@@ -78,6 +78,10 @@ std::vector<GeneratedFile> MakePaymentImages();
 
 // The store's panes, stickers and Buy and Close buttons (common archive).
 std::vector<GeneratedFile> MakeStoreImages();
+
+// The progress map's pictures (its towns' roads drawn through the buttons of progress/progress.kif under
+// sDataFolder), its top bar, the map's screen, the selection rings' cycle and its cue sounds (common archive).
+std::vector<GeneratedFile> MakeProgressImages(const std::string& sDataFolder);
 
 // The title's name logo and town sign, its line strips, maker's line and badge, its buttons in four looks and
 // the logo's drop and pop sounds (common archive).

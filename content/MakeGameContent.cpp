@@ -66,5 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   if (!WriteAll(root, kivcontent::MakeTalkTestImages()))
     return 1;
+  if (!WriteAll(root, kivcontent::MakeProgressImages(root.string())))
+    return 1;
   return 0;
 }

@@ -57,6 +57,10 @@ CImage* FindProImage(CImageSet* pSet, int32_t nFrame) {
   return pImage;
 }
 
+int32_t GetProMapPoint(const CKivInfoElem* pElem, const char* pszParam) {
+  return std::clamp(pElem->GetParamInt(pszParam, 0), -kProMaxMapPoint, kProMaxMapPoint);
+}
+
 // --- items ----------------------------------------------------------------------------------------------------
 
 bool CProItemBase::SetMapPos(int32_t x, int32_t y) {
@@ -156,8 +160,10 @@ bool CProMgr::LoadFromInfo(const CKivInfo& info, int32_t nTokenLevel, bool bHide
   m_nViewX = 512;
   m_nViewY = 384;
   m_nTokenLevel = nTokenLevel;
-  m_nMapWidth = info.GetParamInt("Dimensions", nullptr, nullptr, "Width", 0);
-  m_nMapHeight = info.GetParamInt("Dimensions", nullptr, nullptr, "Height", 0);
+  const CKivInfoType* pDimensions = info.FindType("Dimensions");
+  const CKivInfoElem* pSize = pDimensions != nullptr ? pDimensions->GetFirstElem() : nullptr;
+  m_nMapWidth = pSize != nullptr ? GetProMapPoint(pSize, "Width") : 0;
+  m_nMapHeight = pSize != nullptr ? GetProMapPoint(pSize, "Height") : 0;
   LoadTowns(info);
   LoadSprites(info);
   LoadBackground();
@@ -200,7 +206,7 @@ void CProMgr::LoadSprites(const CKivInfo& info) {
     const char* pszSet = pElem->GetParamStr("ImageSet", nullptr);
     if (pszSet == nullptr)
       continue;
-    CreateMapSprite(kProDecorKind, pElem->GetParamInt("MapX", 0), pElem->GetParamInt("MapY", 0),
+    CreateMapSprite(kProDecorKind, GetProMapPoint(pElem, "MapX"), GetProMapPoint(pElem, "MapY"),
                     pElem->GetParamInt("MapZ", kProDecorZ), pszSet, pElem->GetParamInt("Image", 0));
   }
 }
@@ -423,9 +429,10 @@ void CProMgr::UpdateScroll() {
   ClampView();
   if (m_bTokensFollow) {
     if (m_pTokenItem != nullptr)
-      m_pTokenItem->SetMapPos(m_nScrollX + kProTokenDX, m_nScrollY);
+      m_pTokenItem->SetMapPos(Kiv_ClampToInt32(int64_t{m_nScrollX} + kProTokenDX), m_nScrollY);
     if (m_pAvatarItem != nullptr)
-      m_pAvatarItem->SetMapPos(m_nScrollX + kProAvatarDX, m_nScrollY + kProAvatarDY);
+      m_pAvatarItem->SetMapPos(Kiv_ClampToInt32(int64_t{m_nScrollX} + kProAvatarDX),
+                               Kiv_ClampToInt32(int64_t{m_nScrollY} + kProAvatarDY));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Src/core/KivCollectionArray.h"
 #include "Src/core/KivCollectionList.h"
 #include "Src/core/KivEasing.h"
+#include "Src/core/KivIntRange.h"
 #include "Src/core/KivObject.h"
 #include "Src/runtime/Dynamic.h"
 #include "Src/runtime/KivGuiCtrlList.h"
@@ -15,6 +16,7 @@ class CImage;
 class CImageSet;
 class CKivGuiWapButtonCtrl;
 class CKivInfo;
+class CKivInfoElem;
 class CProGate;
 class CProMgr;
 class CProTown;
@@ -73,6 +75,11 @@ inline constexpr int32_t kProFriendShift = -6;
 // Map sizes beyond these leave the background out (a huge size would ask for millions of tiles).
 inline constexpr int32_t kProMaxMapSide = 32768;
 inline constexpr int64_t kProMaxTiles = 10000;
+// Points read from the info file are held within this many pixels of the origin, so the offsets added to
+// them cannot overflow.
+inline constexpr int32_t kProMaxMapPoint = 1000000;
+// A point parameter of an info element, held within kProMaxMapPoint.
+int32_t GetProMapPoint(const CKivInfoElem* pElem, const char* pszParam);
 
 // The image sets of the map.
 inline constexpr const char* kProInfoName = "PROGRESS_PROGRESS";
@@ -167,11 +174,15 @@ public:
   // One frame: the scroll step, every item placed, every town's Update.
   void Update();
 
-  // The screen point of a map point (map y grows upward) and back.
-  int32_t ToScreenX(int32_t nMapX) const { return m_nScreenWidth / 2 + nMapX - m_nViewX; }
-  int32_t ToScreenY(int32_t nMapY) const { return m_nViewY - m_nScreenHeight / 2 + m_nScreenHeight - 1 - nMapY; }
-  int32_t ToMapX(int32_t nScreenX) const { return nScreenX - m_nScreenWidth / 2 + m_nViewX; }
-  int32_t ToMapY(int32_t nScreenY) const { return m_nViewY - m_nScreenHeight / 2 + m_nScreenHeight - 1 - nScreenY; }
+  // The screen point of a map point (map y grows upward) and back; far points are held within int32.
+  int32_t ToScreenX(int32_t nMapX) const { return Kiv_ClampToInt32(int64_t{m_nScreenWidth / 2} + nMapX - m_nViewX); }
+  int32_t ToScreenY(int32_t nMapY) const {
+    return Kiv_ClampToInt32(int64_t{m_nViewY} - m_nScreenHeight / 2 + m_nScreenHeight - 1 - nMapY);
+  }
+  int32_t ToMapX(int32_t nScreenX) const { return Kiv_ClampToInt32(int64_t{nScreenX} - m_nScreenWidth / 2 + m_nViewX); }
+  int32_t ToMapY(int32_t nScreenY) const {
+    return Kiv_ClampToInt32(int64_t{m_nViewY} - m_nScreenHeight / 2 + m_nScreenHeight - 1 - nScreenY);
+  }
 
   // Holds the view inside the map (only when loaded).
   void ClampView();

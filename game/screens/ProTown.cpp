@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cctype>
 #include "Src/core/KivInfo.h"
 #include "Src/runtime/Image.h"
@@ -308,10 +309,10 @@ bool CProTown::Init(int32_t nTown, const CKivInfoElem* pElem) {
   if (nTown <= 0 || pElem == nullptr)
     return false;
   m_nTown = nTown;
-  m_nMapX = pElem->GetParamInt("MapX", 0);
-  m_nMapY = pElem->GetParamInt("MapY", 0);
-  m_nGateX = pElem->GetParamInt("GateX", 0);
-  m_nGateY = pElem->GetParamInt("GateY", 0);
+  m_nMapX = GetProMapPoint(pElem, "MapX");
+  m_nMapY = GetProMapPoint(pElem, "MapY");
+  m_nGateX = GetProMapPoint(pElem, "GateX");
+  m_nGateY = GetProMapPoint(pElem, "GateY");
   m_Name = pElem->GetParamStr("Name", "");
   const char* pszSet = FindProButtonSet(pElem->GetParamStr("ButtonColor", nullptr));
   if (pszSet == nullptr || FindProImageSet(pszSet) == nullptr)
@@ -338,6 +339,8 @@ bool CProTown::Init(int32_t nTown, const CKivInfoElem* pElem) {
     int by = 0;
     if (std::sscanf(pszValue, "%i %i", &bx, &by) != 2)
       return false;
+    bx = std::clamp(bx, -kProMaxMapPoint, kProMaxMapPoint);
+    by = std::clamp(by, -kProMaxMapPoint, kProMaxMapPoint);
     auto* pLevel = new CProTownLevel;
     pLevel->SetHeapOwned(true);
     if (!pLevel->Init(nTown, n, bx + m_nMapX - w / 2, h / 2 + m_nMapY - by, pszSet)) {
