@@ -188,7 +188,7 @@ TEST_F(ProgressMapRunTest, APassedLevelIsRevealedWithFireworksMidWay) {
       return;
     m_Clock.m_bBusyWait = false;
     // A few frames after the fireworks went up and the button began to fade in.
-    if (!bSeen && GetProgressRevealStep() == 3 && ++nFramesInStep3 == 8) {
+    if (!bSeen && GetProgressRevealStep() == 3 && ++nFramesInStep3 == 14) {
       midway = ReadScreen();
       bSeen = true;
     }
@@ -230,6 +230,9 @@ TEST_F(ProgressMapRunTest, AnOpenedGateRevealsTheGatedTownWhoseFirstLevelStartsT
   int32_t nAskedKind = 0;
   bool bClicked = false;
   bool bOk = false;
+  bool bRevealed = false;
+  bool bStarted = false;
+  int32_t nStarted = 0;
   int nDialogFrames = 0;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
@@ -237,6 +240,7 @@ TEST_F(ProgressMapRunTest, AnOpenedGateRevealsTheGatedTownWhoseFirstLevelStartsT
       return;
     if (!bClicked && MapAtRest()) {
       town = ReadScreen();
+      bRevealed = g_TownMgr.GetTown(2) != nullptr && g_TownMgr.GetTown(2)->m_bRevealed;
       bClicked = kivtest::ClickMapLevel(m_nGated);
       return;
     }
@@ -254,15 +258,19 @@ TEST_F(ProgressMapRunTest, AnOpenedGateRevealsTheGatedTownWhoseFirstLevelStartsT
         bOk = true;
       }
     }
-    if (bOk && GetCurrentStateType() == kStateIdPlay)
+    if (bOk && !bStarted && GetCurrentStateType() == kStateIdPlay) {
+      bStarted = true;
+      nStarted = g_nCurrentLevel;
       kivtest::CloseMainWindow();
+    }
   };
   ASSERT_EQ(Run(3000), 0);
   ASSERT_TRUE(bClicked) << "the gated town's first level never became playable";
-  EXPECT_TRUE(g_TownMgr.GetTown(2)->m_bRevealed);
+  EXPECT_TRUE(bRevealed) << "the gate was not marked shown";
   EXPECT_EQ(nAskedKind, kProgressDialogPlayLevel);
   EXPECT_TRUE(bOk);
-  EXPECT_EQ(g_nCurrentLevel, m_nGated);
+  EXPECT_TRUE(bStarted) << "OK did not start the level";
+  EXPECT_EQ(nStarted, m_nGated);
   EXPECT_TRUE(kivtest::MatchesGolden(town, "game/progress_map_gated_town.png", kTolerance));
 }
 

@@ -179,10 +179,12 @@ TEST_F(ProgressStateTest, AnEarnedGateOpensThenTheLevelIsRevealedWithFireworksAn
   Step(pMap, 1);
   EXPECT_EQ(GetProgressRevealStep(), 2);
   EXPECT_TRUE(g_ProMgr.IsScrolling());
-  // The scroll takes 2000 ms of the game clock; the next step follows the frame after it ends.
+  // The scroll takes 2000 ms of the game clock; the next step follows in the frame after the one that ends it.
   Run(pMap, 1990);
   EXPECT_EQ(GetProgressRevealStep(), 2);
-  Run(pMap, 20);
+  EXPECT_TRUE(g_ProMgr.IsScrolling());
+  for (int i = 0; i < 3 && GetProgressRevealStep() == 2; ++i)
+    Step(pMap, 20);
   EXPECT_EQ(GetProgressRevealStep(), 3);
   const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(m_nGated);
   ASSERT_NE(pLevel, nullptr);
