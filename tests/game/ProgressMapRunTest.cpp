@@ -92,6 +92,8 @@ protected:
     TempDirTest::SetUp();
     kivtest::UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &RunScript;
+    // A map left in an earlier run of this process keeps its view for the next visit.
+    ResetProgressSavedView();
   }
   void TearDown() override {
     g_Script = nullptr;
