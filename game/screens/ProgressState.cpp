@@ -352,6 +352,8 @@ bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
   g_nCurrentLevel = 1;
   g_nStartLevel = 0;
   s_nMusicStartTime = g_GameTime + kMusicDelayMs;
+  // The map about to be built shows every credit made before it.
+  g_bProgressMapDirty = false;
   CreateProgressButtons();
   CreateProgressTopBar();
 

@@ -57,7 +57,8 @@ TEST_F(FeatureMgrTest, TableValuesThenRemoteOverridesOfTheListedKeysOnly) {
   EXPECT_EQ(g_FeatureMgr.m_nUnlockLevelsPaint, 14);
   EXPECT_EQ(g_FeatureMgr.m_nUnlockLevelsDamage, 3);
   EXPECT_EQ(g_FeatureMgr.m_nBankInterestRate, 7);
-  EXPECT_TRUE(g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels);
+  // The map comes between levels.
+  EXPECT_FALSE(g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels);
   EXPECT_TRUE(g_FeatureMgr.m_bDevSkipInviteDialog);
   EXPECT_FALSE(g_FeatureMgr.m_bDevForceInviteDialog);
   EXPECT_EQ(g_FeatureMgr.m_nLivesMax, 0);
