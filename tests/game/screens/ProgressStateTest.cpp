@@ -230,6 +230,37 @@ TEST_F(ProgressStateTest, APassedLevelIsRevealedWithTwelveFireworksAndPastTheLas
   EXPECT_EQ(g_nCurrentLevel, nCount);
 }
 
+// The gate dialog's Ask Friends only explains itself; once a purchase opened the gate, the map asks to be built
+// anew, and the dialog's closing plays the gate's opening.
+TEST_F(ProgressStateTest, AfterTheGateDialogABoughtGateReloadsTheMapAndOpens) {
+  SetProgress(m_nGated, false);
+  m_pTown2->m_bRevealed = false;
+  CProgressState* pMap = OpenMap();
+  ASSERT_NE(pMap, nullptr);
+  Run(pMap, 1300);
+  ASSERT_EQ(GetProgressRevealStep(), 0);
+  EXPECT_FALSE(Has(m_Posted, kProgressCmdGateDialog)) << "no level was just passed";
+
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdGateClosed, 4011));
+  EXPECT_EQ(GetProgressRevealStep(), 0);
+  // Its message box is up over the map.
+  ASSERT_NE(GetCurrentStateType(), kStateIdProgress);
+  ASSERT_TRUE(g_StateMgr.PopState());
+  TakeCommands();
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdGateClosed, 53105));
+  EXPECT_EQ(GetProgressRevealStep(), 0) << "the gate is still locked";
+
+  m_pTown2->m_bGateOpened = true;
+  g_bProgressMapDirty = true;
+  Step(pMap, 20);
+  EXPECT_TRUE(Has(m_Posted, kProgressCmdReload));
+  EXPECT_FALSE(g_bProgressMapDirty);
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdReload, 0));
+  EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
+  EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdGateClosed, 53105));
+  EXPECT_EQ(GetProgressRevealStep(), 7);
+}
+
 TEST_F(ProgressStateTest, ALevelClickAsksForTheGateTheEnergyOrThePlayLevelDialogOnlyByCommand) {
   const struct {
     const char* pszCase;
