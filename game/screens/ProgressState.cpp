@@ -320,8 +320,11 @@ void UpdateRevealSequence() {
       break;
     case 8:
       if (t > 500) {
-        if (CTown* pTown = g_TownMgr.FindTownOfLevel(g_nCurrentLevel))
+        // Kept in the player's progress: the gate opens once.
+        if (CTown* pTown = g_TownMgr.FindTownOfLevel(g_nCurrentLevel)) {
           pTown->m_bRevealed = true;
+          g_TownMgr.m_bProgressDirty = true;
+        }
         s_nRevealStep = 1;
         s_nRevealTimeMs = 0;
       }

@@ -171,9 +171,11 @@ TEST_F(ProgressStateTest, AnEarnedGateOpensThenTheLevelIsRevealedWithFireworksAn
   EXPECT_EQ(CountSpritesOfKind(kProEffectKind), 20) << "the stars out of the gate";
   Run(pMap, 500);
   EXPECT_FALSE(m_pTown2->m_bRevealed);
+  g_TownMgr.m_bProgressDirty = false;
   Step(pMap, 1);
   EXPECT_EQ(GetProgressRevealStep(), 1);
   EXPECT_TRUE(m_pTown2->m_bRevealed);
+  EXPECT_TRUE(g_TownMgr.m_bProgressDirty) << "the shown gate is saved with the progress";
   Run(pMap, 1000);
   EXPECT_EQ(GetProgressRevealStep(), 1);
   Step(pMap, 1);
