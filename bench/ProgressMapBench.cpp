@@ -126,11 +126,27 @@ void BM_ProgressMapFrame(benchmark::State& state) {
   for (auto _ : state)
     map.Frame(++nFrame);
   state.counters["items"] = map.m_nItems;
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetComplexityN(map.m_nItems);
 }
 
+// The map's own share: CProMgr::Update alone, the view moving every frame.
+void BM_ProgressMapUpdate(benchmark::State& state) {
+  ProgressMapFixture map(static_cast<int32_t>(state.range(0)));
+  if (!map.m_bReady) {
+    state.SkipWithError("progress map set-up failed");
+    return;
+  }
+  int32_t nFrame = 0;
+  for (auto _ : state) {
+    ++nFrame;
+    g_ProMgr.SetView(512 + (nFrame * 7) % 2048, 384 + (nFrame * 5) % 1024);
+    g_ProMgr.Update();
+  }
+  state.counters["items"] = map.m_nItems;
+  state.SetComplexityN(map.m_nItems);
+}
+
+BENCHMARK(BM_ProgressMapUpdate)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ProgressMapFrame)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "content/ChimeSynth.h"
 #include "content/ContentCanvas.h"
 #include "content/ContentText.h"
 #include "content/GameContent.h"
-#include "content/GameSounds.h"
 
 namespace kivcontent {
 namespace {
@@ -304,7 +304,9 @@ CCanvas TownPicture(const TownInfo& t, const std::vector<Point>& road, const Tow
     for (int x = 0; x < kTownW; ++x) {
       const double e = (std::hypot((x - cx) / rx, (y - cy) / ry) - 1 + Wobble(x, y, uSeed) * 0.08) * std::min(rx, ry);
       const double r = PolylineDistance(x, y, road) - 58 - Wobble(y, x, uSeed + 3) * 6;
-      sd[size_t(y) * kTownW + x] = std::min(e, r);
+      // Held a wobbly margin inside the picture's edges, so the land ends on a shore rather than a cut.
+      const double fEdge = std::min(std::min(x, kTownW - 1 - x), std::min(y, kTownH - 1 - y));
+      sd[size_t(y) * kTownW + x] = std::max(std::min(e, r), 16 + Wobble(x * 1.7, y * 1.7, uSeed + 5) * 6 - fEdge);
     }
   for (int y = 0; y < kTownH; ++y)
     for (int x = 0; x < kTownW; ++x) {
@@ -367,8 +369,21 @@ CCanvas TownPicture(const TownInfo& t, const std::vector<Point>& road, const Tow
     c.FillCircle(b.first, b.second, 36, s.roadEdge, 0.5);
   // The town's name on a banner above its first button.
   if (!t.sName.empty() && !t.buttons.empty()) {
-    const double nx = std::clamp(t.buttons[0].first + 60, 130.0, kTownW - 130.0);
-    const double ny = std::clamp(t.buttons[0].second + 70, 40.0, kTownH - 30.0);
+    // The land spot nearest the first button with a clear stretch around it (off the road and its buttons).
+    double nx = t.buttons[0].first, ny = t.buttons[0].second, fBest = -1e9;
+    for (int y = 40; y <= kTownH - 40; y += 20)
+      for (int x = 130; x <= kTownW - 130; x += 20) {
+        double fClear = 1e9;
+        for (double ox : {-110.0, 0.0, 110.0}) {
+          fClear = std::min(fClear, PolylineDistance(x + ox, y, road));
+          if (sd[size_t(y) * kTownW + size_t(x + ox)] > -14)
+            fClear = -1e6;  // out at sea
+        }
+        const double fScore =
+            std::min(fClear, 70.0) - 0.15 * std::hypot(x - t.buttons[0].first, y - t.buttons[0].second);
+        if (fScore > fBest)
+          fBest = fScore, nx = x, ny = y;
+      }
     const double fSize = BoldFace().FitSize(t.sName, 24, 220);
     const double hw = BoldFace().Width(t.sName, fSize) / 2 + 18;
     c.FillShape(0, 0, kTownW, kTownH, {0, 0, 0}, 0.35, Rounded(nx - hw + 3, ny - 17, nx + hw + 3, ny + 21, 10));
@@ -531,10 +546,6 @@ CCanvas Gate(int nFrame) {
   CCanvas c(170, 110);
   const double gx = 85, gy = 60;
   const Rgb stone{150, 140, 130}, stoneDark{96, 88, 80};
-  // The plaque (the number is drawn over its middle, 57 right of the centre and 16 below).
-  c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(124, 62, 170, 94, 8));
-  c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(120, 58, 168, 90, 8));
-  Star(c, 128, 74, 8, {255, 206, 60});
   // Posts and arch.
   for (double px : {gx - 38, gx + 38}) {
     c.FillShape(0, 0, 170, 110, stoneDark, 1.0, Rounded(px - 11, 20, px + 11, 104, 3));
@@ -543,6 +554,10 @@ CCanvas Gate(int nFrame) {
   c.FillShape(0, 0, 170, 110, stoneDark, 1.0, [&](double x, double y) {
     return y > gy - 10 ? 1e9 : std::fabs(std::hypot(x - gx, (y - gy + 10) * 1.4) - 44) - 6;
   });
+  // The plaque: the stars number is drawn 57 right of the centre and 16 below it, the star beside it.
+  c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(130, 62, 170, 94, 8));
+  c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(126, 58, 169, 90, 8));
+  Star(c, 160, 75, 7, {255, 206, 60});
   const Rgb bars = nFrame == 4 ? Rgb{230, 190, 90} : nFrame == 2 ? Rgb{120, 90, 40} : Rgb{176, 136, 66};
   if (nFrame == 3) {
     // Open: both wings swung aside.
@@ -624,8 +639,8 @@ CCanvas Decoration(int nFrame) {
     return c;
   }
   CCanvas c(160, 150);
-  c.FillCircle(80, 120, 60, {110, 104, 96});
-  c.FillCircle(70, 112, 44, {140, 132, 120});
+  c.FillCircle(80, 112, 36, {110, 104, 96});
+  c.FillCircle(72, 108, 27, {140, 132, 120});
   c.FillRect(72, 30, 90, 110, kWhite);
   for (int i = 0; i < 3; ++i)
     c.FillRect(72, 44 + i * 22, 90, 54 + i * 22, {200, 60, 50});
@@ -684,46 +699,6 @@ CCanvas RoundButton(int nFrame, uint32_t uColour, const std::function<void(CCanv
 }
 
 // ---- sounds
-
-constexpr long kRate = 22050;
-
-struct Note {
-  double t, dur, f0, f1, level, decay;
-  bool bBell;
-};
-
-std::vector<uint8_t> Render(double dSeconds, const std::vector<Note>& notes) {
-  std::vector<float> out(static_cast<size_t>(dSeconds * kRate), 0.0f);
-  for (const Note& n : notes) {
-    const size_t nStart = static_cast<size_t>(n.t * kRate);
-    const size_t nLength = static_cast<size_t>(n.dur * kRate);
-    double fPhase = 0;
-    for (size_t i = 0; i < nLength && nStart + i < out.size(); ++i) {
-      const double t = static_cast<double>(i) / kRate;
-      const double fDone = static_cast<double>(i) / static_cast<double>(nLength);
-      fPhase += (n.f0 + (n.f1 - n.f0) * fDone) / kRate;
-      const double fEnvelope = std::min(1.0, t * 300) * std::exp(-n.decay * t) * std::min(1.0, (1.0 - fDone) * 30);
-      double fWave = std::sin(2 * kPi * fPhase);
-      if (n.bBell)
-        fWave = 0.65 * fWave + 0.25 * std::sin(2 * kPi * 2.76 * fPhase) + 0.1 * std::sin(2 * kPi * 5.4 * fPhase);
-      out[nStart + i] += static_cast<float>(n.level * fEnvelope * fWave);
-    }
-  }
-  float fPeak = 1e-6f;
-  for (float f : out)
-    fPeak = std::max(fPeak, std::fabs(f));
-  const float fGain = std::min(1.0f, 0.85f / fPeak);
-  for (float& f : out)
-    f *= fGain;
-  return EncodeOggVorbis(out, kRate);
-}
-
-Note Bell(double t, double f, double level = 0.5, double decay = 4) {
-  return {t, std::min(1.6, 5.0 / decay), f, f, level, decay, true};
-}
-Note Tone(double t, double dur, double f0, double f1, double level = 0.35, double decay = 2) {
-  return {t, dur, f0, f1, level, decay, false};
-}
 
 constexpr double C5 = 523.25, E5 = 659.26, G5 = 783.99, A5 = 880.0, C6 = 1046.5, E6 = 1318.5, G6 = 1568.0;
 
@@ -851,15 +826,15 @@ std::vector<GeneratedFile> MakeProgressImages(const std::string& sDataFolder) {
 
   // The cue sounds.
   files.push_back({"PROGRESS/SOUNDS/INTRO.OGG",
-                   Render(1.4, {Bell(0, C5, 0.4, 3), Bell(0.15, E5, 0.4, 3), Bell(0.3, G5, 0.45, 2.5)})});
+                   RenderPartials(1.4, {Bell(0, C5, 0.4, 3), Bell(0.15, E5, 0.4, 3), Bell(0.3, G5, 0.45, 2.5)})});
   files.push_back({"PROGRESS/SOUNDS/LOCKEDGATE.OGG",
-                   Render(0.7, {Tone(0, 0.12, 180, 160, 0.5, 6), Tone(0.14, 0.3, 150, 120, 0.5, 5)})});
+                   RenderPartials(0.7, {Tone(0, 0.12, 180, 160, 0.5, 6), Tone(0.14, 0.3, 150, 120, 0.5, 5)})});
   files.push_back({"PROGRESS/SOUNDS/UNLOCKGATE.OGG",
-                   Render(1.8, {Tone(0, 0.25, 220, 330, 0.4, 3), Bell(0.25, G5, 0.45, 3), Bell(0.4, C6, 0.45, 3),
-                                Bell(0.55, E6, 0.4, 2.5), Bell(0.7, G6, 0.35, 2)})});
-  files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELMOVE.OGG", Render(1.2, {Tone(0, 1.1, 300, 600, 0.3, 1.2)})});
+                   RenderPartials(1.8, {Tone(0, 0.25, 220, 330, 0.4, 3), Bell(0.25, G5, 0.45, 3),
+                                        Bell(0.4, C6, 0.45, 3), Bell(0.55, E6, 0.4, 2.5), Bell(0.7, G6, 0.35, 2)})});
+  files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELMOVE.OGG", RenderPartials(1.2, {Tone(0, 1.1, 300, 600, 0.3, 1.2)})});
   files.push_back({"PROGRESS/SOUNDS/UNLOCKLEVELSPLASH.OGG",
-                   Render(1.2, {Bell(0, A5, 0.45, 4), Bell(0.06, E6, 0.4, 4), Bell(0.12, C6 * 2, 0.3, 5)})});
+                   RenderPartials(1.2, {Bell(0, A5, 0.45, 4), Bell(0.06, E6, 0.4, 4), Bell(0.12, C6 * 2, 0.3, 5)})});
   return files;
 }
 

@@ -55,6 +55,12 @@ bool SetUpOnce() {
   if (!writer.Build(s_sArchive) || !g_RezMgr.OpenMemory(s_sArchive.data(), s_sArchive.size()) || !g_TownMgr.Init())
     return false;
   g_TownMgr.m_nHighestUnlockedLevel = 4;
+  // The scene goes before the display it draws on (a static of this function, destroyed before g_Wap).
+  std::atexit([] {
+    g_ProMgr.Unload();
+    g_ProgressGuiList.RemoveAll();
+    g_Wap.Term();
+  });
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "game/screens/ProLogics.h"
 #include "game/screens/ProTown.h"
 #include "game/standins/FriendMgr.h"
+#include "game/world/SpriteLook.h"
 
 CProMgr g_ProMgr;
 CKivGuiCtrlList g_ProgressGuiList;
@@ -138,6 +139,7 @@ CProMgr::~CProMgr() {
 }
 
 bool CProMgr::Load(int32_t nTokenLevel, bool bHideToken) {
+  Unload();
   CKivRezDir* pRoot = g_RezMgr.GetRootDir();
   CKivRezItem* pItem = pRoot != nullptr ? pRoot->FindItem(kProInfoName, PackTypeCode("KIF")) : nullptr;
   CKivInfo info;
@@ -184,12 +186,19 @@ void CProMgr::LoadTowns(const CKivInfo& info) {
       LogPrintf("CProMgr::LoadTowns - town %i is not in the town table; towns end here\n", nTown);
       return;
     }
+    if (GetTown(nTown) != nullptr) {
+      LogPrintf("CProMgr::LoadTowns - town %i is on the map twice; towns end here\n", nTown);
+      return;
+    }
+    // A town that fails takes everything it put on the map with it.
+    const CKivObject* pLastItem = m_Items.GetTail();
     auto* pTown = new CProTown;
     pTown->SetHeapOwned(true);
     if (!pTown->Init(nTown, pElem)) {
       LogPrintf("CProMgr::LoadTowns - town %i could not be built; towns end here\n", nTown);
       pTown->Clear();
       pTown->Release();
+      RemoveItemsAfter(pLastItem);
       return;
     }
     if (m_Towns.GetCapacity() <= nTown)
@@ -324,19 +333,37 @@ void CProMgr::LoadFriendTokens() {
   }
 }
 
-void CProMgr::RemoveItems() {
+void CProMgr::DropItem(CProItemBase* pItem, bool bKillTargets) {
   // The map's buttons leave the control list with their items.
-  while (CKivObject* pObject = m_Items.RemoveHead()) {
-    auto* pItem = static_cast<CProItemBase*>(pObject);
-    if (pItem->GetKind() == 3) {
-      auto* pButtonItem = static_cast<CProItemButton*>(pItem);
-      if (pButtonItem->m_pButton != nullptr)
-        g_ProgressGuiList.RemoveCtrl(pButtonItem->m_pButton);
-      pButtonItem->m_pButton = nullptr;
+  if (pItem->GetKind() == 3) {
+    auto* pButtonItem = static_cast<CProItemButton*>(pItem);
+    if (pButtonItem->m_pButton != nullptr)
+      g_ProgressGuiList.RemoveCtrl(pButtonItem->m_pButton);
+    pButtonItem->m_pButton = nullptr;
+  } else if (bKillTargets) {
+    CDynamic* pTarget = pItem->GetKind() == 0 ? static_cast<CProItemSprite*>(pItem)->m_Sprite.Get()
+                                              : static_cast<CProItemSpriteNum*>(pItem)->m_Number.Get();
+    if (pTarget != nullptr) {
+      spritelook::Remove(pTarget);
+      spritelook::Conceal(pTarget);
     }
-    pItem->Reset();
-    pItem->Release();
   }
+  if (pItem == m_pTokenItem)
+    m_pTokenItem = nullptr;
+  if (pItem == m_pAvatarItem)
+    m_pAvatarItem = nullptr;
+  pItem->Reset();
+  pItem->Release();
+}
+
+void CProMgr::RemoveItems() {
+  while (CKivObject* pObject = m_Items.RemoveHead())
+    DropItem(static_cast<CProItemBase*>(pObject), false);
+}
+
+void CProMgr::RemoveItemsAfter(const CKivObject* pLast) {
+  while (m_Items.GetTail() != nullptr && m_Items.GetTail() != pLast)
+    DropItem(static_cast<CProItemBase*>(m_Items.RemoveTail()), true);
 }
 
 void CProMgr::RemoveTowns() {

@@ -254,7 +254,11 @@ private:
   void LoadBorder();
   void LoadPlayerToken(bool bHideToken);
   void LoadFriendTokens();
+  // Takes the item out: its button out of the control list, and with bKillTargets its sprite out of the scene.
+  void DropItem(CProItemBase* pItem, bool bKillTargets);
   void RemoveItems();
+  // Drops the items added after that one (all of them for null).
+  void RemoveItemsAfter(const CKivObject* pLast);
   void RemoveTowns();
   void SetTokenSprites(int32_t nState);
 };

@@ -2,6 +2,7 @@
 #include "game/screens/ProTown.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +74,20 @@ CKivGuiWapButtonCtrl* CreateMapButton(int32_t nId, int32_t nCommand, int32_t x, 
     return nullptr;
   }
   return pButton;
+}
+
+// "x y": two decimal integers, held within the map's point limit (a longer number is held, never overflows).
+bool ReadTwoNumbers(const char* psz, int32_t* px, int32_t* py) {
+  int32_t* targets[2] = {px, py};
+  for (int32_t* pTarget : targets) {
+    char* pEnd = nullptr;
+    const long long n = std::strtoll(psz, &pEnd, 10);
+    if (pEnd == psz)
+      return false;
+    *pTarget = static_cast<int32_t>(std::clamp<long long>(n, -kProMaxMapPoint, kProMaxMapPoint));
+    psz = pEnd;
+  }
+  return true;
 }
 
 void KillAndHide(CDynamic* p) {
@@ -329,18 +344,16 @@ bool CProTown::Init(int32_t nTown, const CKivInfoElem* pElem) {
   const int32_t w = pPicture->m_nWidth;
   const int32_t h = pPicture->m_nHeight;
   m_Levels.SetCount(1);
-  for (int32_t n = 1; n <= kMaxTownLevels; ++n) {
+  for (int32_t n = 1;; ++n) {
     char szParam[24];
     std::snprintf(szParam, sizeof(szParam), "Button%i", n);
     const char* pszValue = pElem->GetParamStr(szParam, nullptr);
     if (pszValue == nullptr)
       break;
-    int bx = 0;
-    int by = 0;
-    if (std::sscanf(pszValue, "%i %i", &bx, &by) != 2)
+    int32_t bx = 0;
+    int32_t by = 0;
+    if (!ReadTwoNumbers(pszValue, &bx, &by))
       return false;
-    bx = std::clamp(bx, -kProMaxMapPoint, kProMaxMapPoint);
-    by = std::clamp(by, -kProMaxMapPoint, kProMaxMapPoint);
     auto* pLevel = new CProTownLevel;
     pLevel->SetHeapOwned(true);
     if (!pLevel->Init(nTown, n, bx + m_nMapX - w / 2, h / 2 + m_nMapY - by, pszSet)) {

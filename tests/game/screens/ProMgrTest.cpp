@@ -178,13 +178,20 @@ TEST_F(ProMgrTest, TownsEndAtTheFirstUnknownOrBrokenTown) {
       {"colour without a set", TownElem(2, "Red", {"Button1=1 1"})},
       {"unknown ID", TownElem(7, "Blue", {"Button1=1 1"})},
       {"button with one number", TownElem(2, "Blue", {"Button1=15"})},
+      {"second button without numbers", TownElem(2, "Blue", {"Button1=1 1", "Button2=x y"})},
       {"no buttons", TownElem(2, "Blue", {})},
+      {"town 1 again", TownElem(1, "Blue", {"Button1=1 1"})},
   };
   for (const Case& c : cases) {
     // A good town after the broken one is never read.
     ASSERT_TRUE(LoadMap(sTown1 + c.sSecond + TownElem(2, "Blue", {"Button1=1 1"}))) << c.pszName;
     EXPECT_EQ(TownCount(), 1) << c.pszName;
     EXPECT_NE(g_ProMgr.GetTown(1), nullptr) << c.pszName;
+    // Nothing of the broken town stays on the map: no picture, gate, locked level or button.
+    EXPECT_EQ(SpritesOfKind(kProTownKind).size(), 1u) << c.pszName;
+    EXPECT_TRUE(SpritesOfKind(kProGateKind).empty()) << c.pszName;
+    EXPECT_EQ(SpritesOfKind(kProLevelDecorKind).size(), 1u) << c.pszName;  // town 1's ring on level 1
+    EXPECT_EQ(g_ProgressGuiList.GetCount(), 1) << c.pszName;  // town 1's level 1
   }
   ASSERT_TRUE(LoadMap(sTown1 + TownElem(2, "Blue", {"Button1=1 1"})));
   EXPECT_EQ(TownCount(), 2);
@@ -581,6 +588,119 @@ TEST_F(ProMgrTest, UnloadRemovesTheMapsSpritesAndButtonsAndAReloadBuildsThemAgai
   EXPECT_EQ(g_ProgressGuiList.GetCount(), nControls);
   g_ProMgr.Unload();
   g_ProMgr.Unload();  // a second unload does nothing
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProMgrTest, TheGateLockFadesOutOnceItsGateOpensAndGoesWithAnUnknownTown) {
+  ASSERT_TRUE(LoadMap(TwoTowns(), 4));
+  auto lockOf = [](int32_t nTown) {
+    CSprite* p = g_Wap.m_pDynamicMgr->CreateSpriteWithLogicName("ProGateLockLogic", 777, 100, 100, 5, 0);
+    p->SetImageSetByName(kProGateButtonSet, 1);
+    p->m_pLogic->m_nGameValues[0] = nTown;
+    return p;
+  };
+  CSprite* pLock = lockOf(2);
+  CSprite* pStray = lockOf(9);
+  auto frames = [](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      g_GameTime += 20;
+      g_Wap.m_pDynamicMgr->Update(false);
+    }
+  };
+  frames(5);
+  EXPECT_EQ(pLock->m_pLogic->m_nState, 15);  // still locked (no stars)
+  EXPECT_EQ(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(SpritesOfKind(777).size(), 1u);  // the lock of an unknown town is gone
+  (void)pStray;
+  g_TownMgr.GetTown(2)->m_bGateOpened = true;
+  frames(30);  // 600 ms: still fading
+  EXPECT_EQ(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  frames(15);
+  EXPECT_NE(pLock->m_uDrawFlags & kVisualDrawHidden, 0u);
+  EXPECT_EQ(pLock->m_pLogic->m_nState, kProFaderHidden);
+}
+
+}  // namespace
+
+namespace {
+
+// The map the build packs, over the campaign's town table of 8 and 6 levels with a gate of 9 stars.
+TEST_F(ProMgrTest, TheDefaultMapLoadsEveryTownOnItsOwnPictures) {
+  g_RezMgr.CloseAll();
+  ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
+  std::string sTowns = "[Town 001]\nName=A\nNumLevels=8\nGateStars=0\n[Town 002]\nName=B\nNumLevels=6\nGateStars=9\n";
+  for (int32_t i = 1; i <= 8; ++i)
+    sTowns.insert(sTowns.find("GateStars=0"), "Button" + std::to_string(i) + "_Coord=1 1\n");
+  for (int32_t i = 1; i <= 6; ++i)
+    sTowns += "Button" + std::to_string(i) + "_Coord=1 1\n";
+  rezpack::CRezWriter writer;
+  ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF", sTowns));
+  ASSERT_TRUE(writer.Build(m_sArchive));
+  ASSERT_TRUE(g_RezMgr.OpenOverlayMemory(m_sArchive.data(), m_sArchive.size()));
+  ASSERT_TRUE(g_TownMgr.Init());
+  ASSERT_EQ(g_TownMgr.CountLevels(), 14);
+  // The pictures of the archive replace the blank ones.
+  CImageMgr* pImages = g_Wap.m_pImageMgr;
+  pImages->RemoveImageSetsByPrefix("PROGRESS");
+  ASSERT_GT(pImages->AddImageSetsFromRezDir(g_RezMgr.GetRootDir()->FindDir("PROGRESS_IMAGES"), "PROGRESS", "_"), 0);
+  g_TownMgr.m_nHighestUnlockedLevel = 1;
+  ASSERT_TRUE(g_ProMgr.Load(1, false));
+  EXPECT_EQ(g_ProMgr.m_nMapWidth, 2048);
+  EXPECT_EQ(g_ProMgr.m_nMapHeight, 1536);
+  ASSERT_EQ(TownCount(), 2);
+  EXPECT_EQ(g_ProMgr.GetTown(1)->GetLevelCount(), 8);
+  EXPECT_EQ(g_ProMgr.GetTown(2)->GetLevelCount(), 6);
+  EXPECT_TRUE(g_ProMgr.GetTown(2)->m_Gate.m_bLocked);
+  // Every level button stands on the map, and level 1 is on the first screen with its token beside it.
+  for (int32_t n = 1; n <= 14; ++n) {
+    const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(n);
+    ASSERT_NE(pLevel, nullptr) << n;
+    EXPECT_TRUE(pLevel->m_nX > 60 && pLevel->m_nX < 2048 - 60 && pLevel->m_nY > 60 && pLevel->m_nY < 1536 - 60) << n;
+    EXPECT_EQ(pLevel->IsLocked(), n > 1) << n;
+  }
+  const CProTownLevel* p1 = g_ProMgr.FindLevelButton(1);
+  EXPECT_TRUE(g_ProMgr.ToScreenX(p1->m_nX) > 80 && g_ProMgr.ToScreenX(p1->m_nX) < 1000);
+  EXPECT_TRUE(g_ProMgr.ToScreenY(p1->m_nY) > 60 && g_ProMgr.ToScreenY(p1->m_nY) < 740);
+  ASSERT_NE(g_ProMgr.m_pTokenItem, nullptr);
+  EXPECT_GT(g_ProMgr.ToScreenX(g_ProMgr.m_pTokenItem->m_nMapX), 20);
+  EXPECT_EQ(SpritesOfKind(kProTileKind, 1).size(), 8u * 6u + 1u);  // tiles, and a border corner
+  EXPECT_EQ(SpritesOfKind(kProDecorKind).size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProMgrTest, ThePlayersTokenPopsOutAndBackIn) {
+  ASSERT_TRUE(LoadMap(TwoTowns(), 3, false, 2));
+  CSprite* pToken = g_ProMgr.m_pTokenItem->GetSprite();
+  CSprite* pAvatar = g_ProMgr.m_pAvatarItem->GetSprite();
+  auto frames = [](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      g_GameTime += 20;
+      g_Wap.m_pDynamicMgr->Update(false);
+    }
+  };
+  frames(3);
+  EXPECT_EQ(pToken->m_pLogic->m_nState, kProFaderIdle);
+  EXPECT_EQ(pToken->m_uDrawFlags & kVisualDrawHidden, 0u);
+  g_ProMgr.HidePlayerToken();
+  frames(25);  // 500 ms: the pop out is over
+  for (CSprite* p : {pToken, pAvatar}) {
+    EXPECT_NE(p->m_uDrawFlags & kVisualDrawHidden, 0u);
+    EXPECT_EQ(p->m_pLogic->m_nState, kProFaderIdle);
+  }
+  g_ProMgr.ShowPlayerToken();
+  frames(1);
+  EXPECT_NE(pToken->m_pLogic->m_nState, kProFaderIdle);  // popping in
+  frames(30);
+  for (CSprite* p : {pToken, pAvatar}) {
+    EXPECT_EQ(p->m_uDrawFlags & kVisualDrawHidden, 0u);
+    EXPECT_EQ(p->m_pLogic->m_nState, kProFaderIdle);
+  }
 }
 
 }  // namespace
