@@ -24,7 +24,6 @@
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/ProgressMap.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/HouseImages.h"

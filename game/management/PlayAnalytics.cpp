@@ -229,3 +229,21 @@ void TrackOutOfTime() {
   params.Number("Level", g_nCurrentLevel).Plays();
   Send("OutOfTime", params);
 }
+
+void TrackProgressMapOutOfEnergy() {
+  if (!AnalyticsOn())
+    return;
+  CEventParams params;
+  params.Number("Level", g_nCurrentLevel).Bool("OnProgressMap", true).Plays();
+  Send("OutOfEnergy", params);
+}
+
+void TrackPassportGateLocked() {
+  if (!AnalyticsOn())
+    return;
+  const CTown* pTown = g_TownMgr.FindTownOfLevel(g_nCurrentLevel);
+  CEventParams params;
+  params.Number("Town", pTown != nullptr ? static_cast<double>(pTown->m_nTown) : 0.0)
+      .Number("Gate", g_TownMgr.GetGateNumberOfCurrentTown());
+  Send("PassportGateLocked", params);
+}

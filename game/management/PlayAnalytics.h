@@ -33,3 +33,7 @@ void TrackPartnershipTabClicked();
 void TrackWorldPointConversion();
 void TrackOutOfEnergy();
 void TrackOutOfTime();
+// The progress map's events: "OutOfEnergy" on the map, and "PassportGateLocked" with the current level's town
+// and gate numbers.
+void TrackProgressMapOutOfEnergy();
+void TrackPassportGateLocked();

@@ -14,6 +14,7 @@ constinit uint32_t g_nLevelCompletionMs = 0;
 constinit uint32_t g_nLevelRemainingMs = 0;
 constinit bool g_bLevelDone = false;
 constinit int32_t g_nLastLevel = 0;
+constinit int32_t g_nStartLevel = 1;
 constinit uint32_t g_nLevelStartTime = 0;
 constinit uint32_t g_nPlayTimeTotal = 0;
 constinit int32_t g_nPowerUse = 0;

@@ -47,7 +47,6 @@
 #include "game/screens/TalkTestMenu.h"
 #include "game/screens/Talks.h"
 #include "game/screens/TipMgr.h"
-#include "game/standins/ProgressMap.h"
 #include "game/world/GnomeMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"

@@ -11,7 +11,6 @@
 #include "Src/runtime/KivStartup.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
-#include "game/standins/ProgressMap.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"

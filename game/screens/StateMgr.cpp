@@ -8,8 +8,8 @@
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
+#include "game/screens/ProgressState.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/ProgressMap.h"
 
 // Constant-initialised: nothing runs before main.
 constinit CStateMgr g_StateMgr;

@@ -33,7 +33,6 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/ProgressMap.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"

@@ -16,6 +16,9 @@
 #include "game/GameMain.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/ProMgr.h"
+#include "game/screens/ProTown.h"
+#include "game/screens/ProgressState.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "platform/window/ActiveWindow.h"
@@ -83,6 +86,18 @@ inline bool CloseDailySpinWheel() {
   if (pClose == nullptr)
     return false;
   ClickAt(pClose->m_nCentreX, pClose->m_nCentreY);
+  return true;
+}
+
+// A click on a level's button of the progress map, as a player makes it once the map is at rest; false (nothing
+// done) while the level has no playable button or a reveal runs.
+inline bool ClickMapLevel(int32_t nLevel) {
+  const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(nLevel);
+  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+  if (pLevel == nullptr || pLevel->m_pButton == nullptr || GetProgressRevealStep() != 0 ||
+      (pFrame != nullptr && pFrame->IsTransitionActive()))
+    return false;
+  ClickAt(g_ProMgr.ToScreenX(pLevel->m_nX), g_ProMgr.ToScreenY(pLevel->m_nY));
   return true;
 }
 

@@ -79,7 +79,8 @@ TEST_F(FeatureMgrTest, TheShippedTableIsPlayable) {
   EXPECT_EQ(g_FeatureMgr.m_nEnergyCostForReplayLevel, 3);
   EXPECT_GT(g_FeatureMgr.m_nWorldPointsStarting, 0);
   EXPECT_GT(g_FeatureMgr.m_nJumpstartsStarting, 0);
-  EXPECT_TRUE(g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels);
+  // The map comes between levels.
+  EXPECT_FALSE(g_FeatureMgr.m_bDevSkipProgressMapBetweenLevels);
   // Banks pay, an advisor pays more, and the map's events start at real levels.
   EXPECT_GT(g_FeatureMgr.m_nBankInterestRate, 0);
   EXPECT_GT(g_FeatureMgr.m_nBankAdvisorInterestRate, g_FeatureMgr.m_nBankInterestRate);

@@ -130,8 +130,7 @@ protected:
       m_bAsked = PressOnTitle(kTitleCmdPlay);
     if (!m_bMap && GetCurrentStateType() == kStateIdProgress) {
       m_Clock.m_bBusyWait = false;
-      kivtest::ClickAt(512, 384);
-      m_bMap = true;
+      m_bMap = kivtest::ClickMapLevel(1);
     }
     if (!m_bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
       m_bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
@@ -159,8 +158,8 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
       case kMap:
         if (GetCurrentStateType() == kStateIdProgress) {
           m_Clock.m_bBusyWait = false;
-          kivtest::ClickAt(512, 384);
-          eStep = kIntro;
+          if (kivtest::ClickMapLevel(1))
+            eStep = kIntro;
         }
         break;
       case kIntro:
@@ -212,13 +211,14 @@ TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
 TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitle) {
   bool bLeft = false;
   bool bAsked = false;
+  bool bMapClicked = false;
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
     if (!bAsked && PressOnTitle(kTitleCmdPlay))
       bAsked = true;
-    if (GetCurrentStateType() == kStateIdProgress && m_Clock.m_bBusyWait) {
+    if (!bMapClicked && GetCurrentStateType() == kStateIdProgress) {
       m_Clock.m_bBusyWait = false;
-      kivtest::ClickAt(512, 384);
+      bMapClicked = kivtest::ClickMapLevel(1);
     }
     if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
       ClickControl(g_PlayGuiList, kSignCmdPlay);

@@ -142,6 +142,23 @@ TEST_F(PlayAnalyticsTest, EachEventsParametersInOrderWithTheirTypes) {
   EXPECT_EQ(g_LevelAnalytics.nWorldPointConversions, 1);
 }
 
+// The map's two events: out of energy on the map, and the gate that bars the clicked level (none off the towns).
+TEST_F(PlayAnalyticsTest, TheProgressMapReportsOutOfEnergyAndTheLockedGate) {
+  g_TownMgr.GetTown(2)->m_nGateStars = 9;
+  const int32_t nGate = g_TownMgr.GetGateNumberOfCurrentTown();
+  TrackProgressMapOutOfEnergy();
+  TrackPassportGateLocked();
+  g_nCurrentLevel = 40;
+  TrackPassportGateLocked();
+  const std::vector<kivtest::TrackedEvent> events = Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].sEvent, "OutOfEnergy");
+  EXPECT_EQ(events[0].sParams, R"({"Level":5,"OnProgressMap":true,"NumPlays":4})");
+  EXPECT_EQ(events[1].sEvent, "PassportGateLocked");
+  EXPECT_EQ(events[1].sParams, R"({"Town":2,"Gate":)" + std::to_string(nGate) + "}");
+  EXPECT_EQ(events[2].sParams, R"({"Town":0,"Gate":0})");
+}
+
 TEST_F(PlayAnalyticsTest, SecondsAllowedKeepsTheHalfSecond) {
   g_nLevelRemainingMs = 360000;  // a level whose 1-star time is 360 s, at its start
   TrackLevelStarted();

@@ -597,10 +597,7 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
     }
     if (!bMapClicked && GetCurrentStateType() == kStateIdProgress) {
       bTicking = false;
-      Inject(plat::InputKind::MouseMove, 512, 384);
-      Inject(plat::InputKind::MouseDown, 512, 384);
-      Inject(plat::InputKind::MouseUp, 512, 384);
-      bMapClicked = true;
+      bMapClicked = kivtest::ClickMapLevel(1);
     }
     PlayFromIntroSign(&bIntro);
     if (Sub() == kPlaySubPlaying) {
@@ -671,14 +668,15 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
   EXPECT_TRUE(bPassedSign) << "the passed sign never showed";
 }
 
-// Continue on the passed sign: the sign slides away, the confetti stops and the next level opens with its intro
-// sign (the content skips the map between levels).
+// Continue on the passed sign: the sign slides away, the confetti stops, the map reveals the next level and a
+// click on it opens the level with its intro sign.
 TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
   bool bAsked = false;
   bool bIntro = false;
   bool bWon = false;
   bool bContinued = false;
   bool bNextIntro = false;
+  bool bMapClicked = false;
   bool bConfettiLeft = true;
   int32_t nLastSub = -1;
   int32_t nLevel = -1, nKind = -1;
@@ -690,6 +688,8 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
     WinAndContinue(&bWon, &bContinued);
+    if (bContinued && !bMapClicked && GetCurrentStateType() == kStateIdProgress)
+      bMapClicked = kivtest::ClickMapLevel(kLevel + 1);
     if (bContinued && !bNextIntro && Sub() == kPlaySubIntro && SignResting()) {
       bNextIntro = true;
       bConfettiLeft = ConfettiLeft();
@@ -732,11 +732,9 @@ TEST_F(PlayEndToEndTest, ContinueAfterTheLastLevelLeavesForTheMap) {
     WinAndContinue(&bWon, &bContinued);
     if (bContinued)
       nHighestLevel = std::max(nHighestLevel, g_nCurrentLevel);
-    // On the map: a click, then a while to see that nothing starts.
-    if (bContinued && GetCurrentStateType() == kStateIdProgress && ++nMapFrames == 1) {
-      Inject(plat::InputKind::MouseDown, 512, 384);
-      Inject(plat::InputKind::MouseUp, 512, 384);
-    }
+    // On the map: a while to see that nothing starts past the last level.
+    if (bContinued && GetCurrentStateType() == kStateIdProgress)
+      ++nMapFrames;
     if (nMapFrames == 50 || (nMapFrames > 0 && GetCurrentStateType() == kStateIdPlay))
       Close();
   };

@@ -9,7 +9,6 @@
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/DevDialogs.h"
-#include "game/standins/ProgressMap.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/Dialog.h"
 #include "tests/game/screens/ScreensFixture.h"

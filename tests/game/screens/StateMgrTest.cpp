@@ -20,8 +20,8 @@
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
+#include "game/screens/ProgressState.h"
 #include "game/screens/TitleScreen.h"
-#include "game/standins/ProgressMap.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 namespace kivtest {
@@ -192,51 +192,6 @@ TEST_F(BaseStateTest, TheOverlayLineIsRedrawnAtMostFiveTimesASecondAndOnlyWhenIt
   EXPECT_EQ(GetFpsTextDrawCount(), 5);
   ReleaseFpsText();
   g_GameMgr.m_nFramesPerSecond = 0;
-}
-
-}  // namespace
-}  // namespace kivtest
-
-namespace kivtest {
-namespace {
-
-using MapPlaceholderTest = ScreensTest;
-
-TEST_F(MapPlaceholderTest, TheMapShowsItsPictureEscapeGoesToTheTitleAndAClickPlaysTheNextLevelOnce) {
-  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
-  auto* pMap = dynamic_cast<CProgressState*>(g_StateMgr.GetCurState());
-  ASSERT_NE(pMap, nullptr);
-  EXPECT_TRUE(pMap->HasPicture());
-  TakeCommands();
-  EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_ESCAPE, 0));
-  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40037, kStateIdTitle}}));
-  // The newest level opened is the one played, whatever was played last.
-  g_nCurrentLevel = 2;
-  g_TownMgr.m_nHighestUnlockedLevel = 4;
-  Click(500, 400);
-  EXPECT_TRUE(m_Mgr.OnKeyDown(plat::VK_RETURN, 0));
-  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{40006, 0}}));
-  EXPECT_EQ(g_nStartLevel, 4);
-  g_nCurrentLevel = 0;
-  g_TownMgr.m_nHighestUnlockedLevel = 1;
-  g_nStartLevel = 1;
-}
-
-// Whatever screen follows the map (a level, or none while a level fails to start), the map's picture is gone.
-TEST_F(MapPlaceholderTest, LeavingTheMapTakesItsPictureOutOfTheBackground) {
-  ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdProgress, 0, 0, 0));
-  ASSERT_TRUE(dynamic_cast<CProgressState*>(g_StateMgr.GetCurState())->HasPicture());
-  auto background = [] {
-    CKivTex* pTex = g_Wap.m_pPageMgr->m_pBackgroundPage->m_pTex;
-    std::vector<uint32_t> samples;
-    for (int32_t y = 10; y < 768; y += 150)
-      for (int32_t x = 10; x < 1024; x += 200)
-        samples.push_back(pTex->GetPixel(x, y) & 0xFFFFFFu);
-    return samples;
-  };
-  EXPECT_NE(background(), std::vector<uint32_t>(background().size(), 0u));
-  g_StateMgr.Term();
-  EXPECT_EQ(background(), std::vector<uint32_t>(background().size(), 0u));
 }
 
 }  // namespace
