@@ -327,7 +327,9 @@ const uint8_t* CLevelMgr::Load(const uint8_t* pBlock, size_t nSize) {
 }
 
 bool CLevelMgr::IsTrackOneTownOne() {
-  return g_Track == 1 && g_nCurrentTown == 1;
+  // The lessons are the first town's first levels; the town's later levels play as every other level does
+  // (their bar and plots are never held for a lesson that does not come).
+  return g_Track == 1 && g_nCurrentTown == 1 && g_nCurrentLevel <= kTutorialLevels;
 }
 
 bool CLevelMgr::IsLastLevelOfTown() const {
