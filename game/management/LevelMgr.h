@@ -44,8 +44,8 @@ public:
   uint8_t* Save(uint8_t* pBlock, size_t nSize) const;
   const uint8_t* Load(const uint8_t* pBlock, size_t nSize);
 
-  // Track 1 of town 1, its first kTutorialLevels levels: the tutorial (from the play state's track, town and
-  // level, which level start copies from this record).
+  // Track 1 of town 1: the tutorial (from the play state's track, town and level, which level start copies from
+  // this record). Past its first kTutorialLevels levels (the lessons) the town's levels play as any other.
   static bool IsTrackOneTownOne();
   // The level within the town is the town's last.
   bool IsLastLevelOfTown() const;
