@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "game/management/GameStats.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotTables.h"
-#include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
 #include "tests/game/world/MapTestFixture.h"

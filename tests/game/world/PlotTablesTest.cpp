@@ -75,7 +75,7 @@ TEST_F(PlotTablesTest, PlotsAreReadUpTo24WithTheirPaths) {
     EXPECT_EQ(plot.Path[i].x, path[i].first) << i;
     EXPECT_EQ(plot.Path[i].y, path[i].second) << i;
   }
-  EXPECT_EQ(plot.NoSaleTimePercent, 150);   // the plots file's value is kept as written
+  EXPECT_EQ(plot.NoSaleTimePercent, 150);  // the plots file's value is kept as written
   EXPECT_EQ(g_Plots[23].Logics.nPlot, 23);  // the last plot's logic set is bound to it
 }
 

@@ -365,9 +365,8 @@ TEST_F(RadiusMgrTest, TheLevelsAlertsAreMadeOnTheSceneAtTheirDepth) {
 TEST_F(RadiusMgrTest, TheWorldGoalStepWaitsForItsBannerWhoseCommandPaysTheGoal) {
   // One town of three levels; the level played is its second, outside the tutorial's town and track.
   rezpack::CRezWriter writer;
-  ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF",
-                             "[Town 001]\nName=A\nNumLevels=3\nButton1_Coord=1 1\n"
-                             "Button2_Coord=2 2\nButton3_Coord=3 3\n"));
+  ASSERT_TRUE(writer.AddItem("TOWNS/TOWNS.KIF", "[Town 001]\nName=A\nNumLevels=3\nButton1_Coord=1 1\n"
+                                                "Button2_Coord=2 2\nButton3_Coord=3 3\n"));
   std::string sArchive;
   ASSERT_TRUE(writer.Build(sArchive));
   ASSERT_TRUE(g_RezMgr.OpenMemory(sArchive.data(), sArchive.size()));
