@@ -455,11 +455,15 @@ void UnloadCoverImages() {
 }  // namespace
 
 void CGameMgrBase::SetMapCovers(int32_t nCoverId) {
-  if (m_pMapCovers == nullptr || nCoverId == m_pMapCovers->nCurrentCoverId)
-    return;
-  FreeMapCovers();
   const int32_t nTown = g_LevelMgr.GetTown();
   const int32_t nMap = g_LevelMgr.GetMapID();
+  // The same cover of another map is that map's own cut-outs, never the last map's.
+  if (m_pMapCovers == nullptr ||
+      (nCoverId == m_pMapCovers->nCurrentCoverId && nTown == m_pMapCovers->nTown && nMap == m_pMapCovers->nMap))
+    return;
+  FreeMapCovers();
+  m_pMapCovers->nTown = nTown;
+  m_pMapCovers->nMap = nMap;
   CKivRezDir* pDir = nCoverId != 0 && g_nCurrentLevel > 0 ? FindCoverDir(nTown, nMap) : nullptr;
   if (pDir == nullptr) {
     m_pMapCovers->nCurrentCoverId = 0;
@@ -476,6 +480,12 @@ void CGameMgrBase::SetMapCovers(int32_t nCoverId) {
 void CGameMgrBase::ReloadMapCovers() {
   if (m_pMapCovers == nullptr)
     return;
+  // A level of another map: its own covers replace the last map's.
+  if (m_pMapCovers->nCurrentCoverId != 0 &&
+      (m_pMapCovers->nTown != g_LevelMgr.GetTown() || m_pMapCovers->nMap != g_LevelMgr.GetMapID())) {
+    SetMapCovers(m_pMapCovers->nCurrentCoverId);
+    return;
+  }
   CKivRezDir* pDir =
       m_pMapCovers->nCurrentCoverId != 0 ? FindCoverDir(g_LevelMgr.GetTown(), g_LevelMgr.GetMapID()) : nullptr;
   if (pDir == nullptr) {

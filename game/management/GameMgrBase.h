@@ -57,6 +57,9 @@ extern GameOutputRect g_OutputRect;
 struct MapCoverSet {
   int32_t nCurrentCoverId = 0;
   bool bLoaded = false;
+  // The town and map the current cover was loaded for: another map's level loads its own.
+  int32_t nTown = 0;
+  int32_t nMap = 0;
 };
 
 class CGameMgrBase : public CKivGameMgr {

@@ -327,7 +327,14 @@ const uint8_t* CLevelMgr::Load(const uint8_t* pBlock, size_t nSize) {
 }
 
 bool CLevelMgr::IsTrackOneTownOne() {
-  return g_Track == 1 && g_nCurrentTown == 1;
+  if (g_Track != 1 || g_nCurrentTown != 1)
+    return false;
+  // The lessons are the first town's first levels; the town's later levels play as every other level does
+  // (their bar and plots are never held for a lesson that does not come).
+  if (g_nCurrentLevel <= kTutorialLevels)
+    return true;
+  const CTown* pTown = g_TownMgr.FindTownOfLevel(g_nCurrentLevel);
+  return pTown == nullptr || pTown != g_TownMgr.GetTown(1);
 }
 
 bool CLevelMgr::IsLastLevelOfTown() const {

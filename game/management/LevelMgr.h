@@ -23,6 +23,9 @@ struct LevelGoalDef {
   int32_t nData[4] = {};
 };
 
+// The tutorial's lesson levels: the first levels of town 1 on track 1.
+inline constexpr int32_t kTutorialLevels = 3;
+
 class CLevelMgr {
 public:
   // Zeroes the whole record.
@@ -41,8 +44,8 @@ public:
   uint8_t* Save(uint8_t* pBlock, size_t nSize) const;
   const uint8_t* Load(const uint8_t* pBlock, size_t nSize);
 
-  // Track 1 of town 1: the tutorial levels (from the play state's track and town, which level start copies
-  // from this record).
+  // Track 1 of town 1: the tutorial (from the play state's track, town and level, which level start copies from
+  // this record). Past its first kTutorialLevels levels (the lessons) the town's levels play as any other.
   static bool IsTrackOneTownOne();
   // The level within the town is the town's last.
   bool IsLastLevelOfTown() const;

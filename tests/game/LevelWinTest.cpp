@@ -26,6 +26,7 @@
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/LevelTimer.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -59,6 +60,8 @@ constexpr int32_t kSettleFrames = 4;
 constexpr int32_t kGiveUpFrames = 40;
 // The most workers any of the player's moves here takes.
 constexpr int32_t kMoveWorkers = 4;
+// The tip modes of the tutorial's lessons.
+constexpr int32_t kLastLessonMode = 3;
 
 int32_t Sub() {
   return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
@@ -135,7 +138,10 @@ struct LevelRun {
   int32_t nMoves = 0;
   bool bIntro = false;
   bool bPassed = false;
+  int32_t nStars = 0;
+  int32_t nElapsedSecs = 0;
   std::string sLesson;
+  std::string sGoals;  // each goal's kind, + when met
 };
 
 std::string LessonCells() {
@@ -184,6 +190,8 @@ protected:
       }
       if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
+        run.nStars = g_LevelTimer.GetStars();
+        run.nElapsedSecs = static_cast<int32_t>(g_LevelTimer.m_nElapsedMs / 1000);
         kivtest::CloseMainWindow();
         return;
       }
@@ -196,12 +204,17 @@ protected:
         return;
       run.nTrack = g_Track;
       run.nLevel = g_nCurrentLevel;
+      run.sGoals.clear();
+      for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i)
+        if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i])
+          run.sGoals += " " + std::to_string(pGoal->GetType()) + (pGoal->IsMet() ? "+" : "-");
       if (nWait > 0) {
         --nWait;
         return;
       }
-      // The tutorial's lesson leads: the player does what the mayor asks, and nothing else until the lesson ends.
-      if (g_TipMgr.m_bTutorial && !kivtest::LessonSetsFree()) {
+      // The tutorial's lesson (levels 1 to 3) leads: the player does what the mayor asks, and nothing else until the
+      // lesson ends. The later levels' tips only talk.
+      if (g_TipMgr.m_bTutorial && g_TipMgr.m_nTipMode <= kLastLessonMode && !kivtest::LessonSetsFree()) {
         if (kivtest::FollowLesson())
           nWait = kSettleFrames;
         run.sLesson = LessonCells();
@@ -245,13 +258,16 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   ASSERT_TRUE(run.bIntro) << "the intro sign's Play was never clicked";
   EXPECT_EQ(run.nTrack, nTrack);
   EXPECT_EQ(run.nLevel, nLevel);
-  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves; the lesson last at "
-                           << run.sLesson;
+  EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves (goals" << run.sGoals
+                           << "); the lesson last at " << run.sLesson;
+  // The campaign's stars (the gate before the second town counts them) are earned on the first track.
+  if (nTrack == 1) {
+    EXPECT_GE(run.nStars, 1) << "the level was won past its one-star time, after " << run.nElapsedSecs << " s";
+  }
 }
 
-// Both tracks the default content ships: the three levels of the first town, the two of the second.
-INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelWinTest,
-                         testing::Combine(testing::Values(1, 2), testing::Values(1, 2, 3, 4, 5)),
+// Both tracks the default content ships: the eight levels of the first town, the six of the second.
+INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelWinTest, testing::Combine(testing::Values(1, 2), testing::Range(1, 15)),
                          [](const testing::TestParamInfo<std::tuple<int32_t, int32_t>>& info) {
                            return "Track" + std::to_string(std::get<0>(info.param)) + "Level" +
                                   std::to_string(std::get<1>(info.param));

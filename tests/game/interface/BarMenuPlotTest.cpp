@@ -169,6 +169,7 @@ TEST_F(BarMenuPlotTest, TheButtonsFollowTheOwnerTheTownAndTheLevelsModels) {
     m_pPlot->House.nOwner = c.nOwner;
     m_pPlot->nState = c.nState;
     g_nCurrentTown = c.bTutorial ? 1 : 2;
+    g_nCurrentLevel = c.bTutorial ? 1 : kLevel;  // the tutorial is town 1's lessons
     g_FeatureMgr.m_nUnlockLevelsOfferDouble = c.bOfferDouble ? kLevel : kLevel + 1;
     g_LevelMgr.m_StructureModels[0] = c.bStructures ? 301 : 0;
     UseTown(c.bTrees);

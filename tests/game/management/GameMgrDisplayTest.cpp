@@ -342,6 +342,21 @@ TEST_F(GameMgrDisplayTest, MapCoverPicturesJoinTheSceneWithTheCoverAndLeaveWithI
   EXPECT_GT(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES")->CountImages(), 0);
   m_Mgr.ReloadMapCovers();
   EXPECT_NE(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  // A level on another map of the town has no cut-outs of its own: the last map's do not stay, whether the
+  // cover is set again or reloaded.
+  g_LevelMgr.m_nMapID = 4;
+  m_Mgr.SetMapCovers(7);
+  EXPECT_EQ(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  EXPECT_EQ(covers.nCurrentCoverId, 0);
+  g_LevelMgr.m_nMapID = 3;
+  m_Mgr.SetMapCovers(7);
+  ASSERT_NE(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  g_LevelMgr.m_nMapID = 4;
+  m_Mgr.ReloadMapCovers();
+  EXPECT_EQ(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
+  EXPECT_EQ(covers.nCurrentCoverId, 0);
+  g_LevelMgr.m_nMapID = 3;
+  m_Mgr.SetMapCovers(7);
   m_Mgr.FreeMapCovers();
   EXPECT_EQ(g_Wap.m_pImageMgr->FindImageSet("MAPCOVERSPRITES"), nullptr);
   m_Mgr.m_pMapCovers = nullptr;

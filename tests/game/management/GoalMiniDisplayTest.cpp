@@ -280,13 +280,13 @@ TEST_F(GoalMiniDisplayTest, LevelFourFromTheBuiltArchive) {
   ASSERT_NE(Frame(1), nullptr);
 
   g_Track = 1;
-  g_nCurrentTown = 2;
+  g_nCurrentTown = 1;
   g_nCurrentLevel = 4;
   ASSERT_TRUE(LoadLevelInfo(4));
   ASSERT_TRUE(StartLevelGoals());
   std::string sLine;
   ASSERT_TRUE(g_GoalMgr.BuildGoalLine(&sLine));
-  EXPECT_EQ(sLine, " # Build 1 house" + std::string(13, ' ') + "# Have $90,000 (bonus)");
+  EXPECT_EQ(sLine, " # Build 1 house" + std::string(13, ' ') + "# Own 4 houses" + std::string(13, ' ') + "# Appeal 5 (bonus)");
   CImage* pShown = Frame(1);
   ASSERT_NE(pShown->GetTexture(), nullptr);
   const int32_t nWidth = pShown->m_nWidth, nHeight = pShown->m_nHeight;

@@ -209,13 +209,13 @@ TEST_F(LevelContentTest, EveryDefaultLayoutHasRoomForEveryModelItSpreads) {
   EXPECT_GE(nLayouts, 10);
 }
 
-// Nothing comes on the market in the tutorial town and no rent is collected until its lessons run, and every
-// plot there starts as its layout's section sets it: its goals may only ask for what the player can do with the
-// plots the sections give, and for no more money than the player starts with.
+// Nothing comes on the market in the tutorial (the first town's lesson levels) and no rent is collected until
+// its lessons run, and every plot there starts as its layout's section sets it: its goals may only ask for what
+// the player can do with the plots the sections give, and for no more money than the player starts with.
 TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
   int32_t nLevels = 0;
   for (const LevelFile& file : DefaultLevelFiles()) {
-    if (file.nTrack != 1 || file.nTown != 1)
+    if (file.nTrack != 1 || file.nTown != 1 || file.nLevel > kTutorialLevels)
       continue;
     SCOPED_TRACE(file.sName);
     ++nLevels;

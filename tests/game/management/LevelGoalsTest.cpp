@@ -167,7 +167,7 @@ TEST_F(LevelGoalsTest, ShippedLevelsStartWithEveryGoal) {
           nDefined += def.nType != 0 ? 1 : 0;
         ASSERT_TRUE(StartLevelGoals());
         EXPECT_EQ(g_GoalMgr.m_nCount, nDefined);
-        const bool bTutorial = nTrack == 1 && nTown == 1;
+        const bool bTutorial = nTrack == 1 && nTown == 1 && nIndex <= kTutorialLevels;
         for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
           EXPECT_EQ(Goal(i)->m_bOptional, !bTutorial && i == g_GoalMgr.m_nCount - 1) << i;
           EXPECT_FALSE(Goal(i)->m_bMet);

@@ -348,7 +348,7 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   EXPECT_TRUE(Has(events, "LevelStarted") && Has(events, "LevelPassed"));
   // The level's candies: the world level and its town, the file of its place in the town.
   EXPECT_EQ(nCandyLevel, kLevel);
-  EXPECT_EQ(nCandyTown, 2);
+  EXPECT_EQ(nCandyTown, 1);  // the first town's fourth level
   EXPECT_GT(nCandies, 0);
   // The session ran against the server, whose remote switch let the level report go.
   EXPECT_TRUE(g_bAnalyticsStarted);

@@ -102,7 +102,7 @@ protected:
     g_nLevelElapsedMs = 0;
     g_nLevelCompletionMs = 0;
     g_nAutoSaveCountdownMs = 0;
-    g_nCurrentLevel = 4;
+    g_nCurrentLevel = 9;  // the second town's first level
     g_nCurrentTown = 2;
     g_Track = 1;
     g_bCheatMode = false;

@@ -202,7 +202,7 @@ TEST_F(PlayStateLevelTest, PlayBeginsWithTheTownProgressCounted) {
   EXPECT_EQ(m_Play.m_nSubState, kPlaySubPlaying);
   EXPECT_FALSE(m_Play.m_bRetry);
   EXPECT_EQ(pLevel->m_nPlayCount, 3);
-  EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 4);
+  EXPECT_EQ(g_TownMgr.m_nHighestUnlockedLevel, 9);
   EXPECT_FALSE(g_TownMgr.m_bNewLevelUnlocked);
   EXPECT_TRUE(g_TownMgr.m_bProgressDirty);
 }
@@ -236,7 +236,7 @@ TEST_F(PlayStateLevelTest, TheCollectorGetsItsKeysInOrderOnlyWhenItsSwitchesAllo
   EXPECT_EQ(Keys(groups[1]),
             (std::vector<std::string>{"Player", "GameGUID", "NumAppRuns", "Level", "Track", "GameTime", "AllowedTimeMS",
                                       "NumGamePlays", "NumLevelRestarts", "JumpstartUsed", "WorldPointConversions"}));
-  EXPECT_NE(Log().find("DataCollector: LevelPass group sent for level 4\n"), std::string::npos);
+  EXPECT_NE(Log().find("DataCollector: LevelPass group sent for level 9\n"), std::string::npos);
 
   struct Gate {
     const char* pszWhat;

@@ -277,13 +277,18 @@ TEST_F(TownMgrTest, HugeOrCutCountsStopAtTheEndOfTheBlock) {
   EXPECT_EQ(g_TownMgr.LoadProgress(cut.data(), cut.size()), cut.data() + LevelOffset(1, 2));
 }
 
-TEST_F(TownMgrTest, TheShippedTableHasTheTutorialTownAndASecondTown) {
+// The first town's eight levels can earn 24 stars; the gate before the second asks for 9, a star on every level
+// and a second on one.
+TEST_F(TownMgrTest, TheShippedTableHasTheTutorialTownAndASecondTownBehindAFairGate) {
   ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
   ASSERT_TRUE(g_TownMgr.Init());
   ASSERT_EQ(g_TownMgr.GetTownCount(), 2);
-  EXPECT_EQ(g_TownMgr.GetTown(1)->m_nLevelCount, 3);
-  EXPECT_EQ(g_TownMgr.GetTown(2)->m_nLevelCount, 2);
-  EXPECT_EQ(g_TownMgr.CountLevels(), 5);
+  EXPECT_EQ(g_TownMgr.GetTown(1)->m_nLevelCount, 8);
+  EXPECT_EQ(g_TownMgr.GetTown(2)->m_nLevelCount, 6);
+  EXPECT_EQ(g_TownMgr.CountLevels(), 14);
+  EXPECT_EQ(g_TownMgr.GetTown(1)->m_nGateStars, 0);
+  EXPECT_GT(g_TownMgr.GetTown(2)->m_nGateStars, g_TownMgr.GetTown(1)->m_nLevelCount);
+  EXPECT_LE(g_TownMgr.GetTown(2)->m_nGateStars, 2 * g_TownMgr.GetTown(1)->m_nLevelCount);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "game/interface/BarMenuFacilities.h"
 #include "game/management/LevelMgr.h"
 #include "game/world/HouseData.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -42,11 +43,11 @@ struct KindRow {
 };
 
 // The shipped houses from one to six bedrooms.
-constexpr int32_t kHousesBySize[] = {37, 38, 39, 40, 35, 36};
+constexpr int32_t kHousesBySize[] = {37, 38, 39, 40, 27, 28};
 
 const KindRow kShippedModels[] = {
     {kHouseKindLot, {0}},
-    {kHouseKindHouse, {37, 38, 39, 40, 35, 36}},
+    {kHouseKindHouse, {37, 38, 39, 40, 27, 28}},
     {kHouseKindTree, {50}},
     {kHouseKindPark, {23, 24, 25, 26, 41, 42, 43, 44}},
     {kHouseKindShop, {16, 46, 47, 48}},
@@ -110,6 +111,23 @@ TEST_F(HouseContentTest, EveryModelTheGameCountsOnIsThereWithItsKindNamesAndPlac
   EXPECT_GT(g_HouseData[50].nHarvestMaterials, 0);
   for (int32_t nModel : {16, 46, 47, 48})
     EXPECT_GT(g_HouseData[nModel].nProfitBase, 0);
+}
+
+// The bar describes parks, power plants, services and shops by their model ids: a shipped model of another kind
+// on one of those ids would be described as what it is not (a villa as a clock tower).
+TEST_F(HouseContentTest, NoFacilityDescriptionNamesAShippedModelOfAnotherKind) {
+  int32_t nModels = 0;
+  for (int32_t nModel = 0; nModel < kHouseDataCount; ++nModel) {
+    if ((nModel >= 1 && nModel <= kMaxBedrooms) || !IsModelDefined(nModel))
+      continue;
+    ++nModels;
+    for (int32_t nKind = kHouseKindLot; nKind <= kHouseKindService; ++nKind) {
+      if (nKind != g_HouseData[nModel].nKind) {
+        EXPECT_EQ(GetFacilityDescriptionKey(nKind, nModel), nullptr) << "model " << nModel << ", kind " << nKind;
+      }
+    }
+  }
+  EXPECT_GE(nModels, 30);
 }
 
 TEST_F(HouseContentTest, EveryJobTakesWorkersAndTime) {

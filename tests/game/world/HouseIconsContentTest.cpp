@@ -20,6 +20,7 @@
 #include "Src/runtime/KivWap.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
 #include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -236,7 +237,7 @@ TEST_F(HouseIconsContentTest, ReminderFireworkAndPrimeProgramsPlayTheirFrames) {
   }
 }
 
-TEST_F(HouseIconsContentTest, StateNamesAreShippedAndTheTroublesComeWithTheSecondTown) {
+TEST_F(HouseIconsContentTest, StateNamesAreShippedAndTheTroublesComeAfterTheTutorial) {
   CKivRezItem* pStrings = g_RezMgr.GetRootDir()->FindDir("INFO")->FindItemByName("LANG-ENGLISH.KIF");
   ASSERT_NE(pStrings, nullptr);
   ASSERT_TRUE(g_StringTableInfo.LoadFromRezItem(pStrings));
@@ -261,13 +262,12 @@ TEST_F(HouseIconsContentTest, StateNamesAreShippedAndTheTroublesComeWithTheSecon
 
   ASSERT_TRUE(g_TownMgr.Init());
   ASSERT_TRUE(g_FeatureMgr.LoadFeatures());
-  const CTown* pSecond = g_TownMgr.GetTown(2);
-  ASSERT_NE(pSecond, nullptr);
+  // Each trouble comes on a level of its own past the lessons, and every one of them before the campaign ends.
   for (const int32_t nLevel : {g_FeatureMgr.m_nUnlockLevelsDamage, g_FeatureMgr.m_nUnlockLevelsCompoundDamage,
                                g_FeatureMgr.m_nUnlockLevelsPowerBreakdowns, g_FeatureMgr.m_nUnlockLevelsDirtyParks,
                                g_FeatureMgr.m_nUnlockLevelsHelpWanted}) {
-    EXPECT_GE(nLevel, pSecond->m_nFirstLevel);
-    EXPECT_LE(nLevel, pSecond->GetLastLevel());
+    EXPECT_GT(nLevel, kTutorialLevels);
+    EXPECT_LE(nLevel, g_TownMgr.CountLevels());
   }
 }
 

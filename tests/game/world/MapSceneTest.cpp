@@ -252,7 +252,7 @@ TEST_F(MapSceneTest, AMapWithoutItsFilesOrBackgroundFails) {
   g_nCurrentTown = 1;
   EXPECT_FALSE(SetupMapForLevel(0, 9));  // no such plots file
   g_nCurrentTown = 2;
-  EXPECT_FALSE(SetupMapForLevel(0, 3));
+  EXPECT_FALSE(SetupMapForLevel(0, 7));
   // Without the dummy map set the background has nowhere to go.
   g_Wap.m_pImageMgr->RemoveImageSetByName(kDummyMapSetName);
   EXPECT_FALSE(SetupMapForLevel(0, 1));

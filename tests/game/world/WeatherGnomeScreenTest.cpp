@@ -37,9 +37,9 @@
 namespace {
 
 constexpr int32_t kCmdStartPlay = 40006;
-// Town 2's second level: the snowy map.
-constexpr int32_t kSnowyLevel = 5;
-// Town 2's first level of the replay track: a plain gnome once the first house stands.
+// Town 2's first level: a snowy map.
+constexpr int32_t kSnowyLevel = 9;
+// Town 1's fourth level of the replay track: a plain gnome once the first house stands.
 constexpr int32_t kGnomeLevel = 4;
 constexpr uint32_t kFrameMs = 50;
 constexpr uint32_t kSettledPlayMs = 1500;
