@@ -66,8 +66,11 @@ public:
   // Removes every sound whose name begins with the prefix and "_" (case ignored).
   int32_t RemoveSoundsByPrefix(const char* pszPrefix);
 
-  // The sound of that name (case ignored), or null.
+  // The sound of that name (case ignored), or null. With an output, a name not found is noted as a lookup miss
+  // (without one no sound is ever loaded, so nothing is noted).
   CSound* FindSound(const char* pszName);
+  // A probe: whether the sound is loaded, noting no miss.
+  bool HasSound(const char* pszName) { return LookupSound(pszName) != nullptr; }
   int32_t GetSoundCount() const { return m_SoundMap.GetCount(); }
   bool HasDevice() const { return !m_bNoDevice && m_pDirectSoundMgr != nullptr; }
 
@@ -77,6 +80,8 @@ public:
   int32_t m_nSpare[3] = {1, 0, 0};
 
 private:
+  // The sound of that name, or null, without noting a miss.
+  CSound* LookupSound(const char* pszName);
   bool PlayChecked(CSound* pSound, int32_t nVolumePercent, int32_t nPan);
   CSound* LoadSound(const char* pszName, CKivRezItem* pItem, CSoundDecoderBase* pDecoder);
   bool Register(CSound* pSound, const char* pszName);

@@ -15,6 +15,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivParser.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
@@ -600,6 +601,8 @@ void CGameMgrBase::Term() {
   // 14.
   LogPrintf("Terminating the network communications...\n");
   g_EmailPost.Term();
+  // The names the run asked for and did not find, one line per kind.
+  Kiv_LogLookupMisses(&g_Log);
   // 15.
   LogPrintf("Terminating the base class...\n");
   const bool bLogging = m_bLogging;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivTextUtil.h"
 #include "game/management/GameUtils.h"
@@ -37,6 +38,8 @@ const char* RawText(const char* pszKey) {
 
 std::string Text(const std::string& sKey) {
   const char* psz = RawText(sKey.c_str());
+  if (psz == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, sKey.c_str());
   return psz != nullptr ? psz : "";
 }
 

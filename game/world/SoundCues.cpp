@@ -191,7 +191,8 @@ bool PlaySoundVariant(int32_t nVariant, const char* pszBaseName) {
 }
 
 bool HasNamedSound(const char* pszName) {
-  return FindSound(pszName) != nullptr;
+  CSoundMgr* pMgr = SoundMgr();
+  return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' && pMgr->HasSound(pszName);
 }
 
 int32_t ScaleEffectsVolume(int32_t nPercent) {
