@@ -52,6 +52,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameOnlineHost.h"
 #include "game/management/GameUtils.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -283,7 +284,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   ReadDesktopInfo();
   m_nFrameRateCap = kFrameRateCap;
   m_nMinFrameTime = kMinFrameTimeMs;
-  plat::SeedRandom(plat::GetTickMs());
+  plat::SeedRandom(g_InputRecorder.ClockSeed());
   // 7.
   StartPhase("Initializing RezMgr by opening the pre rez file...\n");
   if (!OpenPreRez()) {
@@ -425,6 +426,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 34.
   StartPhase("Initializing the music loader...\n");
   g_SoundCache = SoundCache{};
+  ResetLevelMusic();
   // 35.
   StartPhase("Initializing game specific stuff...\n");
   GameSpecificInit();

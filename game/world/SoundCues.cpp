@@ -401,6 +401,11 @@ void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs) {
   }
 }
 
+void ResetLevelMusic() {
+  g_pLevelMusicPicker.reset();
+  g_nMusicTrack = 0;
+}
+
 void PlayLevelMusic() {
   if (g_pLevelMusicPicker == nullptr) {
     g_pLevelMusicPicker = std::make_unique<KivRandomPicker>();
