@@ -69,8 +69,9 @@ public:
   // The sound of that name (case ignored), or null. With an output, a name not found is noted as a lookup miss
   // (without one no sound is ever loaded, so nothing is noted).
   CSound* FindSound(const char* pszName);
-  // A probe: whether the sound is loaded, noting no miss.
-  bool HasSound(const char* pszName) { return LookupSound(pszName) != nullptr; }
+  // Probes, noting no miss: for callers that load a sound on demand, or act only on one already loaded.
+  CSound* ProbeSound(const char* pszName);
+  bool HasSound(const char* pszName) { return ProbeSound(pszName) != nullptr; }
   int32_t GetSoundCount() const { return m_SoundMap.GetCount(); }
   bool HasDevice() const { return !m_bNoDevice && m_pDirectSoundMgr != nullptr; }
 
@@ -80,8 +81,6 @@ public:
   int32_t m_nSpare[3] = {1, 0, 0};
 
 private:
-  // The sound of that name, or null, without noting a miss.
-  CSound* LookupSound(const char* pszName);
   bool PlayChecked(CSound* pSound, int32_t nVolumePercent, int32_t nPan);
   CSound* LoadSound(const char* pszName, CKivRezItem* pItem, CSoundDecoderBase* pDecoder);
   bool Register(CSound* pSound, const char* pszName);

@@ -518,9 +518,11 @@ bool CGoalBase::GetLevelText(std::string* pText) const {
     return false;
   char szKey[64];
   std::snprintf(szKey, sizeof(szKey), "KIS_GOAL_%i_LEVEL_%i", nPosition, g_nCurrentLevel);
-  std::string sText = Text(szKey);
-  if (sText.empty())
+  // A level's own wording of a goal is optional: without it the goal's kind gives the text (no missing key).
+  const char* pszText = RawText(szKey);
+  if (pszText == nullptr || pszText[0] == '\0')
     return false;
+  std::string sText = pszText;
   CutUtf8Text(&sText, kGoalLevelTextMax);
   *pText = sText;
   return true;

@@ -123,7 +123,8 @@ void CHouseImageMgr::UnloadAllHouseImages() {
 
 CImageSet* CHouseImageMgr::FindHouseImageSet(int32_t nModel, int32_t nKind) {
   if (!LoadHouseImage(nModel, nKind)) {
-    if (m_szTheme[0] != '\0' && IsModelDefined(nModel))
+    // A house without an animation has no _ANI folder by design: asking is a probe, not a miss.
+    if (m_szTheme[0] != '\0' && IsModelDefined(nModel) && nKind != kHouseImageAni)
       Kiv_NoteLookupMiss(EKivLookupKind::Image, GetHouseImageName(nKind, nModel));
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLookupMisses.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/SignBase.h"
@@ -215,7 +216,14 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   const std::string sRecord = m_TempDir.Path("session.rec");
   std::vector<std::string> recorded;
   int32_t nMoves = 0;
+  Kiv_ResetLookupMisses();
   ASSERT_EQ(RecordSession(sRecord, &recorded, &nMoves), 0);
+  // What the session asked for and the content lacks, for whoever draws it.
+  for (int32_t nKind = 0; nKind < static_cast<int32_t>(EKivLookupKind::Count); ++nKind) {
+    const auto eKind = static_cast<EKivLookupKind>(nKind);
+    for (const SKivLookupMiss& miss : Kiv_GetLookupMisses(eKind))
+      std::printf("lookup miss: %s %s x%d\n", Kiv_LookupKindName(eKind), miss.sName.c_str(), miss.nCount);
+  }
   ASSERT_GE(nMoves, 1) << "the session never clicked a lot";
   ASSERT_FALSE(recorded.empty());
   ASSERT_NE(recorded.back().find("owner 1"), std::string::npos) << recorded.back();
