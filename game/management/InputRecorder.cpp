@@ -400,6 +400,9 @@ void CInputRecorder::FeedDue() {
   const plat::WindowHandle hWnd = g_hWnd;
   while (m_nNextMessage < m_Record.messages.size() && m_Record.messages[m_nNextMessage].nStep <= m_nSteps) {
     const SInputMessage& message = m_Record.messages[m_nNextMessage++];
+    // The recorded session closed itself: the replay needs no close of its own.
+    if (message.nMsg == plat::WM_CLOSE)
+      m_bClosePosted = true;
     m_bFeeding = true;
     GameWndProc(hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
     m_bFeeding = false;
