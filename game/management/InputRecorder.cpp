@@ -87,19 +87,22 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
   uint32_t nLastTick = out.nStartTickMs;
   while (!in.AtEnd()) {
     const auto eKind = static_cast<EInputRecordKind>(in.U8());
-    const std::string sRecord =
-        " (record " +
-        std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() + 1) + ")";
+    // Which record, for the reason given; made only when one is refused.
+    const auto where = [&out] {
+      return " (record " +
+             std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() + 1) +
+             ")";
+    };
     switch (eKind) {
       case EInputRecordKind::Frame: {
         if (!in.Has(kFrameBytes)) {
-          sWhy = "the record is cut" + sRecord;
+          sWhy = "the record is cut" + where();
           return false;
         }
         const uint32_t nStep = in.U32();
         const uint32_t nTick = in.U32();
         if (nStep != out.frameTicks.size() + 1) {
-          sWhy = "frame step " + std::to_string(nStep) + " out of order" + sRecord;
+          sWhy = "frame step " + std::to_string(nStep) + " out of order" + where();
           return false;
         }
         // The clock only moves forward (it may wrap: the difference is what counts).
@@ -113,7 +116,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
       }
       case EInputRecordKind::Pointer: {
         if (!in.Has(kPointerBytes)) {
-          sWhy = "the record is cut" + sRecord;
+          sWhy = "the record is cut" + where();
           return false;
         }
         SInputPointer pointer;
@@ -122,7 +125,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         pointer.uButtons = in.U8();
         pointer.uHeldKeys = in.U8();
         if (out.pointers.size() >= out.frameTicks.size()) {
-          sWhy = "a pointer record outside a frame step" + sRecord;
+          sWhy = "a pointer record outside a frame step" + where();
           return false;
         }
         out.pointers.push_back(pointer);
@@ -130,7 +133,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
       }
       case EInputRecordKind::Message: {
         if (!in.Has(kMessageBytes)) {
-          sWhy = "the record is cut" + sRecord;
+          sWhy = "the record is cut" + where();
           return false;
         }
         SInputMessage message;
@@ -139,12 +142,12 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         message.wParam = in.U64();
         message.lParam = static_cast<int64_t>(in.U64());
         if (!IsRecordedInputMessage(message.nMsg)) {
-          sWhy = "message " + std::to_string(message.nMsg) + " is no recorded input" + sRecord;
+          sWhy = "message " + std::to_string(message.nMsg) + " is no recorded input" + where();
           return false;
         }
         if (message.nStep != out.frameTicks.size()) {
           sWhy = "a message of step " + std::to_string(message.nStep) + " after step " +
-                 std::to_string(out.frameTicks.size()) + sRecord;
+                 std::to_string(out.frameTicks.size()) + where();
           return false;
         }
         out.messages.push_back(message);
@@ -152,14 +155,14 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
       }
       case EInputRecordKind::Seed:
         if (!in.Has(kSeedBytes)) {
-          sWhy = "the record is cut" + sRecord;
+          sWhy = "the record is cut" + where();
           return false;
         }
         out.seeds.push_back(in.U32());
         break;
       case EInputRecordKind::End:
         if (!in.Has(kEndBytes)) {
-          sWhy = "the record is cut" + sRecord;
+          sWhy = "the record is cut" + where();
           return false;
         }
         out.nSteps = in.U32();
@@ -174,7 +177,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         }
         return true;
       default:
-        sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + sRecord;
+        sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
         return false;
     }
   }
