@@ -13,6 +13,7 @@
 #include "Src/runtime/KivStartup.h"
 #include "game/management/GameApp.h"
 #include "game/management/GameMgr.h"
+#include "game/management/InputRecorder.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -73,8 +74,19 @@ int Vellacor_Main(int argc, char** argv) {
   std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s", sFolder.c_str());
   g_GameMgr.m_sGfxBackend = options.sGfx;
   g_nCloseAfterFrames = options.nFrames;
+  // A record that cannot be written, or a replay that cannot be read whole, stops the start: the run would not
+  // be the one asked for.
+  if (!options.sRecord.empty() && !g_InputRecorder.StartRecording(options.sRecord.c_str(), sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
+  if (!options.sReplay.empty() && !g_InputRecorder.StartReplay(options.sReplay.c_str(), sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
   // The game shows its own message box for every start that fails; stderr gets the same reason.
   const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
+  g_InputRecorder.Stop();
   g_nCloseAfterFrames = 0;
   return nCode;
 }

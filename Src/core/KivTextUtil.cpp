@@ -1,5 +1,6 @@
 // Text utilities: localised texts with variables, layout records, aspect fitting, the translation table.
 #include "Src/core/KivTextUtil.h"
+#include "Src/core/KivLookupMisses.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -81,9 +82,11 @@ void KivTextOutlineOptions::InitKeepLastSwitch() {
 bool GetLocalizedTextFormatted(const char* pszKey, char* pBuffer, const CKivNamedVars* pVars, int32_t nBufferSize) {
   if (g_pTextInfo == nullptr || g_pLocalizer == nullptr || pBuffer == nullptr || nBufferSize <= 0)
     return false;
-  const char* pszText = g_pTextInfo->GetParamStr("string", "ID", pszKey, "val", pBuffer);
-  if (pszText == nullptr)
-    return false;
+  const char* pszText = g_pTextInfo->GetParamStr("string", "ID", pszKey, "val", nullptr);
+  if (pszText == nullptr) {
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, pszKey);
+    pszText = pBuffer;
+  }
   return FormatIntoBuffer(pszText, pVars, pBuffer, nBufferSize);
 }
 

@@ -11,6 +11,7 @@
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/graphics/KivFontFamily.h"
 #include "platform/os/FileLookup.h"
@@ -236,12 +237,19 @@ bool CKivText::Measure(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight, int32_
               nShadowX, nShadowY, 0, 255, nLineHeight, uFlags, nSpacing, pszText);
 }
 
+const char* CKivText::FindKeyText(const char* pszKey) const {
+  const char* pszText = m_pInfo != nullptr ? m_pInfo->GetParamStr("text", "id", pszKey, "val", nullptr) : nullptr;
+  if (pszText == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, pszKey);
+  return pszText;
+}
+
 bool CKivText::DrawTextByKey(plat::KitImage* pKitImage, int32_t* pnLeft, int32_t* pnTop, int32_t* pnRight,
                              int32_t* pnBottom, const char* pszFontName, int32_t nSizeX, int32_t nSizeY,
                              uint32_t uColor, int32_t nAlpha, int32_t nShadowX, int32_t nShadowY, uint32_t uShadowColor,
                              int32_t nShadowAlpha, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing,
                              const char* pszKey) {
-  const char* pszText = m_pInfo != nullptr ? m_pInfo->GetParamStr("text", "id", pszKey, "val", nullptr) : nullptr;
+  const char* pszText = FindKeyText(pszKey);
   if (pszText == nullptr)
     return false;
   return Draw(pKitImage, nullptr, nullptr, pnLeft, pnTop, pnRight, pnBottom, pszFontName, nSizeX, nSizeY, uColor,
@@ -252,7 +260,7 @@ bool CKivText::MeasureTextByKey(int32_t* pnLeft, int32_t* pnTop, int32_t* pnRigh
                                 const char* pszFontName, int32_t nSizeX, int32_t nSizeY, int32_t nShadowX,
                                 int32_t nShadowY, int32_t nLineHeight, uint32_t uFlags, int32_t nSpacing,
                                 const char* pszKey) {
-  const char* pszText = m_pInfo != nullptr ? m_pInfo->GetParamStr("text", "id", pszKey, "val", nullptr) : nullptr;
+  const char* pszText = FindKeyText(pszKey);
   if (pszText == nullptr)
     return false;
   return Measure(pnLeft, pnTop, pnRight, pnBottom, pszFontName, nSizeX, nSizeY, nShadowX, nShadowY, nLineHeight, uFlags,

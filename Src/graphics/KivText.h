@@ -156,6 +156,8 @@ public:
   int32_t m_nLastBottom = 0;
 
 private:
+  // The text of the key, or null (noted as a lookup miss).
+  const char* FindKeyText(const char* pszKey) const;
   void ResetResults();
   void DeleteFonts();
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/graphics/KivFontFamily.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivText.h"
@@ -253,8 +254,10 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
   }
   // 4. The font.
   CKivTextFont* pFont = FindFont(pszFontName);
-  if (pFont == nullptr)
+  if (pFont == nullptr) {
+    Kiv_NoteLookupMiss(EKivLookupKind::Font, pszFontName);
     pFont = m_pDefaultFont;
+  }
   if (pFont == nullptr || pFont->m_pFamily == nullptr)
     return false;
   CKivFontFamily* pFamily = pFont->m_pFamily;

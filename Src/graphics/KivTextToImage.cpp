@@ -5,6 +5,7 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivImage.h"
@@ -140,6 +141,8 @@ bool Kiv_RenderTextToImage(CKivImageBase* pTarget, const char* pszTextOrKey, CKi
   const char* pszText = pszTextOrKey;
   if (bLookUpByKey) {
     pszText = pInfo->GetParamStr("text", "id", pszTextOrKey, "val", nullptr);
+    if (pszText == nullptr)
+      Kiv_NoteLookupMiss(EKivLookupKind::Text, pszTextOrKey);
     if (pszText == nullptr || pszText[0] == '\0')
       return false;
   }

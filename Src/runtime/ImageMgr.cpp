@@ -7,6 +7,7 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -22,8 +23,15 @@ const CKivString* CImageMgr::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CImageMgr);
 }
 
-CImageSet* CImageMgr::FindImageSet(const char* pszName) {
+CImageSet* CImageMgr::LookupImageSet(const char* pszName) {
   return static_cast<CImageSet*>(Kiv_LookupSceneName(&m_SetMap, pszName));
+}
+
+CImageSet* CImageMgr::FindImageSet(const char* pszName) {
+  CImageSet* pSet = LookupImageSet(pszName);
+  if (pSet == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Image, pszName);
+  return pSet;
 }
 
 namespace {
@@ -53,13 +61,18 @@ CImageSet* CImageMgr::FindImageSet(const char* pszName, CImageSet* pHeld) {
 
 CImage* CImageMgr::GetImage(const char* pszSetName, int32_t nFrame) {
   CImageSet* pSet = FindImageSet(pszSetName);
-  return pSet != nullptr ? pSet->GetImage(nFrame) : nullptr;
+  if (pSet == nullptr)
+    return nullptr;
+  CImage* pImage = pSet->GetImage(nFrame);
+  if (pImage == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Image, (std::string(pszSetName) + "#" + std::to_string(nFrame)).c_str());
+  return pImage;
 }
 
 CImageSet* CImageMgr::FindOrCreateImageSet(const char* pszName, bool* pbCreated) {
   if (pbCreated != nullptr)
     *pbCreated = false;
-  if (CImageSet* pSet = FindImageSet(pszName))
+  if (CImageSet* pSet = LookupImageSet(pszName))
     return pSet;
   auto* pSet = new (std::nothrow) CImageSet(m_pWap, m_SetMap.GetCount());
   if (pSet == nullptr)
@@ -213,7 +226,7 @@ int32_t CImageMgr::WalkReload(CKivRezDir* pDir, const char* pszPrefix, const cha
     }
   }
   if (pszPrefix != nullptr && *pszPrefix != '\0') {
-    if (CImageSet* pSet = FindImageSet(pszPrefix)) {
+    if (CImageSet* pSet = LookupImageSet(pszPrefix)) {
       const int32_t nResult = bRecreate ? pSet->RecreateFromRezDir(pDir) : pSet->ReloadFromRezDir(pDir);
       if (nResult < 0)
         return -1;
@@ -248,7 +261,7 @@ bool CImageMgr::RemoveImageSet(CImageSet* pSet) {
 }
 
 bool CImageMgr::RemoveImageSetByName(const char* pszName) {
-  return RemoveImageSet(FindImageSet(pszName));
+  return RemoveImageSet(LookupImageSet(pszName));
 }
 
 void CImageMgr::RemoveAll() {

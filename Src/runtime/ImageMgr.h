@@ -40,13 +40,13 @@ public:
   int32_t ReloadImageSets(CKivRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
   int32_t RecreateImageSets(CKivRezDir* pDir, const char* pszPrefix, const char* pszSeparator);
 
-  // Finding.
+  // Finding. A name asked for and not found is noted as a lookup miss; HasImageSet is a probe and notes none.
   CImageSet* FindImageSet(const char* pszName);
   // The same answer, but a set the caller already holds (its sprite's current set, say) is answered without a
   // lookup while this manager still lists it under that name: logics that name their set every frame then
   // pay a short compare instead of a hash of the converted name.
   CImageSet* FindImageSet(const char* pszName, CImageSet* pHeld);
-  bool HasImageSet(const char* pszName) { return FindImageSet(pszName) != nullptr; }
+  bool HasImageSet(const char* pszName) { return LookupImageSet(pszName) != nullptr; }
   CImage* GetImage(const char* pszSetName, int32_t nFrame);
   int32_t GetImageSetCount() const { return m_SetMap.GetCount(); }
 
@@ -65,6 +65,8 @@ public:
   CKivCollectionMapHash m_SetMap;
 
 private:
+  // The set of that name, or null, without noting a miss.
+  CImageSet* LookupImageSet(const char* pszName);
   int32_t AddImageSetsFromRezDirAt(CKivRezDir* pDir, const char* pszPrefix, const char* pszSeparator, int nDepth);
   int32_t WalkReload(CKivRezDir* pDir, const char* pszPrefix, const char* pszSeparator, bool bRecreate, int nDepth);
   // Drops a set made for an add that left it empty.

@@ -134,7 +134,13 @@ bool CKivGameWnd::HandOverTouch(uintptr_t wParam, intptr_t lParam) {
   return g_pTouchMgr != nullptr && g_pTouchMgr->OnTouchMessage(plat::LoWord(wParam), lParam);
 }
 
+int32_t g_nGameWndProcDepth = 0;
+
 intptr_t GameWndProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  struct SDepth {
+    SDepth() { ++g_nGameWndProcDepth; }
+    ~SDepth() { --g_nGameWndProcDepth; }
+  } depth;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   CKivGameWnd* pWnd = g_pGameWnd;
   if (pSystem == nullptr)

@@ -72,5 +72,8 @@ public:
 // The one game window, from the start of its Create until its Reset; the procedure forwards to it.
 extern CKivGameWnd* g_pGameWnd;
 
+// How many calls of GameWndProc are running: above 1 inside a message sent while another is handled.
+extern int32_t g_nGameWndProcDepth;
+
 // The window procedure of the game window's class.
 intptr_t GameWndProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam);

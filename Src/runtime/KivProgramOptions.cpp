@@ -53,6 +53,8 @@ const char* const kKivProgramUsage =
     "  --audio=sdl|null      sound output (else $VELLACOR_AUDIO, else sdl; silent when it cannot open)\n"
     "  --content=DIR         the game's archives and loose info files (else the program's folder)\n"
     "  --frames=N            close after N frames\n"
+    "  --record=FILE         record every input with its frame step to FILE\n"
+    "  --replay=FILE         play the input recorded in FILE again (ends where the record ends)\n"
     "  --rez=ARCHIVE         run the engine check screen on ARCHIVE instead of the game\n"
     "  --sprites=N           sprites on the check screen (0..5000, 0: the default 6)\n"
     "  --help                this text\n"
@@ -68,11 +70,10 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
     const char* pszPrefix;
     std::string* pValue;
   };
-  const Named kNamed[] = {{"--window=", &options.sWindow},
-                          {"--gfx=", &options.sGfx},
-                          {"--audio=", &options.sAudio},
-                          {"--rez=", &options.sRez},
-                          {"--content=", &options.sContent}};
+  const Named kNamed[] = {{"--window=", &options.sWindow},   {"--gfx=", &options.sGfx},
+                          {"--audio=", &options.sAudio},     {"--rez=", &options.sRez},
+                          {"--content=", &options.sContent}, {"--record=", &options.sRecord},
+                          {"--replay=", &options.sReplay}};
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr)
       continue;
@@ -111,7 +112,11 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
       return KivOptionsResult::Bad;
     }
   }
-  for (const char* pszPrefix : {"--content=", "--rez="}) {
+  if (!options.sRecord.empty() && !options.sReplay.empty()) {
+    sError = "--record= and --replay= cannot be given together";
+    return KivOptionsResult::Bad;
+  }
+  for (const char* pszPrefix : {"--content=", "--rez=", "--record=", "--replay="}) {
     // A folder or archive switch with nothing after it would silently mean the default.
     for (int i = 1; i < argc; ++i) {
       if (argv[i] != nullptr && std::strcmp(argv[i], pszPrefix) == 0) {

@@ -18,6 +18,8 @@ struct KivProgramOptions {
   std::string sAudio;
   std::string sRez;      // the check screen's archive; naming it runs the check screen
   std::string sContent;  // the game's content folder
+  std::string sRecord;   // the file the game's input is recorded to
+  std::string sReplay;   // the input record the game replays
   int32_t nSprites = 0;
   int32_t nFrames = 0;
   std::string sEngineLine;

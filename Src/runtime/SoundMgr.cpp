@@ -8,6 +8,7 @@
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivIterator.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -56,8 +57,15 @@ void CSoundMgr::SetDirectSoundMgr(CKivDirectSoundMgr* pMgr) {
   m_bNoDevice = pMgr == nullptr;
 }
 
-CSound* CSoundMgr::FindSound(const char* pszName) {
+CSound* CSoundMgr::ProbeSound(const char* pszName) {
   return static_cast<CSound*>(Kiv_LookupSceneName(&m_SoundMap, pszName));
+}
+
+CSound* CSoundMgr::FindSound(const char* pszName) {
+  CSound* pSound = ProbeSound(pszName);
+  if (pSound == nullptr && HasDevice())
+    Kiv_NoteLookupMiss(EKivLookupKind::Sound, pszName);
+  return pSound;
 }
 
 bool CSoundMgr::PlayChecked(CSound* pSound, int32_t nVolumePercent, int32_t nPan) {
@@ -244,12 +252,12 @@ int32_t CSoundMgr::AddSoundsFromRezDirAt(CKivRezDir* pDir, const char* pszPrefix
     for (CKivRezItem* pItem = pType->GetFirstItem(); pItem != nullptr; pItem = pItem->GetNextItem()) {
       const std::string sName = Kiv_JoinSceneName(pszPrefix, pszSeparator, pItem->GetName());
       CSound* pAdded = nullptr;
-      if (pItem->GetTypeCode() == kWavTypeCode && FindSound(sName.c_str()) == nullptr)
+      if (pItem->GetTypeCode() == kWavTypeCode && ProbeSound(sName.c_str()) == nullptr)
         pAdded = AddSoundFromWav(sName.c_str(), pItem);
       for (CSoundDecoderBase* pDecoder : m_apDecoders) {
         if (pDecoder == nullptr)
           break;
-        if (DecoderTypeCode(pDecoder) == pItem->GetTypeCode() && FindSound(sName.c_str()) == nullptr) {
+        if (DecoderTypeCode(pDecoder) == pItem->GetTypeCode() && ProbeSound(sName.c_str()) == nullptr) {
           if (CSound* pDecoded = AddSoundDecoded(sName.c_str(), pItem, pDecoder))
             pAdded = pDecoded;
         }
@@ -265,7 +273,7 @@ int32_t CSoundMgr::AddSoundsFromRezDirAt(CKivRezDir* pDir, const char* pszPrefix
 }
 
 bool CSoundMgr::RemoveSound(const char* pszName) {
-  CSound* pSound = FindSound(pszName);
+  CSound* pSound = ProbeSound(pszName);
   if (pSound == nullptr)
     return false;
   // The buffer goes now; an animation command still holding the sound keeps a silent shell.

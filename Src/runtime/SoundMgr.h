@@ -66,8 +66,12 @@ public:
   // Removes every sound whose name begins with the prefix and "_" (case ignored).
   int32_t RemoveSoundsByPrefix(const char* pszPrefix);
 
-  // The sound of that name (case ignored), or null.
+  // The sound of that name (case ignored), or null. With an output, a name not found is noted as a lookup miss
+  // (without one no sound is ever loaded, so nothing is noted).
   CSound* FindSound(const char* pszName);
+  // Probes, noting no miss: for callers that load a sound on demand, or act only on one already loaded.
+  CSound* ProbeSound(const char* pszName);
+  bool HasSound(const char* pszName) { return ProbeSound(pszName) != nullptr; }
   int32_t GetSoundCount() const { return m_SoundMap.GetCount(); }
   bool HasDevice() const { return !m_bNoDevice && m_pDirectSoundMgr != nullptr; }
 

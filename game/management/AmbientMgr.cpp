@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -33,9 +34,11 @@ CSoundMgr* SoundMgr() {
   return g_Wap.m_pSoundMgr;
 }
 
+// Ambients are loaded when they first play, so a name not loaded yet is no miss here; PlayAmbient notes one the
+// archives lack.
 CSound* FindSound(const char* pszName) {
   CSoundMgr* pMgr = SoundMgr();
-  return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' ? pMgr->FindSound(pszName) : nullptr;
+  return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' ? pMgr->ProbeSound(pszName) : nullptr;
 }
 
 // A loaded sound may play on a duplicate of its buffer; the ambience is whichever instance plays.
@@ -106,6 +109,7 @@ bool CAmbientMgr::PlayAmbient(const char* pszName, const char* pszArchivePath, u
     // a later resume can still start what audio being off kept from playing.
     if (SoundMgr() != nullptr && SoundMgr()->HasDevice()) {
       LogPrintf("CAmbientMgr::PlayAmbient() - no ambient sound \"%s\" in the archives\n", m_szArchivePath);
+      Kiv_NoteLookupMiss(EKivLookupKind::Sound, m_szCurrentName);
       m_szCurrentName[0] = '\0';
       m_szArchivePath[0] = '\0';
     }

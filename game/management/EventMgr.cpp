@@ -16,6 +16,7 @@
 #include "game/management/GameStats.h"
 #include "game/management/GameUtils.h"
 #include "game/management/GoalMgr.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/world/HouseData.h"
@@ -207,7 +208,7 @@ void CEventMgr::Reset() {
   m_Power.nCountdown = PowerCountdownMs();
 
   // Damage categories and the tutorial's picks vary from play to play.
-  plat::SeedRandom(plat::GetTickMs());
+  plat::SeedRandom(g_InputRecorder.ClockSeed());
 }
 
 int32_t CEventMgr::Update() {

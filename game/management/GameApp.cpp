@@ -1,9 +1,11 @@
 // The game's application, window and manager objects.
 #include "game/management/GameApp.h"
 
+#include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/DailySpinMgr.h"
 #include "game/management/GameMgr.h"
+#include "game/management/InputRecorder.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -28,6 +30,9 @@ void CGameApp::DestroyMgr() {
 }
 
 bool CGameWnd::PreFilter(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+  // Recorded, or during a replay dropped (the record's own come in its place).
+  if (g_InputRecorder.FilterMessage(nMsg, wParam, lParam, g_nGameWndProcDepth > 1))
+    return true;
   switch (nMsg) {
     case plat::WM_GETMINMAXINFO:
       // The window keeps the size it was made with.

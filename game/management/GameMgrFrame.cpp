@@ -16,6 +16,7 @@
 #include "game/management/GameIni.h"
 #include "game/management/GameMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/PlayRun.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/MessageDialogs.h"
@@ -65,10 +66,12 @@ bool IsHeld(const plat::WindowSystem* pWindows, int nLeftKey, int nRightKey) {
 // The frame step
 
 int32_t CGameMgrBase::OnFrame() {
+  g_InputRecorder.BeginFrame();
   // Paused, the step waits out a paced frame and counts nothing: a bare return would spin a core, and the
   // play time would grow by the last frame's time on every spin.
   if (g_bPaused != 0 && g_bCheatMode) {
     CKivGameMgr::OnFrame();
+    g_InputRecorder.EndFrame(MainWindow(this));
     return 1;
   }
   // Saturates: the total of all runs is stored and must not wrap after weeks of play.
@@ -99,6 +102,9 @@ int32_t CGameMgrBase::OnFrame() {
     }
     g_bLButtonDown = (pWindows->GetAsyncKeyState(plat::VK_LBUTTON) & 0x8000) != 0 ? 1 : 0;
   }
+  int32_t nLeftDown = g_bLButtonDown;
+  g_InputRecorder.TakeFrameInput(g_MouseX, g_MouseY, nLeftDown);
+  g_bLButtonDown = nLeftDown != 0 ? 1 : 0;
   ++g_FrameCount;
 
   RunFrameServices();
@@ -113,6 +119,7 @@ int32_t CGameMgrBase::OnFrame() {
 
   if (g_nCloseAfterFrames > 0 && g_FrameCount == g_nCloseAfterFrames && pWindows != nullptr)
     pWindows->PostMessage(hWnd, plat::WM_CLOSE, 0, 0);
+  g_InputRecorder.EndFrame(hWnd);
   return 1;
 }
 

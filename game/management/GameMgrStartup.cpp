@@ -15,6 +15,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivParser.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
@@ -51,6 +52,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameOnlineHost.h"
 #include "game/management/GameUtils.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -282,7 +284,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   ReadDesktopInfo();
   m_nFrameRateCap = kFrameRateCap;
   m_nMinFrameTime = kMinFrameTimeMs;
-  plat::SeedRandom(plat::GetTickMs());
+  plat::SeedRandom(g_InputRecorder.ClockSeed());
   // 7.
   StartPhase("Initializing RezMgr by opening the pre rez file...\n");
   if (!OpenPreRez()) {
@@ -424,6 +426,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 34.
   StartPhase("Initializing the music loader...\n");
   g_SoundCache = SoundCache{};
+  ResetLevelMusic();
   // 35.
   StartPhase("Initializing game specific stuff...\n");
   GameSpecificInit();
@@ -600,6 +603,8 @@ void CGameMgrBase::Term() {
   // 14.
   LogPrintf("Terminating the network communications...\n");
   g_EmailPost.Term();
+  // The names the run asked for and did not find, one line per kind.
+  Kiv_LogLookupMisses(&g_Log);
   // 15.
   LogPrintf("Terminating the base class...\n");
   const bool bLogging = m_bLogging;

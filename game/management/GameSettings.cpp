@@ -82,10 +82,11 @@ void ReadText(const char* pszType, const char* pszParam, char* pBuffer) {
 }
 
 // A currency factor from its text, when the text is present and not empty; outside 1..100,000 it is 1.
+// An optional key: a language without it keeps the factor 1 (so its absence is no missing text).
 void ReadCurrencyFactor(const char* pszKey, int32_t* pnValue) {
-  char szText[kNumberFormatTextSize];
-  if (GetLocalizedText("", szText, sizeof(szText), pszKey) > 0)
-    *pnValue = static_cast<int32_t>(std::strtol(szText, nullptr, 10));
+  const char* pszText = g_StringTableInfo.GetParamStr("string", "ID", pszKey, "val", nullptr);
+  if (pszText != nullptr && pszText[0] != '\0')
+    *pnValue = static_cast<int32_t>(std::strtol(pszText, nullptr, 10));
   if (*pnValue < 1 || *pnValue > 100000)
     *pnValue = 1;
 }

@@ -13,6 +13,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "game/management/GameSettings.h"
@@ -238,8 +239,10 @@ size_t GetLocalizedText(const char* pszDefault, char* pBuffer, size_t nSize, con
     return 0;
   CopyText(pBuffer, nSize, pszDefault != nullptr ? pszDefault : "");
   const char* pszText = FindLocalizedText(pszKey);
-  if (pszText == nullptr)
+  if (pszText == nullptr) {
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, pszKey);
     return 0;
+  }
   CopyText(pBuffer, nSize, pszText);
   return std::strlen(pBuffer);
 }

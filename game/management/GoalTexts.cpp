@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivTextUtil.h"
 #include "game/management/GameUtils.h"
@@ -37,6 +38,8 @@ const char* RawText(const char* pszKey) {
 
 std::string Text(const std::string& sKey) {
   const char* psz = RawText(sKey.c_str());
+  if (psz == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, sKey.c_str());
   return psz != nullptr ? psz : "";
 }
 
@@ -515,9 +518,11 @@ bool CGoalBase::GetLevelText(std::string* pText) const {
     return false;
   char szKey[64];
   std::snprintf(szKey, sizeof(szKey), "KIS_GOAL_%i_LEVEL_%i", nPosition, g_nCurrentLevel);
-  std::string sText = Text(szKey);
-  if (sText.empty())
+  // A level's own wording of a goal is optional: without it the goal's kind gives the text (no missing key).
+  const char* pszText = RawText(szKey);
+  if (pszText == nullptr || pszText[0] == '\0')
     return false;
+  std::string sText = pszText;
   CutUtf8Text(&sText, kGoalLevelTextMax);
   *pText = sText;
   return true;

@@ -8,6 +8,7 @@
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
@@ -88,6 +89,8 @@ struct TextBuffer {
 void LookUpText(const char* pszKey, const char* pszDefault, char (&out)[kDialogItemTextSize]) {
   const char* pszText =
       pszKey != nullptr ? g_StringTableInfo.GetParamStr("string", "ID", pszKey, "val", nullptr) : nullptr;
+  if (pszText == nullptr)
+    Kiv_NoteLookupMiss(EKivLookupKind::Text, pszKey);
   CopyText(out, pszText != nullptr ? pszText : pszDefault);
 }
 

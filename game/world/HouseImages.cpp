@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/ImageMgr.h"
@@ -99,7 +100,7 @@ bool CHouseImageMgr::LoadHouseImage(int32_t nModel, int32_t nKind) {
   CImageMgr* pImages = SceneImages();
   if (pszName == nullptr || pImages == nullptr)
     return false;
-  if (pImages->FindImageSet(pszName) != nullptr)
+  if (pImages->HasImageSet(pszName))
     return true;
   CKivRezDir* pRoot = g_RezMgr.GetRootDir();
   CKivRezDir* pDir = pRoot != nullptr ? pRoot->FindDir(pszName) : nullptr;
@@ -121,8 +122,12 @@ void CHouseImageMgr::UnloadAllHouseImages() {
 }
 
 CImageSet* CHouseImageMgr::FindHouseImageSet(int32_t nModel, int32_t nKind) {
-  if (!LoadHouseImage(nModel, nKind))
+  if (!LoadHouseImage(nModel, nKind)) {
+    // A house without an animation has no _ANI folder by design: asking is a probe, not a miss.
+    if (m_szTheme[0] != '\0' && IsModelDefined(nModel) && nKind != kHouseImageAni)
+      Kiv_NoteLookupMiss(EKivLookupKind::Image, GetHouseImageName(nKind, nModel));
     return nullptr;
+  }
   return SceneImages()->FindImageSet(GetHouseImageName(nKind, nModel));
 }
 

@@ -9,6 +9,7 @@
 #include "game/interface/Bar.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameStats.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/screens/TipMgr.h"
@@ -90,8 +91,7 @@ bool IsTutorialWithTips() {
 }
 
 bool IsSpaceHeld() {
-  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
-  return pWindows != nullptr && (pWindows->GetAsyncKeyState(plat::VK_SPACE) & 0x8000) != 0;
+  return Game_IsKeyHeld(plat::VK_SPACE);
 }
 
 void ClearOrder(TimedOrder* pOrder) {

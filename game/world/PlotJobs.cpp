@@ -1,5 +1,6 @@
 // Plot jobs: costs, starts, the job clock and completion.
 #include "game/world/PlotJobs.h"
+#include "game/management/InputRecorder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,8 +84,7 @@ uint32_t SecondsToMs(int32_t nSeconds) {
 }
 
 bool IsSpaceHeld() {
-  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
-  return pWindows != nullptr && (pWindows->GetAsyncKeyState(plat::VK_SPACE) & 0x8000) != 0;
+  return Game_IsKeyHeld(plat::VK_SPACE);
 }
 
 int32_t PlotKind(const PlotRecord* pPlot) {

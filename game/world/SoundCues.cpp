@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRandom.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
@@ -52,6 +53,12 @@ CSoundMgr* SoundMgr() {
 CSound* FindSound(const char* pszName) {
   CSoundMgr* pMgr = SoundMgr();
   return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' ? pMgr->FindSound(pszName) : nullptr;
+}
+
+// The sound when it is loaded, noting no miss (music is loaded on first play).
+CSound* ProbeSound(const char* pszName) {
+  CSoundMgr* pMgr = SoundMgr();
+  return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' ? pMgr->ProbeSound(pszName) : nullptr;
 }
 
 bool OutputWorks() {
@@ -191,7 +198,8 @@ bool PlaySoundVariant(int32_t nVariant, const char* pszBaseName) {
 }
 
 bool HasNamedSound(const char* pszName) {
-  return FindSound(pszName) != nullptr;
+  CSoundMgr* pMgr = SoundMgr();
+  return pMgr != nullptr && pszName != nullptr && pszName[0] != '\0' && pMgr->HasSound(pszName);
 }
 
 int32_t ScaleEffectsVolume(int32_t nPercent) {
@@ -339,7 +347,7 @@ int32_t GetMusicTrack() {
 }
 
 CSound* GetMusicSound(const char* pszPath, const char* pszName) {
-  if (CSound* pSound = FindSound(pszName))
+  if (CSound* pSound = ProbeSound(pszName))
     return pSound;
   CSoundMgr* pMgr = SoundMgr();
   CKivRezDir* pRoot = g_RezMgr.GetRootDir();
@@ -354,6 +362,8 @@ CSound* GetMusicSound(const char* pszPath, const char* pszName) {
       pSound->m_uSoundFlags |= kSoundFlagMusic;
     return pSound;
   }
+  if (pMgr->HasDevice())
+    Kiv_NoteLookupMiss(EKivLookupKind::Sound, pszName);
   return nullptr;
 }
 
@@ -362,7 +372,8 @@ void StopMusic(uint32_t nFadeOutMs) {
   MusicName(g_nMusicTrack, szName, sizeof(szName));
   if (IsCached(szName))
     return;
-  CSound* pSound = FindSound(szName);
+  // Only a track that was loaded can be playing.
+  CSound* pSound = ProbeSound(szName);
   if (pSound != nullptr && OutputWorks())
     FadeOutAndStop(pSound, nFadeOutMs);
   ReleaseSoundWhenDone(szName);
@@ -391,13 +402,18 @@ void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs) {
   TraceSoundCue("FadeMusicVolume " + std::to_string(nPercent) + " " + std::to_string(nDurationMs));
   char szName[kSoundCacheNameChars];
   MusicName(g_nMusicTrack, szName, sizeof(szName));
-  CSound* pSound = FindSound(szName);
+  CSound* pSound = ProbeSound(szName);
   if (pSound == nullptr || pSound->m_pBuffer == nullptr || !OutputWorks())
     return;
   for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
     if (pInst->IsPlaying())
       pInst->FadeVolume(ScaleMusicVolume(nPercent), nDurationMs, false);
   }
+}
+
+void ResetLevelMusic() {
+  g_pLevelMusicPicker.reset();
+  g_nMusicTrack = 0;
 }
 
 void PlayLevelMusic() {
@@ -414,7 +430,7 @@ void PlayLevelMusic() {
 
 bool ReleaseSoundWhenDone(const char* pszName) {
   if (pszName == nullptr || pszName[0] == '\0' || g_SoundCache.nCount >= kSoundCacheSlots ||
-      FindSound(pszName) == nullptr)
+      ProbeSound(pszName) == nullptr)
     return false;
   for (auto& szSlot : g_SoundCache.aszNames) {
     if (szSlot[0] == '\0') {
@@ -447,7 +463,7 @@ void UpdateSoundCache() {
   for (auto& szSlot : g_SoundCache.aszNames) {
     if (szSlot[0] == '\0')
       continue;
-    CSound* pSound = pMgr->FindSound(szSlot);
+    CSound* pSound = pMgr->ProbeSound(szSlot);
     if (pSound == nullptr || (pSound->m_pBuffer != nullptr && PlayingInstance(pSound) != nullptr))
       continue;
     pMgr->RemoveSound(szSlot);

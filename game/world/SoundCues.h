@@ -98,6 +98,9 @@ int32_t GetMusicTrack();
 CSound* GetMusicSound(const char* pszPath, const char* pszName);
 // The level's music: a track of 1..3 not played since the picker last reset; the current one keeps playing.
 void PlayLevelMusic();
+// Forgets the level music's picker and track, so a later start in the same process deals the tracks (and draws
+// the generator) exactly as the first did.
+void ResetLevelMusic();
 
 bool ReleaseSoundWhenDone(const char* pszName);
 bool ForgetCachedSound(const char* pszName);

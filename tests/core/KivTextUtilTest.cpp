@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivStringFormatter.h"
@@ -44,6 +45,35 @@ TEST_F(KivTextUtilTest, LocalizedTextFoundByKeyAndFilled) {
   // The info text goes through the formatter after the reader's own escapes.
   ASSERT_TRUE(GetLocalizedTextFormatted("PLAIN", szBuffer, nullptr, sizeof(szBuffer)));
   EXPECT_STREQ(szBuffer, "{x}");
+}
+
+TEST_F(KivTextUtilTest, MissingKeysAreCountedByNameAndLogged) {
+  Kiv_ResetLookupMisses();
+  char szBuffer[32] = "x";
+  GetLocalizedTextFormatted("GREET", szBuffer, nullptr, sizeof(szBuffer));
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(szBuffer, "x");
+    GetLocalizedTextFormatted("NO_SUCH_KEY", szBuffer, nullptr, sizeof(szBuffer));
+  }
+  GetLocalizedTextFormatted("OTHER_KEY", szBuffer, nullptr, sizeof(szBuffer));
+  const std::vector<SKivLookupMiss> misses = Kiv_GetLookupMisses(EKivLookupKind::Text);
+  ASSERT_EQ(misses.size(), 2u);
+  EXPECT_EQ(misses[0].sName, "NO_SUCH_KEY");
+  EXPECT_EQ(misses[0].nCount, 3);
+  EXPECT_EQ(misses[1].sName, "OTHER_KEY");
+  EXPECT_EQ(Kiv_GetLookupMissTotal(EKivLookupKind::Text), 4);
+  EXPECT_TRUE(Kiv_GetLookupMisses(EKivLookupKind::Image).empty());
+
+  // Past the name limit only the total grows; a reset clears everything.
+  for (int32_t n = 0; n < kKivLookupMissNamesMax + 5; ++n)
+    Kiv_NoteLookupMiss(EKivLookupKind::Font, ("F" + std::to_string(n)).c_str());
+  Kiv_NoteLookupMiss(EKivLookupKind::Font, "");
+  Kiv_NoteLookupMiss(EKivLookupKind::Font, nullptr);
+  EXPECT_EQ(Kiv_GetLookupMisses(EKivLookupKind::Font).size(), size_t(kKivLookupMissNamesMax));
+  EXPECT_EQ(Kiv_GetLookupMissTotal(EKivLookupKind::Font), kKivLookupMissNamesMax + 5);
+  Kiv_ResetLookupMisses();
+  EXPECT_TRUE(Kiv_GetLookupMisses(EKivLookupKind::Text).empty());
+  EXPECT_EQ(Kiv_GetLookupMissTotal(EKivLookupKind::Font), 0);
 }
 
 TEST_F(KivTextUtilTest, MissingKeyFormatsTheBufferAndCutsToItsSize) {

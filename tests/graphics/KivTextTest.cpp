@@ -10,6 +10,7 @@
 
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivLookupMisses.h"
 #include "Src/graphics/KivFontFamily.h"
 #include "Src/graphics/KivImage.h"
 #include "platform/image/KitImage.h"
@@ -110,6 +111,28 @@ TEST_F(KivTextTest, RightAlignmentLeavesRoomForTheShadowTwice) {
   EXPECT_GE(RightmostInk(plain), 148);
   EXPECT_EQ(RightmostInk(shadowed), RightmostInk(plain) - 4) << "the shadow is drawn with alpha 0";
   EXPECT_EQ(m_Text.m_nLastRight, 150);
+}
+
+TEST_F(KivTextTest, FontsAndKeysNotFoundAreCountedAsLookupMisses) {
+  Kiv_ResetLookupMisses();
+  Box box{0, 0, 300, 100};
+  ASSERT_TRUE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px,
+                          k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, "found"));
+  EXPECT_TRUE(Kiv_GetLookupMisses(EKivLookupKind::Font).empty());
+  for (int i = 0; i < 2; ++i)
+    m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "nobody", k20px, k20px, 0,
+                255, 0, 0, 0, 0, 0, 0, 0, "a font not loaded");
+  const std::vector<SKivLookupMiss> fonts = Kiv_GetLookupMisses(EKivLookupKind::Font);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].sName, "nobody");
+  EXPECT_EQ(fonts[0].nCount, 2);
+
+  EXPECT_FALSE(m_Text.MeasureTextByKey(&box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px, k20px, 0, 0, 0,
+                                       0, 0, "NO_SUCH_TEXT"));
+  const std::vector<SKivLookupMiss> texts = Kiv_GetLookupMisses(EKivLookupKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].sName, "NO_SUCH_TEXT");
+  Kiv_ResetLookupMisses();
 }
 
 TEST_F(KivTextTest, SizesFontsAndBounds) {

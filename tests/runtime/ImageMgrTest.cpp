@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivTexLoader.h"
@@ -28,6 +29,29 @@ TEST(ImageNameTest, FrameNumbersAndMarkers) {
   EXPECT_FALSE(Kiv_NameHasLoadLaterMarker("TREE-Il01"));
   EXPECT_TRUE(Kiv_NameHasNoTransparencyMarker("x_nt"));
   EXPECT_FALSE(Kiv_NameHasNoTransparencyMarker("x-NT"));
+}
+
+TEST_F(ImageMgrTest, MissedSetsAndFramesAreCountedButProbesAreNot) {
+  OpenArchive({{"GAME/BAR/ICON01.PNG", Png(4, 2)}});
+  ASSERT_EQ(Images()->AddImageSetsFromRezDir(m_Rez.GetRootDir(), "", "_"), 1);
+  Kiv_ResetLookupMisses();
+  EXPECT_NE(Images()->FindImageSet("GAME_BAR"), nullptr);
+  EXPECT_NE(Images()->GetImage("GAME_BAR", 1), nullptr);
+  // Probes: a set asked after, made on demand, or removed by name.
+  EXPECT_FALSE(Images()->HasImageSet("GAME_PROBE"));
+  EXPECT_FALSE(Images()->RemoveImageSetByName("GAME_GONE"));
+  EXPECT_NE(Images()->AddImageBlank(2, 2, "GAME_MADE", 0, true), nullptr);
+  EXPECT_TRUE(Kiv_GetLookupMisses(EKivLookupKind::Image).empty());
+
+  EXPECT_EQ(Images()->FindImageSet("GAME_NOPE"), nullptr);
+  EXPECT_EQ(Images()->GetImage("GAME_NOPE", 0), nullptr);
+  EXPECT_EQ(Images()->GetImage("GAME_BAR", 7), nullptr);
+  const std::vector<SKivLookupMiss> misses = Kiv_GetLookupMisses(EKivLookupKind::Image);
+  ASSERT_EQ(misses.size(), 2u);
+  EXPECT_EQ(misses[0].sName, "GAME_NOPE");
+  EXPECT_EQ(misses[0].nCount, 2);
+  EXPECT_EQ(misses[1].sName, "GAME_BAR#7");
+  Kiv_ResetLookupMisses();
 }
 
 TEST_F(ImageMgrTest, SetsAreNamedByDirectoriesAndFramesByItemNames) {

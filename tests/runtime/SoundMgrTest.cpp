@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
@@ -151,6 +152,28 @@ TEST_F(SoundMgrTest, ArchiveTreesLoadThroughWavAndRegisteredDecoders) {
   for (int i = 1; i < kSoundMgrDecoderSlots; ++i)
     EXPECT_TRUE(m_Sounds.RegisterDecoder(&decoder));
   EXPECT_FALSE(m_Sounds.RegisterDecoder(&decoder));
+}
+
+TEST_F(SoundMgrTest, MissedNamesAreCountedOnlyWithAnOutputAndNotForProbes) {
+  ASSERT_NE(AddWav("CLICK"), nullptr);
+  Kiv_ResetLookupMisses();
+  EXPECT_NE(m_Sounds.FindSound("click"), nullptr);
+  EXPECT_FALSE(m_Sounds.HasSound("PROBE"));
+  EXPECT_FALSE(m_Sounds.RemoveSound("GONE"));
+  EXPECT_TRUE(Kiv_GetLookupMisses(EKivLookupKind::Sound).empty());
+  EXPECT_FALSE(m_Sounds.PlaySound("GAME_NOSUCH"));
+  EXPECT_EQ(m_Sounds.FindSound("GAME_NOSUCH"), nullptr);
+  const std::vector<SKivLookupMiss> misses = Kiv_GetLookupMisses(EKivLookupKind::Sound);
+  ASSERT_EQ(misses.size(), 1u);
+  EXPECT_EQ(misses[0].sName, "GAME_NOSUCH");
+  EXPECT_EQ(misses[0].nCount, 2);
+
+  // Without an output no sound is ever loaded: nothing it is asked for counts.
+  CSoundMgr muted(nullptr);
+  muted.SetDirectSoundMgr(nullptr);
+  EXPECT_EQ(muted.FindSound("GAME_OTHER"), nullptr);
+  EXPECT_EQ(Kiv_GetLookupMissTotal(EKivLookupKind::Sound), 2);
+  Kiv_ResetLookupMisses();
 }
 
 TEST_F(SoundMgrTest, WithoutADeviceEverythingIsRefused) {

@@ -1,0 +1,25 @@
+// An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
+// a recorder writes (recorded input messages, frame steps in order, a step count matching its end).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "game/management/InputRecorder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  SInputRecord record;
+  std::string sWhy;
+  if (!ParseInputRecord(pData, nSize, record, sWhy)) {
+    if (sWhy.empty())
+      std::abort();
+    return 0;
+  }
+  if (record.nSteps != record.frameTicks.size() || record.pointers.size() > record.frameTicks.size())
+    std::abort();
+  for (const SInputMessage& message : record.messages) {
+    if (!IsRecordedInputMessage(message.nMsg) || message.nStep > record.nSteps)
+      std::abort();
+  }
+  return 0;
+}

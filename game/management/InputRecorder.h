@@ -1,0 +1,141 @@
+// The input recorder: every input the game window takes between frame steps, with the frame and the clock reading
+// it came at, written to a file (--record=FILE) and fed back on a clock that moves only as the record says
+// (--replay=FILE), so a player's session runs again to the same end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/Clock.h"
+
+// The file: "VLIR", a version (u32), the start-up clock reading (u32) and wall time (u64, 100 ns units since
+// 1601), then records of a kind byte and its
+// fields, all little-endian. A frame record (its step number, counted from 1, and the clock reading) opens every
+// frame step, a pointer record follows where the step read the pointer; a message carries the number of steps
+// begun before it came; seeds are the clock-derived generator seeds in the order they were drawn; the end record
+// (the number of steps) closes the file.
+inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
+inline constexpr uint32_t kInputRecordVersion = 1;
+// A record file larger than this is refused unread.
+inline constexpr size_t kInputRecordMaxBytes = size_t{256} << 20;
+
+enum class EInputRecordKind : uint8_t { Frame = 1, Message = 2, Seed = 3, End = 4, Pointer = 5 };
+
+// The keys whose held state the game reads directly, recorded as one bit each per frame.
+inline constexpr int kRecordedHeldKeys[] = {0x20 /* space */, 0x10 /* shift */, 0x11 /* control */};
+
+struct SInputPointer {
+  int32_t nMouseX = 0;
+  int32_t nMouseY = 0;
+  uint8_t uButtons = 0;   // bit 0: the left button is down
+  uint8_t uHeldKeys = 0;  // bit n: kRecordedHeldKeys[n] is held
+};
+
+struct SInputMessage {
+  uint32_t nStep = 0;  // the steps begun when it arrived: fed after that many frame steps
+  uint32_t nMsg = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
+};
+
+struct SInputRecord {
+  uint32_t nStartTickMs = 0;
+  uint64_t nStartWall100ns = 0;
+  std::vector<uint32_t> frameTicks;  // per frame step, in order
+  std::vector<SInputPointer> pointers;
+  std::vector<SInputMessage> messages;
+  std::vector<uint32_t> seeds;
+  uint32_t nSteps = 0;
+};
+
+// Whether the recorder takes the message: the player's mouse and keys, commands, activation and closing. Their
+// parameters are plain values, so a record can hand nothing else to the window.
+bool IsRecordedInputMessage(uint32_t nMsg);
+
+// Reads a whole record; false with sWhy set for anything malformed (bad magic or version, a cut record, an unknown
+// kind, a message the recorder never writes, frames out of order, no end record, bytes after it).
+bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
+
+class CInputRecorder {
+public:
+  CInputRecorder() = default;
+  ~CInputRecorder();
+  CInputRecorder(const CInputRecorder&) = delete;
+  CInputRecorder& operator=(const CInputRecorder&) = delete;
+
+  // Start before the game starts; each installs the frame clock over the clock in place. False with sWhy set
+  // (the file cannot be made, or the record is unreadable or malformed); nothing is installed then.
+  bool StartRecording(const char* pszPath, std::string& sWhy);
+  bool StartReplay(const char* pszPath, std::string& sWhy);
+  // Writes the end record and closes the file; puts the previous clock back. Logs what a replay left unplayed.
+  void Stop();
+
+  bool IsRecording() const { return m_eMode == EMode::Record; }
+  bool IsReplaying() const { return m_eMode == EMode::Replay; }
+
+  // The frame step's hooks: at its start (the clock reading for the step, and a replay's messages due), after it
+  // read the pointer (recorded, or replaced by the record's), and at its end (a replay's messages due).
+  void BeginFrame();
+  void TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t& nLeftDown);
+  // hWnd is the window a replay posts its close to once the record is played out.
+  void EndFrame(uintptr_t hWnd);
+  // Called for every message the game window takes (bNested: inside another message's handling): true when it
+  // must be dropped (a live input during a replay).
+  bool FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested);
+  // A generator seed from the clock: recorded, or the record's next one.
+  uint32_t ClockSeed();
+  // Whether the key is held: the window system's answer, or the record's for this frame.
+  bool IsKeyHeld(int nVirtualKey) const;
+
+  // What a replay fed so far, for tests.
+  size_t GetFedMessages() const { return m_nNextMessage; }
+
+private:
+  enum class EMode { Off, Record, Replay };
+
+  // The clock the game reads while the recorder runs: it holds one reading per frame step and moves on only as
+  // the main thread sleeps, so every reading of a step is the same in the recorded run and the replayed one. The
+  // wall time moves with it from the start's.
+  class CFrameClock final : public plat::Clock {
+  public:
+    uint32_t GetTickMs() override;
+    uint64_t GetWallTime100ns() override;
+    void SleepMs(uint32_t nMs) override;
+
+    plat::Clock* m_pBase = nullptr;
+    std::atomic_uint32_t* m_pHeld = nullptr;
+    uint32_t m_nStartTickMs = 0;
+    uint64_t m_nStartWall100ns = 0;
+    bool m_bSleepForReal = true;
+    std::thread::id m_MainThread;
+  };
+
+  void Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bool bSleepForReal);
+  void FeedDue();
+  void Write(const void* pBytes, size_t nSize);
+  void WriteKind(EInputRecordKind eKind);
+
+  EMode m_eMode = EMode::Off;
+  FILE* m_pFile = nullptr;
+  bool m_bWriteFailed = false;
+  SInputRecord m_Record;
+  uint32_t m_nSteps = 0;  // frame steps begun
+  size_t m_nNextPointer = 0;
+  size_t m_nNextMessage = 0;
+  size_t m_nNextSeed = 0;
+  uint8_t m_uHeldKeys = 0;  // a replay's held keys of the step
+  bool m_bFeeding = false;
+  bool m_bInFrame = false;
+  bool m_bClosePosted = false;
+  std::atomic_uint32_t m_nHeldMs{0};
+  CFrameClock m_Clock;
+};
+
+extern CInputRecorder g_InputRecorder;
+
+// The held state of a key as the game's logic reads it (recorded and replayed with the input).
+bool Game_IsKeyHeld(int nVirtualKey);

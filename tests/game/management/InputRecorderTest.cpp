@@ -1,0 +1,313 @@
+// The input recorder: a played session recorded (--record=) and replayed (--replay=) on a fresh data folder ends
+// in the same town, and a damaged record is refused before the game starts.
+#include "game/management/InputRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivLookupMisses.h"
+#include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuPlot.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameFrame.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/Goal.h"
+#include "game/management/GoalMgr.h"
+#include "game/management/PlayGuiList.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/management/TownMgr.h"
+#include "game/screens/StateMgr.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "game/world/PlotStates.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Random.h"
+#include "tests/game/LessonInput.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int32_t kCmdStartPlay = 40006;
+constexpr int32_t kLevel = 4;
+constexpr uint32_t kFrameMs = 100;
+constexpr int32_t kSettleFrames = 4;
+// Frames the town runs on after the player's last move, so rent, jobs and goals move on.
+constexpr int32_t kPlayOnFrames = 150;
+
+int32_t Sub() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
+}
+
+// Everything the player could tell apart at the end: the frame, money, every plot, the goals, the stars.
+std::string TownState() {
+  std::string s = "frame " + std::to_string(g_FrameCount) + " sub " + std::to_string(Sub()) + " money " +
+                  std::to_string(g_Player.m_nMoney) + "\n";
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    s += "plot model " + std::to_string(pPlot->House.nModel) + " owner " + std::to_string(pPlot->House.nOwner) +
+         " state " + std::to_string(pPlot->nState) + " job " + std::to_string(pPlot->Job.nType) + " rundown " +
+         std::to_string(pPlot->House.bRundown ? 1 : 0) + "\n";
+  }
+  for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+    if (pGoal != nullptr)
+      s += "goal " + std::to_string(pGoal->GetType()) + " met " + std::to_string(pGoal->IsMet() ? 1 : 0) + "\n";
+  }
+  if (const CTownLevel* pLevel = g_TownMgr.FindLevel(kLevel))
+    s += "stars " + std::to_string(pLevel->m_nStars) + "\n";
+  return s;
+}
+
+// Each frame step's line: the frame, the generator and the clock, and in the level the town as well.
+std::string FrameLine() {
+  std::string s = "frame " + std::to_string(g_FrameCount) + " random " + std::to_string(plat::GetRandomState()) +
+                  " clock " + std::to_string(plat::GetTickMs()) + "\n";
+  return Sub() >= 0 ? s + TownState() : s;
+}
+
+// The first frame step the two runs part at, or "" when they never do.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    const std::string sA = i < a.size() ? a[i] : "(ended)";
+    const std::string sB = i < b.size() ? b[i] : "(ended)";
+    if (sA != sB)
+      return "step " + std::to_string(i + 1) + ":\n" + sA + "--- against ---\n" + sB;
+  }
+  return "";
+}
+
+// An empty lot the player owns or can buy now that a click reaches.
+PlotRecord* FindBuildableLot() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    int32_t x = 0, y = 0;
+    const bool bOwnedLot = pPlot->House.nModel == 0 && pPlot->House.nOwner == 1 && pPlot->Job.nType == kJobNone;
+    const bool bLotForSale = pPlot->House.nModel == 0 && pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale;
+    if ((bOwnedLot || bLotForSale) && kivtest::PlotClickPoint(pPlot, &x, &y))
+      return pPlot;
+  }
+  return nullptr;
+}
+
+// A click on the bar's button when it shows, else its command posted as the keyboard would: 1 for a click.
+int32_t PressOrPost(int32_t nId) {
+  if (kivtest::ClickButton(g_PlayGuiList, nId))
+    return 1;
+  kivtest::PostWindowCommand(nId);
+  return 0;
+}
+
+std::string ReadBytes(const std::string& sPath) {
+  std::ifstream in(sPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& sPath, const std::string& sBytes) {
+  std::ofstream out(sPath, std::ios::binary | std::ios::trunc);
+  out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
+}
+
+class InputRecorderTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    g_pfnFrameScript = &kivtest::RunFrameScript;
+  }
+  void TearDown() override {
+    kivtest::g_FrameScript = nullptr;
+    g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // The session: the title's Play, the intro sign's Play, a click on a lot, buying it, building on it, then the
+  // town runs on and the window is closed. The town's state is kept at every frame step of the level.
+  int RecordSession(const std::string& sRecord, std::vector<std::string>* pTrace, int32_t* pnMoves) {
+    kivtest::UseDataFolder(m_TempDir.Path("record"));
+    bool bAsked = false;
+    bool bIntro = false;
+    int32_t nStep = 0;
+    int32_t nWait = 0;
+    PlotRecord* pLot = nullptr;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      pTrace->push_back(FrameLine());
+      if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+        g_nStartLevel = kLevel;
+        kivtest::PostWindowCommand(kCmdStartPlay);
+        bAsked = true;
+        return;
+      }
+      if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+        bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
+        return;
+      }
+      if (Sub() != kPlaySubPlaying)
+        return;
+      if (nWait > 0) {
+        --nWait;
+        return;
+      }
+      int32_t x = 0, y = 0;
+      switch (nStep) {
+        case 0:  // a click on a lot
+          pLot = FindBuildableLot();
+          if (pLot != nullptr && kivtest::PlotClickPoint(pLot, &x, &y)) {
+            kivtest::ClickAt(x, y);
+            ++*pnMoves;
+            nStep = 1;
+            nWait = kSettleFrames;
+          }
+          break;
+        case 1:  // bought when the town sells it
+          if (pLot->House.nOwner == 0)
+            PressOrPost(kPlotBuyId);
+          nStep = 2;
+          nWait = kSettleFrames;
+          break;
+        case 2:  // the construct menu, then the smallest house
+          *pnMoves += PressOrPost(kPlotConstructHouseId);
+          nStep = 3;
+          nWait = kSettleFrames;
+          break;
+        case 3:
+          *pnMoves += PressOrPost(kConstructHouseFirstId);
+          nStep = 4;
+          nWait = kPlayOnFrames;
+          break;
+        default:
+          kivtest::CloseMainWindow();
+          break;
+      }
+    };
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord});
+    kivtest::g_FrameScript = nullptr;
+    return nExit;
+  }
+
+  // The record played on a fresh data folder; the script only looks.
+  int Replay(const std::string& sRecord, const std::string& sData, std::vector<std::string>* pTrace) {
+    kivtest::UseDataFolder(m_TempDir.Path(sData));
+    // The level the title's Play opens is the test's choice (the map's, in the game), not an input.
+    kivtest::g_FrameScript = [&] {
+      if (GetCurrentStateType() == kStateIdTitle)
+        g_nStartLevel = kLevel;
+      pTrace->push_back(FrameLine());
+    };
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord});
+    kivtest::g_FrameScript = nullptr;
+    return nExit;
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+};
+
+TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
+  const std::string sRecord = m_TempDir.Path("session.rec");
+  std::vector<std::string> recorded;
+  int32_t nMoves = 0;
+  Kiv_ResetLookupMisses();
+  ASSERT_EQ(RecordSession(sRecord, &recorded, &nMoves), 0);
+  // What the session asked for and the content lacks, for whoever draws it.
+  for (int32_t nKind = 0; nKind < static_cast<int32_t>(EKivLookupKind::Count); ++nKind) {
+    const auto eKind = static_cast<EKivLookupKind>(nKind);
+    for (const SKivLookupMiss& miss : Kiv_GetLookupMisses(eKind))
+      std::printf("lookup miss: %s %s x%d\n", Kiv_LookupKindName(eKind), miss.sName.c_str(), miss.nCount);
+  }
+  ASSERT_GE(nMoves, 1) << "the session never clicked a lot";
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_NE(recorded.back().find("owner 1"), std::string::npos) << recorded.back();
+
+  SInputRecord record;
+  std::string sWhy;
+  const std::string sBytes = ReadBytes(sRecord);
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sBytes.data()), sBytes.size(), record, sWhy)) << sWhy;
+  EXPECT_GT(record.messages.size(), 6u);
+  EXPECT_GE(record.seeds.size(), 2u);  // start-up's and the level's
+  EXPECT_EQ(record.frameTicks.size(), recorded.size());
+
+  // Twice, each on a fresh data folder: every frame step the same as recorded, the town at the end included.
+  for (const char* pszData : {"replay1", "replay2"}) {
+    std::vector<std::string> replayed;
+    ASSERT_EQ(Replay(sRecord, pszData, &replayed), 0);
+    EXPECT_EQ(FirstDifference(recorded, replayed), "") << pszData;
+  }
+}
+
+TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
+  // A small valid record made by hand: one frame step, its pointer, a click, a seed, the end.
+  std::string sGood(kInputRecordMagic, 4);
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i)
+      sGood.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(kInputRecordVersion, 4);
+  put(1000, 4);
+  put(133000000000000000ULL, 8);
+  put(1, 1), put(1, 4), put(1016, 4);                                  // frame step 1 at 1016 ms
+  put(5, 1), put(10, 4), put(20, 4), put(0, 1), put(0, 1);             // the pointer
+  put(2, 1), put(1, 4), put(0x201, 4), put(1, 8), put(0x00140010, 8);  // a left button down after step 1
+  put(3, 1), put(77, 4);                                               // a seed
+  put(4, 1), put(1, 4);                                                // the end after one step
+  SInputRecord record;
+  std::string sWhy;
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sGood.data()), sGood.size(), record, sWhy)) << sWhy;
+  EXPECT_EQ(record.frameTicks, std::vector<uint32_t>{1016});
+  ASSERT_EQ(record.messages.size(), 1u);
+  EXPECT_EQ(record.messages[0].nMsg, 0x201u);
+  EXPECT_EQ(record.seeds, std::vector<uint32_t>{77});
+
+  // Cut at every byte.
+  for (size_t n = 0; n < sGood.size(); ++n)
+    EXPECT_FALSE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sGood.data()), n, record, sWhy)) << n;
+  // Bytes changed at their offsets: the frame step's kind (20), step (21) and clock (25), the message's step (41)
+  // and id (46), and one byte more after the end.
+  const struct {
+    size_t nAt;
+    uint8_t uByte;
+    const char* pszWhy;
+  } kChanges[] = {
+      {0, 'X', "not an input record"},  {4, 9, "version"},
+      {20, 9, "unknown record kind"},   {20, 5, "pointer record outside"},
+      {21, 2, "out of order"},          {25, 0, "clock goes back"},
+      {41, 5, "a message of step"},     {46, 0, "message 1 is no recorded input"},
+      {sGood.size(), 0, "bytes after"},
+  };
+  for (const auto& change : kChanges) {
+    std::string sBad = sGood;
+    if (change.nAt == sBad.size())
+      sBad.push_back(static_cast<char>(change.uByte));
+    else
+      sBad[change.nAt] = static_cast<char>(change.uByte);
+    EXPECT_FALSE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sBad.data()), sBad.size(), record, sWhy));
+    EXPECT_NE(sWhy.find(change.pszWhy), std::string::npos) << change.pszWhy << ": " << sWhy;
+  }
+
+  // The program refuses a damaged record, or none at all, with its reason and without starting the game.
+  kivtest::UseDataFolder(m_TempDir.Path("data"));
+  const std::string sCut = m_TempDir.Path("cut.rec");
+  WriteBytes(sCut, sGood.substr(0, sGood.size() - 3));
+  const std::string sJunk = m_TempDir.Path("junk.rec");
+  WriteBytes(sJunk, std::string(300, '\xA5'));
+  for (const std::string& sPath : {sCut, sJunk, m_TempDir.Path("missing.rec")}) {
+    g_FrameCount = 0;
+    testing::internal::CaptureStderr();
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--replay=" + sPath});
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nExit, 1) << sPath;
+    EXPECT_NE(sErr.find("input record"), std::string::npos) << sErr;
+    EXPECT_EQ(g_FrameCount, 0) << "the game ran on a damaged record";
+  }
+}
+
+}  // namespace
