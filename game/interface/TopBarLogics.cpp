@@ -164,11 +164,9 @@ int32_t TimerStar(CDynamic* p, int32_t nFrame, bool bSpin) {
   if (p == nullptr || p->m_pLogic == nullptr)
     return 1;
   CLogic* pLogic = p->m_pLogic;
-  if (pLogic->m_nState == kLogicStateStart) {
-    // The level timer hands the star index in the first word, which the tweens use: it moves to our own.
-    Word(p, kWordTopBarSlot) = pLogic->m_nWorkA[0];
+  // The level timer hands the star index in the slot word, clear of the tween words.
+  if (pLogic->m_nState == kLogicStateStart)
     FirstCall(p, kWorldSet, nFrame, kStateRunning);
-  }
   if (pLogic->m_nState == kLogicStateDeleting) {
     p->AddWapFlags(kDynFlagDelete);
     return 1;

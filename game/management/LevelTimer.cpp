@@ -10,6 +10,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/interface/TopBar.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
@@ -175,7 +176,7 @@ void CLevelTimer::CreateSprites() const {
   for (const TimerSprite& s : kTimerSprites) {
     CSprite* pSprite = pSprites->CreateSpriteWithLogicName(s.pszTemplate, s.nKind, s.x, s.y, s.z, 0);
     if (pSprite != nullptr && pSprite->m_pLogic != nullptr && s.nStar >= 0)
-      pSprite->m_pLogic->m_nWorkA[0] = s.nStar;
+      pSprite->m_pLogic->m_nWorkA[kWordTopBarSlot] = s.nStar;
   }
 }
 

@@ -111,14 +111,15 @@ void AddLevelResources(int32_t nMoney, int32_t nWorkers, int32_t nMaterials) {
   AddMaterials(std::min(nMaterials, kMaxMaterials));
 }
 
-// The goals-completed banner (the passed sign's confetti) ends: its flag cleared, so the falling notes fade out,
-// or its sprites gone at once, and its sound faded out. The next level waits for the last note to go.
+// The goals-completed banner ends. The banner is the passed sign's confetti (one flag and one sprite id, both
+// the signs'): its flag cleared, so the falling notes fade out, or its sprites gone at once, and its sound faded
+// out. The next level waits for the last note to go.
 void TakeDownGoalsBanner(bool bKillSprites) {
   if (!g_SignMgr.m_bConfettiOn)
     return;
   g_SignMgr.m_bConfettiOn = false;
   if (bKillSprites)
-    KillSpritesOfKind(kGoalsBannerKind, true);
+    KillSpritesOfKind(kSignConfettiSpriteId, true);
   FadeOutGoalsCompletedSound(kGoalsSoundFadeMs);
 }
 

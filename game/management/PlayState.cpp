@@ -17,6 +17,7 @@
 #include "Src/runtime/KivWap.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuPartnerships.h"
+#include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/interface/TopBar.h"
 #include "game/management/ActionMgr.h"
@@ -578,8 +579,8 @@ void CPlayState::RunEndChecks() {
     SetPendingEnd(bWorldGoal ? kPlaySubWorldGoal : kPlaySubPassed, nDelay);
   }
   // 5.
-  if (m_nSubState == kPlaySubNextLevel &&
-      !(g_Wap.IsValid() && g_Wap.m_pDynamicMgr != nullptr && g_Wap.m_pDynamicMgr->FindSpriteById(kGoalsBannerSpriteId)))
+  if (m_nSubState == kPlaySubNextLevel && !(g_Wap.IsValid() && g_Wap.m_pDynamicMgr != nullptr &&
+                                            g_Wap.m_pDynamicMgr->FindSpriteById(kSignConfettiSpriteId)))
     PostPlayCommand(kCmdPlaySetSub, kPlaySubReset);
   // 6.
   if (m_nSubState == kPlaySubWorldGoal && m_nPendingEnd == 0)

@@ -35,9 +35,6 @@ inline constexpr uint32_t kAutoSaveTutorialTickMs = 333;
 inline constexpr int32_t kPhoneAutoSaveSecs = 15;
 // How long the clock shows 0 before the out-of-time dialog.
 inline constexpr uint32_t kOutOfTimeDelayMs = 750;
-// The goals-completed banner's sprite id and kind.
-inline constexpr int32_t kGoalsBannerSpriteId = 5806;
-inline constexpr int32_t kGoalsBannerKind = 5806;
 // The ints the game-data block keeps for the state.
 inline constexpr int32_t kPlayStateSavedInts = 10;
 // The bar tabs the jump-start's resource splash rises from (money, workers, materials).

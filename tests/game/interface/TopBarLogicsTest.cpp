@@ -191,6 +191,22 @@ TEST_F(TopBarLogicsTest, StarsFadeWhenTheirTimePassesAndComeBackInTurn) {
   EXPECT_EQ(apStars[2]->m_pLogic->m_nState, 15);
 }
 
+// The level timer hands each star its index in a word of its own, never in the tween words: a tween of the
+// star (the bar sliding in) must not read the index as its start time, nor the star a start time as its index.
+TEST_F(TopBarLogicsTest, TheTimerHandsEachStarItsIndexClearOfTheTweenWords) {
+  ASSERT_TRUE(InitTopBar());
+  for (int32_t nKind : {29704, 29705}) {
+    for (int i = 0; i < 3; ++i) {
+      CSprite* pStar = SpriteOfKind(nKind, i);
+      ASSERT_NE(pStar, nullptr);
+      const int32_t* pWords = pStar->m_pLogic->m_nWorkA;
+      EXPECT_EQ(pWords[kWordTopBarSlot], (pStar->m_nX - 46) / 60) << nKind;
+      for (int nWord = 0; nWord < kWordTweenCount; ++nWord)
+        EXPECT_EQ(pWords[nWord], 0) << nKind << " word " << nWord;
+    }
+  }
+}
+
 TEST_F(TopBarLogicsTest, AwardsButtonHoversOnlyWhileTheLevelPlays) {
   CSprite* pAwards = Create("TopBarAwardsLogic", 29600, 500, 300, 2550);
   ASSERT_NE(pAwards, nullptr);

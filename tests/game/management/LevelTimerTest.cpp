@@ -13,6 +13,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/LogicMgr.h"
+#include "game/interface/TopBar.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/PlayRun.h"
 #include "tests/runtime/WapTestScene.h"
@@ -154,7 +155,7 @@ protected:
         continue;
       sprites.push_back(std::to_string(p->GetId()) + " " + std::to_string(p->m_nStartX) + " " +
                         std::to_string(p->m_nStartY) + " " + std::to_string(p->m_nZ) + " " +
-                        std::to_string(p->m_pLogic->m_nWorkA[0]));
+                        std::to_string(p->m_pLogic->m_nWorkA[kWordTopBarSlot]));
     }
     std::sort(sprites.begin(), sprites.end());
     return sprites;

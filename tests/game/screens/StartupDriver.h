@@ -87,18 +87,26 @@ inline long ResidentKb() {
   return nKb;
 }
 
-// The real clock; it notes when the loading screen's last pause ends (the loading is over then).
+// The real clock; it notes when the loading screen's last pause ends (the loading is over then). At full speed
+// a sleep does not wait: the clock jumps ahead by it instead, so the game runs its frames as fast as they go.
 class CStartupClock final : public plat::Clock {
 public:
-  uint32_t GetTickMs() override { return plat::GetSystemClock().GetTickMs(); }
-  uint64_t GetWallTime100ns() override { return plat::GetSystemClock().GetWallTime100ns(); }
+  uint32_t GetTickMs() override { return plat::GetSystemClock().GetTickMs() + m_nSkippedMs; }
+  uint64_t GetWallTime100ns() override {
+    return plat::GetSystemClock().GetWallTime100ns() + uint64_t{m_nSkippedMs} * 10000;
+  }
   void SleepMs(uint32_t nMs) override {
-    plat::GetSystemClock().SleepMs(nMs);
+    if (m_bFullSpeed)
+      m_nSkippedMs += nMs;
+    else
+      plat::GetSystemClock().SleepMs(nMs);
     if (nMs == kLoadingLastFramePauseMs && !m_bFramesRunning)
       m_LoadingEnd = std::chrono::steady_clock::now();
   }
 
   bool m_bFramesRunning = false;
+  bool m_bFullSpeed = false;
+  uint32_t m_nSkippedMs = 0;
   StartupClockPoint m_LoadingEnd{};
 };
 
@@ -124,7 +132,8 @@ public:
     const int32_t nKind = g_StateMgr.GetCurStateKind();
     if (m_Run.states.empty() || m_Run.states.back() != nKind)
       m_Run.states.push_back(nKind);
-    if (++m_nFrames > kMaxFrames) {
+    // Frames at rest are counted by the rest.
+    if (m_nStage != kStageRest && ++m_nFrames > kMaxFrames) {
       Close();
       return;
     }
@@ -210,6 +219,7 @@ private:
 
   void StartRest() {
     m_nStage = kStageRest;
+    m_Clock.m_bFullSpeed = m_bFullSpeedRest;
     m_RestStart = std::chrono::steady_clock::now();
     m_dRestCpuStart = ProcessCpuMs();
   }
@@ -241,6 +251,12 @@ private:
   int m_nRestFrames = 0;
   StartupRestAct m_fnAtRest;
   bool m_bSignPlayed = false;
+
+public:
+  // The rest runs at full speed (see CStartupClock).
+  bool m_bFullSpeedRest = false;
+
+private:
   StartupClockPoint m_RestStart{};
   double m_dRestCpuStart = 0;
   int m_nStage = kStageLogo;
@@ -254,15 +270,16 @@ private:
 // sDataHome: window "null", graphics "memory", sound "null", network "null". bSkipLogo: Space at the studio
 // logo's first frame, else the logo plays to its end. eRest: the title, or the first level playing (through
 // Play, the map and the level's sign), where nRestFrames frames run before the program closes; fnAtRest acts
-// at the end of each of them and may close the program sooner.
+// at the end of each of them and may close the program sooner. bFullSpeedRest: the rest runs at full speed on
+// the clock that skips its sleeps; pszGfx: the graphics device ("memory", or "null" to draw nothing).
 inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
                              bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0,
-                             StartupRestAct fnAtRest = {}) {
+                             StartupRestAct fnAtRest = {}, bool bFullSpeedRest = false, const char* pszGfx = "memory") {
   setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
   options.sWindow = "null";
-  options.sGfx = "memory";
+  options.sGfx = pszGfx;
   options.sAudio = "null";
   std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
   StartupRun run;
@@ -277,6 +294,7 @@ inline StartupRun RunStartup(const std::string& sContentFolder, const std::strin
   CStartupClock clock;
   plat::SetClock(&clock);
   CStartupDriverApp app(clock, bPlay, bSkipLogo, eRest, nRestFrames, std::move(fnAtRest));
+  app.m_bFullSpeedRest = bFullSpeedRest;
   const StartupClockPoint launch = std::chrono::steady_clock::now();
   const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
   plat::SetClock(nullptr);

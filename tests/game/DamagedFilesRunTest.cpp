@@ -1,0 +1,155 @@
+// The program started on a data folder whose profile or settings file was cut short or had bytes flipped: it
+// starts and closes cleanly every time, a bad profile is moved aside whole (its bytes kept for the player) and
+// a new one takes its place, and the settings that were still readable before the cut are kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kPlayedFrames = 400;
+constexpr int32_t kCaseFrames = 40;
+
+std::vector<char> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The folder under the data home that holds the named file; empty when there is none.
+fs::path FolderOf(const fs::path& home, const std::string& sName) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home, error))
+    if (entry.path().filename() == sName)
+      return entry.path().parent_path();
+  return {};
+}
+
+std::vector<fs::path> BadFiles(const fs::path& folder) {
+  std::vector<fs::path> bad;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".bad")
+      bad.push_back(entry.path());
+  return bad;
+}
+
+class DamagedFilesRunTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    m_Played = m_TempDir.Path("played");
+    kivtest::UseDataFolder(m_Played.string());
+    ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kPlayedFrames, "null"), 0);
+    m_Folder = FolderOf(m_Played, "Vellacor.bed");
+    ASSERT_FALSE(m_Folder.empty());
+    ASSERT_TRUE(fs::exists(m_Folder / "Vellacor.ini"));
+  }
+  void TearDown() override {
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // A copy of the played folder with the named file replaced by the bytes given, started once; the folder
+  // of the files after the run.
+  fs::path StartWith(const std::string& sName, const std::vector<char>& bytes, int nCase) {
+    const fs::path home = m_TempDir.Path("case" + std::to_string(nCase));
+    fs::copy(m_Played, home, fs::copy_options::recursive);
+    const fs::path folder = home / fs::relative(m_Folder, m_Played);
+    WriteBytes(folder / sName, bytes);
+    kivtest::UseDataFolder(home.string());
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kCaseFrames, "null"), 0) << sName << " case " << nCase;
+    return folder;
+  }
+
+  // The cases: every 7th byte of the first 4 KiB, then every 32 KiB; and 20 seeded runs of 8 flipped bits.
+  static std::vector<std::vector<char>> Damaged(const std::vector<char>& good) {
+    std::vector<std::vector<char>> cases;
+    for (size_t n = 0; n < good.size(); n += n < 4096 ? 7 : 32768)
+      cases.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    std::mt19937 random(59);
+    for (int nRun = 0; nRun < 20; ++nRun) {
+      std::vector<char> bytes = good;
+      for (int nFlip = 0; nFlip < 8; ++nFlip)
+        bytes[random() % std::min<size_t>(bytes.size(), 4096)] ^= static_cast<char>(1 << (random() % 8));
+      cases.push_back(bytes);
+    }
+    return cases;
+  }
+
+  // A profile that cannot be read is moved aside byte for byte and a whole new one written; one that still
+  // reads stays where it is. The cases from nFirst up to nEnd (one start each).
+  void CheckProfileCases(size_t nFirst, size_t nEnd) {
+    const std::vector<char> good = ReadBytes(m_Folder / "Vellacor.bed");
+    const std::vector<std::vector<char>> cases = Damaged(good);
+    for (size_t i = nFirst; i < std::min(nEnd, cases.size()); ++i) {
+      const fs::path folder = StartWith("Vellacor.bed", cases[i], static_cast<int>(i));
+      const std::vector<fs::path> bad = BadFiles(folder);
+      if (cases[i].size() < good.size()) {
+        ASSERT_EQ(bad.size(), 1u) << "cut at " << cases[i].size();
+      }
+      ASSERT_LE(bad.size(), 1u) << "case " << i;
+      if (!bad.empty()) {
+        EXPECT_EQ(ReadBytes(bad[0]), cases[i]) << "case " << i;
+      }
+      EXPECT_EQ(fs::file_size(folder / "Vellacor.bed"), good.size()) << "case " << i;
+      fs::remove_all(m_TempDir.Path("case" + std::to_string(i)));
+    }
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+  fs::path m_Played;
+  fs::path m_Folder;
+};
+
+// The profile's cases in three parts, each well inside the time one test may take: the cuts in the header and
+// the first blocks, the rest of the first 4 KiB, then the cuts further on and the flipped bits.
+TEST_F(DamagedFilesRunTest, AProfileCutInItsFirstTwoKiBIsMovedAsideWholeAndReplaced) {
+  CheckProfileCases(0, 293);
+}
+
+TEST_F(DamagedFilesRunTest, AProfileCutInItsSecondTwoKiBIsMovedAsideWholeAndReplaced) {
+  CheckProfileCases(293, 586);
+}
+
+TEST_F(DamagedFilesRunTest, AProfileCutFurtherOnOrFlippedIsMovedAsideWholeOrKept) {
+  CheckProfileCases(586, SIZE_MAX);
+}
+
+// Settings cut short or flipped: the program starts and keeps the lines it could read before the cut.
+TEST_F(DamagedFilesRunTest, DamagedSettingsKeepTheLinesBeforeTheCut) {
+  const std::vector<char> good = ReadBytes(m_Folder / "Vellacor.ini");
+  const std::string sGood(good.begin(), good.end());
+  const size_t nAppGuidEnd = sGood.find('\n', sGood.find("AppGuid="));
+  ASSERT_NE(nAppGuidEnd, std::string::npos);
+  const std::string sAppGuid = sGood.substr(sGood.find("AppGuid="), nAppGuidEnd - sGood.find("AppGuid="));
+  const std::vector<std::vector<char>> cases = Damaged(good);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const fs::path folder = StartWith("Vellacor.ini", cases[i], static_cast<int>(i));
+    const std::vector<char> after = ReadBytes(folder / "Vellacor.ini");
+    if (cases[i].size() > nAppGuidEnd && cases[i].size() < good.size()) {
+      EXPECT_NE(std::string(after.begin(), after.end()).find(sAppGuid), std::string::npos)
+          << "cut at " << cases[i].size();
+    }
+    fs::remove_all(m_TempDir.Path("case" + std::to_string(i)));
+  }
+}
+
+}  // namespace
