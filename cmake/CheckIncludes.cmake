@@ -2,6 +2,7 @@
 # or a platform back end's own header: the engine and the game see only the platform interfaces. The engine
 # (Src/) includes only its own headers and the platform's: the game, online services and content sit above it.
 # The online services (online/) include no game header: what they need of the game comes through their host.
+# Every piece of the game is built, so no file includes a stand-in of one (game/standins/).
 # Run as: cmake -DKIV_ROOT_DIR=<top of the tree> -P CheckIncludes.cmake
 set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
 set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
@@ -21,6 +22,10 @@ foreach(top Src game online tools bench fuzz tests)
       endif()
       # The online services sit below the game.
       if(top STREQUAL "online" AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"game/")
+        list(APPEND bad "${f}: ${line}")
+      endif()
+      # No stand-ins: every call reaches its real piece.
+      if(line MATCHES "[<\"]game/standins/")
         list(APPEND bad "${f}: ${line}")
       endif()
       # Tests of the platform layer may reach its back ends; nothing else may.
