@@ -735,7 +735,7 @@ std::vector<GeneratedFile> MakeProgressImages(const std::string& sDataFolder) {
   for (int n = 1; n <= 8; ++n)
     Add(files, sImages + "BUTTONS/SELECTION", n, Ring(84, 34, n - 1, {255, 222, 80}));
   for (int n = 1; n <= 4; ++n) {
-    Add(files, sImages + "BUTTONS/EXIT", n, LabelButton("Back", 120, 48, 0xE0684Cu, 0x9E2A1Bu, n));
+    Add(files, sImages + "BUTTONS/EXIT", n, LabelButton("Quit", 120, 48, 0xE0684Cu, 0x9E2A1Bu, n));
     Add(files, sImages + "BUTTONS/SKIPTUTORIAL", n, LabelButton("Skip tutorial", 190, 48, 0x5FB55Au, 0x2E7A2Cu, n));
   }
 
