@@ -60,7 +60,7 @@ TEST_F(DialogGoldenTest, TheMoreGamesPanelOverTheTitle) {
 
 TEST_F(DialogGoldenTest, TheWorldPointsStoreWithTheGamesCatalogue) {
   g_StoreMgr.RemoveAllItems();
-  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 19);
+  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 20);
   ASSERT_TRUE(PushDialogOfKind(kDialogStoreWorldPoints, 1, 1));
   ASSERT_TRUE(RunUntilInteractive());
   Frames(5);

@@ -227,7 +227,7 @@ TEST_F(StoreTest, AnEnergyRefillFillsTheBar) {
 TEST_F(StoreTest, TheGamesCatalogueSellsRisingPacksEveryPartnershipAndTheRefills) {
   EXPECT_EQ(g_StoreMgr.AddItemsFromRez(), 0);  // no archive
   ASSERT_TRUE(g_RezMgr.Open(VELLACOR_COMMON_REZ));
-  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 19);
+  ASSERT_EQ(g_StoreMgr.AddItemsFromRez(), 20);
   g_RezMgr.CloseAll();
   for (const char* pszFormat : {"WorldPointsPackTier%i", "JumpstartPackTier%i"}) {
     int32_t nLastQuantity = 0, nLastPrice = 0;
@@ -259,6 +259,11 @@ TEST_F(StoreTest, TheGamesCatalogueSellsRisingPacksEveryPartnershipAndTheRefills
     ASSERT_NE(FindStoreItemByName(pszName), nullptr) << pszName;
     EXPECT_EQ(FindStoreItemByName(pszName)->m_sPriceText, "$0.99");
   }
+  // The one gate of our towns, before Cedar Bay, can be bought open.
+  const CStoreItem* pGate = FindStoreItemByName("PassportGate1");
+  ASSERT_NE(pGate, nullptr);
+  EXPECT_EQ(pGate->GetKind(), kStoreKindPassportGate);
+  EXPECT_EQ(pGate->m_nData, 1);
 }
 
 }  // namespace
