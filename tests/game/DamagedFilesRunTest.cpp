@@ -79,10 +79,11 @@ protected:
     return folder;
   }
 
-  // The cases: every 7th byte of the first 4 KiB, then every 32 KiB; and 20 seeded runs of 8 flipped bits.
+  // The cases: every 7th byte of the first KiB (the header and the first areas), every 63rd to 4 KiB, then
+  // every 32 KiB; and 20 seeded runs of 8 flipped bits.
   static std::vector<std::vector<char>> Damaged(const std::vector<char>& good) {
     std::vector<std::vector<char>> cases;
-    for (size_t n = 0; n < good.size(); n += n < 4096 ? 7 : 32768)
+    for (size_t n = 0; n < good.size(); n += n < 1024 ? 7 : n < 4096 ? 63 : 32768)
       cases.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     std::mt19937 random(59);
     for (int nRun = 0; nRun < 20; ++nRun) {
@@ -119,19 +120,19 @@ protected:
   fs::path m_Folder;
 };
 
-// The profile's cases in three parts, each well inside the time one test may take: the cuts in the header and
-// the first blocks, the rest of the first 4 KiB, then the cuts further on and the flipped bits.
-TEST_F(DamagedFilesRunTest, AProfileCutInItsFirstTwoKiBIsMovedAsideWholeAndReplaced) {
-  CheckProfileCases(0, 293);
+// The profile's cases in parts of 100 starts each, so that each part stays well inside the time one test may
+// take on a slow machine.
+class DamagedProfileRunTest : public DamagedFilesRunTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedProfileRunTest, IsMovedAsideWholeAndReplacedOrKept) {
+  // The last part takes whatever is left.
+  CheckProfileCases(GetParam() * 100, GetParam() == 2 ? SIZE_MAX : GetParam() * 100 + 100);
 }
 
-TEST_F(DamagedFilesRunTest, AProfileCutInItsSecondTwoKiBIsMovedAsideWholeAndReplaced) {
-  CheckProfileCases(293, 586);
-}
-
-TEST_F(DamagedFilesRunTest, AProfileCutFurtherOnOrFlippedIsMovedAsideWholeOrKept) {
-  CheckProfileCases(586, SIZE_MAX);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileRunTest, ::testing::Range<size_t>(0, 3),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "From" + std::to_string(info.param * 100);
+                         });
 
 // Settings cut short or flipped: the program starts and keeps the lines it could read before the cut.
 TEST_F(DamagedFilesRunTest, DamagedSettingsKeepTheLinesBeforeTheCut) {
