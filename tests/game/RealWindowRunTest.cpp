@@ -3,7 +3,7 @@
 // headless it checks that nothing the run asks for is missing from the default content; run through the SDL
 // window and graphics back ends on a private X server (skipped where Xvfb is not installed) its title, map and
 // level pictures are compared with golden ones (KIV_UPDATE_GOLDEN=1 writes them anew) and kept as artefacts in
-// the build tree ("real_window_*.png" in the test's working folder).
+// the build tree ("artefacts/real_window_*.png" beside the test program).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -227,7 +227,9 @@ TEST_F(RealWindowRunTest, TheFirstMinuteThroughARealWindowLooksAsItsGoldens) {
   for (const auto& shot : kShots) {
     ASSERT_FALSE(shot.picture.pixels.empty()) << shot.pszName;
     // Kept for whoever looks at the run, whatever the comparison says.
-    EXPECT_TRUE(kivtest::WriteGoldenPng(shot.picture, std::string(shot.pszName) + ".png")) << shot.pszName;
+    EXPECT_TRUE(
+        kivtest::WriteGoldenPng(shot.picture, std::string(VELLACOR_RUN_ARTEFACTS_DIR "/") + shot.pszName + ".png"))
+        << shot.pszName;
     EXPECT_TRUE(kivtest::MatchesGolden(shot.picture, std::string("game/") + shot.pszName + ".png", kTolerance));
   }
 }
