@@ -1,4 +1,4 @@
-// The loops the workers and materials tabs play while an order runs: 2 s each, built only from parts that
+// The loops the workers, materials and blueprint orders play while an order runs: 2 s each, built only from parts that
 // repeat a whole number of times in the loop, so its end meets its start without a seam.
 #include <algorithm>
 #include <cmath>
@@ -76,9 +76,15 @@ std::vector<GeneratedFile> MakeBarOrderSounds() {
       {0.1, 0.2, 0.05, 0, 0.12, true},
       {0.5, 1.0, 0.1, 0, 0.25, true},
   };
+  // Drafting: a pencil's quick strokes on paper, a ruler's tap and a soft hum of thought.
+  const std::vector<Blip> drafting = {
+      {0.0, 0.25, 0.12, 0, 0.14, true},   {0.125, 0.5, 0.09, 0, 0.1, true}, {0.0, 1.0, 0.05, 1320, 0.12, false},
+      {1.0, 2.0, 0.05, 1760, 0.1, false}, {0.5, 1.0, 0.04, 0, 0.2, true},
+  };
   return {
       {"GAME/SOUNDS/BAR/TRAININGWORKERS.OGG", EncodeOggVorbis(RenderLoop(training, 110, 0.08, 4401), kRate)},
       {"GAME/SOUNDS/BAR/DELIVERINGMATERIALS.OGG", EncodeOggVorbis(RenderLoop(delivery, 55, 0.3, 4402), kRate)},
+      {"GAME/SOUNDS/BAR/DRAFTINGBLUEPRINT.OGG", EncodeOggVorbis(RenderLoop(drafting, 220, 0.04, 4403), kRate)},
   };
 }
 

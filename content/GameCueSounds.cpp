@@ -153,6 +153,8 @@ struct CueSpec {
 const std::vector<CueSpec>& CueTable() {
   static const std::vector<CueSpec> kTable = {
       // The effects of the bar, signs, dialogs and screens.
+      // A soft, short tick for every engine button.
+      {"BUTTONCLICK.OGG", 0.08, {Tone(0, 0.06, 1500, 1100, 0.4, 45), Burst(0, 0.02, 4000, 4000, 0.15, 120)}},
       {"BUTTONGROW.OGG", 0.2, {Tone(0, 0.18, 500, 900, 0.5, 8)}},
       {"BADCLICK.OGG", 0.3, {Buzz(0, 0.25, 110, 100, 0.6)}},
       {"CHEAT.OGG", 0.5, {Bell(0, C6), Bell(0.05, E6), Bell(0.1, G6), Bell(0.15, C7)}},

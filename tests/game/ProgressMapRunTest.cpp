@@ -32,6 +32,7 @@
 #include "game/screens/TitleScreen.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
+#include "tests/game/FrameClock.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -43,21 +44,7 @@ constexpr uint32_t kFrameMs = 50;
 // Frames at rest before a picture: the rings and icons have faded in.
 constexpr int kRestFrames = 30;
 
-// A clock that moves only by the frames, except while the title's Play waits on it without sleeping.
-class CFrameClock final : public plat::Clock {
-public:
-  CFrameClock() { plat::SetClock(this); }
-  ~CFrameClock() override { plat::SetClock(nullptr); }
-  uint32_t GetTickMs() override { return m_bBusyWait ? m_nMs.fetch_add(1) + 1 : m_nMs.load(); }
-  uint64_t GetWallTime100ns() override { return 133000000000000000ULL + uint64_t(m_nMs.load()) * 10000u; }
-  void SleepMs(uint32_t nMs) override { m_nMs.fetch_add(nMs); }
-  void Advance(uint32_t nMs) { m_nMs.fetch_add(nMs); }
-
-  std::atomic<bool> m_bBusyWait{false};
-
-private:
-  std::atomic<uint32_t> m_nMs{50000};
-};
+using kivtest::CFrameClock;
 
 std::function<void()> g_Script;
 void RunScript() {

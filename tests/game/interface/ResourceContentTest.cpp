@@ -85,7 +85,8 @@ TEST_F(ResourceContentTest, EverySetTheMenusNameHasItsFramesAndShowsSomething) {
 }
 
 TEST_F(ResourceContentTest, TheOrderLoopsLastTwoSecondsAndMeetTheirStart) {
-  for (const char* pszPath : {"GAME_SOUNDS_BAR_TRAININGWORKERS", "GAME_SOUNDS_BAR_DELIVERINGMATERIALS"}) {
+  for (const char* pszPath : {"GAME_SOUNDS_BAR_TRAININGWORKERS", "GAME_SOUNDS_BAR_DELIVERINGMATERIALS",
+                              "GAME_SOUNDS_BAR_DRAFTINGBLUEPRINT"}) {
     uint32_t nRate = 0;
     const std::vector<int16_t> samples = Samples(pszPath, &nRate);
     ASSERT_GT(samples.size(), 1u) << pszPath;

@@ -1,0 +1,224 @@
+// The program's first minute as a player meets it, on a frame clock: the title, Play, the map at rest, level 1
+// clicked, Play on its intro sign, then the lesson followed for a minute of level time with the bar open. Run
+// headless it checks that nothing the run asks for is missing from the default content; run through the SDL
+// window and graphics back ends on a private X server (skipped where Xvfb is not installed) its title, map and
+// level pictures are compared with golden ones (KIV_UPDATE_GOLDEN=1 writes them anew) and kept as artefacts in
+// the build tree ("artefacts/real_window_*.png" beside the test program).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Src/core/KivLookupMisses.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/interface/Bar.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameMgrBase.h"
+#include "game/management/GameSettings.h"
+#include "game/management/PlayGuiList.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/ProMgr.h"
+#include "game/screens/ProgressState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TipMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/os/Clock.h"
+#include "platform/os/SystemInfo.h"
+#include "tests/game/FrameClock.h"
+#include "tests/game/LessonInput.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 50;
+constexpr int kTolerance = 4;
+// Frames a screen stays at rest before its picture is taken.
+constexpr int kRestFrames = 30;
+// The level time played before the last picture.
+constexpr uint32_t kLevelMinuteMs = 60000;
+
+using kivtest::CFrameClock;
+
+plat::GfxImage ReadScreen() {
+  plat::GfxImage picture;
+  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
+    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
+  return picture;
+}
+
+bool TransitionActive() {
+  const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+  return pFrame != nullptr && pFrame->IsTransitionActive();
+}
+
+int32_t Sub() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
+}
+
+// Every name the run asked for and the content lacks, one per line; empty when none.
+std::string LookupMisses() {
+  std::string s;
+  for (int32_t nKind = 0; nKind < static_cast<int32_t>(EKivLookupKind::Count); ++nKind) {
+    const auto eKind = static_cast<EKivLookupKind>(nKind);
+    for (const SKivLookupMiss& miss : Kiv_GetLookupMisses(eKind))
+      s += std::string(Kiv_LookupKindName(eKind)) + " " + miss.sName + " x" + std::to_string(miss.nCount) + "\n";
+  }
+  return s;
+}
+
+struct FirstMinute {
+  enum EStep { kTitle, kMap, kIntro, kPlaying, kDone } eStep = kTitle;
+  plat::GfxImage title, map, level;
+  int32_t nLevel = 0;
+  bool bBarOpen = false;
+};
+
+class RealWindowRunTest : public kivtest::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ResetProgressSavedView();
+    Kiv_ResetLookupMisses();
+    // The title greets the account and shows the version: the same on every machine and after earlier starts
+    // in this process (each start adds its suffix to the version).
+    plat::SystemInfoOverrides overrides;
+    overrides.pfnGetOsUserName = [] { return std::string("Robin"); };
+    plat::SetSystemInfoOverrides(overrides);
+    std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
+  }
+  void TearDown() override {
+    kivtest::g_FrameScript = nullptr;
+    g_pfnFrameScript = nullptr;
+    ResetProgressSavedView();
+    g_nStartLevel = 1;
+    plat::SetSystemInfoOverrides({});
+    unsetenv("VELLACOR_DATA_HOME");
+    TempDirTest::TearDown();
+  }
+
+  // Plays the first minute on the back ends named; the exit code.
+  int PlayFirstMinute(const char* pszWindow, const char* pszGfx, FirstMinute& run) {
+    int nRest = 0, nWait = 0;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      switch (run.eStep) {
+        case FirstMinute::kTitle: {
+          if (GetCurrentStateType() != kStateIdTitle || TransitionActive() || ++nRest < kRestFrames)
+            return;
+          const CKivGuiCtrl* pPlay = g_TitleGuiList.FindCtrl(kTitleCmdPlay);
+          if (pPlay == nullptr)
+            return;
+          run.title = ReadScreen();
+          kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+          m_Clock.m_bBusyWait = true;
+          nRest = 0;
+          run.eStep = FirstMinute::kMap;
+          return;
+        }
+        case FirstMinute::kMap:
+          if (GetCurrentStateType() != kStateIdProgress)
+            return;
+          m_Clock.m_bBusyWait = false;
+          if (TransitionActive() || GetProgressRevealStep() != 0) {
+            nRest = 0;
+            return;
+          }
+          if (++nRest == kRestFrames)
+            run.map = ReadScreen();
+          if (nRest >= kRestFrames && kivtest::ClickMapLevel(1))
+            run.eStep = FirstMinute::kIntro;
+          return;
+        case FirstMinute::kIntro:
+          if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown && kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
+            run.eStep = FirstMinute::kPlaying;
+          return;
+        case FirstMinute::kPlaying:
+          if (Sub() != kPlaySubPlaying)
+            return;
+          if (g_nLevelElapsedMs >= kLevelMinuteMs) {
+            run.level = ReadScreen();
+            run.nLevel = g_nCurrentLevel;
+            run.bBarOpen = GetCurrentBarTab() != nullptr;
+            run.eStep = FirstMinute::kDone;
+            kivtest::CloseMainWindow();
+          } else if (nWait > 0) {
+            --nWait;
+          } else if (g_TipMgr.m_bTutorial && kivtest::FollowLesson()) {
+            nWait = 4;
+          }
+          return;
+        default:
+          return;
+      }
+    };
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, pszGfx, {std::string("--window=") + pszWindow});
+    kivtest::g_FrameScript = nullptr;
+    m_Clock.m_bBusyWait = false;
+    return nExit;
+  }
+
+  CFrameClock m_Clock;
+};
+
+void ExpectFirstMinuteReached(const FirstMinute& run) {
+  ASSERT_EQ(run.eStep, FirstMinute::kDone) << "the run stopped at step " << run.eStep;
+  EXPECT_EQ(run.nLevel, 1);
+  EXPECT_TRUE(run.bBarOpen) << "the bar shows no menu a minute into level 1";
+}
+
+TEST_F(RealWindowRunTest, TheFirstMinuteAsksForNothingTheContentLacks) {
+  FirstMinute run;
+  ASSERT_EQ(PlayFirstMinute("null", "null", run), 0);
+  ExpectFirstMinuteReached(run);
+  EXPECT_EQ(LookupMisses(), "");
+}
+
+TEST_F(RealWindowRunTest, TheFirstMinuteThroughARealWindowLooksAsItsGoldens) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  if (server.GetDisplay().empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  const char* pszDisplay = std::getenv("DISPLAY");
+  const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
+  server.UseForSdl();
+  FirstMinute run;
+  const int nExit = PlayFirstMinute("sdl", "soft", run);
+  if (sOldDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", sOldDisplay.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(nExit, 0);
+  ExpectFirstMinuteReached(run);
+  EXPECT_EQ(LookupMisses(), "");
+  const struct {
+    const plat::GfxImage& picture;
+    const char* pszName;
+  } kShots[] = {{run.title, "real_window_title"}, {run.map, "real_window_map"}, {run.level, "real_window_level"}};
+  for (const auto& shot : kShots) {
+    ASSERT_FALSE(shot.picture.pixels.empty()) << shot.pszName;
+    // Kept for whoever looks at the run, whatever the comparison says.
+    EXPECT_TRUE(
+        kivtest::WriteGoldenPng(shot.picture, std::string(VELLACOR_RUN_ARTEFACTS_DIR "/") + shot.pszName + ".png"))
+        << shot.pszName;
+    EXPECT_TRUE(kivtest::MatchesGolden(shot.picture, std::string("game/") + shot.pszName + ".png", kTolerance));
+  }
+}
+
+}  // namespace
