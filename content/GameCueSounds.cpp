@@ -153,6 +153,8 @@ struct CueSpec {
 const std::vector<CueSpec>& CueTable() {
   static const std::vector<CueSpec> kTable = {
       // The effects of the bar, signs, dialogs and screens.
+      // The click of every screen button: short and soft, a tick over a small knock.
+      {"BUTTONCLICK.OGG", 0.12, {Tone(0, 0.06, 1400, 1000, 0.35, 40), Burst(0, 0.03, 3500, 1500, 0.2, 60)}},
       {"BUTTONGROW.OGG", 0.2, {Tone(0, 0.18, 500, 900, 0.5, 8)}},
       {"BADCLICK.OGG", 0.3, {Buzz(0, 0.25, 110, 100, 0.6)}},
       {"CHEAT.OGG", 0.5, {Bell(0, C6), Bell(0.05, E6), Bell(0.1, G6), Bell(0.15, C7)}},

@@ -470,7 +470,7 @@ bool CProgressState::Exit(int32_t nNextType) {
 
 void CProgressState::StartProgressMusic() {
   if (CSoundMgr* pSounds = g_Wap.IsValid() ? g_Wap.m_pSoundMgr : nullptr) {
-    if (CSound* pSound = pSounds->FindSound(kMusicName); pSound != nullptr && pSound->m_pBuffer != nullptr)
+    if (CSound* pSound = pSounds->ProbeSound(kMusicName); pSound != nullptr && pSound->m_pBuffer != nullptr)
       for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
         if (pInst->IsPlaying())
           pInst->Stop();
