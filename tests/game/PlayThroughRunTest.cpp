@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -43,6 +44,7 @@
 #include "tests/game/LevelPlan.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -60,6 +62,9 @@ constexpr int32_t kPlayLevelOk = 53104;
 // The levels of town 1 the run plays, and the frame steps it is given for them.
 constexpr int32_t kTownOneLevels = 8;
 constexpr int32_t kRunFrames = 8000 * kTownOneLevels;
+// The play-through's record and the end it reached, checked in.
+constexpr const char* kRecordFile = "game/town1_playthrough.rec";
+constexpr const char* kEndStateFile = "game/town1_playthrough_end.txt";
 
 int32_t Sub() {
   return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
@@ -75,24 +80,42 @@ struct LevelResult {
   int32_t nHighestUnlocked = -1;
 };
 
-// Everything the player could tell apart at the end: money, every plot, the goals, every level's stars.
-std::string EndState() {
-  std::string s = "level " + std::to_string(g_nCurrentLevel) + " money " + std::to_string(g_Player.m_nMoney) + "\n";
-  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
-    s += "plot model " + std::to_string(pPlot->House.nModel) + " owner " + std::to_string(pPlot->House.nOwner) +
-         " state " + std::to_string(pPlot->nState) + " job " + std::to_string(pPlot->Job.nType) + "\n";
+// The town as each level was won (money, every plot, the goals), then every level's stars and best time: what
+// the player could tell apart at the end of the play-through.
+class CEndState {
+public:
+  // Called at every frame step: notes the town at the first step of each level's passed state.
+  void Look() {
+    if (GetCurrentStateType() != kStateIdPlay || Sub() != kPlaySubPassed || g_nCurrentLevel == m_nNoted)
+      return;
+    m_nNoted = g_nCurrentLevel;
+    m_sTowns += "level " + std::to_string(g_nCurrentLevel) + " money " + std::to_string(g_Player.m_nMoney) + "\n";
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+      m_sTowns += " plot model " + std::to_string(pPlot->House.nModel) + " owner " +
+                  std::to_string(pPlot->House.nOwner) + " state " + std::to_string(pPlot->nState) + " job " +
+                  std::to_string(pPlot->Job.nType) + " rundown " + std::to_string(pPlot->House.bRundown ? 1 : 0) + "\n";
+    }
+    for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+      if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i])
+        m_sTowns +=
+            " goal " + std::to_string(pGoal->GetType()) + " met " + std::to_string(pGoal->IsMet() ? 1 : 0) + "\n";
+    }
   }
-  for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
-    if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i])
-      s += "goal " + std::to_string(pGoal->GetType()) + " met " + std::to_string(pGoal->IsMet() ? 1 : 0) + "\n";
+  // After the run.
+  std::string Text() const {
+    std::string s = m_sTowns;
+    for (int32_t n = 1; n <= kTownOneLevels; ++n) {
+      if (const CTownLevel* pLevel = g_TownMgr.FindLevel(n))
+        s += "stars " + std::to_string(n) + " " + std::to_string(pLevel->m_nStars) + " best " +
+             std::to_string(pLevel->m_nBestTime) + "\n";
+    }
+    return s;
   }
-  for (int32_t n = 1; n <= kTownOneLevels; ++n) {
-    if (const CTownLevel* pLevel = g_TownMgr.FindLevel(n))
-      s += "stars " + std::to_string(n) + " " + std::to_string(pLevel->m_nStars) + " best " +
-           std::to_string(pLevel->m_nBestTime) + "\n";
-  }
-  return s;
-}
+
+private:
+  int32_t m_nNoted = -1;
+  std::string m_sTowns;
+};
 
 std::string ReadWhole(const std::string& sPath) {
   std::ifstream in(sPath, std::ios::binary);
@@ -156,7 +179,7 @@ protected:
   }
 
   // The play-through of town 1, recorded to sRecord; the results of the levels passed, in order.
-  std::vector<LevelResult> PlayTownOne(const std::string& sRecord, std::string* psWhy) {
+  std::vector<LevelResult> PlayTownOne(const std::string& sRecord, std::string* psWhy, CEndState* pEnd) {
     std::vector<LevelResult> results;
     int32_t nNext = 1;  // the level the player goes for next
     bool bPlayPressed = false;
@@ -172,6 +195,7 @@ protected:
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       const int32_t nState = GetCurrentStateType();
+      pEnd->Look();
       if (nState == kStateIdTitle) {
         if (!bPlayPressed && !kivtest::CloseDailySpinWheel())
           bPlayPressed = kivtest::ClickButton(g_TitleGuiList, kTitleCmdPlay);
@@ -289,13 +313,11 @@ protected:
     return results;
   }
 
-  // The record played on a fresh data folder, nothing drawn; the script only looks, at the last frame step.
-  int Replay(const std::string& sRecord, const char* pszData, std::string* psEnd) {
+  // The record played on a fresh data folder, nothing drawn; the script only looks: the town at the last frame
+  // step.
+  int Replay(const std::string& sRecord, const char* pszData, CEndState* pEnd) {
     FreshDataFolder(pszData);
-    kivtest::g_FrameScript = [&] {
-      if (GetCurrentStateType() == kStateIdPlay || GetCurrentStateType() == kStateIdProgress)
-        *psEnd = EndState();
-    };
+    kivtest::g_FrameScript = [&] { pEnd->Look(); };
     const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--replay=" + sRecord});
     kivtest::g_FrameScript = nullptr;
     return nExit;
@@ -308,7 +330,9 @@ TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError)
   ASSERT_TRUE(FreshDataFolder("data"));
   Kiv_ResetLookupMisses();
   std::string sWhy;
-  const std::vector<LevelResult> results = PlayTownOne(m_TempDir.Path("town1.rec"), &sWhy);
+  CEndState end;
+  const std::string sRecord = m_TempDir.Path("town1.rec");
+  const std::vector<LevelResult> results = PlayTownOne(sRecord, &sWhy, &end);
   EXPECT_EQ(sWhy, "");
   EXPECT_EQ(results.size(), static_cast<size_t>(kTownOneLevels));
   for (size_t i = 0; i < results.size(); ++i) {
@@ -331,6 +355,27 @@ TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError)
   for (const std::string& sLine : errors)
     sErrors += sLine + "\n";
   EXPECT_EQ(sErrors, "");
+
+  // KIV_UPDATE_GOLDEN=1 checks this run in as the replay regression's record and end state.
+  if (const char* pszUpdate = std::getenv("KIV_UPDATE_GOLDEN");
+      pszUpdate != nullptr && pszUpdate[0] == '1' && !HasFailure()) {
+    std::filesystem::copy_file(sRecord, kivtest::GoldenPath(kRecordFile),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(kivtest::GoldenPath(kEndStateFile), std::ios::binary | std::ios::trunc) << end.Text();
+  }
+}
+
+// The checked-in record of the play-through, played again on the null device (it draws nothing): every level is
+// won with the town as the recorded run left it (money, plots, goals), and every level's stars and best time. A change
+// to the game or its content that moves the play on makes it part; KIV_UPDATE_GOLDEN=1 on the play-through records it
+// anew.
+TEST_F(PlayThroughRunTest, TheTownOneRecordReplaysToTheSameEndDrawingNothing) {
+  const std::string sExpected = ReadWhole(kivtest::GoldenPath(kEndStateFile));
+  ASSERT_FALSE(sExpected.empty()) << "no end state checked in at " << kivtest::GoldenPath(kEndStateFile);
+  CEndState end;
+  ASSERT_EQ(Replay(kivtest::GoldenPath(kRecordFile), "replay", &end), 0);
+  EXPECT_EQ(end.Text(), sExpected);
+  EXPECT_EQ(LookupMisses(), "");
 }
 
 }  // namespace
