@@ -80,12 +80,26 @@ struct LevelResult {
   int32_t nHighestUnlocked = -1;
 };
 
-// The town as each level was won (money, every plot, the goals), then every level's stars and best time: what
-// the player could tell apart at the end of the play-through.
+// Every town 1 level's stars and best time, and the highest level reached.
+std::string ProfileText() {
+  std::string s = "reached " + std::to_string(g_TownMgr.m_nHighestUnlockedLevel) + "\n";
+  for (int32_t n = 1; n <= kTownOneLevels; ++n) {
+    if (const CTownLevel* pLevel = g_TownMgr.FindLevel(n))
+      s += "level " + std::to_string(n) + " stars " + std::to_string(pLevel->m_nStars) + " best " +
+           std::to_string(pLevel->m_nBestTime) + "\n";
+  }
+  return s;
+}
+
+// The town as each level was won (money, every plot, the goals), then the profile: what the player could tell
+// apart at the end of the play-through.
 class CEndState {
 public:
-  // Called at every frame step: notes the town at the first step of each level's passed state.
+  // Called at every frame step: notes the town at the first step of each level's passed state, and the profile
+  // on the map.
   void Look() {
+    if (GetCurrentStateType() == kStateIdProgress)
+      m_sProfile = ProfileText();
     if (GetCurrentStateType() != kStateIdPlay || Sub() != kPlaySubPassed || g_nCurrentLevel == m_nNoted)
       return;
     m_nNoted = g_nCurrentLevel;
@@ -102,19 +116,14 @@ public:
     }
   }
   // After the run.
-  std::string Text() const {
-    std::string s = m_sTowns;
-    for (int32_t n = 1; n <= kTownOneLevels; ++n) {
-      if (const CTownLevel* pLevel = g_TownMgr.FindLevel(n))
-        s += "stars " + std::to_string(n) + " " + std::to_string(pLevel->m_nStars) + " best " +
-             std::to_string(pLevel->m_nBestTime) + "\n";
-    }
-    return s;
-  }
+  std::string Text() const { return m_sTowns + m_sProfile; }
+  // The profile as the map last showed it.
+  const std::string& Profile() const { return m_sProfile; }
 
 private:
   int32_t m_nNoted = -1;
   std::string m_sTowns;
+  std::string m_sProfile;
 };
 
 std::string ReadWhole(const std::string& sPath) {
@@ -333,6 +342,7 @@ TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError)
   CEndState end;
   const std::string sRecord = m_TempDir.Path("town1.rec");
   const std::vector<LevelResult> results = PlayTownOne(sRecord, &sWhy, &end);
+  const std::string sEndText = end.Text();
   EXPECT_EQ(sWhy, "");
   EXPECT_EQ(results.size(), static_cast<size_t>(kTownOneLevels));
   for (size_t i = 0; i < results.size(); ++i) {
@@ -349,6 +359,19 @@ TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError)
   }
   EXPECT_EQ(LookupMisses(), "");
   const std::string sLogText = LastLog();
+  // The next start reads the profile the map last showed back from the data folder.
+  EXPECT_NE(end.Profile().find("level 8 stars"), std::string::npos) << end.Profile();
+  std::string sReadBack;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!kivtest::CloseDailySpinWheel() && GetCurrentStateType() == kStateIdTitle && sReadBack.empty()) {
+      sReadBack = ProfileText();
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 2000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  EXPECT_EQ(sReadBack, end.Profile());
   EXPECT_FALSE(sLogText.empty()) << "logging was on";
   const std::vector<std::string> errors = ErrorLines(sLogText);
   std::string sErrors;
@@ -361,7 +384,7 @@ TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError)
       pszUpdate != nullptr && pszUpdate[0] == '1' && !HasFailure()) {
     std::filesystem::copy_file(sRecord, kivtest::GoldenPath(kRecordFile),
                                std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(kivtest::GoldenPath(kEndStateFile), std::ios::binary | std::ios::trunc) << end.Text();
+    std::ofstream(kivtest::GoldenPath(kEndStateFile), std::ios::binary | std::ios::trunc) << sEndText;
   }
 }
 
