@@ -44,6 +44,7 @@ protected:
 
 // The sounds loaded at start-up under "GAME" from the GAME_SOUNDS folder, so GAME_X lives at GAME_SOUNDS_X.
 const char* const kCueNames[] = {
+    "GAME_BUTTONCLICK",
     "GAME_BUTTONGROW",
     "GAME_BADCLICK",
     "GAME_CHEAT",
