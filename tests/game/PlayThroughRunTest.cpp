@@ -25,6 +25,7 @@
 #include "game/GameMain.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
+#include "game/management/EnergyMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalMgr.h"
@@ -34,6 +35,8 @@
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TipMgr.h"
@@ -62,6 +65,9 @@ constexpr int32_t kPlayLevelOk = 53104;
 // The levels of town 1 the run plays, and the frame steps it is given for them.
 constexpr int32_t kTownOneLevels = 8;
 constexpr int32_t kRunFrames = 8000 * kTownOneLevels;
+// The level the failing script leaves idle, opened by the developer's level jump from the title.
+constexpr int32_t kFailLevel = 4;
+constexpr int32_t kCmdStartPlay = 40006;
 // The play-through's record and the end it reached, checked in.
 constexpr const char* kRecordFile = "game/town1_playthrough.rec";
 constexpr const char* kEndStateFile = "game/town1_playthrough_end.txt";
@@ -155,6 +161,18 @@ std::string LookupMisses() {
   return s;
 }
 
+// A click on the button of the dialog on top, once it is of the kind and takes input; true when it was.
+bool ClickDialogButton(int32_t nKind, int32_t nId) {
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  if (pDialog == nullptr || pDialog->GetType() != nKind || !pDialog->IsInteractive())
+    return false;
+  const CKivGuiCtrl* pButton = pDialog->GetCtrlList().FindCtrl(nId);
+  if (pButton == nullptr)
+    return false;
+  kivtest::ClickAt(pButton->m_nCentreX, pButton->m_nCentreY);
+  return true;
+}
+
 class PlayThroughRunTest : public kivtest::TempDirTest {
 protected:
   void SetUp() override {
@@ -165,6 +183,7 @@ protected:
   void TearDown() override {
     kivtest::g_FrameScript = nullptr;
     g_pfnFrameScript = nullptr;
+    g_nStartLevel = 1;
     ResetProgressSavedView();
     unsetenv("VELLACOR_DATA_HOME");
     TempDirTest::TearDown();
@@ -399,6 +418,64 @@ TEST_F(PlayThroughRunTest, TheTownOneRecordReplaysToTheSameEndDrawingNothing) {
   ASSERT_EQ(Replay(kivtest::GoldenPath(kRecordFile), "replay", &end), 0);
   EXPECT_EQ(end.Text(), sExpected);
   EXPECT_EQ(LookupMisses(), "");
+}
+
+// A level left idle runs out of time: the out-of-time dialog's Cancel, the failed sign, its Replay, the play-level
+// dialog's OK, and the level starts again from its intro with the play's energy spent.
+TEST_F(PlayThroughRunTest, ALevelRunOutOfTimeFailsAndItsReplaySpendsTheEnergy) {
+  ASSERT_TRUE(FreshDataFolder("idle"));
+  bool bAsked = false, bIntro = false, bTimedOut = false, bFailSign = false, bReplay = false, bOk = false;
+  bool bAgain = false;
+  int32_t nEnergyAtFail = -1, nEnergyAgain = -1, nCost = -1, nLevelAgain = -1;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = kFailLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+      return;
+    }
+    if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
+      return;
+    }
+    if (ClickDialogButton(kDialogKindOutOfTime, kDialogButtonCancel)) {
+      bTimedOut = true;
+      return;
+    }
+    if (!bReplay && Sub() == kPlaySubFailed && g_SignMgr.m_bShown) {
+      if (!bFailSign) {
+        bFailSign = true;
+        nEnergyAtFail = g_EnergyMgr.GetEnergy();
+      }
+      bReplay = kivtest::ClickButton(g_PlayGuiList, kSignCmdReplayFail);
+      return;
+    }
+    if (bReplay && !bOk && ClickDialogButton(kProgressDialogPlayLevel, kDialogButtonOk)) {
+      bOk = true;
+      nCost = GetLevelPlayCost();
+      return;
+    }
+    if (bOk && !bAgain && Sub() == kPlaySubIntro) {
+      bAgain = true;
+      nEnergyAgain = g_EnergyMgr.GetEnergy();
+      nLevelAgain = g_nCurrentLevel;
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  ASSERT_TRUE(bIntro);
+  EXPECT_TRUE(bTimedOut) << "the out-of-time dialog never took its Cancel";
+  ASSERT_TRUE(bFailSign) << "the failed sign never showed";
+  ASSERT_TRUE(bReplay) << "the failed sign's Replay was never clicked";
+  ASSERT_TRUE(bOk) << "the play-level dialog never came up";
+  ASSERT_TRUE(bAgain) << "the level did not start again";
+  EXPECT_EQ(nLevelAgain, kFailLevel);
+  EXPECT_GT(nCost, 0);
+  EXPECT_EQ(nEnergyAgain, std::max(0, nEnergyAtFail - nCost));
+  EXPECT_EQ(LookupMisses(), "");
+  EXPECT_EQ(ErrorLines(LastLog()), std::vector<std::string>{});
 }
 
 }  // namespace
