@@ -179,6 +179,8 @@ protected:
     TempDirTest::SetUp();
     g_pfnFrameScript = &kivtest::RunFrameScript;
     ResetProgressSavedView();
+    // Each test counts only its own runs' misses.
+    Kiv_ResetLookupMisses();
   }
   void TearDown() override {
     kivtest::g_FrameScript = nullptr;
@@ -356,7 +358,6 @@ protected:
 
 TEST_F(PlayThroughRunTest, TownOneIsPlayedThroughFromTheTitleWithoutMissOrError) {
   ASSERT_TRUE(FreshDataFolder("data"));
-  Kiv_ResetLookupMisses();
   std::string sWhy;
   CEndState end;
   const std::string sRecord = m_TempDir.Path("town1.rec");
