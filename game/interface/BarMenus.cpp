@@ -292,7 +292,8 @@ void StopBarLoopSounds() {
   if (pSounds == nullptr)
     return;
   for (const char* pszName : {"GAME_BAR_TRAININGWORKERS", "GAME_BAR_DELIVERINGMATERIALS", "GAME_BAR_DRAFTINGBLUEPRINT"})
-    if (CSound* pSound = pSounds->FindSound(pszName))
+    // Only a loop that was loaded can be playing: a probe, not a lookup that counts a miss.
+    if (CSound* pSound = pSounds->ProbeSound(pszName))
       pSound->FadeVolume(kLoopStopFadeMs, 0, true);
 }
 
