@@ -1,5 +1,6 @@
-// A busy frame of the game, headless on the memory device at 1280 x 800: level 8 of town 1 started through the
-// title and the map, every lot built on, the bar open on a house's menu, particles rising and candies
+// A busy frame of the game, headless on the memory device in a 1280 x 800 window (the game keeps its 4:3 output
+// in a window, so it draws 1066 x 800 of it; the memcpy still copies the whole 1280 x 800): level 8 of town 1 started
+// through the title and the map, every lot built on, the bar open on a house's menu, particles rising and candies
 // twinkling. The whole frame (OnIdle: the game's update, drawing, composition and presentation) per frame, as a
 // multiple of a memcpy of the output's pixels and against the 60 fps budget; the game's own update (the play
 // state's Update) timed apart on the same state, as its share of the frame (target under 10 %); and the
@@ -33,7 +34,6 @@
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
-#include "platform/os/IniFile.h"
 #include "tests/game/screens/StartupDriver.h"
 
 namespace {
@@ -74,9 +74,6 @@ int32_t BuildEveryLot(int32_t* pnPlots) {
   *pnPlots = g_MapMgr.m_nPlots;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
     PlotRecord* pPlot = &g_Plots[i];
-    if (getenv("BUSY_TRACE") != nullptr)
-      std::fprintf(stderr, "plot %d kind %d owner %d model %d job %d state %d\n", i, GetHouseKind(&pPlot->House),
-                   pPlot->House.nOwner, pPlot->House.nModel, pPlot->Job.nType, pPlot->nState);
     if (GetHouseKind(&pPlot->House) != kHouseKindLot || pPlot->Job.nType != kJobNone)
       continue;
     // The player owns the lot, as after buying it.
@@ -268,10 +265,6 @@ BusyRun RunBusyLevel() {
     pWindows->SetMetricOverride(plat::SM_CYSCREEN, 1200);
     pWindows->SetWorkAreaOverride(plat::Rect{0, 0, 1920, 1160});
     FindExeFolder();
-    // The output keeps the shape asked for rather than the default 4:3.
-    char szUserData[1024] = {};
-    if (MakeUserDataPath(szUserData, sizeof(szUserData)))
-      plat::IniWriteString("Display", "ForceAspectRatio4By3", "0", std::string(szUserData) + kKivIniFileName);
     std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", VELLACOR_GAME_DIR);
     g_GameMgr.m_sGfxBackend = options.sGfx;
     g_StateMgr.m_SwitchRequests.clear();
