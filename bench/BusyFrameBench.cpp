@@ -1,0 +1,336 @@
+// A busy frame of the game, headless on the memory device in a 1280 x 800 window (the game keeps its 4:3 output
+// in a window, so it draws 1066 x 800 of it; the memcpy still copies the whole 1280 x 800): level 8 of town 1 started
+// through the title and the map, every lot built on, the bar open on a house's menu, particles rising and candies
+// twinkling. The whole frame (OnIdle: the game's update, drawing, composition and presentation) per frame, as a
+// multiple of a memcpy of the output's pixels and against the 60 fps budget; the game's own update (the play
+// state's Update) timed apart on the same state, as its share of the frame (target under 10 %); and the
+// resident memory at the busy frame (target under 300 MB). bench_frame's check-screen frame is the engine's
+// figure to set the frame against.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/interface/Bar.h"
+#include "game/interface/BarMenus.h"
+#include "game/interface/SignBase.h"
+#include "game/interface/SignMgr.h"
+#include "game/management/GameApp.h"
+#include "game/management/PlayRun.h"
+#include "game/management/PlayState.h"
+#include "game/screens/ProgressState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "game/world/CandyMgr.h"
+#include "game/world/HouseData.h"
+#include "game/world/MapMgr.h"
+#include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
+#include "tests/game/screens/StartupDriver.h"
+
+namespace {
+
+constexpr int32_t kBusyLevel = 8;
+constexpr int32_t kBarMenuHouse = 13;
+constexpr int32_t kCandies = 40;
+constexpr int kWarmFrames = 120;
+constexpr int kMeasuredFrames = 600;
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 800;
+constexpr const char* kResolutionSwitch = "-RESOLUTION:1280x800";
+// Frames cut off a start that never gets to the level.
+constexpr int kMaxFrames = 20000;
+
+struct BusyRun {
+  bool bReachedLevel = false;
+  int32_t nLevel = 0;
+  int32_t nPlots = 0;
+  int32_t nBuilt = 0;
+  int32_t nBarMenu = 0;
+  int nFrames = 0;
+  int nOutputWidth = 0;
+  int nOutputHeight = 0;
+  double dFrameMs = 0;
+  // The play state's whole step, its drawing alone (the sprites' logics included) and those logics alone.
+  int nPlaySteps = 0;
+  double dPlayStepMs = 0;
+  int nDraws = 0;
+  double dDrawMs = 0;
+  double dLogicsMs = 0;
+  long nRssKb = 0;
+};
+
+// Every lot on the map built on with the first model the plot allows, the job finished at once.
+int32_t BuildEveryLot(int32_t* pnPlots) {
+  int32_t nBuilt = 0;
+  *pnPlots = g_MapMgr.m_nPlots;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
+    PlotRecord* pPlot = &g_Plots[i];
+    if (GetHouseKind(&pPlot->House) != kHouseKindLot || pPlot->Job.nType != kJobNone)
+      continue;
+    // The player owns the lot, as after buying it.
+    pPlot->House.nOwner = 1;
+    for (int32_t nModel = 1; nModel < 1000; ++nModel) {
+      if (GetHouseKind(&pPlot->House) != kHouseKindLot)
+        break;
+      g_Player.m_nMoney = 100000000;
+      g_Player.m_nWorkers = kMaxWorkers;
+      g_Player.m_nMaterials = kMaxMaterials;
+      if (!CanStartConstructJob(pPlot, nModel))
+        continue;
+      if (!StartConstructJob(pPlot, nModel))
+        break;
+      // The crew is done at once.
+      pPlot->Job.bStarted = true;
+      pPlot->Job.nElapsed = pPlot->Job.nDuration;
+      if (CompletePlotJob(pPlot))
+        ++nBuilt;
+      break;
+    }
+  }
+  return nBuilt;
+}
+
+// Selects the first plot with a house on it and opens the bar on its menu.
+int32_t OpenBarOnHouse() {
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i) {
+    if (GetHouseKind(&g_Plots[i].House) != kHouseKindHouse)
+      continue;
+    SelectPlot(&g_Plots[i]);
+    RequestBarMenu(kBarMenuHouse, false);
+    break;
+  }
+  return GetOpenBarMenuType();
+}
+
+// The game's application with a player who goes from the logo to the level straight away, then keeps it busy.
+class CBusyFrameApp final : public CGameApp {
+public:
+  explicit CBusyFrameApp(kivtest::CStartupClock& clock) : m_Clock(clock) {}
+
+  void OnIdle() override {
+    m_Clock.m_bFramesRunning = true;
+    const auto start = std::chrono::steady_clock::now();
+    CGameApp::OnIdle();
+    const double dFrameMs = kivtest::StartupMsBetween(start, std::chrono::steady_clock::now());
+    const int32_t nKind = g_StateMgr.GetCurStateKind();
+    if (m_nStage != kStageBusy && ++m_nFrames > kMaxFrames) {
+      Close();
+      return;
+    }
+    if (getenv("BUSY_TRACE") != nullptr && m_nFrames % 60 == 0)
+      std::fprintf(stderr, "frame %d stage %d state %d sub %d level %d\n", m_nFrames, m_nStage, nKind,
+                   g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1, g_nCurrentLevel);
+    switch (m_nStage) {
+      case kStageLogo:
+        if (nKind == kStateIdLogo) {
+          Post(plat::WM_KEYDOWN, plat::VK_SPACE);
+          m_nStage = kStageTitle;
+        } else if (nKind == kStateIdTitle) {
+          m_nStage = kStageTitle;
+        }
+        break;
+      case kStageTitle:
+        if (nKind == kStateIdTitle && !IsFading()) {
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kTitleCmdPlay));
+          m_nStage = kStageMap;
+        }
+        break;
+      case kStageMap:
+        if (nKind == kStateIdProgress && !IsFading()) {
+          // A click on the level's button on the map: the first town's levels start straight away.
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kProgressCmdLevelFirst + kBusyLevel - 1));
+          m_nStage = kStageLevel;
+        }
+        break;
+      case kStageLevel:
+        if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubIntro && g_SignMgr.m_bShown &&
+            !m_bSignPlayed) {
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kSignCmdPlay));
+          m_bSignPlayed = true;
+        } else if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubPlaying && !IsFading()) {
+          m_Run.bReachedLevel = true;
+          m_Run.nLevel = g_nCurrentLevel;
+          m_Run.nBuilt = BuildEveryLot(&m_Run.nPlots);
+          m_Run.nBarMenu = OpenBarOnHouse();
+          MakeBenchCandies(kCandies);
+          m_Clock.m_bFullSpeed = true;
+          m_nStage = kStageBusy;
+        }
+        break;
+      case kStageBusy:
+        KeepBusy();
+        if (m_nBusyFrames == kWarmFrames) {
+          plat::Rect rc;
+          if (plat::GetActiveWindowSystem()->GetClientRect(m_pWnd->m_hWnd, rc)) {
+            m_Run.nOutputWidth = rc.Width();
+            m_Run.nOutputHeight = rc.Height();
+          }
+        }
+        if (m_nBusyFrames >= kWarmFrames) {
+          m_Run.dFrameMs += dFrameMs;
+          ++m_Run.nFrames;
+          // Timed apart from the frame on the same state, on alternate frames: the play state's step (which
+          // ends by drawing the frame), and the drawing alone with the sprites' logics on their own.
+          if (m_nBusyFrames % 2 == 0) {
+            const auto update = std::chrono::steady_clock::now();
+            g_pPlayState->Update();
+            m_Run.dPlayStepMs += kivtest::StartupMsBetween(update, std::chrono::steady_clock::now());
+            ++m_Run.nPlaySteps;
+          } else {
+            const auto draw = std::chrono::steady_clock::now();
+            g_pPlayState->DrawFrame(1);
+            const auto logics = std::chrono::steady_clock::now();
+            g_Wap.m_pDynamicMgr->Update(true);
+            const auto end = std::chrono::steady_clock::now();
+            m_Run.dDrawMs += kivtest::StartupMsBetween(draw, logics);
+            m_Run.dLogicsMs += kivtest::StartupMsBetween(logics, end);
+            ++m_Run.nDraws;
+          }
+        }
+        if (++m_nBusyFrames >= kWarmFrames + kMeasuredFrames) {
+          m_Run.nRssKb = kivtest::ResidentKb();
+          Close();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  const BusyRun& Result() const { return m_Run; }
+
+private:
+  enum { kStageLogo, kStageTitle, kStageMap, kStageLevel, kStageBusy, kStageDone };
+
+  // Particles rise every half second; the bar stays open and the player's purse full.
+  void KeepBusy() {
+    if (m_nBusyFrames % 30 == 0) {
+      SpawnWorldPointParticles(kWorldGoalParticles);
+      SpawnResourceSplash(145, 1 + (m_nBusyFrames / 30) % 3);
+    }
+    if (GetOpenBarMenuType() == 0)
+      OpenBarOnHouse();
+    g_Player.m_nMoney = 100000000;
+  }
+  static bool IsFading() {
+    if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
+      return false;
+    const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame();
+    return pFrame != nullptr && pFrame->IsTransitionActive();
+  }
+  void Post(uint32_t nMsg, uintptr_t wParam) {
+    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+    if (pSystem != nullptr && m_pWnd != nullptr)
+      pSystem->PostMessage(m_pWnd->m_hWnd, nMsg, wParam, 0);
+  }
+  void Close() {
+    if (m_nStage == kStageDone)
+      return;
+    m_nStage = kStageDone;
+    Post(plat::WM_CLOSE, 0);
+  }
+
+  kivtest::CStartupClock& m_Clock;
+  int m_nStage = kStageLogo;
+  int m_nFrames = 0;
+  int m_nBusyFrames = 0;
+  bool m_bSignPlayed = false;
+  BusyRun m_Run;
+};
+
+BusyRun RunBusyLevel() {
+  BusyRun run;
+  char szHome[] = "/tmp/vellacor-busy-bench-XXXXXX";
+  if (mkdtemp(szHome) == nullptr)
+    return run;
+  setenv("VELLACOR_DATA_HOME", szHome, 1);
+  setenv(plat::kNetBackendEnv, "null", 1);
+  KivProgramOptions options;
+  options.sWindow = "null";
+  options.sGfx = "memory";
+  options.sAudio = "null";
+  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
+  if (pWindows != nullptr) {
+    // A desktop with room for the output window.
+    pWindows->SetMetricOverride(plat::SM_CXSCREEN, 1920);
+    pWindows->SetMetricOverride(plat::SM_CYSCREEN, 1200);
+    pWindows->SetWorkAreaOverride(plat::Rect{0, 0, 1920, 1160});
+    FindExeFolder();
+    std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", VELLACOR_GAME_DIR);
+    g_GameMgr.m_sGfxBackend = options.sGfx;
+    g_StateMgr.m_SwitchRequests.clear();
+    kivtest::CStartupClock clock;
+    plat::SetClock(&clock);
+    CBusyFrameApp app(clock);
+    RunProgramApp(pWindows.get(), &app, kResolutionSwitch, nullptr, false);
+    plat::SetClock(nullptr);
+    run = app.Result();
+  }
+  unsetenv(plat::kNetBackendEnv);
+  unsetenv("VELLACOR_DATA_HOME");
+  std::error_code error;
+  std::filesystem::remove_all(szHome, error);
+  return run;
+}
+
+double MemcpyOutputMs() {
+  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
+  std::vector<uint32_t> dst(src.size());
+  constexpr int kCopies = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCopies; ++i) {
+    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  return kivtest::StartupMsBetween(start, std::chrono::steady_clock::now()) / kCopies;
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+  BusyRun run;
+  for (auto _ : state) {
+    run = RunBusyLevel();
+    if (!run.bReachedLevel || run.nFrames == 0) {
+      state.SkipWithError("the level did not come to play");
+      return;
+    }
+    state.SetIterationTime(run.dFrameMs / 1000.0);
+  }
+  const double dFrameMs = run.dFrameMs / run.nFrames;
+  const double dPlayStepMs = run.nPlaySteps > 0 ? run.dPlayStepMs / run.nPlaySteps : 0.0;
+  const double dDrawMs = run.nDraws > 0 ? run.dDrawMs / run.nDraws : 0.0;
+  const double dLogicsMs = run.nDraws > 0 ? run.dLogicsMs / run.nDraws : 0.0;
+  // The game's own update: the play state's step without its drawing (the managers, rules and input), and
+  // with the sprites' logics that the drawing runs.
+  const double dUpdateMs = std::max(dPlayStepMs - dDrawMs, 0.0);
+  state.counters["level"] = run.nLevel;
+  state.counters["plots"] = run.nPlots;
+  state.counters["lots_built"] = run.nBuilt;
+  state.counters["bar_menu"] = run.nBarMenu;
+  state.counters["frame_ms"] = dFrameMs;
+  state.counters["fps"] = 1000.0 / dFrameMs;
+  state.counters["x_memcpy"] = dFrameMs / MemcpyOutputMs();
+  state.counters["output_w"] = run.nOutputWidth;
+  state.counters["output_h"] = run.nOutputHeight;
+  state.counters["play_step_ms"] = dPlayStepMs;
+  state.counters["draw_ms"] = dDrawMs;
+  state.counters["logics_ms"] = dLogicsMs;
+  state.counters["update_ms"] = dUpdateMs;
+  state.counters["update_percent"] = 100.0 * dUpdateMs / dFrameMs;
+  state.counters["update_with_logics_percent"] = 100.0 * (dUpdateMs + dLogicsMs) / dFrameMs;
+  state.counters["rss_mb"] = static_cast<double>(run.nRssKb) / 1024.0;
+}
+BENCHMARK(BM_BusyFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
