@@ -490,12 +490,14 @@ CCanvas DrawBarPicture(const ModelInfo& model, bool bPlayer, int nWidth, int nHe
   // The structure with a little air around it, its base on the lawn.
   const double fLeft = std::min(foot.x0, -foot.x1) - 6, fRight = std::max(foot.x1, -foot.x0) + 6;
   const double fTop = std::min(foot.fTop, foot.fEmitY) - 4;
-  // Houses share one scale so that a bigger house shows bigger; the rest fill the card.
-  const double fMost = model.eFamily == Family::House ? 0.66 : 1.0;
-  const double fScale = std::min({(nWidth - 10) / (fRight - fLeft), (fGround + hh - 5) / (kBaseY + 2 - fTop), fMost});
+  // A house's width on the card grows with its bedrooms, so a bigger house reads bigger; the rest fill the card.
+  const double fSpan = fRight - fLeft;
+  const double fMost =
+      model.eFamily == Family::House ? (0.6 + 0.07 * (std::clamp(model.nBedrooms, 1, 6) - 1)) * nWidth / fSpan : 1.0;
+  const double fScale = std::min({(nWidth - 10) / fSpan, (fGround + hh - 5) / (kBaseY + 2 - fTop), fMost});
   const double sx0 = full.Width() / 2.0 - hw / fScale;
   const double sy0 = full.Height() / 2.0 + kBaseY + 2 - (fGround + hh) / fScale;
-  card.Ellipse(0, fGround + 1, (fRight - fLeft) * fScale * 0.5, 3.5, FromHex(0x000000u), 0.18);
+  card.Ellipse(0, fGround + 1, fSpan * fScale * 0.5, 3.5, FromHex(0x000000u), 0.18);
   Overlay(out, Shrink(full, sx0, sy0, fScale, nWidth, nHeight));
   if (bPlayer) {
     const double x = -hw + 9, y = -hh + 7;
