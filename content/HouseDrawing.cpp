@@ -679,9 +679,14 @@ void DrawBench(CPainter& p, double x, double y, const Dress& dress) {
 }  // namespace
 
 void DrawFlowerBed(CPainter& p, double x, double y, double rx, double ry, const Dress& dress, uint32_t uSeed) {
-  p.Ellipse(x, y, rx, ry, dress.bSnow ? kSnowShade : FromHex(0x6B4A2Bu));
-  if (dress.bSnow)
+  p.Ellipse(x, y, rx, ry, FromHex(0x6B4A2Bu));
+  if (dress.bSnow) {
+    // Dark soil under a few caps of snow: the bed still reads on a white yard.
+    p.Ellipse(x, y, rx - 1.5, ry - 1.2, FromHex(0x7E5E44u));
+    for (int i = -1; i <= 1; ++i)
+      p.Ellipse(x + i * rx * 0.5, y - ry * 0.25, rx * 0.22, ry * 0.35, kSnowWhite);
     return;
+  }
   CRandom random(uSeed);
   const uint32_t aColours[] = {0xE8443Au, 0xF5D130u, 0xF2F2F2u, 0xD055C8u, 0xF08A3Au};
   for (int i = 0; i < int(rx * ry / 9); ++i) {
@@ -694,7 +699,8 @@ namespace {
 
 Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
   Footprint foot{-60, 60, -70, -40, 0, -50, false};
-  const Rgb path = dress.bSnow ? FromHex(0xDCE3EBu) : FromHex(0xD8C9A4u);
+  // In snow the paths are swept clear: grey-blue stone that stands out from the white yard.
+  const Rgb path = dress.bSnow ? kSweptPath : FromHex(0xD8C9A4u);
   switch (model.nId) {
     case 23:  // pocket park: a path, a bench, two trees, a flower bed
       p.Line(-40, -40, 0, 0, 9, path);
@@ -706,7 +712,7 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       foot = {-56, 54, -50, -40, 0, -40, false};
       break;
     case 24: {  // playground: sandbox, slide, swings
-      p.RoundRect(-56, -20, -14, 8, 4, dress.bSnow ? kSnowShade : FromHex(0xE9D79Au));
+      p.RoundRect(-56, -20, -14, 8, 4, dress.bSnow ? FromHex(0xA9B8C8u) : FromHex(0xE9D79Au));
       p.RoundRect(-56, -20, -14, 8, 4, FromHex(0x9A6630u), 0.0);
       p.Rect(-57, -21, -13, -18, FromHex(0x9A6630u));
       p.Rect(-57, 5, -13, 8, FromHex(0x9A6630u));
@@ -759,7 +765,7 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       foot = {-66, 66, -60, -50, 0, -50, false};
       break;
     case 41: {  // tennis court: the court with its lines and net inside a fence
-      const Rgb court = dress.bSnow ? FromHex(0xE4EAF0u) : dress.bRundown ? FromHex(0x6E8A5Eu) : FromHex(0x2E8A4Au);
+      const Rgb court = dress.bRundown ? FromHex(0x6E8A5Eu) : dress.bSnow ? FromHex(0x4F86B8u) : FromHex(0x2E8A4Au);
       p.RoundRect(-58, -46, 58, 10, 3, FromHex(0x8A8F96u));
       p.Rect(-54, -42, 54, 6, court);
       for (double y : {-38.0, 2.0})
@@ -772,12 +778,9 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       break;
     }
     case 42: {  // swimming pool: water in a paved border, a ladder and a parasol
-      const Rgb paving = dress.bSnow ? FromHex(0xDDE3EAu) : FromHex(0xE2D8C4u);
+      const Rgb paving = dress.bSnow ? kSweptPath : FromHex(0xE2D8C4u);
       p.RoundRect(-58, -44, 58, 8, 8, paving);
-      p.RoundRect(-48, -36, 48, 0, 6,
-                  dress.bRundown ? FromHex(0x6F7A5Au)
-                  : dress.bSnow  ? FromHex(0xCFE4F2u)
-                                 : FromHex(0x3FA0E6u));
+      p.RoundRect(-48, -36, 48, 0, 6, dress.bRundown ? FromHex(0x6F7A5Au) : dress.bSnow ? kIce : FromHex(0x3FA0E6u));
       for (double x : {-30.0, -6.0, 18.0})
         p.Line(x, -20, x + 12, -22, 1.4, FromHex(0xFFFFFFu), 0.7);
       p.Line(36, -40, 36, -28, 1.6, FromHex(0xB0B8C0u));
@@ -789,8 +792,8 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       break;
     }
     case 43:  // mini golf: winding greens with a flag and a little windmill
-      p.Ellipse(-24, -20, 30, 16, dress.bSnow ? FromHex(0xE4EAF0u) : FromHex(0x55B84Au));
-      p.Ellipse(26, -8, 28, 14, dress.bSnow ? FromHex(0xE4EAF0u) : FromHex(0x4CAF3Eu));
+      p.Ellipse(-24, -20, 30, 16, dress.bSnow ? FromHex(0x4E9A52u) : FromHex(0x55B84Au));
+      p.Ellipse(26, -8, 28, 14, dress.bSnow ? FromHex(0x46904Au) : FromHex(0x4CAF3Eu));
       p.Circle(34, -6, 2.5, kOutline);
       p.Line(34, -6, 34, -30, 1.5, FromHex(0xF2F2F2u));
       p.Poly({{34, -30}, {34, -22}, {46, -26}}, FromHex(0xE83A30u));
@@ -810,7 +813,7 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       foot = {-62, 62, -56, -40, 0, -44, false};
       break;
     default: {  // fountain plaza
-      const Rgb paving = dress.bSnow ? FromHex(0xDDE3EAu) : FromHex(0xD9D0C0u);
+      const Rgb paving = dress.bSnow ? kSweptPath : FromHex(0xD9D0C0u);
       p.Ellipse(0, -16, 62, 32, Shade(paving, -30));
       p.Ellipse(0, -16, 59, 29, paving);
       for (int r = 18; r < 58; r += 13)
@@ -818,10 +821,7 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       p.Ellipse(0, -16, 59, 29, paving, 0.0);
       p.Line(0, 8, 0, kWalkEndY, 10, paving);
       p.Ellipse(0, -14, 30, 13, FromHex(0x9E9A92u));
-      p.Ellipse(0, -16, 27, 11,
-                dress.bRundown ? FromHex(0x6F7A5Au)
-                : dress.bSnow  ? FromHex(0xCFE4F2u)
-                               : FromHex(0x4FA3DEu));
+      p.Ellipse(0, -16, 27, 11, dress.bRundown ? FromHex(0x6F7A5Au) : dress.bSnow ? kIce : FromHex(0x4FA3DEu));
       p.Rect(-3, -40, 3, -14, FromHex(0xB9B4AAu));
       p.Ellipse(0, -40, 10, 3.5, FromHex(0xB9B4AAu));
       for (double x : {-52.0, 52.0}) {

@@ -71,6 +71,9 @@ inline const Rgb kNobodyRoof = FromHex(0x8A5A34u);
 inline const Rgb kPlayerFlag = FromHex(0x2F6FD6u);
 inline const Rgb kSnowWhite = FromHex(0xF6F9FCu);
 inline const Rgb kSnowShade = FromHex(0xC9D6E4u);
+// Swept stone paths and frozen water in the snow: darker than the snow so they read on a white yard.
+inline const Rgb kSweptPath = FromHex(0x95A3B4u);
+inline const Rgb kIce = FromHex(0x86BDE6u);
 inline const Rgb kGlass = FromHex(0x9ED3F0u);
 inline const Rgb kTrim = FromHex(0xF7F4EEu);
 inline const Rgb kBoard = FromHex(0x8B6A45u);

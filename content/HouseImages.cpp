@@ -466,6 +466,47 @@ CCanvas DrawThumbnail(const ModelInfo& model, bool bPlayer, int nWidth, int nHei
   return Shrink(full, sx0, sy0, fScale, nWidth, nHeight);
 }
 
+// The bar's picture of a model: the structure itself as large as the picture allows, standing on a lawn under
+// a sky on a rounded card, so the player reads it at a glance. Parks, trees and the bare lot have no walls: their
+// yard is what they look like, so they keep the plot's thumbnail. The player's picture carries a blue pennant.
+CCanvas DrawBarPicture(const ModelInfo& model, bool bPlayer, int nWidth, int nHeight) {
+  Dress dress = DressOf(false, bPlayer);
+  dress.bMovingParts = true;
+  dress.bGround = false;
+  CCanvas full = NewPlotCanvas(model);
+  CPainter structure(full);
+  const Footprint foot = DrawStructure(structure, model, dress);
+  if (!foot.bHasWalls)
+    return DrawThumbnail(model, bPlayer, nWidth, nHeight);
+  CCanvas out = NewCanvas(nWidth, nHeight);
+  CPainter card(out);
+  const double hw = nWidth / 2.0, hh = nHeight / 2.0;
+  const double fGround = hh - 12;  // where the structure stands, in card coordinates
+  card.RoundRect(-hw, -hh, hw, hh, 9, FromHex(0x3D5A73u));
+  card.RoundRect(-hw + 2, -hh + 2, hw - 2, hh - 2, 7, FromHex(0xBFE2F6u));
+  card.Ellipse(0, -hh + 4, hw * 0.9, hh * 0.55, FromHex(0xE4F3FCu), 0.7);
+  card.RoundRect(-hw + 2, fGround - 3, hw - 2, hh - 2, 7, FromHex(0x5E9E3Eu));
+  card.Rect(-hw + 2, fGround - 3, hw - 2, fGround + 1, FromHex(0x72B24Cu));
+  // The structure with a little air around it, its base on the lawn.
+  const double fLeft = std::min(foot.x0, -foot.x1) - 6, fRight = std::max(foot.x1, -foot.x0) + 6;
+  const double fTop = std::min(foot.fTop, foot.fEmitY) - 4;
+  // A house's width on the card grows with its bedrooms, so a bigger house reads bigger; the rest fill the card.
+  const double fSpan = fRight - fLeft;
+  const double fMost =
+      model.eFamily == Family::House ? (0.6 + 0.07 * (std::clamp(model.nBedrooms, 1, 6) - 1)) * nWidth / fSpan : 1.0;
+  const double fScale = std::min({(nWidth - 10) / fSpan, (fGround + hh - 5) / (kBaseY + 2 - fTop), fMost});
+  const double sx0 = full.Width() / 2.0 - hw / fScale;
+  const double sy0 = full.Height() / 2.0 + kBaseY + 2 - (fGround + hh) / fScale;
+  card.Ellipse(0, fGround + 1, fSpan * fScale * 0.5, 3.5, FromHex(0x000000u), 0.18);
+  Overlay(out, Shrink(full, sx0, sy0, fScale, nWidth, nHeight));
+  if (bPlayer) {
+    const double x = -hw + 9, y = -hh + 7;
+    card.Line(x, y, x, y + 17, 1.6, FromHex(0x4A4A4Au));
+    card.Poly({{x + 0.5, y}, {x + 12, y + 3}, {x + 0.5, y + 7}}, kPlayerFlag);
+  }
+  return out;
+}
+
 // Bar buttons, in the order a sprite button shows its frames: 1 normal, 2 pressed (darker, a pixel lower),
 // 3 unavailable (grey, faded), 4 hovered (brighter).
 constexpr int kButtonPressed = 2, kButtonInert = 3, kButtonHovered = 4;
@@ -591,7 +632,7 @@ void AddModel(Output& out, const ModelInfo& model, std::vector<GeneratedFile>& a
     anis.push_back({szPath, MakeCycleAni(model.nId == 21 ? 250 : 160)});
   }
   for (int f = 0; f <= 1; ++f)
-    out.Add(model, "COMMON", "PICTURES", f, DrawThumbnail(model, f == 1, kPictureWidth, kPictureHeight));
+    out.Add(model, "COMMON", "PICTURES", f, DrawBarPicture(model, f == 1, kPictureWidth, kPictureHeight));
   const CCanvas button = DrawThumbnail(model, false, kButtonWidth, kButtonHeight);
   for (int n = 1; n <= 4; ++n)
     out.Add(model, "COMMON", "BUTTON", n, ButtonFrame(button, n));
