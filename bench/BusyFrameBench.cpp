@@ -202,6 +202,8 @@ public:
         }
         if (++m_nBusyFrames >= kWarmFrames + kMeasuredFrames) {
           m_Run.nRssKb = kivtest::ResidentKb();
+          if (const char* pszPicture = getenv("BUSY_PICTURE"))
+            WritePresentedPicture(pszPicture);
           Close();
         }
         break;
@@ -234,6 +236,19 @@ private:
     if (const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame()) {
       m_Run.nVisibleWidth = pFrame->GetVisibleWidth();
       m_Run.nVisibleHeight = pFrame->GetVisibleHeight();
+    }
+  }
+  // The last presented picture as a binary PPM, to look at what was timed.
+  static void WritePresentedPicture(const char* pszPath) {
+    plat::GfxImage picture;
+    if (g_DisplayMgr == nullptr || g_DisplayMgr->GetGfxDevice() == nullptr ||
+        g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) != plat::GfxResult::Ok)
+      return;
+    std::ofstream out(pszPath, std::ios::binary);
+    out << "P6\n" << picture.nWidth << " " << picture.nHeight << "\n255\n";
+    for (const uint32_t uPixel : picture.pixels) {
+      const char rgb[3] = {static_cast<char>(uPixel >> 16), static_cast<char>(uPixel >> 8), static_cast<char>(uPixel)};
+      out.write(rgb, sizeof(rgb));
     }
   }
   static bool IsFading() {
