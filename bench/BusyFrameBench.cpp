@@ -1,7 +1,8 @@
 // A busy frame of the game, headless on the memory device, as a player with a 1280 x 800 screen sees it: the
 // game started full screen there (the settings file's Display/FullScreen), so the output is the screen's whole
-// 1280 x 800 and the 1024 x 768 work screen is shown inside the 1424 x 800 back frame, scaled to the screen's
-// height with the back frame filling the sides. Level 8 of town 1 started through the title and the map, every
+// 1280 x 800: the 1024 x 768 work screen scaled to the screen's height, in the middle of 1228 x 768 of the
+// 1424 x 800 back frame, whose margins this game paints plain black (bars at the sides, timed with the rest).
+// Level 8 of town 1 started through the title and the map, every
 // lot built on, the bar open on a house's menu, particles rising and candies twinkling. The whole frame (OnIdle:
 // the game's update, drawing, composition and presentation) per frame, as a multiple of a memcpy of the output's
 // pixels and against the 60 fps budget; the game's own update (the play state's Update) timed apart on the same
