@@ -69,6 +69,9 @@ struct BusyRun {
   int nVisibleWidth = 0;
   int nVisibleHeight = 0;
   double dFrameMs = 0;
+  // The processor time the process spent in those frames: on a machine shared with other work the frame's own
+  // cost, without the time the process waited for the processor.
+  double dFrameCpuMs = 0;
   // The play state's whole step, its drawing alone (the sprites' logics included) and those logics alone.
   int nPlaySteps = 0;
   double dPlayStepMs = 0;
@@ -128,9 +131,11 @@ public:
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
+    const double dCpuStart = kivtest::ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     CGameApp::OnIdle();
     const double dFrameMs = kivtest::StartupMsBetween(start, std::chrono::steady_clock::now());
+    const double dFrameCpuMs = kivtest::ProcessCpuMs() - dCpuStart;
     const int32_t nKind = g_StateMgr.GetCurStateKind();
     if (m_nStage != kStageBusy && ++m_nFrames > kMaxFrames) {
       Close();
@@ -182,6 +187,7 @@ public:
           NoteOutput();
         if (m_nBusyFrames >= kWarmFrames) {
           m_Run.dFrameMs += dFrameMs;
+          m_Run.dFrameCpuMs += dFrameCpuMs;
           ++m_Run.nFrames;
           // Timed apart from the frame on the same state, on alternate frames: the play state's step (which
           // ends by drawing the frame), and the drawing alone with the sprites' logics on their own.
@@ -360,6 +366,7 @@ void BM_BusyFrame(benchmark::State& state) {
   state.counters["bar_menu"] = run.nBarMenu;
   state.counters["frame_ms"] = dFrameMs;
   state.counters["fps"] = 1000.0 / dFrameMs;
+  state.counters["frame_cpu_ms"] = run.dFrameCpuMs / run.nFrames;
   state.counters["x_memcpy"] = dFrameMs / MemcpyOutputMs();
   state.counters["output_w"] = run.nOutputWidth;
   state.counters["output_h"] = run.nOutputHeight;
