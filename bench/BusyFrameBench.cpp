@@ -2,13 +2,13 @@
 // game started full screen there (the settings file's Display/FullScreen), so the output is the screen's whole
 // 1280 x 800: the 1024 x 768 work screen scaled to the screen's height, in the middle of 1228 x 768 of the
 // 1424 x 800 back frame, whose margins this game paints plain black (bars at the sides, timed with the rest).
-// Level 8 of town 1 started through the title and the map, every
-// lot built on, the bar open on a house's menu, particles rising and candies twinkling. The whole frame (OnIdle:
-// the game's update, drawing, composition and presentation) per frame, as a multiple of a memcpy of the output's
-// pixels and against the 60 fps budget; the game's own update (the play state's Update) timed apart on the same
-// state, as its share of the frame (target under 10 %); and the resident memory at the busy frame (target under
-// 300 MB). bench_frame's check-screen frame, presented at the same 1280 x 800, is the engine's figure to set the
-// frame against.
+// Level 8 of town 1 started through the title and the map, every lot built on, the bar open on a house's menu,
+// particles rising and candies twinkling. The whole frame (OnIdle: the game's update, drawing, composition and
+// presentation) per frame, as a multiple of a memcpy of the output's pixels and against the 60 fps budget, with
+// the processor time the process spent in it; the game's own update (the play state's Update) timed apart on
+// the same state, as its share of the frame (target under 10 %); and the resident memory at the busy frame
+// (target under 300 MB). bench_frame's check-screen frame, presented at the same 1280 x 800, is the engine's
+// figure to set the frame against. BUSY_PICTURE=FILE writes the last frame as a PPM picture.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

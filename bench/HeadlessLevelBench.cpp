@@ -1,7 +1,10 @@
 // The first level played headless at full speed (the clock skips the frame pacing's sleeps, nobody at the
 // controls): game time as a multiple of real time on the null graphics device (draws nothing) and on the memory
 // device (composes every frame); and the heap and resident memory before and after 30 minutes of played time
-// on the null device (target: no growth).
+// on the null device (target: no growth). Game time is set against the wall clock and against the process's
+// processor time (the two differ when the machine is shared). The sound-cue trace (a bounded list of the last
+// cues the rules asked for) fills slowly during play: some tens of KB of heap in 30 minutes until it reaches
+// its bound, not a leak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
