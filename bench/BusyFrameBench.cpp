@@ -1,11 +1,14 @@
-// A busy frame of the game, headless on the memory device in a 1280 x 800 window (the game keeps its 4:3 output
-// in a window, so it draws 1066 x 800 of it; the memcpy still copies the whole 1280 x 800): level 8 of town 1 started
-// through the title and the map, every lot built on, the bar open on a house's menu, particles rising and candies
-// twinkling. The whole frame (OnIdle: the game's update, drawing, composition and presentation) per frame, as a
-// multiple of a memcpy of the output's pixels and against the 60 fps budget; the game's own update (the play
-// state's Update) timed apart on the same state, as its share of the frame (target under 10 %); and the
-// resident memory at the busy frame (target under 300 MB). bench_frame's check-screen frame is the engine's
-// figure to set the frame against.
+// A busy frame of the game, headless on the memory device, as a player with a 1280 x 800 screen sees it: the
+// game started full screen there (the settings file's Display/FullScreen), so the output is the screen's whole
+// 1280 x 800: the 1024 x 768 work screen scaled to the screen's height, in the middle of 1228 x 768 of the
+// 1424 x 800 back frame, whose margins this game paints plain black (bars at the sides, timed with the rest).
+// Level 8 of town 1 started through the title and the map, every lot built on, the bar open on a house's menu,
+// particles rising and candies twinkling. The whole frame (OnIdle: the game's update, drawing, composition and
+// presentation) per frame, as a multiple of a memcpy of the output's pixels and against the 60 fps budget, with
+// the processor time the process spent in it; the game's own update (the play state's Update) timed apart on
+// the same state, as its share of the frame (target under 10 %); and the resident memory at the busy frame
+// (target under 300 MB). bench_frame's check-screen frame, presented at the same 1280 x 800, is the engine's
+// figure to set the frame against. BUSY_PICTURE=FILE writes the last frame as a PPM picture.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +49,9 @@ constexpr int kWarmFrames = 120;
 constexpr int kMeasuredFrames = 600;
 constexpr int kOutputWidth = 1280;
 constexpr int kOutputHeight = 800;
-constexpr const char* kResolutionSwitch = "-RESOLUTION:1280x800";
+// The player's settings file, under the data folder's default sub-folder and the game's own folder.
+constexpr const char* kSettingsFolder = "Morvane/Vellacor";
+constexpr const char* kFullScreenSettings = "[Display]\nFullScreen=1\n";
 // Frames cut off a start that never gets to the level.
 constexpr int kMaxFrames = 20000;
 
@@ -56,9 +62,16 @@ struct BusyRun {
   int32_t nBuilt = 0;
   int32_t nBarMenu = 0;
   int nFrames = 0;
+  bool bFullScreen = false;
+  // The presented picture, and the part of the back frame that is scaled into it.
   int nOutputWidth = 0;
   int nOutputHeight = 0;
+  int nVisibleWidth = 0;
+  int nVisibleHeight = 0;
   double dFrameMs = 0;
+  // The processor time the process spent in those frames: on a machine shared with other work the frame's own
+  // cost, without the time the process waited for the processor.
+  double dFrameCpuMs = 0;
   // The play state's whole step, its drawing alone (the sprites' logics included) and those logics alone.
   int nPlaySteps = 0;
   double dPlayStepMs = 0;
@@ -118,9 +131,11 @@ public:
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
+    const double dCpuStart = kivtest::ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     CGameApp::OnIdle();
     const double dFrameMs = kivtest::StartupMsBetween(start, std::chrono::steady_clock::now());
+    const double dFrameCpuMs = kivtest::ProcessCpuMs() - dCpuStart;
     const int32_t nKind = g_StateMgr.GetCurStateKind();
     if (m_nStage != kStageBusy && ++m_nFrames > kMaxFrames) {
       Close();
@@ -168,15 +183,11 @@ public:
         break;
       case kStageBusy:
         KeepBusy();
-        if (m_nBusyFrames == kWarmFrames) {
-          plat::Rect rc;
-          if (plat::GetActiveWindowSystem()->GetClientRect(m_pWnd->m_hWnd, rc)) {
-            m_Run.nOutputWidth = rc.Width();
-            m_Run.nOutputHeight = rc.Height();
-          }
-        }
+        if (m_nBusyFrames == kWarmFrames)
+          NoteOutput();
         if (m_nBusyFrames >= kWarmFrames) {
           m_Run.dFrameMs += dFrameMs;
+          m_Run.dFrameCpuMs += dFrameCpuMs;
           ++m_Run.nFrames;
           // Timed apart from the frame on the same state, on alternate frames: the play state's step (which
           // ends by drawing the frame), and the drawing alone with the sprites' logics on their own.
@@ -198,6 +209,8 @@ public:
         }
         if (++m_nBusyFrames >= kWarmFrames + kMeasuredFrames) {
           m_Run.nRssKb = kivtest::ResidentKb();
+          if (const char* pszPicture = getenv("BUSY_PICTURE"))
+            WritePresentedPicture(pszPicture);
           Close();
         }
         break;
@@ -220,6 +233,30 @@ private:
     if (GetOpenBarMenuType() == 0)
       OpenBarOnHouse();
     g_Player.m_nMoney = 100000000;
+  }
+  void NoteOutput() {
+    m_Run.bFullScreen = !g_Wap.IsWindowed();
+    if (g_DisplayMgr != nullptr && g_DisplayMgr->GetRenderView() != nullptr) {
+      m_Run.nOutputWidth = g_DisplayMgr->GetRenderView()->GetWidth();
+      m_Run.nOutputHeight = g_DisplayMgr->GetRenderView()->GetHeight();
+    }
+    if (const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame()) {
+      m_Run.nVisibleWidth = pFrame->GetVisibleWidth();
+      m_Run.nVisibleHeight = pFrame->GetVisibleHeight();
+    }
+  }
+  // The last presented picture as a binary PPM, to look at what was timed.
+  static void WritePresentedPicture(const char* pszPath) {
+    plat::GfxImage picture;
+    if (g_DisplayMgr == nullptr || g_DisplayMgr->GetGfxDevice() == nullptr ||
+        g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture) != plat::GfxResult::Ok)
+      return;
+    std::ofstream out(pszPath, std::ios::binary);
+    out << "P6\n" << picture.nWidth << " " << picture.nHeight << "\n255\n";
+    for (const uint32_t uPixel : picture.pixels) {
+      const char rgb[3] = {static_cast<char>(uPixel >> 16), static_cast<char>(uPixel >> 8), static_cast<char>(uPixel)};
+      out.write(rgb, sizeof(rgb));
+    }
   }
   static bool IsFading() {
     if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
@@ -253,6 +290,13 @@ BusyRun RunBusyLevel() {
   if (mkdtemp(szHome) == nullptr)
     return run;
   setenv("VELLACOR_DATA_HOME", szHome, 1);
+  {
+    // The player chose full screen.
+    const std::filesystem::path folder = std::filesystem::path(szHome) / kSettingsFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream(folder / kKivIniFileName) << kFullScreenSettings;
+  }
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
   options.sWindow = "null";
@@ -260,10 +304,10 @@ BusyRun RunBusyLevel() {
   options.sAudio = "null";
   std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
   if (pWindows != nullptr) {
-    // A desktop with room for the output window.
-    pWindows->SetMetricOverride(plat::SM_CXSCREEN, 1920);
-    pWindows->SetMetricOverride(plat::SM_CYSCREEN, 1200);
-    pWindows->SetWorkAreaOverride(plat::Rect{0, 0, 1920, 1160});
+    // A 1280 x 800 screen, a task bar along its bottom.
+    pWindows->SetMetricOverride(plat::SM_CXSCREEN, kOutputWidth);
+    pWindows->SetMetricOverride(plat::SM_CYSCREEN, kOutputHeight);
+    pWindows->SetWorkAreaOverride(plat::Rect{0, 0, kOutputWidth, kOutputHeight - 40});
     FindExeFolder();
     std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", VELLACOR_GAME_DIR);
     g_GameMgr.m_sGfxBackend = options.sGfx;
@@ -271,7 +315,7 @@ BusyRun RunBusyLevel() {
     kivtest::CStartupClock clock;
     plat::SetClock(&clock);
     CBusyFrameApp app(clock);
-    RunProgramApp(pWindows.get(), &app, kResolutionSwitch, nullptr, false);
+    RunProgramApp(pWindows.get(), &app, "", nullptr, false);
     plat::SetClock(nullptr);
     run = app.Result();
   }
@@ -303,6 +347,10 @@ void BM_BusyFrame(benchmark::State& state) {
       state.SkipWithError("the level did not come to play");
       return;
     }
+    if (!run.bFullScreen || run.nOutputWidth != kOutputWidth || run.nOutputHeight != kOutputHeight) {
+      state.SkipWithError("the game did not draw full screen at 1280 x 800");
+      return;
+    }
     state.SetIterationTime(run.dFrameMs / 1000.0);
   }
   const double dFrameMs = run.dFrameMs / run.nFrames;
@@ -318,9 +366,13 @@ void BM_BusyFrame(benchmark::State& state) {
   state.counters["bar_menu"] = run.nBarMenu;
   state.counters["frame_ms"] = dFrameMs;
   state.counters["fps"] = 1000.0 / dFrameMs;
+  state.counters["frame_cpu_ms"] = run.dFrameCpuMs / run.nFrames;
   state.counters["x_memcpy"] = dFrameMs / MemcpyOutputMs();
   state.counters["output_w"] = run.nOutputWidth;
   state.counters["output_h"] = run.nOutputHeight;
+  state.counters["visible_w"] = run.nVisibleWidth;
+  state.counters["visible_h"] = run.nVisibleHeight;
+  state.counters["full_screen"] = run.bFullScreen ? 1 : 0;
   state.counters["play_step_ms"] = dPlayStepMs;
   state.counters["draw_ms"] = dDrawMs;
   state.counters["logics_ms"] = dLogicsMs;

@@ -1,7 +1,10 @@
 // The first level played headless at full speed (the clock skips the frame pacing's sleeps, nobody at the
 // controls): game time as a multiple of real time on the null graphics device (draws nothing) and on the memory
 // device (composes every frame); and the heap and resident memory before and after 30 minutes of played time
-// on the null device (target: no growth).
+// on the null device (target: no growth). Game time is set against the wall clock and against the process's
+// processor time (the two differ when the machine is shared). The sound-cue trace (a bounded list of the last
+// cues the rules asked for) fills slowly during play: some tens of KB of heap in 30 minutes until it reaches
+// its bound, not a leak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -22,6 +25,8 @@ struct LevelRun {
   bool bOk = false;
   double dGameMs = 0;
   double dWallMs = 0;
+  // The process's processor time over the same stretch (the machine may be shared with other work).
+  double dCpuMs = 0;
   int nFrames = 0;
   size_t nHeapBefore = 0;
   size_t nHeapAfter = 0;
@@ -38,10 +43,12 @@ LevelRun PlayLevel(const char* pszGfx, uint32_t nGameMs, int nWarmFrames) {
     return result;
   uint32_t nStartTick = 0;
   kivtest::StartupClockPoint start{};
+  double dCpuStart = 0;
   const kivtest::StartupRestAct fnAtRest = [&](int nFrame) {
     if (nFrame == nWarmFrames) {
       nStartTick = plat::GetTickMs();
       start = std::chrono::steady_clock::now();
+      dCpuStart = kivtest::ProcessCpuMs();
       result.nHeapBefore = mallinfo2().uordblks;
       result.nRssBeforeKb = kivtest::ResidentKb();
       return false;
@@ -50,6 +57,7 @@ LevelRun PlayLevel(const char* pszGfx, uint32_t nGameMs, int nWarmFrames) {
       return false;
     result.dGameMs = plat::GetTickMs() - nStartTick;
     result.dWallMs = kivtest::StartupMsBetween(start, std::chrono::steady_clock::now());
+    result.dCpuMs = kivtest::ProcessCpuMs() - dCpuStart;
     result.nFrames = nFrame - nWarmFrames;
     result.nHeapAfter = mallinfo2().uordblks;
     result.nRssAfterKb = kivtest::ResidentKb();
@@ -75,6 +83,7 @@ void BM_HeadlessLevel(benchmark::State& state, const char* pszGfx) {
     state.SetIterationTime(run.dWallMs / 1000.0);
   }
   state.counters["x_real_time"] = run.dGameMs / run.dWallMs;
+  state.counters["x_cpu_time"] = run.dCpuMs > 0 ? run.dGameMs / run.dCpuMs : 0.0;
   state.counters["frames"] = run.nFrames;
   state.counters["ms_per_frame"] = run.dWallMs / run.nFrames;
 }

@@ -27,6 +27,9 @@ void RunStartupBench(benchmark::State& state, bool bSkipLogo) {
       static_cast<double>(kLogoFadeMs) + (bSkipLogo ? 0.0 : static_cast<double>(kLogoTimelineMs));
   const double dFixedWaitsMs = kLoadingWaitsMs + dLogoWaitMs + static_cast<double>(kTitleFadeMs);
   double dLoading = 0, dLogo = 0, dTitle = 0, dTotal = 0;
+  // The first start in the process, as a player's launch has it: later starts find the libraries' and the
+  // system's caches warm.
+  double dFirstLoading = 0, dFirstTotal = 0;
   int nRuns = 0;
   for (auto _ : state) {
     char szHome[] = "/tmp/vellacor-startup-bench-XXXXXX";
@@ -42,6 +45,10 @@ void RunStartupBench(benchmark::State& state, bool bSkipLogo) {
       return;
     }
     state.SetIterationTime(run.dTotalMs / 1000.0);
+    if (nRuns == 0) {
+      dFirstLoading = run.dLoadingMs;
+      dFirstTotal = run.dTotalMs;
+    }
     dLoading += run.dLoadingMs;
     dLogo += run.dLogoMs;
     dTitle += run.dTitleMs;
@@ -60,6 +67,9 @@ void RunStartupBench(benchmark::State& state, bool bSkipLogo) {
   state.counters["loading_work_ms"] = dLoading / nRuns - kLoadingWaitsMs;
   state.counters["logo_work_ms"] = dLogo / nRuns - dLogoWaitMs;
   state.counters["title_work_ms"] = dTitle / nRuns - static_cast<double>(kTitleFadeMs);
+  state.counters["first_total_ms"] = dFirstTotal;
+  state.counters["first_work_ms"] = dFirstTotal - dFixedWaitsMs;
+  state.counters["first_loading_work_ms"] = dFirstLoading - kLoadingWaitsMs;
 }
 
 // Space at the logo's first frame.

@@ -25,6 +25,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/PlayState.h"
 #include "game/screens/LoadingScreen.h"
+#include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/net/HttpClient.h"
@@ -175,8 +176,11 @@ public:
             Close();
             break;
           }
-          // The map plays the next level on Enter; its sign's Play starts it.
-          Post(plat::WM_KEYDOWN, plat::VK_RETURN);
+          // The map has no key that plays a level: a click on the first level's button once the map has faded
+          // in; the level's sign's Play starts it.
+          if (IsFading())
+            break;
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kProgressCmdLevelFirst));
           m_nStage = kStageLevel;
         }
         break;
