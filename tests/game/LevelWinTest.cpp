@@ -197,6 +197,10 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   if (nTrack == 1) {
     EXPECT_GE(run.nStars, 1) << "the level was won past its one-star time, after " << run.nElapsedSecs << " s";
   }
+  // A player who follows the tutorial's tips wins its levels with every star.
+  if (nTrack == 1 && nLevel <= kTutorialLevels) {
+    EXPECT_EQ(run.nStars, 3) << "the tutorial level was won after " << run.nElapsedSecs << " s";
+  }
 }
 
 // Both tracks the default content ships: the eight levels of the first town, the six of the second.

@@ -123,14 +123,14 @@ TEST_F(LevelContentTest, EveryDefaultLevelFileMakesAPlayableLevel) {
       EXPECT_TRUE(IsModelDefined(mgr.m_StructureModels[i])) << mgr.m_StructureModels[i];
     EXPECT_EQ(mgr.m_nPersonID, 1);
 
-    // Goals: consecutive from the first, two at least outside the tutorial, and the constructions they ask
-    // for affordable with the start workers and materials.
+    // Goals: consecutive from the first, two at least, and the constructions they ask for affordable with the
+    // start workers and materials.
     int32_t nGoals = 0;
     while (nGoals < kLevelGoalDefs && mgr.m_Goals[nGoals].nType != 0)
       ++nGoals;
     for (int32_t k = nGoals; k < kLevelGoalDefs; ++k)
       EXPECT_EQ(mgr.m_Goals[k].nType, 0) << "goal " << k + 1 << " after a gap";
-    EXPECT_GE(nGoals, CLevelMgr::IsTrackOneTownOne() ? 1 : 2);
+    EXPECT_GE(nGoals, 2);
     const HouseJobTriple* pBuild = GetHouseJob(1, kHouseJobConstruct);
     ASSERT_NE(pBuild, nullptr);
     for (int32_t k = 0; k < nGoals; ++k) {
