@@ -192,7 +192,15 @@ Footprint DrawHouse(CPainter& p, const ModelInfo& model, const Dress& dress) {
     }
   }
   const double fDoorX = model.nBedrooms == 1 ? hw * 0.35 : 0;
-  DrawDoor(p, fDoorX, 12, std::min(20.0, s.fStoreyHeight - 5), dress, FromHex(0x8A3B2Eu));
+  const double fDoorH = std::min(20.0, s.fStoreyHeight - 5);
+  DrawDoor(p, fDoorX, 12, fDoorH, dress, FromHex(0x8A3B2Eu));
+  // The biggest house is a manor: a gable stands forward over its middle, and a porch shelters the door.
+  const bool bManor = model.nBedrooms >= 6;
+  const double fGableHalf = hw * 0.36, fGableTop = fWallTop - s.fRoofHeight * 0.8;
+  if (bManor) {
+    p.Poly({{-fGableHalf, fEave + 2}, {0, fGableTop}, {fGableHalf, fEave + 2}}, wall);
+    p.Rect(-fGableHalf, fEave - 1, fGableHalf, fEave + 2, Shade(wall, -22));
+  }
   if (dress.bWallsOnly)
     return foot;
 
@@ -224,6 +232,35 @@ Footprint DrawHouse(CPainter& p, const ModelInfo& model, const Dress& dress) {
     SnowAlong(p, 0, fRidgeY + fSag, rx, fRidgeY, 6);
     SnowAlong(p, -rx, fRidgeY + 1, -(rx + (ex - rx) * 0.45), fRidgeY + (fEave - fRidgeY) * 0.45, 5);
     SnowAlong(p, rx, fRidgeY + 1, rx + (ex - rx) * 0.45, fRidgeY + (fEave - fRidgeY) * 0.45, 5);
+  }
+  if (bManor) {
+    // The gable over the roof: its face in the walls' colour, a round window, eaves in the roof's colour.
+    const double gx = fGableHalf + 5, gy = fEave + 4;
+    p.Poly({{-fGableHalf, fEave + 2}, {0, fGableTop}, {fGableHalf, fEave + 2}}, wall);
+    p.Rect(-fGableHalf, fEave - 1, fGableHalf, fEave + 2, Shade(wall, -22));
+    const double fRoundY = fEave - (fEave - fGableTop) * 0.38;
+    p.Circle(0, fRoundY, 6.5, dress.bRundown ? kRustGrey : kTrim);
+    p.Circle(0, fRoundY, 5, dress.bRundown ? FromHex(0x2E2C2Au) : kGlass);
+    if (!dress.bRundown) {
+      p.Line(-5, fRoundY, 5, fRoundY, 1.1, kTrim);
+      p.Line(0, fRoundY - 5, 0, fRoundY + 5, 1.1, kTrim);
+    }
+    p.Line(-gx, gy, 0, fGableTop - 3, 4.5, roof);
+    p.Line(0, fGableTop - 3, gx, gy, 4.5, roof);
+    p.Line(-gx, gy + 1.5, 0, fGableTop - 1.5, 1.2, Shade(roof, -45));
+    p.Line(0, fGableTop - 1.5, gx, gy + 1.5, 1.2, Shade(roof, -45));
+    if (dress.bSnow) {
+      SnowAlong(p, -gx * 0.7, fGableTop + (gy - fGableTop) * 0.3 - 4, 0, fGableTop - 5, 4);
+      SnowAlong(p, 0, fGableTop - 5, gx * 0.7, fGableTop + (gy - fGableTop) * 0.3 - 4, 4);
+    }
+    // The porch: a small roof on two columns over the door.
+    const double fPorchY = kBaseY - fDoorH - 5;
+    for (double x : {-13.0, 13.0})
+      p.Rect(x - 1.6, fPorchY, x + 1.6, kBaseY, dress.bRundown ? kRustGrey : kTrim);
+    p.Poly({{-18, fPorchY + 1}, {-13, fPorchY - 6}, {13, fPorchY - 6}, {18, fPorchY + 1}}, roof);
+    p.Line(-18, fPorchY + 1, 18, fPorchY + 1, 1.6, Shade(roof, -45));
+    if (dress.bSnow)
+      SnowAlong(p, -13, fPorchY - 7, 13, fPorchY - 7, 3.5);
   }
   // Shrubs beside the front door.
   const Rgb shrub = dress.bRundown ? FromHex(0x7A7440u) : FromHex(0x3F7A2Eu);

@@ -195,6 +195,46 @@ Dress DressOf(bool bSnow, bool bPlayer = false, bool bRundown = false) {
   return dress;
 }
 
+// What says "building site" at a glance, in front of the works: a pallet of bricks, a stack of planks, a
+// striped barrier across the way in and a traffic cone.
+void DrawSiteMaterials(CPainter& p, const ModelInfo& model, bool bSnow) {
+  const double fYard = YardHalfWidth(model);
+  const double y = kBaseY + 9;  // where the materials stand, near the yard's front edge
+  // The bricks, on the right.
+  const double bx = fYard - 22;
+  p.Rect(bx - 12, y - 1, bx + 12, y + 2, FromHex(0x9C7A4Eu));
+  p.Rect(bx - 11, y - 13, bx + 11, y - 1, FromHex(0xB4533Cu));
+  for (double yy = y - 9; yy > y - 13; yy -= 4)
+    p.Line(bx - 11, yy, bx + 11, yy, 1.0, FromHex(0xE8D8C4u));
+  p.Line(bx - 11, y - 5, bx + 11, y - 5, 1.0, FromHex(0xE8D8C4u));
+  for (double xx = bx - 6; xx < bx + 11; xx += 6)
+    p.Line(xx, y - 13, xx, y - 1, 1.0, FromHex(0xE8D8C4u));
+  // The planks, on the left.
+  const double lx = -fYard + 22;
+  for (int i = 0; i < 3; ++i) {
+    const double yy = y - 1 - i * 3.4;
+    p.Rect(lx - 14 + i, yy - 1.7, lx + 14 - i, yy + 1.7, Shade(kWood, i % 2 ? -14 : 0));
+    p.Line(lx - 14 + i, yy + 1.7, lx + 14 - i, yy + 1.7, 0.8, Shade(kWood, -50));
+  }
+  if (bSnow) {
+    p.RoundRect(bx - 11, y - 15, bx + 11, y - 12, 1.5, kSnowWhite);
+    p.RoundRect(lx - 12, y - 10.5, lx + 12, y - 7.5, 1.5, kSnowWhite);
+  }
+  // The barrier: red and white stripes on two legs, and a cone beside it.
+  const double fBarY = kBaseY + 17;
+  for (double x : {-15.0, 15.0})
+    p.Line(x, fBarY - 4, x, fBarY + 5, 1.6, FromHex(0x4A4A4Au));
+  p.Rect(-18, fBarY - 6, 18, fBarY - 1, FromHex(0xFFFFFFu));
+  for (int i = 0; i < 4; ++i) {
+    const double x = -18 + i * 9;
+    p.Poly({{x + 1, fBarY - 1}, {x + 4, fBarY - 6}, {x + 8, fBarY - 6}, {x + 5, fBarY - 1}}, FromHex(0xE0402Au));
+  }
+  const double cx = 25;
+  p.Rect(cx - 6, fBarY + 3, cx + 6, fBarY + 5, FromHex(0xE0602Au));
+  p.Poly({{cx - 4.5, fBarY + 3}, {cx - 1, fBarY - 9}, {cx + 1, fBarY - 9}, {cx + 4.5, fBarY + 3}}, FromHex(0xF07A2Au));
+  p.Poly({{cx - 2.8, fBarY - 3}, {cx - 1.8, fBarY - 6}, {cx + 1.8, fBarY - 6}, {cx + 2.8, fBarY - 3}}, kTrim);
+}
+
 // A building site: bare earth, the finished structure up to a height, its timber frame above, scaffolding.
 CCanvas DrawBuildingStage(const ModelInfo& model, const CCanvas& structure, bool bSnow, double fBuilt) {
   CCanvas out = NewPlotCanvas(model);
@@ -226,14 +266,27 @@ CCanvas DrawBuildingStage(const ModelInfo& model, const CCanvas& structure, bool
         out.Blend(x, y, Shade(kWood, (dx % 20) < 10 ? 0 : -18), fBuilt > 0.0 ? 1.0 : 0.0);
     }
   Overlay(out, structure, nCut);
+  if (foot.bHasWalls && fBuilt <= 0.0) {
+    // Nothing stands yet: the reinforcing bars stick up out of the slab.
+    for (double x = foot.x0 + 3; x <= foot.x1 - 2; x += 7)
+      p.Line(x, kBaseY - 3, x, kBaseY - 9, 1.3, FromHex(0x7A4E36u));
+  }
   if (fBuilt > 0.0 && fBuilt < 1.0 && foot.bHasWalls) {
-    // Scaffolding at both ends.
+    // Scaffolding at both ends: poles, a brace and walkboards.
+    const Rgb pole = FromHex(0x5C636Au);
     for (double x : {foot.x0 - 4, foot.x1 + 4}) {
-      p.Line(x, kBaseY + 2, x, foot.fWallTop - 6, 1.6, FromHex(0x6E747Au));
-      for (double y = kBaseY - 10; y > foot.fWallTop - 6; y -= 14)
-        p.Line(x - 4, y, x + 4, y, 2.2, kWood);
+      const double fTop = foot.fWallTop - 6;
+      for (double dx : {-4.0, 4.0})
+        p.Line(x + dx, kBaseY + 2, x + dx, fTop, 1.8, pole);
+      p.Line(x - 4, kBaseY - 1, x + 4, fTop + 4, 1.3, pole);
+      for (double y = kBaseY - 10; y > fTop; y -= 14) {
+        p.Rect(x - 6.5, y - 1.8, x + 6.5, y + 1.8, Shade(kWood, -40));
+        p.Rect(x - 6, y - 1.2, x + 6, y + 1.2, kWood);
+      }
     }
   }
+  if (foot.bHasWalls)
+    DrawSiteMaterials(p, model, bSnow);
   return out;
 }
 
@@ -302,17 +355,24 @@ CCanvas DrawDamage(const ModelInfo& model, int nFrame) {
   const double w = foot.x1 - foot.x0;
   if (foot.bHasWalls) {
     const double x = foot.x0 + w * 0.22, y = foot.fWallTop + 3;
-    // Soot over the wall's top and a hole in the roof above it.
-    p.Ellipse(x + 4, y - 1, 15, 8, crack, 0.45);
-    p.Poly({{x - 2, y - 9}, {x + 8, y - 12}, {x + 12, y - 5}, {x + 3, y - 2}}, FromHex(0x1C1816u));
-    p.Line(x, y, x + 5, y + 8, 2.2, crack);
-    p.Line(x + 5, y + 8, x + 1, y + 15, 2.0, crack);
-    p.Line(x + 1, y + 15, x + 7, y + 23, 1.8, crack);
-    p.Line(x + 5, y + 8, x + 12, y + 10, 1.6, crack);
+    // Soot over the wall's top and a charred hole in the roof above it, still glowing: the damage reads as
+    // a fire's, apart from a merely run-down house's grey.
+    p.Ellipse(x + 4, y - 2, 19, 10, crack, 0.55);
+    p.Ellipse(x + 4, y + 6, 9, 9, crack, 0.35);
+    p.Poly({{x - 5, y - 10}, {x + 1, y - 15}, {x + 10, y - 15}, {x + 15, y - 7}, {x + 9, y - 1}, {x - 1, y - 2}},
+           FromHex(0x1C1816u));
+    const double fFlicker = 0.55 + 0.45 * std::abs(std::sin(nFrame * 1.7));
+    p.Ellipse(x + 5, y - 7, 6, 3.5, FromHex(0xE0451Eu), 0.9);
+    p.Circle(x + 2, y - 7, 2.2, FromHex(0xFFB23Cu), fFlicker);
+    p.Circle(x + 8, y - 6, 1.8, FromHex(0xFFD060u), 1.4 - fFlicker);
+    p.Line(x, y, x + 5, y + 8, 2.6, crack);
+    p.Line(x + 5, y + 8, x + 1, y + 15, 2.4, crack);
+    p.Line(x + 1, y + 15, x + 7, y + 23, 2.2, crack);
+    p.Line(x + 5, y + 8, x + 12, y + 10, 1.8, crack);
     const double x2 = foot.x0 + w * 0.8;
-    p.Line(x2, kBaseY - 3, x2 - 4, kBaseY - 12, 2.0, crack);
-    p.Line(x2 - 4, kBaseY - 12, x2 + 1, kBaseY - 19, 1.8, crack);
-    p.Line(x2 - 4, kBaseY - 12, x2 - 9, kBaseY - 15, 1.5, crack);
+    p.Line(x2, kBaseY - 3, x2 - 4, kBaseY - 12, 2.4, crack);
+    p.Line(x2 - 4, kBaseY - 12, x2 + 1, kBaseY - 19, 2.2, crack);
+    p.Line(x2 - 4, kBaseY - 12, x2 - 9, kBaseY - 15, 1.8, crack);
   } else {
     p.Ellipse(foot.x0 + w * 0.35, -20, 14, 6, FromHex(0x4A3A2Au), 0.55);
     p.Ellipse(foot.x0 + w * 0.7, -2, 10, 5, FromHex(0x4A3A2Au), 0.5);
