@@ -671,12 +671,39 @@ bool IsPlotOnMarket(const PlotRecord* pPlot) {
   return pPlot != nullptr && (pPlot->nState == 3 || pPlot->nState == 7);
 }
 
+namespace {
+
+// The right edge of a text row of the plate between nTop and nBottom that starts at nLeft: nRight, or short of
+// the first bar button standing in the row's band to its right. The more features a level has, the more buttons
+// a menu shows and the further left they start, into the rows' own width; the text then shrinks to fit.
+int32_t RowRightEdge(int32_t nLeft, int32_t nTop, int32_t nBottom, int32_t nRight) {
+  constexpr int32_t kGapBeforeButton = 6;
+  CImage* pPlate = GetBarPlateImage();
+  if (pPlate == nullptr || g_pPlayState == nullptr)
+    return nRight;
+  // Screen points onto the plate, with the bar at rest (as the price labels place them).
+  const int32_t cx = pPlate->m_nWidth / 2, cy = pPlate->m_nHeight / 2;
+  for (int32_t i = 0; i < g_PlayGuiList.GetCount(); ++i) {
+    const CKivGuiCtrl* pCtrl = g_PlayGuiList.GetAt(i);
+    if (pCtrl == nullptr || pCtrl->m_nId < kBarCtrlIdFirst || pCtrl->m_nId > kBarCtrlIdLast)
+      continue;
+    const int32_t x1 = cx + pCtrl->m_nLeft - 512;
+    const int32_t y1 = cy + pCtrl->m_nTop - 716, y2 = cy + pCtrl->m_nBottom - 716;
+    if (y2 >= nTop && y1 <= nBottom && x1 > nLeft)
+      nRight = std::min(nRight, x1 - kGapBeforeButton);
+  }
+  return nRight;
+}
+
+}  // namespace
+
 bool DrawRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, bool bNoIcon) {
   if (pMenu == nullptr || !IsRow(nRow))
     return false;
   const int32_t y = RowY(pMenu, nRow);
   const int32_t nLeft = pMenu->m_nTextOriginX + (bNoIcon ? 128 : 156);
-  return pMenu->DrawText(pszText, KivRect{nLeft, y - 6, pMenu->m_nTextOriginX + 346, y + 8}, 750, 2053, kWhite, false);
+  const int32_t nRight = RowRightEdge(nLeft, y - 6, y + 8, pMenu->m_nTextOriginX + 346);
+  return pMenu->DrawText(pszText, KivRect{nLeft, y - 6, nRight, y + 8}, 750, 2053, kWhite, false);
 }
 
 bool DrawRowIcon(int32_t nRow, CBarMenuBase* pMenu, const char* pszIcon, bool bMet) {
@@ -692,7 +719,8 @@ bool DrawWideRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, int
     return false;
   const int32_t x0 = pMenu->m_nTextOriginX;
   const int32_t y0 = pMenu->m_nTextOriginY + 19 * nRow;
-  return pMenu->DrawText(pszText, KivRect{x0 + 128, y0 - 1, x0 + 346 + nExtraWidth, 120}, 750, 2053, kWhite, false);
+  const int32_t nRight = RowRightEdge(x0 + 128, y0 - 1, 120, x0 + 346 + nExtraWidth);
+  return pMenu->DrawText(pszText, KivRect{x0 + 128, y0 - 1, nRight, 120}, 750, 2053, kWhite, false);
 }
 
 bool DrawValueLine(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, int64_t nAmount) {

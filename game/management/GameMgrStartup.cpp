@@ -384,7 +384,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 24.
   StartPhase("Loading build parameter overrides...\n");
   LoadBuildOverrides();
-  // 25.
+  // 25. Built from the plain text each time: a second start in one process must not add the suffixes twice.
+  CopyText(g_sVersion, sizeof(g_sVersion), kBaseVersion);
   AppendVersionSuffix(g_BuildSettings.m_szVersionSuffix);
   AppendVersionSuffix(g_BuildSettings.m_szLocalizeVersionSuffix);
   LogPrintf("Version string is %s...\n", g_sVersion);

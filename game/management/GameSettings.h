@@ -10,6 +10,8 @@ inline constexpr size_t kLanguageNameSize = 1024;
 inline constexpr size_t kBuildTextSize = 1024;
 inline constexpr size_t kNumberFormatTextSize = 64;
 
+// The plain version text the start-up builds the full one from.
+inline constexpr const char* kBaseVersion = "v1.4";
 // The game's version text; "v1.4" until the start-up builds the full one.
 extern char g_sVersion[kVersionTextSize];
 // The language of the texts ("english" until the start-up reads it) and whether it is English.

@@ -19,6 +19,8 @@ constexpr int32_t kCmdPaste = 40102;
 constexpr int32_t kBackspace = 8;
 constexpr int32_t kTab = 9;
 constexpr const char* kEditSet = "GAME_DIALOGS_EDITS";
+// The field's picture draws its frame on the box's edge: the text keeps this far inside it on either side.
+constexpr int32_t kTextInnerMargin = 8;
 
 bool IsShiftHeld() {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
@@ -100,7 +102,8 @@ bool DrawTextEntryField(TextEntryField* pField) {
   layout.m_Text.m_nColor = 0xD2D2D2;
   layout.m_Text.m_uAlpha = 255;
   layout.m_Text.m_nFlags = 0xC14;
-  layout.m_rc = {pField->rcBox.nLeft + 1, pField->rcBox.nTop + 3, pField->rcBox.nRight - 1, pField->rcBox.nBottom - 1};
+  layout.m_rc = {pField->rcBox.nLeft + kTextInnerMargin, pField->rcBox.nTop + 3, pField->rcBox.nRight - kTextInnerMargin,
+                 pField->rcBox.nBottom - 1};
   const char* pszText = pField->bFocused != 0 ? GetTextEntryDisplay(pField) : pField->szText;
   if (pszText[0] != '\0')
     DrawTextInImage(pszText, pPane, layout);

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/GameMgrBase.h"
-#include "game/management/GameSettings.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -94,12 +92,10 @@ protected:
     g_pfnFrameScript = &kivtest::RunFrameScript;
     ResetProgressSavedView();
     Kiv_ResetLookupMisses();
-    // The title greets the account and shows the version: the same on every machine and after earlier starts
-    // in this process (each start adds its suffix to the version).
+    // The title greets the account: the same on every machine.
     plat::SystemInfoOverrides overrides;
     overrides.pfnGetOsUserName = [] { return std::string("Robin"); };
     plat::SetSystemInfoOverrides(overrides);
-    std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
   }
   void TearDown() override {
     kivtest::g_FrameScript = nullptr;

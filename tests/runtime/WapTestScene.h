@@ -44,6 +44,8 @@ protected:
   }
   // After the deriving fixture has ended its scene.
   void TearDown() override {
+    // An ended scene keeps its window's handle: logics of a later test would post their commands to it.
+    g_Wap.m_hWnd = 0;
     if (m_bHadAudio)
       SetAudio(m_sAudio.c_str());
     else

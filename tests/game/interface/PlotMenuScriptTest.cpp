@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -346,6 +347,48 @@ TEST_F(PlotMenuScriptTest, TheOwnersHouseMenuHoveringUpgradeMatchesItsGoldenPict
   HoverButton(kUpgradeId);
   ExpectGolden("house_menu_upgrade.png");
 }
+
+// From the level where every job of a house is open, the owner's menu starts its buttons where the rows' text
+// would otherwise end: the value rows keep clear of them at the second town's levels, the top one included.
+class HouseMenuLevelTest : public PlotMenuScriptTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HouseMenuLevelTest, TheUpgradeRowsEndShortOfTheButtons) {
+  const CTown* pTown = g_TownMgr.GetTown(kTown);
+  ASSERT_NE(pTown, nullptr);
+  const int32_t nLevel = GetParam() > 0 ? pTown->m_nFirstLevel + GetParam() - 1 : pTown->GetLastLevel();
+  ClearMap();
+  g_nCurrentLevel = nLevel;
+  ASSERT_TRUE(LoadLevelInfo(nLevel));
+  ASSERT_TRUE(SetupMapForLevel(nLevel, 0));
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  // The largest house: its upgraded value is the longest number a row shows.
+  MakeHouse(pLot, 6, 1);
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  HoverButton(kUpgradeId);
+  CImage* pPlate = GetBarPlateImage();
+  ASSERT_NE(pPlate, nullptr);
+  const CKivGuiCtrl* pSell = g_PlayGuiList.FindCtrl(kSellId);
+  ASSERT_NE(pSell, nullptr);
+  // The plate under the first button, across the rows: the wood, not a letter (letters are white).
+  const int32_t x1 = pPlate->m_nWidth / 2 + pSell->m_nLeft - 512;
+  const CBarMenuBase* pMenu = g_Bar.m_Holder.pMenu;
+  int nLetterPixels = 0;
+  for (int32_t y = pMenu->m_nTextOriginY + 19; y <= pMenu->m_nTextOriginY + 19 * 5 + 13; ++y)
+    for (int32_t x = x1; x <= pMenu->m_nTextOriginX + 346; ++x) {
+      const uint32_t c = pPlate->GetTexture()->GetPixel(x, y);
+      nLetterPixels += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+    }
+  EXPECT_EQ(nLetterPixels, 0) << "level " << nLevel;
+}
+
+// The town's first and second levels, and (0) its last.
+INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return info.param > 0 ? "TownLevel" + std::to_string(info.param) : std::string("TopLevel");
+                         });
 
 TEST_F(PlotMenuScriptTest, AnotherOwnersHouseForSaleHoveringBuyMatchesItsGoldenPicture) {
   PlotRecord* pLot = ClickableEmptyLot();

@@ -380,6 +380,17 @@ TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {
   EXPECT_FALSE(g_DataCollector.IsInitialized());
 }
 
+
+// The program started again in the same process (as the run tests do) names its version as the first start did.
+TEST_F(GameMgrStartupTest, ASecondStartInOneProcessAddsTheVersionSuffixOnce) {
+  PackDefaultArchives();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  EXPECT_STREQ(g_sVersion, "v1.4.kiv");
+  m_Mgr.Term();
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, nullptr));
+  EXPECT_STREQ(g_sVersion, "v1.4.kiv");
+  EXPECT_EQ(std::string(g_sVersionWithTime).rfind("v1.4.kiv (", 0), 0u) << g_sVersionWithTime;
+}
 TEST_F(GameMgrStartupTest, AMissingRequiredArchiveEndsTheStartWithItsFixedMessage) {
   struct Case {
     bool bPre;

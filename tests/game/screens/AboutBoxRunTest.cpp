@@ -2,12 +2,10 @@
 // the box's pane compared with its golden picture once it has slid in. KIV_UPDATE_GOLDEN=1 writes the pictures anew.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Src/runtime/KivCheckScreen.h"
-#include "game/management/GameSettings.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "platform/gfx/GfxDevice.h"
@@ -76,9 +74,6 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
       ASSERT_TRUE(writer.WriteToFile(sDataHome + "/Morvane/Vellacor/Vellacor_Update" + std::to_string(n) + ".rez"))
           << writer.GetError();
     }
-    // The start adds the build's suffix to the version: each start in this process begins from the plain one.
-    std::snprintf(g_sVersion, sizeof(g_sVersion), "v1.4");
-
     int nSettled = 0;
     std::string sBody;
     plat::GfxImage picture;

@@ -223,6 +223,9 @@ protected:
     g_RestoreFlow.delivered = [this] { ++m_nDelivered; };
     g_RestoreFlow.email = [] { return std::string("ada@example.com"); };
     g_SoundCueCalls.clear();
+    AddStrings(
+        "[string]\nID=KIS_RESTORE_INSTRUCTIONS\nval=Enter the e-mail address you used for your purchases:\n"
+        "[string]\nID=KIS_RESTORE_EMAIL_NOTE\nval=We will look up every purchase made with this address.\n");
     ASSERT_TRUE(g_StateMgr.SwitchState(kStateIdTitle, 0, 0, 0));
     Frames(10);
     ASSERT_TRUE(PushRestoreDialog());
@@ -301,6 +304,17 @@ TEST_F(RestoreDialogTest, AnUnverifiedAddressShowsTheVerifyNoticeAndNoItemsSaySo
   Dialog()->ShowResult(none);
   EXPECT_EQ(LastText(), "There are no items to restore at this time.");
   EXPECT_EQ(g_DialogParams.texts[g_DialogParams.nTextCount - 1].nStylePreset, 1);
+}
+
+// The address as the player typed it, inside the field's frame with the margin every text field keeps.
+TEST_F(RestoreDialogTest, TheAddressTypedIntoTheDialog) {
+  Dialog()->GetField(0)->szText[0] = '\0';
+  for (char c : std::string("wren@example.com"))
+    m_Mgr.OnChar(c, 0);
+  Frames(5);
+  plat::GfxImage picture;
+  ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+  EXPECT_TRUE(MatchesGolden(picture, "screens/restore_dialog.png", 3));
 }
 
 TEST_F(RestoreDialogTest, AResultBeforeAnyStepReplacesTheEntryInsteadOfDrawingOverIt) {
