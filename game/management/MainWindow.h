@@ -1,0 +1,20 @@
+// The game's main window as the screens and states reach it: posting it messages and commands, and the keys
+// held down on the window system.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/WindowTypes.h"
+
+// The game's window (g_hWnd), else the window system's main window; 0 without either.
+plat::WindowHandle GameMainWindow();
+
+// Posts a message to the main window; false when there is no window system or window, or the window refuses it.
+bool PostToGameWindow(uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
+// Posts the command (WM_COMMAND with the id as wParam) to the main window; false as above.
+bool PostGameCommand(int32_t nId, intptr_t nParam = 0);
+
+// Keys held down now; false without a window system. Shift and Ctrl take either side's key.
+bool IsGameKeyDown(int nKey);
+bool IsShiftKeyDown();
+bool IsCtrlKeyDown();
