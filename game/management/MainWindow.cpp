@@ -1,6 +1,10 @@
-// The game's main window, the messages posted to it and the keys held down.
+// The game's main window, the messages posted to it, the keys held down and the buttons that post to it.
 #include "game/management/MainWindow.h"
 
+#include <new>
+
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -33,4 +37,22 @@ bool IsShiftKeyDown() {
 
 bool IsCtrlKeyDown() {
   return IsGameKeyDown(plat::VK_CONTROL) || IsGameKeyDown(plat::VK_LCONTROL) || IsGameKeyDown(plat::VK_RCONTROL);
+}
+
+CKivGuiWapButtonCtrl* AddMainWindowButton(CKivGuiCtrlList& list, CKivWap* pWap, int32_t nId, int32_t nCommand,
+                                          int32_t x, int32_t y, int32_t z, const char* pszSet, uint32_t uFlags) {
+  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
+  if (pButton == nullptr)
+    return nullptr;
+  if (!pButton->CreateWithSetName(nId, x, y, z, nCommand, pWap, pszSet, uFlags)) {
+    delete pButton;
+    return nullptr;
+  }
+  pButton->SetWindow(GameMainWindow());
+  if (!list.AddCtrl(pButton)) {
+    pButton->Term();
+    delete pButton;
+    return nullptr;
+  }
+  return pButton;
 }

@@ -499,18 +499,10 @@ bool CDialogBaseState::AddButton(int32_t nId, int32_t x, int32_t y, const char* 
   uint32_t uFlags = static_cast<uint32_t>(nCtrlFlags) | kKivGuiInvisible;
   if (bDisabled)
     uFlags |= kKivGuiInert;
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return false;
-  if (!pButton->CreateWithSetName(nId, sx, sy, kDialogControlZ, nId, &m_Wap, pszImageSet, uFlags)) {
+  CKivGuiWapButtonCtrl* pButton =
+      AddMainWindowButton(m_CtrlList, &m_Wap, nId, nId, sx, sy, kDialogControlZ, pszImageSet, uFlags);
+  if (pButton == nullptr) {
     LogPrintf("CDialogBaseState::AddButton : no button \"%s\"\n", pszImageSet);
-    delete pButton;
-    return false;
-  }
-  pButton->SetWindow(GameMainWindow());
-  if (!m_CtrlList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
     return false;
   }
   m_Group.AddGuiButton(pButton, sx - GetFrameX(), sy - GetFrameY(), kDialogControlGroupZ);

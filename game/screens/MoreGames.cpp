@@ -36,20 +36,8 @@ bool s_bCloseRequested = false;
 int32_t s_nPending = 0;
 
 bool AddButton(int32_t nId, int32_t x, int32_t y, const char* pszSet) {
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return false;
-  if (!pButton->CreateWithSetName(nId, x, y, kButtonZ, nId, &g_MoreGamesWap, pszSet, kMoreGamesButtonFlags)) {
-    delete pButton;
-    return false;
-  }
-  pButton->SetWindow(GameMainWindow());
-  if (!g_MoreGamesGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return false;
-  }
-  return true;
+  return AddMainWindowButton(g_MoreGamesGuiList, &g_MoreGamesWap, nId, nId, x, y, kButtonZ, pszSet,
+                             kMoreGamesButtonFlags) != nullptr;
 }
 
 }  // namespace

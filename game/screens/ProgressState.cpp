@@ -153,20 +153,7 @@ CKivGuiWapButtonCtrl* AddProgressButton(int32_t nId, int32_t x, int32_t y, int32
     LogPrintf("CProgressState : no \"%s\" pictures, the button %i is left out\n", pszSet, nId);
     return nullptr;
   }
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return nullptr;
-  if (!pButton->CreateWithSetName(nId, x, y, z, nId, &g_Wap, pszSet, uFlags)) {
-    delete pButton;
-    return nullptr;
-  }
-  pButton->SetWindow(GameMainWindow());
-  if (!g_ProgressGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return nullptr;
-  }
-  return pButton;
+  return AddMainWindowButton(g_ProgressGuiList, &g_Wap, nId, nId, x, y, z, pszSet, uFlags);
 }
 
 // A dialog's result comes as the parameter of its result command: the id of the button that closed it.

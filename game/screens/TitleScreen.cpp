@@ -184,20 +184,7 @@ CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_
     LogPrintf("CTitleState : no \"%s\" pictures, the button %i is left out\n", pszSet, nCommand);
     return nullptr;
   }
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return nullptr;
-  if (!pButton->CreateWithSetName(nId, x, y, kButtonZ, nCommand, &g_Wap, pszSet, uFlags)) {
-    delete pButton;
-    return nullptr;
-  }
-  pButton->SetWindow(GameMainWindow());
-  if (!g_TitleGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return nullptr;
-  }
-  return pButton;
+  return AddMainWindowButton(g_TitleGuiList, &g_Wap, nId, nCommand, x, y, kButtonZ, pszSet, uFlags);
 }
 
 // The account text of the payment client: its account id, else the user id a restore received.
