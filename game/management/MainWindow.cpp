@@ -31,11 +31,11 @@ bool IsGameKeyDown(int nKey) {
   return pSystem != nullptr && pSystem->IsKeyDown(nKey);
 }
 
-bool IsShiftKeyDown() {
+bool IsGameShiftDown() {
   return IsGameKeyDown(plat::VK_SHIFT) || IsGameKeyDown(plat::VK_LSHIFT) || IsGameKeyDown(plat::VK_RSHIFT);
 }
 
-bool IsCtrlKeyDown() {
+bool IsGameCtrlDown() {
   return IsGameKeyDown(plat::VK_CONTROL) || IsGameKeyDown(plat::VK_LCONTROL) || IsGameKeyDown(plat::VK_RCONTROL);
 }
 

@@ -20,8 +20,8 @@ bool PostGameCommand(int32_t nId, intptr_t nParam = 0);
 
 // Keys held down now; false without a window system. Shift and Ctrl take either side's key.
 bool IsGameKeyDown(int nKey);
-bool IsShiftKeyDown();
-bool IsCtrlKeyDown();
+bool IsGameShiftDown();
+bool IsGameCtrlDown();
 
 // A button of the scene's image set, added to the list, its clicks posted to the main window as the command; null,
 // with nothing added, when the button cannot be made or the list refuses it.

@@ -164,7 +164,7 @@ bool CPlayState::OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
     return true;
   }
   if (nKey == 'R' && !g_Person.IsTalking() && !IsMayorTalkClosing() && IsPlaying(*this) &&
-      !(g_bCheatMode && IsShiftKeyDown())) {
+      !(g_bCheatMode && IsGameShiftDown())) {
     PostCommand(kPlayCmdReplayTalk);
     return true;
   }
@@ -174,8 +174,8 @@ bool CPlayState::OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
 }
 
 bool CPlayState::OnDeveloperKey(int nKey) {
-  const bool bShift = IsShiftKeyDown();
-  const bool bCtrl = IsCtrlKeyDown();
+  const bool bShift = IsGameShiftDown();
+  const bool bCtrl = IsGameCtrlDown();
 
   if (bCtrl && bShift) {
     switch (nKey) {

@@ -217,7 +217,7 @@ bool CBaseState::DrawFrame(int32_t) {
     return false;
   }
   g_Wap.m_pDynamicMgr->Draw(pScreen);
-  if (g_GameMgr.m_bDevMode && (IsShiftKeyDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
+  if (g_GameMgr.m_bDevMode && (IsGameShiftDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
     DrawFpsText("");
   else if (g_StateDevFlags.bShowFps)
     DrawFpsText(nullptr);

@@ -257,7 +257,7 @@ bool CDialogEditBase::OnChar(uintptr_t wParam, intptr_t) {
 
 bool CDialogEditBase::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
   if (IsInteractive() && wParam == static_cast<uintptr_t>(kTab)) {
-    if (IsShiftKeyDown())
+    if (IsGameShiftDown())
       FocusPreviousField();
     else
       FocusNextField();

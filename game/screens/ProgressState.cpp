@@ -442,7 +442,7 @@ bool CProgressState::Update() {
     return UpdateMoreGamesPanel();
   UpdateRevealSequence();
   UpdateProgressTopBar();
-  const bool bShift = IsShiftKeyDown();
+  const bool bShift = IsGameShiftDown();
   if (m_bEditMode && !m_bKeyNudging && m_pEditSprite != nullptr) {
     const int32_t d = bShift ? 4 : 1;
     if (IsGameKeyDown(plat::VK_LEFT))
@@ -698,8 +698,8 @@ void CProgressState::NudgeEditItem(int32_t dx, int32_t dy) {
 
 bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
   const int nKey = static_cast<int>(wParam);
-  const bool bShift = IsShiftKeyDown();
-  const bool bCtrl = IsCtrlKeyDown();
+  const bool bShift = IsGameShiftDown();
+  const bool bCtrl = IsGameCtrlDown();
   if (nKey == plat::VK_ESCAPE) {
     PostGameCommand(kCmdSwitchState, kStateIdTitle);
     return true;

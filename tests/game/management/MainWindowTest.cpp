@@ -27,7 +27,7 @@ TEST(MainWindowTest, CommandsGoToTheGameWindowElseTheMainWindowAndFailWithoutOne
   g_hWnd = 0;
   EXPECT_EQ(GameMainWindow(), 0u);
   EXPECT_FALSE(PostGameCommand(40006, 7));
-  EXPECT_FALSE(IsShiftKeyDown());
+  EXPECT_FALSE(IsGameShiftDown());
 
   std::unique_ptr<plat::WindowSystem> pSystem = plat::CreateWindowSystem("null");
   ASSERT_NE(pSystem, nullptr);
