@@ -27,10 +27,10 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelGoals.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayRun.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/FileIo.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Window.h"
 
@@ -53,17 +53,8 @@ int ColumnId(int nBase, int32_t nColumn) {
   return nBase + 100 * (nColumn - 1);
 }
 
-// The game's window, else the window system's main window; 0 without either.
-plat::WindowHandle MainWindow() {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return g_hWnd != 0 ? g_hWnd : pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
 void PostCommand(int32_t nCommand, intptr_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem != nullptr && MainWindow() != 0)
-    pSystem->PostMessage(MainWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nCommand), nParam);
-  else
+  if (!PostGameCommand(nCommand, nParam))
     LogPrintf("OpenGoalEditor() - no window to post command %i to\n", nCommand);
 }
 
@@ -522,7 +513,7 @@ bool OpenGoalEditor() {
   }
   EditorSession session;
   session.bReadOnly = !FileIsWritable(sPath);
-  const intptr_t nResult = plat::DialogBoxParam(kLevelGoalsDialog, MainWindow(), &GoalEditorDialogProc,
+  const intptr_t nResult = plat::DialogBoxParam(kLevelGoalsDialog, GameMainWindow(), &GoalEditorDialogProc,
                                                 reinterpret_cast<intptr_t>(&session));
   if (nResult != plat::IDOK && nResult != kIdcGoalRestart) {
     g_GoalMgr.Reset();

@@ -29,6 +29,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
@@ -52,7 +53,6 @@
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Printer.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 constinit bool g_bEndLevelWithoutContinue = true;
@@ -134,21 +134,9 @@ constexpr int32_t kParticleFirstFlag = 0x1;
 // The walkthrough's texts and where the page draws them.
 constexpr int32_t kWalkthroughMargin = 100;
 
-plat::WindowHandle MainWindow() {
-  if (g_hWnd != 0)
-    return g_hWnd;
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
 void PostToMain(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = MainWindow();
-  if (pSystem == nullptr || hWnd == 0) {
+  if (!PostToGameWindow(nMsg, wParam, lParam))
     LogPrintf("CPlayState::OnCommand() - no window to post message %u to\n", nMsg);
-    return;
-  }
-  pSystem->PostMessage(hWnd, nMsg, wParam, lParam);
 }
 
 void PostCommand(int32_t nId, intptr_t nParam = 0) {

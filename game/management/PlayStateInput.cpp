@@ -24,6 +24,7 @@
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/LevelMgr.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
@@ -72,25 +73,8 @@ constexpr int32_t kFirstLetterPlot = 9;
 // A structure event's wait taken as over.
 constexpr uint32_t kAtOnceMs = 0xFFFFFFFFu;
 
-bool IsKeyDown(int nKey) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && pSystem->IsKeyDown(nKey);
-}
-
-bool IsShiftDown() {
-  return IsKeyDown(plat::VK_SHIFT) || IsKeyDown(plat::VK_LSHIFT) || IsKeyDown(plat::VK_RSHIFT);
-}
-
-bool IsCtrlDown() {
-  return IsKeyDown(plat::VK_CONTROL) || IsKeyDown(plat::VK_LCONTROL) || IsKeyDown(plat::VK_RCONTROL);
-}
-
 void PostCommand(int32_t nId, intptr_t nParam = 0) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-  else
+  if (!PostGameCommand(nId, nParam))
     LogPrintf("CPlayState::OnKeyDown() - no window to post command %i to\n", nId);
 }
 
@@ -180,7 +164,7 @@ bool CPlayState::OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
     return true;
   }
   if (nKey == 'R' && !g_Person.IsTalking() && !IsMayorTalkClosing() && IsPlaying(*this) &&
-      !(g_bCheatMode && IsShiftDown())) {
+      !(g_bCheatMode && IsGameShiftDown())) {
     PostCommand(kPlayCmdReplayTalk);
     return true;
   }
@@ -190,8 +174,8 @@ bool CPlayState::OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
 }
 
 bool CPlayState::OnDeveloperKey(int nKey) {
-  const bool bShift = IsShiftDown();
-  const bool bCtrl = IsCtrlDown();
+  const bool bShift = IsGameShiftDown();
+  const bool bCtrl = IsGameCtrlDown();
 
   if (bCtrl && bShift) {
     switch (nKey) {
@@ -449,7 +433,7 @@ bool MapPlayTouchPoint(int32_t nScreenX, int32_t nScreenY, int32_t* pnX, int32_t
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   if (pSystem == nullptr || pnX == nullptr || pnY == nullptr)
     return false;
-  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : pSystem->GetMainWindow();
+  const plat::WindowHandle hWnd = GameMainWindow();
   plat::Point pt{nScreenX, nScreenY};
   if (hWnd == 0 || !pSystem->ScreenToClient(hWnd, pt))
     return false;

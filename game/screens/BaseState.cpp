@@ -28,8 +28,8 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/screens/StateMgr.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 StateDevFlags g_StateDevFlags;
@@ -92,12 +92,6 @@ FpsOverlay s_Fps;
 
 CKivDisplayRenderViewFrame* Frame() {
   return g_Wap.m_pDisplayMgr != nullptr ? g_Wap.m_pDisplayMgr->GetRenderViewFrame() : nullptr;
-}
-
-bool IsShiftDown() {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && (pSystem->IsKeyDown(plat::VK_LSHIFT) || pSystem->IsKeyDown(plat::VK_RSHIFT) ||
-                                pSystem->IsKeyDown(plat::VK_SHIFT));
 }
 
 // "DIALOGS_HELP" is the folder DIALOGS/HELP.
@@ -223,7 +217,7 @@ bool CBaseState::DrawFrame(int32_t) {
     return false;
   }
   g_Wap.m_pDynamicMgr->Draw(pScreen);
-  if (g_GameMgr.m_bDevMode && (IsShiftDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
+  if (g_GameMgr.m_bDevMode && (IsGameShiftDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
     DrawFpsText("");
   else if (g_StateDevFlags.bShowFps)
     DrawFpsText(nullptr);

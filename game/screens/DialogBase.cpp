@@ -22,11 +22,11 @@
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/LogicTween.h"
 #include "game/world/SoundCues.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 int32_t g_LastDialogButton = 0;
@@ -78,21 +78,9 @@ CDialogBaseState* GetLogicDialog(const CLogic* pLogic) {
   return reinterpret_cast<CDialogBaseState*>(static_cast<uintptr_t>(u));
 }
 
-plat::WindowHandle MainWindow() {
-  if (g_hWnd != 0)
-    return g_hWnd;
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
 void PostCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = MainWindow();
-  if (pSystem == nullptr || hWnd == 0) {
+  if (!PostGameCommand(nId, nParam))
     LogPrintf("CDialogBaseState : no window to post command %i to\n", nId);
-    return;
-  }
-  pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
 }
 
 void KillDynamic(CDynamic* p) {
@@ -511,18 +499,10 @@ bool CDialogBaseState::AddButton(int32_t nId, int32_t x, int32_t y, const char* 
   uint32_t uFlags = static_cast<uint32_t>(nCtrlFlags) | kKivGuiInvisible;
   if (bDisabled)
     uFlags |= kKivGuiInert;
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return false;
-  if (!pButton->CreateWithSetName(nId, sx, sy, kDialogControlZ, nId, &m_Wap, pszImageSet, uFlags)) {
+  CKivGuiWapButtonCtrl* pButton =
+      AddMainWindowButton(m_CtrlList, &m_Wap, nId, nId, sx, sy, kDialogControlZ, pszImageSet, uFlags);
+  if (pButton == nullptr) {
     LogPrintf("CDialogBaseState::AddButton : no button \"%s\"\n", pszImageSet);
-    delete pButton;
-    return false;
-  }
-  pButton->SetWindow(MainWindow());
-  if (!m_CtrlList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
     return false;
   }
   m_Group.AddGuiButton(pButton, sx - GetFrameX(), sy - GetFrameY(), kDialogControlGroupZ);
@@ -567,7 +547,7 @@ CKivGuiWapRadioCtrl* CDialogBaseState::AddRadio(int32_t nId, int32_t x, int32_t 
     delete pRadio;
     return nullptr;
   }
-  pRadio->SetWindow(MainWindow());
+  pRadio->SetWindow(GameMainWindow());
   if (!m_CtrlList.AddCtrl(pRadio)) {
     pRadio->Term();
     delete pRadio;
@@ -589,11 +569,11 @@ CKivGuiWapSliderCtrl* CDialogBaseState::AddSlider(int32_t nId, int32_t a, int32_
   if (pSlider == nullptr)
     return nullptr;
   if (!pSlider->CreateWithSetName(nId, a, b, c, &m_Wap, pszImageSet, sx1, sy1, sx2, sy2, d, e, f, kDialogControlZ,
-                                  MainWindow(), 0, static_cast<uint32_t>(g))) {
+                                  GameMainWindow(), 0, static_cast<uint32_t>(g))) {
     delete pSlider;
     return nullptr;
   }
-  pSlider->SetWindow(MainWindow());
+  pSlider->SetWindow(GameMainWindow());
   if (!m_CtrlList.AddCtrl(pSlider)) {
     pSlider->Term();
     delete pSlider;

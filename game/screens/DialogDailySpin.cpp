@@ -25,6 +25,7 @@
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/StateMgr.h"
@@ -32,7 +33,6 @@
 #include "game/world/LogicTween.h"
 #include "game/world/SoundCues.h"
 #include "online/LeanplumMgr.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -135,10 +135,7 @@ constexpr NamedLogic kSpinLogics[] = {
 };
 
 void PostCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-  if (pSystem == nullptr || hWnd == 0 ||
-      !pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam))
+  if (!PostGameCommand(nId, nParam))
     LogPrintf("DailySpin : no window to post command %i to\n", nId);
 }
 

@@ -7,10 +7,10 @@
 #include "Src/runtime/ImageSet.h"
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/screens/Dialogs.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Clock.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -21,12 +21,6 @@ constexpr int32_t kTab = 9;
 constexpr const char* kEditSet = "GAME_DIALOGS_EDITS";
 // The field's picture draws its frame on the box's edge: the text keeps this far inside it on either side.
 constexpr int32_t kTextInnerMargin = 8;
-
-bool IsShiftHeld() {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && (pSystem->IsKeyDown(plat::VK_LSHIFT) || pSystem->IsKeyDown(plat::VK_RSHIFT) ||
-                                pSystem->IsKeyDown(plat::VK_SHIFT));
-}
 
 void CutText(char* pszText, int32_t nMax) {
   if (static_cast<int32_t>(std::strlen(pszText)) > nMax)
@@ -266,7 +260,7 @@ bool CDialogEditBase::OnChar(uintptr_t wParam, intptr_t) {
 
 bool CDialogEditBase::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
   if (IsInteractive() && wParam == static_cast<uintptr_t>(kTab)) {
-    if (IsShiftHeld())
+    if (IsGameShiftDown())
       FocusPreviousField();
     else
       FocusNextField();

@@ -12,11 +12,11 @@
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/Dialogs.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Clock.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -43,13 +43,6 @@ constexpr uint32_t kDoubleClickMs = 349;
 constexpr uint32_t kOkBlinkMs = 3000;
 constexpr uint32_t kOkBlinkPeriodMs = 333;
 constexpr size_t kEmailKept = 255;
-
-void PostDialogCommand(int32_t nId) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), 0);
-}
 
 bool IsBlank(const char* pszText) {
   for (const char* p = pszText; p != nullptr && *p != '\0'; ++p)
@@ -231,7 +224,7 @@ bool CDialogUserListState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam
   const uint32_t uNow = plat::GetTickMs();
   // Only the same player clicked again counts as a double click: a quick click on another player selects it.
   if (m_nSelections > 0 && nIndex == m_nLastUserIndex && uNow - m_uLastUserClick <= kDoubleClickMs) {
-    PostDialogCommand(kDialogButtonOk);
+    PostGameCommand(kDialogButtonOk);
     return true;
   }
   m_uLastUserClick = uNow;

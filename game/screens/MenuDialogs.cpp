@@ -14,6 +14,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/interface/BarMeters.h"
 #include "game/management/FeatureMgr.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
@@ -21,7 +22,6 @@
 #include "game/screens/Dialogs.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/SoundCues.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 int32_t g_HelpPage = kHelpFirstPage;
@@ -50,13 +50,6 @@ bool IsDialogUp() {
 }
 
 }  // namespace
-
-void PostMenuDialogCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
 
 int32_t GetHelpPaneFrame(int32_t nPage) {
   return nPage >= kHelpFirstPage && nPage <= kHelpLastPage ? kHelpFrames[nPage - 1] : 0;
@@ -339,7 +332,7 @@ bool CDialogFacebookConnectState::BuildControls() {
 
 bool CDialogFacebookConnectState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId == kOutOfIdBuy) {
-    PostMenuDialogCommand(kCmdConnectSocial, 0);
+    PostGameCommand(kCmdConnectSocial);
     Close(nId);
     return true;
   }

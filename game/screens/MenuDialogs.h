@@ -50,9 +50,6 @@ int32_t GetHelpPaneFrame(int32_t nPage);
 // The help page shown (1 to 22).
 extern int32_t g_HelpPage;
 
-// Posts a command to the game window (the main window when the game's is not known yet).
-void PostMenuDialogCommand(int32_t nId, int32_t nParam);
-
 // A bought time refill: the level's clock starts again from its 1-star time and the time-refill counters of the
 // game, level and award statistics grow by one.
 void RefillLevelTimer();

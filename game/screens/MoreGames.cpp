@@ -16,8 +16,8 @@
 #include "Src/runtime/Sprite.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "platform/os/Clock.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 CKivWap g_MoreGamesWap;
@@ -35,28 +35,9 @@ constexpr uint32_t kCloseDelayMs = 100;
 bool s_bCloseRequested = false;
 int32_t s_nPending = 0;
 
-plat::WindowHandle MainWindow() {
-  if (g_hWnd != 0)
-    return g_hWnd;
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
 bool AddButton(int32_t nId, int32_t x, int32_t y, const char* pszSet) {
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return false;
-  if (!pButton->CreateWithSetName(nId, x, y, kButtonZ, nId, &g_MoreGamesWap, pszSet, kMoreGamesButtonFlags)) {
-    delete pButton;
-    return false;
-  }
-  pButton->SetWindow(MainWindow());
-  if (!g_MoreGamesGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return false;
-  }
-  return true;
+  return AddMainWindowButton(g_MoreGamesGuiList, &g_MoreGamesWap, nId, nId, x, y, kButtonZ, pszSet,
+                             kMoreGamesButtonFlags) != nullptr;
 }
 
 }  // namespace
@@ -148,11 +129,7 @@ bool MoreGamesOnCommand(int32_t nId) {
   UpdateMoreGamesPanel();
   plat::SleepMs(kCloseDelayMs);
   CloseMoreGamesPanel();
-  if (nId == kMoreGamesFacebookId) {
-    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    const plat::WindowHandle hWnd = MainWindow();
-    if (pSystem != nullptr && hWnd != 0)
-      pSystem->PostMessage(hWnd, plat::WM_COMMAND, kCmdFacebookPage, 0);
-  }
+  if (nId == kMoreGamesFacebookId)
+    PostGameCommand(kCmdFacebookPage);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "game/management/GameStats.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/DialogParams.h"
@@ -133,7 +134,7 @@ bool CDialogOutOfLivesState::BuildControls() {
 bool CDialogOutOfLivesState::Update() {
   if (g_LivesMgr.m_nLives > 0 && !m_bLifeBack && IsInteractive()) {
     m_bLifeBack = true;
-    PostMenuDialogCommand(kDialogButtonCancel, 0);
+    PostGameCommand(kDialogButtonCancel);
     HideCountdownDigits(m_pCountdown);
   }
   if (m_pCountdown != nullptr && (m_pCountdown->m_uNumFlags & kSpriteNumMoney) == 0)

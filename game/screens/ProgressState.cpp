@@ -34,6 +34,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -50,7 +51,6 @@
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreCredits.h"
 #include "game/world/SoundCues.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -99,37 +99,6 @@ uint32_t s_nMusicStartTime = 0;
 bool s_bMusicStarted = false;
 int32_t s_nSavedViewX = 0;
 int32_t s_nSavedViewY = 0;
-
-plat::WindowHandle MainWindow() {
-  if (g_hWnd != 0)
-    return g_hWnd;
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
-void PostToMain(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = MainWindow();
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, nMsg, wParam, lParam);
-}
-
-void PostCommand(int32_t nId, intptr_t nParam = 0) {
-  PostToMain(plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
-
-bool IsKeyDown(int nKey) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && pSystem->IsKeyDown(nKey);
-}
-
-bool IsShiftDown() {
-  return IsKeyDown(plat::VK_SHIFT) || IsKeyDown(plat::VK_LSHIFT) || IsKeyDown(plat::VK_RSHIFT);
-}
-
-bool IsCtrlDown() {
-  return IsKeyDown(plat::VK_CONTROL) || IsKeyDown(plat::VK_LCONTROL) || IsKeyDown(plat::VK_RCONTROL);
-}
 
 bool IsDeviceNotPhone() {
   return GetDeviceKind() != kDeviceKindPhone;
@@ -184,20 +153,7 @@ CKivGuiWapButtonCtrl* AddProgressButton(int32_t nId, int32_t x, int32_t y, int32
     LogPrintf("CProgressState : no \"%s\" pictures, the button %i is left out\n", pszSet, nId);
     return nullptr;
   }
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return nullptr;
-  if (!pButton->CreateWithSetName(nId, x, y, z, nId, &g_Wap, pszSet, uFlags)) {
-    delete pButton;
-    return nullptr;
-  }
-  pButton->SetWindow(MainWindow());
-  if (!g_ProgressGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return nullptr;
-  }
-  return pButton;
+  return AddMainWindowButton(g_ProgressGuiList, &g_Wap, nId, nId, x, y, z, pszSet, uFlags);
 }
 
 // A dialog's result comes as the parameter of its result command: the id of the button that closed it.
@@ -301,7 +257,7 @@ void UpdateRevealSequence() {
         s_nRevealStep = 0;
         s_nRevealTimeMs = 0;
         if (g_TownMgr.m_bNewLevelUnlocked)
-          PostCommand(kProgressCmdGateDialog);
+          PostGameCommand(kProgressCmdGateDialog);
       }
       break;
     case 7:
@@ -486,16 +442,16 @@ bool CProgressState::Update() {
     return UpdateMoreGamesPanel();
   UpdateRevealSequence();
   UpdateProgressTopBar();
-  const bool bShift = IsShiftDown();
+  const bool bShift = IsGameShiftDown();
   if (m_bEditMode && !m_bKeyNudging && m_pEditSprite != nullptr) {
     const int32_t d = bShift ? 4 : 1;
-    if (IsKeyDown(plat::VK_LEFT))
+    if (IsGameKeyDown(plat::VK_LEFT))
       NudgeEditItem(-d, 0);
-    if (IsKeyDown(plat::VK_RIGHT))
+    if (IsGameKeyDown(plat::VK_RIGHT))
       NudgeEditItem(d, 0);
-    if (IsKeyDown(plat::VK_UP))
+    if (IsGameKeyDown(plat::VK_UP))
       NudgeEditItem(0, d);
-    if (IsKeyDown(plat::VK_DOWN))
+    if (IsGameKeyDown(plat::VK_DOWN))
       NudgeEditItem(0, -d);
   }
   s_nScreenTimeMs += static_cast<uint32_t>(std::max(0, g_FrameDelta));
@@ -512,30 +468,30 @@ bool CProgressState::Update() {
       g_ProMgr.m_nViewY += dy;
       bMoved = true;
     };
-    if (IsKeyDown(plat::VK_RIGHT))
+    if (IsGameKeyDown(plat::VK_RIGHT))
       view(d, 0);
-    if (IsKeyDown(plat::VK_LEFT))
+    if (IsGameKeyDown(plat::VK_LEFT))
       view(-d, 0);
-    if (IsKeyDown(plat::VK_DOWN))
+    if (IsGameKeyDown(plat::VK_DOWN))
       view(0, -d);
-    if (IsKeyDown(plat::VK_UP))
+    if (IsGameKeyDown(plat::VK_UP))
       view(0, d);
-    if (IsKeyDown(plat::VK_END)) {
+    if (IsGameKeyDown(plat::VK_END)) {
       g_ProMgr.m_nViewX = 0;
       g_ProMgr.m_nViewY = 0;
       bMoved = true;
     }
-    if (IsKeyDown(plat::VK_HOME)) {
+    if (IsGameKeyDown(plat::VK_HOME)) {
       g_ProMgr.m_nViewX = 0;
       g_ProMgr.m_nViewY = g_ProMgr.m_nMapHeight;
       bMoved = true;
     }
-    if (IsKeyDown(plat::VK_PRIOR)) {
+    if (IsGameKeyDown(plat::VK_PRIOR)) {
       g_ProMgr.m_nViewX = g_ProMgr.m_nMapWidth;
       g_ProMgr.m_nViewY = g_ProMgr.m_nMapHeight;
       bMoved = true;
     }
-    if (IsKeyDown(plat::VK_NEXT)) {
+    if (IsGameKeyDown(plat::VK_NEXT)) {
       g_ProMgr.m_nViewX = g_ProMgr.m_nMapWidth;
       g_ProMgr.m_nViewY = 0;
       bMoved = true;
@@ -551,7 +507,7 @@ bool CProgressState::Update() {
   if (m_bReloadRequested || g_bProgressMapDirty) {
     m_bReloadRequested = false;
     g_bProgressMapDirty = false;
-    PostCommand(kProgressCmdReload);
+    PostGameCommand(kProgressCmdReload);
   }
   return true;
 }
@@ -573,15 +529,15 @@ void CProgressState::OnLevelClick(int32_t nLevel) {
   g_nStartLevel = nLevel;
   const CTown* pTown = g_TownMgr.FindTownOfLevel(nLevel);
   if (pTown != nullptr && pTown->m_nTown == 1) {
-    PostCommand(kProgressCmdStartLevel);
+    PostGameCommand(kProgressCmdStartLevel);
     return;
   }
   if (pTown != nullptr && nLevel == pTown->m_nFirstLevel && !pTown->m_bGateOpened &&
       g_TownMgr.CountStars() < pTown->m_nGateStars) {
-    PostCommand(kProgressCmdGateDialog);
+    PostGameCommand(kProgressCmdGateDialog);
     return;
   }
-  PostCommand(g_EnergyMgr.m_nEnergy < GetLevelPlayCost() ? kProgressCmdOutOfEnergy : kProgressCmdPlayLevel);
+  PostGameCommand(g_EnergyMgr.m_nEnergy < GetLevelPlayCost() ? kProgressCmdOutOfEnergy : kProgressCmdPlayLevel);
 }
 
 void CProgressState::RebuildMap() {
@@ -629,11 +585,11 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kProgressCmdReload:
       StopMusic(0);
       s_bMusicStarted = false;
-      PostCommand(kCmdSwitchState, kStateIdProgress);
+      PostGameCommand(kCmdSwitchState, kStateIdProgress);
       return true;
     case kProgressCmdGate:
       Redraw1();
-      PostCommand(kProgressCmdGateDialog);
+      PostGameCommand(kProgressCmdGateDialog);
       return true;
     case kProgressCmdOptions:
       Redraw1();
@@ -651,33 +607,33 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kProgressCmdExit:
       Redraw1();
-      PostToMain(plat::WM_CLOSE, 0, 0);
+      PostToGameWindow(plat::WM_CLOSE, 0, 0);
       return true;
     case kProgressCmdSkipTutorial:
       Redraw1();
       SkipOpeningLevels();
-      PostCommand(kCmdSwitchState, kStateIdProgress);
+      PostGameCommand(kCmdSwitchState, kStateIdProgress);
       return true;
     case kCmdConnect:
       if (auto* pButton = dynamic_cast<CKivGuiWapButtonCtrl*>(g_ProgressGuiList.FindCtrl(kCmdConnect)))
         pButton->AddFlags(kConnectClickedFlag);
       return false;
     case kCmdConnectFollowUp:
-      PostCommand(kCmdShowConnect);
+      PostGameCommand(kCmdShowConnect);
       return false;
     case kCmdSocial:
       Redraw1();
       PushDialogOfKind(kProgressDialogSocial, 1, 0);
       return true;
     case kCmdForward:
-      PostCommand(static_cast<int32_t>(lParam));
+      PostGameCommand(static_cast<int32_t>(lParam));
       return true;
     case kCmdOutOfLives:
       PushDialogOfKind(kProgressDialogOutOfLives, 1, 0);
       return true;
     case kCmdLivesLeft:
       if (g_EnergyMgr.m_nEnergy > 0)
-        PostCommand(kProgressCmdPlayLevel);
+        PostGameCommand(kProgressCmdPlayLevel);
       return true;
     case kCmdShowConnect:
       if (g_ProgressGuiList.FindCtrl(kCmdConnect) == nullptr) {
@@ -714,7 +670,7 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
         g_EnergyMgr.GetEnergy();
         RefreshProgressEnergy();
         Redraw1();
-        PostCommand(kProgressCmdPlayLevel);
+        PostGameCommand(kProgressCmdPlayLevel);
       }
       return true;
     case kProgressCmdPlayLevel:
@@ -726,7 +682,7 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
         if (m_pEnergyFull != nullptr && g_EnergyMgr.m_nEnergy < g_EnergyMgr.m_nMaxEnergy)
           m_pEnergyFull->m_uDrawFlags |= kVisualDrawHidden;
         Redraw1();
-        PostCommand(kProgressCmdStartLevel);
+        PostGameCommand(kProgressCmdStartLevel);
       }
       return true;
     default:
@@ -742,10 +698,10 @@ void CProgressState::NudgeEditItem(int32_t dx, int32_t dy) {
 
 bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
   const int nKey = static_cast<int>(wParam);
-  const bool bShift = IsShiftDown();
-  const bool bCtrl = IsCtrlDown();
+  const bool bShift = IsGameShiftDown();
+  const bool bCtrl = IsGameCtrlDown();
   if (nKey == plat::VK_ESCAPE) {
-    PostCommand(kCmdSwitchState, kStateIdTitle);
+    PostGameCommand(kCmdSwitchState, kStateIdTitle);
     return true;
   }
   // The energy keys work outside cheat mode too.
@@ -761,7 +717,7 @@ bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
     return false;
   switch (nKey) {
     case plat::VK_F1 + 8:
-      PostCommand(kProgressCmdReload);
+      PostGameCommand(kProgressCmdReload);
       return true;
     case plat::VK_F1 + 1:
       m_bEditMode = !m_bEditMode;
@@ -802,7 +758,7 @@ bool CProgressState::OnKeyDown(uintptr_t wParam, intptr_t) {
     case 'Q':
       if (!bShift)
         return false;
-      PostCommand(kProgressCmdGateDialog);
+      PostGameCommand(kProgressCmdGateDialog);
       return true;
     default:
       return false;
@@ -853,7 +809,7 @@ bool CProgressState::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
 
 bool CProgressState::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
   if (m_bDragging) {
-    if (IsKeyDown(m_nDragKey)) {
+    if (IsGameKeyDown(m_nDragKey)) {
       g_ProMgr.m_nViewX += m_nDragX - x;
       g_ProMgr.m_nViewY += y - m_nDragY;
       g_ProMgr.ClampView();

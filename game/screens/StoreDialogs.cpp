@@ -17,13 +17,13 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuPartnerships.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayRun.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/StoreCredits.h"
 #include "game/screens/StoreMgr.h"
 #include "online/LeanplumMgr.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 std::function<StorePurchaseStatus()> g_pfnGetStorePurchase;
@@ -54,13 +54,6 @@ constexpr const char* kCloseButtonSet = "GAME_STORE_BUTTONS_CLOSE";
 constexpr const char* kStickerSet = "GAME_STORE_STICKERS";
 constexpr int32_t kResultPanelOkY = 400;
 constexpr int32_t kResultPanelOkMargin = 50;
-
-void PostStoreCommand(int32_t nId, int32_t nParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  plat::WindowHandle hWnd = g_hWnd != 0 ? g_hWnd : (pSystem != nullptr ? pSystem->GetMainWindow() : 0);
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
 
 // A store text: the "Primary" font drawn to an image, white unless told, with the store's shadow.
 void AddStoreText(DialogParams& record, const char* pszText, const KivRect& rc, int32_t nSize, int32_t nColour,
@@ -223,7 +216,7 @@ bool CDialogStoreBaseState::Update() {
   const char* pszEvent = nullptr;
   if (status.bFinished && status.bSucceeded) {
     m_bPurchaseShown = true;
-    PostStoreCommand(kCmdStoreGrant, 0);
+    PostGameCommand(kCmdStoreGrant);
     pszHeader = "KIS_BILLING_WQJ_TRANSACTION_SUCCESS_HEADER";
     pszBody = "KIS_BILLING_WQJ_TRANSACTION_SUCCESS_BODY";
     pszEvent = "Purchase";

@@ -37,6 +37,7 @@
 #include "game/management/GameMgr.h"
 #include "game/management/GameSettings.h"
 #include "game/management/GameUtils.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayRun.h"
 #include "game/management/SaveGame.h"
 #include "game/management/UserMgr.h"
@@ -54,7 +55,6 @@
 #include "online/KivBillingMgr.h"
 #include "online/UpdateMgr.h"
 #include "platform/os/Clock.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 CKivGuiCtrlList g_TitleGuiList;
@@ -144,29 +144,6 @@ bool s_bServerMessageConsidered = false;
 // The check for purchases the server still owes runs once per program run, at the title's first Init.
 bool s_bUndeliveredCheckStarted = false;
 
-plat::WindowHandle MainWindow() {
-  if (g_hWnd != 0)
-    return g_hWnd;
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr ? pSystem->GetMainWindow() : 0;
-}
-
-void PostToMain(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  const plat::WindowHandle hWnd = MainWindow();
-  if (pSystem != nullptr && hWnd != 0)
-    pSystem->PostMessage(hWnd, nMsg, wParam, lParam);
-}
-
-void PostCommand(int32_t nId, intptr_t nParam = 0) {
-  PostToMain(plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
-}
-
-bool IsKeyDown(int nKey) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && pSystem->IsKeyDown(nKey);
-}
-
 CSprite* FindSprite(int32_t nId) {
   if (!g_Wap.IsValid())
     return nullptr;
@@ -207,20 +184,7 @@ CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_
     LogPrintf("CTitleState : no \"%s\" pictures, the button %i is left out\n", pszSet, nCommand);
     return nullptr;
   }
-  auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl();
-  if (pButton == nullptr)
-    return nullptr;
-  if (!pButton->CreateWithSetName(nId, x, y, kButtonZ, nCommand, &g_Wap, pszSet, uFlags)) {
-    delete pButton;
-    return nullptr;
-  }
-  pButton->SetWindow(MainWindow());
-  if (!g_TitleGuiList.AddCtrl(pButton)) {
-    pButton->Term();
-    delete pButton;
-    return nullptr;
-  }
-  return pButton;
+  return AddMainWindowButton(g_TitleGuiList, &g_Wap, nId, nCommand, x, y, kButtonZ, pszSet, uFlags);
 }
 
 // The account text of the payment client: its account id, else the user id a restore received.
@@ -341,13 +305,13 @@ bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t 
   if (!g_GameOptions.m_bDisableAllAudio && bSilent) {
     CGameIniFile ini(g_sIniFile);
     if (ini.GetInt("Misc", "DidNoAudioMessage", 0) == 0) {
-      PostCommand(kTitleCmdNoAudio);
+      PostGameCommand(kTitleCmdNoAudio);
       ini.SetInt("Misc", "DidNoAudioMessage", 1);
       ini.Save();
     }
   }
   if (g_DailySpinMgr.ShouldOfferSpin())
-    PostCommand(kTitleCmdDailySpin);
+    PostGameCommand(kTitleCmdDailySpin);
   if (!s_bUndeliveredCheckStarted && g_BillingMgr.IsInitialized()) {
     s_bUndeliveredCheckStarted = true;
     g_BillingMgr.StartUndeliveredCheck();
@@ -402,12 +366,12 @@ bool CTitleState::Update() {
   if (m_nTitleTimeMs > kTitleUpdateOfferMs && !s_bUpdateOfferConsidered) {
     s_bUpdateOfferConsidered = true;
     if (g_UpdateMgr.m_bUrl)
-      PostCommand(kTitleCmdUpdateOffer);
+      PostGameCommand(kTitleCmdUpdateOffer);
   }
   if (m_nTitleTimeMs > kTitleServerMessageMs && !s_bServerMessageConsidered) {
     s_bServerMessageConsidered = true;
     if (g_UpdateMgr.m_bMessage)
-      PostCommand(kTitleCmdServerMessage);
+      PostGameCommand(kTitleCmdServerMessage);
   }
   if (!m_bMusicStarted && static_cast<int32_t>(plat::GetTickMs() - m_nMusicStartMs) >= 0)
     StartTitleMusic();
@@ -592,7 +556,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       if (g_FeatureMgr.m_bDevPlayButtonDoesGotoLevel)
         OpenGotoLevel();
       else
-        PostCommand(kCmdSwitchState, kStateIdProgress);
+        PostGameCommand(kCmdSwitchState, kStateIdProgress);
       return true;
     case kTitleCmdOptions:
       UpdateOnce();
@@ -651,9 +615,9 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kCmdTellFriendResult:
       if (g_DialogParams.nResultParam == 1 || g_TellAFriendEntry.bInvalid)
-        PostCommand(kCmdTellFriendAccepted);
+        PostGameCommand(kCmdTellFriendAccepted);
       else if (g_DialogParams.nResultParam == 2)
-        PostCommand(kCmdTellFriendLater);
+        PostGameCommand(kCmdTellFriendLater);
       return true;
     case kCmdNeutral:
       return true;
@@ -666,7 +630,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kTitleCmdExit:
       UpdateOnce();
-      PostToMain(plat::WM_CLOSE, 0, 0);
+      PostToGameWindow(plat::WM_CLOSE, 0, 0);
       return true;
     case kTitleCmdNoAudio:
       ShowMessageDialog("KIS_NO_AUDIO_DEVICE_TITLE", "KIS_NO_AUDIO_DEVICE_BODY", kResultNoAudio, kButtonOk, 0);
@@ -676,14 +640,14 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
         pButton->AddFlags(kConnectClickedFlag);
       return false;
     case kCmdFacebookFollowUp:
-      PostCommand(kCmdFacebookShowConnect);
+      PostGameCommand(kCmdFacebookShowConnect);
       return false;
     case kCmdSocial:
       UpdateOnce();
       PushDialogOfKind(kDialogKindSocial, 1, 1);
       return true;
     case kCmdForward:
-      PostCommand(static_cast<int32_t>(lParam));
+      PostGameCommand(static_cast<int32_t>(lParam));
       return true;
     case kCmdFacebookShowConnect:
       if (IsSocialEnabled() && g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect) == nullptr)
@@ -708,14 +672,14 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       if (g_UpdateMgr.m_bUrl && (g_UpdateMgr.m_bBuildRequired || (!g_UpdateMgr.m_bBuildNotifyOnly && bAccepted))) {
         // Only the platform's opener, and only for a web address: the address came from a download.
         if (LaunchUrl(g_UpdateMgr.m_sBuildUrl.c_str()))
-          PostToMain(plat::WM_CLOSE, 0, 0);
+          PostToGameWindow(plat::WM_CLOSE, 0, 0);
       }
       return true;
     }
     case kCmdDialogResult:
       switch (lParam) {
         case kResultGotoLevel:
-          PostCommand(kCmdPlayLevel);
+          PostGameCommand(kCmdPlayLevel);
           break;
         case kResultDeleteUser:
           if (g_LastDialogButton == kButtonYes) {
@@ -724,16 +688,16 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
             EnsureDefaultUser();
             SaveUsers(g_CurrentUser.Guid);
           }
-          PostCommand(kCmdUserList);
+          PostGameCommand(kCmdUserList);
           break;
         case kResultUserMessage:
-          PostCommand(kCmdUserList);
+          PostGameCommand(kCmdUserList);
           break;
         case kResultRestore:
           if (g_LastDialogButton == 40119)
-            PostCommand(40152);
+            PostGameCommand(40152);
           else if (g_LastDialogButton == 40120)
-            PostCommand(40130);
+            PostGameCommand(40130);
           break;
         case kResultRebuild:
           CreateTitleButtons();
@@ -751,12 +715,12 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
 bool CTitleState::OnKeyDown(uintptr_t wParam, intptr_t) {
   if (!g_GameMgr.m_bDevMode)
     return false;
-  const bool bShift = IsKeyDown(plat::VK_SHIFT);
-  const bool bCtrl = IsKeyDown(plat::VK_CONTROL);
+  const bool bShift = IsGameKeyDown(plat::VK_SHIFT);
+  const bool bCtrl = IsGameKeyDown(plat::VK_CONTROL);
   const int nKey = static_cast<int>(wParam);
   if (nKey == plat::VK_F1 + 8) {
     StopMusic(0);
-    PostCommand(kCmdSwitchState, kStateIdTitle);
+    PostGameCommand(kCmdSwitchState, kStateIdTitle);
     return true;
   }
   if (!bShift)

@@ -36,6 +36,7 @@
 #include "game/world/PlotStates.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -60,24 +61,18 @@ PlotRecord* FindBuildableLot() {
   return nullptr;
 }
 
-class FriendsRunTest : public kivtest::TempDirTest {
+class FriendsRunTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ProgramRunTest::SetUp();
     m_Online.RouteAllHosts();
     m_Online.SetDefaultReply({200, "retval=ok"});
   }
   void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
     // A run with -iPad leaves the tablet kind behind for the next run of this process.
     Kiv_ResetDeviceKind();
     g_nAppKindOverride = 0;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
+    ProgramRunTest::TearDown();
   }
 
   // Starts level 4 from the title with the level start's invite offer switched on; the script gets the invite

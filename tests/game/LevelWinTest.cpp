@@ -43,6 +43,7 @@
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelPlan.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -59,10 +60,6 @@ constexpr int32_t kSettleFrames = 4;
 constexpr int32_t kGiveUpFrames = 40;
 // The tip modes of the tutorial's lessons.
 constexpr int32_t kLastLessonMode = 3;
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
 
 // What one run saw of its level.
 struct LevelRun {
@@ -84,21 +81,8 @@ std::string LessonCells() {
   return s;
 }
 
-class LevelWinTest : public kivtest::TempDirTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
+class LevelWinTest : public kivtest::ProgramRunTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
-  }
-  void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
-  }
-
   // One run of the program on the track: the level opened from the title, Play on its intro sign, then the
   // player's moves until the passed sign shows or the level runs out of time (the window closes there), or the
   // frames run out.
@@ -117,11 +101,11 @@ protected:
         bAsked = true;
         return;
       }
-      if (!run.bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      if (!run.bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
         run.bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
         return;
       }
-      if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
+      if (kivtest::PlaySubState() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
         run.nStars = g_LevelTimer.GetStars();
         run.nElapsedSecs = static_cast<int32_t>(g_LevelTimer.m_nElapsedMs / 1000);
@@ -129,11 +113,12 @@ protected:
         return;
       }
       // Out of time: the run ends there, unwon.
-      if (Sub() == kPlaySubOutOfTime || Sub() == kPlaySubOutOfTimeDialog || Sub() == kPlaySubFailed) {
+      if (kivtest::PlaySubState() == kPlaySubOutOfTime || kivtest::PlaySubState() == kPlaySubOutOfTimeDialog ||
+          kivtest::PlaySubState() == kPlaySubFailed) {
         kivtest::CloseMainWindow();
         return;
       }
-      if (Sub() != kPlaySubPlaying)
+      if (kivtest::PlaySubState() != kPlaySubPlaying)
         return;
       run.nTrack = g_Track;
       run.nLevel = g_nCurrentLevel;

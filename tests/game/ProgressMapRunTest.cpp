@@ -34,6 +34,7 @@
 #include "platform/os/Clock.h"
 #include "tests/game/FrameClock.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
@@ -46,18 +47,7 @@ constexpr int kRestFrames = 30;
 
 using kivtest::CFrameClock;
 
-std::function<void()> g_Script;
-void RunScript() {
-  if (g_Script)
-    g_Script();
-}
-
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
+std::function<void()>& g_Script = kivtest::g_FrameScript;
 
 bool TransitionActive() {
   const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
@@ -73,21 +63,16 @@ struct Profile {
   int32_t nEnergy = -1;  // -1: as it is
 };
 
-class ProgressMapRunTest : public kivtest::TempDirTest {
+class ProgressMapRunTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &RunScript;
+    ProgramRunTest::SetUp();
     // A map left in an earlier run of this process keeps its view for the next visit.
     ResetProgressSavedView();
   }
   void TearDown() override {
-    g_Script = nullptr;
-    g_pfnFrameScript = nullptr;
     ResetProgressSavedView();
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
+    ProgramRunTest::TearDown();
   }
 
   int Run(int32_t nFrames) { return kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, "memory"); }
@@ -147,7 +132,7 @@ TEST_F(ProgressMapRunTest, ANewPlayerSeesTheMapAndAClickOnLevelOneStartsIt) {
     if (!TitleToMap(Profile{}))
       return;
     if (!bClicked && MapAtRest()) {
-      atEntry = ReadScreen();
+      atEntry = kivtest::ReadScreen();
       bClicked = kivtest::ClickMapLevel(1);
     }
     if (bClicked && !bStarted && GetCurrentStateType() == kStateIdPlay && g_pPlayState != nullptr &&
@@ -178,7 +163,7 @@ TEST_F(ProgressMapRunTest, APassedLevelIsRevealedWithFireworksMidWay) {
     m_Clock.m_bBusyWait = false;
     // A few frames after the fireworks went up and the button began to fade in.
     if (!bSeen && GetProgressRevealStep() == 3 && ++nFramesInStep3 == 14) {
-      midway = ReadScreen();
+      midway = kivtest::ReadScreen();
       bSeen = true;
     }
     if (bSeen && GetProgressRevealStep() == 0)
@@ -200,7 +185,7 @@ TEST_F(ProgressMapRunTest, ALockedGateLightsItsRingAndAsksForStars) {
     if (!TitleToMap(profile))
       return;
     if (lit.pixels.empty() && MapAtRest()) {
-      lit = ReadScreen();
+      lit = kivtest::ReadScreen();
       kivtest::CloseMainWindow();
     }
   };
@@ -228,7 +213,7 @@ TEST_F(ProgressMapRunTest, AnOpenedGateRevealsTheGatedTownWhoseFirstLevelStartsT
     if (!TitleToMap(profile))
       return;
     if (!bClicked && MapAtRest()) {
-      town = ReadScreen();
+      town = kivtest::ReadScreen();
       bRevealed = g_TownMgr.GetTown(2) != nullptr && g_TownMgr.GetTown(2)->m_bRevealed;
       bClicked = kivtest::ClickMapLevel(m_nGated);
       return;

@@ -35,6 +35,7 @@
 #include "tests/game/FrameClock.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbServer.h"
@@ -50,20 +51,9 @@ constexpr uint32_t kLevelMinuteMs = 60000;
 
 using kivtest::CFrameClock;
 
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
-
 bool TransitionActive() {
   const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
   return pFrame != nullptr && pFrame->IsTransitionActive();
-}
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
 }
 
 // Every name the run asked for and the content lacks, one per line; empty when none.
@@ -84,12 +74,10 @@ struct FirstMinute {
   bool bBarOpen = false;
 };
 
-class RealWindowRunTest : public kivtest::TempDirTest {
+class RealWindowRunTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ProgramRunTest::SetUp();
     ResetProgressSavedView();
     Kiv_ResetLookupMisses();
     // The title greets the account: the same on every machine.
@@ -98,13 +86,9 @@ protected:
     plat::SetSystemInfoOverrides(overrides);
   }
   void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
     ResetProgressSavedView();
-    g_nStartLevel = 1;
     plat::SetSystemInfoOverrides({});
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
+    ProgramRunTest::TearDown();
   }
 
   // Plays the first minute on the back ends named; the exit code.
@@ -119,7 +103,7 @@ protected:
           const CKivGuiCtrl* pPlay = g_TitleGuiList.FindCtrl(kTitleCmdPlay);
           if (pPlay == nullptr)
             return;
-          run.title = ReadScreen();
+          run.title = kivtest::ReadScreen();
           kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
           m_Clock.m_bBusyWait = true;
           nRest = 0;
@@ -135,19 +119,20 @@ protected:
             return;
           }
           if (++nRest == kRestFrames)
-            run.map = ReadScreen();
+            run.map = kivtest::ReadScreen();
           if (nRest >= kRestFrames && kivtest::ClickMapLevel(1))
             run.eStep = FirstMinute::kIntro;
           return;
         case FirstMinute::kIntro:
-          if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown && kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
+          if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown &&
+              kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
             run.eStep = FirstMinute::kPlaying;
           return;
         case FirstMinute::kPlaying:
-          if (Sub() != kPlaySubPlaying)
+          if (kivtest::PlaySubState() != kPlaySubPlaying)
             return;
           if (g_nLevelElapsedMs >= kLevelMinuteMs) {
-            run.level = ReadScreen();
+            run.level = kivtest::ReadScreen();
             run.nLevel = g_nCurrentLevel;
             run.bBarOpen = GetCurrentBarTab() != nullptr;
             run.eStep = FirstMinute::kDone;

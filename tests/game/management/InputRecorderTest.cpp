@@ -33,6 +33,7 @@
 #include "platform/os/Random.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -45,14 +46,10 @@ constexpr int32_t kSettleFrames = 4;
 // Frames the town runs on after the player's last move, so rent, jobs and goals move on.
 constexpr int32_t kPlayOnFrames = 150;
 
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
 // Everything the player could tell apart at the end: the frame, money, every plot, the goals, the stars.
 std::string TownState() {
-  std::string s = "frame " + std::to_string(g_FrameCount) + " sub " + std::to_string(Sub()) + " money " +
-                  std::to_string(g_Player.m_nMoney) + "\n";
+  std::string s = "frame " + std::to_string(g_FrameCount) + " sub " + std::to_string(kivtest::PlaySubState()) +
+                  " money " + std::to_string(g_Player.m_nMoney) + "\n";
   for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
     s += "plot model " + std::to_string(pPlot->House.nModel) + " owner " + std::to_string(pPlot->House.nOwner) +
          " state " + std::to_string(pPlot->nState) + " job " + std::to_string(pPlot->Job.nType) + " rundown " +
@@ -72,7 +69,7 @@ std::string TownState() {
 std::string FrameLine() {
   std::string s = "frame " + std::to_string(g_FrameCount) + " random " + std::to_string(plat::GetRandomState()) +
                   " clock " + std::to_string(plat::GetTickMs()) + "\n";
-  return Sub() >= 0 ? s + TownState() : s;
+  return kivtest::PlaySubState() >= 0 ? s + TownState() : s;
 }
 
 // The first frame step the two runs part at, or "" when they never do.
@@ -116,20 +113,8 @@ void WriteBytes(const std::string& sPath, const std::string& sBytes) {
   out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
 }
 
-class InputRecorderTest : public kivtest::TempDirTest {
+class InputRecorderTest : public kivtest::ProgramRunTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    g_pfnFrameScript = &kivtest::RunFrameScript;
-  }
-  void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
-  }
-
   // The session: the title's Play, the intro sign's Play, a click on a lot, buying it, building on it, then the
   // town runs on and the window is closed. The town's state is kept at every frame step of the level.
   int RecordSession(const std::string& sRecord, std::vector<std::string>* pTrace, int32_t* pnMoves) {
@@ -148,11 +133,11 @@ protected:
         bAsked = true;
         return;
       }
-      if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
         bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
         return;
       }
-      if (Sub() != kPlaySubPlaying)
+      if (kivtest::PlaySubState() != kPlaySubPlaying)
         return;
       if (nWait > 0) {
         --nWait;

@@ -35,6 +35,7 @@
 #include "platform/os/Clock.h"
 #include "tests/game/FrameClock.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
 
@@ -49,20 +50,7 @@ constexpr uint32_t kSettledPlayMs = 1500;
 
 using kivtest::CFrameClock;
 
-std::function<void()> g_Script;
-void RunScript() {
-  if (g_Script)
-    g_Script();
-}
-
-void CloseWindow() {
-  if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_hWnd, plat::WM_CLOSE, 0, 0);
-}
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
+std::function<void()>& g_Script = kivtest::g_FrameScript;
 
 // A click on the centre of the list's control with that id; false while it is not there.
 bool ClickControl(CKivGuiCtrlList& list, int32_t nId) {
@@ -73,27 +61,8 @@ bool ClickControl(CKivGuiCtrlList& list, int32_t nId) {
   return true;
 }
 
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
-
-class LevelScreenTest : public kivtest::TempDirTest {
+class LevelScreenTest : public kivtest::ProgramRunTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &RunScript;
-  }
-  void TearDown() override {
-    g_Script = nullptr;
-    g_pfnFrameScript = nullptr;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
-  }
-
   int Run(int32_t nFrames, const std::vector<std::string>& extra = {}) {
     return kivtest::RunProgram(VELLACOR_GAME_DIR, nFrames, "memory", extra);
   }
@@ -118,7 +87,7 @@ protected:
       m_Clock.m_bBusyWait = false;
       m_bMap = kivtest::ClickMapLevel(1);
     }
-    if (!m_bSign && Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+    if (!m_bSign && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown)
       m_bSign = ClickControl(g_PlayGuiList, kSignCmdPlay);
   }
 
@@ -149,8 +118,8 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
         }
         break;
       case kIntro:
-        if (Sub() == kPlaySubIntro) {
-          first = ReadScreen();
+        if (kivtest::PlaySubState() == kPlaySubIntro) {
+          first = kivtest::ReadScreen();
           eStep = kSign;
         }
         break;
@@ -159,10 +128,10 @@ TEST_F(LevelScreenTest, TheLevelStartedFromTheMapShowsItsTownAndNothingOfTheScre
           eStep = kPlaying;
         break;
       case kPlaying:
-        if (Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
-          playing = ReadScreen();
+        if (kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+          playing = kivtest::ReadScreen();
           eStep = kDone;
-          CloseWindow();
+          kivtest::CloseMainWindow();
         }
         break;
       default:
@@ -182,9 +151,9 @@ TEST_F(LevelScreenTest, TheReplayTracksGoalsStandUnderItsTopBar) {
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
     StepIntoLevel();
-    if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
-      playing = ReadScreen();
-      CloseWindow();
+    if (playing.pixels.empty() && kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+      playing = kivtest::ReadScreen();
+      kivtest::CloseMainWindow();
     }
   };
   ASSERT_EQ(Run(4000, {"TRACK:2"}), 0);
@@ -206,11 +175,11 @@ TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitl
       m_Clock.m_bBusyWait = false;
       bMapClicked = kivtest::ClickMapLevel(1);
     }
-    if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown)
+    if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown)
       ClickControl(g_PlayGuiList, kSignCmdPlay);
-    if (!bLeft && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+    if (!bLeft && kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       bLeft = true;
-      CloseWindow();
+      kivtest::CloseMainWindow();
     }
   };
   ASSERT_EQ(Run(4000), 0);
@@ -226,9 +195,9 @@ TEST_F(LevelScreenTest, ALevelResumedFromTheTitleShowsItsTownAndNothingOfTheTitl
       bResumeAsked = true;
     if (g_pPlayState != nullptr)
       m_Clock.m_bBusyWait = false;
-    if (resumed.pixels.empty() && Sub() == kPlaySubIntro) {
-      resumed = ReadScreen();
-      CloseWindow();
+    if (resumed.pixels.empty() && kivtest::PlaySubState() == kPlaySubIntro) {
+      resumed = kivtest::ReadScreen();
+      kivtest::CloseMainWindow();
     }
   };
   ASSERT_EQ(Run(2000), 0);
@@ -245,10 +214,10 @@ TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
   g_Script = [&] {
     m_Clock.Advance(kFrameMs);
     // The level's own tips would have the mayor talk first: this run is about his bubble alone.
-    if (Sub() == kPlaySubIntro)
+    if (kivtest::PlaySubState() == kPlaySubIntro)
       SetTipRules(TipRules{});
     StepIntoLevel();
-    if (!bTalk && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+    if (!bTalk && kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       bTalk = true;
       bSaid = g_Person.ShowTalk("NewGoal1", 0, false);
     }
@@ -256,11 +225,11 @@ TEST_F(LevelScreenTest, TheMayorSlidesInAndTalksInHisBubbleAtTheLevelsStart) {
         g_Wap.m_pDynamicMgr != nullptr ? g_Wap.m_pDynamicMgr->FindDynamicById(kMayorSpriteId) : nullptr;
     const CDynamic* pBubble =
         g_Wap.m_pDynamicMgr != nullptr ? g_Wap.m_pDynamicMgr->FindDynamicById(kMayorBubbleSpriteId) : nullptr;
-    if (talking.pixels.empty() && Sub() == kPlaySubPlaying && g_Person.IsTalking() && pMayor != nullptr &&
-        pBubble != nullptr && pMayor->m_pLogic != nullptr && pMayor->m_pLogic->m_nState == 15 &&
+    if (talking.pixels.empty() && kivtest::PlaySubState() == kPlaySubPlaying && g_Person.IsTalking() &&
+        pMayor != nullptr && pBubble != nullptr && pMayor->m_pLogic != nullptr && pMayor->m_pLogic->m_nState == 15 &&
         pBubble->m_pLogic != nullptr && pBubble->m_pLogic->m_nState == 15) {
-      talking = ReadScreen();
-      CloseWindow();
+      talking = kivtest::ReadScreen();
+      kivtest::CloseMainWindow();
     }
   };
   ASSERT_EQ(Run(4000, {"TRACK:2"}), 0);

@@ -56,6 +56,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/AnalyticsSession.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
@@ -111,12 +112,10 @@ bool Has(const std::vector<std::string>& names, const char* pszName) {
   return std::find(names.begin(), names.end(), pszName) != names.end();
 }
 
-class PlayEndToEndTest : public kivtest::TempDirTest {
+class PlayEndToEndTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ProgramRunTest::SetUp();
     g_PlaySubStateTrace.clear();
     // The program's analytics and collector talk to the loopback server; the start reply switches the level
     // reports on.
@@ -139,12 +138,8 @@ protected:
     };
   }
   void TearDown() override {
-    g_Script = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
     g_LeanplumMgr.m_pfnOnCall = nullptr;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
+    ProgramRunTest::TearDown();
   }
 
   // One run of the program for at most nFrames frame steps; the script acts at the end of each.
@@ -166,8 +161,6 @@ protected:
     return {};
   }
 
-  // The play state's sub-state, or -1 outside it.
-  static int32_t Sub() { return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1; }
   // The title is up: the level is asked for once.
   static bool StartLevelFromTitle(bool* pAsked) {
     CloseDailySpinWheel();
@@ -180,11 +173,11 @@ protected:
   }
   // Once playing, the level is won by its cheat; once the passed sign rests, its Continue button is clicked.
   static void WinAndContinue(bool* pWon, bool* pContinued) {
-    if (!*pWon && Sub() == kPlaySubPlaying) {
+    if (!*pWon && kivtest::PlaySubState() == kPlaySubPlaying) {
       Post(kPlayCmdCheatWin);
       *pWon = true;
     }
-    if (!*pContinued && Sub() == kPlaySubPassed && SignResting())
+    if (!*pContinued && kivtest::PlaySubState() == kPlaySubPassed && SignResting())
       *pContinued = ClickPlayButton(kSignCmdContinue);
   }
   // The title is up: the saved game is asked for once.
@@ -197,7 +190,7 @@ protected:
   }
   // The intro sign has landed: its play button.
   static void PlayFromIntroSign(bool* pDone) {
-    if (*pDone || Sub() != kPlaySubIntro || !g_SignMgr.m_bShown)
+    if (*pDone || kivtest::PlaySubState() != kPlaySubIntro || !g_SignMgr.m_bShown)
       return;
     Post(kSignCmdPlay);
     *pDone = true;
@@ -276,13 +269,13 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
-    if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+    if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
       nCandyLevel = g_CandyMgr.m_nLevel;
       nCandyTown = g_CandyMgr.m_nTown;
       nCandies = static_cast<int32_t>(g_CandyMgr.m_Candies.size());
     }
     PlayFromIntroSign(&bIntro);
-    if (Sub() == kPlaySubPlaying) {
+    if (kivtest::PlaySubState() == kPlaySubPlaying) {
       if (nWait > 0) {
         --nWait;
         return;
@@ -319,7 +312,7 @@ TEST_F(PlayEndToEndTest, ALevelIsWonByBuildingItsHouse) {
           break;
       }
     }
-    if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
+    if (kivtest::PlaySubState() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
       bPassedSign = true;
       if (CTownLevel* pLevel = g_TownMgr.FindLevel(kLevel)) {
         nStars = pLevel->m_nStars;
@@ -374,7 +367,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
-    if (Sub() == kPlaySubOutOfTimeDialog && !bTimedOut) {
+    if (kivtest::PlaySubState() == kPlaySubOutOfTimeDialog && !bTimedOut) {
       const std::filesystem::path save = FindInData("Vellacor.sav");
       if (!save.empty())
         saveTime = std::filesystem::last_write_time(save);
@@ -383,7 +376,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     // The dialog, when it is up, ends the level as a player does.
     if (GetCurrentStateType() == kDialogKindOutOfTime)
       Post(kDialogButtonCancel);
-    if (Sub() == kPlaySubFailed && SignResting() && !bFailedSign) {
+    if (kivtest::PlaySubState() == kPlaySubFailed && SignResting() && !bFailedSign) {
       bFailedSign = true;
       events = TrackedEvents();
       Close();
@@ -419,7 +412,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
     ResumeFromTitle(&bLoadAsked);
     if (GetCurrentStateType() == kDialogKindOutOfTime)
       Post(kDialogButtonCancel);
-    if (!bFailedAgain && Sub() == kPlaySubFailed && SignResting()) {
+    if (!bFailedAgain && kivtest::PlaySubState() == kPlaySubFailed && SignResting()) {
       bFailedAgain = true;
       bSignPicture = ReadSignPicture(&signPicture);
     }
@@ -427,7 +420,7 @@ TEST_F(PlayEndToEndTest, ALevelRunOutOfTimeFailsKeepsTheSaveFileAsItWasAndResume
       bReplayed = ClickPlayButton(kSignCmdReplayFail);
     if (bReplayed && GetCurrentStateType() == kDialogKindPlayLevel)
       Post(kDialogButtonOk);
-    if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || Sub() == kPlaySubIntro)) {
+    if (bReplayed && !bOn && (GetCurrentStateType() == kStateIdProgress || kivtest::PlaySubState() == kPlaySubIntro)) {
       bOn = true;
       Close();
     }
@@ -470,7 +463,7 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
     m_Clock.Advance(kScriptFrameMs);
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
-    if (Sub() != kPlaySubPlaying)
+    if (kivtest::PlaySubState() != kPlaySubPlaying)
       return;
     // Ten seconds in, the house is ordered on the player's lot; ten seconds later, with its job running and once
     // an auto-save has followed the tips' arrows, the window closes.
@@ -510,7 +503,7 @@ TEST_F(PlayEndToEndTest, ALevelLeftWhilePlayingIsResumedFromItsSaveFile) {
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
     ResumeFromTitle(&bLoadAsked);
-    if (!bBack && Sub() == kPlaySubPlaying) {
+    if (!bBack && kivtest::PlaySubState() == kPlaySubPlaying) {
       resumed = TakeSnapshot(g_MapMgr.m_nPlots > 4 ? GetPlot(4) : nullptr);
       bBack = true;
       Close();
@@ -542,7 +535,7 @@ TEST_F(PlayEndToEndTest, TheTutorialStartsWithTheBarClosedEveryGoalRequiredAndNo
       Post(kCmdStartPlay);
       bAsked = true;
     }
-    if (!bSeen && Sub() == kPlaySubIntro) {
+    if (!bSeen && kivtest::PlaySubState() == kPlaySubIntro) {
       bSeen = true;
       nMenu = GetOpenBarMenuType();
       nOptional = 0;
@@ -600,7 +593,7 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
       bMapClicked = kivtest::ClickMapLevel(1);
     }
     PlayFromIntroSign(&bIntro);
-    if (Sub() == kPlaySubPlaying) {
+    if (kivtest::PlaySubState() == kPlaySubPlaying) {
       nLevel = g_nCurrentLevel;
       nTrack = g_Track;
       if (nWait > 0) {
@@ -643,7 +636,7 @@ TEST_F(PlayEndToEndTest, TheSecondTrackIsReachedFromTheTitleAndWonThroughTheBar)
           break;
       }
     }
-    if (Sub() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
+    if (kivtest::PlaySubState() == kPlaySubPassed && g_SignMgr.m_bShown && !bPassedSign) {
       bPassedSign = true;
       Close();
     }
@@ -684,13 +677,13 @@ TEST_F(PlayEndToEndTest, ContinueOnThePassedSignOpensTheNextLevel) {
   plat::GfxImage signPicture;
   g_Script = [&] {
     m_Clock.Advance(kScriptFrameMs);
-    nLastSub = Sub();
+    nLastSub = kivtest::PlaySubState();
     StartLevelFromTitle(&bAsked);
     PlayFromIntroSign(&bIntro);
     WinAndContinue(&bWon, &bContinued);
     if (bContinued && !bMapClicked && GetCurrentStateType() == kStateIdProgress)
       bMapClicked = kivtest::ClickMapLevel(kLevel + 1);
-    if (bContinued && !bNextIntro && Sub() == kPlaySubIntro && SignResting()) {
+    if (bContinued && !bNextIntro && kivtest::PlaySubState() == kPlaySubIntro && SignResting()) {
       bNextIntro = true;
       bConfettiLeft = ConfettiLeft();
       nLevel = g_nCurrentLevel;

@@ -34,6 +34,7 @@
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -100,20 +101,14 @@ std::string LastDialogText() {
   return g_DialogParams.nTextCount > 0 ? g_DialogParams.texts[g_DialogParams.nTextCount - 1].szText : "";
 }
 
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
 std::string ItemsHex(const std::string& sItems) {
   return BytesToHexText("{\"items\":[" + sItems + "]}");
 }
 
-class PurchaseEndToEndTest : public kivtest::TempDirTest {
+class PurchaseEndToEndTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ProgramRunTest::SetUp();
     g_Opened.clear();
     plat::SetUrlLauncher(&RecordOpener);
     m_Server.RouteAllHosts();
@@ -125,12 +120,8 @@ protected:
     WriteIni("lookup.vellacor.test");
   }
   void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
     plat::SetUrlLauncher(nullptr);
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
+    ProgramRunTest::TearDown();
   }
 
   void WriteIni(const std::string& sLookupDomain) {
@@ -197,7 +188,7 @@ protected:
       kivtest::PostWindowCommand(kCmdStartPlay);
       m_bLevelAsked = true;
     }
-    if (!m_bIntroPlayed && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+    if (!m_bIntroPlayed && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
       kivtest::PostWindowCommand(kSignCmdPlay);
       m_bIntroPlayed = true;
     }
@@ -206,7 +197,7 @@ protected:
   // The money tab offers the world-points store once the points are too few to turn into cash: the player turns
   // them into cash (one click every few frames), then clicks the store's button. True once it is clicked.
   bool OpenStoreFromTheBar() {
-    if (Sub() != kPlaySubPlaying || Current<CDialogBaseState>() != nullptr || ++m_nBarWait < 3)
+    if (kivtest::PlaySubState() != kPlaySubPlaying || Current<CDialogBaseState>() != nullptr || ++m_nBarWait < 3)
       return false;
     m_nBarWait = 0;
     const CKivGuiCtrl* pBuy = g_PlayGuiList.FindCtrl(kBuyWorldPointsId);
@@ -431,13 +422,13 @@ TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinA
                       BuyFirstPack(&nStep);
                       break;
                     case 4:  // the level goes on: its clock runs for another ten seconds
-                      if (Current<CDialogBaseState>() == nullptr && Sub() == kPlaySubPlaying) {
+                      if (Current<CDialogBaseState>() == nullptr && kivtest::PlaySubState() == kPlaySubPlaying) {
                         nGameTimeBack = g_GameTime;
                         nStep = 5;
                       }
                       break;
                     case 5:
-                      if (g_GameTime - nGameTimeBack >= 10000 && Sub() == kPlaySubPlaying) {
+                      if (g_GameTime - nGameTimeBack >= 10000 && kivtest::PlaySubState() == kPlaySubPlaying) {
                         kivtest::CloseMainWindow();
                         nStep = 6;
                       }

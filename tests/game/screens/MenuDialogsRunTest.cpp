@@ -24,6 +24,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -36,17 +37,6 @@ constexpr uint32_t kFrameMs = 50;
 constexpr int kTolerance = 3;
 // Frames a dialog is left to rest after it takes input, so the darkening has settled.
 constexpr int32_t kRestFrames = 10;
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
 
 // The dialog of the kind is up and takes input.
 bool DialogReady(int32_t nKind) {
@@ -66,20 +56,8 @@ void PressKey(int32_t nKey) {
   }
 }
 
-class MenuDialogsRunTest : public kivtest::TempDirTest {
+class MenuDialogsRunTest : public kivtest::ProgramRunTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
-  }
-  void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
-  }
   kivtest::FakeClock m_Clock{50000};
 };
 
@@ -112,24 +90,25 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
         }
         break;
       case kIntro:
-        if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown && kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
+        if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown &&
+            kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
           eStep = kPlaying;
         break;
       case kPlaying:
         // The top bar has slid in: the menu button.
-        if (Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= 1500 &&
+        if (kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= 1500 &&
             kivtest::ClickButton(g_PlayGuiList, kPlayMenuButtonId))
           eStep = kMenu;
         break;
       case kMenu:
         if (DialogReady(kDialogKindInGameMenu) && rested()) {
-          menu = ReadScreen();
+          menu = kivtest::ReadScreen();
           PressKey(plat::VK_ESCAPE);
           eStep = kMenuClosed;
         }
         break;
       case kMenuClosed:
-        if (GetCurrentStateType() == kStateIdPlay && Sub() == kPlaySubPlaying) {
+        if (GetCurrentStateType() == kStateIdPlay && kivtest::PlaySubState() == kPlaySubPlaying) {
           PressKey(plat::VK_ESCAPE);
           eStep = kMenuByEsc;
         }
@@ -141,14 +120,14 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
         }
         break;
       case kMenuByEscClosed:
-        if (GetCurrentStateType() == kStateIdPlay && Sub() == kPlaySubPlaying) {
+        if (GetCurrentStateType() == kStateIdPlay && kivtest::PlaySubState() == kPlaySubPlaying) {
           PressKey(plat::VK_F1);
           eStep = kHelp;
         }
         break;
       case kHelp:
         if (DialogReady(kDialogKindHelp) && rested()) {
-          help = ReadScreen();
+          help = kivtest::ReadScreen();
           PressKey(plat::VK_RETURN);
           PressKey(plat::VK_ESCAPE);
           eStep = kHelpClosed;
@@ -157,7 +136,7 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
       case kHelpClosed:
         if (nHelpPageAfterEnter == 0 && g_HelpPage != 1)
           nHelpPageAfterEnter = g_HelpPage;
-        if (GetCurrentStateType() == kStateIdPlay && Sub() == kPlaySubPlaying) {
+        if (GetCurrentStateType() == kStateIdPlay && kivtest::PlaySubState() == kPlaySubPlaying) {
           // The level's clock is two seconds from its end.
           g_nLevelRemainingMs = 2000;
           eStep = kOutOfTime;
@@ -165,7 +144,7 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
         break;
       case kOutOfTime:
         if (DialogReady(kDialogKindOutOfTime) && rested()) {
-          outOfTime = ReadScreen();
+          outOfTime = kivtest::ReadScreen();
           eStep = kDone;
           kivtest::CloseMainWindow();
         }

@@ -32,6 +32,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -43,17 +44,6 @@ constexpr uint32_t kFrameMs = 50;
 constexpr int kTolerance = 3;
 // The arrows have faded in this long after their step.
 constexpr uint32_t kArrowsInMs = 1200;
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
 
 // The tip arrows alive, and how many of them are fading out.
 int32_t CountArrows(int32_t* pnFading = nullptr) {
@@ -86,20 +76,11 @@ void NoteSteps() {
     }
 }
 
-class TutorialRunTest : public kivtest::TempDirTest {
+class TutorialRunTest : public kivtest::ProgramRunTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
+    ProgramRunTest::SetUp();
     g_Steps.clear();
-  }
-  void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
   }
   kivtest::FakeClock m_Clock{50000};
 };
@@ -113,7 +94,7 @@ TEST_F(TutorialRunTest, TheFirstLevelIsTaughtStepByStepUntilTheBarAndPlotsAreFre
   int32_t nWait = 0;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
-    if (Sub() == kPlaySubPlaying)
+    if (kivtest::PlaySubState() == kPlaySubPlaying)
       NoteSteps();
     switch (eStep) {
       case kTitle:
@@ -124,14 +105,15 @@ TEST_F(TutorialRunTest, TheFirstLevelIsTaughtStepByStepUntilTheBarAndPlotsAreFre
         }
         break;
       case kIntro:
-        if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown && kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
+        if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown &&
+            kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
           eStep = kFirstTip;
         break;
       case kFirstTip:
         if (g_TipMgr.m_B[4] == 1 && nStepAt == 0)
           nStepAt = g_nLevelElapsedMs;
         if (nStepAt != 0 && g_nLevelElapsedMs >= nStepAt + kArrowsInMs) {
-          firstTip = ReadScreen();
+          firstTip = kivtest::ReadScreen();
           nFirstArrows = CountArrows();
           nStepAt = 0;
           eStep = kMoneyTip;
@@ -141,7 +123,7 @@ TEST_F(TutorialRunTest, TheFirstLevelIsTaughtStepByStepUntilTheBarAndPlotsAreFre
         if (g_TipMgr.m_B[5] == 1 && nStepAt == 0)
           nStepAt = g_nLevelElapsedMs;
         if (nStepAt != 0 && g_nLevelElapsedMs >= nStepAt + kArrowsInMs) {
-          moneyTip = ReadScreen();
+          moneyTip = kivtest::ReadScreen();
           nMoneyArrows = CountArrows();
           bTabsOpenForMoneyOnly = !g_Bar.m_bTabsLocked && !GetBarTab(kBarTabMoney)->bLocked &&
                                   GetBarTab(kBarTabWorkers)->bLocked && GetBarTab(kBarTabMaterials)->bLocked;

@@ -30,6 +30,7 @@
 #include "game/world/Weather.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -46,34 +47,10 @@ constexpr uint32_t kSettledPlayMs = 1500;
 // Blended flake and text edges may round differently.
 constexpr int kTolerance = 3;
 
-class WeatherScreenTest : public kivtest::TempDirTest {
+class WeatherScreenTest : public kivtest::ProgramRunTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
-    g_pfnFrameScript = &kivtest::RunFrameScript;
-  }
-  void TearDown() override {
-    kivtest::g_FrameScript = nullptr;
-    g_pfnFrameScript = nullptr;
-    g_nStartLevel = 1;
-    unsetenv("VELLACOR_DATA_HOME");
-    TempDirTest::TearDown();
-  }
-
   kivtest::FakeClock m_Clock{50000};
 };
-
-int32_t Sub() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
-plat::GfxImage ReadScreen() {
-  plat::GfxImage picture;
-  if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
-    g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
-  return picture;
-}
 
 // A click on the middle of a listed control once it has stood still for two frames (menus slide in).
 bool ClickWhenStill(int32_t nId) {
@@ -119,14 +96,14 @@ TEST_F(WeatherScreenTest, TheSnowyLevelPlaysUnderFallingFlakes) {
       bAsked = true;
       return;
     }
-    if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+    if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
       if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
         kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
       return;
     }
-    if (playing.pixels.empty() && Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+    if (playing.pixels.empty() && kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       nFlakes = ShownFlakes();
-      playing = ReadScreen();
+      playing = kivtest::ReadScreen();
       kivtest::CloseMainWindow();
     }
   };
@@ -159,10 +136,10 @@ TEST_F(WeatherScreenTest, TheGnomeAppearsOnceTheFirstHouseStandsAndIsFoundWithAC
         }
         break;
       case kSign:
-        if (Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+        if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
           if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
             kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
-        } else if (Sub() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
+        } else if (kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
           eStep = kLot;
         }
         break;
@@ -189,7 +166,7 @@ TEST_F(WeatherScreenTest, TheGnomeAppearsOnceTheFirstHouseStandsAndIsFoundWithAC
         // Shown once it has faded in: it waits for its click in state 15.
         if (const CSprite* pIcon = g_Wap.m_pDynamicMgr->FindSpriteById(kGnomeIconKind);
             pIcon != nullptr && pIcon->m_pLogic != nullptr && pIcon->m_pLogic->m_nState == 15) {
-          shown = ReadScreen();
+          shown = kivtest::ReadScreen();
           kivtest::ClickAt(pIcon->m_nX, pIcon->m_nY);
           eStep = kFly;
         }
