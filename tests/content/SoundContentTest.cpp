@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -30,14 +28,22 @@ struct ShippedSound {
 // job sounds, the workers and materials tabs' order sounds, and the goals' fanfare held under the passed sign.
 bool PlaysLooped(const std::string& sPath) {
   static const char* const kLoops[] = {
-      "game/sounds/house/repair.ogg",         "game/sounds/house/upgrade.ogg",
-      "game/sounds/house/construct.ogg",      "game/sounds/house/demolish.ogg",
-      "game/sounds/house/inspect.ogg",        "game/sounds/house/paint.ogg",
-      "game/sounds/house/landscape.ogg",      "game/sounds/house/assign.ogg",
-      "game/sounds/house/restore.ogg",        "game/sounds/house/reforest.ogg",
-      "game/sounds/house/harvest.ogg",        "game/sounds/house/stage.ogg",
-      "game/sounds/house/appraise.ogg",       "game/sounds/bar/trainingworkers.ogg",
-      "game/sounds/bar/deliveringmaterials.ogg", "game/sounds/bar/draftingblueprint.ogg",
+      "game/sounds/house/repair.ogg",
+      "game/sounds/house/upgrade.ogg",
+      "game/sounds/house/construct.ogg",
+      "game/sounds/house/demolish.ogg",
+      "game/sounds/house/inspect.ogg",
+      "game/sounds/house/paint.ogg",
+      "game/sounds/house/landscape.ogg",
+      "game/sounds/house/assign.ogg",
+      "game/sounds/house/restore.ogg",
+      "game/sounds/house/reforest.ogg",
+      "game/sounds/house/harvest.ogg",
+      "game/sounds/house/stage.ogg",
+      "game/sounds/house/appraise.ogg",
+      "game/sounds/bar/trainingworkers.ogg",
+      "game/sounds/bar/deliveringmaterials.ogg",
+      "game/sounds/bar/draftingblueprint.ogg",
       "game/sounds/goalscompleted.ogg",
   };
   if (sPath.starts_with("ambients/") || sPath.starts_with("music/"))
@@ -212,18 +218,6 @@ TEST(SoundContentTest, EverySoundDecodes) {
     ADD_FAILURE() << "does not open or decode: " << sFailure;
   // The cues, job and bar loops, ambiences, music, logo, signs and scenery: well over a hundred.
   EXPECT_GT(shipped.sounds.size(), 100u);
-  if (std::getenv("KIV_SOUND_TABLE") != nullptr)
-    for (const ShippedSound& s : shipped.sounds) {
-      double dPeak = 0, dMean = 0, dStep = 0, dSeam = 0;
-      for (const std::vector<float>& c : s.channels) {
-        dPeak = std::max(dPeak, Peak(c));
-        dMean = std::max(dMean, std::fabs(Mean(c)));
-        dStep = std::max(dStep, TypicalStep(c));
-        dSeam = std::max(dSeam, static_cast<double>(std::fabs(c.back() - c.front())));
-      }
-      std::printf("%-45s %c %zu %6.2f s peak %.3f dc %.4f step %.4f seam %.4f\n", s.sPath.c_str(),
-                  PlaysLooped(s.sPath) ? 'L' : '-', s.channels.size(), s.Seconds(), dPeak, dMean, dStep, dSeam);
-    }
 }
 
 // Not harsh: nothing reaches full scale, where a speaker clips, and no sound sits off centre.
@@ -258,11 +252,12 @@ TEST(SoundContentTest, EveryLoopMeetsItsStartWithoutAClick) {
       EXPECT_LE(std::fabs(x.back() - x.front()), 2 * TypicalStep(x) + 1.0 / 32768) << sound.sPath << " channel " << c;
     }
   }
+  // The ambiences, the music tracks, the job sounds, the order sounds and the goals' fanfare.
   EXPECT_EQ(nLoops, 4 + 6 + 13 + 3 + 1);
 }
 
 // Distinct: no two sounds look alike in their spectrograms, so a player never hears one cue where another was
-// meant.
+// meant. Chimes a semitone apart score well under 0.8; the same chime a few hertz off scores 0.99.
 TEST(SoundContentTest, NoTwoSoundsAreAlike) {
   const std::vector<ShippedSound>& sounds = ShippedSounds().sounds;
   std::vector<std::vector<float>> spectrograms;
@@ -271,18 +266,11 @@ TEST(SoundContentTest, NoTwoSoundsAreAlike) {
     spectrograms.push_back(Spectrogram(sound));
     energies.push_back(Energy(spectrograms.back()));
   }
-  std::vector<std::pair<double, std::string>> top;
   for (size_t i = 0; i < sounds.size(); ++i)
     for (size_t j = i + 1; j < sounds.size(); ++j) {
       const double d = Likeness(spectrograms[i], energies[i], spectrograms[j], energies[j]);
-      top.push_back({d, sounds[i].sPath + " ~ " + sounds[j].sPath});
       EXPECT_LT(d, 0.9) << sounds[i].sPath << " and " << sounds[j].sPath;
     }
-  if (std::getenv("KIV_SOUND_TABLE") != nullptr) {
-    std::sort(top.rbegin(), top.rend());
-    for (size_t i = 0; i < 30 && i < top.size(); ++i)
-      std::printf("%.3f %s\n", top[i].first, top[i].second.c_str());
-  }
 }
 
 }  // namespace
