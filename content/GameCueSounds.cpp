@@ -247,14 +247,14 @@ const std::vector<CueSpec>& CueTable() {
       {"HOUSE/DONATE.OGG", 0.6, Rising(B5 / 2)},
       {"HOUSE/UNDONATE.OGG", 0.6, Falling(B5 / 2)},
       {"HOUSE/LIGHTNING.OGG", 0.9, {Burst(0, 0.9, 8000, 1500, 0.9, 5), Buzz(0, 0.2, 60, 60, 0.4)}},
-      {"HOUSE/HELPWANTEDAPPEAR.OGG", 0.5, Rising(C5 * 1.12)},
+      {"HOUSE/HELPWANTEDAPPEAR.OGG", 0.5, Rising(A5 / 2)},
       {"HOUSE/PARKDIRTYAPPEAR.OGG", 0.5, {Tone(0, 0.2, 400, 300, 0.5, 5), Tone(0.2, 0.25, 300, 220, 0.5, 5)}},
       {"HOUSE/ROWDYAPPEAR.OGG", 0.5, {Buzz(0, 0.15, 220, 260, 0.4), Buzz(0.17, 0.15, 260, 220, 0.4)}},
       {"HOUSE/SMOKEAPPEAR.OGG", 0.6, {Whoosh(0, 0.55, 300, 800, 0.5)}},
       {"HOUSE/MEDICAPPEAR.OGG", 0.5, Rising(E5 * 1.12)},
       {"HOUSE/BLACKOUTEND.OGG", 0.7, {Buzz(0, 0.6, 50, 120, 0.4), Bell(0.5, C6, 0.3, 8)}},
       {"HOUSE/BREAKDOWNAPPEAR.OGG", 0.7, {Buzz(0, 0.6, 120, 50, 0.5), Burst(0, 0.1, 3000, 800, 0.5, 20)}},
-      {"HOUSE/BREAKDOWNFIXED.OGG", 0.6, Join(Rising(G5 * 1.12), {Buzz(0, 0.2, 60, 120, 0.2)})},
+      {"HOUSE/BREAKDOWNFIXED.OGG", 0.6, Join(Rising(B5), {Buzz(0, 0.2, 60, 120, 0.2)})},
       {"HOUSE/HARVESTLAUNCH.OGG", 0.6, {Burst(0, 0.3, 4000, 4000, 0.4, 8), Tone(0.1, 0.4, 500, 900, 0.3, 4)}},
       {"HOUSE/FLIPUPGRADE.OGG", 0.12, {Tone(0, 0.1, 1800, 2200, 0.5, 30)}},
       {"HOUSE/READY/MODEL204.OGG", 1.4, {Buzz(0, 1.0, 60, 240, 0.4), Bell(0.8, C6, 0.4, 4), Bell(0.9, G6, 0.3, 4)}},
@@ -384,9 +384,11 @@ std::vector<uint8_t> EncodeStereo(const std::vector<std::vector<float>>& channel
   params.nSerial = 4712;
   // The game's decoder sizes its buffer from the 16-bit PCM byte count this comment gives.
   params.comments = {"ORIGSIZE=" + std::to_string(channels[0].size() * 4)};
-  return EncodeOggVorbis(params, [&](long nFrame, int nChannel) {
-    return channels[static_cast<size_t>(nChannel)][static_cast<size_t>(nFrame)];
-  });
+  // Clear of full scale once decoded, as every generated sound is.
+  return EncodeOggVorbisUnderPeak(
+      params,
+      [&](long nFrame, int nChannel) { return channels[static_cast<size_t>(nChannel)][static_cast<size_t>(nFrame)]; },
+      kMaxDecodedPeak);
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, long nRa
   params.nSerial = 4711;
   // The game's decoder sizes its buffer from the 16-bit PCM byte count this comment gives.
   params.comments = {"ORIGSIZE=" + std::to_string(samples.size() * 2)};
-  return kivcontent::EncodeOggVorbis(params, [&](long nFrame, int) { return samples[static_cast<size_t>(nFrame)]; });
+  return EncodeOggVorbisUnderPeak(
+      params, [&](long nFrame, int) { return samples[static_cast<size_t>(nFrame)]; }, kMaxDecodedPeak);
 }
 
 std::vector<GeneratedFile> MakeAmbientSounds() {

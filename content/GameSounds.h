@@ -7,7 +7,10 @@
 
 namespace kivcontent {
 
-// Mono samples (-1..1) at the rate, encoded; empty on failure.
+// The loudest a generated sound decodes to: clear of full scale, where a player's output clips.
+inline constexpr float kMaxDecodedPeak = 0.9f;
+
+// Mono samples (-1..1) at the rate, encoded so that they decode under kMaxDecodedPeak; empty on failure.
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, long nRate);
 
 }  // namespace kivcontent

@@ -4,6 +4,8 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace kivcontent {
 namespace {
@@ -78,6 +80,85 @@ std::vector<uint8_t> EncodeOggVorbis(const OggVorbisParams& params, const std::f
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
+  return out;
+}
+
+float DecodedPeak(const std::vector<uint8_t>& ogg) {
+  ogg_sync_state oy;
+  ogg_sync_init(&oy);
+  char* pBuffer = ogg_sync_buffer(&oy, static_cast<long>(ogg.size()));
+  if (pBuffer == nullptr) {
+    ogg_sync_clear(&oy);
+    return -1;
+  }
+  if (!ogg.empty())
+    std::memcpy(pBuffer, ogg.data(), ogg.size());
+  ogg_sync_wrote(&oy, static_cast<long>(ogg.size()));
+
+  vorbis_info vi;
+  vorbis_comment vc;
+  vorbis_info_init(&vi);
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  ogg_stream_state os;
+  bool bStream = false, bFailed = false;
+  int nHeaders = 0;
+  float fPeak = 0;
+  ogg_page og;
+  while (!bFailed && ogg_sync_pageout(&oy, &og) == 1) {
+    if (!bStream) {
+      ogg_stream_init(&os, ogg_page_serialno(&og));
+      bStream = true;
+    }
+    if (ogg_stream_pagein(&os, &og) != 0)
+      continue;
+    ogg_packet op;
+    while (!bFailed && ogg_stream_packetout(&os, &op) == 1) {
+      if (nHeaders < 3) {
+        bFailed = vorbis_synthesis_headerin(&vi, &vc, &op) != 0;
+        if (!bFailed && ++nHeaders == 3) {
+          vorbis_synthesis_init(&vd, &vi);
+          vorbis_block_init(&vd, &vb);
+        }
+        continue;
+      }
+      if (vorbis_synthesis(&vb, &op) == 0)
+        vorbis_synthesis_blockin(&vd, &vb);
+      float** ppPcm = nullptr;
+      int nCount = 0;
+      while ((nCount = vorbis_synthesis_pcmout(&vd, &ppPcm)) > 0) {
+        for (int c = 0; c < vi.channels; ++c)
+          for (int i = 0; i < nCount; ++i)
+            fPeak = std::max(fPeak, std::fabs(ppPcm[c][i]));
+        vorbis_synthesis_read(&vd, nCount);
+      }
+    }
+  }
+  if (nHeaders == 3) {
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+  }
+  if (bStream)
+    ogg_stream_clear(&os);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  ogg_sync_clear(&oy);
+  return bFailed || nHeaders < 3 ? -1 : fPeak;
+}
+
+std::vector<uint8_t> EncodeOggVorbisUnderPeak(const OggVorbisParams& params,
+                                              const std::function<float(long, int)>& pfnSample, float fMaxPeak) {
+  float fGain = 1;
+  std::vector<uint8_t> out;
+  for (int nTry = 0; nTry < 4; ++nTry) {
+    out = EncodeOggVorbis(params, [&](long nFrame, int nChannel) { return fGain * pfnSample(nFrame, nChannel); });
+    const float fPeak = DecodedPeak(out);
+    if (fPeak <= fMaxPeak)
+      break;
+    // The coding is near enough linear in level: a little under the plain ratio lands below the bound.
+    fGain *= 0.97f * fMaxPeak / fPeak;
+  }
   return out;
 }
 

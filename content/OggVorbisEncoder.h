@@ -20,4 +20,13 @@ struct OggVorbisParams {
 // pfnSample (frame, channel) gives -1..1. An empty vector when the encoder refuses the settings.
 std::vector<uint8_t> EncodeOggVorbis(const OggVorbisParams& params, const std::function<float(long, int)>& pfnSample);
 
+// The largest sample magnitude an encoded file decodes to, before a player clamps it to full scale; -1 when the
+// bytes are not an Ogg Vorbis stream.
+float DecodedPeak(const std::vector<uint8_t>& ogg);
+
+// Encodes as EncodeOggVorbis; where the coding overshoots fMaxPeak (noise does: its peaks come back higher than
+// they went in), encodes again with the samples scaled down until the decoded sound stays under it.
+std::vector<uint8_t> EncodeOggVorbisUnderPeak(const OggVorbisParams& params,
+                                              const std::function<float(long, int)>& pfnSample, float fMaxPeak);
+
 }  // namespace kivcontent
