@@ -145,7 +145,11 @@ public:
       for (size_t i = 0; i < p.size(); ++i) {
         const auto& u = p[i];
         const auto& v = p[(i + 1) % p.size()];
-        const double fLength = std::max(1e-9, std::hypot(v[0] - u[0], v[1] - u[1]));
+        // A point given twice makes an edge of no length, with no side to be inside of: it would leave every
+        // pixel half covered.
+        const double fLength = std::hypot(v[0] - u[0], v[1] - u[1]);
+        if (fLength < 1e-6)
+          continue;
         d = std::max(d, -s * ((v[0] - u[0]) * (y - u[1]) - (v[1] - u[1]) * (x - u[0])) / fLength);
       }
       return d;

@@ -58,18 +58,32 @@ Decoded Decode(const kivcontent::GeneratedFile& file) {
   return image;
 }
 
-// The widest run of roof in any row of the player's bar picture (the player's roofs are blue), as a share of
-// the picture's width.
-double RoofSpan(const Decoded& image) {
-  int nWidest = 0;
+// Where the roof of the player's bar picture lies (the player's roofs are blue): its width from the leftmost to
+// the rightmost roof pixel and its top, each as a share of the picture's width or height. A gable or a dormer
+// may break the roof's rows, so the span is taken over the whole roof, not a single run.
+struct RoofBox {
+  double fWidth = 0;
+  double fTop = 1;
+};
+
+RoofBox FindRoof(const Decoded& image) {
+  int nLeft = image.nWidth, nRight = -1, nTop = image.nHeight;
   for (int y = 0; y < image.nHeight; ++y)
-    for (int x = 0, nRun = 0; x < image.nWidth; ++x) {
+    for (int x = 0; x < image.nWidth; ++x) {
+      // The owner's blue flag stands in the top left corner; it is not roof.
+      if (x < image.nWidth / 5 && y < image.nHeight / 3)
+        continue;
       const uint8_t* px = image.At(x, y);
-      const bool bRoof = px[3] > 200 && px[0] < 120 && px[2] > px[0] + 90;
-      nRun = bRoof ? nRun + 1 : 0;
-      nWidest = std::max(nWidest, nRun);
+      if (px[3] > 200 && px[0] < 120 && px[2] > px[0] + 90) {
+        nLeft = std::min(nLeft, x), nRight = std::max(nRight, x), nTop = std::min(nTop, y);
+      }
     }
-  return image.nWidth > 0 ? double(nWidest) / image.nWidth : 0;
+  RoofBox box;
+  if (nRight >= nLeft && image.nWidth > 0 && image.nHeight > 0) {
+    box.fWidth = double(nRight - nLeft + 1) / image.nWidth;
+    box.fTop = double(nTop) / image.nHeight;
+  }
+  return box;
 }
 
 // The bar's picture shows the house itself standing on a lawn, with no walk running off the picture, at a size
@@ -94,8 +108,22 @@ TEST(HouseArtTest, BarPicturesShowTheHouseOnALawnGrowingWithTheBedrooms) {
     EXPECT_GT(int(px[1]), px[0] + 30);  // lawn green under the front door, not a stone walk
     EXPECT_GT(int(px[1]), px[2] + 30);
   }
-  EXPECT_GT(RoofSpan(small), 0.45);
-  EXPECT_GT(RoofSpan(big), 1.3 * RoofSpan(small));
+  const RoofBox smallRoof = FindRoof(small);
+  const RoofBox bigRoof = FindRoof(big);
+  EXPECT_GT(smallRoof.fWidth, 0.45);
+  EXPECT_GT(bigRoof.fWidth, 1.15 * smallRoof.fWidth);
+  EXPECT_LT(bigRoof.fTop + 0.15, smallRoof.fTop);  // the bigger house stands taller
+}
+
+// A gable roof is drawn as a polygon whose ridge is one point given twice: it is as solid as any other, not half
+// see-through (the chimney behind a cottage's roof showed through it).
+TEST(HouseArtTest, APolygonWithARepeatedPointIsFilledSolid) {
+  CCanvas canvas(100, 100);
+  CPainter p(canvas);
+  p.Poly({{-30, 20}, {0, -20}, {0, -20}, {30, 20}}, Rgb{0.5, 0.2, 0.1});
+  EXPECT_GT(canvas.AlphaAt(50, 60), 0.99);
+  EXPECT_GT(canvas.AlphaAt(40, 65), 0.99);
+  EXPECT_LT(canvas.AlphaAt(50, 20), 0.01);
 }
 
 }  // namespace
