@@ -1,29 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset, runs every test, then a short fuzz smoke.
+# Installs what is missing, builds the dev tree (the tests and the fuzz harnesses in one sanitizer build), runs
+# every test longest first, then the threads build's tests, then a short fuzz smoke of every harness side by side;
+# prints the time of each phase at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
-
-jobs=$(nproc)
+jobs=${KIV_JOBS:-$(nproc)}
 fuzz_runs=${KIV_FUZZ_RUNS:-3000}
+fuzz_seconds=${KIV_FUZZ_SECONDS:-120}
 log_dir=build/logs
-mkdir -p "$log_dir"
 
-echo "== build (dev: warnings as errors, address and undefined-behaviour sanitizers)"
+phase_names=()
+phase_times=()
+phase_start=$(date +%s)
+# end_phase NAME: records the time since the previous phase ended.
+end_phase() {
+  local now
+  now=$(date +%s)
+  phase_names+=("$1")
+  phase_times+=($((now - phase_start)))
+  phase_start=$now
+}
+print_phases() {
+  local i total=0
+  echo "== phase times (${jobs} jobs)"
+  for i in "${!phase_names[@]}"; do
+    printf '%-8s %5d s\n' "${phase_names[$i]}" "${phase_times[$i]}"
+    total=$((total + phase_times[i]))
+  done
+  printf '%-8s %5d s\n' total "$total"
+}
+trap print_phases EXIT
+
+# counts LOG: "passed failed" from a ctest log ("0 1" when it has no summary).
+counts() {
+  local summary total failed
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -1 || true)
+  if [ -z "$summary" ]; then echo "0 1"; return; fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+  echo "$((total - failed)) $failed"
+}
+
+scripts/install-deps.sh
+mkdir -p "$log_dir"
+end_phase deps
+
+echo "== build (dev: clang, warnings as errors, address and undefined-behaviour sanitizers, tests and fuzz harnesses)"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
+end_phase build
 
 echo "== tests"
 set +e
-ctest --preset dev --output-on-failure -j "$jobs" 2>&1 | tee "$log_dir/ctest.log"
+ctest --preset dev -j "$jobs" 2>&1 | tee "$log_dir/ctest.log"
 ctest_status=${PIPESTATUS[0]}
 set -e
-summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log_dir/ctest.log" | tail -1 || true)
-total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
-if [ -z "$summary" ]; then total=0; failed=1; fi
-passed=$((total - failed))
+read -r passed failed < <(counts "$log_dir/ctest.log")
+end_phase tests
 
 echo "== threads (tsan: the network and online tests only)"
 cmake --preset tsan >/dev/null
@@ -32,41 +66,54 @@ set +e
 ctest --preset tsan -j "$jobs" 2>&1 | tee "$log_dir/ctest-tsan.log"
 tsan_status=${PIPESTATUS[0]}
 set -e
-tsan_summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log_dir/ctest-tsan.log" | tail -1 || true)
-if [ -n "$tsan_summary" ]; then
-  tsan_total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$tsan_summary")
-  tsan_failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$tsan_summary")
-else
-  tsan_total=0; tsan_failed=1
-fi
-passed=$((passed + tsan_total - tsan_failed))
+read -r tsan_passed tsan_failed < <(counts "$log_dir/ctest-tsan.log")
+passed=$((passed + tsan_passed))
 failed=$((failed + tsan_failed))
 if [ "$tsan_status" -ne 0 ]; then ctest_status=$tsan_status; fi
+end_phase tsan
+
+# fuzz_one HARNESS: runs one harness on its seed corpus; prints "ok NAME" or "FAILED NAME".
+fuzz_one() {
+  local harness=$1 name scratch seeds
+  name=$(basename "$harness")
+  scratch=$(mktemp -d)
+  seeds=fuzz/corpus/$name
+  mkdir -p "$seeds"
+  # New inputs go to the scratch folder first; the committed seeds are only read.
+  if "$harness" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+       -artifact_prefix="$log_dir/$name-" "$scratch" "$seeds" >"$log_dir/$name.log" 2>&1; then
+    echo "ok $name"
+  else
+    echo "FAILED $name"
+  fi
+  rm -rf "$scratch"
+}
+export -f fuzz_one
+export fuzz_runs fuzz_seconds log_dir
 
 fuzz_failed=0
 fuzz_total=0
 if [ "$ctest_status" -eq 0 ]; then
-  echo "== fuzz smoke (${fuzz_runs} runs per harness on its seed corpus)"
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
-  while IFS= read -r harness; do
-    name=$(basename "$harness")
-    fuzz_total=$((fuzz_total + 1))
-    scratch=$(mktemp -d)
-    seeds=fuzz/corpus/$name
-    mkdir -p "$seeds"
-    # New inputs go to the scratch folder first; the committed seeds are only read.
-    if "$harness" -runs="$fuzz_runs" -max_total_time=120 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$log_dir/$name-" \
-         "$scratch" "$seeds" >"$log_dir/$name.log" 2>&1; then
+  echo "== fuzz smoke (${fuzz_runs} runs or ${fuzz_seconds} s per harness on its seed corpus, ${jobs} at a time)"
+  find build/dev/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' | sort >"$log_dir/fuzzers.txt"
+  xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {} <"$log_dir/fuzzers.txt" >"$log_dir/fuzz-results.txt"
+  fuzz_total=$(wc -l <"$log_dir/fuzz-results.txt")
+  while read -r result name; do
+    if [ "$result" = ok ]; then
       echo "fuzz $name: ok"
     else
       echo "fuzz $name: FAILED"; tail -40 "$log_dir/$name.log"
       fuzz_failed=$((fuzz_failed + 1))
     fi
-    rm -rf "$scratch"
-  done < <(find build/fuzz/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' | sort)
+  done < <(sort -k2 "$log_dir/fuzz-results.txt")
+  if [ "$fuzz_total" -ne "$(wc -l <"$log_dir/fuzzers.txt")" ]; then
+    echo "fuzz: some harnesses gave no result"; fuzz_failed=$((fuzz_failed + 1))
+  fi
 fi
+end_phase fuzz
 
+trap - EXIT
+print_phases
 echo "fuzz: $((fuzz_total - fuzz_failed)) passed, $fuzz_failed failed"
 echo "summary: $((passed + fuzz_total - fuzz_failed)) passed, $((failed + fuzz_failed)) failed"
 if [ "$ctest_status" -ne 0 ] || [ "$fuzz_failed" -ne 0 ]; then

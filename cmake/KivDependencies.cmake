@@ -35,6 +35,9 @@ endif()
 
 find_program(KIV_CCACHE ccache)
 if(KIV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_C_COMPILER_LAUNCHER "${KIV_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${KIV_CCACHE}")
+  # Precompiled headers are cached only when ccache may ignore their time stamps.
+  set(_kiv_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      "${KIV_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_kiv_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_kiv_launcher})
 endif()

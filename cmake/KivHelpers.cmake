@@ -16,13 +16,38 @@ if(KIV_SANITIZERS)
   add_compile_options(-fsanitize=${_kiv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_kiv_san})
 endif()
-if(KIV_BUILD_FUZZERS)
-  # Libraries get coverage instrumentation; only the harnesses link the fuzzer main.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+# clang links with lld where it is there: the test programs and harnesses are many and large.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(KIV_LLD ld.lld)
+  if(KIV_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Every include is written from the top of the tree: "Src/core/KivString.h", "platform/os/Clock.h".
 set(KIV_ROOT_DIR "${PROJECT_SOURCE_DIR}")
+
+# The headers every file reads are compiled once: with clang, one precompiled header serves every library and
+# harness (kiv_pch) and one every test program (kiv_test_support); other compilers make one per target.
+option(KIV_PRECOMPILED_HEADERS "Precompile the headers every file reads" ON)
+function(kiv_precompile target owner header)
+  if(NOT KIV_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT target STREQUAL owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE "${KIV_ROOT_DIR}/cmake/pch/${header}")
+  endif()
+endfunction()
+
+# With fuzzers on, the libraries get coverage instrumentation for the harnesses; the tests that link the same
+# libraries need none of their own, and only the harnesses link the fuzzer main.
+function(kiv_fuzz_coverage target)
+  if(KIV_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 # kiv_add_library(name SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
 # A library without sources yet becomes an interface library, so a layer can be named before it has code.
@@ -32,6 +57,8 @@ function(kiv_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC "${KIV_ROOT_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    kiv_fuzz_coverage(${name})
+    kiv_precompile(${name} kiv_pch Std.h)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${KIV_ROOT_DIR}")
@@ -39,19 +66,26 @@ function(kiv_add_library name)
   endif()
 endfunction()
 
-# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
-# One test program per folder; every GoogleTest case becomes its own CTest test with a timeout.
+# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...])
+# One test program per folder; every GoogleTest case becomes its own CTest test with a timeout. COST is about
+# what one case takes: `ctest -j` starts the costly ones first, so that no long case is left to run alone at the
+# end.
 function(kiv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kiv_test_support GTest::gtest GTest::gmock)
+  kiv_precompile(${name} kiv_test_support Test.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               COST ${ARG_COST}
                ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data"
                LABELS "${ARG_LABELS}")
 endfunction()
@@ -62,6 +96,8 @@ function(kiv_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  kiv_fuzz_coverage(${name})
+  kiv_precompile(${name} kiv_pch Std.h)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY KIV_FUZZERS ${name})
   if(NOT TARGET fuzzers)

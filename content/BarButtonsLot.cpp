@@ -188,9 +188,11 @@ std::vector<uint8_t> DrawLockDecal() {
     return barbuttonart::RoundRectDistance(x, y, 6, 6, kBarButtonWidth - 7, kBarButtonHeight - 8, 9);
   });
   const double cx = kBarButtonWidth / 2.0, cy = kBarButtonHeight / 2.0 + 2;
-  for (const auto& [fWidth, uColour] : {std::pair{4.5, 0x2A2A30u}, std::pair{2.6, 0xC8CCD4u}})
+  for (const auto& [fRingWidth, uColour] : {std::pair{4.5, 0x2A2A30u}, std::pair{2.6, 0xC8CCD4u}}) {
+    const double fWidth = fRingWidth;
     canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, FromHex(uColour), 1.0,
                      [&](double x, double y) { return std::abs(std::hypot(x - cx, y - (cy - 7)) - 8) - fWidth / 2; });
+  }
   canvas.FillShape(0, 0, kBarButtonWidth, kBarButtonHeight, FromHex(0x2A2A30u), 1.0, [&](double x, double y) {
     return barbuttonart::RoundRectDistance(x, y, cx - 13, cy - 6, cx + 13, cy + 15, 3);
   });

@@ -784,8 +784,9 @@ Footprint DrawPark(CPainter& p, const ModelInfo& model, const Dress& dress) {
       p.Line(0, -50, 0, kWalkEndY, 9, path);
       p.Line(-56, -10, 56, -10, 8, path);
       for (double x : {-34.0, 34.0}) {
-        DrawFlowerBed(p, x, -30, 18, 8, dress, uint32_t(25 + x));
-        DrawFlowerBed(p, x, 8, 18, 8, dress, uint32_t(99 + x));
+        // The left bed's first seed is below zero: it wraps, through a whole number, as it always has.
+        DrawFlowerBed(p, x, -30, 18, 8, dress, static_cast<uint32_t>(static_cast<int64_t>(25 + x)));
+        DrawFlowerBed(p, x, 8, 18, 8, dress, static_cast<uint32_t>(static_cast<int64_t>(99 + x)));
       }
       for (double x : {-62.0, 62.0}) {
         p.RoundRect(x - 5, -52, x + 5, 16, 4, dress.bRundown ? FromHex(0x7C7A42u) : FromHex(0x2F6E3Au));

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev libgif-dev
   libfreetype-dev libtinyxml2-dev libogg-dev libvorbis-dev libcjson-dev
   libsdl2-dev libasound2-dev libpixman-1-dev libcurl4-openssl-dev libssl-dev openssl

@@ -30,7 +30,6 @@ constexpr ButtonColour kButtonColours[kProButtonColourCount] = {
     {"Purple", "PROGRESS_BUTTONS_PURPLE"}, {"Red", "PROGRESS_BUTTONS_RED"},
 };
 
-constexpr int32_t kLevelsGrowStep = 100;
 constexpr int32_t kLevelDigits = 3;
 constexpr int32_t kGateDigits = 4;
 constexpr uint32_t kLevelNumberFlags = kSpriteNumCentred;

@@ -42,7 +42,6 @@ constexpr int32_t kWhileTalking = kTipArrowWhileTalking;
 constexpr int32_t kKindPower = 5;
 
 // Statistics words of the level.
-constexpr int32_t kStatConstructed = 3;
 constexpr int32_t kStatDemolished = 4;
 constexpr int32_t kStatRepaired = 5;
 constexpr int32_t kStatUpgraded = 6;
@@ -63,7 +62,6 @@ constexpr int32_t kFirstStructure = 241;
 
 // Menus.
 constexpr int32_t kMenuLot = 9;
-constexpr int32_t kMenuConstructHouse = 10;
 constexpr int32_t kMenuConstructBuilding = 12;
 constexpr int32_t kMenuHouse = 13;
 constexpr int32_t kMenuConstructStructure = 38;

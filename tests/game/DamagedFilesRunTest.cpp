@@ -100,6 +100,7 @@ protected:
   void CheckProfileCases(size_t nFirst, size_t nEnd) {
     const std::vector<char> good = ReadBytes(m_Folder / "Vellacor.bed");
     const std::vector<std::vector<char>> cases = Damaged(good);
+    ASSERT_LT(nFirst, cases.size());
     for (size_t i = nFirst; i < std::min(nEnd, cases.size()); ++i) {
       const fs::path folder = StartWith("Vellacor.bed", cases[i], static_cast<int>(i));
       const std::vector<fs::path> bad = BadFiles(folder);
@@ -120,29 +121,41 @@ protected:
   fs::path m_Folder;
 };
 
-// The profile's cases in parts of 100 starts each, so that each part stays well inside the time one test may
-// take on a slow machine.
+// The cases in parts of 50 starts each, run side by side, so that no part is left to run alone at the end and
+// each stays well inside the time one test may take on a slow machine. The last part takes whatever is left.
+constexpr size_t kPartCases = 50;
+constexpr size_t kProfileParts = 5;
+constexpr size_t kSettingsParts = 4;
+
+size_t PartEnd(size_t nPart, size_t nParts) {
+  return nPart + 1 == nParts ? SIZE_MAX : (nPart + 1) * kPartCases;
+}
+
+std::string PartName(const ::testing::TestParamInfo<size_t>& info) {
+  return "From" + std::to_string(info.param * kPartCases);
+}
+
 class DamagedProfileRunTest : public DamagedFilesRunTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(DamagedProfileRunTest, IsMovedAsideWholeAndReplacedOrKept) {
-  // The last part takes whatever is left.
-  CheckProfileCases(GetParam() * 100, GetParam() == 2 ? SIZE_MAX : GetParam() * 100 + 100);
+  CheckProfileCases(GetParam() * kPartCases, PartEnd(GetParam(), kProfileParts));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileRunTest, ::testing::Range<size_t>(0, 3),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                           return "From" + std::to_string(info.param * 100);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileRunTest, ::testing::Range<size_t>(0, kProfileParts), PartName);
 
 // Settings cut short or flipped: the program starts and keeps the lines it could read before the cut.
-TEST_F(DamagedFilesRunTest, DamagedSettingsKeepTheLinesBeforeTheCut) {
+class DamagedSettingsRunTest : public DamagedFilesRunTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedSettingsRunTest, KeepTheLinesBeforeTheCut) {
   const std::vector<char> good = ReadBytes(m_Folder / "Vellacor.ini");
   const std::string sGood(good.begin(), good.end());
   const size_t nAppGuidEnd = sGood.find('\n', sGood.find("AppGuid="));
   ASSERT_NE(nAppGuidEnd, std::string::npos);
   const std::string sAppGuid = sGood.substr(sGood.find("AppGuid="), nAppGuidEnd - sGood.find("AppGuid="));
   const std::vector<std::vector<char>> cases = Damaged(good);
-  for (size_t i = 0; i < cases.size(); ++i) {
+  const size_t nFirst = GetParam() * kPartCases;
+  ASSERT_LT(nFirst, cases.size());
+  for (size_t i = nFirst; i < std::min(PartEnd(GetParam(), kSettingsParts), cases.size()); ++i) {
     const fs::path folder = StartWith("Vellacor.ini", cases[i], static_cast<int>(i));
     const std::vector<char> after = ReadBytes(folder / "Vellacor.ini");
     if (cases[i].size() > nAppGuidEnd && cases[i].size() < good.size()) {
@@ -152,5 +165,7 @@ TEST_F(DamagedFilesRunTest, DamagedSettingsKeepTheLinesBeforeTheCut) {
     fs::remove_all(m_TempDir.Path("case" + std::to_string(i)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsRunTest, ::testing::Range<size_t>(0, kSettingsParts), PartName);
 
 }  // namespace

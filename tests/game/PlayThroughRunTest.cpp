@@ -67,8 +67,7 @@ constexpr int32_t kMapRestFrames = 10;
 constexpr int32_t kLastLessonMode = 3;
 // The OK of the play-level dialog the map may ask before a level.
 constexpr int32_t kPlayLevelOk = 53104;
-// Town 1's levels, then the snowy town's, the last one the run plays.
-constexpr int32_t kTownOneLevels = 8;
+// The snowy town's last level, the last one the run plays.
 constexpr int32_t kLastLevel = 14;
 // The level the player quits after this many moves, with building under way, and comes back to.
 constexpr int32_t kQuitLevel = 10;

@@ -83,7 +83,8 @@ TEST(StateFactoryTest, EveryIdOfTheTableMakesItsClassWithItsPaneAndResult) {
     SCOPED_TRACE(c.nId);
     std::unique_ptr<CKivGameState> pState(CreateGameState(c.nId));
     ASSERT_NE(pState, nullptr);
-    EXPECT_EQ(typeid(*pState), c.type);
+    const CKivGameState& state = *pState;
+    EXPECT_EQ(typeid(state), c.type);
     EXPECT_EQ(pState->GetType(), -1);
     EXPECT_STREQ(GetStateNameOfType(c.nId), c.pszName);
     auto* pDialog = dynamic_cast<CDialogBaseState*>(pState.get());

@@ -350,8 +350,8 @@ TEST_F(CandyMgrTest, EachKindSurvivesTheSavedBlockByteForByte) {
   const char* const kKinds[] = {
       "[AniStar]\nx=10\ny=20\nAlphaFadeInSpeed=0.3\nAlphaFadeInHoldDuration=200\nGroup=4\nClipLeft=5\n",
       "[Projectile]\nImageSet=TEST_BIRD\nPathStartX=5\nPathEndX=500\nMoveSpeedInt=1500\nScaleSpeed=0.001\n",
-      "[Orbiter]\nImageSet=TEST_BIRD\nMoveSpeed=0.5\nPoint1=0 0\nPoint2=100 50\nPoint3=30 90\n"
-      "PointLoopRestartDelay=900\n",
+      ("[Orbiter]\nImageSet=TEST_BIRD\nMoveSpeed=0.5\nPoint1=0 0\nPoint2=100 50\nPoint3=30 90\n"
+       "PointLoopRestartDelay=900\n"),
       "[Sound]\nSound=TEST_CHIRP\nSuffixMax=3\nRestartDelay=400\nRestartDelayRange=100\nPanRange=20\n",
   };
   for (const char* pszKind : kKinds) {

@@ -35,7 +35,7 @@ protected:
     ASSERT_TRUE(g_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
   }
   // Reads a table of info text from a fresh archive.
-  void Setup(const std::string& sTable) {
+  void SetUpTable(const std::string& sTable) {
     OpenArchive({{"HOUSES/HOUSES.KIF", sTable}});
     ASSERT_TRUE(HD_Setup());
   }
@@ -69,7 +69,7 @@ TEST_F(HouseDataTest, IdsOutsideTheTableOrWithoutDigitsAreSkipped) {
   for (const Case& c : kCases) {
     HD_Clear();
     g_RezMgr.CloseAll();
-    Setup(std::string("[House]\nID=") + c.pszID + "\nType=Lot\nValue=777\n");
+    SetUpTable(std::string("[House]\nID=") + c.pszID + "\nType=Lot\nValue=777\n");
     int32_t nFound = -1;
     for (int32_t i = 0; i < kHouseDataCount; ++i) {
       if (g_HouseData[i].nValues[0] == 777)
@@ -80,12 +80,12 @@ TEST_F(HouseDataTest, IdsOutsideTheTableOrWithoutDigitsAreSkipped) {
   // An element without an ID is skipped too.
   HD_Clear();
   g_RezMgr.CloseAll();
-  Setup("[House]\nType=Lot\nValue=777\n");
+  SetUpTable("[House]\nType=Lot\nValue=777\n");
   EXPECT_EQ(g_HouseData[0].nValues[0], 0);
 }
 
 TEST_F(HouseDataTest, KindsReadTheirOwnKeysOnly) {
-  Setup(
+  SetUpTable(
       "[House]\nID=16\nType=shop\nValue=50000\nProfitBase=300\nProfitPerHouse=25\nPower=9\nConstructJob=2 20 40\n"
       "Upgrade1Job=1 12 60\nUpgrade2Job=1 1 1\n"
       "[House]\nID=17\nType=Castle\nValue=900\nConstructJob=2 20 40\nAppeal=5\n"
@@ -151,7 +151,7 @@ TEST_F(HouseDataTest, HouseWithoutValidBedroomsKeepsNamesAndAppealButIsAbsent) {
   for (const char* pszBedrooms : {"0", "7", "two"}) {
     HD_Clear();
     g_RezMgr.CloseAll();
-    Setup(std::string("[House]\nID=57\nType=House\nNumBedrooms=") + pszBedrooms +
+    SetUpTable(std::string("[House]\nID=57\nType=House\nNumBedrooms=") + pszBedrooms +
           "\nAppeal=6\nValues=1000 2000 3000 4000\nRents=10 20 30 40\nConstructJob=1 1 1\n");
     const HouseData& entry = g_HouseData[57];
     EXPECT_STREQ(entry.szNameSingular, "Cabin") << pszBedrooms;
@@ -164,7 +164,7 @@ TEST_F(HouseDataTest, HouseWithoutValidBedroomsKeepsNamesAndAppealButIsAbsent) {
 }
 
 TEST_F(HouseDataTest, NumbersScanLikeIntegerLiterals) {
-  Setup(
+  SetUpTable(
       "[House]\nID=40\nType=House\nNumBedrooms=4\nPermitCost=900\nValues=100000 120000\nRents= 0x10 010\n"
       "Upgrade1Job=010 0x1E 7\nUpgrade4Job=3\nRepairJob=-2 5 9 11\nPaintJob=junk\n"
       "[House]\nID=41\nType=House\nNumBedrooms=5\nValues=1 2 3 4\nUpgrade2Job=1 2 3\n"
@@ -200,7 +200,7 @@ TEST_F(HouseDataTest, NumbersScanLikeIntegerLiterals) {
 TEST_F(HouseDataTest, ALaterBadElementNeverLeavesAHouseWithoutValidBedrooms) {
   // ...but its bedrooms fall back to the id at once, so a House it cannot read is no model any more, and one
   // without a Type is no House.
-  Setup(
+  SetUpTable(
       "[House]\nID=40\nType=House\nNumBedrooms=4\nValues=1 2 3 4\n"
       "[House]\nID=40\nType=House\nNumBedrooms=9\n"
       "[House]\nID=41\nType=House\nNumBedrooms=5\nValues=1 2 3 4\n"
@@ -211,7 +211,7 @@ TEST_F(HouseDataTest, ALaterBadElementNeverLeavesAHouseWithoutValidBedrooms) {
 }
 
 TEST_F(HouseDataTest, ReadFourIntsTellsWhetherAllFourWereRead) {
-  Setup("[House]\nID=40\nType=Lot\nValue=1\n");
+  SetUpTable("[House]\nID=40\nType=Lot\nValue=1\n");
   CKivInfo info;
   const std::string sText = "[House]\nFull=1 2 3 4 5\nShort=7 8\n";
   ASSERT_TRUE(info.ParseText(sText.c_str(), static_cast<int32_t>(sText.size()), nullptr));
@@ -231,7 +231,7 @@ TEST_F(HouseDataTest, NamesComeFromTheStringTableCutAtAWholeCharacter) {
   const std::string sLong = std::string(62, 'a') + "\xC3\xA9" + "b";
   AddStrings("[string]\nID=KIS_HOUSE_012_NAME_SINGULAR\nval=" + sLong +
              "\n[string]\nID=KIS_HOUSE_012_NAME_PLURAL\nval=Tenant offices\n");
-  Setup("[House]\nID=12\nType=Service\nValue=60000\n[House]\nID=13\nType=Service\nValue=1\n");
+  SetUpTable("[House]\nID=12\nType=Service\nValue=60000\n[House]\nID=13\nType=Service\nValue=1\n");
   const HouseData& entry = g_HouseData[12];
   EXPECT_STREQ(entry.szNameKeySingular, "KIS_HOUSE_012_NAME_SINGULAR");
   EXPECT_STREQ(entry.szNameKeyPlural, "KIS_HOUSE_012_NAME_PLURAL");
@@ -242,7 +242,7 @@ TEST_F(HouseDataTest, NamesComeFromTheStringTableCutAtAWholeCharacter) {
 }
 
 TEST_F(HouseDataTest, RectangleZerosTakeTheDefaults) {
-  Setup(
+  SetUpTable(
       "[House]\nID=30\nType=Park\nValue=1\n"
       "[House]\nID=31\nType=Park\nValue=1\nRectWidth=200\nRectHeight=0\nRectAddY=-4\n");
   int32_t w = 0, h = 0, y = 0;
@@ -260,7 +260,7 @@ TEST_F(HouseDataTest, RectangleZerosTakeTheDefaults) {
 }
 
 TEST_F(HouseDataTest, BedroomIdsLookUpTheLevelsHouses) {
-  Setup(
+  SetUpTable(
       "[House]\nID=39\nType=House\nNumBedrooms=3\nValues=5 6 7 8\n"
       "[House]\nID=7\nType=Park\nValue=70\n");
   g_LevelMgr.m_BedroomModels[3] = 39;
