@@ -55,7 +55,11 @@ void DrawYard(CPainter& p, const ModelInfo& model, const Dress& dress) {
     for (int i = 0; i < 14; ++i) {
       const double x = -hw + 8 + random.Next(int(2 * hw - 16));
       const double y = y0 + 6 + random.Next(int(kYardHeight - 12));
-      p.Ellipse(x, y, 2.5 + random.Next(3), 1.5 + random.Next(2), Shade(fill, random.Next(2) ? -28 : 22));
+      // Drawn last argument first, as the shipped pictures were made: one order whatever the compiler.
+      const bool bDark = random.Next(2) != 0;
+      const double fRy = 1.5 + random.Next(2);
+      const double fRx = 2.5 + random.Next(3);
+      p.Ellipse(x, y, fRx, fRy, Shade(fill, bDark ? -28 : 22));
     }
   } else if (dress.bRundown && !dress.bSnow) {
     CRandom random(static_cast<uint32_t>(model.nId) * 104729u + 3u);
@@ -904,9 +908,14 @@ Footprint DrawLot(CPainter& p, const Dress& dress) {
     }
   if (dress.bRundown) {
     CRandom random(4242u);
-    for (int i = 0; i < 6; ++i)
-      p.Rect(-40 + random.Next(80), -40 + random.Next(50), -36 + random.Next(80), -37 + random.Next(50),
-             FromHex(0xE8E0D0u), 0.8);
+    for (int i = 0; i < 6; ++i) {
+      // Drawn last corner first, as the shipped pictures were made: one order whatever the compiler.
+      const double y1 = -37 + random.Next(50);
+      const double x1 = -36 + random.Next(80);
+      const double y0 = -40 + random.Next(50);
+      const double x0 = -40 + random.Next(80);
+      p.Rect(x0, y0, x1, y1, FromHex(0xE8E0D0u), 0.8);
+    }
   }
   return {-50, 50, -30, -20, 0, -30, false};
 }

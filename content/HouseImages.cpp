@@ -335,9 +335,13 @@ CCanvas DrawDemolitionStage(const ModelInfo& model, const CCanvas& structure, do
     if (fGone < 1.0) {
       // Dust.
       const double fDust = std::sin(fGone * kPi);
-      for (int i = 0; i < 7; ++i)
-        p.Circle(fMid - fHalf + random.Next(int(2 * fHalf) + 1), fTopY + random.Next(24), 8 + random.Next(8),
-                 FromHex(0xD8CDB8u), 0.45 * fDust);
+      for (int i = 0; i < 7; ++i) {
+        // Drawn radius first, as the shipped pictures were made: one order whatever the compiler.
+        const double r = 8 + random.Next(8);
+        const double y = fTopY + random.Next(24);
+        const double x = fMid - fHalf + random.Next(int(2 * fHalf) + 1);
+        p.Circle(x, y, r, FromHex(0xD8CDB8u), 0.45 * fDust);
+      }
     }
   }
   return out;

@@ -52,9 +52,14 @@ void DrawDuskTown(CCanvas& canvas, uint32_t uSeed) {
     canvas.FillRect(0, y, kScreenWidth, y + 1, c);
   }
   CRandom random(uSeed);
-  for (int i = 0; i < 70; ++i)
-    canvas.FillCircle(random.Next(kScreenWidth), random.Next(260), 0.8 + random.Next(10) / 10.0, FromHex(0xFFF6D8u),
-                      0.5 + random.Next(50) / 100.0);
+  for (int i = 0; i < 70; ++i) {
+    // Drawn last argument first, as the shipped pictures were made: one order whatever the compiler.
+    const double fAlpha = 0.5 + random.Next(50) / 100.0;
+    const double r = 0.8 + random.Next(10) / 10.0;
+    const int y = random.Next(260);
+    const int x = random.Next(kScreenWidth);
+    canvas.FillCircle(x, y, r, FromHex(0xFFF6D8u), fAlpha);
+  }
   canvas.FillCircle(830, 120, 34, FromHex(0xFFF2C8u));
   canvas.FillCircle(846, 108, 30, Mix(top, mid, 0.25));
   // Rows of houses, far (pale) to near (dark), each with a roof and a few lit windows.
