@@ -66,6 +66,12 @@ function(kiv_add_library name)
   endif()
 endfunction()
 
+# A test file is mostly assertions that run once: an optimising debug build compiles it unoptimised, which is
+# much quicker, while the code under test keeps the build's level.
+function(kiv_test_code_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
 # kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...])
 # One test program per folder; every GoogleTest case becomes its own CTest test with a timeout. COST is about
 # what one case takes: `ctest -j` starts the costly ones first, so that no long case is left to run alone at the
@@ -80,6 +86,7 @@ function(kiv_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kiv_test_support GTest::gtest GTest::gmock)
+  kiv_test_code_options(${name})
   kiv_precompile(${name} kiv_test_support Test.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
