@@ -441,7 +441,8 @@ protected:
     m_pMgr->m_nPaymentMethod = kBillingPaymentPayPal;
     const CBillingItem item = BigPack();
     EXPECT_TRUE(m_pMgr->StartPurchase(&item));
-    EXPECT_TRUE(Pump([&] { return m_pMgr->m_nPurchaseState == 6; }, 100));
+    EXPECT_TRUE(Pump([&] { return m_pMgr->m_nPurchaseState == 6; }));
+    EXPECT_TRUE(m_pMgr->m_bPurchaseSucceeded);
     EXPECT_TRUE(m_pMgr->GrantCurrentPurchase());
     const std::string sInvoice = m_pMgr->m_sInvoice;
     if (deliveredReply.nStatus == 200) {

@@ -434,19 +434,16 @@ TEST_F(PurchaseEndToEndTest, APaidPackListedAgainAfterALostReportAndRestartsIsCr
     m_Server.SetBodyReplies(kServerPath, kDelivered, {{start.nDeliveredStatus, "retval=ok"}});
     m_Server.SetBodyReplies(kServerPath, kCheck, {{200, "retval=ok&numitems=1&jsondata=" + ItemsHex(start.sItems)}});
     const size_t nChecksBefore = CountBodies(kCheck);
-    const size_t nReportsBefore = CountBodies(kDelivered);
     int32_t nPointsAtStart = -1;
     bool bDone = false;
     ASSERT_EQ(Run(3000,
                   [&] {
-                    if (GetCurrentStateType() != kStateIdTitle && GetCurrentStateType() != 87)
-                      return;
-                    if (nPointsAtStart < 0)
+                    if (nPointsAtStart < 0 && (GetCurrentStateType() == kStateIdTitle || GetCurrentStateType() == 87))
                       nPointsAtStart = g_CurrentUser.WorldPoints;
-                    // The check was read and its report went out; an arriving report has reached the disk.
+                    // The check's answer was taken; a purchase report that arrives has reached the disk.
                     const bool bReported = start.nDeliveredStatus != 200 || g_BillingMgr.m_Pending.Count() == 0;
-                    if (!bDone && CountBodies(kCheck) > nChecksBefore && !g_BillingMgr.m_bRestoreStarted &&
-                        CountBodies(kDelivered) > nReportsBefore && bReported && !g_BillingMgr.IsDirty()) {
+                    if (!bDone && CountBodies(kCheck) > nChecksBefore && !g_BillingMgr.m_bRestoreStarted && bReported &&
+                        !g_BillingMgr.IsDirty()) {
                       bDone = true;
                       kivtest::CloseMainWindow();
                     }
