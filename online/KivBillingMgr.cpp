@@ -245,6 +245,7 @@ void CBillingMgr_KivPay::Term() {
 void CBillingMgr_KivPay::Reset() {
   CBillingMgrBase::Reset();
   m_Pending.Clear();
+  m_Credited.Clear();
   ClearResultFlags();
   m_bPurchaseInProgress = m_bPurchaseCancelled = m_bPurchaseStarted = m_bPurchaseActive = false;
   m_bPurchaseFailed = m_bPurchaseSucceeded = m_bPurchaseFinished = false;
@@ -290,6 +291,33 @@ bool CBillingMgr_KivPay::LoadPaymentArea(const uint8_t* pIn, size_t nSize) {
     return false;
   }
   return true;
+}
+
+uint8_t* CBillingMgr_KivPay::SavePaymentLedger(uint8_t* pOut, size_t nSize) const {
+  return SaveBillingLedger(m_Pending, m_Credited, pOut, nSize);
+}
+
+bool CBillingMgr_KivPay::LoadPaymentLedger(const uint8_t* pIn, size_t nSize) {
+  if (!LoadBillingLedger(m_Pending, m_Credited, pIn, nSize)) {
+    g_Log.Printf("CBillingMgr_KivPay::LoadPaymentLedger : the ledger is malformed\n");
+    return false;
+  }
+  return true;
+}
+
+bool CBillingMgr_KivPay::IsInvoiceCredited(const std::string& sInvoice) const {
+  return !sInvoice.empty() && (m_Credited.Contains(sInvoice) || m_Pending.IsCredited(sInvoice));
+}
+
+int CBillingMgr_KivPay::FindPendingFor(const CBillingPurchasedEntry& entry, BillingPendingState eState,
+                                       const std::vector<bool>& abTaken) const {
+  for (size_t i = 0; i < m_Pending.Count(); ++i) {
+    const CBillingPendingEntry& pending = m_Pending.At(i);
+    if (!abTaken[i] && pending.eState == eState && !pending.sItemId.empty() &&
+        strcasecmp(pending.sItemId.c_str(), entry.sItemId.c_str()) == 0 && pending.nQuantity == entry.nQuantity)
+      return static_cast<int>(i);
+  }
+  return -1;
 }
 
 CBillingRequestFields CBillingMgr_KivPay::RequestFields() const {
@@ -364,7 +392,7 @@ bool CBillingMgr_KivPay::StartPurchase(const CBillingItem* pItem) {
   m_bPurchaseCancelled = false;
   m_CurrentItem = *pItem;
   m_bHasCurrentItem = true;
-  m_Pending.AddStarted(m_sInvoice);
+  m_Pending.AddStarted(m_sInvoice, Cut(pItem->sName, kBillingItemIdMax), pItem->nQuantity);
   m_Record.bDirty = true;
   return true;
 }
@@ -522,12 +550,13 @@ bool CBillingMgr_KivPay::GrantCurrentPurchase() {
   if (!m_bPurchaseSucceeded || !m_bHasCurrentItem || m_sInvoice.empty() || !host.pfnCreditStoreItem)
     return false;
   // The pending entry goes once the report arrived; the invoice credited last still answers for it.
-  if (m_Pending.IsCredited(m_sInvoice) || m_sInvoice == m_sCreditedInvoice)
+  if (IsInvoiceCredited(m_sInvoice) || m_sInvoice == m_sCreditedInvoice)
     return false;
   std::string sText;
   if (!host.pfnCreditStoreItem(m_CurrentItem.sName, m_CurrentItem.sProductId, m_CurrentItem.nQuantity, sText))
     return false;
   m_Pending.MarkCredited(m_sInvoice);
+  m_Credited.Add(m_sInvoice);
   m_sCreditedInvoice = m_sInvoice;
   m_Record.bDirty = true;
   // The credit and its mark reach the disk together before the server hears of the delivery.
@@ -682,10 +711,24 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
   bool bAny = false;
   bool bCredited = false;
   std::vector<std::string> aryReports;
+  // The pending purchases that entries of this reply were matched to.
+  std::vector<bool> abTaken(m_Pending.Count(), false);
   for (const CBillingPurchasedEntry& entry : entries) {
-    if (!entry.sInvoice.empty() && m_Pending.IsCredited(entry.sInvoice)) {
-      // Credited before (its report was lost): nothing again, the report goes out once more.
-      aryReports.push_back(entry.sInvoice);
+    std::string sInvoice = entry.sInvoice;
+    if (sInvoice.empty()) {
+      // An entry without invoice is a pending purchase of the same item and quantity when there is one: first
+      // one credited before (its report was lost), else one started and never credited.
+      int i = FindPendingFor(entry, BillingPendingState::Credited, abTaken);
+      if (i < 0)
+        i = FindPendingFor(entry, BillingPendingState::Started, abTaken);
+      if (i >= 0) {
+        abTaken[static_cast<size_t>(i)] = true;
+        sInvoice = m_Pending.At(static_cast<size_t>(i)).sInvoice;
+      }
+    }
+    if (IsInvoiceCredited(sInvoice)) {
+      // Credited before: nothing again; the report goes out once more so the server stops listing it.
+      aryReports.push_back(sInvoice);
       bAny = true;
       ++m_nItemsDelivered;
       continue;
@@ -697,9 +740,10 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
     ++m_nItemsDelivered;
     if (!sText.empty())
       AppendDeliveredText(sText);
-    if (!entry.sInvoice.empty()) {
-      m_Pending.MarkCredited(entry.sInvoice);
-      aryReports.push_back(entry.sInvoice);
+    if (!sInvoice.empty()) {
+      m_Pending.MarkCredited(sInvoice);
+      m_Credited.Add(sInvoice);
+      aryReports.push_back(sInvoice);
     }
   }
   if (bCredited) {

@@ -82,6 +82,10 @@ public:
   // fails (logged) on a malformed record or list, keeping what it could read.
   uint8_t* SavePaymentArea(uint8_t* pOut, size_t nSize) const;
   bool LoadPaymentArea(const uint8_t* pIn, size_t nSize);
+  // The ledger area: what each pending purchase bought and the invoices credited. Load after the payment area
+  // (it completes the pending entries); an area without a ledger reads as empty.
+  uint8_t* SavePaymentLedger(uint8_t* pOut, size_t nSize) const;
+  bool LoadPaymentLedger(const uint8_t* pIn, size_t nSize);
   bool IsDirty() const { return m_Record.bDirty; }
   void SetDirty(bool bDirty) { m_Record.bDirty = bDirty; }
 
@@ -169,6 +173,7 @@ public:
   std::string m_sInstallerFileName;
 
   CBillingPendingList m_Pending;
+  CBillingCreditedList m_Credited;
   CBillingRequest m_Request;
 
 private:
@@ -179,6 +184,12 @@ private:
   void AppendDeliveredText(const std::string& sText);
   // The entries of a restore or undelivered check; true when at least one was delivered.
   bool DeliverPurchasedItems(const std::string& sJsonHex);
+  // Whether the invoice was credited by this install.
+  bool IsInvoiceCredited(const std::string& sInvoice) const;
+  // The pending purchase an entry without invoice came from: the first one of the same item and quantity in
+  // the state, not yet taken by another entry of the same reply; -1 when none.
+  int FindPendingFor(const CBillingPurchasedEntry& entry, BillingPendingState eState,
+                     const std::vector<bool>& abTaken) const;
   void ResendOwedReports();
   void SetOfflineFromRequest();
   void EndRestoreStep(bool& bFlag);

@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint8_t kPendingTag[4] = {'P', 'E', 'N', 'D'};
 constexpr uint16_t kPendingVersion = 1;
+constexpr uint8_t kLedgerTag[4] = {'L', 'D', 'G', 'R'};
+constexpr uint16_t kLedgerVersion = 1;
 
 void PutInt32(uint8_t* p, int32_t n) {
   const auto u = static_cast<uint32_t>(n);
@@ -75,11 +77,12 @@ void CBillingPendingList::RemoveAt(size_t i) {
   --m_nCount;
 }
 
-void CBillingPendingList::AddStarted(const std::string& sInvoice) {
+void CBillingPendingList::AddStarted(const std::string& sInvoice, const std::string& sItemId, int32_t nQuantity) {
   if (sInvoice.empty() || Find(sInvoice) >= 0)
     return;
   if (m_nCount == kPendingMaxEntries) {
-    // A credited entry only owes its report; a started one may still be paid, so it stays longer.
+    // A credited entry only owes its report (and its invoice stays in the credited list); a started one may
+    // still be paid, so it stays longer.
     size_t nDrop = 0;
     for (size_t i = 0; i < m_nCount; ++i)
       if (m_aEntries[i].eState == BillingPendingState::Credited) {
@@ -88,7 +91,16 @@ void CBillingPendingList::AddStarted(const std::string& sInvoice) {
       }
     RemoveAt(nDrop);
   }
-  m_aEntries[m_nCount++] = {sInvoice.substr(0, kPendingInvoiceMax), BillingPendingState::Started};
+  m_aEntries[m_nCount++] = {sInvoice.substr(0, kPendingInvoiceMax), BillingPendingState::Started,
+                            sItemId.substr(0, kLedgerItemField - 1), nQuantity};
+}
+
+void CBillingPendingList::SetDetails(const std::string& sInvoice, const std::string& sItemId, int32_t nQuantity) {
+  const int i = Find(sInvoice.substr(0, kPendingInvoiceMax));
+  if (i < 0)
+    return;
+  m_aEntries[i].sItemId = sItemId.substr(0, kLedgerItemField - 1);
+  m_aEntries[i].nQuantity = nQuantity;
 }
 
 bool CBillingPendingList::MarkCredited(const std::string& sInvoice) {
@@ -157,5 +169,68 @@ bool CBillingPendingList::Load(const uint8_t* pIn, size_t nSize) {
   }
   m_aEntries = aEntries;
   m_nCount = nCount;
+  return true;
+}
+
+void CBillingCreditedList::Add(const std::string& sInvoice) {
+  if (sInvoice.empty() || Contains(sInvoice))
+    return;
+  if (m_aryInvoices.size() == kCreditedMaxEntries)
+    m_aryInvoices.erase(m_aryInvoices.begin());
+  m_aryInvoices.push_back(sInvoice.substr(0, kCreditedInvoiceMax));
+}
+
+bool CBillingCreditedList::Contains(const std::string& sInvoice) const {
+  const std::string sKey = sInvoice.substr(0, kCreditedInvoiceMax);
+  return !sKey.empty() && std::find(m_aryInvoices.begin(), m_aryInvoices.end(), sKey) != m_aryInvoices.end();
+}
+
+uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited, uint8_t* pOut,
+                           size_t nSize) {
+  if (pOut == nullptr || nSize < kLedgerSize)
+    return nullptr;
+  std::memset(pOut, 0, kLedgerSize);
+  std::memcpy(pOut, kLedgerTag, 4);
+  pOut[4] = static_cast<uint8_t>(kLedgerVersion);
+  pOut[5] = static_cast<uint8_t>(kLedgerVersion >> 8);
+  pOut[6] = static_cast<uint8_t>(pending.Count());
+  pOut[8] = static_cast<uint8_t>(credited.Count());
+  pOut[9] = static_cast<uint8_t>(credited.Count() >> 8);
+  for (size_t i = 0; i < pending.Count(); ++i) {
+    uint8_t* p = pOut + kLedgerHeaderSize + i * kLedgerDetailSize;
+    PutText(p, kPendingInvoiceMax + 1, pending.At(i).sInvoice);
+    PutText(p + kPendingInvoiceMax + 1, kLedgerItemField, pending.At(i).sItemId);
+    PutInt32(p + kPendingInvoiceMax + 1 + kLedgerItemField, pending.At(i).nQuantity);
+  }
+  uint8_t* pCredited = pOut + kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries;
+  for (size_t i = 0; i < credited.Count(); ++i)
+    PutText(pCredited + i * kLedgerCreditedSize, kLedgerCreditedSize, credited.At(i));
+  return pOut + kLedgerSize;
+}
+
+bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, const uint8_t* pIn, size_t nSize) {
+  credited.Clear();
+  if (pIn == nullptr || nSize < sizeof(kLedgerTag) || std::memcmp(pIn, kLedgerTag, 4) != 0)
+    return pIn != nullptr;
+  if (nSize < kLedgerSize)
+    return false;
+  const size_t nDetails = pIn[6];
+  const size_t nCredited = size_t(pIn[8]) | size_t(pIn[9]) << 8;
+  if (pIn[4] != kLedgerVersion || pIn[5] != 0 || nDetails > kPendingMaxEntries || nCredited > kCreditedMaxEntries)
+    return false;
+  CBillingCreditedList read;
+  const uint8_t* pCredited = pIn + kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries;
+  for (size_t i = 0; i < nCredited; ++i) {
+    const std::string sInvoice = GetText(pCredited + i * kLedgerCreditedSize, kLedgerCreditedSize);
+    if (sInvoice.empty())
+      return false;
+    read.Add(sInvoice);
+  }
+  for (size_t i = 0; i < nDetails; ++i) {
+    const uint8_t* p = pIn + kLedgerHeaderSize + i * kLedgerDetailSize;
+    pending.SetDetails(GetText(p, kPendingInvoiceMax + 1), GetText(p + kPendingInvoiceMax + 1, kLedgerItemField),
+                       GetInt32(p + kPendingInvoiceMax + 1 + kLedgerItemField));
+  }
+  credited = read;
   return true;
 }

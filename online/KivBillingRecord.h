@@ -1,11 +1,13 @@
 // The payment manager's part of the profile: the install record that names the player to the payment service,
-// and after it the list of purchases whose credit is pending or whose delivery report is still owed.
+// after it the list of purchases whose credit is pending or whose delivery report is still owed, and in an area
+// of its own the ledger: what each pending purchase bought and the invoices this install has credited.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr size_t kInstallRecordSize = 548;
 inline constexpr int32_t kInstallRecordVersion = 100;
@@ -36,13 +38,18 @@ enum class BillingPendingState : uint8_t { Started = 1, Credited = 2 };
 struct CBillingPendingEntry {
   std::string sInvoice;
   BillingPendingState eState = BillingPendingState::Started;
+  // What the purchase bought, as its payment request named it (empty for an entry of an older profile).
+  std::string sItemId;
+  int32_t nQuantity = 0;
 };
 
 class CBillingPendingList {
 public:
-  // Adds sInvoice as started (nothing when it is listed). A full list drops its oldest started entry, else
-  // its oldest entry.
-  void AddStarted(const std::string& sInvoice);
+  // Adds sInvoice as started with what it buys (nothing when it is listed). A full list drops its oldest
+  // credited entry, else its oldest entry.
+  void AddStarted(const std::string& sInvoice, const std::string& sItemId = std::string(), int32_t nQuantity = 0);
+  // What the listed purchase sInvoice bought (nothing when it is not listed).
+  void SetDetails(const std::string& sInvoice, const std::string& sItemId, int32_t nQuantity);
   // Marks sInvoice credited, adding it when missing; false when it was credited already.
   bool MarkCredited(const std::string& sInvoice);
   bool IsCredited(const std::string& sInvoice) const;
@@ -65,3 +72,36 @@ private:
   std::array<CBillingPendingEntry, kPendingMaxEntries> m_aEntries;
   size_t m_nCount = 0;
 };
+
+// The invoices this install has credited, the newest last; the oldest goes once the list is full.
+inline constexpr size_t kCreditedMaxEntries = 320;
+inline constexpr size_t kCreditedInvoiceMax = 47;  // characters of an invoice kept
+
+class CBillingCreditedList {
+public:
+  void Add(const std::string& sInvoice);
+  bool Contains(const std::string& sInvoice) const;
+  size_t Count() const { return m_aryInvoices.size(); }
+  const std::string& At(size_t i) const { return m_aryInvoices[i]; }
+  void Clear() { m_aryInvoices.clear(); }
+
+private:
+  std::vector<std::string> m_aryInvoices;  // oldest first
+};
+
+// The ledger area: a 16-byte header ("LDGR", version, counts), the details of up to kPendingMaxEntries pending
+// purchases (invoice 36 bytes, item 64, quantity 4), then the credited invoices (48 bytes each).
+inline constexpr size_t kLedgerHeaderSize = 16;
+inline constexpr size_t kLedgerItemField = 64;
+inline constexpr size_t kLedgerDetailSize = kPendingInvoiceMax + 1 + kLedgerItemField + 4;  // 104
+inline constexpr size_t kLedgerCreditedSize = kCreditedInvoiceMax + 1;                      // 48
+inline constexpr size_t kLedgerSize =
+    kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries + kLedgerCreditedSize * kCreditedMaxEntries;
+
+// The ledger's saved form; null when pOut is null or nSize too small, else the position after it.
+uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited, uint8_t* pOut,
+                           size_t nSize);
+// Reads a ledger: the details go to the pending entries of their invoices and the credited invoices replace
+// credited's. An area without the ledger's tag (a profile that had none) reads as empty and succeeds; a
+// tagged ledger that is short or malformed leaves credited empty and fails.
+bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, const uint8_t* pIn, size_t nSize);

@@ -39,13 +39,15 @@ struct BedAreaDesc {
 };
 
 constexpr BedAreaDesc kAreas[kBedAreaCount] = {
-    {256, 32, 99}, {131072, 33, 98}, {1024, 34, 97}, {32768, 35, 96}, {768, 35, 96}, {128, 35, 96},
+    {256, 32, 99}, {131072, 33, 98}, {1024, 34, 97}, {32768, 35, 96}, {768, 35, 96}, {128, 35, 96}, {16384, 35, 96},
 };
 constexpr size_t kFirstBlockOffset = kBedHeaderSize + kBedReservedSize;
 // Files older than this version end after the analytics block.
 constexpr int32_t kOldestFullVersion = 103;
 // From this version on the header keeps the areas' checksums.
 constexpr int32_t kFirstChecksumVersion = 104;
+// Files older than this version end after the daily-spin block.
+constexpr int32_t kFirstLedgerVersion = 105;
 // Anything larger is no profile of ours.
 constexpr size_t kMaxBedFileBytes = 2 * kBedFileSize;
 constexpr uint32_t kWriteRetryMs = 1000;
@@ -156,7 +158,9 @@ bool CBedMgr::Load() {
     return Fail(false, "no version");
   if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
     return Fail(false, "cut short");
-  const int32_t nLastArea = nVersion < kOldestFullVersion ? kBedAreaAnalytics : kBedAreaDailySpin;
+  const int32_t nLastArea = nVersion < kOldestFullVersion    ? kBedAreaAnalytics
+                            : nVersion < kFirstLedgerVersion ? kBedAreaDailySpin
+                                                             : kBedAreaPaymentLedger;
   for (int32_t i = 0; i <= nLastArea; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
     uint8_t* pBlock = image.data() + GetBedBlockOffset(eArea);
@@ -181,6 +185,13 @@ bool CBedMgr::Load() {
                 GetBedBlockSize(eArea));
     m_Areas[i] = std::move(areas[i]);
     StampChecksum(eArea);
+  }
+  // The blocks an older file does not have hold their empty areas, so the file written next reads back whole
+  // whether or not their owners write them.
+  for (int32_t i = nLastArea + 1; i < kBedAreaCount; ++i) {
+    m_Areas[i].assign(GetBedAreaSize(static_cast<EBedArea>(i)), 0);
+    if (!EncodeArea(static_cast<EBedArea>(i)))
+      return Fail(false, "an empty area does not encode");
   }
   m_nLoadedVersion = nVersion;
   if (nVersion < kOldestFullVersion)
@@ -229,6 +240,7 @@ bool CBedMgr::IsOwnerDirty(EBedArea eArea) const {
     case kBedAreaAnalytics:
       return g_LeanplumMgr.IsReplyCopyChanged();
     case kBedAreaPayment:
+    case kBedAreaPaymentLedger:
       return g_BillingMgr.IsDirty();
     case kBedAreaDailySpin:
       return g_DailySpinMgr.m_bDirty;
@@ -253,6 +265,7 @@ void CBedMgr::SetOwnerDirty(EBedArea eArea, bool bDirty) {
       g_LeanplumMgr.SetReplyCopyChanged(bDirty);
       break;
     case kBedAreaPayment:
+    case kBedAreaPaymentLedger:
       g_BillingMgr.SetDirty(bDirty);
       break;
     case kBedAreaDailySpin:
@@ -285,6 +298,8 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
       return true;
     case kBedAreaPayment:
       return g_BillingMgr.SavePaymentArea(pArea, nSize) != nullptr;
+    case kBedAreaPaymentLedger:
+      return g_BillingMgr.SavePaymentLedger(pArea, nSize) != nullptr;
     case kBedAreaDailySpin:
       return SaveDailySpinRecord(pArea, nSize) != nullptr;
     case kBedAreaCount:
@@ -387,6 +402,8 @@ bool CBedMgr::LoadAtStartUp() {
   if (Load()) {
     if (m_nLoadedVersion >= kOldestFullVersion)
       g_BillingMgr.LoadPaymentArea(GetArea(kBedAreaPayment), GetBedAreaSize(kBedAreaPayment));
+    // An older file's ledger area is empty: nothing credited is known yet.
+    g_BillingMgr.LoadPaymentLedger(GetArea(kBedAreaPaymentLedger), GetBedAreaSize(kBedAreaPaymentLedger));
     return true;
   }
   if (m_bUnreadable) {

@@ -1,5 +1,6 @@
 // The profile file: energy, town progress, the user's store state, the analytics reply, the payment
-// install record and the daily-spin record, each kept in a plain area and stored scrambled in its block.
+// install record, the daily-spin record and the payment ledger, each kept in a plain area and stored scrambled
+// in its block.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,13 @@
 #include "Src/core/KivObject.h"
 
 inline constexpr size_t kBedHeaderSize = 252;
-// Version 104 keeps a CRC-32 of each plain area in the header; 102 and 103 files still load.
-inline constexpr int32_t kBedVersion = 104;
+// Version 104 keeps a CRC-32 of each plain area in the header; 105 adds the payment ledger's block at the end.
+// 102, 103 and 104 files still load.
+inline constexpr int32_t kBedVersion = 105;
 // The areas' CRC-32 values in the header, one 32-bit word per area in file order.
 inline constexpr size_t kBedChecksumOffset = 8;
 inline constexpr size_t kBedReservedSize = 2048;
-inline constexpr size_t kBedFileSize = 335868;
+inline constexpr size_t kBedFileSize = 368892;
 inline constexpr int32_t kBedLoadErrorCommand = 43329;
 
 // The areas in file order.
@@ -25,6 +27,7 @@ enum EBedArea : int32_t {
   kBedAreaAnalytics,
   kBedAreaPayment,
   kBedAreaDailySpin,
+  kBedAreaPaymentLedger,
   kBedAreaCount
 };
 

@@ -22,6 +22,11 @@ constexpr const char* kEditSet = "GAME_DIALOGS_EDITS";
 // The field's picture draws its frame on the box's edge: the text keeps this far inside it on either side.
 constexpr int32_t kTextInnerMargin = 8;
 
+// The characters a field takes, typed or pasted.
+bool IsTypableChar(int32_t nChar) {
+  return nChar >= 32 && nChar <= 126;
+}
+
 void CutText(char* pszText, int32_t nMax) {
   if (static_cast<int32_t>(std::strlen(pszText)) > nMax)
     pszText[nMax] = '\0';
@@ -113,7 +118,7 @@ void TypeIntoTextEntryField(int32_t nChar, TextEntryField* pField) {
     if (nLength == 0)
       return;
     pField->szText[nLength - 1] = '\0';
-  } else if (nChar >= 32 && nChar <= 126) {
+  } else if (IsTypableChar(nChar)) {
     if (nLength >= pField->nMaxLength || nLength >= kTextEntryTextSize - 2)
       return;
     pField->szText[nLength] = static_cast<char>(nChar);
@@ -291,9 +296,12 @@ bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   char szClip[256] = {};
   TextEntryField* pField = GetFocusedField();
   if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
-    const size_t nLength = std::strlen(pField->szText);
-    std::snprintf(pField->szText + nLength, sizeof(pField->szText) - nLength, "%s", szClip);
-    CutText(pField->szText, kTextEntryFillLength);
+    // A paste takes what typing takes: printable characters only (no line ends, tabs or control bytes).
+    size_t nLength = std::strlen(pField->szText);
+    for (const char* p = szClip; *p != '\0' && nLength < static_cast<size_t>(kTextEntryFillLength); ++p)
+      if (IsTypableChar(static_cast<uint8_t>(*p)))
+        pField->szText[nLength++] = *p;
+    pField->szText[nLength] = '\0';
     pField->bDirty = 1;
   }
   return true;

@@ -129,6 +129,12 @@ bool CDialogPaymentState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam)
       if (g_PaymentFlow.restartPolling)
         g_PaymentFlow.restartPolling();
       return false;  // the others hear of it too
+    case kIdOk:
+      // Enter (or any OK) while the player pays in the browser would leave the purchase running with no one
+      // to credit it: only Close ends a running purchase, and it cancels.
+      if (IsStorePurchaseRunning())
+        return true;
+      return CDialogBaseState::OnCommand(nCode, nId, lParam);
     case kIdClose:
       if (m_bGranted) {
         Close(kIdOk);

@@ -123,6 +123,9 @@ bool CDialogInviteFriendsState::Update() {
 }
 
 bool CDialogInviteFriendsState::Invite() {
+  // The reward goes once, only when this press is the one that closes the dialog.
+  if (!IsInteractive() || m_bCloseRequested)
+    return false;
   for (int32_t nId = kFirstBoxId; nId <= kLastBoxId; ++nId) {
     CKivGuiRadioCtrl* pBox = FindBox(m_CtrlList, nId);
     if (pBox != nullptr && pBox->m_nSelected != 0)
@@ -231,6 +234,9 @@ bool CDialogTellFriendState::SendTellAFriend() {
 bool CDialogTellFriendState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId != kIdOk && nId != kIdSend)
     return CDialogEditBase::OnCommand(nCode, nId, lParam);
+  // One entry is sent once, by the press that closes the dialog.
+  if (!IsInteractive() || m_bCloseRequested)
+    return true;
   SetResult(kTellFriendResultCommand, 0);
   SendTellAFriend();
   Close(nId);

@@ -81,6 +81,8 @@ protected:
       // The disk: the payment area with the balance, written together.
       m_aryDisk.assign(kInstallRecordSize + kPendingListSize, 0);
       m_pMgr->SavePaymentArea(m_aryDisk.data(), m_aryDisk.size());
+      m_aryLedger.assign(kLedgerSize, 0);
+      m_pMgr->SavePaymentLedger(m_aryLedger.data(), m_aryLedger.size());
       m_nDiskBalance = m_nBalance;
       m_nDeliveredAtWrite = CountBodies("actioncmd=delivered");
       return true;
@@ -141,6 +143,7 @@ protected:
   int32_t m_nDiskBalance = 0;
   size_t m_nDeliveredAtWrite = 0;
   std::vector<uint8_t> m_aryDisk;
+  std::vector<uint8_t> m_aryLedger;
 };
 
 TEST_F(KivBillingMgrTest, APaidPurchaseIsCreditedOnceWrittenThenReported) {
@@ -415,6 +418,172 @@ TEST_F(KivBillingMgrTest, AfterARestartWithTheReportLostTheCheckReportsAgainAndC
   EXPECT_EQ(CountBodies("&invoice=INV-B&end=here"), 1u);
   EXPECT_TRUE(m_pMgr->SendRestoreDelivered());
   ASSERT_TRUE(Pump([&] { return CountBodies("actioncat=check&actioncmd=delivered") == 1; }));
+}
+
+// A purchase of the 15,000-point pack paid and credited against the loopback server, whose delivery report gets
+// the answer sDeliveredReply; then a restart from what reached the disk, and the start-up check, whose list is
+// sCheckItems. Answers the credits of the restarted run.
+class KivBillingCreditOnceTest : public KivBillingMgrTest {
+protected:
+  static CBillingItem BigPack() {
+    CBillingItem item = Pack();
+    item.sName = "WorldPointsPackTier5";
+    item.nQuantity = 15000;
+    return item;
+  }
+
+  std::string BuyAndCredit(const kivtest::LoopbackReply& deliveredReply) {
+    m_Server.SetReply(kLookupPath, {200, kLookupOk});
+    m_Server.SetBodyReplies(kServerPath, "actioncmd=getpaymenturl", {{200, kPaymentUrlOk}});
+    m_Server.SetBodyReplies(kServerPath, "actioncmd=status", {{200, "retval=ok&status=success"}});
+    m_Server.SetBodyReplies(kServerPath, "actioncmd=delivered", {deliveredReply});
+    EXPECT_TRUE(m_pMgr->Init());
+    m_pMgr->m_nPaymentMethod = kBillingPaymentPayPal;
+    const CBillingItem item = BigPack();
+    EXPECT_TRUE(m_pMgr->StartPurchase(&item));
+    EXPECT_TRUE(Pump([&] { return m_pMgr->m_nPurchaseState == 6; }));
+    EXPECT_TRUE(m_pMgr->m_bPurchaseSucceeded);
+    EXPECT_TRUE(m_pMgr->GrantCurrentPurchase());
+    const std::string sInvoice = m_pMgr->m_sInvoice;
+    if (deliveredReply.nStatus == 200) {
+      // The report arrived: the pending entry goes.
+      EXPECT_TRUE(Pump([&] { return !m_pMgr->m_Pending.Contains(sInvoice); }));
+      // The game's profile step writes what changed.
+      EXPECT_TRUE(m_pMgr->IsDirty());
+      GetOnlineHost().pfnWriteProfile();
+      EXPECT_FALSE(m_pMgr->m_Pending.Contains(sInvoice));
+    } else {
+      EXPECT_TRUE(Pump([&] { return CountBodies("actioncmd=delivered") > 0; }));
+    }
+    return sInvoice;
+  }
+
+  // A new run from the disk: the start-up check answered with the list sItems.
+  void RestartAndCheck(const std::string& sItems) {
+    m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+    ASSERT_TRUE(m_pMgr->LoadPaymentArea(m_aryDisk.data(), m_aryDisk.size()));
+    ASSERT_TRUE(m_pMgr->LoadPaymentLedger(m_aryLedger.data(), m_aryLedger.size()));
+    m_Server.SetBodyReplies(kServerPath, "actioncmd=undeliveredpurchases",
+                            {{200, "retval=ok&numitems=1&jsondata=" + ItemsHex(sItems)}});
+    ASSERT_TRUE(m_pMgr->Init());
+    ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+    ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
+    EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+  }
+
+  int32_t Paid() const { return 15000; }
+};
+
+TEST_F(KivBillingCreditOnceTest, AnInvoiceCreditedAndReportedIsNotCreditedWhenTheStartUpListNamesItAgain) {
+  const std::string sInvoice = BuyAndCredit({200, "retval=ok"});
+  ASSERT_EQ(m_nBalance, Paid());
+  const size_t nReports = CountBodies("&invoice=" + sInvoice + "&end=here");
+  for (int nRun = 0; nRun < 2; ++nRun) {
+    SCOPED_TRACE(nRun);
+    RestartAndCheck(R"({"itemid":"WorldPointsPackTier5","quantity":"15000","gift":0,"invoice":")" + sInvoice + "\"}");
+    EXPECT_EQ(m_nBalance, Paid());
+    EXPECT_EQ(m_aryCredits.size(), 1u);
+    EXPECT_EQ(m_pMgr->m_sDeliveredList, "");
+    // The server hears again that it was delivered.
+    EXPECT_TRUE(Pump([&] { return CountBodies("&invoice=" + sInvoice + "&end=here") > nReports + nRun; }));
+  }
+  // The list holds the last few hundred credited invoices: the oldest goes first.
+  for (size_t i = 0; i < kCreditedMaxEntries - 1; ++i)
+    m_pMgr->m_Credited.Add("LATER-" + std::to_string(i));
+  EXPECT_TRUE(m_pMgr->m_Credited.Contains(sInvoice));
+  m_pMgr->m_Credited.Add("LAST");
+  EXPECT_FALSE(m_pMgr->m_Credited.Contains(sInvoice));
+  EXPECT_EQ(m_pMgr->m_Credited.Count(), kCreditedMaxEntries);
+}
+
+TEST_F(KivBillingCreditOnceTest, AReportLostAndAListedEntryWithOrWithoutItsInvoiceCreditOnce) {
+  const struct {
+    const char* pszName;
+    bool bInvoice;
+  } cases[] = {{"without invoice", false}, {"with invoice", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+    m_pMgr->m_Record.sInstallGuid = "GUID1";
+    m_aryCredits.clear();
+    m_nBalance = 0;
+    const std::string sInvoice = BuyAndCredit({500, "lost"});
+    ASSERT_EQ(m_nBalance, Paid());
+    // After the restart the server takes reports again.
+    m_Server.SetBodyReplies(kServerPath, "actioncmd=delivered", {{200, "retval=ok"}});
+    const std::string sEntry = R"({"itemid":"WorldPointsPackTier5","quantity":"15000","gift":0)";
+    RestartAndCheck(sEntry + (c.bInvoice ? R"(,"invoice":")" + sInvoice + "\"}" : std::string("}")));
+    EXPECT_EQ(m_nBalance, Paid());
+    EXPECT_EQ(m_aryCredits.size(), 1u);
+    // The owed report goes out with the purchase's own invoice.
+    EXPECT_TRUE(Pump([&] { return !m_pMgr->m_Pending.Contains(sInvoice); }));
+  }
+  // Two purchases of the pack: one credited with its report lost, one started and paid but never credited (the
+  // game was closed first). The list names both without invoices: only the second is credited.
+  m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+  m_aryCredits.clear();
+  m_nBalance = 0;
+  m_pMgr->m_Pending.AddStarted("INV-A", "WorldPointsPackTier5", 15000);
+  m_pMgr->m_Pending.MarkCredited("INV-A");
+  m_pMgr->m_Credited.Add("INV-A");
+  m_pMgr->m_Pending.AddStarted("INV-B", "WorldPointsPackTier5", 15000);
+  m_pMgr->m_Pending.AddStarted("INV-C", "WorldPointsPackTier1", 5);
+  AnswerRestore(
+      "retval=ok&numitems=2&jsondata=" + ItemsHex(R"({"itemid":"WorldPointsPackTier5","quantity":"15000","gift":0},)"
+                                                  R"({"itemid":"WorldPointsPackTier5","quantity":"15000","gift":0})"),
+      1);
+  m_pMgr->AdvanceRestoreStep();
+  EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+  EXPECT_EQ(m_aryCredits.size(), 1u);
+  EXPECT_TRUE(m_pMgr->m_Pending.IsCredited("INV-B"));
+  EXPECT_TRUE(m_pMgr->m_Credited.Contains("INV-B"));
+  EXPECT_FALSE(m_pMgr->m_Pending.IsCredited("INV-C"));
+}
+
+TEST(KivBillingLedgerTest, TheLedgerReadsBackAndAMalformedOneIsRefused) {
+  CBillingPendingList pending;
+  pending.AddStarted("INV-A", "WorldPointsPackTier5", 15000);
+  pending.AddStarted("INV-B");
+  CBillingCreditedList credited;
+  credited.Add("INV-0");
+  credited.Add(std::string(60, 'x'));
+  std::vector<uint8_t> area(kLedgerSize + 8, 0);
+  ASSERT_EQ(SaveBillingLedger(pending, credited, area.data(), area.size()), area.data() + kLedgerSize);
+  EXPECT_EQ(SaveBillingLedger(pending, credited, area.data(), kLedgerSize - 1), nullptr);
+
+  CBillingPendingList pendingAgain;
+  pendingAgain.AddStarted("INV-A");
+  pendingAgain.AddStarted("INV-B");
+  CBillingCreditedList creditedAgain;
+  ASSERT_TRUE(LoadBillingLedger(pendingAgain, creditedAgain, area.data(), area.size()));
+  EXPECT_EQ(pendingAgain.At(0).sItemId, "WorldPointsPackTier5");
+  EXPECT_EQ(pendingAgain.At(0).nQuantity, 15000);
+  EXPECT_EQ(creditedAgain.Count(), 2u);
+  EXPECT_TRUE(creditedAgain.Contains(std::string(60, 'x')));  // kept by its first 47 characters
+
+  const struct {
+    const char* pszName;
+    size_t nAt;
+    uint8_t nByte;
+    size_t nSize;
+    bool bRead;
+  } cases[] = {
+      {"no ledger yet", 0, 0, kLedgerSize, true},
+      {"short", 4, 1, kLedgerSize - 1, false},
+      {"other version", 4, 2, kLedgerSize, false},
+      {"too many details", 6, kPendingMaxEntries + 1, kLedgerSize, false},
+      {"too many credited", 9, 0xFF, kLedgerSize, false},
+      {"an empty credited invoice", kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries, 0, kLedgerSize, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    std::vector<uint8_t> bad = area;
+    bad[c.nAt] = c.nByte;
+    CBillingCreditedList read;
+    read.Add("STALE");
+    EXPECT_EQ(LoadBillingLedger(pendingAgain, read, bad.data(), c.nSize), c.bRead);
+    EXPECT_EQ(read.Count(), 0u);
+  }
 }
 
 TEST_F(KivBillingMgrTest, OfflineABuyFailsAndTheStartUpCheckEndsInErrorWithinASecond) {

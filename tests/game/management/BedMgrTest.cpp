@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -112,7 +113,9 @@ protected:
     g_BillingMgr.m_Record.sEmail = "me@example.test";
     g_BillingMgr.m_Pending.AddStarted("INV1");
     g_BillingMgr.m_Pending.MarkCredited("INV1");
-    g_BillingMgr.m_Pending.AddStarted("INV2");
+    g_BillingMgr.m_Pending.AddStarted("INV2", "WorldPointsPackTier5", 15000);
+    g_BillingMgr.m_Credited.Add("INV0");
+    g_BillingMgr.m_Credited.Add("INV1");
     g_BillingMgr.SetDirty(true);
     g_DailySpinMgr.m_nLastLoginDay = 730000;
     g_DailySpinMgr.m_nLoginStreak = 4;
@@ -184,17 +187,17 @@ protected:
 };
 
 TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
-  const size_t kOffsets[] = {2300, 3068, 265468, 267772, 333564, 335356};
+  const size_t kOffsets[] = {2300, 3068, 265468, 267772, 333564, 335356, 335868};
   for (int32_t i = 0; i < kBedAreaCount; ++i)
     EXPECT_EQ(GetBedBlockOffset(static_cast<EBedArea>(i)), kOffsets[i]) << i;
-  EXPECT_EQ(GetBedBlockOffset(kBedAreaDailySpin) + GetBedBlockSize(kBedAreaDailySpin), kBedFileSize);
+  EXPECT_EQ(GetBedBlockOffset(kBedAreaPaymentLedger) + GetBedBlockSize(kBedAreaPaymentLedger), kBedFileSize);
   EXPECT_EQ(std::string(g_BedMgr.GetPath()), m_TempDir.Path("Vellacor.bed"));
 
   const std::string sFile = WriteFullFile();
   ASSERT_EQ(sFile.size(), kBedFileSize);
   const auto* p = reinterpret_cast<const uint8_t*>(sFile.data());
   EXPECT_EQ(Kiv_GetI32(p + 0), 252);
-  EXPECT_EQ(Kiv_GetI32(p + 4), 104);
+  EXPECT_EQ(Kiv_GetI32(p + 4), 105);
   // Each area's CRC-32, then zeros to the end of the reserved bytes.
   for (int32_t i = 0; i < kBedAreaCount; ++i) {
     const std::vector<uint8_t> area = DecodeBlock(sFile, static_cast<EBedArea>(i));
@@ -202,7 +205,7 @@ TEST_F(BedMgrTest, TheFileHasItsFixedLayout) {
   }
   EXPECT_EQ(sFile.find_first_not_of('\0', 8 + 4 * kBedAreaCount), GetBedBlockOffset(kBedAreaEnergy));
   // Each block: its area's text, then filler from the block's range.
-  const std::pair<int, int> kRanges[] = {{32, 99}, {33, 98}, {34, 97}, {35, 96}, {35, 96}, {35, 96}};
+  const std::pair<int, int> kRanges[] = {{32, 99}, {33, 98}, {34, 97}, {35, 96}, {35, 96}, {35, 96}, {35, 96}};
   for (int32_t i = 0; i < kBedAreaCount; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
     const size_t nStart = GetBedBlockOffset(eArea);
@@ -250,6 +253,10 @@ TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
   EXPECT_TRUE(g_BillingMgr.m_Pending.IsCredited("INV1"));
   EXPECT_TRUE(g_BillingMgr.m_Pending.Contains("INV2"));
   EXPECT_FALSE(g_BillingMgr.m_Pending.IsCredited("INV2"));
+  EXPECT_EQ(g_BillingMgr.m_Pending.At(1).sItemId, "WorldPointsPackTier5");
+  EXPECT_EQ(g_BillingMgr.m_Pending.At(1).nQuantity, 15000);
+  EXPECT_EQ(g_BillingMgr.m_Credited.Count(), 2u);
+  EXPECT_TRUE(g_BillingMgr.m_Credited.Contains("INV0"));
   EXPECT_EQ(g_DailySpinMgr.m_nStartCount, 10);  // one more start
   EXPECT_TRUE(g_DailySpinMgr.m_bDirty);
 
@@ -271,13 +278,37 @@ TEST_F(BedMgrTest, AVersion103FileWithoutChecksumsLoadsAndIsWrittenWithThem) {
   ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
   g_BedMgr.LoadEnergyOwner();
   EXPECT_EQ(g_EnergyMgr.m_nEnergy, 12);
-  // Saved again (only the energy changed), every area carries its checksum and the file loads as 104.
+  // Saved again (only the energy changed), every area carries its checksum and the file loads as 105.
   g_EnergyMgr.m_bDirty = true;
   ASSERT_TRUE(g_BedMgr.SaveIfDirty());
   const std::string sNew = File();
-  EXPECT_EQ(Kiv_GetI32(reinterpret_cast<const uint8_t*>(sNew.data()) + 4), 104);
+  EXPECT_EQ(Kiv_GetI32(reinterpret_cast<const uint8_t*>(sNew.data()) + 4), 105);
   g_BedMgr.Reset();
   EXPECT_TRUE(g_BedMgr.Load());
+}
+
+TEST_F(BedMgrTest, AVersion104FileEndsAfterTheDailySpinBlockAndIsWrittenWithAnEmptyLedger) {
+  std::string sFile = WriteFullFile();
+  sFile.resize(GetBedBlockOffset(kBedAreaPaymentLedger));
+  auto* p = reinterpret_cast<uint8_t*>(sFile.data());
+  Kiv_PutI32(p + 4, 104);
+  Kiv_PutU32(p + kBedChecksumOffset + 4 * kBedAreaPaymentLedger, 0);
+  WriteBed(sFile);
+  ResetOwners();
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+  EXPECT_EQ(g_BillingMgr.m_Record.sInstallGuid, "GUID5A");
+  EXPECT_TRUE(g_BillingMgr.m_Pending.IsCredited("INV1"));
+  EXPECT_TRUE(g_BillingMgr.m_Pending.At(1).sItemId.empty());
+  EXPECT_EQ(g_BillingMgr.m_Credited.Count(), 0u);
+  // Written again for another owner alone, the file is whole and its ledger reads back empty.
+  g_EnergyMgr.m_bDirty = true;
+  ASSERT_TRUE(g_BedMgr.SaveIfDirty());
+  ASSERT_EQ(File().size(), kBedFileSize);
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.Load());
+  const std::vector<uint8_t> ledger = DecodeBlock(File(), kBedAreaPaymentLedger);
+  EXPECT_EQ(std::count(ledger.begin(), ledger.end(), 0), static_cast<std::ptrdiff_t>(ledger.size()));
 }
 
 TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
@@ -317,7 +348,7 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
   sBadLetter[GetBedBlockOffset(kBedAreaUser) + 10] = '#';
   const Case cases[] = {
       {"header size 256", sHeader256, false},
-      {"version 105", WithVersion(105), true},
+      {"version 106", WithVersion(106), true},
       {"version 0", WithVersion(0), false},
       {"version -1", WithVersion(-1), false},
       {"a flip the check byte misses", FlipPassingTheCheckByte(sGood, kBedAreaAnalytics), false},

@@ -394,6 +394,73 @@ TEST_F(PurchaseEndToEndTest, APaidPackIsCreditedOnceWrittenReportedAndSurvivesAL
 
 namespace {
 
+// Buy with every delivery report lost, then three starts whose start-up check lists the purchase: without its
+// invoice while reports are still lost, with it once they arrive, and with it again after the report was taken.
+// The points stay exactly what was paid.
+TEST_F(PurchaseEndToEndTest, APaidPackListedAgainAfterALostReportAndRestartsIsCreditedExactlyOnce) {
+  m_Server.SetBodyReplies(kServerPath, kStatus, {{200, "retval=ok&status=success"}});
+  m_Server.SetBodyReplies(kServerPath, kDelivered, {{500, "lost"}});
+  int32_t nStep = 0;
+  ASSERT_EQ(Run(20000,
+                [&] {
+                  StartLevel();
+                  if (nStep < 4) {
+                    BuyFirstPack(&nStep);
+                  } else if (nStep == 4 && Current<CDialogBaseState>() == nullptr && CountBodies(kDelivered) > 0 &&
+                             !g_BillingMgr.IsDirty()) {
+                    kivtest::CloseMainWindow();
+                    nStep = 5;
+                  }
+                }),
+            0);
+  ASSERT_EQ(nStep, 5);
+  const std::string sInvoice = Invoice();
+  ASSERT_FALSE(sInvoice.empty());
+  const int32_t nPointsPaid = m_nPointsAtOutcome;
+  ASSERT_EQ(nPointsPaid, m_nPointsBefore + kTier1Points);
+
+  const std::string sEntry = R"({"itemid":"WorldPointsPackTier1","quantity":"2500","gift":0)";
+  const struct {
+    const char* pszName;
+    std::string sItems;
+    int nDeliveredStatus;
+  } kStarts[] = {
+      {"listed without its invoice, the report still lost", sEntry + "}", 500},
+      {"listed with its invoice, the report arrives", sEntry + R"(,"invoice":")" + sInvoice + "\"}", 200},
+      {"listed again after the report was taken", sEntry + R"(,"invoice":")" + sInvoice + "\"}", 200},
+  };
+  for (const auto& start : kStarts) {
+    SCOPED_TRACE(start.pszName);
+    m_Server.SetBodyReplies(kServerPath, kDelivered, {{start.nDeliveredStatus, "retval=ok"}});
+    m_Server.SetBodyReplies(kServerPath, kCheck, {{200, "retval=ok&numitems=1&jsondata=" + ItemsHex(start.sItems)}});
+    const size_t nChecksBefore = CountBodies(kCheck);
+    int32_t nPointsAtStart = -1;
+    bool bDone = false;
+    ASSERT_EQ(Run(3000,
+                  [&] {
+                    if (nPointsAtStart < 0 && (GetCurrentStateType() == kStateIdTitle || GetCurrentStateType() == 87))
+                      nPointsAtStart = g_CurrentUser.WorldPoints;
+                    // The check's answer was taken; a purchase report that arrives has reached the disk.
+                    const bool bReported = start.nDeliveredStatus != 200 || g_BillingMgr.m_Pending.Count() == 0;
+                    if (!bDone && CountBodies(kCheck) > nChecksBefore && !g_BillingMgr.m_bRestoreStarted && bReported &&
+                        !g_BillingMgr.IsDirty()) {
+                      bDone = true;
+                      kivtest::CloseMainWindow();
+                    }
+                  }),
+              0);
+    ASSERT_TRUE(bDone);
+    EXPECT_EQ(nPointsAtStart, nPointsPaid);
+    EXPECT_EQ(g_CurrentUser.WorldPoints, nPointsPaid);
+    // Every delivery report named the purchase's own invoice.
+    EXPECT_EQ(CountBodies("&invoice=" + sInvoice + "&end=here"), CountBodies(kStatus) + CountBodies(kDelivered));
+  }
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(PurchaseEndToEndTest, OfflineBuyFailsAndTheStartUpCheckEndsInErrorWithinASecondAndTheLevelPlaysOn) {
   WriteIni("lookup.vellacor.invalid");
   int32_t nStep = 0;

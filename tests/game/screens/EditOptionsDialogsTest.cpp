@@ -100,6 +100,16 @@ TEST_F(EditDialogTest, PasteAppendsUpTo255CharactersAndLeavesAtMost511) {
   EXPECT_EQ(std::strlen(field.szText), 511u);
 }
 
+TEST_F(EditDialogTest, APasteTakesOnlyWhatTypingTakes) {
+  // Line ends, a tab, control and non-ASCII bytes from the clipboard never reach the field (the restore's
+  // address becomes the install record's).
+  TextEntryField* pField = m_pDialog->GetField(0);
+  Type("ada");
+  ASSERT_TRUE(SetClipboardText("@vel\r\nla\tcor\x01.te\x7F\xC3\xA9st\n"));
+  EXPECT_TRUE(m_Mgr.OnCommand(0, 40102, 0));
+  EXPECT_STREQ(pField->szText, "ada@vellacor.test");
+}
+
 TEST_F(EditDialogTest, TabAndShiftTabWrapAndAClickFocusesAField) {
   // One field: Tab changes nothing.
   m_Mgr.OnKeyDown(plat::VK_TAB, 0);

@@ -122,6 +122,15 @@ TEST_F(InviteFriendsDialogTest, InviteChoosesTheTickedFriendsAgainWithNewNumbers
   EXPECT_EQ(g_LastDialogButton, 4001);
 }
 
+TEST_F(InviteFriendsDialogTest, TwoInvitesBeforeTheDialogClosesCreditTheRewardOnce) {
+  g_CurrentUser.WorldPoints = 100;
+  ASSERT_TRUE(m_pSystem->PostMessage(m_Wnd.m_hWnd, plat::WM_COMMAND, 4001, 0));
+  Command(4001);
+  ASSERT_TRUE(RunUntilClosed());
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 150);
+  EXPECT_EQ(g_FriendMgr.GetFriend(0)->m_nInviteNumber, 1);
+}
+
 // ------------------------------------------------------------------------------------------------------------
 
 constexpr const char* kTellPath = "/KivTellAFriendServer/KivTellAFriendServer";
@@ -240,6 +249,22 @@ TEST_F(TellFriendDialogTest, AnIncompleteEntrySendsNothingAndTheNextCompleteOneI
   ASSERT_TRUE(RunUntilClosed());
   EXPECT_FALSE(g_TellAFriendEntry.bInvalid);
   EXPECT_EQ(SendsReceived().size(), 1u);
+}
+
+TEST_F(TellFriendDialogTest, TwoSendsBeforeTheDialogClosesSendTheEntryOnce) {
+  ASSERT_NE(Open(), nullptr);
+  Fill({"Ann", "ann@example.test", "one@example.test"});
+  ASSERT_TRUE(m_pSystem->PostMessage(m_Wnd.m_hWnd, plat::WM_COMMAND, 53111, 0));
+  Send();
+  ASSERT_TRUE(RunUntilClosed());
+  // Every request made has run its course before the sends are counted.
+  for (int i = 0; i < 5000 && g_TellAFriendMgr.CountRequests() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(g_TellAFriendMgr.CountRequests(), 0u);
+  size_t nSends = 0;
+  for (const LoopbackRequest& request : m_Server.GetRequests())
+    nSends += request.sHost == kSendHost ? 1 : 0;
+  EXPECT_EQ(nSends, 1u);
 }
 
 TEST_F(TellFriendDialogTest, TheTypedEntryAsThePlayerSeesIt) {

@@ -192,6 +192,33 @@ TEST_F(PaymentDialogTest, CloseCancelsAPurchaseAndAPurchaseThatCannotStartCloses
   EXPECT_FALSE(PushPaymentDialog(3));
 }
 
+TEST_F(PaymentDialogTest, EnterWhileThePlayerPaysLeavesThePurchaseRunningInTheDialogAndAPaidOneIsCredited) {
+  ASSERT_NO_FATAL_FAILURE(Open("WorldPointsPackTier1"));
+  ASSERT_NO_FATAL_FAILURE(ClickButton(4001));
+  for (int32_t nState = 1; nState <= 4; ++nState) {
+    SCOPED_TRACE(nState);
+    m_nState = nState;
+    Frames(12);
+    m_Mgr.OnKeyDown(plat::VK_RETURN, 0);
+    Pump();
+    Frames(2);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->IsInteractive());
+    EXPECT_TRUE(m_Status.bStarted);
+  }
+  EXPECT_EQ(m_nCancels, 0);
+  m_Status.bFinished = m_Status.bSucceeded = true;
+  Frames(1);
+  EXPECT_EQ(m_nGrants, 1);
+  EXPECT_EQ(LastText(), "Your transaction was completed successfully. Thank you for your purchase!");
+  // Once the outcome shows, Enter is its OK.
+  m_Mgr.OnKeyDown(plat::VK_RETURN, 0);
+  Pump();
+  ASSERT_TRUE(RunUntilGone());
+  EXPECT_EQ(g_LastDialogButton, 53104);
+  EXPECT_EQ(m_nGrants, 1);
+}
+
 TEST_F(PaymentDialogTest, ThePaymentDialogAtRest) {
   AddStrings(
       "[string]\nID=KIS_SECURE_PAYMENT_DESCRIPTION\nval=Press Pay to finish your purchase on our secure payment page "
