@@ -1,5 +1,6 @@
 // An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
-// a recorder writes (recorded input messages, frame steps in order, a step count matching its end).
+// a recorder writes (recorded input messages, frame steps in order, a step count matching its end, dialog results
+// and a content identity only in a checked record).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     std::abort();
   for (const SInputMessage& message : record.messages) {
     if (!IsRecordedInputMessage(message.nMsg) || message.nStep > record.nSteps)
+      std::abort();
+  }
+  // Only a checked record carries a content identity and dialog results.
+  if (record.nVersion < kInputRecordVersion && (!record.sContentId.empty() || !record.dialogs.empty()))
+    std::abort();
+  if (record.nVersion == kInputRecordVersion && record.sContentId.size() != kInputRecordContentIdBytes)
+    std::abort();
+  for (const SInputDialogResult& dialog : record.dialogs) {
+    if (dialog.nStep > record.nSteps)
       std::abort();
   }
   return 0;

@@ -74,8 +74,16 @@ int Vellacor_Main(int argc, char** argv) {
   std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s", sFolder.c_str());
   g_GameMgr.m_sGfxBackend = options.sGfx;
   g_nCloseAfterFrames = options.nFrames;
-  // A record that cannot be written, or a replay that cannot be read whole, stops the start: the run would not
-  // be the one asked for.
+  // A record that cannot be written, or a replay that cannot be read whole or was made on other content, stops
+  // the start: the run would not be the one asked for.
+  if (!options.sRecord.empty() || !options.sReplay.empty()) {
+    std::string sContentId;
+    if (!ComputeContentIdentity(sFolder, sContentId, sError)) {
+      Kiv_ReportStartFailure(nullptr, sError, "");
+      return kKivExitFailure;
+    }
+    g_InputRecorder.SetContent(sContentId, options.bReplayAnyContent);
+  }
   if (!options.sRecord.empty() && !g_InputRecorder.StartRecording(options.sRecord.c_str(), sError)) {
     Kiv_ReportStartFailure(nullptr, sError, "");
     return kKivExitFailure;

@@ -55,6 +55,7 @@ const char* const kKivProgramUsage =
     "  --frames=N            close after N frames\n"
     "  --record=FILE         record every input with its frame step to FILE\n"
     "  --replay=FILE         play the input recorded in FILE again (ends where the record ends)\n"
+    "  --replay-any-content  replay a record made on other content all the same\n"
     "  --rez=ARCHIVE         run the engine check screen on ARCHIVE instead of the game\n"
     "  --sprites=N           sprites on the check screen (0..5000, 0: the default 6)\n"
     "  --help                this text\n"
@@ -87,6 +88,10 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
     if (sArg == "--help")
       return KivOptionsResult::Help;
     bool bKnown = false;
+    if (sArg == "--replay-any-content") {
+      options.bReplayAnyContent = true;
+      bKnown = true;
+    }
     for (const Named& named : kNamed) {
       if (sArg.rfind(named.pszPrefix, 0) == 0) {
         *named.pValue = sArg.substr(std::strlen(named.pszPrefix));
@@ -111,6 +116,10 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
       sError = "unknown switch " + sArg;
       return KivOptionsResult::Bad;
     }
+  }
+  if (options.bReplayAnyContent && options.sReplay.empty()) {
+    sError = "--replay-any-content belongs to --replay=";
+    return KivOptionsResult::Bad;
   }
   if (!options.sRecord.empty() && !options.sReplay.empty()) {
     sError = "--record= and --replay= cannot be given together";

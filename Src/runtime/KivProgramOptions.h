@@ -20,6 +20,7 @@ struct KivProgramOptions {
   std::string sContent;  // the game's content folder
   std::string sRecord;   // the file the game's input is recorded to
   std::string sReplay;   // the input record the game replays
+  bool bReplayAnyContent = false;  // replay a record made on other content all the same
   int32_t nSprites = 0;
   int32_t nFrames = 0;
   std::string sEngineLine;

@@ -16,6 +16,7 @@
 #include "game/management/DailySpinMgr.h"
 #include "game/management/EnergyMgr.h"
 #include "game/management/GameUtils.h"
+#include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/management/UserMgr.h"
 #include "game/screens/DialogParams.h"
@@ -51,6 +52,13 @@ constexpr int32_t kFirstLedgerVersion = 105;
 // Anything larger is no profile of ours.
 constexpr size_t kMaxBedFileBytes = 2 * kBedFileSize;
 constexpr uint32_t kWriteRetryMs = 1000;
+
+bool IsReadableBedVersion(int32_t nVersion) {
+  for (const int32_t nKnown : kBedReadableVersions)
+    if (nVersion == nKnown)
+      return true;
+  return false;
+}
 
 // Temporaries that writes of the data folder's files (profile, save, settings) and of the registry stores
 // left behind when the program was killed mid-write; a live process's are kept.
@@ -94,7 +102,7 @@ CBedMgr::~CBedMgr() = default;
 
 void CBedMgr::Reset() {
   m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
-  m_bWriteFailed = false;
+  m_bWriteFailed = m_bWriteFailurePending = false;
   m_nLoadedVersion = 0;
   m_Image.assign(kBedFileSize, 0);
   Kiv_PutI32(m_Image.data() + 0, static_cast<int32_t>(kBedHeaderSize));
@@ -154,8 +162,10 @@ bool CBedMgr::Load() {
   const int32_t nVersion = Kiv_GetI32(image.data() + 4);
   if (nVersion > kBedVersion)
     return Fail(true, "written by a newer version");
-  if (nVersion <= 0)
-    return Fail(false, "no version");
+  if (!IsReadableBedVersion(nVersion)) {
+    LogPrintf("CBedMgr::Load() - header version %i was never written by this program\n", nVersion);
+    return Fail(false, "unknown version");
+  }
   if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
     return Fail(false, "cut short");
   const int32_t nLastArea = nVersion < kOldestFullVersion    ? kBedAreaAnalytics
@@ -359,28 +369,43 @@ bool CBedMgr::SaveIfDirty() {
         if (abEncoded[i])
           SetOwnerDirty(static_cast<EBedArea>(i), false);
       m_bWriteFailed = false;
+      m_bWriteFailurePending = false;
     } else if (bChanged) {
-      if (!m_bWriteFailed)
+      if (!m_bWriteFailed) {
         LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_szPath);
+        m_bWriteFailurePending = true;
+      }
       m_bWriteFailed = true;
       m_nWriteFailedMs = nNowMs;
       bCurrent = false;
     }
   }
   PostLoadErrorWhenShown();
+  PostWriteErrorWhenShown();
   return bCurrent;
 }
 
-void CBedMgr::PostLoadErrorWhenShown() {
-  if (!m_bMessagePending)
-    return;
+namespace {
+
+// Posts the command to the game window once the title, the play state or the map is up; true when posted.
+bool PostWhereShown(uint32_t nCommand, intptr_t nParam) {
   const int32_t nKind = g_StateMgr.GetCurStateKind();
   if (nKind != 3 && nKind != 4 && nKind != 5)
-    return;
+    return false;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem != nullptr && g_hWnd != 0 &&
-      pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, kBedLoadErrorCommand, GetLoadErrorNumber()))
+  return pSystem != nullptr && g_hWnd != 0 && pSystem->PostMessage(g_hWnd, plat::WM_COMMAND, nCommand, nParam);
+}
+
+}  // namespace
+
+void CBedMgr::PostLoadErrorWhenShown() {
+  if (m_bMessagePending && PostWhereShown(kBedLoadErrorCommand, GetLoadErrorNumber()))
     m_bMessagePending = false;
+}
+
+void CBedMgr::PostWriteErrorWhenShown() {
+  if (m_bWriteFailurePending && PostWhereShown(kCmdProgressNotSaved, kProgressNotSavedProfile))
+    m_bWriteFailurePending = false;
 }
 
 int32_t CBedMgr::GetLoadErrorNumber() const {

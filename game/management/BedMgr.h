@@ -13,6 +13,9 @@ inline constexpr size_t kBedHeaderSize = 252;
 // Version 104 keeps a CRC-32 of each plain area in the header; 105 adds the payment ledger's block at the end.
 // 102, 103 and 104 files still load.
 inline constexpr int32_t kBedVersion = 105;
+// Every version this program has written, and so the only ones it reads: any other header version is damage
+// (a flipped bit, a foreign file) and the file is moved aside, never read without its checksums.
+inline constexpr int32_t kBedReadableVersions[] = {102, 103, 104, 105};
 // The areas' CRC-32 values in the header, one 32-bit word per area in file order.
 inline constexpr size_t kBedChecksumOffset = 8;
 inline constexpr size_t kBedReservedSize = 2048;
@@ -51,7 +54,8 @@ public:
   bool RenameBadFile();
   // Re-encodes every dirty area and writes the file when one changed; posts the load error once a screen
   // that can show it is up. After a failed write the owners stay dirty and the write is tried again at
-  // most once a second. Answers whether the file is now current.
+  // most once a second; the player is told once (on such a screen) until a write succeeds again. Answers whether
+  // the file is now current.
   bool SaveIfDirty();
   // Writes the whole file; false when it could not be written (the old file is then untouched).
   bool WriteFile();
@@ -93,6 +97,7 @@ private:
   void SetOwnerDirty(EBedArea eArea, bool bDirty);
   void SetAllOwnersDirty();
   void PostLoadErrorWhenShown();
+  void PostWriteErrorWhenShown();
   // Writes the area's checksum into the header of the file image.
   void StampChecksum(EBedArea eArea);
 
@@ -102,6 +107,7 @@ private:
   std::vector<uint8_t> m_Image;
   int32_t m_nLoadedVersion = 0;
   bool m_bWriteFailed = false;
+  bool m_bWriteFailurePending = false;  // the player is still to be told that the file could not be written
   uint32_t m_nWriteFailedMs = 0;
 };
 

@@ -91,6 +91,19 @@ CGameWnd& HoldCloseWindow(const CKivGameMgr& mgr) {
   return pWnd != nullptr ? *pWnd : g_GameWnd;
 }
 
+// A saved game that could not be resumed: one that was read and refused is moved aside (its bytes kept for the
+// player); any other (there but unreadable, or a resume that failed for another reason) is left as it is.
+void ReportSaveNotResumed(bool bDamaged) {
+  if (bDamaged) {
+    MoveDamagedSaveAside();
+  } else {
+    LogPrintf("CGameMgrBase::OnCommand() - the saved game was not resumed; it is left as it is: %s\n",
+              GetSaveFilePath().c_str());
+  }
+  ShowImageHeaderMessageDialog(bDamaged ? "KIS_ERROR_LOADGAME" : "KIS_ERROR_LOADGAME_KEPT", "GAME_DIALOGS_HEADERS_LOGO",
+                               40303, kButtonOk, 0, 0);
+}
+
 void TrackUnlessOff(const char* pszEvent) {
   if (!g_LeanplumMgr.m_bEventTrackingOff)
     g_LeanplumMgr.TrackEvent(pszEvent);
@@ -198,10 +211,14 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case 40150:
       if (LoadGame())
         return true;
-      [[fallthrough]];
-    case 40156:
-      DeleteSaveFile();
-      ShowImageHeaderMessageDialog("KIS_ERROR_LOADGAME", "GAME_DIALOGS_HEADERS_LOGO", 40303, kButtonOk, 0, 0);
+      ReportSaveNotResumed(GetLastSaveLoadFailure() == ESaveLoadFailure::Damaged);
+      return true;
+    case kCmdProgressNotSaved:
+      ShowImageHeaderMessageDialog(nParam == kProgressNotSavedProfile ? "KIS_ERROR_SAVEPROFILE" : "KIS_ERROR_SAVEGAME",
+                                   "GAME_DIALOGS_HEADERS_LOGO", kResultNothing, kButtonOk, 0, 1);
+      return true;
+    case kCmdResumeFailed:
+      ReportSaveNotResumed(nParam == kResumeFailedDamaged);
       return true;
     case 40249:
       ReapplyScreenSettings();

@@ -54,6 +54,7 @@
 #include "game/management/GameUtils.h"
 #include "game/management/InputRecorder.h"
 #include "game/management/LogicRegistry.h"
+#include "game/management/MainWindow.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/SaveGame.h"
@@ -440,7 +441,9 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
       bResumed = true;
     } else {
       LogPrintf("Unable to load saved game!\n");
-      DeleteSaveFile();
+      // Reported (and a damaged save moved aside) once the starting state is up.
+      PostGameCommand(kCmdResumeFailed,
+                      GetLastSaveLoadFailure() == ESaveLoadFailure::Damaged ? kResumeFailedDamaged : kResumeFailedKept);
     }
   }
   if (!bResumed) {

@@ -25,6 +25,7 @@
 #include "game/management/GoalEditorLists.h"
 #include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LevelGoals.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/MainWindow.h"
@@ -493,6 +494,8 @@ intptr_t GoalEditorDialogProc(plat::Dialog& dlg, uint32_t nMsg, uintptr_t wParam
 }
 
 bool OpenGoalEditor() {
+  if (!g_InputRecorder.MayOpenUnrecordedDialog("goal editor"))
+    return false;
   std::vector<uint8_t> copy(kGoalCopyBytes);
   const uint8_t* pCopyEnd = g_GoalMgr.Save(copy.data(), copy.data() + copy.size());
   const int32_t nCursor = g_GoalMgr.m_nCursor;

@@ -13,17 +13,24 @@
 #include "platform/os/Clock.h"
 
 // The file: "VLIR", a version (u32), the start-up clock reading (u32) and wall time (u64, 100 ns units since
-// 1601), then records of a kind byte and its
-// fields, all little-endian. A frame record (its step number, counted from 1, and the clock reading) opens every
-// frame step, a pointer record follows where the step read the pointer; a message carries the number of steps
-// begun before it came; seeds are the clock-derived generator seeds in the order they were drawn; the end record
-// (the number of steps) closes the file.
+// 1601), from version 2 the identity of the content it was made on (kInputRecordContentIdBytes of text), then
+// records of a kind byte and its fields, all little-endian. A frame record (its step number, counted from 1, and
+// the clock reading) opens every frame step, a pointer record follows where the step read the pointer; a message
+// carries the number of steps begun before it came; seeds are the clock-derived generator seeds in the order they
+// were drawn; a dialog result is what a modal dialog returned (version 2); the end record (the number of steps)
+// closes the file, and from version 2 a CRC-32 of every byte before it follows.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
-inline constexpr uint32_t kInputRecordVersion = 1;
+inline constexpr uint32_t kInputRecordVersion = 2;
+// Records without a checksum, a content identity or dialog results; still read.
+inline constexpr uint32_t kInputRecordFirstVersion = 1;
+inline constexpr size_t kInputRecordContentIdBytes = 64;
 // A record file larger than this is refused unread.
 inline constexpr size_t kInputRecordMaxBytes = size_t{256} << 20;
 
-enum class EInputRecordKind : uint8_t { Frame = 1, Message = 2, Seed = 3, End = 4, Pointer = 5 };
+enum class EInputRecordKind : uint8_t { Frame = 1, Message = 2, Seed = 3, End = 4, Pointer = 5, DialogResult = 6 };
+
+// The modal dialogs whose result a record carries.
+enum class ERecordedDialog : uint32_t { GotoLevel = 1 };
 
 // The keys whose held state the game reads directly, recorded as one bit each per frame.
 inline constexpr int kRecordedHeldKeys[] = {0x20 /* space */, 0x10 /* shift */, 0x11 /* control */};
@@ -42,13 +49,23 @@ struct SInputMessage {
   int64_t lParam = 0;
 };
 
+struct SInputDialogResult {
+  uint32_t nStep = 0;
+  uint32_t nDialog = 0;
+  int32_t nResult = 0;
+};
+
 struct SInputRecord {
+  uint32_t nVersion = 0;
+  // The content's identity (version 2 on; empty in older records).
+  std::string sContentId;
   uint32_t nStartTickMs = 0;
   uint64_t nStartWall100ns = 0;
   std::vector<uint32_t> frameTicks;  // per frame step, in order
   std::vector<SInputPointer> pointers;
   std::vector<SInputMessage> messages;
   std::vector<uint32_t> seeds;
+  std::vector<SInputDialogResult> dialogs;
   uint32_t nSteps = 0;
 };
 
@@ -57,8 +74,13 @@ struct SInputRecord {
 bool IsRecordedInputMessage(uint32_t nMsg);
 
 // Reads a whole record; false with sWhy set for anything malformed (bad magic or version, a cut record, an unknown
-// kind, a message the recorder never writes, frames out of order, no end record, bytes after it).
+// kind, a message the recorder never writes, frames out of order, no end record, bytes after it, a checksum that
+// does not match).
 bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
+
+// The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of each of its archives
+// ("VELLACOR_*.rez") and loose info files ("*.kif"), in name order. False with sWhy set when one cannot be read.
+bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::string& sWhy);
 
 class CInputRecorder {
 public:
@@ -67,8 +89,13 @@ public:
   CInputRecorder(const CInputRecorder&) = delete;
   CInputRecorder& operator=(const CInputRecorder&) = delete;
 
+  // The identity of the content the game runs on (ComputeContentIdentity): written into a record, and checked
+  // against a replayed one's. With bAnyContent a replay on other content runs all the same, and says so on stderr.
+  void SetContent(std::string sContentId, bool bAnyContent);
+
   // Start before the game starts; each installs the frame clock over the clock in place. False with sWhy set
-  // (the file cannot be made, or the record is unreadable or malformed); nothing is installed then.
+  // (the path is no regular file, the file cannot be made, or the record is unreadable, malformed or made on
+  // other content); nothing is installed then.
   bool StartRecording(const char* pszPath, std::string& sWhy);
   bool StartReplay(const char* pszPath, std::string& sWhy);
   // Writes the end record and closes the file; puts the previous clock back. Logs what a replay left unplayed.
@@ -90,6 +117,15 @@ public:
   uint32_t ClockSeed();
   // Whether the key is held: the window system's answer, or the record's for this frame.
   bool IsKeyHeld(int nVirtualKey) const;
+
+  // A modal dialog's result. A replay of a record that carries dialog results answers in the dialog's place (true,
+  // nResult set: the dialog is not shown); otherwise false, the dialog runs and its result is given to
+  // RecordDialogResult, which a recording keeps.
+  bool ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResult);
+  void RecordDialogResult(ERecordedDialog eDialog, int32_t nResult);
+  // Whether a modal dialog whose result no record carries may open: not while recording or replaying (its input
+  // would be missing from the record), with a log line naming it.
+  bool MayOpenUnrecordedDialog(const char* pszName) const;
 
   // What a replay fed so far, for tests.
   size_t GetFedMessages() const { return m_nNextMessage; }
@@ -118,15 +154,20 @@ private:
   void FeedDue();
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
+  void WriteEnd();
 
   EMode m_eMode = EMode::Off;
   FILE* m_pFile = nullptr;
   bool m_bWriteFailed = false;
+  uint32_t m_uWrittenCrc = 0;  // CRC-32 of everything written so far
+  std::string m_sContentId;
+  bool m_bAnyContent = false;
   SInputRecord m_Record;
   uint32_t m_nSteps = 0;  // frame steps begun
   size_t m_nNextPointer = 0;
   size_t m_nNextMessage = 0;
   size_t m_nNextSeed = 0;
+  size_t m_nNextDialog = 0;
   uint8_t m_uHeldKeys = 0;  // a replay's held keys of the step
   bool m_bFeeding = false;
   bool m_bInFrame = false;

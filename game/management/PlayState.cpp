@@ -73,7 +73,6 @@ constexpr int32_t kBusyKindB = 5306;
 // Commands the end checks post.
 constexpr int32_t kCmdBarMenuSwitch = 43142;
 constexpr int32_t kCmdOutOfTimeDialog = 43306;
-constexpr int32_t kCmdResumeFailed = 40156;
 constexpr int32_t kCmdSwitchState = 40037;
 // The won level's delays.
 constexpr uint32_t kWinDelayMs = 100;

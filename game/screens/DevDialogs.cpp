@@ -9,6 +9,7 @@
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/management/InputRecorder.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "platform/os/IniFile.h"
@@ -102,10 +103,23 @@ int32_t ReadInt(plat::Dialog& dlg, int nId) {
 int32_t RunGotoLevel() {
   s_nLastLevel = plat::IniGetInt(kIniSection, kIniLastLevel, s_nLastLevel, g_sIniFile);
   int32_t nChosen = 0;
-  const intptr_t nResult =
-      plat::DialogBoxParam(kGotoLevelDialog, MainWindow(), &GotoLevelDlgProc, reinterpret_cast<intptr_t>(&nChosen));
-  if (nResult != plat::IDOK || nChosen < 1)
-    return 0;
+  // What the player typed never reaches the game window, so a record carries the dialog's answer instead.
+  if (g_InputRecorder.ReplayDialogResult(ERecordedDialog::GotoLevel, nChosen)) {
+    if (nChosen < 1)
+      return 0;
+    // As the dialog's OK would have read it.
+    nChosen = ParseLevelNumber(std::to_string(nChosen).c_str());
+    g_Track = 1;
+    g_nCurrentLevel = nChosen;
+  } else {
+    const intptr_t nResult =
+        plat::DialogBoxParam(kGotoLevelDialog, MainWindow(), &GotoLevelDlgProc, reinterpret_cast<intptr_t>(&nChosen));
+    if (nResult != plat::IDOK || nChosen < 1)
+      nChosen = 0;
+    g_InputRecorder.RecordDialogResult(ERecordedDialog::GotoLevel, nChosen);
+    if (nChosen < 1)
+      return 0;
+  }
   s_nLastLevel = nChosen;
   char szValue[16];
   std::snprintf(szValue, sizeof(szValue), "%i", static_cast<int>(nChosen));
@@ -239,6 +253,8 @@ intptr_t ResolutionDlgProc(plat::Dialog& dlg, uint32_t nMsg, uintptr_t wParam, i
 bool CloseResolutionDialog() {
   s_nChosenWidth = 0;
   s_nChosenHeight = 0;
+  if (!g_InputRecorder.MayOpenUnrecordedDialog("output size"))
+    return false;
   if (plat::DialogBoxParam(kResolutionDialog, MainWindow(), &ResolutionDlgProc, 0) != plat::IDOK)
     return false;
   if (s_nChosenWidth <= 0 || s_nChosenHeight <= 0)

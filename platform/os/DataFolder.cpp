@@ -7,9 +7,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "platform/os/FileIo.h"
 
 namespace plat {
 namespace {
+
+// What the write check puts on the disk: more than one block of any file system.
+constexpr size_t kWriteCheckBytes = 64 * 1024;
 
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/')
@@ -55,9 +61,18 @@ bool CanWriteInFolder(const std::string& sFolder, std::string& sWhy) {
     sWhy = std::strerror(errno);
     return false;
   }
-  close(nFd);
+  // A full disk still makes an empty file: only bytes that reach the disk tell.
+  const std::vector<char> bytes(kWriteCheckBytes, '\0');
+  bool bOk = WriteAll(nFd, bytes.data(), bytes.size()) && fsync(nFd) == 0;
+  const int nError = errno;
+  if (close(nFd) != 0 && bOk) {
+    bOk = false;
+    sWhy = std::strerror(errno);
+  } else if (!bOk) {
+    sWhy = std::strerror(nError);
+  }
   unlink(sName.c_str());
-  return true;
+  return bOk;
 }
 
 }  // namespace plat

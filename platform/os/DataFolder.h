@@ -15,8 +15,8 @@ std::string GetUserDataRoot();
 // Creates sPath and any missing parents; true when it exists as a folder afterwards.
 bool CreateDirectories(const std::string& sPath);
 
-// Whether a file can be made in the folder (a scratch file is made and removed again); false with sWhy set to
-// the system's reason when not.
+// Whether a file with bytes in it can be written in the folder (a scratch file is written, flushed and removed
+// again; a full disk still makes an empty one); false with sWhy set to the system's reason when not.
 bool CanWriteInFolder(const std::string& sFolder, std::string& sWhy);
 
 }  // namespace plat

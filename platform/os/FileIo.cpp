@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,23 +47,43 @@ ReadResult ReadWholeFile(const std::string& sPath, size_t nMaxBytes, std::string
   return ReadResult::Ok;
 }
 
+namespace {
+
+std::atomic_bool s_bSimulatedFullDisk{false};
+
+}  // namespace
+
+void SetSimulatedFullDisk(bool bFull) {
+  s_bSimulatedFullDisk.store(bFull);
+}
+
+bool WriteAll(int fd, const void* pData, size_t nSize) {
+  const auto* p = static_cast<const char*>(pData);
+  size_t nDone = 0;
+  while (nDone < nSize) {
+    if (s_bSimulatedFullDisk.load()) {
+      errno = ENOSPC;
+      return false;
+    }
+    const ssize_t n = write(fd, p + nDone, nSize - nDone);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      return false;
+    }
+    nDone += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& sPath, std::string_view data) {
   const std::string sTemp = sPath + ".tmp" + std::to_string(getpid());
   const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;
-  size_t nDone = 0;
-  bool bOk = true;
-  while (nDone < data.size()) {
-    const ssize_t n = write(fd, data.data() + nDone, data.size() - nDone);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      bOk = false;
-      break;
-    }
-    nDone += static_cast<size_t>(n);
-  }
+  bool bOk = WriteAll(fd, data.data(), data.size());
   if (bOk && fsync(fd) != 0)
     bOk = false;
   if (close(fd) != 0)

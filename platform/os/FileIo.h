@@ -15,6 +15,13 @@ enum class ReadResult { Ok, Missing, TooLarge, Error };
 // FIFO, device or folder at the path is an Error, and opening it never blocks.
 ReadResult ReadWholeFile(const std::string& sPath, size_t nMaxBytes, std::string& sOut);
 
+// Writes all the bytes to the open file; false with errno set when they could not all be written.
+bool WriteAll(int fd, const void* pData, size_t nSize);
+
+// For tests: while on, every write of file data through this layer fails with ENOSPC, as on a full disk, where a
+// file can still be made empty but takes no bytes.
+void SetSimulatedFullDisk(bool bFull);
+
 // Writes to a temporary file beside sPath ("<sPath>.tmp<pid>"), flushes it to disk, then renames it over
 // sPath, so a crash leaves either the old or the new contents, never a mix.
 bool WriteFileAtomically(const std::string& sPath, std::string_view data);

@@ -21,10 +21,12 @@
 #include "Src/core/KivTime.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/management/EnergyMgr.h"
+#include "game/management/SaveGame.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/StateMgr.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
+#include "platform/os/FileIo.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -351,6 +353,12 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
       {"version 106", WithVersion(106), true},
       {"version 0", WithVersion(0), false},
       {"version -1", WithVersion(-1), false},
+      // Versions this program never wrote: one bit from 104 (96, 72, 40), and the oldest ones below 102.
+      {"version 96", WithVersion(96), false},
+      {"version 72", WithVersion(72), false},
+      {"version 40", WithVersion(40), false},
+      {"version 1", WithVersion(1), false},
+      {"version 101", WithVersion(101), false},
       {"a flip the check byte misses", FlipPassingTheCheckByte(sGood, kBedAreaAnalytics), false},
       {"cut inside the town block", sGood.substr(0, GetBedBlockOffset(kBedAreaTown) + 1000), false},
       {"bad letter", sBadLetter, false},
@@ -497,6 +505,37 @@ TEST_F(BedMgrTest, AFailedWriteKeepsTheOwnersDirtyAndTriesAgainASecondLater) {
   const std::string sLine = "CBedMgr::SaveIfDirty() - could not write";
   EXPECT_NE(sLog.find(sLine), std::string::npos);
   EXPECT_EQ(sLog.find(sLine), sLog.rfind(sLine));  // logged once
+}
+
+TEST_F(BedMgrTest, AFullDiskKeepsTheFileAndTellsThePlayerOnceOnAScreenThatShowsIt) {
+  kivtest::FakeClock clock;
+  const struct EmptyDisk {
+    ~EmptyDisk() { plat::SetSimulatedFullDisk(false); }
+  } emptyDiskAfter;
+  const std::string sOld = WriteFullFile();
+  OpenWindow();
+  ASSERT_TRUE(g_StateMgr.SwitchState(18, 0, 0, 0));  // loading
+  plat::SetSimulatedFullDisk(true);
+  g_EnergyMgr.SpendEnergy(1);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_TRUE(TakeCommands().empty());  // not on the loading screen
+  ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+  clock.Advance(1100);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kCmdProgressNotSaved, 1}}));
+  clock.Advance(1100);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_TRUE(TakeCommands().empty());  // told once
+  EXPECT_TRUE(File() == sOld);
+  // Written once there is room again; a later failure is told again.
+  plat::SetSimulatedFullDisk(false);
+  clock.Advance(1100);
+  EXPECT_TRUE(g_BedMgr.SaveIfDirty());
+  plat::SetSimulatedFullDisk(true);
+  g_EnergyMgr.SpendEnergy(1);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  plat::SetSimulatedFullDisk(false);
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kCmdProgressNotSaved, 1}}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The game's commands: the dispatch order, the frame step some take first, the manager's table, the store and
 // social hook, the dialog results and the exit reminder.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +19,8 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MessageDialogs.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/FileIo.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameMgrSceneFixture.h"
 
@@ -260,6 +265,106 @@ TEST_F(GameMgrCommandsTest, ABadSaveIsDeletedAndReported) {
   ASSERT_NE(g_StateMgr.GetSuspendedState(), nullptr);
   EXPECT_EQ(g_StateMgr.GetSuspendedState()->GetType(), 3);
 
+  SetSceneUpCheck(nullptr);
+  g_sUserDataPath[0] = '\0';
+}
+
+TEST_F(GameMgrCommandsTest, ASaveThatCannotBeReadIsLeftAloneAndADamagedOneIsMovedAsideWhole) {
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  SetSceneUpCheck([] { return true; });
+  AddStrings("[string]\nID=KIS_ERROR_LOADGAME\nval=set aside\n[string]\nID=KIS_ERROR_LOADGAME_KEPT\nval=left\n");
+  const std::string sSave = m_TempDir.Path("Vellacor.sav");
+  const std::string sJunk(kSaveFileSize, 'Q');
+  const auto BadFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+      if (entry.path().extension() == ".bad")
+        names.push_back(entry.path().filename().string());
+    return names;
+  };
+  StartSceneWithPane();
+
+  // Resume asked, or the play state's own report of a block it refused (posted with a kind).
+  const struct {
+    const char* pszCase;
+    bool bDamaged;  // else: a link to itself, which no account (root's included) can open
+    int32_t nCommand;
+    intptr_t nParam;
+  } kCases[] = {
+      {"resume of an unreadable save", false, 40150, 0},
+      {"resume of a damaged save", true, 40150, 0},
+      {"start-up's report of an unreadable save", false, kCmdResumeFailed, kResumeFailedKept},
+      {"the play state's refusal", true, kCmdResumeFailed, kResumeFailedDamaged},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    for (const std::string& sBad : BadFiles())
+      std::filesystem::remove(m_TempDir.Path(sBad));
+    std::filesystem::remove(sSave);
+    if (c.bDamaged)
+      m_TempDir.WriteFile("Vellacor.sav", sJunk);
+    else
+      std::filesystem::create_symlink("Vellacor.sav", sSave);
+    EnterTakingState(3);
+    EXPECT_TRUE(Command(c.nCommand, c.nParam));
+    ExpectGenericDialog("GAME_DIALOGS_HEADERS_LOGO", c.bDamaged ? "set aside" : "left", 53000, 40303, 53104, 0, false);
+    const std::vector<std::string> bad = BadFiles();
+    if (c.bDamaged) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sSave)));
+      ASSERT_EQ(bad.size(), 1u);
+      EXPECT_TRUE(m_TempDir.ReadFile(bad[0]) == sJunk);
+    } else {
+      EXPECT_TRUE(bad.empty());
+      // Neither the map's clean-up nor the next save touches it.
+      EXPECT_FALSE(DeleteSaveFile());
+      EXPECT_FALSE(SaveGameDataToFile());
+      EXPECT_TRUE(std::filesystem::is_symlink(sSave));
+    }
+  }
+  std::filesystem::remove(sSave);
+  SetSceneUpCheck(nullptr);
+  g_sUserDataPath[0] = '\0';
+}
+
+TEST_F(GameMgrCommandsTest, AFullDiskKeepsTheLastSaveAndTellsThePlayer) {
+  const struct EmptyDisk {
+    ~EmptyDisk() { plat::SetSimulatedFullDisk(false); }
+  } emptyDiskAfter;
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", m_TempDir.GetPath().c_str());
+  SetSceneUpCheck([] { return true; });
+  AddStrings("[string]\nID=KIS_ERROR_SAVEGAME\nval=not saved\n[string]\nID=KIS_ERROR_SAVEPROFILE\nval=profile\n");
+  const auto Saved = [this] { return m_TempDir.ReadFile("Vellacor.sav"); };
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0x21});
+  ASSERT_TRUE(SaveGameDataToFile());
+  const std::string sLastGood = Saved();
+  TakePosted();
+
+  // The disk is full: creating an empty file still works there, writing bytes does not.
+  plat::SetSimulatedFullDisk(true);
+  std::string sWhy;
+  EXPECT_FALSE(plat::CanWriteInFolder(m_TempDir.GetPath(), sWhy));
+  EXPECT_EQ(sWhy, std::strerror(ENOSPC));
+  GameDataBlock[10] = 0x22;
+  EXPECT_FALSE(SaveGameDataToFile());
+  EXPECT_FALSE(SaveGameDataToFile());
+  EXPECT_TRUE(Saved() == sLastGood);
+  EXPECT_EQ(TakePosted(), (Posted{{plat::WM_COMMAND, kCmdProgressNotSaved}}));  // told once
+  StartSceneWithPane();
+  EnterTakingState(4);
+  EXPECT_TRUE(Command(kCmdProgressNotSaved, kProgressNotSavedGame));
+  ExpectGenericDialog("GAME_DIALOGS_HEADERS_LOGO", "not saved", 53000, 53011, 53104, 0, true);
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(kCmdProgressNotSaved, kProgressNotSavedProfile));
+  ExpectGenericDialog("GAME_DIALOGS_HEADERS_LOGO", "profile", 53000, 53011, 53104, 0, true);
+
+  // Room again: the save is written; the next failure is told again.
+  plat::SetSimulatedFullDisk(false);
+  EXPECT_TRUE(plat::CanWriteInFolder(m_TempDir.GetPath(), sWhy));
+  ASSERT_TRUE(SaveGameDataToFile());
+  EXPECT_FALSE(Saved() == sLastGood);
+  plat::SetSimulatedFullDisk(true);
+  EXPECT_FALSE(SaveGameDataToFile());
+  EXPECT_EQ(TakePosted(), (Posted{{plat::WM_COMMAND, kCmdProgressNotSaved}}));
   SetSceneUpCheck(nullptr);
   g_sUserDataPath[0] = '\0';
 }

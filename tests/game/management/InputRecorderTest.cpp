@@ -3,8 +3,12 @@
 #include "game/management/InputRecorder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +115,29 @@ std::string ReadBytes(const std::string& sPath) {
 void WriteBytes(const std::string& sPath, const std::string& sBytes) {
   std::ofstream out(sPath, std::ios::binary | std::ios::trunc);
   out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
+}
+
+// A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
+// end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
+constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
+std::string MakeCheckedRecord(const std::string& sContentId) {
+  std::string s(kInputRecordMagic, 4);
+  auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i)
+      s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(kInputRecordVersion, 4);
+  put(1000, 4);
+  put(133000000000000000ULL, 8);
+  s += sContentId;
+  put(1, 1), put(1, 4), put(1016, 4);                                  // frame step 1 at 1016 ms
+  put(5, 1), put(10, 4), put(20, 4), put(0, 1), put(0, 1);             // the pointer
+  put(2, 1), put(1, 4), put(0x201, 4), put(1, 8), put(0x00140010, 8);  // a left button down after step 1
+  put(6, 1), put(1, 4), put(1, 4), put(5, 4);                          // the level jump answered 5
+  put(3, 1), put(77, 4);                                               // a seed
+  put(4, 1), put(1, 4);                                                // the end after one step
+  put(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size()), 4);
+  return s;
 }
 
 class InputRecorderTest : public kivtest::ProgramRunTest {
@@ -236,7 +263,7 @@ TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
     for (int i = 0; i < n; ++i)
       sGood.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
-  put(kInputRecordVersion, 4);
+  put(kInputRecordFirstVersion, 4);
   put(1000, 4);
   put(133000000000000000ULL, 8);
   put(1, 1), put(1, 4), put(1016, 4);                                  // frame step 1 at 1016 ms
@@ -293,6 +320,77 @@ TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
     EXPECT_NE(sErr.find("input record"), std::string::npos) << sErr;
     EXPECT_EQ(g_FrameCount, 0) << "the game ran on a damaged record";
   }
+}
+
+TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnythingButARegularFile) {
+  std::string sContent;
+  std::string sWhy;
+  ASSERT_TRUE(ComputeContentIdentity(VELLACOR_GAME_DIR, sContent, sWhy)) << sWhy;
+  ASSERT_EQ(sContent.size(), kInputRecordContentIdBytes);
+  const std::string sGood = MakeCheckedRecord(sContent);
+  SInputRecord record;
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sGood.data()), sGood.size(), record, sWhy)) << sWhy;
+  EXPECT_EQ(record.sContentId, sContent);
+  ASSERT_EQ(record.dialogs.size(), 1u);
+  EXPECT_EQ(record.dialogs[0].nResult, 5);
+  ASSERT_EQ(record.messages.size(), 1u);
+  EXPECT_EQ(record.messages[0].lParam, 0x00140010);
+  // One changed bit anywhere is refused; inside the click's parameters (where the structure still holds) by the
+  // checksum.
+  for (size_t n = 0; n < sGood.size(); ++n) {
+    std::string sBad = sGood;
+    sBad[n] = static_cast<char>(sBad[n] ^ 0x04);
+    EXPECT_FALSE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sBad.data()), sBad.size(), record, sWhy)) << n;
+    if (n >= kCheckedClickAt + 8 && n < kCheckedClickAt + 24) {
+      EXPECT_NE(sWhy.find("checksum does not match"), std::string::npos) << n << ": " << sWhy;
+    }
+  }
+
+  // The program: refused before the game starts (exit 1, the reason on stderr), or run and closed (exit 0).
+  const auto Write = [this](const char* pszName, const std::string& sBytes) {
+    WriteBytes(m_TempDir.Path(pszName), sBytes);
+    return m_TempDir.Path(pszName);
+  };
+  std::string sClickChanged = sGood;
+  sClickChanged[kCheckedClickAt + 16] = 0x11;  // the click's x
+  const std::string sFifo = m_TempDir.Path("fifo.rec");
+  ASSERT_EQ(mkfifo(sFifo.c_str(), 0644), 0);
+  const struct {
+    const char* pszCase;
+    std::vector<std::string> args;
+    int nExit;
+    const char* pszErr;
+  } kCases[] = {
+      {"a changed click", {"--replay=" + Write("click.rec", sClickChanged)}, 1, "checksum does not match"},
+      {"other content",
+       {"--replay=" + Write("other.rec", MakeCheckedRecord(std::string(64, 'e')))},
+       1,
+       "was made on other content"},
+      {"other content, replayed anyway",
+       {"--replay=" + m_TempDir.Path("other.rec"), "--replay-any-content"},
+       0,
+       "replayed all the same (--replay-any-content)"},
+      {"the same content", {"--replay=" + Write("same.rec", sGood)}, 0, ""},
+      {"a FIFO replayed", {"--replay=" + sFifo}, 1, "is not a regular file"},
+      {"a FIFO recorded to", {"--record=" + sFifo}, 1, "is not a regular file"},
+      {"a folder recorded to", {"--record=" + m_TempDir.GetPath()}, 1, "is not a regular file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    g_FrameCount = 0;
+    testing::internal::CaptureStderr();
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", c.args);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nExit, c.nExit);
+    EXPECT_NE(sErr.find(c.pszErr), std::string::npos) << sErr;
+    if (c.nExit != 0) {
+      EXPECT_EQ(g_FrameCount, 0) << "the game ran";
+    } else {
+      EXPECT_GT(g_FrameCount, 0);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(sFifo));
 }
 
 }  // namespace

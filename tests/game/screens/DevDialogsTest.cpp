@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "game/management/InputRecorder.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
@@ -170,6 +171,35 @@ TEST_F(DevDialogsTest, ASizeTheGameCannotTakeBeepsAndAsksForNothing) {
     EXPECT_EQ(m_pSystem->GetBeeps().size(), nBeeps + (c.bTaken || bZero ? 0 : 1)) << "a size of 0 is no answer";
     EXPECT_EQ(TakeCommands().size(), c.bTaken ? 1u : 0u);
   }
+}
+
+TEST_F(DevDialogsTest, TheLevelJumpsAnswerIsRecordedAndReplayedWithoutTheDialog) {
+  const std::string sRecord = m_TempDir.Path("jump.rec");
+  std::string sWhy;
+  g_InputRecorder.SetContent(std::string(kInputRecordContentIdBytes, 'c'), false);
+  ASSERT_TRUE(g_InputRecorder.StartRecording(sRecord.c_str(), sWhy)) << sWhy;
+  g_InputRecorder.BeginFrame();
+  plat::QueueDialogScript(kGotoLevelDialog, TypeAndOk(kIdcLevelNumber, "3"));
+  EXPECT_TRUE(OpenGotoLevelDialog());
+  EXPECT_EQ(g_nStartLevel, 3);
+  // A dialog whose typing no record carries does not open while recording.
+  EXPECT_FALSE(CloseResolutionDialog());
+  g_InputRecorder.EndFrame(0);
+  g_InputRecorder.Stop();
+  EXPECT_EQ(plat::GetDialogRecords().size(), 1u);
+
+  // Replayed with nobody to type: the record answers for the dialog, which never shows.
+  plat::ClearDialogRecords();
+  g_nStartLevel = 1;
+  g_Track = 3;
+  ASSERT_TRUE(g_InputRecorder.StartReplay(sRecord.c_str(), sWhy)) << sWhy;
+  g_InputRecorder.BeginFrame();
+  EXPECT_TRUE(OpenGotoLevelDialog());
+  g_InputRecorder.Stop();
+  g_InputRecorder.SetContent("", false);
+  EXPECT_EQ(g_nStartLevel, 3);
+  EXPECT_EQ(g_Track, 1);
+  EXPECT_TRUE(plat::GetDialogRecords().empty());
 }
 
 }  // namespace
