@@ -121,27 +121,27 @@ protected:
   fs::path m_Folder;
 };
 
-// The cases in parts of 50 starts each, run side by side, so that no part is left to run alone at the end and
-// each stays well inside the time one test may take on a slow machine. The last part takes whatever is left.
-constexpr size_t kPartCases = 50;
-constexpr size_t kProfileParts = 5;
-constexpr size_t kSettingsParts = 4;
-
-size_t PartEnd(size_t nPart, size_t nParts) {
-  return nPart + 1 == nParts ? SIZE_MAX : (nPart + 1) * kPartCases;
-}
-
-std::string PartName(const ::testing::TestParamInfo<size_t>& info) {
-  return "From" + std::to_string(info.param * kPartCases);
-}
+// The cases in parts run side by side, so that no part is left to run alone at the end and each stays well
+// inside the time one test may take on a slow machine. The last part takes whatever is left.
+struct Parts {
+  size_t nCases;  // in each part but the last
+  size_t nParts;
+  size_t First(size_t nPart) const { return nPart * nCases; }
+  size_t End(size_t nPart) const { return nPart + 1 == nParts ? SIZE_MAX : (nPart + 1) * nCases; }
+};
+constexpr Parts kProfileParts{50, 5};
+constexpr Parts kSettingsParts{38, 3};
 
 class DamagedProfileRunTest : public DamagedFilesRunTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(DamagedProfileRunTest, IsMovedAsideWholeAndReplacedOrKept) {
-  CheckProfileCases(GetParam() * kPartCases, PartEnd(GetParam(), kProfileParts));
+  CheckProfileCases(kProfileParts.First(GetParam()), kProfileParts.End(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileRunTest, ::testing::Range<size_t>(0, kProfileParts), PartName);
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileRunTest, ::testing::Range<size_t>(0, kProfileParts.nParts),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "From" + std::to_string(kProfileParts.First(info.param));
+                         });
 
 // Settings cut short or flipped: the program starts and keeps the lines it could read before the cut.
 class DamagedSettingsRunTest : public DamagedFilesRunTest, public ::testing::WithParamInterface<size_t> {};
@@ -153,9 +153,9 @@ TEST_P(DamagedSettingsRunTest, KeepTheLinesBeforeTheCut) {
   ASSERT_NE(nAppGuidEnd, std::string::npos);
   const std::string sAppGuid = sGood.substr(sGood.find("AppGuid="), nAppGuidEnd - sGood.find("AppGuid="));
   const std::vector<std::vector<char>> cases = Damaged(good);
-  const size_t nFirst = GetParam() * kPartCases;
+  const size_t nFirst = kSettingsParts.First(GetParam());
   ASSERT_LT(nFirst, cases.size());
-  for (size_t i = nFirst; i < std::min(PartEnd(GetParam(), kSettingsParts), cases.size()); ++i) {
+  for (size_t i = nFirst; i < std::min(kSettingsParts.End(GetParam()), cases.size()); ++i) {
     const fs::path folder = StartWith("Vellacor.ini", cases[i], static_cast<int>(i));
     const std::vector<char> after = ReadBytes(folder / "Vellacor.ini");
     if (cases[i].size() > nAppGuidEnd && cases[i].size() < good.size()) {
@@ -166,6 +166,9 @@ TEST_P(DamagedSettingsRunTest, KeepTheLinesBeforeTheCut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsRunTest, ::testing::Range<size_t>(0, kSettingsParts), PartName);
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettingsRunTest, ::testing::Range<size_t>(0, kSettingsParts.nParts),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "From" + std::to_string(kSettingsParts.First(info.param));
+                         });
 
 }  // namespace
