@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/SdlVideoHints.h"
+
 int main(int argc, char** argv) {
   constexpr int kWidth = 1024;
   constexpr int kHeight = 768;
@@ -15,8 +17,10 @@ int main(int argc, char** argv) {
   const long nSeconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return 1;
-  SDL_Window* pWindow = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                         kHeight, 0);
+  // The same plain surface path the game's window takes.
+  plat::ApplySdlVideoHints();
+  SDL_Window* pWindow =
+      SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
   if (pWindow == nullptr) {
     SDL_Quit();
     return 1;
@@ -24,7 +28,8 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      frame[static_cast<size_t>(y) * kWidth + x] = 0xff000000u | static_cast<uint32_t>((x & 0xff) << 16 | (y & 0xff) << 8);
+      frame[static_cast<size_t>(y) * kWidth + x] =
+          0xff000000u | static_cast<uint32_t>((x & 0xff) << 16 | (y & 0xff) << 8);
   const Uint32 nStart = SDL_GetTicks();
   Uint32 nNext = nStart;
   bool bRunning = true;

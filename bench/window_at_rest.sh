@@ -91,9 +91,9 @@ stop_app() {
 }
 
 # Where the title's Play, the map's first level and the level sign's Play lie on the logical screen.
-PLAY_X=${PLAY_X:-512} PLAY_Y=${PLAY_Y:-470}
-LEVEL_X=${LEVEL_X:-512} LEVEL_Y=${LEVEL_Y:-384}
-SIGN_X=${SIGN_X:-512} SIGN_Y=${SIGN_Y:-500}
+PLAY_X=${PLAY_X:-512} PLAY_Y=${PLAY_Y:-618}
+LEVEL_X=${LEVEL_X:-156} LEVEL_Y=${LEVEL_Y:-584}
+SIGN_X=${SIGN_X:-754} SIGN_Y=${SIGN_Y:-525}
 
 : >"$work/bare"; : >"$work/title"; : >"$work/level"
 for run in $(seq "$runs"); do
