@@ -119,5 +119,5 @@ echo "medians of $runs runs of ${seconds} s on $DISPLAY (load $(cut -d' ' -f1-3 
 for what in bare title level; do
   cpu=$(col "$what" 1)
   printf "%-12s %6.1f %% %7.1f MB %7.1f MB   x%.1f\n" "$what" "$cpu" "$(col "$what" 2)" "$(col "$what" 3)" \
-    "$(awk -v a="$cpu" -v b="$bare_cpu" 'BEGIN {print b > 0 ? a / b : 0}')"
+    "$(awk -v a="$cpu" -v b="$bare_cpu" 'BEGIN {print (b > 0 ? a / b : 0)}')"
 done
