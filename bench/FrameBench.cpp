@@ -1,12 +1,14 @@
 // The whole frame of the engine check screen scaled up to 300 sprites: logics, drawing, composition of the
 // 1024 x 768 work screen into a 1280 x 800 output and presentation to memory, against a memcpy of the
 // output's pixels. Then the game at rest on its paced frames, headless: the title, and the first level playing
-// with nobody at the controls, each as the share of one core it takes and the memory it holds (targets: the
-// title under 10 % and 64 MB, a level under 15 %; in a window the picture is not shown again while unchanged).
+// with nobody at the controls, their scenery animating, each as the share of one core it takes and the memory it
+// holds (targets: the title under 6 % and 64 MB, a level under 10 % and 100 MB). bench/window_at_rest.sh measures
+// the same in a real window beside a bare SDL2 window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,7 +127,22 @@ void BM_CheckScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckScreenFrame)->Unit(benchmark::kMillisecond);
 
-// Frames at rest: the share of one core the process takes over them and the memory it holds at their end.
+// The most memory the process has held so far, from the system's own account of it.
+long PeakResidentKb() {
+  FILE* pFile = std::fopen("/proc/self/status", "r");
+  if (pFile == nullptr)
+    return 0;
+  char szLine[256];
+  long nKb = 0;
+  while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr)
+    if (std::sscanf(szLine, "VmHWM: %ld", &nKb) == 1)
+      break;
+  std::fclose(pFile);
+  return nKb;
+}
+
+// Frames at rest, with the scenery animating: the share of one core the process takes over them, the memory it
+// holds at their end and the most it held (run one benchmark a process for a peak of that one alone).
 void RunAtRest(benchmark::State& state, kivtest::StartupRest eRest) {
   constexpr int kRestFrames = 300;  // five seconds at the game's pace
   double dCpu = 0, dWall = 0;
@@ -151,6 +168,7 @@ void RunAtRest(benchmark::State& state, kivtest::StartupRest eRest) {
   state.counters["core_percent"] = dWall > 0 ? 100.0 * dCpu / dWall : 0.0;
   state.counters["cpu_ms_per_frame"] = dCpu / (static_cast<double>(state.iterations()) * kRestFrames);
   state.counters["rss_mb"] = static_cast<double>(nRssKb) / 1024.0;
+  state.counters["peak_mb"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 }
 
 void BM_TitleAtRest(benchmark::State& state) {

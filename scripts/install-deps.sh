@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libtinyxml2-dev libogg-dev libvorbis-dev libcjson-dev
   libsdl2-dev libasound2-dev libpixman-1-dev libcurl4-openssl-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-comic-neue xvfb xauth
+  fonts-dejavu-core fonts-comic-neue xvfb xauth xdotool
 )
 
 missing=()

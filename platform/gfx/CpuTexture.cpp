@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <new>
 
 namespace plat {
@@ -23,7 +24,58 @@ inline uint32_t MulDiv255(uint32_t x, uint32_t a) {
   return (t + (t >> 8)) >> 8;
 }
 
+// Changes remembered per texture: enough for a few frames of drawing between two reads.
+constexpr size_t kMaxChanges = 8;
+
 }  // namespace
+
+bool PixelBlock::MakeZeroed(size_t nPixels) {
+  Release();
+  if (nPixels == 0)
+    return true;
+  m_pPixels = static_cast<uint32_t*>(std::calloc(nPixels, sizeof(uint32_t)));
+  m_nPixels = m_pPixels != nullptr ? nPixels : 0;
+  return m_pPixels != nullptr;
+}
+
+bool PixelBlock::MakeUncleared(size_t nPixels) {
+  Release();
+  if (nPixels == 0)
+    return true;
+  m_pPixels = static_cast<uint32_t*>(std::malloc(nPixels * sizeof(uint32_t)));
+  m_nPixels = m_pPixels != nullptr ? nPixels : 0;
+  return m_pPixels != nullptr;
+}
+
+void PixelBlock::Release() {
+  std::free(m_pPixels);
+  m_pPixels = nullptr;
+  m_nPixels = 0;
+}
+
+void CpuTexture::NoteContentChanged() {
+  ++m_nContentVersion;
+  m_changes.clear();
+  m_nKnownSince = m_nContentVersion;
+}
+
+void CpuTexture::NoteContentChanged(const GfxRect* pRects, size_t nRects) {
+  ++m_nContentVersion;
+  if (m_changes.size() >= kMaxChanges) {
+    m_nKnownSince = m_changes.front().nVersion;
+    m_changes.erase(m_changes.begin());
+  }
+  m_changes.push_back({m_nContentVersion, std::vector<GfxRect>(pRects, pRects + nRects)});
+}
+
+bool CpuTexture::GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out) const {
+  if (nVersion > m_nContentVersion || nVersion < m_nKnownSince)
+    return false;
+  for (const Change& change : m_changes)
+    if (change.nVersion > nVersion)
+      out.insert(out.end(), change.rects.begin(), change.rects.end());
+  return true;
+}
 
 uint32_t CpuTexture::Premultiply(uint32_t nArgb) {
   const uint32_t a = nArgb >> 24;
@@ -67,14 +119,14 @@ GfxResult CpuTexture::Make(const std::shared_ptr<TexturePool>& pPool, int nWidth
   const size_t nPixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
   // A fresh texture is transparent black; without alpha it shows as opaque black.
   const uint32_t nFreshDevice = eFormat == GfxFormat::Xrgb8888 ? 0xff000000u : 0u;
-  try {
-    if (ePool == GfxPool::Managed)
-      pTex->m_system.assign(nPixels, 0u);
-    // A managed texture's device copy is made when it is first drawn: many are loaded and never shown.
-    if (eCopyKind != DeviceCopyKind::None && ePool != GfxPool::Managed)
-      pTex->m_device.assign(nPixels, nFreshDevice);
-  } catch (const std::bad_alloc&) {
+  if (ePool == GfxPool::Managed && !pTex->m_system.MakeZeroed(nPixels))
     return GfxResult::OutOfVideoMemory;
+  // A managed texture's device copy is made when it is first drawn: many are loaded and never shown.
+  if (eCopyKind != DeviceCopyKind::None && ePool != GfxPool::Managed) {
+    if (nFreshDevice == 0u ? !pTex->m_device.MakeZeroed(nPixels) : !pTex->m_device.MakeUncleared(nPixels))
+      return GfxResult::OutOfVideoMemory;
+    if (nFreshDevice != 0u)
+      std::fill_n(pTex->m_device.data(), nPixels, nFreshDevice);
   }
   pTex->m_bOpaque = eFormat == GfxFormat::Xrgb8888;
   pTex->m_bDeviceDeferred = eCopyKind != DeviceCopyKind::None && ePool == GfxPool::Managed;
@@ -92,7 +144,7 @@ GfxResult CpuTexture::Make(const std::shared_ptr<TexturePool>& pPool, int nWidth
 CpuTexture::~CpuTexture() {
   if (!m_pPool)
     return;
-  m_pPool->FlushDraws();
+  m_pPool->FlushDraws(this);
   m_pPool->nUsed -= std::min(m_pPool->nUsed, GetBytes());
   if (m_bCountsAsTarget)
     --m_pPool->nRenderTargets;
@@ -102,7 +154,7 @@ GfxResult CpuTexture::Lock(const GfxRect* pRect, GfxLockMode eMode, GfxLockedRec
   out = {};
   if (m_ePool != GfxPool::Managed || m_bLocked)
     return GfxResult::InvalidCall;
-  m_pPool->FlushDraws();
+  m_pPool->FlushDraws(this);
   const GfxRect whole{0, 0, m_nWidth, m_nHeight};
   const GfxRect rect = pRect ? *pRect : whole;
   if (rect.IsEmpty() || !Contains(whole, rect))
@@ -156,25 +208,23 @@ void CpuTexture::ReleaseSystemCopyWhenExact() {
   // Without alpha the fourth byte means nothing and reads back as 0xff.
   if (m_eFormat == GfxFormat::Argb8888 && m_eCopyKind == DeviceCopyKind::Premultiplied && !m_bOpaque)
     return;
-  std::vector<uint32_t>().swap(m_system);
+  m_system.Release();
   m_bSystemReleased = true;
 }
 
 void CpuTexture::RestoreSystemCopy() {
   if (!m_bSystemReleased)
     return;
-  try {
-    m_system.assign(m_device.begin(), m_device.end());
-  } catch (const std::bad_alloc&) {
+  if (!m_system.MakeUncleared(m_device.size()))
     return;
-  }
+  std::copy_n(m_device.data(), m_device.size(), m_system.data());
   m_bSystemReleased = false;
   // Locked again after it was let go: a texture that is written while it is shown keeps its system copy.
   m_bSystemWanted = true;
 }
 
 void CpuTexture::AddDirty(const GfxRect& rect) {
-  NoteContentChanged();
+  NoteContentChanged(&rect, 1);
   if (m_eCopyKind == DeviceCopyKind::None)
     return;
   for (const GfxRect& existing : m_dirty) {
@@ -197,17 +247,27 @@ void CpuTexture::AddDirty(const GfxRect& rect) {
 
 void CpuTexture::SyncDeviceCopy() {
   if (m_bDeviceDeferred) {
-    try {
-      m_device.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight),
-                      m_eFormat == GfxFormat::Xrgb8888 ? 0xff000000u : 0u);
-    } catch (const std::bad_alloc&) {
+    // Texels the system copy is about to overwrite whole need no clearing first.
+    const size_t nPixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    const bool bWholeDirty =
+        !m_system.empty() && std::any_of(m_dirty.begin(), m_dirty.end(), [this](const GfxRect& rect) {
+          return rect.Width() == m_nWidth && rect.Height() == m_nHeight;
+        });
+    if (bWholeDirty) {
+      if (!m_device.MakeUncleared(nPixels))
+        return;
+    } else if (m_eFormat == GfxFormat::Xrgb8888) {
+      if (!m_device.MakeUncleared(nPixels))
+        return;
+      std::fill_n(m_device.data(), nPixels, 0xff000000u);
+    } else if (!m_device.MakeZeroed(nPixels)) {
       return;
     }
     m_bDeviceDeferred = false;
   }
   if (m_dirty.empty() || m_device.empty() || m_system.empty())
     return;
-  m_pPool->FlushDraws();
+  m_pPool->FlushDraws(this);
   bool bAllOpaque = true;
   bool bWhole = false;
   for (const GfxRect& rect : m_dirty) {
@@ -248,7 +308,7 @@ void CpuTexture::SyncDeviceCopy() {
 void CpuTexture::ReadDeviceCopy(GfxImage& out) const {
   out.nWidth = m_nWidth;
   out.nHeight = m_nHeight;
-  out.pixels.assign(m_device.begin(), m_device.end());
+  out.pixels.assign(m_device.data(), m_device.data() + m_device.size());
   if (out.pixels.empty())
     out.pixels.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), 0u);
   for (uint32_t& nPixel : out.pixels) {

@@ -1,7 +1,9 @@
 // A texture in main memory: the lockable system copy, the device copy that drawing reads, dirty rectangles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,18 +15,43 @@ namespace plat {
 // or straight alpha (the reference compositor).
 enum class DeviceCopyKind : uint8_t { None, Premultiplied, Straight };
 
+class CpuTexture;
+
 // Memory and render-target counts shared by a device and its textures; textures may outlive the device.
 struct TexturePool {
   uint64_t nBudget = 0;  // bytes, 0 for none
   uint64_t nUsed = 0;
   int nRenderTargets = 0;
   // Set by a device that defers drawing: composites what is pending before a texture's pixels change or go.
-  void (*pfnFlushDraws)(void*) = nullptr;
+  // pTouched: the texture about to change or go, when only it is (null: anything may).
+  void (*pfnFlushDraws)(void*, const CpuTexture*) = nullptr;
   void* pFlushContext = nullptr;
-  void FlushDraws() const {
+  void FlushDraws(const CpuTexture* pTouched = nullptr) const {
     if (pfnFlushDraws)
-      pfnFlushDraws(pFlushContext);
+      pfnFlushDraws(pFlushContext, pTouched);
   }
+};
+
+// Pixels in one block from the C allocator: a zeroed block costs no clearing pass (fresh pages come zeroed), and
+// a block the caller fills whole is not cleared at all.
+class PixelBlock {
+public:
+  PixelBlock() = default;
+  ~PixelBlock() { std::free(m_pPixels); }
+  PixelBlock(const PixelBlock&) = delete;
+  PixelBlock& operator=(const PixelBlock&) = delete;
+  // False when the memory cannot be had; the block is then empty.
+  bool MakeZeroed(size_t nPixels);
+  bool MakeUncleared(size_t nPixels);
+  void Release();
+  uint32_t* data() { return m_pPixels; }
+  const uint32_t* data() const { return m_pPixels; }
+  size_t size() const { return m_nPixels; }
+  bool empty() const { return m_nPixels == 0; }
+
+private:
+  uint32_t* m_pPixels = nullptr;
+  size_t m_nPixels = 0;
 };
 
 class CpuTexture final : public GfxTexture {
@@ -49,7 +76,13 @@ public:
   uint64_t GetSerial() const { return m_nSerial; }
   // Moves on whenever the pixels may have changed: written through a lock, marked dirty, or drawn into.
   uint64_t GetContentVersion() const { return m_nContentVersion; }
-  void NoteContentChanged() { ++m_nContentVersion; }
+  // A change anywhere; what it touched is not known.
+  void NoteContentChanged();
+  // A change inside these rectangles only (none: the version moves on with the pixels as they were).
+  void NoteContentChanged(const GfxRect* pRects, size_t nRects);
+  // The rectangles that may have changed since nVersion, appended to out; false when that is not known (the
+  // version is too old, or a change of unknown extent came since), and then anything may have changed.
+  bool GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out) const;
   DeviceCopyKind GetCopyKind() const { return m_eCopyKind; }
 
   // Brings the device copy up to date with the dirty parts of the system copy (making it at the first call).
@@ -86,12 +119,20 @@ private:
   bool m_bOpaque = false;
   uint64_t m_nSerial = 0;
   uint64_t m_nContentVersion = 0;
-  std::vector<uint32_t> m_system;  // straight 0xAARRGGBB, managed textures only
+  // The last few known changes, oldest first: each the version it made and what it touched. Changes since a
+  // version before m_nKnownSince are not known.
+  struct Change {
+    uint64_t nVersion = 0;
+    std::vector<GfxRect> rects;
+  };
+  std::vector<Change> m_changes;
+  uint64_t m_nKnownSince = 0;
+  PixelBlock m_system;             // straight 0xAARRGGBB, managed textures only
   bool m_bSystemReleased = false;  // m_system is empty until a lock or a dirty mark needs it
   bool m_bDeviceDeferred = false;  // m_device is made at the first draw
   bool m_bSystemAhead = false;     // a read-only lock may have left texels the device copy lacks
   bool m_bSystemWanted = false;    // made again after it was let go: kept from then on
-  std::vector<uint32_t> m_device;
+  PixelBlock m_device;
   std::vector<GfxRect> m_dirty;
   bool m_bLocked = false;
   GfxLockMode m_eLockMode = GfxLockMode::ReadOnly;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gfx/soft/SpriteGeometry.h"
+
 namespace plat {
 
 namespace {
@@ -15,6 +17,24 @@ GfxRect Intersect(const GfxRect& a, const GfxRect& b) {
     r = {r.nLeft, r.nTop, r.nLeft, r.nTop};
   return r;
 }
+
+bool Overlap(const GfxRect& a, const GfxRect& b) {
+  return a.nLeft < b.nRight && b.nLeft < a.nRight && a.nTop < b.nBottom && b.nTop < a.nBottom;
+}
+
+GfxRect Grow(const GfxRect& r, int32_t n) {
+  return {r.nLeft - n, r.nTop - n, r.nRight + n, r.nBottom + n};
+}
+
+// How far the last pass's draws are searched ahead for a draw of this pass: far enough to step over a few
+// sprites that came or went, near enough to keep a pass of thousands of draws cheap to compare.
+constexpr size_t kMatchLookahead = 48;
+// Past these a pass is drawn whole: many small rectangles cost more in per-draw set-up than they save, and a
+// change over most of the target saves little.
+constexpr size_t kMaxChangedRects = 48;
+constexpr int64_t kMaxChangedShareDivisor = 2;  // at most half the target's pixels
+// Texels around a changed one that a filtered draw may read with it.
+constexpr int32_t kFilterReach = 2;
 
 int32_t ClampToInt32(int64_t n) {
   return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
@@ -42,7 +62,9 @@ GfxDeviceBase::GfxDeviceBase(DeviceCopyKind eCopyKind)
     : m_eCopyKind(eCopyKind),
       m_pPool(std::make_shared<TexturePool>()),
       m_pBackBufferPool(std::make_shared<TexturePool>()) {
-  auto flush = [](void* pDevice) { static_cast<GfxDeviceBase*>(pDevice)->FlushAll(); };
+  auto flush = [](void* pDevice, const CpuTexture* pTouched) {
+    static_cast<GfxDeviceBase*>(pDevice)->FlushAll(pTouched);
+  };
   for (TexturePool* pPool : {m_pPool.get(), m_pBackBufferPool.get()}) {
     pPool->pfnFlushDraws = flush;
     pPool->pFlushContext = this;
@@ -164,6 +186,7 @@ GfxResult GfxDeviceBase::Clear(uint32_t nArgb) {
     HeldDraw held;
     held.eKind = HeldDraw::Kind::Clear;
     held.rect = clip;
+    held.bounds = clip;
     held.nArgb = nArgb;
     Issue(held);
   }
@@ -176,13 +199,23 @@ GfxResult GfxDeviceBase::Present() {
   FlushDraws();
   if (m_eState != DeviceState::Ok)
     return StateResult(m_eState);
-  const bool bUnchanged = m_nBackBufferSerialAtPresent == m_pBackBuffer->GetSerial() &&
-                          m_nBackBufferVersionAtPresent == m_pBackBuffer->GetContentVersion();
+  const bool bSameBuffer = m_nBackBufferSerialAtPresent == m_pBackBuffer->GetSerial();
+  const uint64_t nVersionAtLastPresent = m_nBackBufferVersionAtPresent;
+  const bool bUnchanged = bSameBuffer && nVersionAtLastPresent == m_pBackBuffer->GetContentVersion();
   m_nBackBufferSerialAtPresent = m_pBackBuffer->GetSerial();
   m_nBackBufferVersionAtPresent = m_pBackBuffer->GetContentVersion();
   if (bUnchanged)
     ++m_nUnchangedPresents;
-  return OnPresent(*m_pBackBuffer, bUnchanged);
+  std::vector<GfxRect> changes;
+  bool bChangesKnown = false;
+  if (m_bPartialRedraw && bSameBuffer && m_pBackBuffer->GetChangesSince(nVersionAtLastPresent, changes)) {
+    std::vector<GfxRect> disjoint;
+    for (const GfxRect& rect : changes)
+      AddRectDisjoint(disjoint, rect);
+    changes.swap(disjoint);
+    bChangesKnown = true;
+  }
+  return OnPresent(*m_pBackBuffer, bUnchanged, bChangesKnown ? &changes : nullptr);
 }
 
 CpuTexture* GfxDeviceBase::OwnTexture(GfxTexture* pTexture) const {
@@ -305,6 +338,11 @@ GfxResult GfxDeviceBase::DrawSprite(GfxTexture* pTexture, const GfxRect* pSrcRec
   held.draw = draw;
   held.nSourceSerial = pTex->GetSerial();
   held.nSourceVersion = pTex->GetContentVersion();
+  held.bSourceOpaque = pTex->IsOpaque();
+  SpriteGeometry geometry;
+  if (!ComputeSpriteGeometry(draw, clip, geometry))
+    return GfxResult::Ok;  // it covers no pixel
+  held.bounds = geometry.bounds;
   Issue(held);
   return GfxResult::Ok;
 }
@@ -335,6 +373,7 @@ GfxResult GfxDeviceBase::FillRect(const GfxRect& rect, uint32_t nArgb) {
     HeldDraw held;
     held.eKind = HeldDraw::Kind::Fill;
     held.rect = clipped;
+    held.bounds = clipped;
     held.nArgb = nArgb;
     Issue(held);
   }
@@ -356,6 +395,10 @@ GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
 // Passes that repeat the last one
 
 bool HeldDraw::operator==(const HeldDraw& o) const {
+  return SameButSource(o) && (eKind != Kind::Sprite || nSourceVersion == o.nSourceVersion);
+}
+
+bool HeldDraw::SameButSource(const HeldDraw& o) const {
   if (eKind != o.eKind || rect.nLeft != o.rect.nLeft || rect.nTop != o.rect.nTop || rect.nRight != o.rect.nRight ||
       rect.nBottom != o.rect.nBottom || nArgb != o.nArgb)
     return false;
@@ -363,7 +406,7 @@ bool HeldDraw::operator==(const HeldDraw& o) const {
     return true;
   const SpriteDraw& a = draw;
   const SpriteDraw& b = o.draw;
-  return nSourceSerial == o.nSourceSerial && nSourceVersion == o.nSourceVersion && a.src.nLeft == b.src.nLeft &&
+  return nSourceSerial == o.nSourceSerial && bSourceOpaque == o.bSourceOpaque && a.src.nLeft == b.src.nLeft &&
          a.src.nTop == b.src.nTop && a.src.nRight == b.src.nRight && a.src.nBottom == b.src.nBottom &&
          a.fCentreX == b.fCentreX && a.fCentreY == b.fCentreY && a.toTarget.fM11 == b.toTarget.fM11 &&
          a.toTarget.fM12 == b.toTarget.fM12 && a.toTarget.fM21 == b.toTarget.fM21 &&
@@ -372,18 +415,22 @@ bool HeldDraw::operator==(const HeldDraw& o) const {
 }
 
 void GfxDeviceBase::Execute(const HeldDraw& held) {
+  ExecuteWithin(held, held.rect);
+  m_pTarget->NoteContentChanged(&held.bounds, 1);
+}
+
+void GfxDeviceBase::ExecuteWithin(const HeldDraw& held, const GfxRect& clip) {
   switch (held.eKind) {
     case HeldDraw::Kind::Clear:
-      OnClear(*m_pTarget, held.rect, held.nArgb);
+      OnClear(*m_pTarget, clip, held.nArgb);
       break;
     case HeldDraw::Kind::Fill:
-      OnFill(*m_pTarget, held.rect, held.nArgb);
+      OnFill(*m_pTarget, clip, held.nArgb);
       break;
     case HeldDraw::Kind::Sprite:
-      OnDrawSprite(*m_pTarget, held.rect, held.draw);
+      OnDrawSprite(*m_pTarget, clip, held.draw);
       break;
   }
-  m_pTarget->NoteContentChanged();
 }
 
 // A draw whose pixels do not depend on what the target held: a clear, an opaque fill, an opaque sprite.
@@ -399,7 +446,7 @@ bool HeldDraw::Overwrites() const {
   return false;
 }
 
-void GfxDeviceBase::Issue(const HeldDraw& held) {
+void GfxDeviceBase::Issue(HeldDraw& held) {
   if (m_ePassHold == PassHold::Undecided) {
     // A pass is known by its draws alone when it begins by clearing its whole target, or while each of its draws
     // overwrites what it covers: drawn again over its own result, it gives the same pixels.
@@ -412,7 +459,7 @@ void GfxDeviceBase::Issue(const HeldDraw& held) {
     ReleaseHeldDraws();
   }
   if (m_ePassHold == PassHold::Holding) {
-    m_held.push_back(held);
+    m_held.push_back(std::move(held));
     return;
   }
   Execute(held);
@@ -444,13 +491,35 @@ void GfxDeviceBase::EndPass() {
       pMemo->nTargetSerial = 0;
     return;
   }
-  if (pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion() && pMemo->draws == m_held) {
+  const bool bSameStart = pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion();
+  if (bSameStart && pMemo->draws == m_held) {
     ++m_nRepeatedPasses;
     m_held.clear();
     return;
   }
-  for (const HeldDraw& held : m_held)
-    Execute(held);
+  // Where the two passes give the same pixels from the same start, the last pass's pixels are already there.
+  std::vector<GfxRect> changed;
+  if (bSameStart && m_bPartialRedraw && FindChangedRects(pMemo->draws, changed)) {
+    if (changed.empty()) {
+      ++m_nRepeatedPasses;
+    } else {
+      for (const GfxRect& rect : changed) {
+        for (const HeldDraw& held : m_held) {
+          const GfxRect within = Intersect(held.bounds, rect);
+          if (!within.IsEmpty())
+            ExecuteWithin(held, Intersect(held.rect, rect));
+        }
+        m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
+      }
+      ++m_nPartialPasses;
+      m_pTarget->NoteContentChanged(changed.data(), changed.size());
+    }
+  } else {
+    for (const HeldDraw& held : m_held)
+      ExecuteWithin(held, held.rect);
+    const GfxRect whole{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
+    m_pTarget->NoteContentChanged(&whole, 1);
+  }
   if (pMemo == nullptr) {
     constexpr size_t kMaxMemos = 4;
     if (m_memos.size() >= kMaxMemos)
@@ -464,6 +533,86 @@ void GfxDeviceBase::EndPass() {
   m_held.clear();
 }
 
+void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect) {
+  if (rect.IsEmpty())
+    return;
+  for (size_t i = 0; i < rects.size();) {
+    if (Overlap(rects[i], rect)) {
+      rect = {std::min(rect.nLeft, rects[i].nLeft), std::min(rect.nTop, rects[i].nTop),
+              std::max(rect.nRight, rects[i].nRight), std::max(rect.nBottom, rects[i].nBottom)};
+      rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
+      i = 0;  // the grown rectangle may reach those already passed
+    } else {
+      ++i;
+    }
+  }
+  rects.push_back(rect);
+}
+
+// Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order
+// (a greedy walk, looking a little ahead in the last list): a pixel that no unmatched draw touches sees the same
+// draws in the same order in both passes, and so the same value, unless a matched draw's source changed under
+// it. So the changed rectangles are the bounds of every unmatched draw, old and new, and where a matched draw's
+// changed texels land.
+bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, std::vector<GfxRect>& out) const {
+  const GfxRect target{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
+  std::vector<GfxRect> raw;
+  std::vector<GfxRect> texels;
+  size_t nOld = 0;
+  for (const HeldDraw& held : m_held) {
+    size_t nFound = last.size();
+    const size_t nEnd = std::min(last.size(), nOld + kMatchLookahead);
+    for (size_t k = nOld; k < nEnd; ++k) {
+      if (held.SameButSource(last[k])) {
+        nFound = k;
+        break;
+      }
+    }
+    if (nFound == last.size()) {
+      raw.push_back(held.bounds);
+      continue;
+    }
+    for (size_t k = nOld; k < nFound; ++k)
+      raw.push_back(last[k].bounds);
+    const HeldDraw& old = last[nFound];
+    nOld = nFound + 1;
+    if (held.eKind != HeldDraw::Kind::Sprite || held.nSourceVersion == old.nSourceVersion)
+      continue;
+    // The same draw of a source that changed: where its changed texels land, when the source knows them.
+    texels.clear();
+    if (!held.draw.pSource->GetChangesSince(old.nSourceVersion, texels)) {
+      raw.push_back(held.bounds);
+      continue;
+    }
+    const GfxRect& src = held.draw.src;
+    for (const GfxRect& changedTexels : texels) {
+      const GfxRect read = Intersect(Grow(changedTexels, kFilterReach), src);
+      if (read.IsEmpty())
+        continue;
+      SpriteDraw part = held.draw;
+      part.src = read;
+      part.fCentreX -= read.nLeft - src.nLeft;
+      part.fCentreY -= read.nTop - src.nTop;
+      SpriteGeometry geometry;
+      if (ComputeSpriteGeometry(part, held.rect, geometry))
+        raw.push_back(Intersect(Grow(geometry.bounds, 1), held.bounds));
+    }
+  }
+  for (size_t k = nOld; k < last.size(); ++k)
+    raw.push_back(last[k].bounds);
+
+  out.clear();
+  int64_t nArea = 0;
+  for (const GfxRect& rect : raw) {
+    AddRectDisjoint(out, Intersect(rect, target));
+    if (out.size() > kMaxChangedRects)
+      return false;
+  }
+  for (const GfxRect& rect : out)
+    nArea += static_cast<int64_t>(rect.Width()) * rect.Height();
+  return nArea * kMaxChangedShareDivisor <= static_cast<int64_t>(target.Width()) * target.Height();
+}
+
 GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {
   for (PassMemo& memo : m_memos)
     if (memo.nTargetSerial == nTargetSerial && nTargetSerial != 0)
@@ -471,8 +620,14 @@ GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {
   return nullptr;
 }
 
-void GfxDeviceBase::FlushAll() {
-  ReleaseHeldDraws();
+void GfxDeviceBase::FlushAll(const CpuTexture* pTouched) {
+  // Held draws that neither read nor write the texture about to change may stay held.
+  const bool bHeldTouch = pTouched == nullptr || pTouched == m_pTarget ||
+                          std::any_of(m_held.begin(), m_held.end(), [pTouched](const HeldDraw& held) {
+                            return held.eKind == HeldDraw::Kind::Sprite && held.nSourceSerial == pTouched->GetSerial();
+                          });
+  if (bHeldTouch)
+    ReleaseHeldDraws();
   OnFlushDraws();
 }
 

@@ -41,10 +41,18 @@ struct HeldDraw {
   SpriteDraw draw;
   uint64_t nSourceSerial = 0;
   uint64_t nSourceVersion = 0;
+  bool bSourceOpaque = false;  // how the source was drawn: copied when opaque, blended otherwise
+  GfxRect bounds;              // the pixels the draw may touch, inside its clip
 
   bool operator==(const HeldDraw& o) const;
+  // Equal but for the source's content version: the same draw of a source that changed since.
+  bool SameButSource(const HeldDraw& o) const;
   bool Overwrites() const;
 };
+
+// Adds a rectangle to a set of rectangles that do not overlap, merging it with those it overlaps into their
+// bounding box (which may overlap more, and is merged in turn). Empty rectangles are left out.
+void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect);
 
 class GfxDeviceBase : public GfxDevice {
 public:
@@ -85,6 +93,13 @@ public:
   // already shown; for tests and the benchmarks.
   uint64_t GetRepeatedPassCount() const { return m_nRepeatedPasses; }
   uint64_t GetUnchangedPresentCount() const { return m_nUnchangedPresents; }
+  // Passes drawn only where they differ from the last pass on their target, and the pixels they drew there.
+  uint64_t GetPartialPassCount() const { return m_nPartialPasses; }
+  uint64_t GetPartialPassPixels() const { return m_nPartialPixels; }
+  // On (the default), a pass like the last one on its target is drawn only inside the rectangles where the two
+  // differ, and a present shows only what changed since the last; off, every pass and present is done whole.
+  // Both give the same pixels: tests compare them.
+  void SetPartialRedraw(bool bOn) { m_bPartialRedraw = bOn; }
 
 protected:
   explicit GfxDeviceBase(DeviceCopyKind eCopyKind);
@@ -96,8 +111,11 @@ protected:
   virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
   virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
   // bUnchanged: nothing was drawn into the back buffer since the last present; a presenter that still shows
-  // that picture need not show it again.
-  virtual GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged) { return GfxResult::Ok; }
+  // that picture need not show it again. pChanged, when not null, holds the rectangles (not overlapping) outside
+  // which the back buffer is as it was at the last present; null: anything may have changed.
+  virtual GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged, const std::vector<GfxRect>* pChanged) {
+    return GfxResult::Ok;
+  }
   // A back end may defer the drawing hooks; this composites whatever is pending. It is called before
   // anything reads or changes what pending draws read or write: a change of target, the end of a scene,
   // present, readback, reset, and any texture's lock, update or release.
@@ -122,13 +140,18 @@ private:
     uint64_t nVersionAfter = 0;
     std::vector<HeldDraw> draws;
   };
-  void Issue(const HeldDraw& held);
+  void Issue(HeldDraw& held);
   void Execute(const HeldDraw& held);
+  // Draws held inside clip (already inside its own clip), leaving the target's version alone.
+  void ExecuteWithin(const HeldDraw& held, const GfxRect& clip);
+  // The rectangles of the target where the held draws give other pixels than the last pass's draws did, given
+  // the same pixels before both; false when they differ too widely for a partial pass to pay.
+  bool FindChangedRects(const std::vector<HeldDraw>& last, std::vector<GfxRect>& out) const;
   void ReleaseHeldDraws();
   void BeginPass();
   void EndPass();
   PassMemo* FindMemo(uint64_t nTargetSerial);
-  void FlushAll();
+  void FlushAll(const CpuTexture* pTouched);
 
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
   PassHold m_ePassHold = PassHold::Passing;
@@ -139,6 +162,9 @@ private:
   uint64_t m_nBackBufferVersionAtPresent = 0;
   uint64_t m_nRepeatedPasses = 0;
   uint64_t m_nUnchangedPresents = 0;
+  uint64_t m_nPartialPasses = 0;
+  uint64_t m_nPartialPixels = 0;
+  bool m_bPartialRedraw = true;
 
   DeviceCopyKind m_eCopyKind;
   std::shared_ptr<TexturePool> m_pPool;

@@ -17,7 +17,7 @@ public:
   static std::unique_ptr<GfxDevice> Create() { return std::make_unique<NullGfxDevice>(); }
 
 protected:
-  GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged) override {
+  GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged, const std::vector<GfxRect>* pChanged) override {
     ++m_nFrames;
     return GfxResult::Ok;
   }

@@ -36,5 +36,10 @@ std::unique_ptr<Compositor> CreateReferenceCompositor();
 // Pitches are in pixels; the output is opaque.
 void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
                   int nDstHeight, int nDstPitch);
+// The same for the output pixels inside dstArea only, each exactly as the whole picture's scaling gives it.
+void ScalePictureArea(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
+                      int nDstHeight, int nDstPitch, const GfxRect& dstArea);
+// The output pixels of that scaling that may read any pixel of srcArea, inside the output.
+GfxRect ScaledArea(const GfxRect& srcArea, int nSrcWidth, int nSrcHeight, int nDstWidth, int nDstHeight);
 
 }  // namespace plat

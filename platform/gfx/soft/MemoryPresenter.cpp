@@ -1,4 +1,6 @@
 // Presentation into memory, for headless runs, screenshots and tests.
+#include <algorithm>
+
 #include "platform/gfx/soft/Compositor.h"
 #include "platform/gfx/soft/Presenter.h"
 
@@ -12,15 +14,31 @@ GfxResult MemoryPresenter::Open(const GfxDeviceParams& params) {
   m_picture.nWidth = nWidth;
   m_picture.nHeight = nHeight;
   m_picture.pixels.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), 0xff000000u);
+  m_nShownWidth = 0;
+  m_nShownHeight = 0;
   return GfxResult::Ok;
 }
 
-GfxResult MemoryPresenter::Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) {
+GfxResult MemoryPresenter::Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch,
+                                const std::vector<GfxRect>* pChanged) {
   if (m_picture.pixels.empty())
     return GfxResult::InvalidCall;
+  ++m_nFrames;
+  if (pChanged != nullptr && nWidth == m_nShownWidth && nHeight == m_nShownHeight) {
+    for (const GfxRect& rect : *pChanged) {
+      const GfxRect area = ScaledArea(rect, nWidth, nHeight, m_picture.nWidth, m_picture.nHeight);
+      ScalePictureArea(pPixels, nWidth, nHeight, nPitch, m_picture.pixels.data(), m_picture.nWidth, m_picture.nHeight,
+                       m_picture.nWidth, area);
+      m_nScaledPixels +=
+          static_cast<uint64_t>(std::max(area.Width(), 0)) * static_cast<uint64_t>(std::max(area.Height(), 0));
+    }
+    return GfxResult::Ok;
+  }
   ScalePicture(pPixels, nWidth, nHeight, nPitch, m_picture.pixels.data(), m_picture.nWidth, m_picture.nHeight,
                m_picture.nWidth);
-  ++m_nFrames;
+  m_nScaledPixels += m_picture.pixels.size();
+  m_nShownWidth = nWidth;
+  m_nShownHeight = nHeight;
   return GfxResult::Ok;
 }
 

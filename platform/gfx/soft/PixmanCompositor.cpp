@@ -53,6 +53,10 @@ void CountBlended(const GfxRect& box) {
 // A draw below this many pixels stays on the calling thread: handing it over costs about as much as
 // blending it.
 constexpr int64_t kMinBandedPixels = 1024;
+// A batch of recorded draws below this many pixels is composited on the calling thread: measured with four
+// threads, a blended 128 x 128 sprite cost the same either way (22 us), a 256 x 256 one 64 us on the workers
+// against 85 us alone, and smaller ones more on the workers (the wake-up and the wait).
+constexpr int64_t kMinBandedFlushPixels = 64 * 1024;
 // Rows of a stripe of the target: the compositing threads take stripes in turn.
 constexpr int kStripeRows = 32;
 
@@ -113,7 +117,12 @@ public:
   void Flush() override {
     if (m_pending.empty())
       return;
-    const int nThreads = m_workers.GetThreadCount();
+    // A small batch (a frame that changed a little) stays on the calling thread: waking the workers and
+    // waiting for them costs more than they would take off it.
+    int64_t nPixels = 0;
+    for (const Op& op : m_pending)
+      nPixels += static_cast<int64_t>(op.box.Width()) * op.box.Height();
+    const int nThreads = nPixels < kMinBandedFlushPixels ? 1 : m_workers.GetThreadCount();
     auto job = [&](int nThread) {
       Scratch& scratch = m_scratch[static_cast<size_t>(nThread)];
       for (const Op& op : m_pending) {
@@ -134,7 +143,10 @@ public:
         }
       }
     };
-    m_workers.Run(nThreads, job);
+    if (nThreads == 1)
+      job(0);
+    else
+      m_workers.Run(nThreads, job);
     m_pending.clear();
   }
 
@@ -413,7 +425,19 @@ std::unique_ptr<Compositor> CreatePixmanCompositor(int nThreads) {
 
 void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
                   int nDstHeight, int nDstPitch) {
+  ScalePictureArea(pSrc, nSrcWidth, nSrcHeight, nSrcPitch, pDst, nDstWidth, nDstHeight, nDstPitch,
+                   GfxRect{0, 0, nDstWidth, nDstHeight});
+}
+
+// Each output pixel's source point comes from the transform of its own centre, whatever the area composited, so
+// an area gives the same bytes as the whole.
+void ScalePictureArea(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
+                      int nDstHeight, int nDstPitch, const GfxRect& dstArea) {
   if (!pSrc || !pDst || nSrcWidth < 1 || nSrcHeight < 1 || nDstWidth < 1 || nDstHeight < 1)
+    return;
+  const GfxRect area{std::max(dstArea.nLeft, 0), std::max(dstArea.nTop, 0), std::min(dstArea.nRight, nDstWidth),
+                     std::min(dstArea.nBottom, nDstHeight)};
+  if (area.IsEmpty())
     return;
   ImagePtr pSrcImage(pixman_image_create_bits_no_clear(PIXMAN_x8r8g8b8, nSrcWidth, nSrcHeight,
                                                        const_cast<uint32_t*>(pSrc), nSrcPitch * 4));
@@ -431,8 +455,27 @@ void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcP
     pixman_image_set_repeat(pSrcImage.get(), PIXMAN_REPEAT_PAD);
     pixman_image_set_filter(pSrcImage.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
   }
-  pixman_image_composite32(PIXMAN_OP_SRC, pSrcImage.get(), nullptr, pDstImage.get(), 0, 0, 0, 0, 0, 0, nDstWidth,
-                           nDstHeight);
+  pixman_image_composite32(PIXMAN_OP_SRC, pSrcImage.get(), nullptr, pDstImage.get(), area.nLeft, area.nTop, 0, 0,
+                           area.nLeft, area.nTop, area.Width(), area.Height());
+}
+
+GfxRect ScaledArea(const GfxRect& srcArea, int nSrcWidth, int nSrcHeight, int nDstWidth, int nDstHeight) {
+  if (srcArea.IsEmpty() || nSrcWidth < 1 || nSrcHeight < 1)
+    return {};
+  if (nSrcWidth == nDstWidth && nSrcHeight == nDstHeight)
+    return {std::max(srcArea.nLeft, 0), std::max(srcArea.nTop, 0), std::min(srcArea.nRight, nDstWidth),
+            std::min(srcArea.nBottom, nDstHeight)};
+  // Output pixel x reads the two source pixels around (x + 0.5) * s - 0.5; one pixel more each side covers the
+  // rounding of the fixed-point transform.
+  auto span = [](int nFrom, int nTo, int nSrc, int nDst, int& nOutFrom, int& nOutTo) {
+    const double fInv = static_cast<double>(nDst) / nSrc;
+    nOutFrom = std::max(0, static_cast<int>(std::floor((nFrom - 1.5) * fInv - 0.5)) - 1);
+    nOutTo = std::min(nDst, static_cast<int>(std::ceil((nTo + 0.5) * fInv)) + 1);
+  };
+  GfxRect out;
+  span(srcArea.nLeft, srcArea.nRight, nSrcWidth, nDstWidth, out.nLeft, out.nRight);
+  span(srcArea.nTop, srcArea.nBottom, nSrcHeight, nDstHeight, out.nTop, out.nBottom);
+  return out.IsEmpty() ? GfxRect{} : out;
 }
 
 }  // namespace plat

@@ -15,8 +15,11 @@ public:
   virtual GfxResult Open(const GfxDeviceParams& params) = 0;
   // The back buffer changed size or screen mode.
   virtual GfxResult Resize(const GfxDeviceParams& params) = 0;
-  // Shows an opaque picture (pitch in pixels), scaled to the output.
-  virtual GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) = 0;
+  // Shows an opaque picture (pitch in pixels), scaled to the output. pChanged, when not null, holds the
+  // rectangles outside which the picture is as last shown: a presenter whose output still holds that picture
+  // need only show them again.
+  virtual GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch,
+                         const std::vector<GfxRect>* pChanged) = 0;
   // Whether the output still holds the last picture shown, so that showing the same one again can be left
   // out. A memory presenter counts every frame and says no.
   virtual bool StillShowsLastPicture() const { return false; }
@@ -27,14 +30,21 @@ class MemoryPresenter final : public Presenter {
 public:
   GfxResult Open(const GfxDeviceParams& params) override;
   GfxResult Resize(const GfxDeviceParams& params) override { return Open(params); }
-  GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) override;
+  GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch,
+                 const std::vector<GfxRect>* pChanged) override;
 
   const GfxImage& GetPicture() const { return m_picture; }
   int GetPresentedFrames() const { return m_nFrames; }
+  // Output pixels scaled since the start: a picture shown whole counts them all.
+  uint64_t GetScaledPixels() const { return m_nScaledPixels; }
 
 private:
   GfxImage m_picture;
   int m_nFrames = 0;
+  // The size of the picture the output holds; 0 until one is shown whole.
+  int m_nShownWidth = 0;
+  int m_nShownHeight = 0;
+  uint64_t m_nScaledPixels = 0;
 };
 
 // Shows the picture in an SDL window's surface: the window handed over in the parameters, or one of its own.

@@ -60,7 +60,9 @@ public:
     return GfxResult::Ok;
   }
 
-  GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch) override {
+  GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch,
+                 const std::vector<GfxRect>* pChanged) override {
+    const bool bHeld = m_bOutputHoldsPicture;
     m_bOutputHoldsPicture = false;
     if (!m_pWindow)
       return GfxResult::InvalidCall;
@@ -74,27 +76,57 @@ public:
     if (pSurface->w < 1 || pSurface->h < 1)
       return GfxResult::Ok;  // minimised: nothing to show
     const Letterbox box(nWidth, nHeight, pSurface->w, pSurface->h);
+    const Uint32 nFormat = pSurface->format->format;
+    const bool bDirect =
+        (nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888) && pSurface->pitch % 4 == 0;
+    // The window still holds the last picture, in the same place at the same size: only the changes are shown.
+    const bool bChangesOnly = pChanged != nullptr && bHeld && bDirect && pSurface == m_pShownSurface &&
+                              pSurface->w == m_nShownSurfaceW && pSurface->h == m_nShownSurfaceH &&
+                              nWidth == m_nShownWidth && nHeight == m_nShownHeight;
     if (SDL_MUSTLOCK(pSurface) && SDL_LockSurface(pSurface) != 0)
       return GfxResult::DeviceLost;
-    FillBars(pSurface, box);
-    const Uint32 nFormat = pSurface->format->format;
     auto* pBytes = static_cast<uint8_t*>(pSurface->pixels) + static_cast<ptrdiff_t>(box.GetTop()) * pSurface->pitch +
                    static_cast<ptrdiff_t>(box.GetLeft()) * pSurface->format->BytesPerPixel;
-    if ((nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888) && pSurface->pitch % 4 == 0) {
-      ScalePicture(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
-                   box.GetHeight(), pSurface->pitch / 4);
+    m_updateRects.clear();
+    if (bChangesOnly) {
+      for (const GfxRect& rect : *pChanged) {
+        const GfxRect area = ScaledArea(rect, nWidth, nHeight, box.GetWidth(), box.GetHeight());
+        if (area.IsEmpty())
+          continue;
+        ScalePictureArea(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
+                         box.GetHeight(), pSurface->pitch / 4, area);
+        m_updateRects.push_back(
+            SDL_Rect{box.GetLeft() + area.nLeft, box.GetTop() + area.nTop, area.Width(), area.Height()});
+      }
     } else {
-      m_scratch.resize(static_cast<size_t>(box.GetWidth()) * static_cast<size_t>(box.GetHeight()));
-      ScalePicture(pPixels, nWidth, nHeight, nPitch, m_scratch.data(), box.GetWidth(), box.GetHeight(), box.GetWidth());
-      SDL_ConvertPixels(box.GetWidth(), box.GetHeight(), SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), box.GetWidth() * 4,
-                        nFormat, pBytes, pSurface->pitch);
+      FillBars(pSurface, box);
+      if (bDirect) {
+        ScalePicture(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
+                     box.GetHeight(), pSurface->pitch / 4);
+      } else {
+        m_scratch.resize(static_cast<size_t>(box.GetWidth()) * static_cast<size_t>(box.GetHeight()));
+        ScalePicture(pPixels, nWidth, nHeight, nPitch, m_scratch.data(), box.GetWidth(), box.GetHeight(),
+                     box.GetWidth());
+        SDL_ConvertPixels(box.GetWidth(), box.GetHeight(), SDL_PIXELFORMAT_ARGB8888, m_scratch.data(),
+                          box.GetWidth() * 4, nFormat, pBytes, pSurface->pitch);
+      }
     }
     if (SDL_MUSTLOCK(pSurface))
       SDL_UnlockSurface(pSurface);
-    if (SDL_UpdateWindowSurface(m_pWindow) != 0) {
+    const int nUpdate =
+        bChangesOnly ? (m_updateRects.empty() ? 0
+                                              : SDL_UpdateWindowSurfaceRects(m_pWindow, m_updateRects.data(),
+                                                                             static_cast<int>(m_updateRects.size())))
+                     : SDL_UpdateWindowSurface(m_pWindow);
+    if (nUpdate != 0) {
       m_bOutputHoldsPicture = false;
       return GfxResult::DeviceLost;
     }
+    m_pShownSurface = pSurface;
+    m_nShownSurfaceW = pSurface->w;
+    m_nShownSurfaceH = pSurface->h;
+    m_nShownWidth = nWidth;
+    m_nShownHeight = nHeight;
     m_bOutputHoldsPicture = true;
     return GfxResult::Ok;
   }
@@ -174,6 +206,13 @@ private:
   // What the window back end reads through the window's data; lives as long as the presenter.
   PresentedPicture m_picture;
   std::vector<uint32_t> m_scratch;
+  // Where the last picture went: the surface, its size and the picture's size.
+  const SDL_Surface* m_pShownSurface = nullptr;
+  int m_nShownSurfaceW = 0;
+  int m_nShownSurfaceH = 0;
+  int m_nShownWidth = 0;
+  int m_nShownHeight = 0;
+  std::vector<SDL_Rect> m_updateRects;
 };
 
 }  // namespace

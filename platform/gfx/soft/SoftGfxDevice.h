@@ -34,12 +34,12 @@ protected:
     m_pCompositor->DrawSprite(target, clip, draw);
   }
   void OnFlushDraws() override { m_pCompositor->Flush(); }
-  GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged) override {
+  GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged, const std::vector<GfxRect>* pChanged) override {
     m_pCompositor->Rest();
     if (bUnchanged && m_pPresenter->StillShowsLastPicture())
       return GfxResult::Ok;
     return m_pPresenter->Show(backBuffer.GetDevicePixels(), backBuffer.GetWidth(), backBuffer.GetHeight(),
-                              backBuffer.GetWidth());
+                              backBuffer.GetWidth(), pChanged);
   }
 
 private:

@@ -190,20 +190,21 @@ TEST_P(GfxDeviceBothTest, APassThatRepeatsTheLastOnItsTargetIsLeftOutWithTheSame
     EXPECT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
     return At(image, 4, 4);
   };
-  // The first draw of a new texture brings its pixels to the device in the middle of the pass, which then runs.
+  // The first draw of a new texture brings its pixels to the device in the middle of the pass, which stays held
+  // (none of its draws read that texture yet): the next pass like it is left out.
   const uint32_t nOnce = frame(true);
   EXPECT_EQ(frame(true), nOnce);
-  EXPECT_EQ(pBase->GetRepeatedPassCount(), 0u);
-  EXPECT_EQ(frame(true), nOnce);
   EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
-  EXPECT_EQ(pBase->GetUnchangedPresentCount(), 1u);
+  EXPECT_EQ(frame(true), nOnce);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), 2u);
+  EXPECT_EQ(pBase->GetUnchangedPresentCount(), 2u);
 
   // Without the clear the same draw blends again over what is there: that pass runs, and the next cleared one
   // finds its target changed.
   const uint32_t nTwice = frame(false);
   EXPECT_NE(nTwice, nOnce);
   EXPECT_EQ(frame(true), nOnce);
-  EXPECT_EQ(pBase->GetRepeatedPassCount(), 1u);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), 2u);
 
   // Opaque draws alone overwrite what they cover: repeated without a clear, that pass is left out too.
   auto pOpaque = gfxtest::MakeTexture(*pDevice, 8, 8, [](int, int) { return 0xff00ffffu; });
@@ -231,8 +232,9 @@ TEST_P(GfxDeviceBothTest, APassThatRepeatsTheLastOnItsTargetIsLeftOutWithTheSame
   ASSERT_EQ(pTex->Unlock(), GfxResult::Ok);
   const uint64_t nRepeatsAfterOpaque = pBase->GetRepeatedPassCount();
   EXPECT_EQ(frame(true), 0xff00ff00u);
-  EXPECT_EQ(frame(true), 0xff00ff00u);
   EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsAfterOpaque);
+  EXPECT_EQ(frame(true), 0xff00ff00u);
+  EXPECT_EQ(pBase->GetRepeatedPassCount(), nRepeatsAfterOpaque + 1);
 
   // A render surface the same way: drawn twice alike, it is drawn once, and the frame that shows it repeats too.
   std::unique_ptr<plat::GfxTexture> pSurface;

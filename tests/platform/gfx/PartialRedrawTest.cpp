@@ -1,0 +1,342 @@
+// A pass drawn only where it differs from the last one gives the pixels of drawing it whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxDeviceBase.h"
+#include "platform/gfx/soft/Compositor.h"
+#include "platform/gfx/soft/Presenter.h"
+#include "platform/gfx/soft/SoftGfxDevice.h"
+#include "tests/platform/gfx/GfxTestScenes.h"
+
+namespace {
+
+using plat::GfxFormat;
+using plat::GfxLockMode;
+using plat::GfxPool;
+using plat::GfxRect;
+using plat::GfxResult;
+using plat::GfxTransform;
+
+constexpr int kWorkWidth = 160;
+constexpr int kWorkHeight = 120;
+constexpr int kBackWidth = 171;  // the work screen scaled up a little, as into a window a little larger
+constexpr int kBackHeight = 128;
+constexpr int kOutputWidth = 200;  // and the back buffer scaled again into the presenter's output
+constexpr int kOutputHeight = 150;
+constexpr int kTextures = 4;
+constexpr int kRewrittenTexture = 3;  // written through locks as the scene runs, like a text that changes
+
+struct Item {
+  int nTex = 0;
+  float fX = 0;
+  float fY = 0;
+  float fScaleX = 1;
+  float fScaleY = 1;
+  float fTurn = 0;
+  uint32_t nColor = 0xffffffffu;
+  bool bFill = false;     // a translucent fill instead of a sprite
+  bool bScissor = false;  // drawn through a scissor
+  bool bHalfSource = false;
+};
+
+// The generator the scene changes with: the program's own linear congruential one.
+class Dice {
+public:
+  int Roll(int n) {
+    m_nState = m_nState * 214013u + 2531011u;
+    return static_cast<int>((m_nState >> 16) & 0x7fffu) % n;
+  }
+
+private:
+  uint32_t m_nState = 12345u;
+};
+
+uint32_t TexelOf(int nTex, int x, int y, int nSeed) {
+  switch (nTex) {
+    case 0:  // opaque, without alpha
+      return 0xff000000u | static_cast<uint32_t>((x * 37 + nSeed) & 0xff) << 16 |
+             static_cast<uint32_t>((y * 23) & 0xff) << 8 | 0x40u;
+    case 1:  // an alpha ramp
+      return static_cast<uint32_t>((x * 255 / 23) & 0xff) << 24 | 0x00ff8020u;
+    case 2:  // opaque texels with a see-through corner
+      return x + y < 4 ? 0x00000000u : 0xff20c0ffu;
+    default:  // a label: half-transparent letters on nothing
+      return (x * 3 + y * 5 + nSeed) % 7 < 3 ? 0xc0ffffffu ^ static_cast<uint32_t>(nSeed * 0x010203) : 0x00000000u;
+  }
+}
+
+int TexWidth(int nTex) {
+  static const int kWidths[kTextures] = {40, 24, 12, 32};
+  return kWidths[nTex];
+}
+int TexHeight(int nTex) {
+  static const int kHeights[kTextures] = {30, 24, 12, 16};
+  return kHeights[nTex];
+}
+
+// One device with its textures and work surface, drawing the scene as the engine's frame does: the work
+// surface cleared and drawn, then scaled into the back buffer and presented.
+class SceneDevice {
+public:
+  SceneDevice(const char* pszName, bool bPartial) {
+    m_pDevice = plat::CreateGfxDevice(pszName);
+    EXPECT_EQ(m_pDevice->Create({.nWidth = kBackWidth,
+                                 .nHeight = kBackHeight,
+                                 .nOutputWidth = kOutputWidth,
+                                 .nOutputHeight = kOutputHeight}),
+              GfxResult::Ok);
+    m_pBase = dynamic_cast<plat::GfxDeviceBase*>(m_pDevice.get());
+    m_pBase->SetPartialRedraw(bPartial);
+    for (int i = 0; i < kTextures; ++i) {
+      m_textures.push_back(gfxtest::MakeTexture(
+          *m_pDevice, TexWidth(i), TexHeight(i), [i](int x, int y) { return TexelOf(i, x, y, 0); },
+          i == 0 ? GfxFormat::Xrgb8888 : GfxFormat::Argb8888));
+    }
+    EXPECT_EQ(m_pDevice->CreateTexture(kWorkWidth, kWorkHeight, GfxFormat::Xrgb8888, GfxPool::RenderTarget, m_pWork),
+              GfxResult::Ok);
+  }
+
+  // Rewrites a band of the label's texels.
+  void Rewrite(int nTop, int nRows, int nSeed) {
+    const GfxRect rect{0, nTop, TexWidth(kRewrittenTexture), nTop + nRows};
+    plat::GfxLockedRect locked;
+    ASSERT_EQ(m_textures[kRewrittenTexture]->Lock(&rect, GfxLockMode::ReadWrite, locked), GfxResult::Ok);
+    for (int y = 0; y < nRows; ++y) {
+      auto* pRow = reinterpret_cast<uint32_t*>(locked.pBits + static_cast<ptrdiff_t>(y) * locked.nPitch);
+      for (int x = 0; x < rect.Width(); ++x)
+        pRow[x] = TexelOf(kRewrittenTexture, x, nTop + y, nSeed);
+    }
+    ASSERT_EQ(m_textures[kRewrittenTexture]->Unlock(), GfxResult::Ok);
+  }
+
+  void Draw(const std::vector<Item>& items) {
+    EXPECT_EQ(m_pDevice->BeginRenderToSurface(m_pWork.get()), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->Clear(0xff102030u), GfxResult::Ok);
+    for (const Item& item : items) {
+      const GfxRect scissor{20, 10, 130, 100};
+      EXPECT_EQ(m_pDevice->SetScissor(item.bScissor ? &scissor : nullptr), GfxResult::Ok);
+      if (item.bFill) {
+        const auto nX = static_cast<int32_t>(item.fX);
+        const auto nY = static_cast<int32_t>(item.fY);
+        EXPECT_EQ(m_pDevice->FillRect({nX, nY, nX + 30, nY + 20}, item.nColor), GfxResult::Ok);
+        continue;
+      }
+      EXPECT_EQ(m_pDevice->BeginSprites(), GfxResult::Ok);
+      EXPECT_EQ(m_pDevice->SetSpriteTransform(GfxTransform::Scaling(item.fScaleX, item.fScaleY) *
+                                              GfxTransform::RotationZ(item.fTurn) *
+                                              GfxTransform::Translation(item.fX, item.fY)),
+                GfxResult::Ok);
+      const GfxRect half{0, 0, TexWidth(item.nTex) / 2 + 1, TexHeight(item.nTex)};
+      const plat::GfxPoint centre{3.0f, 2.0f};
+      EXPECT_EQ(m_pDevice->DrawSprite(m_textures[static_cast<size_t>(item.nTex)].get(),
+                                      item.bHalfSource ? &half : nullptr, &centre, item.nColor),
+                GfxResult::Ok);
+      EXPECT_EQ(m_pDevice->EndSprites(), GfxResult::Ok);
+    }
+    EXPECT_EQ(m_pDevice->SetScissor(nullptr), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->EndRenderToSurface(), GfxResult::Ok);
+
+    EXPECT_EQ(m_pDevice->BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->SetSpriteTransform(GfxTransform::Scaling(static_cast<float>(kBackWidth) / kWorkWidth,
+                                                                  static_cast<float>(kBackHeight) / kWorkHeight)),
+              GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->DrawSprite(m_pWork.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->EndSprites(), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->EndScene(), GfxResult::Ok);
+    EXPECT_EQ(m_pDevice->Present(), GfxResult::Ok);
+  }
+
+  plat::GfxImage BackBuffer() const {
+    plat::GfxImage image;
+    EXPECT_EQ(m_pDevice->ReadBackBuffer(image), GfxResult::Ok);
+    return image;
+  }
+  const plat::GfxImage& Shown() {
+    return dynamic_cast<plat::MemoryPresenter&>(dynamic_cast<plat::SoftGfxDevice&>(*m_pDevice).GetPresenter())
+        .GetPicture();
+  }
+  const plat::GfxDeviceBase& Base() const { return *m_pBase; }
+
+private:
+  std::unique_ptr<plat::GfxDevice> m_pDevice;
+  plat::GfxDeviceBase* m_pBase = nullptr;
+  std::vector<std::unique_ptr<plat::GfxTexture>> m_textures;
+  std::unique_ptr<plat::GfxTexture> m_pWork;
+};
+
+Item RandomItem(Dice& dice) {
+  Item item;
+  item.nTex = dice.Roll(kTextures);
+  item.fX = static_cast<float>(dice.Roll(kWorkWidth + 20) - 10);
+  item.fY = static_cast<float>(dice.Roll(kWorkHeight + 20) - 10);
+  item.nColor = dice.Roll(3) == 0 ? 0x80ffffffu | static_cast<uint32_t>(dice.Roll(256)) << 8 : 0xffffffffu;
+  item.bFill = dice.Roll(8) == 0;
+  if (item.bFill)
+    item.nColor = 0x60000000u | static_cast<uint32_t>(dice.Roll(0x1000000));
+  item.bScissor = dice.Roll(6) == 0;
+  item.bHalfSource = dice.Roll(5) == 0;
+  if (dice.Roll(4) == 0) {
+    item.fScaleX = 0.5f + static_cast<float>(dice.Roll(200)) / 100.0f;
+    item.fScaleY = item.fScaleX;
+  }
+  if (dice.Roll(6) == 0)
+    item.fTurn = static_cast<float>(dice.Roll(628)) / 100.0f;
+  return item;
+}
+
+// Changes one thing, the way a scene at rest changes from frame to frame.
+void ChangeScene(Dice& dice, std::vector<Item>& items, SceneDevice& a, SceneDevice& b, int nStep) {
+  switch (dice.Roll(9)) {
+    case 0:
+    case 1: {  // something moves by whole pixels
+      if (items.empty())
+        break;
+      Item& item = items[static_cast<size_t>(dice.Roll(static_cast<int>(items.size())))];
+      item.fX += static_cast<float>(dice.Roll(7) - 3);
+      item.fY += static_cast<float>(dice.Roll(5) - 2);
+      break;
+    }
+    case 2: {  // something drifts by part of a pixel
+      if (items.empty())
+        break;
+      items[static_cast<size_t>(dice.Roll(static_cast<int>(items.size())))].fX += 0.25f;
+      break;
+    }
+    case 3: {  // something fades or twinkles
+      if (items.empty())
+        break;
+      Item& item = items[static_cast<size_t>(dice.Roll(static_cast<int>(items.size())))];
+      item.nColor = (static_cast<uint32_t>(dice.Roll(256)) << 24) | (item.nColor & 0xffffffu);
+      break;
+    }
+    case 4:  // something comes
+      items.insert(items.begin() + dice.Roll(static_cast<int>(items.size()) + 1), RandomItem(dice));
+      break;
+    case 5:  // something goes
+      if (!items.empty())
+        items.erase(items.begin() + dice.Roll(static_cast<int>(items.size())));
+      break;
+    case 6:  // two swap places in the order
+      if (items.size() >= 2) {
+        const size_t i = static_cast<size_t>(dice.Roll(static_cast<int>(items.size()) - 1));
+        std::swap(items[i], items[i + 1]);
+      }
+      break;
+    case 7: {  // a band of the label is written anew
+      const int nTop = dice.Roll(TexHeight(kRewrittenTexture) - 4);
+      a.Rewrite(nTop, 4, nStep);
+      b.Rewrite(nTop, 4, nStep);
+      break;
+    }
+    default:  // nothing changes
+      break;
+  }
+}
+
+class PartialRedrawTest : public ::testing::TestWithParam<const char*> {};
+
+// 500 random changes of a scene, drawn on two devices alike but for partial passes; every frame, the back
+// buffers and the presented pictures are the same to the bit, and the partial device did draw partially.
+TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposition) {
+  SceneDevice partial(GetParam(), true);
+  SceneDevice whole(GetParam(), false);
+  Dice dice;
+  std::vector<Item> items;
+  for (int i = 0; i < 24; ++i)
+    items.push_back(RandomItem(dice));
+  for (int nStep = 0; nStep < 500; ++nStep) {
+    SCOPED_TRACE(nStep);
+    const int nChanges = 1 + dice.Roll(2);
+    for (int i = 0; i < nChanges; ++i)
+      ChangeScene(dice, items, partial, whole, nStep);
+    partial.Draw(items);
+    whole.Draw(items);
+    const plat::GfxImage partialBack = partial.BackBuffer();
+    const plat::GfxImage wholeBack = whole.BackBuffer();
+    ASSERT_EQ(partialBack.pixels, wholeBack.pixels);
+    ASSERT_EQ(partial.Shown().pixels, whole.Shown().pixels);
+  }
+  EXPECT_GT(partial.Base().GetPartialPassCount(), 400u);
+  EXPECT_EQ(whole.Base().GetPartialPassCount(), 0u);
+  // A partial pass draws a part of its target.
+  const uint64_t nWorkAndBack = uint64_t{kWorkWidth} * kWorkHeight + uint64_t{kBackWidth} * kBackHeight;
+  EXPECT_LT(partial.Base().GetPartialPassPixels(), partial.Base().GetPartialPassCount() * nWorkAndBack / 4);
+}
+
+// A texture written in the middle of a pass: the draws of it before the write show it as it was, those after
+// as it is, though the pass is held for comparing with the next.
+TEST_P(PartialRedrawTest, ATextureWrittenInThePassShowsAsItWasWhenEachDrawCame) {
+  auto pDevice = plat::CreateGfxDevice(GetParam());
+  ASSERT_EQ(pDevice->Create({.nWidth = 16, .nHeight = 8}), GfxResult::Ok);
+  auto pTex = gfxtest::MakeTexture(*pDevice, 4, 4, [](int, int) { return 0xffff0000u; });
+  auto pOther = gfxtest::MakeTexture(*pDevice, 4, 4, [](int, int) { return 0xff0000ffu; });
+  auto draw = [&](plat::GfxTexture* pSprite, float fX) {
+    EXPECT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->SetSpriteTransform(GfxTransform::Translation(fX, 0)), GfxResult::Ok);
+    EXPECT_EQ(pDevice->DrawSprite(pSprite, nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    EXPECT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+  };
+  for (int nFrame = 0; nFrame < 3; ++nFrame) {
+    SCOPED_TRACE(nFrame);
+    const uint32_t nBefore = nFrame % 2 == 0 ? 0xffff0000u : 0xff00ff00u;
+    const uint32_t nAfter = nFrame % 2 == 0 ? 0xff00ff00u : 0xffff0000u;
+    EXPECT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(pDevice->Clear(0xff000000u), GfxResult::Ok);
+    draw(pTex.get(), 0);
+    draw(pOther.get(), 12);
+    plat::GfxLockedRect locked;
+    ASSERT_EQ(pTex->Lock(nullptr, GfxLockMode::ReadWrite, locked), GfxResult::Ok);
+    for (int y = 0; y < 4; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(locked.pBits + static_cast<ptrdiff_t>(y) * locked.nPitch), 4, nAfter);
+    ASSERT_EQ(pTex->Unlock(), GfxResult::Ok);
+    draw(pTex.get(), 6);
+    EXPECT_EQ(pDevice->EndScene(), GfxResult::Ok);
+    const plat::GfxImage image = [&] {
+      plat::GfxImage out;
+      EXPECT_EQ(pDevice->ReadBackBuffer(out), GfxResult::Ok);
+      return out;
+    }();
+    EXPECT_EQ(gfxtest::At(image, 1, 1), nBefore);
+    EXPECT_EQ(gfxtest::At(image, 7, 1), nAfter);
+    EXPECT_EQ(gfxtest::At(image, 13, 1), 0xff0000ffu);
+    EXPECT_EQ(gfxtest::At(image, 5, 1), 0xff000000u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, PartialRedrawTest, ::testing::Values("memory", "reference"));
+
+// Scaling a part of a picture gives the pixels the whole picture's scaling gives there, up and down and at 1:1;
+// the part a changed source rectangle reaches holds every output pixel that differs.
+TEST(PartialRedrawTest, ScalingAnAreaMatchesTheWholeAndReachesEveryChangedPixel) {
+  struct Case {
+    int nSrcW, nSrcH, nDstW, nDstH;
+  };
+  const Case cases[] = {{160, 120, 171, 128}, {160, 120, 160, 120}, {160, 120, 97, 70}, {64, 48, 200, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.nSrcW << "x" << c.nSrcH << " to " << c.nDstW << "x" << c.nDstH);
+    std::vector<uint32_t> src(static_cast<size_t>(c.nSrcW) * c.nSrcH);
+    for (size_t i = 0; i < src.size(); ++i)
+      src[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    std::vector<uint32_t> before(static_cast<size_t>(c.nDstW) * c.nDstH);
+    plat::ScalePicture(src.data(), c.nSrcW, c.nSrcH, c.nSrcW, before.data(), c.nDstW, c.nDstH, c.nDstW);
+    // A block of the source changes; the area it reaches is scaled again over the old picture.
+    const GfxRect changed{c.nSrcW / 3, c.nSrcH / 4, c.nSrcW / 3 + 7, c.nSrcH / 4 + 5};
+    for (int y = changed.nTop; y < changed.nBottom; ++y)
+      for (int x = changed.nLeft; x < changed.nRight; ++x)
+        src[static_cast<size_t>(y) * c.nSrcW + x] ^= 0x00ffffffu;
+    std::vector<uint32_t> after(static_cast<size_t>(c.nDstW) * c.nDstH);
+    plat::ScalePicture(src.data(), c.nSrcW, c.nSrcH, c.nSrcW, after.data(), c.nDstW, c.nDstH, c.nDstW);
+    std::vector<uint32_t> patched = before;
+    const GfxRect area = plat::ScaledArea(changed, c.nSrcW, c.nSrcH, c.nDstW, c.nDstH);
+    plat::ScalePictureArea(src.data(), c.nSrcW, c.nSrcH, c.nSrcW, patched.data(), c.nDstW, c.nDstH, c.nDstW, area);
+    EXPECT_EQ(patched, after);
+  }
+}
+
+}  // namespace
