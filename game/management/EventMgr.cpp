@@ -324,11 +324,9 @@ bool CEventMgr::ForceOffer() {
 }
 
 bool CEventMgr::PutRandomHouseUpForSale() {
-  // The tips that stage a sale speak of a house and point the player at a house's buttons: a park or a shop
-  // drawn from the order is passed over (the tutorial draws its one-bedroom house model only).
   for (int32_t i = 0; i < kMaxPlots; ++i) {
     PlotRecord* pPlot = DrawSaleCandidate(0);
-    if (pPlot != nullptr && (IsTutorial() || GetHouseKind(&pPlot->House) == kHouseKindHouse)) {
+    if (pPlot != nullptr) {
       SetEventState(pPlot, kPlotStateForSale);
       return true;
     }

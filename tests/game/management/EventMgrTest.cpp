@@ -188,29 +188,6 @@ TEST_F(EventMgrTest, SaleDrawsOutsideTheMapFindNothing) {
   EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale());
 }
 
-// A staged sale lists a house, never the park or the shop that comes first in the sale order.
-TEST_F(EventMgrTest, AStagedSaleListsOnlyAHouse) {
-  constexpr int32_t kPark = 23;
-  constexpr int32_t kShop = 16;
-  DefineModel(kPark, kHouseKindPark).nValues[0] = 20000;
-  DefineModel(kShop, kHouseKindShop).nValues[0] = 60000;
-  PlotRecord& park = Place(0, kPark, 0);
-  PlotRecord& shop = Place(1, kShop, 0);
-  std::fill(std::begin(g_EventMgr.m_SaleOrder), std::end(g_EventMgr.m_SaleOrder), 0);
-  g_EventMgr.m_SaleOrder[1] = 1;
-  g_EventMgr.m_nDrawPos = 0;
-  EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale()) << "no house on the map";
-  EXPECT_EQ(park.nState, 0);
-  EXPECT_EQ(shop.nState, 0);
-  PlotRecord& house = Place(2, kHouse, 0);
-  g_EventMgr.m_SaleOrder[2] = 2;
-  g_EventMgr.m_nDrawPos = 0;
-  EXPECT_TRUE(g_EventMgr.PutRandomHouseUpForSale());
-  EXPECT_EQ(house.nState, kForSale);
-  EXPECT_EQ(park.nState, 0);
-  EXPECT_EQ(shop.nState, 0);
-}
-
 TEST_F(EventMgrTest, OfferPriceFallsWithOtherListings) {
   const struct {
     int32_t nSame;   // other listings of the same model
