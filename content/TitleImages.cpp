@@ -1,7 +1,7 @@
 // The title screen's pictures and sounds: the game's name lettered in gold and the town's sign under it, the
-// strips the version and welcome lines are written into, the maker's line, the main buttons in their four
-// looks (normal, pressed, inert, hovered), the maker's badge, the more-games sign, and the logo's drop and pop
-// sounds.
+// strips the version and welcome lines are written into, the maker's line, the edition's seal, the main
+// buttons in their four looks (normal, pressed, inert, hovered), the maker's badge, the more-games sign, and
+// the logo's drop and pop sounds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +101,37 @@ std::vector<uint8_t> MakeCopyright() {
   // The writer draws one byte a glyph, so the sign is spelled out.
   GradientText(canvas, BoldFace(), "(c) 2026 Morvane", 106, 11, 12, {0, 0, 0}, {0, 0, 0}, 0.6);
   GradientText(canvas, BoldFace(), "(c) 2026 Morvane", 105, 10, 12, FromHex(0xF0ECE0u), FromHex(0xD8D0C0u));
+  return canvas.Png(true);
+}
+
+// The second logo at the bottom left: the edition's seal, a gold medallion with a house in it, on a green
+// plate that names the edition.
+std::vector<uint8_t> MakeEditionSeal() {
+  constexpr int w = 200, h = 56;
+  CCanvas canvas(w, h);
+  canvas.FillShape(0, 0, w, h, {0, 0, 0}, 0.3, RoundedRect(24, 9, w - 1, h - 1, 12));
+  FillRoundedGradient(canvas, 22, 7, w - 3, h - 5, 12, FromHex(0xE8C070u), FromHex(0x8A5A22u));
+  FillRoundedGradient(canvas, 26, 11, w - 7, h - 9, 9, FromHex(0x2F6E58u), FromHex(0x1C4A3Bu));
+  // The medallion overlaps the plate's left end.
+  const double cx = 27, cy = h / 2.0 - 1;
+  canvas.FillCircle(cx + 1, cy + 2, 25, {0, 0, 0}, 0.3);
+  for (int i = 0; i < 16; ++i) {
+    const double a = i * kPi / 8;
+    canvas.FillCircle(cx + 22 * std::cos(a), cy + 22 * std::sin(a), 4, FromHex(0xC8902Cu));
+  }
+  canvas.FillCircle(cx, cy, 22, FromHex(0xA8701Cu));
+  canvas.FillCircle(cx, cy, 19, FromHex(0xFFD86Au));
+  canvas.FillCircle(cx, cy, 15, FromHex(0xF0B840u));
+  // The house: a red roof over a cream front with a door.
+  canvas.FillTriangle(cx - 11, cy - 1, cx, cy - 11, cx + 11, cy - 1, FromHex(0xB8432Eu));
+  canvas.FillRect(int(cx) - 8, int(cy) - 1, int(cx) + 8, int(cy) + 10, FromHex(0xFFF3D8u));
+  canvas.FillRect(int(cx) - 2, int(cy) + 3, int(cx) + 3, int(cy) + 10, FromHex(0x6B4424u));
+  const double tx = (52 + w - 8) / 2.0;
+  GradientText(canvas, BoldFace(), "DELUXE", tx + 1, cy - 6, BoldFace().FitSize("DELUXE", 18, 120), {0, 0, 0},
+               {0, 0, 0}, 0.5);
+  GradientText(canvas, BoldFace(), "DELUXE", tx, cy - 7, BoldFace().FitSize("DELUXE", 18, 120), FromHex(0xFFF1B0u),
+               FromHex(0xE0A040u));
+  GradientText(canvas, BoldFace(), "EDITION", tx, cy + 11, 11, FromHex(0xF2E8D0u), FromHex(0xF2E8D0u));
   return canvas.Png(true);
 }
 
@@ -324,6 +355,7 @@ std::vector<GeneratedFile> MakeTitleImages() {
   files.push_back({"TITLE/IMAGES/LOGO/LOGO001.PNG", MakeNameLogo()});
   files.push_back({"TITLE/IMAGES/LOGO/LOGO002.PNG", MakeTownSign()});
   files.push_back({"TITLE/IMAGES/COPYRIGHT/COPYRIGHT001.PNG", MakeCopyright()});
+  files.push_back({"TITLE/IMAGES/LOGO2/SEAL001.PNG", MakeEditionSeal()});
   AddLineStrip(files, "VERSION", 460, 40);
   AddLineStrip(files, "USER", 560, 48);
   for (int nFrame = 1; nFrame <= 4; ++nFrame) {

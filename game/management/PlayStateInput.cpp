@@ -1,5 +1,7 @@
 // The play state's keys, mouse and touches: the typed cheat words, the player's keys, the developer's keys in
 // cheat mode, the persons' hit sprites, the play screen's controls, the map and the best time's clear question.
+#include <strings.h>
+
 #include <algorithm>
 
 #include "Src/core/KivDeviceKind.h"
@@ -352,7 +354,9 @@ bool CPlayState::OnDeveloperKey(int nKey) {
       MarkBarTabsDirty();
       return true;
     case 'W':
-      // Stopping brings the town's ambience back and starting plays the rain's.
+      // Rain never falls with snow. Stopping brings the town's ambience back and starting plays the rain's.
+      if (strcasecmp(g_LevelMgr.GetMapTheme(), "Snow") == 0)
+        return false;
       if (IsRaining())
         StopRain();
       else

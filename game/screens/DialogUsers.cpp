@@ -142,6 +142,11 @@ void CDialogUserListState::Reset() {
   CDialogBaseState::Reset();
 }
 
+// Enter chooses nothing here: a player is picked by a click on the name.
+void CDialogUserListState::FillParams(DialogParams& record) {
+  record.bNoEnter = 1;
+}
+
 bool CDialogUserListState::BuildControls() {
   m_uLastUserClick = 0;
   m_nLastUserIndex = 0;

@@ -164,6 +164,7 @@ public:
   const char* GetPaneSetName() const override { return "DIALOGS_USERLIST_PANE"; }
   int32_t GetDefaultResultCommand() const override { return 40184; }
   bool BuildControls() override;
+  void FillParams(DialogParams& record) override;
   // Redraws every player's button picture with the name (the current player's lit) and places the buttons.
   bool BuildUserButtons();
   void RemoveUserButtons();

@@ -34,6 +34,7 @@
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameUtils.h"
+#include "game/management/LevelTimer.h"
 #include "game/management/MainWindow.h"
 #include "game/management/PlayAnalytics.h"
 #include "game/management/PlayRun.h"
@@ -632,7 +633,7 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       PushDialogOfKind(kProgressDialogOutOfLives, 1, 0);
       return true;
     case kCmdLivesLeft:
-      if (g_EnergyMgr.m_nEnergy > 0)
+      if (g_LivesMgr.m_nLives > 0)
         PostGameCommand(kProgressCmdPlayLevel);
       return true;
     case kCmdShowConnect:

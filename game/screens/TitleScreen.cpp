@@ -123,6 +123,9 @@ constexpr int32_t kVersionX = 542;
 constexpr int32_t kVersionY = 759;
 constexpr int32_t kCopyrightX = 909;
 constexpr int32_t kCopyrightY = 755;
+// The second logo's picture and the line its foot stands on.
+constexpr const char* kLogo2Set = "TITLE_LOGO2";
+constexpr int32_t kLogo2FootY = 746;
 
 // The logos' depths; their logics place and move them.
 constexpr int32_t kLogoZ = 2000;
@@ -261,6 +264,7 @@ bool CTitleState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t 
   m_nTitleTimeMs = 0;
   m_nEventCount = 0;
   m_bMusicStarted = false;
+  m_bAccountTextShown = false;
   g_nCurrentLevel = 1;
   m_nMusicStartMs = plat::GetTickMs() + kTitleMusicDelayMs;
   g_AmbientMgr.PlayAmbient("TITLE", "AMBIENTS_TITLE", kTitleAmbientFadeMs);
@@ -349,6 +353,7 @@ void CTitleState::Reset() {
   m_bMusicStarted = false;
   m_nEventCount = 0;
   m_nWelcomeSize = 0;
+  m_bAccountTextShown = false;
 }
 
 bool CTitleState::Exit(int32_t nNextType) {
@@ -362,6 +367,15 @@ bool CTitleState::Exit(int32_t nNextType) {
 bool CTitleState::Update() {
   if (IsMoreGamesPanelOpen())
     return UpdateMoreGamesPanel();
+  // The payment client's account arrives after the title came up (a restore, a late lookup): the lines and
+  // the buttons are drawn once more to show it.
+  if (!m_bAccountTextShown && !g_BillingMgr.IsInstallIdEmpty() && !AccountText().empty()) {
+    if (!g_BuildSettings.m_bDisableTitleScreenVersionDisplay)
+      DrawTitleVersion();
+    DrawTitleWelcome();
+    CreateTitleButtons();
+    m_bAccountTextShown = true;
+  }
   m_nTitleTimeMs += static_cast<uint32_t>(std::max(0, g_FrameDelta));
   if (m_nTitleTimeMs > kTitleUpdateOfferMs && !s_bUpdateOfferConsidered) {
     s_bUpdateOfferConsidered = true;
@@ -425,6 +439,31 @@ void CTitleState::CreateTitleSprites() {
   MakeLogicSprite(kTitleLogoWorldSpriteId, "TitleLogoWorldLogic", kTitleLogoX, kTitleLogoWorldY, kLogoWorldZ,
                   "TITLE_LOGO", 2);
   MakeSprite(kTitleCopyrightSpriteId, kCopyrightX, kCopyrightY, kSpriteZ, "TITLE_COPYRIGHT", 1);
+  CreateTitleLogo2();
+}
+
+void CTitleState::CreateTitleLogo2() {
+  if (!g_BuildSettings.m_bDoTitleLogo2)
+    return;
+  // The build's own picture, else the file a partner puts beside the program.
+  CImage* pLogo2 = g_Wap.m_pImageMgr->GetImage(kLogo2Set, 1);
+  const char* pszFile = g_BuildSettings.m_szExternalTitleLogo2;
+  if (pLogo2 == nullptr && IsPlainFileName(pszFile)) {
+    const std::string sPath = std::string(g_sExeFolder) + pszFile;
+    if (std::FILE* pFile = std::fopen(sPath.c_str(), "rb")) {
+      std::fclose(pFile);
+      pLogo2 = g_Wap.m_pImageMgr->AddImageFromFile(sPath.c_str(), kLogo2Set, 1, 0);
+      if (pLogo2 == nullptr)
+        LogPrintf("CTitleState : \"%s\" could not be read, the second logo is left out\n", sPath.c_str());
+    }
+  }
+  if (pLogo2 == nullptr)
+    return;
+  // Unless the build places it, the logo stands 30 pixels in from the left with its foot on the street's edge.
+  const int32_t x = g_BuildSettings.m_nTitleLogo2X != 0 ? g_BuildSettings.m_nTitleLogo2X : pLogo2->m_nCentreX + 30;
+  const int32_t y =
+      g_BuildSettings.m_nTitleLogo2Y != 0 ? g_BuildSettings.m_nTitleLogo2Y : kLogo2FootY - pLogo2->m_nCentreY;
+  MakeSprite(kTitleLogo2SpriteId, x, y, kSpriteZ, kLogo2Set, 1);
 }
 
 void CTitleState::SetTitleSpritesHidden(bool bHidden) {
@@ -494,7 +533,10 @@ bool CTitleState::DrawTitleVersion() {
   std::string sText = std::string(g_sVersion) + " (build " + std::to_string(kTitleBuildNumber);
   if (nUpdates > 0)
     sText += ", update " + std::to_string(nUpdates);
-  sText += std::string(") ") + AccountText();
+  const std::string sAccount = AccountText();
+  sText += std::string(") ") + sAccount;
+  if (!sAccount.empty())
+    m_bAccountTextShown = true;
   GameTextLayout layout;
   SetTextFont(layout.m_Text, kVersionLineSize, kVersionLayoutFlags);
   layout.m_rc = {0, 0, pLine->m_nWidth - 1, pLine->m_nHeight - 1};
@@ -651,8 +693,12 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kCmdFacebookShowConnect:
       if (IsSocialEnabled() && g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect) == nullptr)
-        AddButton(kTitleCmdFacebookConnect, kTitleCmdFacebookConnect, kConnectX, kConnectY,
-                  "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectLateFlags);
+        if (CKivGuiWapButtonCtrl* pButton =
+                AddButton(kTitleCmdFacebookConnect, kTitleCmdFacebookConnect, kConnectX, kConnectY,
+                          "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectLateFlags);
+            pButton != nullptr && lParam > 0)
+          if (CSprite* pSprite = pButton->GetSprite(); pSprite != nullptr && pSprite->m_pLogic != nullptr)
+            pSprite->m_pLogic->m_uDelay = static_cast<uint32_t>(lParam);
       return true;
     case kTitleCmdServerMessage:
       PushGenericDialog("Important Message!", false, nullptr, 0, g_UpdateMgr.m_sMessage.c_str(), kCmdDialogResult, 0,

@@ -85,6 +85,7 @@ public:
 
 private:
   void CreateTitleSprites();
+  void CreateTitleLogo2();
   void SetTitleSpritesHidden(bool bHidden);
   // Runs the list's update and a frame, as the commands that open a dialog do first.
   void UpdateOnce();
@@ -94,4 +95,6 @@ private:
   bool m_bMusicStarted = false;
   int32_t m_nEventCount = 0;
   int32_t m_nWelcomeSize = 0;
+  // The version line has shown the payment client's account text.
+  bool m_bAccountTextShown = false;
 };

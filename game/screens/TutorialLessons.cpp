@@ -325,6 +325,7 @@ bool UpdateLesson1() {
     if (IsOwnEmptyLot(Selected())) {
       Cut();
       SetMapLocked(true);
+      MarkAllPlotsSeen();
       TutFocusPlotConstructHouse();
       c = 2;
       return false;
@@ -617,6 +618,7 @@ bool UpdateLesson3() {
   if (c == 0)
     return Quiet(kLongQuietMs) && Say(c, 1, "TutConstructHouse0", 0, true, [] {
              SetMapLocked(false);
+             MarkAllPlotsSeen();
              ShowOwnLotArrows(true);
            });
   if (c == 1 || c == 13) {
@@ -626,6 +628,7 @@ bool UpdateLesson3() {
       if (c == 13)
         Fade();
       SetMapLocked(true);
+      MarkAllPlotsSeen();
       if (c == 1)
         TutFocusPlotConstructHouse();
       else
@@ -694,6 +697,7 @@ bool UpdateLesson3() {
     TutFocusMaterialsButton();
     return q && Say(c, 13, "TutConstructHouse12", 0, true, [] {
              SetMapLocked(false);
+             MarkAllPlotsSeen();
              ShowOwnLotArrows(true);
            });
   }

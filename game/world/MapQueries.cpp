@@ -375,6 +375,11 @@ PlotRecord* FindPlotWithPaintJob() {
   return nullptr;
 }
 
+void MarkAllPlotsSeen() {
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+    g_Plots[i].bSeen = true;
+}
+
 // --- Values ---
 
 int32_t ComputeNetWorth() {

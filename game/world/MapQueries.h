@@ -62,6 +62,9 @@ PlotRecord* PickPowerPlantForBreakdown();
 PlotRecord* PickPowerPlantOrOldest();
 PlotRecord* FindPlotWithPaintJob();
 
+// Marks every plot of the map as seen by the player (the lessons do when they open the map to a click).
+void MarkAllPlotsSeen();
+
 // --- Values ---
 // The money plus the value of the player's houses in state 0 or 9.
 int32_t ComputeNetWorth();

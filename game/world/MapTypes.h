@@ -98,8 +98,9 @@ struct PlotRecord {
   PlotPathPoint Path[kMaxPathPoints];
   int32_t nPathPoints = 0;
   bool bLocked = false;
-  int32_t Prime = 0;  // above 0: prime; the model the layout places, 99 for the bare lot
-  int32_t Zoned = 0;  // as Prime
+  bool bSeen = false;  // a lesson has shown the player the whole map; not saved
+  int32_t Prime = 0;   // above 0: prime; the model the layout places, 99 for the bare lot
+  int32_t Zoned = 0;   // as Prime
   int32_t NoSaleTimePercent = 100;
 };
 

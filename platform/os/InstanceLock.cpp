@@ -33,8 +33,13 @@ LockResult InstanceLock::TryAcquire(const std::string& sFolder, const std::strin
   // Nothing is written to the file: a read-only one locks as well, and non-blocking keeps a FIFO from
   // holding the open.
   int fd = open(sPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    const int nCreateError = errno;
     fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // No file to lock read-only: what kept it from being made is the reason, not its absence.
+    if (fd < 0 && errno == ENOENT)
+      errno = nCreateError;
+  }
   if (fd < 0)
     return Fail(std::strerror(errno));
   struct stat st {};

@@ -64,8 +64,10 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
 
   SDL_Window* pOwner = nullptr;
   if (hOwner != 0)
-    if (WindowSystem* pSystem = GetActiveWindowSystem(); pSystem != nullptr && pSystem->IsWindow(hOwner))
+    if (WindowSystem* pSystem = GetActiveWindowSystem(); pSystem != nullptr && pSystem->IsWindow(hOwner)) {
       pOwner = static_cast<SDL_Window*>(pSystem->GetNativeWindow());
+      m_hOwner = hOwner;
+    }
   const int nDisplay = pOwner ? std::max(0, SDL_GetWindowDisplayIndex(pOwner)) : 0;
   const int nPos = SDL_WINDOWPOS_CENTERED_DISPLAY(nDisplay);
   uint32_t nFlags = SDL_WINDOW_HIDDEN;
@@ -84,6 +86,8 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   m_Pixels.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), kDialogFaceColour);
   SDL_ShowWindow(m_pWindow);
   SDL_RaiseWindow(m_pWindow);
+  // A modal dialog takes the keys, also where no window manager gives them to it.
+  SDL_SetWindowInputFocus(m_pWindow);
   SDL_StartTextInput();
   m_bNeedsPaint = true;
   Present();
@@ -101,6 +105,11 @@ void SdlDialogHost::Close() {
   for (SDL_Event& e : m_Others)
     SDL_PushEvent(&e);
   m_Others.clear();
+  // The owner is active again once its dialog is gone, with or without a window manager to say so.
+  if (m_hOwner != 0)
+    if (WindowSystem* pSystem = GetActiveWindowSystem(); pSystem != nullptr && pSystem->IsWindow(m_hOwner))
+      pSystem->SetForegroundWindow(m_hOwner);
+  m_hOwner = 0;
   if (m_bVideoStarted) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     m_bVideoStarted = false;
@@ -136,8 +145,17 @@ void SdlDialogHost::Handle(const SDL_Event& e) {
   Dialog& dlg = *m_pDialog;
   const uint32_t nWindow = EventWindowId(e);
   if (e.type == SDL_QUIT || (nWindow != 0 && nWindow != m_nWindowId)) {
+    // The owner's loss of the focus to this dialog is no news to it: it gets the focus back when the dialog
+    // closes, and a window manager may never tell it so.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+         e.window.event == SDL_WINDOWEVENT_TAKE_FOCUS))
+      return;
     // Modal: the rest of the program waits, its events kept for afterwards.
     m_Others.push_back(e);
+    if (m_bEndOnOwnerClose &&
+        (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)))
+      dlg.OnClose();
     return;
   }
   switch (e.type) {

@@ -28,9 +28,13 @@ public:
   bool Capture(std::vector<uint32_t>& pixels, int& nWidth, int& nHeight) const;
   // Puts a left click at a client point into SDL's own queue, as a real click arrives.
   bool PushClick(int nX, int nY);
-  // Closes the window and gives events that belonged to other windows back to SDL's queue.
+  // Closes the window, gives events that belonged to other windows back to SDL's queue and makes the owner
+  // the active window again.
   void Close();
   uint32_t GetWindowId() const { return m_nWindowId; }
+  // A close request of another window of the program (its owner) ends the dialog as its close box does; the
+  // request itself stays queued for the owner.
+  void EndWhenTheOwnerCloses(bool bEnd) { m_bEndOnOwnerClose = bEnd; }
 
 private:
   void Handle(const SDL_Event& e);
@@ -39,7 +43,9 @@ private:
   Dialog* m_pDialog = nullptr;
   SDL_Window* m_pWindow = nullptr;
   uint32_t m_nWindowId = 0;
+  WindowHandle m_hOwner = 0;
   bool m_bVideoStarted = false;
+  bool m_bEndOnOwnerClose = false;
   DialogPainter m_Painter;
   std::vector<uint32_t> m_Pixels;
   uint64_t m_nPaintedChanges = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/SdlVideoHints.h"
+#include "platform/window/dialog/MessageBoxDialog.h"
 
 namespace plat {
 
@@ -307,8 +308,13 @@ void SdlWindowSystem::NativeShow(int nCmdShow) {
 }
 
 void SdlWindowSystem::NativeRaise() {
-  if (m_pWindow)
-    SDL_RaiseWindow(m_pWindow);
+  if (!m_pWindow)
+    return;
+  SDL_RaiseWindow(m_pWindow);
+  // Without a window manager nobody hands the raised window the keyboard: it takes it itself.
+  const uint32_t nFlags = SDL_GetWindowFlags(m_pWindow);
+  if ((nFlags & SDL_WINDOW_SHOWN) != 0 && (nFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0)
+    SDL_SetWindowInputFocus(m_pWindow);
 }
 
 void SdlWindowSystem::NativePump() {
@@ -497,47 +503,16 @@ bool SdlWindowSystem::NativeWorkArea(Rect& rc) const {
 }
 
 int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType, int nDefault) {
-  const std::string sTextZ(sText);
-  const std::string sCaptionZ(sCaption);
-  SDL_MessageBoxButtonData buttons[3];
-  int nButtons = 0;
-  auto add = [&](int nId, const char* pszText, Uint32 nFlags) { buttons[nButtons++] = {nFlags, nId, pszText}; };
-  switch (nType & 0x0Fu) {
-    case MB_OKCANCEL:
-      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case MB_YESNO:
-      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDNO, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case MB_YESNOCANCEL:
-      add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(IDNO, "No", 0);
-      add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    default:
-      add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-  }
-  const uint32_t nIcon = nType & 0xF0u;
-  SDL_MessageBoxData data{};
-  data.flags = nIcon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
-               : nIcon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                         : SDL_MESSAGEBOX_INFORMATION;
-  data.window = m_pWindow;
-  data.title = sCaptionZ.c_str();
-  data.message = sTextZ.c_str();
-  data.numbuttons = nButtons;
-  data.buttons = buttons;
-  int nAnswer = 0;
-  if (SDL_ShowMessageBox(&data, &nAnswer) != 0 || nAnswer <= 0) {
-    // Nowhere to show it (no desktop): the text still reaches the user's terminal.
-    if ((nType & MB_ALREADYONTERMINAL) == 0)
-      std::fprintf(stderr, "%s: %s\n", sCaptionZ.c_str(), sTextZ.c_str());
-    return nDefault;
-  }
-  return nAnswer;
+  // The box is a dialog of this process: a stop signal or a close of the game window ends it with the program,
+  // where a box of a process of its own would stay behind.
+  const int nAnswer = RunMessageBoxOnScreen(sText, sCaption, nType, m_pWindow != nullptr ? GetMainWindow() : 0);
+  if (nAnswer > 0)
+    return nAnswer;
+  // Nowhere to show it (no desktop): the text still reaches the user's terminal.
+  if ((nType & MB_ALREADYONTERMINAL) == 0)
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(sCaption.size()), sCaption.data(),
+                 static_cast<int>(sText.size()), sText.data());
+  return nDefault;
 }
 
 void SdlWindowSystem::NativeCursor(bool bVisible, int nShape) {

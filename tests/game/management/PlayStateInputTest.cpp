@@ -2,6 +2,7 @@
 // click on the play screen's controls and the best time's right click.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/management/BestTimesMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GoalEditor.h"
+#include "game/management/LevelMgr.h"
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
@@ -288,6 +290,24 @@ TEST_F(PlayStateInputTest, ShiftWTogglesTheRainWhichBringsItsOwnAmbienceOnce) {
   Key('W');
   EXPECT_EQ(drops(), kRainDropCount);
   Release(plat::VK_LSHIFT);
+  g_Wap.m_pSoundMgr = pSounds;
+  g_AmbientMgr.Init();
+}
+
+// A map drawn in snow takes no rain, whatever the case of its theme's name.
+TEST_F(PlayStateInputTest, ShiftWBringsNoRainOnASnowMap) {
+  ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
+  CSoundMgr* pSounds = g_Wap.m_pSoundMgr;
+  g_Wap.m_pSoundMgr = nullptr;
+  g_AmbientMgr.Init();
+  std::snprintf(g_LevelMgr.m_szMapTheme, sizeof(g_LevelMgr.m_szMapTheme), "%s", "sNoW");
+  g_bCheatMode = true;
+  Hold(plat::VK_LSHIFT);
+  Key('W');
+  Release(plat::VK_LSHIFT);
+  EXPECT_FALSE(IsRaining());
+  EXPECT_STRNE(g_AmbientMgr.GetCurrentName(), "RAIN");
+  g_LevelMgr.m_szMapTheme[0] = '\0';
   g_Wap.m_pSoundMgr = pSounds;
   g_AmbientMgr.Init();
 }

@@ -19,6 +19,7 @@
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
+#include "game/management/LevelTimer.h"
 #include "game/management/PlayRun.h"
 #include "game/management/TownMgr.h"
 #include "game/screens/ProMgr.h"
@@ -392,6 +393,27 @@ TEST_F(ProgressStateTest, TheMapsCommandsPushTheirDialogKinds) {
     }
     TakeCommands();
   }
+}
+
+// The out-of-lives dialog's close reopens the play-level dialog by the lives left, whatever the energy.
+TEST_F(ProgressStateTest, TheOutOfLivesCloseAsksForThePlayLevelDialogOnlyWithLivesLeft) {
+  SetProgress(1, false);
+  ASSERT_NE(OpenMap(), nullptr);
+  const int32_t nOldLives = g_LivesMgr.m_nLives;
+  const struct {
+    int32_t nLives;
+    int32_t nEnergy;
+    bool bPlayLevel;
+  } kCases[] = {{0, 10, false}, {1, 0, true}, {3, 10, true}, {0, 0, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "lives " << c.nLives << ", energy " << c.nEnergy);
+    g_LivesMgr.m_nLives = c.nLives;
+    g_EnergyMgr.m_nEnergy = c.nEnergy;
+    EXPECT_TRUE(m_Mgr.OnCommand(0, 43311, 0));
+    const Commands expected = c.bPlayLevel ? Commands{{kProgressCmdPlayLevel, 0}} : Commands{};
+    EXPECT_EQ(TakeCommands(), expected);
+  }
+  g_LivesMgr.m_nLives = nOldLives;
 }
 
 TEST_F(ProgressStateTest, TheTopBarShowsTheSocialButtonsOnlyWhereSocialIsOnAndTheCountdownOnlyWhileEnergyComes) {

@@ -12,6 +12,7 @@
 #include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/Random.h"
 #include "tests/game/interface/SignTestScreen.h"
 #include "tests/support/GoldenImage.h"
 
@@ -32,6 +33,9 @@ constexpr const char kSignOnlyTalks[] = "[Intro]\ntext1=Hello.\n[Fail]\ntext1=Tr
 class TalkTestMenuTest : public SignScreenTest {
 protected:
   void SetUp() override {
+    // The mayor blinks at the generator's whim: every test starts it where a fresh program does, so the
+    // panel's picture does not hang on the tests that ran before it.
+    plat::SeedRandom(1);
     SignScreenTest::SetUp();
     ClearTalks();
     g_Person.Reset();

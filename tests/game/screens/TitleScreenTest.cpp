@@ -16,8 +16,11 @@
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivTex.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
@@ -32,6 +35,7 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/TitleLogos.h"
 #include "game/screens/TitleScreen.h"
+#include "online/KivBillingMgr.h"
 #include "online/UpdateMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/Dialog.h"
@@ -372,6 +376,97 @@ TEST_F(TitleScreenTest, TheTabletLayoutsMoreGamesSignPeeksOutBesideTheMakersButt
   EXPECT_EQ(pSign->m_nY, y0 - 80);
   g_BuildSettings.m_bMoreGamesButton = false;
   g_BuildSettings.m_bMorvaneButton = false;
+}
+
+// The second logo stands with its left edge 30 pixels in and its foot on the street's edge, or where the build
+// places it; a build that turns it off has none.
+TEST_F(TitleScreenTest, TheSecondLogoStandsBottomLeftUnlessTheBuildPlacesItOrTurnsItOff) {
+  const BuildSettings saved = g_BuildSettings;
+  const struct {
+    const char* pszCase;
+    bool bDo;
+    int32_t nX, nY;
+  } kCases[] = {{"the default place", true, 0, 0}, {"placed by the build", true, 300, 650}, {"off", false, 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    g_BuildSettings.m_bDoTitleLogo2 = c.bDo;
+    g_BuildSettings.m_nTitleLogo2X = c.nX;
+    g_BuildSettings.m_nTitleLogo2Y = c.nY;
+    ASSERT_NE(OpenTitle(), nullptr);
+    CSprite* pLogo2 = g_Wap.m_pDynamicMgr->FindSpriteById(kTitleLogo2SpriteId);
+    if (!c.bDo) {
+      EXPECT_EQ(pLogo2, nullptr);
+    } else {
+      ASSERT_NE(pLogo2, nullptr);
+      CImage* pImage = g_Wap.m_pImageMgr->GetImage("TITLE_LOGO2", 1);
+      ASSERT_NE(pImage, nullptr);
+      EXPECT_EQ(pLogo2->m_nZ, 10);
+      if (c.nX == 0) {
+        EXPECT_EQ(pLogo2->m_nX - pImage->m_nCentreX, 30);
+        EXPECT_EQ(pLogo2->m_nY - pImage->m_nCentreY + pImage->m_nHeight, 746);
+      } else {
+        EXPECT_EQ(pLogo2->m_nX, c.nX);
+        EXPECT_EQ(pLogo2->m_nY, c.nY);
+      }
+    }
+    g_StateMgr.Term();
+    g_StateMgr.Init(nullptr);
+  }
+  g_BuildSettings = saved;
+}
+
+// The pixels of a frame of an image set.
+std::vector<uint32_t> FramePixels(CImage* pImage) {
+  std::vector<uint32_t> pixels;
+  CKivTexLock lock;
+  if (pImage == nullptr || pImage->GetTexture() == nullptr ||
+      !pImage->GetTexture()->LockRect(&lock, kKivTexLockReadOnly, nullptr))
+    return pixels;
+  for (int32_t y = 0; y < lock.GetHeight(); ++y)
+    for (int32_t x = 0; x < lock.GetWidth(); ++x)
+      pixels.push_back(lock.GetRow(y)[x]);
+  pImage->GetTexture()->UnlockRect(&lock);
+  return pixels;
+}
+
+// An account the payment client learns while the title shows is written into the version line at the next
+// frame, once: a later change waits for the next visit.
+TEST_F(TitleScreenTest, AnAccountThatArrivesWhileTheTitleShowsIsWrittenIntoTheVersionLineOnce) {
+  const CBillingInstallRecord saved = g_BillingMgr.m_Record;
+  g_BillingMgr.m_Record.sInstallGuid = "4F1C2A7E-0000-4000-8000-000000000001";
+  g_BillingMgr.m_Record.sAccountId.clear();
+  ASSERT_NE(OpenTitle(), nullptr);
+  CImage* pLine = g_Wap.m_pImageMgr->GetImage("TITLE_VERSION", 1);
+  ASSERT_NE(pLine, nullptr);
+  CollectFrames(3);
+  const std::vector<uint32_t> without = FramePixels(pLine);
+  ASSERT_FALSE(without.empty());
+  g_BillingMgr.m_Record.sAccountId = "player-7731";
+  CollectFrames(1);
+  const std::vector<uint32_t> with = FramePixels(pLine);
+  EXPECT_NE(with, without);
+  EXPECT_NE(g_TitleGuiList.FindCtrl(kTitleCmdPlay), nullptr) << "the buttons are built anew";
+  g_BillingMgr.m_Record.sAccountId = "someone-else-entirely";
+  CollectFrames(3);
+  EXPECT_EQ(FramePixels(pLine), with);
+  g_BillingMgr.m_Record = saved;
+}
+
+// The connect button that comes late (after a failed automatic connect) waits the delay it was asked for.
+TEST_F(TitleScreenTest, TheLateConnectButtonTakesTheStartDelayItIsGiven) {
+  g_nDeviceKindOverride = kDeviceKindTablet;
+  g_nPlatformKindOverride = kPlatformKindHandheld;
+  const bool bAuto = g_GameOptions.m_bFacebookAutoConnect;
+  g_GameOptions.m_bFacebookAutoConnect = true;
+  ASSERT_NE(OpenTitle(), nullptr);
+  ASSERT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect), nullptr);
+  EXPECT_TRUE(m_Mgr.OnCommand(0, 43294, 700));
+  auto* pButton = dynamic_cast<CKivGuiWapButtonCtrl*>(g_TitleGuiList.FindCtrl(kTitleCmdFacebookConnect));
+  ASSERT_NE(pButton, nullptr);
+  ASSERT_NE(pButton->GetSprite(), nullptr);
+  ASSERT_NE(pButton->GetSprite()->m_pLogic, nullptr);
+  EXPECT_EQ(pButton->GetSprite()->m_pLogic->m_uDelay, 700u);
+  g_GameOptions.m_bFacebookAutoConnect = bAuto;
 }
 
 // ---- pictures// ---- pictures

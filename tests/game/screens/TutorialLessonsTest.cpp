@@ -38,6 +38,7 @@ const char* const kTopics[] = {
     "TutClickMoney",
     "TutConstructHouse0",
     "TutConstructHouse2",
+    "TutConstructHouse12",
     "TutUpdatedGoals3",
     "TutSkipTutorial",
     "TutBuyHouse0",
@@ -241,6 +242,46 @@ TEST_F(TutorialLessonsTest, EachStepWaitsForItsQuietAndAdvancesOnlyWhenItsTalkSt
     EXPECT_EQ(Said(), row.sSaid);
     for (const auto& [nCell, nValue] : row.after)
       EXPECT_EQ(B()[nCell], nValue) << "B[" << nCell << "]";
+  }
+}
+
+// The steps that send the player to the map mark every plot seen, as they open it or take its click; the steps
+// before them leave the plots as they were.
+TEST_F(TutorialLessonsTest, TheLotStepsMarkEveryPlotSeen) {
+  const struct {
+    const char* pszWhy;
+    int32_t nMode;
+    int32_t nStep;
+    bool bSelectOwnLot;
+    bool bSeen;
+  } kRows[] = {
+      {"level 1 opens the map without it", 1, 0, false, false},
+      {"level 1 takes the click on the own lot", 1, 1, true, true},
+      {"level 3 opens the map", 3, 0, false, true},
+      {"level 3 takes the click on the own lot", 3, 1, true, true},
+      {"level 3 opens the map for the second house", 3, 12, false, true},
+      {"level 3 takes the click for the second house", 3, 13, true, true},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.pszWhy);
+    ClearMap();
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_bTutorial = true;
+    g_TipMgr.m_nTipMode = row.nMode;
+    for (const auto& [nCell, nValue] :
+         std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {4, 1}, {5, 2}, {6, 2}, {31, 3}})
+      B()[nCell] = nValue;
+    B()[8] = row.nStep;
+    AddPlot(1, 0, kPlotStateIdle);
+    AddPlot(0, 1, kPlotStateIdle);
+    AddPlot(0, 0, kPlotStateIdle);
+    if (row.bSelectOwnLot)
+      g_MapMgr.m_nSelectedPlot = 1;
+    Quiet(5000);
+    Frame();
+    EXPECT_NE(B()[8], row.nStep) << "the step ran";
+    for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+      EXPECT_EQ(g_Plots[i].bSeen, row.bSeen) << "plot " << i;
   }
 }
 

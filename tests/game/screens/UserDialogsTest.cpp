@@ -293,6 +293,17 @@ TEST_F(UserDialogsTest, ThePlayerListHasAButtonPerPlayerAndNewAndDeleteAnswerThe
   }
 }
 
+// Enter picks nothing on the player list: it stays open until a button or Escape closes it.
+TEST_F(UserDialogsTest, ThePlayerListIgnoresEnter) {
+  auto* pDialog = Open<CDialogUserListState>(63);
+  ASSERT_NE(pDialog, nullptr);
+  Press(plat::VK_RETURN);
+  Frames(10);
+  EXPECT_EQ(g_StateMgr.GetCurState(), pDialog);
+  EXPECT_FALSE(Delivered(40184, 53104));
+  DismissDialogs();
+}
+
 TEST_F(UserDialogsTest, TwoClicks300MsApartAcceptTheListAnd400MsApartSelectTwice) {
   const struct {
     int nFrames;  // 20 ms each

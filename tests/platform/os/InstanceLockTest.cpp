@@ -1,6 +1,12 @@
 // Only one instance holds the lock; a second one can ask the first to come to the front.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 
@@ -43,6 +49,32 @@ TEST(InstanceLockTest, OnlyALiveHolderCountsAsHeld) {
   std::filesystem::remove(dir.Path("Vellacor.lock"));
   ASSERT_EQ(mkfifo(dir.Path("Vellacor.lock").c_str(), 0644), 0);
   EXPECT_EQ(second.TryAcquire(dir.GetPath(), "Vellacor"), plat::LockResult::Failed);
+}
+
+// A data folder this user cannot write, holding no lock file: the failure names the folder's refusal, not a
+// missing file. Root writes anywhere, so the try runs as an unprivileged user then.
+TEST(InstanceLockTest, AFolderThatCannotBeWrittenIsTheReasonGiven) {
+  kivtest::TempDir dir;
+  const std::string sFolder = dir.Path("data");
+  ASSERT_TRUE(std::filesystem::create_directory(sFolder));
+  ASSERT_EQ(chmod(dir.GetPath().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(sFolder.c_str(), 0555), 0);
+  const std::string sExpected = sFolder + "/Vellacor.lock: " + std::strerror(EACCES);
+  const pid_t nChild = fork();
+  ASSERT_GE(nChild, 0);
+  if (nChild == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    plat::InstanceLock lock;
+    const bool bFailed = lock.TryAcquire(sFolder, "Vellacor") == plat::LockResult::Failed;
+    if (!bFailed || lock.GetFailure() != sExpected)
+      std::fprintf(stderr, "the failure: %s\n", lock.GetFailure().c_str());
+    _exit(bFailed && lock.GetFailure() == sExpected ? 0 : 1);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "expected \"" << sExpected << "\"";
+  chmod(sFolder.c_str(), 0755);
 }
 
 }  // namespace

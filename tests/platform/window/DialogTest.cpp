@@ -1,16 +1,27 @@
 // The dialog control model, keyboard and mouse handling, scripted headless runs, drawing, and a real window.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include <string>
 #include <vector>
 
 #include "platform/os/Clock.h"
+#include "platform/os/ExitOnSignal.h"
+#include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogLayout.h"
+#include "platform/window/Window.h"
 #include "platform/window/dialog/DialogPainter.h"
+#include "platform/window/dialog/MessageBoxDialog.h"
 #include "platform/window/dialog/SdlDialogHost.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/XvfbServer.h"
@@ -510,6 +521,263 @@ void ShowStartupLayoutInAWindow(const kivtest::XvfbServer& server) {
     host.Pump(10);
   EXPECT_EQ(dlg.IsDlgButtonChecked(1006), BST_CHECKED);
   host.Close();
+}
+
+// What the game window was last told of its activation.
+struct ActivationLog {
+  static inline bool s_bActive = false;
+  static intptr_t Proc(uintptr_t, uint32_t nMsg, uintptr_t wParam, intptr_t) {
+    if (nMsg == WM_ACTIVATEAPP)
+      s_bActive = wParam != 0;
+    return 0;
+  }
+};
+
+void CloseADialogOverItsOwner(const kivtest::XvfbServer& server);
+
+// The game's own modal dialog takes the keys from the game window; once it closes the game window is the
+// active one again, though no window manager runs to hand the focus back.
+TEST_F(DialogTest, UnderXvfbTheOwnerIsActiveAgainWhenItsDialogCloses) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  const pid_t nChild = fork();
+  ASSERT_GE(nChild, 0);
+  if (nChild == 0) {
+    CloseADialogOverItsOwner(server);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the window test failed in its process";
+}
+
+void CloseADialogOverItsOwner(const kivtest::XvfbServer& server) {
+  server.UseForSdl();
+  setenv(kDialogFontEnv, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1);
+  auto pSystem = CreateWindowSystem("sdl");
+  ASSERT_NE(pSystem, nullptr);
+  SetActiveWindowSystem(pSystem.get());
+  ASSERT_TRUE(pSystem->RegisterClass({"VELLACORClass", &ActivationLog::Proc, CS_DBLCLKS, IDC_ARROW}));
+  const WindowHandle h =
+      pSystem->CreateWindow({"VELLACORClass", "Vellacor", WS_CAPTION | WS_SYSMENU, 0, 40, 20, 640, 480, nullptr});
+  ASSERT_NE(h, 0u);
+  pSystem->ShowWindow(h, SW_SHOWNORMAL);
+  auto pump = [&] {
+    WindowMessage msg;
+    for (int i = 0; i < 30; ++i) {
+      while (pSystem->PeekMessage(msg))
+        pSystem->DispatchMessage(msg);
+      SleepMs(10);
+    }
+  };
+  pump();
+  ASSERT_EQ(pSystem->GetForegroundWindow(), h);
+  ASSERT_TRUE(ActivationLog::s_bActive);
+
+  DialogLayout layout;
+  ASSERT_TRUE(ParseDialogLayout(kLayout, layout));
+  Dialog dlg(layout, &Recorder::Proc, 0);
+  dlg.Init();
+  SdlDialogHost host;
+  ASSERT_TRUE(host.Open(dlg, h));
+  for (int i = 0; i < 20; ++i)
+    host.Pump(10);
+  host.Close();
+  pump();
+  EXPECT_EQ(pSystem->GetForegroundWindow(), h);
+  EXPECT_TRUE(ActivationLog::s_bActive);
+  pSystem->DestroyWindow(h);
+  SetActiveWindowSystem(nullptr);
+}
+
+// A message box's text wraps inside the box: no line is wider than the box allows, and every word is kept.
+TEST_F(DialogTest, AMessageBoxWrapsItsTextWithinItsWidth) {
+  DialogPainter painter;
+  if (!painter.OpenFont())
+    GTEST_SKIP() << "the test font is not installed";
+  const std::string sFolder = "/home/player/.local/share/" + std::string(120, 'x') + "/Vellacor/";
+  const std::string sText = "Your progress cannot be saved: the folder " + sFolder +
+                            " cannot be written to (Read-only file system).\n\nYou can play, & nothing is kept.";
+  const DialogLayout layout = MakeMessageBoxLayout(sText, "Vellacor", MB_OK | MB_ICONWARNING, painter);
+  Dialog dlg(layout, nullptr, 0);
+  std::string sShown;
+  int nLines = 0;
+  for (size_t i = 0; i < dlg.GetControlCount(); ++i) {
+    const DialogControlDesc& d = dlg.GetControlDesc(i);
+    if (d.eKind != DialogControlKind::Text)
+      continue;
+    ++nLines;
+    Rect rcRoom, rcText;
+    if (painter.PlaceText(dlg, i, rcRoom, rcText)) {
+      EXPECT_LE(rcText.Width(), kMessageBoxTextPixels) << d.sText;
+      EXPECT_TRUE(rcRoom.Contains(rcText.nLeft, rcText.nTop) && rcText.nRight <= rcRoom.nRight) << d.sText;
+      EXPECT_LE(rcRoom.nRight, dlg.GetClientWidth());
+    }
+    sShown += d.sText;
+  }
+  EXPECT_GE(nLines, 4);
+  // The folder's path, cut between characters, is all there; the '&' shows as itself.
+  EXPECT_NE(sShown.find(std::string(60, 'x')), std::string::npos);
+  EXPECT_NE(sShown.find("(Read-only file system)."), std::string::npos);
+  EXPECT_NE(sShown.find("play, && nothing"), std::string::npos);
+  // One OK button below the text, inside the box.
+  ASSERT_TRUE(dlg.HasControl(IDOK));
+  EXPECT_EQ(GetMessageBoxEscapeAnswer(MB_OK), IDOK);
+  EXPECT_EQ(GetMessageBoxEscapeAnswer(MB_YESNO), IDNO);
+  EXPECT_EQ(GetMessageBoxEscapeAnswer(MB_YESNOCANCEL), IDCANCEL);
+}
+
+// The processes whose parent is nParent, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t nParent) {
+  std::vector<pid_t> children;
+  if (DIR* pDir = opendir("/proc")) {
+    while (const dirent* pEntry = readdir(pDir)) {
+      const pid_t nPid = static_cast<pid_t>(std::atoi(pEntry->d_name));
+      if (nPid <= 0)
+        continue;
+      std::ifstream stat("/proc/" + std::string(pEntry->d_name) + "/stat");
+      std::string sLine;
+      std::getline(stat, sLine);
+      // pid (name) state ppid ...: the name may hold blanks, so the fields count from its closing bracket.
+      const size_t nClose = sLine.rfind(')');
+      char cState = 0;
+      int nPpid = 0;
+      if (nClose != std::string::npos && std::sscanf(sLine.c_str() + nClose + 1, " %c %d", &cState, &nPpid) == 2 &&
+          nPpid == nParent)
+        children.push_back(nPid);
+    }
+    closedir(pDir);
+  }
+  return children;
+}
+
+// The window that owns a box: it notes a close request.
+struct CloseLog {
+  static inline bool s_bClose = false;
+  static intptr_t Proc(uintptr_t, uint32_t nMsg, uintptr_t wParam, intptr_t) {
+    if ((nMsg == WM_SYSCOMMAND && wParam == SC_CLOSE) || nMsg == WM_CLOSE)
+      s_bClose = true;
+    return 0;
+  }
+};
+
+void CloseWhileABoxShows(const kivtest::XvfbServer& server);
+
+// A close request that reaches the program while its box shows (the window layer makes one of a stop signal
+// too) ends the box with its escape answer and then reaches the game window, so the close closes.
+TEST_F(DialogTest, UnderXvfbACloseWhileABoxShowsEndsTheBoxAndReachesTheWindow) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  const pid_t nWatcher = fork();
+  ASSERT_GE(nWatcher, 0);
+  if (nWatcher == 0) {
+    CloseWhileABoxShows(server);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nWatcher, &nStatus, 0), nWatcher);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the close test failed in its process";
+}
+
+void CloseWhileABoxShows(const kivtest::XvfbServer& server) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const pid_t nProgram = fork();
+  ASSERT_GE(nProgram, 0);
+  if (nProgram == 0) {
+    server.UseForSdl();
+    setenv(kDialogFontEnv, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1);
+    auto pSystem = CreateWindowSystem("sdl");
+    if (pSystem == nullptr)
+      _exit(4);
+    SetActiveWindowSystem(pSystem.get());
+    if (!pSystem->RegisterClass({"VELLACORClass", &CloseLog::Proc, CS_DBLCLKS, IDC_ARROW}))
+      _exit(4);
+    const WindowHandle h =
+        pSystem->CreateWindow({"VELLACORClass", "Vellacor", WS_CAPTION | WS_SYSMENU, 0, 40, 20, 640, 480, nullptr});
+    pSystem->ShowWindow(h, SW_SHOWNORMAL);
+    const int nAnswer = pSystem->MessageBox(h, "Your progress cannot be saved.", "Vellacor", MB_OK | MB_ICONWARNING);
+    WindowMessage msg;
+    for (int i = 0; i < 50 && !CloseLog::s_bClose; ++i) {
+      while (pSystem->PeekMessage(msg))
+        pSystem->DispatchMessage(msg);
+      SleepMs(10);
+    }
+    _exit(nAnswer == IDOK && CloseLog::s_bClose ? 0 : 5);
+  }
+  SleepMs(1500);
+  ASSERT_EQ(kill(nProgram, SIGTERM), 0);
+  // The box gives way at once; a program still waiting after ten seconds never will.
+  int nStatus = 0;
+  pid_t nDone = 0;
+  for (int i = 0; i < 1000 && nDone == 0; ++i) {
+    nDone = waitpid(nProgram, &nStatus, WNOHANG);
+    if (nDone == 0)
+      SleepMs(10);
+  }
+  if (nDone == 0) {
+    kill(nProgram, SIGKILL);
+    waitpid(nProgram, &nStatus, 0);
+    ADD_FAILURE() << "the close did not end the box";
+  } else {
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+  }
+  for (const pid_t nPid : ChildrenOf(getpid()))
+    kill(nPid, SIGKILL);
+  while (waitpid(-1, &nStatus, WNOHANG) > 0) {
+  }
+}
+
+void StopWhileABoxShows(const kivtest::XvfbServer& server);
+
+// A stop signal while the window layer's message box shows ends the program and its box together: nothing of
+// the program stays behind (the process that waits here takes in any orphan it leaves).
+TEST_F(DialogTest, UnderXvfbAStopSignalWhileABoxShowsLeavesNoProcessBehind) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  const pid_t nWatcher = fork();
+  ASSERT_GE(nWatcher, 0);
+  if (nWatcher == 0) {
+    StopWhileABoxShows(server);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nWatcher, &nStatus, 0), nWatcher);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the stop test failed in its process";
+}
+
+void StopWhileABoxShows(const kivtest::XvfbServer& server) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const pid_t nProgram = fork();
+  ASSERT_GE(nProgram, 0);
+  if (nProgram == 0) {
+    server.UseForSdl();
+    setenv(kDialogFontEnv, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1);
+    auto pSystem = CreateWindowSystem("sdl");
+    const ExitOnSignal stopWhileShown(3);
+    if (pSystem != nullptr)
+      pSystem->MessageBox(0, "Nobody answers this box.", "Vellacor", MB_OK | MB_ICONERROR);
+    _exit(0);
+  }
+  // Time for the box to come up, then the stop.
+  SleepMs(1500);
+  ASSERT_EQ(kill(nProgram, SIGTERM), 0);
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nProgram, &nStatus, 0), nProgram);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << nStatus;
+  // Anything the program left behind has come to this process by now.
+  SleepMs(200);
+  const pid_t nLeft = waitpid(-1, &nStatus, WNOHANG);
+  EXPECT_EQ(nLeft, -1) << "a process of the program outlived it";
+  // What did stay is ended here, by its id.
+  if (nLeft == 0)
+    for (const pid_t nPid : ChildrenOf(getpid()))
+      kill(nPid, SIGKILL);
 }
 
 }  // namespace
