@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/SdlVideoHints.h"
+#include "platform/window/MessageBoxText.h"
 
 namespace plat {
 
@@ -498,6 +499,7 @@ bool SdlWindowSystem::NativeWorkArea(Rect& rc) const {
 
 int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType, int nDefault) {
   const std::string sTextZ(sText);
+  const std::string sBoxText = WrapMessageBoxText(sText);
   const std::string sCaptionZ(sCaption);
   SDL_MessageBoxButtonData buttons[3];
   int nButtons = 0;
@@ -527,7 +529,7 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
                                          : SDL_MESSAGEBOX_INFORMATION;
   data.window = m_pWindow;
   data.title = sCaptionZ.c_str();
-  data.message = sTextZ.c_str();
+  data.message = sBoxText.c_str();
   data.numbuttons = nButtons;
   data.buttons = buttons;
   int nAnswer = 0;
