@@ -42,6 +42,22 @@ std::string FormatWithVars(const char* pszKey, std::initializer_list<std::pair<c
   return szText;
 }
 
+// The buyer's name as the key's text places it: a name that opens a sentence keeps its capital, one inside a
+// sentence is written in lower case ("Sell your house to a private buyer").
+std::string BuyerNameFor(const char* pszKey, const char* pszBuyer) {
+  std::string sBuyer = pszBuyer;
+  char szRaw[kLocalizedCopySize] = {};
+  GetLocalizedTextCopy(pszKey, szRaw);
+  const std::string sRaw = szRaw;
+  const size_t nAt = sRaw.find("{$OfferOwner}");
+  const size_t nBefore = nAt == std::string::npos || nAt == 0 ? std::string::npos : sRaw.find_last_not_of(' ', nAt - 1);
+  const bool bInsideSentence =
+      nBefore != std::string::npos && std::string(".!?").find(sRaw[nBefore]) == std::string::npos;
+  if (g_bLanguageIsEnglish && bInsideSentence && !sBuyer.empty())
+    sBuyer[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(sBuyer[0])));
+  return sBuyer;
+}
+
 }  // namespace
 
 const char* GetOfferTextKey(int32_t nHoveredId, bool bHouseKind) {
@@ -124,8 +140,9 @@ bool CBarMenuOffer::DrawContents() {
   const bool bHouseKind = GetModelKind(house.nModel) == kHouseKindHouse;
   DrawLocalizedValueLine(bHouseKind ? "KIS_GENERAL_HOUSE_VALUE" : "KIS_CONSTRUCT_PARK_24", this, nRow,
                          GetHouseValue(&house, 0));
+  const char* pszOfferKey = GetOfferTextKey(m_nHoveredId, bHouseKind);
   const std::string sOffer =
-      FormatWithVars(GetOfferTextKey(m_nHoveredId, bHouseKind), {{"OfferOwner", szBuyer}, {"Price", szPrice}});
+      FormatWithVars(pszOfferKey, {{"OfferOwner", BuyerNameFor(pszOfferKey, szBuyer)}, {"Price", szPrice}});
   DrawWideRowText(this, 4, sOffer.c_str(), 0);
   return true;
 }

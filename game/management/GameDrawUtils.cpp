@@ -88,7 +88,7 @@ bool TextFitsInRect(const GameTextLayout& layout, const char* pszText, const Kiv
          rc.nBottom <= rcLimit.nBottom;
 }
 
-bool DrawTextShrinkToFit(GameTextLayout* pLayout, CImage* pImage, const char* pszText, int32_t nStep) {
+bool ShrinkTextToFit(GameTextLayout* pLayout, const char* pszText, int32_t nStep) {
   if (pLayout == nullptr || pszText == nullptr)
     return false;
   KivTextLayout& t = pLayout->m_Text;
@@ -100,6 +100,13 @@ bool DrawTextShrinkToFit(GameTextLayout* pLayout, CImage* pImage, const char* ps
       t.m_nSizeX = t.m_nSizeX > nStep ? t.m_nSizeX - nStep : 1;
     pLayout->m_dOutlineWidth = pLayout->m_dOutlineWidth * t.m_nSizeY / nOld;
   }
+  return TextFitsInRect(*pLayout, pszText, pLayout->m_rc);
+}
+
+bool DrawTextShrinkToFit(GameTextLayout* pLayout, CImage* pImage, const char* pszText, int32_t nStep) {
+  if (pLayout == nullptr || pszText == nullptr)
+    return false;
+  ShrinkTextToFit(pLayout, pszText, nStep);
   return DrawTextInImage(pszText, pImage, *pLayout);
 }
 

@@ -31,7 +31,9 @@ bool DrawTextInImage(const char* pszText, CImage* pImage, const GameTextLayout& 
 // Measures the text and answers whether its bounds lie inside the limit (edges included).
 bool TextFitsInRect(const GameTextLayout& layout, const char* pszText, const KivRect& rcLimit);
 // While the text does not fit its rectangle and the size is above 600, lowers the size by the step and the
-// outline width in proportion; then draws.
+// outline width in proportion, without drawing; true when it fits in the end.
+bool ShrinkTextToFit(GameTextLayout* pLayout, const char* pszText, int32_t nStep);
+// ShrinkTextToFit, then draws.
 bool DrawTextShrinkToFit(GameTextLayout* pLayout, CImage* pImage, const char* pszText, int32_t nStep);
 // The same with a step of 50 into the rectangle inset by the margin (rounded to whole pixels); nothing is
 // drawn when the inset rectangle is empty.

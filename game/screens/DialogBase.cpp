@@ -661,6 +661,13 @@ bool CDialogBaseState::DrawTexts() {
       layout.m_uOutlineColor = static_cast<uint32_t>(item.render.nColor);
       layout.m_uOutlineOpacity = item.render.uAlpha1;
     }
+    // A text marked to fit that would leave its rectangle (wrapped past its edge, cut at its top) is drawn smaller
+    // until it fits; the record keeps the size it was given. Without the fonts to measure it the text stays as set.
+    KivRect rcBounds{};
+    if (item.bShrinkToFit != 0 && DrawTextWithLayout(layout, nullptr, item.szText, &rcBounds) &&
+        !TextFitsInRect(layout, item.szText, layout.m_rc)) {
+      ShrinkTextToFit(&layout, item.szText, kShrinkTextStep);
+    }
     if (!DrawTextInImage(item.szText, pPane, layout))
       bAll = false;
   }

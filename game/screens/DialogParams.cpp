@@ -193,6 +193,7 @@ bool AddDialogTextItem(const char* pszText, DialogParams* pRecord, int32_t nStyl
   pItem->nStylePreset = nStylePreset;
   pItem->nLayoutFlags = nLayoutFlags;
   pItem->bRenderToImage = 0;
+  pItem->bShrinkToFit = 0;
   ++pRecord->nTextCount;
   return true;
 }
@@ -208,6 +209,7 @@ bool AddDialogTextKeyItem(const char* pszKey, int32_t nStylePreset, int32_t nLay
   pItem->nStylePreset = nStylePreset;
   pItem->nLayoutFlags = nLayoutFlags;
   pItem->bRenderToImage = 0;
+  pItem->bShrinkToFit = 0;
   ++g_DialogParams.nTextCount;
   return true;
 }
@@ -287,6 +289,9 @@ bool PushGenericDialog(const char* pszHeader, bool bHeaderIsImage, const char* p
   else if (pszHeader != nullptr && *pszHeader != '\0')
     AddDialogTextItem(pszHeader, &record, nHeaderPreset, kGenericDialogTextFlags, kGenericHeaderRect);
   AddDialogTextItem(pszBody, &record, nBodyPreset, kGenericDialogTextFlags, kGenericBodyRect);
+  // Any header or message may come here: each is drawn smaller where it would leave its band.
+  for (int32_t i = 0; i < record.nTextCount && i < kDialogMaxTexts; ++i)
+    record.texts[i].bShrinkToFit = 1;
   if (!AddDialogButtons(&record, nButton1, nButton2, 0))
     return false;
   return PushDialog(record);

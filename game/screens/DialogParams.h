@@ -82,6 +82,7 @@ struct DialogTextItem {
   int32_t nStylePreset;    // 1 to 10, 0 for none
   int32_t nLayoutFlags;    // replaces the layout's flags whenever a preset is set
   uint8_t bRenderToImage;  // drawn with the text renderer instead
+  uint8_t bShrinkToFit;    // drawn smaller where it would leave its rectangle
   TextRenderParams render;
 };
 

@@ -37,7 +37,8 @@ constexpr KivRect kResultRect{16, 155, 557, 235};
 // The last text item of the dialog's record becomes the text.
 void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc, int32_t nLayoutFlags) {
   if (g_DialogParams.nTextCount <= 0) {
-    AddDialogTextItem(pszText, &g_DialogParams, nPreset, nLayoutFlags, rc);
+    if (AddDialogTextItem(pszText, &g_DialogParams, nPreset, nLayoutFlags, rc))
+      g_DialogParams.texts[g_DialogParams.nTextCount - 1].bShrinkToFit = 1;
     return;
   }
   DialogTextItem& item = g_DialogParams.texts[std::min(g_DialogParams.nTextCount, kDialogMaxTexts) - 1];
@@ -46,6 +47,8 @@ void ReplaceLastText(const char* pszText, int32_t nPreset, const KivRect& rc, in
   item.rc = rc;
   item.nStylePreset = nPreset;
   item.nLayoutFlags = nLayoutFlags;
+  // The steps' and results' lines are drawn smaller where they would leave their rectangle.
+  item.bShrinkToFit = 1;
   ApplyTextStylePreset(nPreset, &item.layout);
 }
 

@@ -25,6 +25,8 @@ constexpr int32_t kNumberId = 2101;
 constexpr int32_t kNumberZ = 2011;
 constexpr int32_t kCloseId = 53105;
 constexpr const char* kCloseSet = "GAME_STORE_BUTTONS_CLOSE";
+// The header band's margin on either side: past the close button, centred 18 pixels in from the pane's right.
+constexpr int32_t kHeaderSide = 48;
 constexpr const char* kIconSet = "DIALOGS_PLAYLEVEL_ICONS";
 constexpr int32_t kGateMissingPrice = 99999;
 
@@ -77,8 +79,10 @@ bool CDialogPlayLevelState::BuildControls() {
   char szHeader[32] = {};
   FormatLocalizedText(szHeader, sizeof(szHeader), bRetry ? "KIS_PLAY_LEVEL_HEADER_RETRY" : "KIS_PLAY_LEVEL_HEADER",
                       {g_nCurrentLevel});
-  if (AddDialogTextItem(szHeader, &g_DialogParams, 0, 1024, {0, 0, w - 16, 72})) {
+  // The header's band is centred on the pane and keeps clear of the close button in its top-right corner.
+  if (AddDialogTextItem(szHeader, &g_DialogParams, 0, 1024, {kHeaderSide, 0, w - kHeaderSide, 72})) {
     DialogTextItem& item = g_DialogParams.texts[g_DialogParams.nTextCount - 1];
+    item.bShrinkToFit = 1;
     std::snprintf(item.layout.m_szFontName, sizeof(item.layout.m_szFontName), "%s", "Banner");
     item.layout.m_nSizeX = 3600;
     item.layout.m_nSizeY = 3600;

@@ -16,6 +16,7 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/PlayWindowInput.h"
 
@@ -50,7 +51,7 @@ struct Move {
 
 // The next move toward the win: repair a damaged house, then toward the required goals not met yet: restore a
 // run-down house, upgrade the house an upgrade goal names (the most upgraded one first), buy a lot on the
-// market, build a house on a lot.
+// market, build a house on a lot, else buy a house on the market.
 inline Move ChooseMove() {
   Move move;
   if (g_Player.GetFreeWorkers() < kMoveWorkers)
@@ -89,6 +90,14 @@ inline Move ChooseMove() {
     if ((OpenGoal(kGoalConstruct) != nullptr || OpenGoal(kGoalCount) != nullptr) && plot.House.nOwner == 1 &&
         plot.Zoned <= 0)
       return {pPlot, {kPlotConstructHouseId, kConstructHouseFirstId}};
+  }
+  // No lot to buy or build on: a house on the market the player can pay for.
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
+    const PlotRecord& plot = *pPlot;
+    if (OpenGoal(kGoalBuy) != nullptr && kivtest::PlotClickPoint(pPlot, &x, &y) && plot.House.nOwner == 0 &&
+        GetModelKind(plot.House.nModel) == kHouseKindHouse && plot.nState == kPlotStateForSale &&
+        plot.Job.nType == kJobNone && CanBuyPlot(pPlot))
+      return {pPlot, {kHouseBuyId}};
   }
   return move;
 }

@@ -24,6 +24,7 @@
 #include "game/interface/SignMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
+#include "game/management/GoalKinds.h"
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LevelTimer.h"
@@ -36,9 +37,11 @@
 #include "game/screens/TitleScreen.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
+#include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelPlan.h"
@@ -60,6 +63,8 @@ constexpr int32_t kSettleFrames = 4;
 constexpr int32_t kGiveUpFrames = 40;
 // The tip modes of the tutorial's lessons.
 constexpr int32_t kLastLessonMode = 3;
+// Frames the player leaves a level untouched at its start.
+constexpr int32_t kStillStartFrames = 10;
 
 // What one run saw of its level.
 struct LevelRun {
@@ -71,7 +76,9 @@ struct LevelRun {
   int32_t nStars = 0;
   int32_t nElapsedSecs = 0;
   std::string sLesson;
-  std::string sGoals;  // each goal's kind, + when met
+  std::string sGoals;        // the money, then each goal's kind, + when met, and its figure
+  std::string sMetAtStart;   // the shown goals met in the level's first second, before the player acts
+  std::string sStoryFaults;  // the mayor's words the town contradicted when they were said
 };
 
 std::string LessonCells() {
@@ -79,6 +86,64 @@ std::string LessonCells() {
   for (int32_t i : {2, 4, 5, 6, 8, 20, 21, 22, 26, 31, 36})
     s += " B[" + std::to_string(i) + "]=" + std::to_string(g_TipMgr.m_B[i]);
   return s;
+}
+
+constexpr int32_t kGoalSell = 7;
+
+// The goal kinds that ask the player to keep the town as it stands (lots left empty, the workers, the materials
+// to spare, no run-down house, no house below an appeal, no model or kind of structure): those hold from the start
+// until the player breaks them.
+bool IsKeptCondition(int32_t nType) {
+  return nType == 18 || nType == 19 || nType == 25 || nType == 27 || nType == 30 || nType == 37 || nType == 42 ||
+         nType == 43;
+}
+
+bool HasOpenGoal(int32_t nType) {
+  return kivtest::OpenGoal(nType) != nullptr;
+}
+
+bool HasOwnEmptyLot() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+    if (pPlot->House.nOwner == 1 && pPlot->House.nModel == 0)
+      return true;
+  return false;
+}
+
+// A house owned by nobody on the market that the player's money pays for.
+bool HasAffordableHouseForSale() {
+  for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+    if (pPlot->House.nOwner == 0 && GetModelKind(pPlot->House.nModel) == kHouseKindHouse &&
+        pPlot->nState == kPlotStateForSale && CanBuyPlot(pPlot))
+      return true;
+  return false;
+}
+
+// What the tutorial's mayor says, and what the town must hold when it is said: the lesson's words lead toward
+// the level's goals and none of them asks for what a goal undoes or the money cannot pay.
+struct StoryClaim {
+  int32_t nLevel;
+  const char* pszTopic;
+  bool (*pfnHolds)();
+  const char* pszClaim;
+};
+constexpr StoryClaim kStoryClaims[] = {
+    {1, "TutUpdatedGoals3", [] { return HasOpenGoal(kivtest::kGoalConstruct) && HasOwnEmptyLot(); },
+     "a build goal is open and a lot of the player's waits for it"},
+    {2, "TutBuyHouse6", [] { return HasOpenGoal(kivtest::kGoalBuy); }, "the bought house counts toward an open goal"},
+    {2, "TutUpdatedGoals3", [] { return HasOpenGoal(kivtest::kGoalBuy) && HasAffordableHouseForSale(); },
+     "a buy goal is open and the house for sale is affordable"},
+    {2, "TutUpgradeOneMore", [] { return HasOpenGoal(kivtest::kGoalUpgrade); }, "an upgrade goal is open"},
+    {3, "TutSellHouse0", [] { return HasOpenGoal(kGoalSell) && !HasOpenGoal(kivtest::kGoalCount); },
+     "a sell goal is open and no goal counts the houses owned"},
+    {3, "TutFinalGoals3", [] { return HasOpenGoal(kivtest::kGoalConstruct) && HasOwnEmptyLot(); },
+     "a build goal is open and a lot of the player's waits for it"},
+};
+
+// Checks the claims of a talk that has just started.
+void CheckStoryClaims(int32_t nLevel, const char* pszTopic, std::string* pFaults) {
+  for (const StoryClaim& claim : kStoryClaims)
+    if (claim.nLevel == nLevel && std::string(claim.pszTopic) == pszTopic && !claim.pfnHolds())
+      *pFaults += std::string(" ") + pszTopic + " said when not: " + claim.pszClaim + ";";
 }
 
 class LevelWinTest : public kivtest::ProgramRunTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
@@ -93,6 +158,8 @@ protected:
     size_t nButton = 0;
     int32_t nWait = 0;
     int32_t nGiveUp = 0;
+    int32_t nStillFrames = kStillStartFrames;
+    uint32_t nLastTalkStart = 0;
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
@@ -122,10 +189,25 @@ protected:
         return;
       run.nTrack = g_Track;
       run.nLevel = g_nCurrentLevel;
-      run.sGoals.clear();
+      run.sGoals = " $" + std::to_string(g_Player.m_nMoney) + ":";
       for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i)
-        if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i])
-          run.sGoals += " " + std::to_string(pGoal->GetType()) + (pGoal->IsMet() ? "+" : "-");
+        if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i]) {
+          const std::string sFigure = "(" + std::to_string(GetGoalCurrentFigure(*pGoal)) + ")";
+          run.sGoals += " " + std::to_string(pGoal->GetType()) + (pGoal->IsMet() ? "+" : "-") + sFigure;
+          const std::string sType = " " + std::to_string(pGoal->GetType());
+          if (nStillFrames > 0 && !pGoal->m_bConcealed && pGoal->IsMet() && !IsKeptCondition(pGoal->GetType()) &&
+              run.sMetAtStart.find(sType) == std::string::npos)
+            run.sMetAtStart += sType + sFigure;
+        }
+      if (nTrack == 1 && g_Person.IsTalking() && g_Person.m_nTalkStart != nLastTalkStart) {
+        nLastTalkStart = g_Person.m_nTalkStart;
+        CheckStoryClaims(nLevel, g_Person.m_szTopic, &run.sStoryFaults);
+      }
+      // The player waits a moment first: what is met meanwhile was met before the player did anything.
+      if (nStillFrames > 0) {
+        --nStillFrames;
+        return;
+      }
       if (nWait > 0) {
         --nWait;
         return;
@@ -178,6 +260,10 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   EXPECT_EQ(run.nLevel, nLevel);
   EXPECT_TRUE(run.bPassed) << "the level was not won after " << run.nMoves << " moves (goals" << run.sGoals
                            << "); the lesson last at " << run.sLesson;
+  // A goal met before the player has done anything is no goal.
+  EXPECT_EQ(run.sMetAtStart, "") << "goals met at the level's start; at the end:" << run.sGoals;
+  // The tutorial's mayor never says what the town contradicts.
+  EXPECT_EQ(run.sStoryFaults, "");
   // The campaign's stars (the gate before the second town counts them) are earned on the first track.
   if (nTrack == 1) {
     EXPECT_GE(run.nStars, 1) << "the level was won past its one-star time, after " << run.nElapsedSecs << " s";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/SdlVideoHints.h"
+#include "platform/window/MessageBoxText.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
 
 namespace plat {
@@ -505,7 +506,8 @@ bool SdlWindowSystem::NativeWorkArea(Rect& rc) const {
 int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view sCaption, uint32_t nType, int nDefault) {
   // The box is a dialog of this process: a stop signal or a close of the game window ends it with the program,
   // where a box of a process of its own would stay behind.
-  const int nAnswer = RunMessageBoxOnScreen(sText, sCaption, nType, m_pWindow != nullptr ? GetMainWindow() : 0);
+  const int nAnswer =
+      RunMessageBoxOnScreen(WrapMessageBoxText(sText), sCaption, nType, m_pWindow != nullptr ? GetMainWindow() : 0);
   if (nAnswer > 0)
     return nAnswer;
   // Nowhere to show it (no desktop): the text still reaches the user's terminal.

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "Src/core/KivInfo.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
@@ -168,6 +171,39 @@ TEST_F(BarMenuOfferPaintTest, TheOfferPaneShiftsTheValueUpWithoutRentAndNamesThe
   ASSERT_TRUE(withRent.HasText(sValue));
   EXPECT_EQ(withRent.TopOf(sValue) - noRent.TopOf(sValue), 19);
   EXPECT_TRUE(withRent.HasText(Money(GetHouseRent(&m_pPlot->House, 0))));
+}
+
+// The buyer opens the offer's sentence with a capital and stands inside the hovered choice's in lower case.
+TEST_F(BarMenuOfferPaintTest, TheBuyerIsNamedInLowerCaseInsideASentence) {
+  AddStrings(
+      "[string]\nID=KIS_FORMAT_OFFER_OWNER_PRIVATE_PARTY\nval=A private buyer\n"
+      "[string]\nID=KIS_OFFER_1\nval={$OfferOwner} offers {$Price} for your house.\n"
+      "[string]\nID=KIS_OFFER_4\nval=Sell your house to {$OfferOwner} for {$Price}.\n"
+      "[string]\nID=KIS_OFFER_7\nval=Keep it listed. {$OfferOwner} may come back.\n");
+  m_pPlot->nState = 7;
+  m_pPlot->House.nOfferPrice = 34000;
+  // Named variables are filled through the text table and the program's formatter, as in the game.
+  CKivInfo* pOldTextInfo = g_pTextInfo;
+  KivStringFormatter* pOldLocalizer = g_pLocalizer;
+  g_pTextInfo = &g_StringTableInfo;
+  g_pLocalizer = &g_StringFormatter;
+  const bool bEnglish = g_bLanguageIsEnglish;
+  g_bLanguageIsEnglish = true;
+  const struct {
+    int32_t nHovered;
+    const char* pszText;
+  } kCases[] = {{0, "A private buyer offers "},
+                {kOfferAcceptId, "Sell your house to a private buyer for "},
+                {kOfferRejectId, "Keep it listed. A private buyer may come back."}};
+  for (const auto& c : kCases) {
+    CRecordingMenu<CBarMenuOffer> menu;
+    menu.m_nHoveredId = c.nHovered;
+    menu.DrawContents();
+    EXPECT_TRUE(menu.HasText(c.pszText)) << c.pszText;
+  }
+  g_bLanguageIsEnglish = bEnglish;
+  g_pTextInfo = pOldTextInfo;
+  g_pLocalizer = pOldLocalizer;
 }
 
 TEST_F(BarMenuOfferPaintTest, TheHousesOwnColourIsInertAndTheWorkerSaysSo) {

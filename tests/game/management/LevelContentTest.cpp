@@ -20,6 +20,8 @@ namespace {
 
 constexpr int32_t kGoalMoney = 1;
 constexpr int32_t kGoalOwnHouses = 3;
+constexpr int32_t kGoalBuy = 6;
+constexpr int32_t kGoalSell = 7;
 constexpr int32_t kGoalConstruct = 8;
 constexpr int32_t kGoalUpgrade = 15;
 
@@ -209,9 +211,10 @@ TEST_F(LevelContentTest, EveryDefaultLayoutHasRoomForEveryModelItSpreads) {
   EXPECT_GE(nLayouts, 10);
 }
 
-// Nothing comes on the market in the tutorial (the first town's lesson levels) and no rent is collected until
-// its lessons run, and every plot there starts as its layout's section sets it: its goals may only ask for what
-// the player can do with the plots the sections give, and for no more money than the player starts with.
+// Nothing comes on the market in the tutorial (the first town's lesson levels) but the houses owned by nobody its
+// lessons put up for sale, no rent is collected until its lessons run, and every plot there starts as its
+// layout's section sets it: its goals may only ask for what the player can do with the plots the sections give,
+// and for no more money than the player starts with.
 TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
   int32_t nLevels = 0;
   for (const LevelFile& file : DefaultLevelFiles()) {
@@ -233,19 +236,29 @@ TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
     EXPECT_EQ(layout.FindElem("Player Plots", nullptr, nullptr), nullptr) << "a spread in the tutorial";
     // The player's own lots and houses (by bedrooms), as the sections place them.
     int32_t nLots = 0;
+    std::vector<int32_t> housesOfNobody;
     std::vector<int32_t> houses;
     for (int32_t i = 1; i <= 24; ++i) {
       char szPlot[16];
       std::snprintf(szPlot, sizeof(szPlot), "Plot %i", i);
       const CKivInfoElem* pSection = layout.FindElem(szPlot, nullptr, nullptr);
-      if (pSection == nullptr || pSection->GetParamInt("Owner", 0) != 1)
+      if (pSection == nullptr)
         continue;
       const int32_t nModel = pSection->GetParamInt("Model", -1);
+      if (pSection->GetParamInt("Owner", 0) != 1) {
+        if (nModel > 0 && GetModelKind(nModel) == kHouseKindHouse)
+          housesOfNobody.push_back(GetHouseData(nModel)->nBedrooms);
+        continue;
+      }
       if (nModel == 0)
         ++nLots;
       else if (GetModelKind(nModel) == kHouseKindHouse && pSection->GetParamInt("Rundown", 0) == 0)
         houses.push_back(GetHouseData(nModel)->nBedrooms);
     }
+    // The houses a buy goal has the player buy join the player's own.
+    int32_t nToBuy = 0;
+    for (int32_t k = 0; k < kLevelGoalDefs && mgr.m_Goals[k].nType != 0; ++k)
+      nToBuy += mgr.m_Goals[k].nType == kGoalBuy ? mgr.m_Goals[k].nData[0] : 0;
     for (int32_t k = 0; k < kLevelGoalDefs && mgr.m_Goals[k].nType != 0; ++k) {
       const LevelGoalDef& goal = mgr.m_Goals[k];
       switch (goal.nType) {
@@ -259,7 +272,17 @@ TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
           EXPECT_LE(goal.nData[0], nLots) << "houses to build without lots of the player's";
           break;
         case kGoalUpgrade:
-          EXPECT_GE(std::count(houses.begin(), houses.end(), goal.nData[1]), goal.nData[0]);
+          EXPECT_GE(
+              std::count(houses.begin(), houses.end(), goal.nData[1]) +
+                  std::min<int64_t>(nToBuy, std::count(housesOfNobody.begin(), housesOfNobody.end(), goal.nData[1])),
+              goal.nData[0]);
+          break;
+        case kGoalBuy:
+          EXPECT_LE(goal.nData[0], static_cast<int32_t>(housesOfNobody.size()))
+              << "more houses to buy than the market can offer";
+          break;
+        case kGoalSell:
+          EXPECT_LE(goal.nData[0], static_cast<int32_t>(houses.size()) + nLots) << "more houses to sell than to own";
           break;
         default:
           ADD_FAILURE() << "goal type " << goal.nType << " in the tutorial";
@@ -281,6 +304,8 @@ TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
       const char* pszWord = nType == kGoalMoney       ? "{$Money}"
                             : nType == kGoalOwnHouses ? "Own"
                             : nType == kGoalConstruct ? "Build"
+                            : nType == kGoalBuy       ? "Buy"
+                            : nType == kGoalSell      ? "Sell"
                                                       : "Upgrade";
       EXPECT_NE(std::string(szText).find(pszWord), std::string::npos) << szKey << ": " << szText;
     }

@@ -1,0 +1,184 @@
+// Every header and message of the default content's dialogs stays inside the band it is drawn in: the program
+// runs on its own content (fonts, texts, panes), and over the title each dialog is opened as the game opens it,
+// then each of its text items is measured at the size it is drawn in its rectangle. The play-level dialog is
+// opened for every level of both towns, new and retried, and its header keeps clear of the close button; the
+// message dialogs show the header and body pairs the game shows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "game/management/GameDrawUtils.h"
+#include "game/management/GameUtils.h"
+#include "game/management/PlayRun.h"
+#include "game/management/TownMgr.h"
+#include "game/screens/BaseState.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/Dialogs.h"
+#include "game/screens/PlayLevelDialogs.h"
+#include "game/screens/ProgressState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 50;
+constexpr int kTolerance = 3;
+constexpr int32_t kDialogOk = 53104;
+constexpr int32_t kDialogClose = 53105;
+// The header and body keys of the message dialogs the game shows.
+constexpr const char* kMessagePairs[][2] = {
+    {"KIS_HELP_JUMPSTART_TITLE", "KIS_HELP_JUMPSTART_BODY"},
+    {"KIS_HELP_PARTNERSHIP_TITLE", "KIS_HELP_PARTNERSHIP_BODY"},
+    {"KIS_YESNO_QUITLEVEL_HEADER", "KIS_YESNO_QUITLEVEL_BODY"},
+    {"KIS_PRINT_ERROR_HEADER", "KIS_PRINT_ERROR_BODY"},
+    {"KIS_PRINTING_HEADER", "KIS_PRINTING_BODY"},
+    {"KIS_CLEAR_SCORES_TITLE", "KIS_CLEAR_SCORES_BODY"},
+    {"KIS_STORE_NOT_AVAILABLE_TITLE", "KIS_STORE_NOT_AVAIABLE_BODY"},
+    {"KIS_CLEAR_BEST_TIME_TITLE", "KIS_CLEAR_BEST_TIME_BODY"},
+    {"KIS_NO_AUDIO_DEVICE_TITLE", "KIS_NO_AUDIO_DEVICE_BODY"},
+    {"KIS_BILLING_WQJ_TRANSACTION_SUCCESS_HEADER", "KIS_BILLING_WQJ_TRANSACTION_SUCCESS_BODY"},
+    {"KIS_BILLING_WQJ_TRANSACTION_ABORT_HEADER", "KIS_BILLING_WQJ_TRANSACTION_ABORT_BODY"},
+    {"KIS_BILLING_WQJ_TRANSACTION_FAILURE_HEADER", "KIS_BILLING_WQJ_TRANSACTION_FAILURE_BODY"},
+};
+// The header styles a message dialog may take.
+constexpr int32_t kHeaderPresets[] = {5, 6};
+
+std::string Text(const char* pszKey) {
+  char sz[1024] = {};
+  GetLocalizedText("", sz, sizeof(sz), pszKey);
+  return sz;
+}
+
+// Each of the open dialog's text items that leaves its rectangle, and a header that reaches the close button.
+std::string TextsOutOfBand(const std::string& sWhat) {
+  std::string sFaults;
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  const CKivGuiCtrl* pClose = pDialog != nullptr ? pDialog->GetCtrlList().FindCtrl(kDialogClose) : nullptr;
+  int32_t nCloseLeft = INT32_MAX;
+  for (int32_t i = 0; pClose != nullptr && i < g_DialogParams.nButtonCount; ++i)
+    if (g_DialogParams.buttons[i].nCommand == kDialogClose)
+      nCloseLeft = g_DialogParams.buttons[i].x - (pClose->m_nRight - pClose->m_nLeft) / 2;
+  for (int32_t i = 0; i < g_DialogParams.nTextCount; ++i) {
+    const DialogTextItem& item = g_DialogParams.texts[i];
+    GameTextLayout layout;
+    layout.m_Text = item.layout;
+    layout.m_rc = item.rc;
+    // A text marked to fit is drawn at the size that fits, where there is one.
+    if (item.bShrinkToFit != 0)
+      ShrinkTextToFit(&layout, item.szText, kShrinkTextStep);
+    KivRect rcBounds{};
+    if (!DrawTextWithLayout(layout, nullptr, item.szText, &rcBounds)) {
+      sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" cannot be measured";
+      continue;
+    }
+    if (!TextFitsInRect(layout, item.szText, item.rc))
+      sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" leaves its band (" + std::to_string(rcBounds.nLeft) + "," +
+                 std::to_string(rcBounds.nTop) + ")-(" + std::to_string(rcBounds.nRight) + "," +
+                 std::to_string(rcBounds.nBottom) + ") of (" + std::to_string(item.rc.nLeft) + "," +
+                 std::to_string(item.rc.nTop) + ")-(" + std::to_string(item.rc.nRight) + "," +
+                 std::to_string(item.rc.nBottom) + ")";
+    if (rcBounds.nTop < 40 && rcBounds.nRight >= nCloseLeft)
+      sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" runs under the close button";
+  }
+  return sFaults;
+}
+
+class TextBandsRunTest : public kivtest::ProgramRunTest {
+protected:
+  // Opens each dialog in turn over the title (open answers false once there is none left), checks it once it
+  // takes input, keeps the screen of the one at nCaptureAt, and closes it with the command given.
+  std::string CheckDialogs(const std::function<bool(int32_t, std::string*, int32_t*)>& open, int32_t nCaptureAt,
+                           plat::GfxImage* pCapture) {
+    std::string sFaults;
+    int32_t nNext = 0;
+    int32_t nCloseWith = 0;
+    int32_t nOpened = 0;
+    bool bOpen = false;
+    std::string sWhat;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      if (GetCurrentStateType() == kStateIdTitle && !bOpen) {
+        if (!open(nNext++, &sWhat, &nCloseWith)) {
+          kivtest::CloseMainWindow();
+          return;
+        }
+        bOpen = true;
+        return;
+      }
+      auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+      if (bOpen && pDialog != nullptr && pDialog->IsInteractive()) {
+        sFaults += TextsOutOfBand(sWhat);
+        if (nNext - 1 == nCaptureAt)
+          *pCapture = kivtest::ReadScreen();
+        ++nOpened;
+        kivtest::PostWindowCommand(nCloseWith);
+        bOpen = false;
+      }
+    };
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "memory"), 0);
+    kivtest::g_FrameScript = nullptr;
+    m_nOpened = nOpened;
+    return sFaults;
+  }
+
+  kivtest::FakeClock m_Clock{50000};
+  int32_t m_nOpened = 0;
+};
+
+TEST_F(TextBandsRunTest, EveryPlayLevelHeaderStaysInItsBandClearOfTheCloseButton) {
+  // The widest header: level 10 retried.
+  constexpr int32_t kRetryTen = 19;
+  plat::GfxImage retryTen;
+  const auto open = [](int32_t n, std::string* pWhat, int32_t* pnCloseWith) {
+    int32_t nLevels = 0;
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown)
+      nLevels += g_TownMgr.GetTown(nTown)->m_nLevelCount;
+    if (n >= nLevels * 2)
+      return false;
+    g_nCurrentLevel = n / 2 + 1;
+    g_nPlayLevelDialogMode = n % 2;
+    *pWhat = "level " + std::to_string(g_nCurrentLevel) + (n % 2 != 0 ? " retried" : "");
+    *pnCloseWith = kDialogClose;
+    return PushDialogOfKind(kProgressDialogPlayLevel, 1, 0);
+  };
+  const std::string sFaults = CheckDialogs(open, kRetryTen, &retryTen);
+  g_nPlayLevelDialogMode = 0;
+  EXPECT_EQ(m_nOpened, 2 * 14) << "every level's dialog, new and retried, took input";
+  EXPECT_EQ(sFaults, "");
+  EXPECT_TRUE(kivtest::MatchesGolden(retryTen, "game/play_level_retry_ten.png", kTolerance));
+}
+
+TEST_F(TextBandsRunTest, EveryMessageDialogsHeaderAndBodyStayInTheirBands) {
+  constexpr int32_t kPairs = static_cast<int32_t>(std::size(kMessagePairs));
+  // The purchase that failed, in the second header style.
+  constexpr int32_t kFailedPurchase = kPairs * 2 - 1;
+  plat::GfxImage failed;
+  const auto open = [](int32_t n, std::string* pWhat, int32_t* pnCloseWith) {
+    if (n >= kPairs * static_cast<int32_t>(std::size(kHeaderPresets)))
+      return false;
+    const auto& pair = kMessagePairs[n % kPairs];
+    const int32_t nPreset = kHeaderPresets[n / kPairs];
+    *pWhat = std::string(pair[0]) + " (style " + std::to_string(nPreset) + ")";
+    *pnCloseWith = kDialogOk;
+    g_GenericDialogHeaderStyle = nPreset;
+    return PushGenericDialog(Text(pair[0]).c_str(), false, nullptr, 0, Text(pair[1]).c_str(), 0, 0, kDialogOk, 0, true);
+  };
+  const std::string sFaults = CheckDialogs(open, kFailedPurchase, &failed);
+  EXPECT_EQ(m_nOpened, kPairs * static_cast<int32_t>(std::size(kHeaderPresets))) << "every dialog took input";
+  EXPECT_EQ(sFaults, "");
+  EXPECT_TRUE(kivtest::MatchesGolden(failed, "game/message_purchase_not_completed.png", kTolerance));
+}
+
+}  // namespace
