@@ -337,6 +337,8 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
     for (int32_t i = 0; i < nTries; ++i)
       pTracker->m_aryPosts.push_back(std::make_unique<CKivHTTPPost>());
   }
+  pTracker->m_aryTryReply.assign(static_cast<size_t>(nTries), 0);
+  pTracker->m_nSucceededReply = -1;
   pTracker->m_sText = pszText != nullptr ? pszText : "";
   pTracker->m_NetSettings = CKivNetSettings::Get();
   pTracker->m_pResponse = pResponse;
@@ -423,10 +425,13 @@ std::unique_ptr<char[]> CKivServerPost::TakeTrackerReply(CKivServerPost* pServic
     return nullptr;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
   // Once succeeded, no post of the request is alive: the worker ended them before it set the state.
-  if (pTracker->m_nState != kKivTrackerSucceeded || !(pTracker->m_nFlags & kKivPostKeepReply))
+  const int32_t nReply = pTracker->m_nSucceededReply;
+  if (pTracker->m_nState != kKivTrackerSucceeded || !(pTracker->m_nFlags & kKivPostKeepReply) || nReply < 0 ||
+      nReply >= static_cast<int32_t>(pTracker->m_aryReplies.size()))
     return nullptr;
-  pTracker->m_Reply.m_nSize = 0;
-  return std::move(pTracker->m_Reply.m_pData);
+  KivReplyBuffer& reply = pTracker->m_aryReplies[static_cast<size_t>(nReply)];
+  reply.m_nSize = 0;
+  return std::move(reply.m_pData);
 }
 
 bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
@@ -515,7 +520,8 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
     CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
     const int32_t nStatus = post.GetStatus();
     if (nStatus == kKivHTTPDone) {
-      const char* pBuffer = pTracker->m_Reply.m_pData.get();
+      const int32_t nReply = pTracker->m_aryTryReply[static_cast<size_t>(i)];
+      const char* pBuffer = pTracker->m_aryReplies[static_cast<size_t>(nReply)].m_pData.get();
       const KivReplyForm eForm = KivClassifyServerReply(pTracker->m_nFlags, pBuffer);
       const bool bKept = (pTracker->m_nFlags & kKivPostKeepReply) != 0;
       const bool bAccepted =
@@ -547,6 +553,7 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
       {
         std::lock_guard<std::mutex> lock(m_Lock);
         pTracker->m_nState = kKivTrackerSucceeded;
+        pTracker->m_nSucceededReply = nReply;
         pTracker->m_nBytesRead = nBytesRead;
         pTracker->m_bReplyCut = bCut;
         pTracker->m_pURLMgr->OnSuccess(sHost.c_str());
@@ -561,23 +568,6 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
 }
 
 bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
-  // The request has one reply buffer, so one try runs at a time. A try that falls due while an earlier one
-  // still runs takes its place when that one has no reply bytes yet (a silent host); one that is receiving its
-  // reply is left to finish.
-  for (int32_t j = 0; j < pTracker->m_nTriesStarted; ++j) {
-    const CKivHTTPPost& earlier = *pTracker->m_aryPosts[static_cast<size_t>(j)];
-    if (earlier.IsInitialized() && earlier.GetBytesRead() > 0)
-      return false;
-  }
-  for (int32_t j = 0; j < pTracker->m_nTriesStarted; ++j) {
-    CKivHTTPPost& earlier = *pTracker->m_aryPosts[static_cast<size_t>(j)];
-    if (!earlier.IsInitialized())
-      continue;
-    CKivLog::PrintfChecked(m_pLog, "CKivServerPost::DoUpdateThread : no reply from %s yet; the next try takes over\n",
-                           earlier.GetHost());
-    ReportFailure(pTracker, earlier.GetHost());
-    earlier.Term();
-  }
   const size_t i = static_cast<size_t>(pTracker->m_nTriesStarted);
   ++pTracker->m_nTriesStarted;
   pTracker->m_nNextTryTime += pTracker->m_nInterval;
@@ -599,10 +589,22 @@ bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
     nSize = kSmallTryBuffer;
   if (nSize > UINT32_MAX)
     return false;
-  // The request's own buffer, never the caller's: the caller's buffer is written only when a reply is accepted,
-  // and never once the caller has released the tracker. A recycled tracker keeps it: the same size costs no
-  // allocation.
-  KivReplyBuffer& buffer = pTracker->m_Reply;
+  // The request's own buffers, never the caller's: the caller's buffer is written only when a reply is
+  // accepted, and never once the caller has released the tracker. A try takes the first buffer that no live
+  // try writes, so tries that follow one another share one; a recycled tracker keeps them, and the same size
+  // costs no allocation.
+  size_t nReply = 0;
+  for (; nReply < pTracker->m_aryReplies.size(); ++nReply) {
+    bool bInUse = false;
+    for (size_t j = 0; j < i && !bInUse; ++j)
+      bInUse = pTracker->m_aryPosts[j]->IsInitialized() && pTracker->m_aryTryReply[j] == static_cast<int32_t>(nReply);
+    if (!bInUse)
+      break;
+  }
+  if (nReply == pTracker->m_aryReplies.size())
+    pTracker->m_aryReplies.emplace_back();
+  pTracker->m_aryTryReply[i] = static_cast<int32_t>(nReply);
+  KivReplyBuffer& buffer = pTracker->m_aryReplies[nReply];
   if (buffer.m_nSize != nSize) {
     buffer.m_pData.reset(new (std::nothrow) char[static_cast<size_t>(nSize)]);
     buffer.m_nSize = buffer.m_pData ? static_cast<size_t>(nSize) : 0;

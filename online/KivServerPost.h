@@ -59,8 +59,8 @@ KivReplyForm KivClassifyServerReply(int32_t nFlags, const char* pReply);
 KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
                                   uint32_t nCallerSize);
 
-// A request's reply buffer, which its tries use one after another. Not filled when made: a post writes it
-// before anyone reads it.
+// A reply buffer of a request. Tries that run one after another use the same one; a try started beside a
+// live one gets another. Not filled when made: a post writes it before anyone reads it.
 struct KivReplyBuffer {
   std::unique_ptr<char[]> m_pData;
   size_t m_nSize = 0;
@@ -107,7 +107,9 @@ private:
   bool m_bHasCurrentHost = false;
   bool m_bHasPreviousHost = false;
   std::vector<std::unique_ptr<CKivHTTPPost>> m_aryPosts;
-  KivReplyBuffer m_Reply;
+  std::vector<KivReplyBuffer> m_aryReplies;
+  std::vector<int32_t> m_aryTryReply;  // the reply buffer of each started try
+  int32_t m_nSucceededReply = -1;      // the buffer that holds the accepted reply
   uint32_t m_nBytesRead = 0;
   uint32_t m_nProgress = 0;
   bool m_bStepCancel = false;  // the cancel flag as the current step saw it

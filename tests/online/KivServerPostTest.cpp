@@ -513,10 +513,9 @@ public:
   std::vector<uint32_t> m_Cancelled;
 };
 
-// A request holds one reply buffer whatever its tries: failed tries, a silent try that the next one takes over
-// from, and the try that succeeds all use it, and a kept reply is that very buffer, never a copy. A try that
-// is receiving its reply is not taken over.
-TEST(KivServerPostBufferTest, EveryTryOfARequestUsesItsOneBuffer) {
+// Tries that follow one another share the request's one reply buffer; only a try started beside a live one
+// (a silent host past the interval) gets another. A kept reply is the buffer its try wrote, never a copy.
+TEST(KivServerPostBufferTest, TriesThatFollowOneAnotherShareOneReplyBuffer) {
   kivtest::FakeClock clock;
   auto pOwned = std::make_unique<ScriptedClient>();
   ScriptedClient& client = *pOwned;
@@ -524,7 +523,7 @@ TEST(KivServerPostBufferTest, EveryTryOfARequestUsesItsOneBuffer) {
   ASSERT_TRUE(service.InitWithClient(std::move(pOwned), false));
   CKivServerPostTracker* pTracker = nullptr;
   ASSERT_TRUE(CKivServerPost::PostString(&service, "dl.vellacor.test", "/big", 15 | kKivPostKeepReply, nullptr, 1000,
-                                         &pTracker, 180, 4, 10, "foo"));
+                                         &pTracker, 180, 3, 10, "foo"));
   // A try is started in one step, and its transfer in the next.
   auto steps = [&](int n) {
     for (int i = 0; i < n; ++i)
@@ -535,26 +534,20 @@ TEST(KivServerPostBufferTest, EveryTryOfARequestUsesItsOneBuffer) {
   client.Fail(1);
   steps(2);  // try 2 starts in the step that sees try 1 fail
   ASSERT_EQ(client.m_Specs.size(), 2u);
-  clock.Advance(10000);  // try 2 stays silent for the interval: try 3 takes over
+  EXPECT_EQ(client.m_Specs[1].pReply, client.m_Specs[0].pReply);
+  clock.Advance(10000);  // try 2 stays silent for the interval: try 3 runs beside it
   steps(2);
   ASSERT_EQ(client.m_Specs.size(), 3u);
-  EXPECT_EQ(client.m_Cancelled, (std::vector<uint32_t>{1, 2}));
-  client.Receive(3, "ok, the first part", false);
-  clock.Advance(10000);  // receiving: no fourth try
-  steps(2);
-  EXPECT_EQ(client.m_Specs.size(), 3u);
+  EXPECT_NE(client.m_Specs[2].pReply, client.m_Specs[1].pReply);
+  for (const plat::HttpPostSpec& spec : client.m_Specs)
+    EXPECT_EQ(spec.nReplyCapacity, 999u);  // the reply size, less the terminator's place
   client.Receive(3, "ok, the whole reply", true);
   steps(1);
   ASSERT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerSucceeded);
-
-  for (const plat::HttpPostSpec& spec : client.m_Specs) {
-    EXPECT_EQ(spec.pReply, client.m_Specs[0].pReply);
-    EXPECT_EQ(spec.nReplyCapacity, 999u);  // the reply size, less the terminator's place
-  }
   EXPECT_EQ(CKivServerPost::GetTrackerBytesRead(&service, pTracker), 19u);
   std::unique_ptr<char[]> pReply = CKivServerPost::TakeTrackerReply(&service, pTracker);
   ASSERT_NE(pReply, nullptr);
-  EXPECT_EQ(static_cast<void*>(pReply.get()), client.m_Specs[0].pReply);
+  EXPECT_EQ(static_cast<void*>(pReply.get()), client.m_Specs[2].pReply);
   EXPECT_STREQ(pReply.get(), "ok, the whole reply");
   EXPECT_EQ(CKivServerPost::TakeTrackerReply(&service, pTracker), nullptr);  // taken once
   CKivServerPost::ReleaseTracker(&service, pTracker);
