@@ -60,13 +60,15 @@ int32_t CKivHTTPPost::Init(const char* pszHost, const char* pszPath, int32_t nTi
     return kKivHTTPAlreadyInitialized;
   if (pszHost == nullptr || *pszHost == '\0' || pszPath == nullptr || *pszPath == '\0' || nTimeOut < 1)
     return kKivHTTPBadArgs;
-  CKivLog::PrintfChecked(m_pLog, "CKivHTTPPost::Init sUrl=%s sFile=%s nMode=%i nTimeOut=%i\n", pszHost, pszPath,
-                         m_nMode, nTimeOut);
+  CKivLog::PrintfChecked(m_pLog, "CKivHTTPPost::Init sUrl=%s sFile=%s nMode=%i nTimeOut=%i\n",
+                         Kiv_EscapeLogText(pszHost).c_str(), Kiv_EscapeLogText(pszPath).c_str(), m_nMode, nTimeOut);
   // A scheme, port, user or path in the host would steer the request somewhere else than named.
   if (!plat::IsBareHostName(pszHost) || !IsPlainPath(pszPath))
     return kKivHTTPBadArgs;
   if (!TakeLivePlace())
     return kKivHTTPNoContext;
+  if (!m_bNetSettingsGiven)
+    m_NetSettings = CKivNetSettings::Get();
   m_sUrl = pszHost;
   m_sFile = pszPath[0] == '/' ? std::string(pszPath) : std::string("/") + pszPath;
   m_nMode = 2;
@@ -122,7 +124,7 @@ int32_t CKivHTTPPost::Update() {
   }
   plat::HttpClient& client = m_pClient != nullptr ? *m_pClient : *m_pOwnClient;
   if (m_nTransfer == 0) {
-    const CKivNetSettings settings = CKivNetSettings::Get();
+    const CKivNetSettings& settings = m_NetSettings;
     if (!settings.m_bSchemeValid) {
       CKivLog::PrintfChecked(m_pLog, "CKivHTTPPost::Update : [Net] Scheme=%s is neither http nor https; not posted\n",
                              settings.m_sScheme.c_str());
@@ -199,6 +201,7 @@ void CKivHTTPPost::Term() {
     return;
   CloseTransfer();
   m_bInitialized = false;
+  m_bNetSettingsGiven = false;
   m_nStatus = 0;
   m_pData = nullptr;
   m_pResponse = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "online/KivNetSettings.h"
 #include "platform/net/HttpClient.h"
 
 class CKivLog;
@@ -49,6 +50,12 @@ public:
   // Must outlive the post, and is used only from the thread that updates it.
   void SetClient(plat::HttpClient* pClient) { m_pClient = pClient; }
   void SetLog(CKivLog* pLog) { m_pLog = pLog; }
+  // The scheme, port and certificates this post takes; without a call before Init, Init takes the ones in
+  // force then. A request queued earlier keeps the settings of its queuing.
+  void SetNetSettings(const CKivNetSettings& settings) {
+    m_NetSettings = settings;
+    m_bNetSettingsGiven = true;
+  }
 
   // Host is a bare host name; the path gets a leading "/" when it lacks one.
   int32_t Init(const char* pszHost, const char* pszPath, int32_t nTimeOut);
@@ -88,6 +95,8 @@ private:
   uint32_t m_nBytesRead = 0;
   bool m_bCut = false;
 
+  CKivNetSettings m_NetSettings;
+  bool m_bNetSettingsGiven = false;
   plat::HttpClient* m_pClient = nullptr;
   std::unique_ptr<plat::HttpClient> m_pOwnClient;
   uint32_t m_nTransfer = 0;  // 0: none running

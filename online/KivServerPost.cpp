@@ -310,7 +310,11 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
     return false;
   // The body is given by its length only: it carries e-mail addresses, keys and ids.
   CKivLog::PrintfChecked(pService->m_pLog, "CKivServerPost::Post sURLSuffix=%s sFileName=%s, sData=%u bytes flags=%i\n",
-                         sURLSuffix, sFileName, nDataLength, nFlags);
+                         Kiv_EscapeLogText(sURLSuffix).c_str(), Kiv_EscapeLogText(sFileName).c_str(), nDataLength,
+                         nFlags);
+  // A kept reply is a plain one, with no caller buffer beside it.
+  if ((nFlags & kKivPostKeepReply) && (!(nFlags & kKivPostPlainReply) || pResponse != nullptr || nResponseSize == 0))
+    return false;
   if (nTries > kKivServerPostMaxTries) {
     CKivLog::PrintfChecked(pService->m_pLog, "CKivServerPost::Post : %i tries refused (at most %i)\n", nTries,
                            kKivServerPostMaxTries);
@@ -330,15 +334,16 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
   }
   if (static_cast<int32_t>(pTracker->m_aryPosts.size()) != nTries) {
     pTracker->m_aryPosts.clear();
-    pTracker->m_aryBuffers.clear();
     for (int32_t i = 0; i < nTries; ++i)
       pTracker->m_aryPosts.push_back(std::make_unique<CKivHTTPPost>());
-    pTracker->m_aryBuffers.resize(static_cast<size_t>(nTries));
   }
+  pTracker->m_aryTryReply.assign(static_cast<size_t>(nTries), 0);
+  pTracker->m_nSucceededReply = -1;
   pTracker->m_sText = pszText != nullptr ? pszText : "";
+  pTracker->m_NetSettings = CKivNetSettings::Get();
   pTracker->m_pResponse = pResponse;
   pTracker->m_nResponseSize = pResponse != nullptr ? nResponseSize : 0;
-  pTracker->m_nReplySize = pTracker->m_nResponseSize;
+  pTracker->m_nReplySize = (nFlags & kKivPostKeepReply) ? nResponseSize : pTracker->m_nResponseSize;
   pTracker->m_nTimeOut = nTimeOut;
   pTracker->m_nTries = nTries;
   pTracker->m_nInterval = nInterval;
@@ -413,6 +418,20 @@ bool CKivServerPost::IsTrackerReplyCut(CKivServerPost* pService, CKivServerPostT
     return false;
   std::lock_guard<std::mutex> lock(pService->m_Lock);
   return pTracker->m_bReplyCut;
+}
+
+std::unique_ptr<char[]> CKivServerPost::TakeTrackerReply(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
+  if (pService == nullptr || !pService->m_bInitialized || pTracker == nullptr)
+    return nullptr;
+  std::lock_guard<std::mutex> lock(pService->m_Lock);
+  // Once succeeded, no post of the request is alive: the worker ended them before it set the state.
+  const int32_t nReply = pTracker->m_nSucceededReply;
+  if (pTracker->m_nState != kKivTrackerSucceeded || !(pTracker->m_nFlags & kKivPostKeepReply) || nReply < 0 ||
+      nReply >= static_cast<int32_t>(pTracker->m_aryReplies.size()))
+    return nullptr;
+  KivReplyBuffer& reply = pTracker->m_aryReplies[static_cast<size_t>(nReply)];
+  reply.m_nSize = 0;
+  return std::move(reply.m_pData);
 }
 
 bool CKivServerPost::ReleaseTracker(CKivServerPost* pService, CKivServerPostTracker* pTracker) {
@@ -501,16 +520,21 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
     CKivHTTPPost& post = *pTracker->m_aryPosts[static_cast<size_t>(i)];
     const int32_t nStatus = post.GetStatus();
     if (nStatus == kKivHTTPDone) {
-      const char* pBuffer = pTracker->m_aryBuffers[static_cast<size_t>(i)].m_pData.get();
+      const int32_t nReply = pTracker->m_aryTryReply[static_cast<size_t>(i)];
+      const char* pBuffer = pTracker->m_aryReplies[static_cast<size_t>(nReply)].m_pData.get();
       const KivReplyForm eForm = KivClassifyServerReply(pTracker->m_nFlags, pBuffer);
+      const bool bKept = (pTracker->m_nFlags & kKivPostKeepReply) != 0;
       const bool bAccepted =
-          eForm != KivReplyForm::Failed && DeliverReply(pTracker, pBuffer, post.GetBytesRead(), eForm);
+          eForm != KivReplyForm::Failed && (bKept || DeliverReply(pTracker, pBuffer, post.GetBytesRead(), eForm));
       if (!bAccepted) {
         if (eForm == KivReplyForm::Failed) {
-          CKivLog::PrintfChecked(m_pLog,
-                                 "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
-                                 "flags=%i post=%p\n",
-                                 post.GetHost(), pBuffer, pTracker->m_nFlags, static_cast<void*>(&post));
+          CKivLog::PrintfChecked(
+              m_pLog,
+              "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
+              "flags=%i post=%p\n",
+              post.GetHost(),
+              Kiv_EscapeLogText(std::string_view(pBuffer, strnlen(pBuffer, post.GetBytesRead()))).c_str(),
+              pTracker->m_nFlags, static_cast<void*>(&post));
         } else {
           CKivLog::PrintfChecked(m_pLog,
                                  "CKivServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
@@ -521,14 +545,19 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
         post.Term();
         continue;
       }
+      const std::string sHost = post.GetHost();
+      const uint32_t nBytesRead = post.GetBytesRead();
+      const bool bCut = post.IsCut();
+      // Ended before the state shows: a kept reply is the caller's as soon as it does.
+      pTracker->TermPosts();
       {
         std::lock_guard<std::mutex> lock(m_Lock);
         pTracker->m_nState = kKivTrackerSucceeded;
-        pTracker->m_nBytesRead = post.GetBytesRead();
-        pTracker->m_bReplyCut = post.IsCut();
-        pTracker->m_pURLMgr->OnSuccess(post.GetHost());
+        pTracker->m_nSucceededReply = nReply;
+        pTracker->m_nBytesRead = nBytesRead;
+        pTracker->m_bReplyCut = bCut;
+        pTracker->m_pURLMgr->OnSuccess(sHost.c_str());
       }
-      pTracker->TermPosts();
       return;
     }
     if (KivHTTPStatusClass(nStatus) == 2) {
@@ -560,10 +589,22 @@ bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
     nSize = kSmallTryBuffer;
   if (nSize > UINT32_MAX)
     return false;
-  // Every try has a buffer of its own: the caller's buffer is written only when a reply is accepted, and never
-  // once the caller has released the tracker. A recycled tracker keeps its buffers: the same size costs no
-  // allocation.
-  KivTryBuffer& buffer = pTracker->m_aryBuffers[i];
+  // The request's own buffers, never the caller's: the caller's buffer is written only when a reply is
+  // accepted, and never once the caller has released the tracker. A try takes the first buffer that no live
+  // try writes, so tries that follow one another share one; a recycled tracker keeps them, and the same size
+  // costs no allocation.
+  size_t nReply = 0;
+  for (; nReply < pTracker->m_aryReplies.size(); ++nReply) {
+    bool bInUse = false;
+    for (size_t j = 0; j < i && !bInUse; ++j)
+      bInUse = pTracker->m_aryPosts[j]->IsInitialized() && pTracker->m_aryTryReply[j] == static_cast<int32_t>(nReply);
+    if (!bInUse)
+      break;
+  }
+  if (nReply == pTracker->m_aryReplies.size())
+    pTracker->m_aryReplies.emplace_back();
+  pTracker->m_aryTryReply[i] = static_cast<int32_t>(nReply);
+  KivReplyBuffer& buffer = pTracker->m_aryReplies[nReply];
   if (buffer.m_nSize != nSize) {
     buffer.m_pData.reset(new (std::nothrow) char[static_cast<size_t>(nSize)]);
     buffer.m_nSize = buffer.m_pData ? static_cast<size_t>(nSize) : 0;
@@ -576,6 +617,7 @@ bool CKivServerPost::StartTry(CKivServerPostTracker* pTracker, int64_t nNow) {
   post.Term();
   post.SetLog(m_pLog);
   post.SetClient(m_pClient.get());
+  post.SetNetSettings(pTracker->m_NetSettings);
   if (post.Init(sHost.c_str(), pTracker->m_sPath.c_str(), pTracker->m_nTimeOut + 1) != kKivHTTPReady)
     return false;  // the next step finds the post not initialised and counts the try as failed
   pTracker->m_sPreviousHost = pTracker->m_sCurrentHost;

@@ -21,6 +21,9 @@ inline constexpr int32_t kKivPostPlainReply = 0x04;   // the reply is not decode
 inline constexpr int32_t kKivPostAnyReply = 0x08;     // with 0x04: no reply check
 inline constexpr int32_t kKivPostSimpbin = 0x10;      // without 0x02: the simpbin form both ways
 inline constexpr int32_t kKivPostEscapeOctal = 0x20;  // PostString: the text is escaped first
+// With 0x04 and no caller buffer: the reply stays in the request's buffer, taken with TakeTrackerReply, so a
+// large download is held once.
+inline constexpr int32_t kKivPostKeepReply = 0x40;
 
 // Tracker states: 2 succeeded, 3 and above failed, below 3 not finished.
 inline constexpr int32_t kKivTrackerFree = 0;
@@ -56,14 +59,15 @@ KivReplyForm KivClassifyServerReply(int32_t nFlags, const char* pReply);
 KivReplyCheck KivCheckServerReply(int32_t nFlags, const char* pReply, uint32_t nReplyLength, char* pCallerBuffer,
                                   uint32_t nCallerSize);
 
-// A try's reply buffer. Not filled when made: a post writes it before anyone reads it.
-struct KivTryBuffer {
+// A reply buffer of a request. Tries that run one after another use the same one; a try started beside a
+// live one gets another. Not filled when made: a post writes it before anyone reads it.
+struct KivReplyBuffer {
   std::unique_ptr<char[]> m_pData;
   size_t m_nSize = 0;
 };
 
 // A request's tracker. The service lock guards what the caller can see or change (state, counts, the held
-// and cancel flags), the delivery lock too the caller's buffer; the posts and try buffers belong to whoever
+// and cancel flags), the delivery lock too the caller's buffer; the posts and the reply buffer belong to whoever
 // steps the service.
 class CKivServerPostTracker : public CKivBaseListElem {
 public:
@@ -81,12 +85,13 @@ private:
   std::vector<uint8_t> m_Body;
   char* m_pResponse = nullptr;  // the caller's buffer, forgotten when the caller releases the tracker
   uint32_t m_nResponseSize = 0;
-  uint32_t m_nReplySize = 0;  // the reply size asked for, which sizes the try buffers
+  uint32_t m_nReplySize = 0;  // the reply size asked for, which sizes the reply buffer
   int32_t m_nTimeOut = 0;
   int32_t m_nTries = 0;
   int32_t m_nInterval = 0;
   int32_t m_nFlags = 0;
   std::string m_sText;
+  CKivNetSettings m_NetSettings;  // as they were when the request was queued
   bool m_bHeld = false;
   bool m_bCancel = false;
   bool m_bReplyFailed = false;
@@ -102,7 +107,9 @@ private:
   bool m_bHasCurrentHost = false;
   bool m_bHasPreviousHost = false;
   std::vector<std::unique_ptr<CKivHTTPPost>> m_aryPosts;
-  std::vector<KivTryBuffer> m_aryBuffers;
+  std::vector<KivReplyBuffer> m_aryReplies;
+  std::vector<int32_t> m_aryTryReply;  // the reply buffer of each started try
+  int32_t m_nSucceededReply = -1;      // the buffer that holds the accepted reply
   uint32_t m_nBytesRead = 0;
   uint32_t m_nProgress = 0;
   bool m_bStepCancel = false;  // the cancel flag as the current step saw it
@@ -143,6 +150,9 @@ public:
   static uint32_t GetTrackerProgress(CKivServerPost* pService, CKivServerPostTracker* pTracker);
   // True when the successful reply was longer than the tracker's buffer and was cut there.
   static bool IsTrackerReplyCut(CKivServerPost* pService, CKivServerPostTracker* pTracker);
+  // A succeeded kKivPostKeepReply request's buffer (its reply, GetTrackerBytesRead bytes, then a zero), given
+  // to the caller; null for any other tracker or when taken before.
+  static std::unique_ptr<char[]> TakeTrackerReply(CKivServerPost* pService, CKivServerPostTracker* pTracker);
   static bool ReleaseTracker(CKivServerPost* pService, CKivServerPostTracker* pTracker);
   static void CancelAll(CKivServerPost* pService);
 

@@ -204,7 +204,7 @@ bool CLeanplumMgr::OnStartSessionResponse() {
     const cJSON* pError = cJSON_GetObjectItemCaseSensitive(pFirst, "error");
     const cJSON* pMessage = cJSON_GetObjectItemCaseSensitive(pError, "message");
     g_Log.Printf("CLeanplumMgr::OnStartSessionResponse() - Unsuccessful start response error message: %s\n",
-                 cJSON_IsString(pMessage) ? pMessage->valuestring : "");
+                 Kiv_EscapeLogText(cJSON_IsString(pMessage) ? pMessage->valuestring : "").c_str());
     cJSON_Delete(pTree);
     return false;
   }

@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Src/core/KivLog.h"
 #include "online/KivHTTPPost.h"
@@ -179,7 +182,8 @@ bool CUpdateMgr::Start(const char* pszBackend) {
   CKivHTTPPost::SetReadChunkLimit(kKivHTTPBoundedReadChunk);
   // A host that can never answer is not asked: the start-up goes on at once, with the archives fetched before.
   if (!plat::IsBareHostName(m_Settings.sHost) || plat::IsInvalidDomainHost(m_Settings.sHost)) {
-    g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n", m_Settings.sHost.c_str());
+    g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n",
+                 Kiv_EscapeLogText(m_Settings.sHost).c_str());
     m_nState = kUpdateStateStarting;
     Finish();
     CountLocalArchives();
@@ -244,6 +248,14 @@ int32_t CUpdateMgr::PollFetch() {
 }
 
 void CUpdateMgr::Update_GetControlFile() {
+  if (m_bChecking) {
+    if (!m_Worker.IsDone())
+      return;
+    m_bChecking = false;
+    m_nLocalUpdateCount = m_Worker.TakeCheckedCount();
+    StartArchives();
+    return;
+  }
   if (PollFetch() != kKivTrackerSucceeded)
     return;
   const uint32_t nBytes = CKivServerPost::GetTrackerBytesRead(m_pService.get(), m_pTracker);
@@ -257,6 +269,38 @@ void CUpdateMgr::Update_GetControlFile() {
   m_pReply.reset();
   m_nReplySize = 0;
   ReadControlFile();
+  CheckLocalArchives();
+}
+
+void CUpdateMgr::CheckLocalArchives() {
+  // Only archives the control file lists, with the size and digest it gives, count as present.
+  const int32_t nPresent = std::min(m_nLocalUpdateCount, m_nTotalUpdateCount);
+  m_nLocalUpdateCount = 0;
+  if (nPresent < 1) {
+    StartArchives();
+    return;
+  }
+  const COnlineHost& host = GetOnlineHost();
+  std::vector<CUpdateLocalArchive> archives;
+  for (int32_t n = 1; n <= nPresent; ++n) {
+    const CUpdateArchiveEntry entry = GetArchiveEntry(n);
+    CUpdateLocalArchive archive;
+    if (!host.sDataFolder.empty())
+      archive.sDataPath = host.sDataFolder + ArchiveName(n);
+    if (!host.sExeFolder.empty())
+      archive.sExePath = host.sExeFolder + ArchiveName(n);
+    archive.nSize = entry.nSize;
+    archive.sSha256 = IsHexDigest(entry.sSha256) ? entry.sSha256 : "";
+    archives.push_back(std::move(archive));
+  }
+  if (!m_Worker.StartCheckLocal(std::move(archives))) {
+    Finish();
+    return;
+  }
+  m_bChecking = true;
+}
+
+void CUpdateMgr::StartArchives() {
   if (m_nLocalUpdateCount < m_nTotalUpdateCount) {
     m_nTotalBytes = 0;
     for (int32_t n = m_nLocalUpdateCount + 1; n <= m_nTotalUpdateCount; ++n) {
@@ -372,19 +416,20 @@ bool CUpdateMgr::RequestNextArchive() {
         "CUpdateMgr::Update_GetRezFiles() - update rez file #%i names a host outside the allowed ones; "
         "the update host is used\n",
         n);
+  // The reply stays in the request's one buffer, which is then handed to the worker: the archive is held once.
   const uint32_t nBufferSize = static_cast<uint32_t>(entry.nSize) + 32;
-  if (m_pReply == nullptr || m_nReplySize != nBufferSize) {
-    m_pReply = std::make_unique<char[]>(nBufferSize);
-    m_nReplySize = nBufferSize;
-  }
+  m_pReply.reset();
+  m_nReplySize = 0;
   char szPath[256];
   std::snprintf(szPath, sizeof(szPath), "%s%s", m_sServerFolder.c_str(), ArchiveName(n).c_str());
   ReleaseTracker();
   m_nCurrentBytes = 0;
   m_nCurrentSize = entry.nSize;
   m_nLastProgress = 0;
-  if (!PostRequest(m_pService.get(), entry.sHost.c_str(), szPath, m_pReply.get(), m_nReplySize, &m_pTracker,
-                   kUpdateArchiveTimeOutSeconds)) {
+  static constexpr char kBody[] = "foo";
+  if (!CKivServerPost::Post(m_pService.get(), entry.sHost.c_str(), szPath, kBody, sizeof(kBody),
+                            kUpdatePostFlags | kKivPostKeepReply, nullptr, nBufferSize, &m_pTracker,
+                            kUpdateArchiveTimeOutSeconds, kUpdateTries, kUpdateIntervalSeconds, "GET")) {
     m_pTracker = nullptr;
     Finish();
     return false;
@@ -401,25 +446,56 @@ bool CUpdateMgr::StoreArchive(uint32_t nBytes) {
     return false;
   }
   const COnlineHost& host = GetOnlineHost();
-  const uint16_t nCrc = host.pfnCrc16 ? host.pfnCrc16(m_pReply.get(), nBytes) : 0;
-  if (nBytes < 1 || !host.pfnCrc16 || entry.nCrc != nCrc) {
-    g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! CRC does not match for update rez file #%i!\n", n);
+  CUpdateStoreJob job;
+  job.nNumber = n;
+  job.pData = CKivServerPost::TakeTrackerReply(m_pService.get(), m_pTracker);
+  job.nBytes = nBytes;
+  job.nCrc = entry.nCrc;
+  job.pfnCrc16 = host.pfnCrc16;
+  job.sSha256 = entry.sSha256;
+  job.sPath = host.sDataFolder.empty() ? std::string() : host.sDataFolder + ArchiveName(n);
+  if (job.pData == nullptr || !m_Worker.StartStore(std::move(job))) {
+    g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! Update rez file #%i could not be handed on!\n", n);
     return false;
   }
-  if (!plat::Sha256Matches(m_pReply.get(), nBytes, entry.sSha256)) {
-    g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! SHA256 does not match for update rez file #%i!\n", n);
-    return false;
-  }
-  if (host.sDataFolder.empty() ||
-      !plat::WriteFileAtomically(host.sDataFolder + ArchiveName(n), std::string_view(m_pReply.get(), nBytes))) {
-    g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! Unable to write data to disk for update rez file #%i!\n",
-                 n);
-    return false;
-  }
+  m_bStoring = true;
   return true;
 }
 
+void CUpdateMgr::FinishStore() {
+  m_bStoring = false;
+  const int32_t n = m_nLocalUpdateCount + 1;
+  switch (m_Worker.TakeStoreResult()) {
+    case UpdateStoreResult::Stored:
+      break;
+    case UpdateStoreResult::BadCrc:
+      g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! CRC does not match for update rez file #%i!\n", n);
+      Finish();
+      return;
+    case UpdateStoreResult::BadSha256:
+      g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! SHA256 does not match for update rez file #%i!\n", n);
+      Finish();
+      return;
+    case UpdateStoreResult::WriteFailed:
+      g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! Unable to write data to disk for update rez file #%i!\n",
+                   n);
+      Finish();
+      return;
+    case UpdateStoreResult::Cancelled:
+      Finish();
+      return;
+  }
+  ++m_nLocalUpdateCount;
+  if (!RequestNextArchive() && m_nState == kUpdateStateGetRezFiles)
+    EnterState(kUpdateStateDone, 0);
+}
+
 void CUpdateMgr::Update_GetRezFiles() {
+  if (m_bStoring) {
+    if (m_Worker.IsDone())
+      FinishStore();
+    return;
+  }
   const int32_t nTracker = PollFetch();
   if (nTracker < 0)
     return;
@@ -428,20 +504,16 @@ void CUpdateMgr::Update_GetRezFiles() {
     return;
   }
   const uint32_t nBytes = CKivServerPost::GetTrackerBytesRead(m_pService.get(), m_pTracker);
-  if (!StoreArchive(nBytes)) {
+  const bool bHandedOn = StoreArchive(nBytes);
+  ReleaseTracker();
+  if (!bHandedOn) {
     Finish();
     return;
   }
-  // The bytes of this archive not counted yet.
+  // The whole archive is in: the bytes of it not counted yet.
   if (m_nCurrentSize > m_nCurrentBytes)
     m_nReceivedBytes += m_nCurrentSize - m_nCurrentBytes;
   m_nCurrentBytes = m_nCurrentSize;
-  ReleaseTracker();
-  m_pReply.reset();
-  m_nReplySize = 0;
-  ++m_nLocalUpdateCount;
-  if (!RequestNextArchive() && m_nState == kUpdateStateGetRezFiles)
-    EnterState(kUpdateStateDone, 0);
 }
 
 void CUpdateMgr::UpdateReceivedBytes() {
@@ -483,6 +555,12 @@ int32_t CUpdateMgr::GetProgressPercent() {
 void CUpdateMgr::Finish() {
   if (m_nState == kUpdateStateDone)
     return;
+  // A job on the worker is asked to stop and never waited for here; only the archives checked so far count.
+  if (m_bChecking)
+    m_nLocalUpdateCount = m_Worker.GetCheckedCount();
+  if (m_bChecking || m_bStoring)
+    m_Worker.Cancel();
+  m_bChecking = m_bStoring = false;
   if (m_pService != nullptr)
     CKivServerPost::CancelAll(m_pService.get());
   ReleaseTracker();
@@ -493,6 +571,8 @@ void CUpdateMgr::Finish() {
 }
 
 void CUpdateMgr::Term() {
+  m_Worker.Stop();
+  m_bChecking = m_bStoring = false;
   if (m_pService != nullptr) {
     CKivServerPost::CancelAll(m_pService.get());
     ReleaseTracker();

@@ -9,6 +9,7 @@
 
 #include "Src/core/KivInfo.h"
 #include "online/OnlineSettings.h"
+#include "online/UpdateWorker.h"
 
 class CKivServerPost;
 class CKivServerPostTracker;
@@ -96,10 +97,17 @@ private:
   int32_t PollFetch();
   void Update_GetControlFile();
   void Update_GetRezFiles();
+  // After the control file: the local archives it lists are checked on the worker before any counts.
+  void CheckLocalArchives();
+  // With the local count known: the archives still missing are fetched, else the work is done.
+  void StartArchives();
   // Requests archive local count + 1; false when none is left or the request failed (then Finish ran).
   bool RequestNextArchive();
-  // Checks and writes the finished archive; false (after its log line) when it is refused.
+  // Hands the finished archive to the worker to be checked and written; false (after its log line) when it
+  // is refused at once.
   bool StoreArchive(uint32_t nBytes);
+  // The worker's end of a stored archive.
+  void FinishStore();
   void UpdateReceivedBytes();
   void ReleaseTracker();
   std::string ArchiveName(int32_t n) const;
@@ -121,6 +129,10 @@ private:
   std::unique_ptr<char[]> m_pReply;
   uint32_t m_nReplySize = 0;
   COnlineUpdateSettings m_Settings;
+  // Hashing and writing run here, so no Update call waits on them.
+  CUpdateWorker m_Worker;
+  bool m_bChecking = false;  // the local archives are being checked
+  bool m_bStoring = false;   // the current archive is being checked and written
 };
 
 extern CUpdateMgr g_UpdateMgr;

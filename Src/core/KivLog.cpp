@@ -148,3 +148,40 @@ void DebugPrintf(const char* pszFormat, ...) {
 KivDebugPrintSink SetDebugPrintSink(KivDebugPrintSink pSink) {
   return g_pDebugSink.exchange(pSink != nullptr ? pSink : &DefaultDebugSink);
 }
+
+std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const bool bCut = sText.size() > nMost;
+  if (bCut)
+    sText = sText.substr(0, nMost);
+  std::string sOut;
+  sOut.reserve(sText.size() + 8);
+  for (const char ch : sText) {
+    const unsigned char uch = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '\n':
+        sOut += "\\n";
+        break;
+      case '\r':
+        sOut += "\\r";
+        break;
+      case '\t':
+        sOut += "\\t";
+        break;
+      case '\\':
+        sOut += "\\\\";
+        break;
+      default:
+        if (uch < 0x20 || uch == 0x7F) {
+          sOut += "\\x";
+          sOut += kHex[uch >> 4];
+          sOut += kHex[uch & 0xF];
+        } else {
+          sOut += ch;
+        }
+    }
+  }
+  if (bCut)
+    sOut += "...";
+  return sOut;
+}

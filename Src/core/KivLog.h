@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #define KIV_PRINTF_LIKE(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -66,6 +68,12 @@ private:
 extern CKivLog g_Log;
 // A log that is never opened: the default of objects whose lines go nowhere unless pointed at g_Log.
 extern CKivLog g_Log2;
+
+// Text from outside (server replies, hosts, paths, player input) made safe for one log line: control
+// characters and the backslash become escapes (\n, \r, \t, \\, \xNN), so such text can never start a line
+// of its own; text longer than nMost bytes is cut there and ends in "...".
+inline constexpr size_t kKivLogTextMost = 512;
+std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost = kKivLogTextMost);
 
 // Opens g_Log (see CKivLog::Open).
 bool OpenTraceFile(const char* pszPath);

@@ -255,6 +255,13 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     CKivParserToKivCollectionList tokens;
     m_bDevMode = pszCmdLine != nullptr && HasCmdLineSwitch(ParseCommandLine(&tokens, pszCmdLine), "DEVMODE");
   }
+  // The [Net] section comes before anything is queued: a request keeps the scheme and port of its queuing,
+  // and the update and analytics requests are queued next.
+  {
+    CKivNetSettings net;
+    net.Load(g_sIniFile);
+    CKivNetSettings::Set(net);
+  }
   GameSpecificPreInit();
   ReadWindowsVersion();
   if (pszCmdLine != nullptr)
@@ -271,12 +278,6 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 6.
   CKivGameMgr::Init(pWnd, pszCmdLine);
   m_bSleepToWait = plat::IniGetInt("Internal", "EnableSleep", 0, g_sIniFile) != 0;
-  // Every post of the online services reads the [Net] section from here on.
-  {
-    CKivNetSettings net;
-    net.Load(g_sIniFile);
-    CKivNetSettings::Set(net);
-  }
   g_nStartTime100ns = plat::GetWallTime100ns();
   // The run's own frame values start here, so its first real delta and its frame count are its own.
   g_LastRealTime = plat::GetTickMs();

@@ -108,11 +108,14 @@ std::unique_ptr<HttpClient> CreateHttpClient(const char* pszName);
 // --- Process-wide connection rules (all thread-safe) ---------------------------------------------
 
 // Sends connections for a host to 127.0.0.1:nPort while the request keeps its own host name (Host
-// header, TLS name). "*" stands for every host without an entry of its own.
+// header, TLS name). "*" stands for every host without an entry of its own; "host:port" holds only for
+// connections to that port, before the host's own entry.
 void SetConnectOverride(std::string_view sHost, uint16_t nPort);
 void ClearConnectOverride(std::string_view sHost);
 void ClearConnectOverrides();
 std::optional<uint16_t> FindConnectOverride(std::string_view sHost);
+// The rule for a connection to sHost:nPort: "host:port", else the host's, else "*".
+std::optional<uint16_t> FindConnectOverride(std::string_view sHost, uint16_t nPort);
 
 // With loopback-only set, a request whose target (after overrides) is not a loopback address fails
 // before any name lookup. Every test program sets it, so no test can reach outside the machine.

@@ -57,6 +57,17 @@ std::optional<uint16_t> FindConnectOverride(std::string_view sHost) {
   return it->second;
 }
 
+std::optional<uint16_t> FindConnectOverride(std::string_view sHost, uint16_t nPort) {
+  {
+    std::lock_guard<std::mutex> lock(g_OverrideLock);
+    const auto& overrides = Overrides();
+    const auto it = overrides.find(Lower(sHost) + ":" + std::to_string(nPort));
+    if (it != overrides.end())
+      return it->second;
+  }
+  return FindConnectOverride(sHost);
+}
+
 void SetLoopbackOnly(bool bOnly) {
   g_bLoopbackOnly.store(bOnly);
 }

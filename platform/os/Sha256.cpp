@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <cstdio>
+#include <memory>
 
 namespace plat {
 
@@ -24,6 +26,51 @@ std::string Sha256Hex(const void* pData, size_t nLength) {
     sHex.push_back(kHex[aDigest[i] & 0x0F]);
   }
   return sHex;
+}
+
+namespace {
+
+std::string ToHex(const unsigned char* pDigest, unsigned int nDigest) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string sHex;
+  sHex.reserve(2 * nDigest);
+  for (unsigned int i = 0; i < nDigest; ++i) {
+    sHex.push_back(kHex[pDigest[i] >> 4]);
+    sHex.push_back(kHex[pDigest[i] & 0x0F]);
+  }
+  return sHex;
+}
+
+}  // namespace
+
+bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*),
+                     void* pContext) {
+  static constexpr size_t kPiece = 1024 * 1024;
+  sHex.clear();
+  nSize = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(sPath.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> pCtx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!pFile || !pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), nullptr) != 1)
+    return false;
+  std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[kPiece]);
+  for (;;) {
+    if (pfnGoOn != nullptr && !pfnGoOn(pContext))
+      return false;
+    const size_t nRead = std::fread(pBuffer.get(), 1, kPiece, pFile.get());
+    if (nRead > 0 && EVP_DigestUpdate(pCtx.get(), pBuffer.get(), nRead) != 1)
+      return false;
+    nSize += nRead;
+    if (nRead < kPiece)
+      break;
+  }
+  if (std::ferror(pFile.get()))
+    return false;
+  unsigned char aDigest[EVP_MAX_MD_SIZE];
+  unsigned int nDigest = 0;
+  if (EVP_DigestFinal_ex(pCtx.get(), aDigest, &nDigest) != 1 || nDigest != 32)
+    return false;
+  sHex = ToHex(aDigest, nDigest);
+  return true;
 }
 
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace plat {
 
 // The digest of the bytes as 64 lower-case hex digits; "" when the digest could not be made.
 std::string Sha256Hex(const void* pData, size_t nLength);
+
+// The digest of a file's bytes, read in pieces of at most 1 MiB (never the whole file at once), and its size;
+// false when it cannot be opened or read, or pfnGoOn (asked before each piece, may be null) says stop.
+bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*) = nullptr,
+                     void* pContext = nullptr);
 
 // True when sHex (either case) is the digest of the bytes.
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex);

@@ -20,6 +20,22 @@ std::vector<std::string> SplitLines(const std::string& sText) {
   return lines;
 }
 
+TEST(KivLogTest, OutsideTextIsEscapedIntoOneLineAndCut) {
+  const struct {
+    std::string sText;
+    size_t nMost;
+    std::string sLogged;
+  } cases[] = {
+      {"plain text, UTF-8 \xC3\xA9 kept", 512, "plain text, UTF-8 \xC3\xA9 kept"},
+      {"a\nb\r\tc", 512, "a\\nb\\r\\tc"},
+      {std::string("nul") + '\0' + "one\x01" + "del\x7F", 512, "nul\\x00one\\x01del\\x7F"},
+      {"back\\slash\\n", 512, "back\\\\slash\\\\n"},  // a written escape stays told apart
+      {"0123456789", 4, "0123..."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Kiv_EscapeLogText(c.sText, c.nMost), c.sLogged) << c.sText;
+}
+
 TEST(KivLogTest, DisabledOrNullLogWritesNothing) {
   kivtest::TempDir dir;
   CKivLog log;

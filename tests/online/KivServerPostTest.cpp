@@ -476,6 +476,91 @@ TEST(KivServerPostWorkerTest, CallersNeverWaitOnAHeldTransferStep) {
   service.Term();
 }
 
+// A back end whose transfers do what the test says, recording the reply buffer each was given.
+class ScriptedClient final : public plat::HttpClient {
+public:
+  const char* GetName() const override { return "scripted"; }
+  uint32_t PostAsync(const plat::HttpRequest&, plat::HttpCallback) override { return 0; }
+  void Poll() override {}
+  void Cancel(uint32_t nPost) override { m_Cancelled.push_back(nPost); }
+  uint32_t StartPost(const plat::HttpPostSpec& spec) override {
+    m_Specs.push_back(spec);
+    m_Progress.emplace_back();
+    return static_cast<uint32_t>(m_Specs.size());
+  }
+  void Step() override {}
+  bool GetProgress(uint32_t nPost, plat::HttpProgress& progress) const override {
+    if (nPost == 0 || nPost > m_Progress.size())
+      return false;
+    progress = m_Progress[nPost - 1];
+    return true;
+  }
+  void Wait(uint32_t) override {}
+  void Wakeup() override {}
+
+  void Fail(uint32_t nPost) {
+    m_Progress[nPost - 1].ePhase = plat::HttpPhase::Failed;
+    m_Progress[nPost - 1].eFailure = plat::HttpFailure::Connect;
+  }
+  void Receive(uint32_t nPost, const std::string& sBytes, bool bDone) {
+    std::memcpy(m_Specs[nPost - 1].pReply, sBytes.data(), sBytes.size());
+    m_Progress[nPost - 1].nBytesReceived = sBytes.size();
+    m_Progress[nPost - 1].ePhase = bDone ? plat::HttpPhase::Done : plat::HttpPhase::Receiving;
+  }
+
+  std::vector<plat::HttpPostSpec> m_Specs;
+  std::vector<plat::HttpProgress> m_Progress;
+  std::vector<uint32_t> m_Cancelled;
+};
+
+// Tries that follow one another share the request's one reply buffer; only a try started beside a live one
+// (a silent host past the interval) gets another. A kept reply is the buffer its try wrote, never a copy.
+TEST(KivServerPostBufferTest, TriesThatFollowOneAnotherShareOneReplyBuffer) {
+  kivtest::FakeClock clock;
+  auto pOwned = std::make_unique<ScriptedClient>();
+  ScriptedClient& client = *pOwned;
+  CKivServerPost service;
+  ASSERT_TRUE(service.InitWithClient(std::move(pOwned), false));
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(CKivServerPost::PostString(&service, "dl.vellacor.test", "/big", 15 | kKivPostKeepReply, nullptr, 1000,
+                                         &pTracker, 180, 3, 10, "foo"));
+  // A try is started in one step, and its transfer in the next.
+  auto steps = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      service.DoUpdateThread();
+  };
+  steps(2);
+  ASSERT_EQ(client.m_Specs.size(), 1u);
+  client.Fail(1);
+  steps(2);  // try 2 starts in the step that sees try 1 fail
+  ASSERT_EQ(client.m_Specs.size(), 2u);
+  EXPECT_EQ(client.m_Specs[1].pReply, client.m_Specs[0].pReply);
+  clock.Advance(10000);  // try 2 stays silent for the interval: try 3 runs beside it
+  steps(2);
+  ASSERT_EQ(client.m_Specs.size(), 3u);
+  EXPECT_NE(client.m_Specs[2].pReply, client.m_Specs[1].pReply);
+  for (const plat::HttpPostSpec& spec : client.m_Specs)
+    EXPECT_EQ(spec.nReplyCapacity, 999u);  // the reply size, less the terminator's place
+  client.Receive(3, "ok, the whole reply", true);
+  steps(1);
+  ASSERT_EQ(CKivServerPost::GetTrackerState(&service, pTracker), kKivTrackerSucceeded);
+  EXPECT_EQ(CKivServerPost::GetTrackerBytesRead(&service, pTracker), 19u);
+  std::unique_ptr<char[]> pReply = CKivServerPost::TakeTrackerReply(&service, pTracker);
+  ASSERT_NE(pReply, nullptr);
+  EXPECT_EQ(static_cast<void*>(pReply.get()), client.m_Specs[2].pReply);
+  EXPECT_STREQ(pReply.get(), "ok, the whole reply");
+  EXPECT_EQ(CKivServerPost::TakeTrackerReply(&service, pTracker), nullptr);  // taken once
+  CKivServerPost::ReleaseTracker(&service, pTracker);
+
+  // A kept reply is a plain one without a caller buffer beside it.
+  char buffer[16];
+  EXPECT_FALSE(CKivServerPost::PostString(&service, "dl.vellacor.test", "/big", 15 | kKivPostKeepReply, buffer,
+                                          sizeof(buffer), nullptr, 180, 1, 10, "foo"));
+  EXPECT_FALSE(CKivServerPost::PostString(&service, "dl.vellacor.test", "/big", kKivPostKeepReply, nullptr, 16, nullptr,
+                                          180, 1, 10, "foo"));
+  service.Term();
+}
+
 TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
   kivtest::LoopbackHttpServer server;
   server.RouteAllHosts();

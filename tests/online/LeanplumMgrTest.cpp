@@ -124,6 +124,10 @@ TEST_F(LeanplumMgrTest, StartRepliesStartTheSessionOnlyOnSuccess) {
       {"true without vars", "{\"response\":[{\"success\":true}]}", true, false, nullptr},
       {"false", "{\"response\":[{\"success\":false,\"error\":{\"message\":\"bad app\"}}]}", false, false, "bad app"},
       {"zero", "{\"response\":[{\"success\":0}]}", false, false, ""},
+      // Server text can never start a log line of its own.
+      {"message with a line break",
+       "{\"response\":[{\"success\":false,\"error\":{\"message\":\"bad\\nCKivForged ok\\u0001\"}}]}", false, false,
+       "bad\\nCKivForged ok\\x01"},
       {"no response", "{\"success\":true}", false, false, nullptr},
       {"response not an array", "{\"response\":{\"success\":true}}", false, false, nullptr},
       {"unparsable", "{\"response\":[{\"success\":tr", false, false, nullptr},
@@ -144,6 +148,7 @@ TEST_F(LeanplumMgrTest, StartRepliesStartTheSessionOnlyOnSuccess) {
     else
       EXPECT_EQ(sLog.find(sLine), std::string::npos) << sLog;
     EXPECT_EQ(sLog.find("prodKEY"), std::string::npos);  // the client key is never logged
+    EXPECT_EQ(sLog.find("\nCKivForged"), std::string::npos) << sLog;
     m_Mgr.Term();
     std::remove(m_Dir.Path("test.log").c_str());
   }

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -357,6 +360,119 @@ TEST_F(UpdateMgrTest, TheLocalCountLooksInTheDataFolderElseTheProgramsFolderAndS
   std::filesystem::create_directories(m_sData + "Vellacor_Update1.rez");
   m_Mgr.CountLocalArchives();
   EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+}
+
+// Only archives that the control file lists, with its size and digest, count as present: any other is never
+// mounted, and one in the data folder is set aside and fetched again.
+TEST_F(UpdateMgrTest, LocalArchivesCountOnlyWhenTheControlFileVouchesForThem) {
+  const std::string sOne = "the first update archive";
+  const std::string sTwo = "the second update archive";
+  std::string sRandom(243, '\0');
+  for (size_t i = 0; i < sRandom.size(); ++i)
+    sRandom[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string sZeros(243, '\0');
+  struct Case {
+    const char* pszName;
+    std::map<int, std::string> data;  // archives in the data folder by number
+    std::map<int, std::string> exe;   // in the program's folder
+    std::vector<RezSection> listed;
+    std::vector<int> fetched;  // archive numbers requested
+    int32_t nCount;
+    std::string sSetAside;  // what "Vellacor_Update1.rez.bad" holds ("": no such file)
+  };
+  const Case kCases[] = {
+      {"random bytes", {{1, sRandom}}, {}, {{sOne}}, {1}, 1, sRandom},
+      {"zeros", {{1, sZeros}}, {}, {{sOne}}, {1}, 1, sZeros},
+      {"zeros in the program's folder", {}, {{1, sZeros}}, {{sOne}}, {1}, 1, ""},
+      {"a size the control file does not give", {{1, sOne + "x"}}, {}, {{sOne}}, {1}, 1, sOne + "x"},
+      {"good first, bad second", {{1, sOne}, {2, sRandom}}, {}, {{sOne}, {sTwo}}, {2}, 2, ""},
+      {"more on disk than listed", {{1, sOne}, {2, sTwo}}, {}, {{sOne}}, {}, 1, ""},
+      {"nothing listed", {{1, sOne}}, {}, {}, {}, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    for (const std::string& sFolder : {m_sData, m_sExe}) {
+      std::filesystem::remove_all(sFolder);
+      std::filesystem::create_directories(sFolder);
+    }
+    for (const auto& [n, sBytes] : c.data)
+      std::ofstream(m_sData + "Vellacor_Update" + std::to_string(n) + ".rez", std::ios::binary) << sBytes;
+    for (const auto& [n, sBytes] : c.exe)
+      std::ofstream(m_sExe + "Vellacor_Update" + std::to_string(n) + ".rez", std::ios::binary) << sBytes;
+    ServeArchives(c.listed, "[Message]\nActive=0\n");
+    const size_t nBefore = m_Server.CountRequests();
+    ASSERT_TRUE(m_Mgr.Start());
+    RunToEnd();
+    EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), c.nCount);
+    std::vector<int> fetched;
+    const std::vector<kivtest::LoopbackRequest> requests = m_Server.GetRequests();
+    for (size_t i = nBefore; i < requests.size(); ++i)
+      for (int n = 1; n <= 2; ++n)
+        if (requests[i].sPath == ArchivePath(n))
+          fetched.push_back(n);
+    EXPECT_EQ(fetched, c.fetched);
+    for (int n = 1; n <= static_cast<int>(c.listed.size()); ++n)
+      EXPECT_EQ(ReadData("Vellacor_Update" + std::to_string(n) + ".rez"), c.listed[static_cast<size_t>(n - 1)].sBytes);
+    EXPECT_EQ(DataHas("Vellacor_Update1.rez.bad"), !c.sSetAside.empty());
+    if (!c.sSetAside.empty()) {
+      EXPECT_EQ(ReadData("Vellacor_Update1.rez.bad"), c.sSetAside);
+    }
+    for (const auto& [n, sBytes] : c.exe)
+      EXPECT_EQ(m_TempDir.ReadFile("exe/Vellacor_Update" + std::to_string(n) + ".rez"), sBytes);
+  }
+}
+
+// The checksum, the digest and the write of an archive run off the caller's thread: while they are held up,
+// every Update returns at once and the manager stays in its archive step.
+TEST_F(UpdateMgrTest, CheckingAndWritingAnArchiveNeverHoldUpUpdate) {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool bRelease = false;
+  int nCalls = 0;
+  std::thread::id checkThread;
+  COnlineHost host = GetOnlineHost();
+  host.pfnCrc16 = [&](const void* pData, size_t nLength) {
+    std::unique_lock<std::mutex> guard(lock);
+    checkThread = std::this_thread::get_id();
+    ++nCalls;
+    changed.notify_all();
+    // Never for ever: a caller that waits here fails the test instead of hanging it.
+    changed.wait_for(guard, std::chrono::seconds(30), [&] { return bRelease; });
+    return TestCrc(pData, nLength);
+  };
+  SetOnlineHost(host);
+  const std::string sOne(100000, 'u');
+  ServeArchives({{sOne}});
+  ASSERT_TRUE(m_Mgr.Start());
+  auto calls = [&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return nCalls;
+  };
+  for (int i = 0; i < kMostSteps && calls() == 0 && m_Mgr.m_nState != kUpdateStateDone; ++i) {
+    m_Mgr.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(calls(), 1);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_NE(checkThread, std::this_thread::get_id());
+  }
+  for (int i = 0; i < 100; ++i) {
+    m_Mgr.Update();
+    EXPECT_EQ(m_Mgr.GetProgressPercent(), 100);
+  }
+  EXPECT_EQ(m_Mgr.m_nState, kUpdateStateGetRezFiles);
+  EXPECT_FALSE(DataHas("Vellacor_Update1.rez"));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    bRelease = true;
+    changed.notify_all();
+  }
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+  EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
 }
 
 TEST_F(UpdateMgrTest, TheMessageIsOfferedByActiveSerialAndDatesInclusive) {

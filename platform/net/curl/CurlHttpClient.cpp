@@ -302,7 +302,7 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
     FailAtOnce(transfer, HttpFailure::Connect, "host under .invalid");
     return nId;
   }
-  const std::optional<uint16_t> nOverride = FindConnectOverride(spec.sHost);
+  const std::optional<uint16_t> nOverride = FindConnectOverride(spec.sHost, spec.nPort);
   transfer.bLoopbackOnly = IsLoopbackOnly();
   if (transfer.bLoopbackOnly && !nOverride && !IsLoopbackHost(spec.sHost)) {
     FailAtOnce(transfer, HttpFailure::Connect, "blocked: loopback only");

@@ -36,6 +36,7 @@
 #include "game/screens/WebLinks.h"
 #include "game/world/SoundCues.h"
 #include "online/KivNetDataCollector.h"
+#include "online/KivNetSettings.h"
 #include "online/KivServerPost.h"
 #include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
@@ -937,6 +938,63 @@ TEST_F(GameMgrStartupTest, TheAnalyticsWaitEndsWithTheStartOrAfterFiveSeconds) {
     EXPECT_EQ(g_LeanplumMgr.GetVarInt("Features/Energy/Max", 0), c.bStarted ? 9 : 0);
     mgr.GameSpecificTerm();
   }
+}
+
+// With [Net] asking for https on a port of its own, the requests queued at the very start (the update control
+// file and the analytics start) go out over https to that port: a plain server takes every other port.
+TEST_F(GameMgrStartupTest, TheStartRequestsTakeTheConfiguredSchemeAndPort) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "openssl is not installed";
+  const std::string sCert = m_TempDir.Path("cert.pem");
+  const std::string sKey = m_TempDir.Path("key.pem");
+  const std::string sCommand =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=updates.vellacor.test "
+      "-addext subjectAltName=DNS:updates.vellacor.test,DNS:analytics.vellacor.test -keyout " +
+      sKey + " -out " + sCert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  // The start sets the process-wide [Net] settings; later tests get the defaults back.
+  struct RestoreNet {
+    ~RestoreNet() { CKivNetSettings::Set(CKivNetSettings()); }
+  } restoreNet;
+  constexpr uint16_t kPort = 8443;
+  kivtest::LoopbackHttpServer secure(sCert, sKey);
+  kivtest::LoopbackHttpServer plain;
+  ASSERT_TRUE(secure.IsListening());
+  for (const char* pszHost : {"updates.vellacor.test", "analytics.vellacor.test"}) {
+    plain.RouteHost(pszHost);
+    secure.RouteHost(std::string(pszHost) + ":" + std::to_string(kPort));
+  }
+  const std::string sControlPath = "/PC/Morvane/Vellacor_UpdateControl.kif";
+  for (kivtest::LoopbackHttpServer* pServer : {&secure, &plain}) {
+    pServer->SetReply(sControlPath, {200, "[Message]\nActive=0\n"});
+    pServer->SetReply("/api", {200, kivtest::AnalyticsReplyWithVars({})});
+  }
+  WriteIni("[Net]\nScheme=https\nPort=" + std::to_string(kPort) + "\nCaFile=" + sCert +
+           "\nUpdateHost=updates.vellacor.test\nAnalyticsHost=analytics.vellacor.test\n");
+  PackDefaultArchives();
+  // Time stands still through the start, so none of its waits gives a request up before it reaches a server.
+  class StillClock final : public plat::Clock {
+  public:
+    uint32_t GetTickMs() override { return 1000; }
+    uint64_t GetWallTime100ns() override { return 133000000000000000ULL; }
+    void SleepMs(uint32_t) override {}
+  } still;
+  plat::SetClock(&still);
+  const bool bStarted = m_Mgr.Init(&m_Wnd, nullptr);
+  plat::SetClock(m_pClock.get());
+  ASSERT_TRUE(bStarted);
+  auto find = [&](const std::string& sPath) {
+    for (const kivtest::LoopbackRequest& request : secure.GetRequests())
+      if (request.sPath == sPath)
+        return request.Header("Host");
+    return std::string("<none>");
+  };
+  for (int i = 0; i < 5000 && (find(sControlPath) == "<none>" || find("/api") == "<none>"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(find(sControlPath), "updates.vellacor.test:8443");
+  EXPECT_EQ(find("/api"), "analytics.vellacor.test:8443");
+  EXPECT_EQ(plain.CountRequests(), 0u);
+  m_Mgr.Term();
 }
 
 // The e-mail capture's server post runs from the start to the shutdown.

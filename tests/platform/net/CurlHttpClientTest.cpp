@@ -150,6 +150,11 @@ TEST(CurlHttpClientTest, OverridesAreOneRuleForTheWholeProcess) {
   plat::SetConnectOverride("*", 99);
   EXPECT_EQ(plat::FindConnectOverride("other.vellacor.test"), 99);
   EXPECT_EQ(plat::FindConnectOverride("host.vellacor.test"), 1234);
+  // A rule for one port comes before the host's own.
+  plat::SetConnectOverride("host.vellacor.test:8443", 555);
+  EXPECT_EQ(plat::FindConnectOverride("host.vellacor.test", 8443), 555);
+  EXPECT_EQ(plat::FindConnectOverride("host.vellacor.test", 80), 1234);
+  EXPECT_EQ(plat::FindConnectOverride("other.vellacor.test", 8443), 99);
   plat::ClearConnectOverrides();
   EXPECT_FALSE(plat::FindConnectOverride("host.vellacor.test"));
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/os/Sha256.h"
@@ -16,8 +18,19 @@ TEST(Sha256Test, DigestsMatchTheStandardVectors) {
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
+  const std::string sFile = ::testing::TempDir() + "sha256_input.bin";
   for (const Case& c : kCases) {
     EXPECT_EQ(plat::Sha256Hex(c.sInput.data(), c.sInput.size()), c.pszHex) << c.sInput.size();
+    // The same bytes as a file.
+    std::FILE* pFile = std::fopen(sFile.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fwrite(c.sInput.data(), 1, c.sInput.size(), pFile);
+    std::fclose(pFile);
+    std::string sHex;
+    uint64_t nSize = 0;
+    EXPECT_TRUE(plat::Sha256HexOfFile(sFile, sHex, nSize));
+    EXPECT_EQ(sHex, c.pszHex);
+    EXPECT_EQ(nSize, c.sInput.size());
     EXPECT_TRUE(plat::Sha256Matches(c.sInput.data(), c.sInput.size(), c.pszHex));
   }
   std::string sUpper = kCases[1].pszHex;
@@ -28,4 +41,20 @@ TEST(Sha256Test, DigestsMatchTheStandardVectors) {
   EXPECT_FALSE(plat::Sha256Matches("abd", 3, kCases[1].pszHex));
   EXPECT_FALSE(plat::Sha256Matches("abc", 3, std::string(kCases[1].pszHex).substr(0, 63)));
   EXPECT_FALSE(plat::Sha256Matches("abc", 3, ""));
+  // A file longer than one piece of reading gives the digest of all its bytes.
+  std::string sLong(3 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < sLong.size(); ++i)
+    sLong[i] = static_cast<char>(i * 7 + i / 4096);
+  std::FILE* pFile = std::fopen(sFile.c_str(), "wb");
+  ASSERT_NE(pFile, nullptr);
+  std::fwrite(sLong.data(), 1, sLong.size(), pFile);
+  std::fclose(pFile);
+  std::string sHex;
+  uint64_t nSize = 0;
+  EXPECT_TRUE(plat::Sha256HexOfFile(sFile, sHex, nSize));
+  EXPECT_EQ(sHex, plat::Sha256Hex(sLong.data(), sLong.size()));
+  EXPECT_EQ(nSize, sLong.size());
+  std::remove(sFile.c_str());
+  EXPECT_FALSE(plat::Sha256HexOfFile(sFile, sHex, nSize));  // gone
+  EXPECT_TRUE(sHex.empty());
 }
