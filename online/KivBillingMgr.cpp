@@ -809,13 +809,15 @@ void CBillingMgr_KivPay::AdvanceRestoreStep() {
       m_sRestoredUserId = sValue;
       if (m_Record.sAccountId.empty())
         SetAccountId(sValue.c_str());
-      g_Log.Printf("CBillingMgr_KivPay::AdvanceRestoreStep : Received userid. : userid=%s\n", sValue.c_str());
+      g_Log.Printf("CBillingMgr_KivPay::AdvanceRestoreStep : Received userid. : userid=%s\n",
+                   Kiv_EscapeLogText(sValue).c_str());
       return;
     }
     if (GetReplyValue("kivid", sValue, pszReply, kBillingReplySize, 256) && !sValue.empty()) {
       SetAccountId(sValue.c_str());
       m_sRestoredUserId = sValue;
-      g_Log.Printf("CBillingMgr_KivPay::AdvanceRestoreStep : Received kivid. : kivid=%s\n", sValue.c_str());
+      g_Log.Printf("CBillingMgr_KivPay::AdvanceRestoreStep : Received kivid. : kivid=%s\n",
+                   Kiv_EscapeLogText(sValue).c_str());
       return;
     }
   }
