@@ -12,8 +12,10 @@ foreach(top Src game online tools bench fuzz tests)
   foreach(f ${files})
     file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${lines})
-      # The imaging kit's tests write their own PNG fixtures with libpng.
-      if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]"))
+      # The imaging kit's tests write their own PNG fixtures with libpng; the bare-window bench is a plain SDL2
+      # program, the yardstick the game's window at rest is measured against.
+      if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]")
+         AND NOT (f MATCHES "/bench/BareWindow\\.cpp$" AND line MATCHES "[<\"]SDL[^ \t\"<>]*[>\"]"))
         list(APPEND bad "${f}: ${line}")
       endif()
       # The engine reaches only itself and the platform layer.

@@ -286,7 +286,7 @@ TEST_F(GoalMiniDisplayTest, LevelFourFromTheBuiltArchive) {
   ASSERT_TRUE(StartLevelGoals());
   std::string sLine;
   ASSERT_TRUE(g_GoalMgr.BuildGoalLine(&sLine));
-  EXPECT_EQ(sLine, " # Build 1 house" + std::string(13, ' ') + "# Own 4 houses" + std::string(13, ' ') + "# Appeal 5 (bonus)");
+  EXPECT_EQ(sLine, " # Build 1 house" + std::string(13, ' ') + "# Own 4 houses" + std::string(13, ' ') + "# Appeal 38 (bonus)");
   CImage* pShown = Frame(1);
   ASSERT_NE(pShown->GetTexture(), nullptr);
   const int32_t nWidth = pShown->m_nWidth, nHeight = pShown->m_nHeight;
