@@ -12,6 +12,7 @@ class KitImage;
 
 class CKivCollectionBagInternalElem;
 class CKivLog;
+class CKivRezItem;
 class CKivTex;
 class CKivTexLoaderSourceBase;
 class CKivTexMgr;
@@ -118,6 +119,14 @@ public:
                              int32_t nTypeCode) {
     return false;
   }
+  // Takes the size and format of a picture and the archive item that holds it, and makes the texture
+  // when its pixels are first needed (drawn, locked or copied), decoding the item with the loader of its
+  // kind then. False where the platform texture cannot wait (the caller creates and decodes at once).
+  virtual bool CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags,
+                                CKivRezItem* pItem) {
+    return false;
+  }
+  virtual bool HasPendingFill() const { return false; }
   virtual bool Unload() { return false; }
   virtual bool Reload() { return false; }
   // Releases the device texture; true when something was released.

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivLog.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/graphics/KivTexLoader.h"
 #include "Src/graphics/KivTexLoaderSource.h"
 #include "platform/image/KitImage.h"
 
@@ -24,6 +27,52 @@ const CKivString* CKivTexD3D::GetClassName() const {
 CKivTexD3DWin::~CKivTexD3DWin() {
   if (m_pD3DTex != nullptr)
     Free();
+  DropPending();
+}
+
+bool CKivTexD3DWin::CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags,
+                                     CKivRezItem* pItem) {
+  nFormat = Kiv_PixelFormatNormalize(nFormat);
+  if (pItem == nullptr || nWidth < 1 || nHeight < 1 || m_pMgr == nullptr || m_pMgr->GetGfxDevice() == nullptr ||
+      (nFormat != kKivPixelFormatXRGB8888 && nFormat != kKivPixelFormatARGB8888))
+    return false;
+  if (m_pD3DTex != nullptr)
+    Free();
+  pItem->AddRef();
+  DropPending();
+  m_pPendingItem = pItem;
+  m_nXSize = nWidth;
+  m_nYSize = nHeight;
+  m_fXSize = static_cast<float>(nWidth);
+  m_fYSize = static_cast<float>(nHeight);
+  m_uTexFlags = uFlags;
+  m_nFormat = nFormat;
+  Touch();
+  return true;
+}
+
+void CKivTexD3DWin::DropPending() {
+  if (m_pPendingItem == nullptr)
+    return;
+  CKivRezItem* pItem = m_pPendingItem;
+  m_pPendingItem = nullptr;
+  pItem->Release();
+}
+
+void CKivTexD3DWin::FillPending() {
+  // Taken off first: making the texture drops what waits, and the fill locks and copies through it.
+  CKivRezItem* pItem = m_pPendingItem;
+  m_pPendingItem = nullptr;
+  if (pItem == nullptr)
+    return;
+  if (Create(m_nXSize, m_nYSize, m_nFormat, m_uTexFlags)) {
+    CKivTexLoader* pLoader = Kiv_FindLoaderOfItem(m_pMgr, pItem);
+    if (pLoader == nullptr || !pLoader->FillFromRezItem(this, pItem)) {
+      const std::string sLine = "CKivTexD3DWin: the picture " + pItem->GetPathName() + " could not be decoded\n";
+      Log(sLine.c_str());
+    }
+  }
+  pItem->Release();
 }
 
 const CKivString* CKivTexD3DWin::GetClassName() const {
@@ -49,6 +98,7 @@ bool CKivTexD3DWin::Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nForm
     return false;
   if (m_pD3DTex != nullptr)
     Free();
+  DropPending();
   m_nXSize = nWidth;
   m_nYSize = nHeight;
   m_fXSize = static_cast<float>(nWidth);
@@ -69,6 +119,7 @@ bool CKivTexD3DWin::Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nForm
 }
 
 bool CKivTexD3DWin::Free() {
+  DropPending();
   if (m_pD3DTex == nullptr)
     return false;
   if (m_pOpenLock != nullptr) {
@@ -91,6 +142,8 @@ bool CKivTexD3DWin::RecreateDeviceTexture() {
 bool CKivTexD3DWin::LockRect(CKivTexLock* pLock, int32_t nMode, const KivRect* pRect) {
   if (pLock == nullptr)
     return false;
+  if (m_pPendingItem != nullptr)
+    FillPending();
   if (m_pD3DTex == nullptr) {
     Log("CKivTexD3DWin::LockRect failed because m_pD3DTex == null\n");
     return false;
@@ -146,6 +199,8 @@ bool CKivTexD3DWin::UnlockRect(CKivTexLock* pLock) {
 }
 
 bool CKivTexD3DWin::AddDirtyRect(const KivRect* pRect) {
+  if (m_pPendingItem != nullptr)
+    FillPending();
   if (m_pD3DTex == nullptr) {
     Log("CKivTexD3DWin::AddDirtyRect failed because m_pD3DTex == null\n");
     return false;
@@ -177,7 +232,15 @@ bool CKivTexD3DWin::SetFormat(KivPixelFormat nFormat) {
 }
 
 bool CKivTexD3DWin::CopyFromCxImage(plat::KitImage* pImage) {
-  if (m_pD3DTex == nullptr || pImage == nullptr || !pImage->IsValid())
+  if (pImage == nullptr || !pImage->IsValid())
+    return false;
+  // Every texel is written below: a picture still waiting would only be decoded to be overwritten.
+  if (m_pPendingItem != nullptr) {
+    DropPending();
+    if (!Create(m_nXSize, m_nYSize, m_nFormat, m_uTexFlags))
+      return false;
+  }
+  if (m_pD3DTex == nullptr)
     return false;
   if (pImage->GetBpp() != 24 && !pImage->ConvertTo24Bpp())
     return false;

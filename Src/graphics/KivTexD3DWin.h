@@ -23,8 +23,9 @@ public:
   ~CKivTexD3DWin() override;
   const CKivString* GetClassName() const override;
 
-  bool IsLoaded() const override { return m_pD3DTex != nullptr; }
-  bool IsCreated() const override { return m_pD3DTex != nullptr; }
+  // A texture waiting for its first use counts as made: it is made the moment anything asks for it.
+  bool IsLoaded() const override { return m_pD3DTex != nullptr || m_pPendingItem != nullptr; }
+  bool IsCreated() const override { return m_pD3DTex != nullptr || m_pPendingItem != nullptr; }
   bool LockRect(CKivTexLock* pLock, int32_t nMode, const KivRect* pRect) override;
   bool UnlockRect(CKivTexLock* pLock) override;
   bool IsLocked() const override { return m_pOpenLock != nullptr; }
@@ -33,6 +34,9 @@ public:
   bool Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags) override;
   // Rows of the kit image (stored bottom-up) go in upright; texels outside the image become 0.
   bool CopyFromCxImage(plat::KitImage* pImage) override;
+  bool CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags,
+                        CKivRezItem* pItem) override;
+  bool HasPendingFill() const override { return m_pPendingItem != nullptr; }
   bool Unload() override { return Free(); }
   bool Free() override;
   bool SetFormat(KivPixelFormat nFormat) override;
@@ -42,14 +46,24 @@ public:
   bool PlatformQuery1() { return false; }
   bool PlatformQuery2() { return false; }
 
-  plat::GfxTexture* GetD3DTex() const { return m_pD3DTex.get(); }
+  // The device texture, its pixels decoded first when they are still waiting.
+  plat::GfxTexture* GetD3DTex() {
+    if (m_pPendingItem != nullptr)
+      FillPending();
+    return m_pD3DTex.get();
+  }
   CKivTexLock* GetOpenLock() const { return m_pOpenLock; }
 
 private:
   void ReportError(const char* pszCall, uint32_t nLine, plat::GfxResult eResult, EKivDeviceCounter eCounter);
+  // Makes the waiting texture and decodes the item's pixels into it; a picture that fails to decode
+  // leaves it clear, with a log line.
+  void FillPending();
+  void DropPending();
 
   std::unique_ptr<plat::GfxTexture> m_pD3DTex;
   CKivTexLock* m_pOpenLock = nullptr;
+  CKivRezItem* m_pPendingItem = nullptr;  // one reference of our own while set
 };
 
 class CKivTexMgrD3D : public CKivTexMgr {

@@ -15,6 +15,7 @@
 #include "Src/graphics/KivImageScript.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivTexMgr.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/image/KitImage.h"
 
 namespace {
@@ -149,14 +150,13 @@ bool CKivTexLoader::LoadTexFromRez(CKivTex** ppTex, CKivRez* pRez, const CKivStr
   return LoadTexFromRez(ppTex, pRez, pPath->GetText(), nFormat, uFlags);
 }
 
-bool CKivTexLoader::LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixelFormat nFormat, uint32_t uFlags) {
-  if (!m_bInitialized || ppTex == nullptr || *ppTex == nullptr || pItem == nullptr || pItem->GetSize() == 0)
-    return false;
+template <class FUse>
+bool CKivTexLoader::WithItemBytes(CKivRezItem* pItem, FUse fnUse) {
   const uint32_t nSize = pItem->GetSize();
   CKivScratchBuffer* pBuffer = m_pMgr->GetLoadBuffer();
   if (pBuffer != nullptr && nSize <= static_cast<uint32_t>(pBuffer->GetCapacity())) {
     if (uint8_t* pData = pBuffer->Acquire()) {
-      const bool bOk = pItem->CopyData(pData) && LoadFromMemory(ppTex, pData, nSize, nFormat, uFlags);
+      const bool bOk = pItem->CopyData(pData) && fnUse(static_cast<const uint8_t*>(pData), nSize);
       pBuffer->Release();
       return bOk;
     }
@@ -164,9 +164,40 @@ bool CKivTexLoader::LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixel
   const uint8_t* pData = pItem->GetData();
   if (pData == nullptr)
     return false;
-  const bool bOk = LoadFromMemory(ppTex, pData, nSize, nFormat, uFlags);
+  const bool bOk = fnUse(pData, nSize);
   pItem->FreeData();
   return bOk;
+}
+
+bool CKivTexLoader::CreateForFirstUse(CKivTex* pTex, CKivRezItem* pItem, const uint8_t* pBytes, uint32_t nSize,
+                                      KivPixelFormat nFormat, uint32_t uFlags) {
+  plat::ImageShape shape;
+  if (!m_pMgr->DecodesOnFirstUse() || !ProbeShape(pBytes, nSize, &shape))
+    return false;
+  if (nFormat == 0 || nFormat == kNoFormat)
+    nFormat = m_pMgr->GetDefaultTexFormat(shape.bAlpha);
+  return pTex->CreateOnFirstUse(shape.nWidth, shape.nHeight, nFormat, uFlags, pItem);
+}
+
+bool CKivTexLoader::LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixelFormat nFormat, uint32_t uFlags) {
+  if (!m_bInitialized || ppTex == nullptr || *ppTex == nullptr || pItem == nullptr || pItem->GetSize() == 0)
+    return false;
+  return WithItemBytes(pItem, [&](const uint8_t* pData, uint32_t nSize) {
+    return CreateForFirstUse(*ppTex, pItem, pData, nSize, nFormat, uFlags) ||
+           LoadFromMemory(ppTex, pData, nSize, nFormat, uFlags);
+  });
+}
+
+bool CKivTexLoader::FillFromRezItem(CKivTex* pTex, CKivRezItem* pItem) {
+  if (!m_bInitialized || pTex == nullptr || pItem == nullptr || pItem->GetSize() == 0)
+    return false;
+  return WithItemBytes(pItem, [&](const uint8_t* pData, uint32_t nSize) {
+    plat::KitImage image;
+    if (!DecodeToCxImage(&image, pData, nSize) || !image.IsValid() || image.GetWidth() != pTex->GetXSizeInt() ||
+        image.GetHeight() != pTex->GetYSizeInt())
+      return false;
+    return pTex->CopyFromCxImage(&image);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -180,6 +211,11 @@ bool CKivTexLoaderKitDecoder::DecodeToCxImage(plat::KitImage* pImage, const uint
   if (!m_bInitialized || pImage == nullptr || pBytes == nullptr || nSize == 0)
     return false;
   return pImage->Decode(pBytes, nSize, m_nKitFormat);
+}
+
+bool CKivTexLoaderKitDecoder::ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) {
+  return m_bInitialized && pBytes != nullptr && pShape != nullptr &&
+         plat::ProbeImage(m_nKitFormat, pBytes, nSize, *pShape);
 }
 
 #define KIV_DEFINE_KIT_LOADER(Name, Ext, Type, Kit)                                                             \

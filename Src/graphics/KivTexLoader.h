@@ -8,6 +8,7 @@
 
 namespace plat {
 class KitImage;
+struct ImageShape;
 }
 
 class CKivRez;
@@ -54,6 +55,11 @@ public:
   virtual bool LoadTexFromRez(CKivTex** ppTex, CKivRez* pRez, const CKivStringX* pPath, KivPixelFormat nFormat,
                               uint32_t uFlags);
   virtual bool LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixelFormat nFormat, uint32_t uFlags);
+  // What a decode would make of the bytes, from their header alone; false where this loader cannot tell.
+  virtual bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) { return false; }
+  // Decodes the item into a texture created at its probed size and format (a texture waiting for its
+  // first use). False, leaving the texture as it is, when the picture does not decode to that shape.
+  bool FillFromRezItem(CKivTex* pTex, CKivRezItem* pItem);
   // The extension with its dot (".png").
   virtual const char* GetExtension() const = 0;
   virtual int32_t GetTypeCode() const = 0;
@@ -64,6 +70,15 @@ public:
   bool IsInitialized() const { return m_bInitialized; }
 
 protected:
+  // Hands fnUse(bytes, size) the item's bytes, from the manager's load buffer where they fit; false
+  // when they cannot be read, else what fnUse answers.
+  template <class FUse>
+  bool WithItemBytes(CKivRezItem* pItem, FUse fnUse);
+  // Creates the texture at the probed shape, to be decoded on first use; false when the bytes' header
+  // does not tell it or the texture cannot wait.
+  bool CreateForFirstUse(CKivTex* pTex, CKivRezItem* pItem, const uint8_t* pBytes, uint32_t nSize,
+                         KivPixelFormat nFormat, uint32_t uFlags);
+
   CKivTexMgr* m_pMgr = nullptr;
   bool m_bInitialized = false;
 };
@@ -75,6 +90,7 @@ public:
   bool DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pBytes, uint32_t nSize) override;
   const char* GetExtension() const override { return m_pszExtension; }
   int32_t GetTypeCode() const override { return m_nTypeCode; }
+  bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) override;
 
 private:
   const char* m_pszExtension;

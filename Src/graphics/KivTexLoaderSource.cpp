@@ -27,6 +27,16 @@ int32_t Kiv_TexPriorityFromAttr(int32_t nAttrValue) {
   return std::clamp(nAttrValue, 0, kMaxAttrValue) * kPriorityStep - kPriorityStep;
 }
 
+CKivTexLoader* Kiv_FindLoaderOfItem(CKivTexMgr* pMgr, const CKivRezItem* pItem) {
+  if (pMgr == nullptr || pItem == nullptr)
+    return nullptr;
+  char szType[5] = {};
+  UnpackTypeCode(pItem->GetTypeCode(), szType);
+  char szExt[6] = ".";
+  std::strncat(szExt, szType, 4);
+  return pMgr->FindLoader(szExt);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Base
 
@@ -156,12 +166,7 @@ const CKivString* CKivTexLoaderSourceRezItem::GetClassName() const {
 bool CKivTexLoaderSourceRezItem::LoadInto(CKivTex** ppTex) {
   if (ppTex == nullptr || *ppTex == nullptr || m_pItem == nullptr)
     return false;
-  char szType[5] = {};
-  UnpackTypeCode(m_pItem->GetTypeCode(), szType);
-  char szExt[6] = ".";
-  std::strncat(szExt, szType, 4);
-  CKivTexMgr* pMgr = (*ppTex)->GetMgr();
-  CKivTexLoader* pLoader = pMgr != nullptr ? pMgr->FindLoader(szExt) : nullptr;
+  CKivTexLoader* pLoader = Kiv_FindLoaderOfItem((*ppTex)->GetMgr(), m_pItem);
   if (pLoader == nullptr)
     return false;
   (*ppTex)->SetPriority(Kiv_TexPriorityFromAttr(m_pItem->GetAttrValue()));

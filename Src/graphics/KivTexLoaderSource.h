@@ -13,6 +13,7 @@ class KitImage;
 
 class CKivRezItem;
 class CKivTex;
+class CKivTexLoader;
 class CKivTexMgr;
 
 // Sources are built on the heap (heap-owned, count 1); the texture built from one keeps it for life.
@@ -118,3 +119,5 @@ private:
 
 // Texture priority from an archive item's attribute value v (clamped to 0..3): v x 500 - 500.
 int32_t Kiv_TexPriorityFromAttr(int32_t nAttrValue);
+// The manager's loader of an archive item's kind (its type code as the extension), or null.
+CKivTexLoader* Kiv_FindLoaderOfItem(CKivTexMgr* pMgr, const CKivRezItem* pItem);

@@ -138,6 +138,10 @@ public:
   void SetScriptTextSource(void* pSource) { m_pScriptTextSource = pSource; }
   CKivLog* GetLog() const { return m_pLog; }
   void SetLog(CKivLog* pLog) { m_pLog = pLog; }
+  // Pictures from archives whose header tells their size are decoded when their pixels are first
+  // needed (drawn, locked or copied) rather than when they are loaded; on unless turned off.
+  bool DecodesOnFirstUse() const { return m_bDecodeOnFirstUse; }
+  void SetDecodeOnFirstUse(bool bOn) { m_bDecodeOnFirstUse = bOn; }
   CKivCollectionList& GetTexList() { return m_Textures; }
   CKivCollectionList& GetLoaderList() { return m_Loaders; }
 
@@ -147,6 +151,7 @@ protected:
   void CreateScratchBuffer(CKivScratchBuffer** ppBuffer, uint32_t nSize, const char* pszLogFormat);
 
   bool m_bInitialized = false;
+  bool m_bDecodeOnFirstUse = true;
   CKivTexHost* m_pHost = nullptr;
   CKivImageAtlasMgr* m_pAtlasMgr = nullptr;
   uint32_t m_uInitFlags = 0;

@@ -30,6 +30,10 @@ ImageCodec& GetImageCodec() {
   return *pCodec;
 }
 
+bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape) {
+  return GetImageCodec().Probe(nFormat, pData, nSize, shape);
+}
+
 bool SelectImageCodec(const char* pszName) {
   std::unique_ptr<ImageCodec> pCodec = CreateImageCodec(pszName);
   if (!pCodec)

@@ -16,7 +16,13 @@ public:
   // Decodes bytes of the given format code (kImageFormat...). False for bad, truncated or
   // unknown data, and the image is then left without pixels; never reads past nSize.
   virtual bool Decode(int nFormat, const uint8_t* pData, size_t nSize, KitImage& out) = 0;
+  // Reads the shape a decode would give from the header alone, refusing every header the decode
+  // refuses. False where the back end cannot tell without decoding; the pixel data is not checked.
+  virtual bool Probe(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape) { return false; }
 };
+
+// The process's codec's probe (see GetImageCodec).
+bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape);
 
 inline constexpr const char* kImageBackendEnv = "VELLACOR_IMAGE";
 

@@ -24,6 +24,14 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
 // True when a width and height are positive and within the bounds above.
 bool IsImageSizeAllowed(int64_t nWidth, int64_t nHeight);
 
+// What a decode would make of a file, read from its header alone: the size and whether the image
+// gets an alpha plane.
+struct ImageShape {
+  int nWidth = 0;
+  int nHeight = 0;
+  bool bAlpha = false;
+};
+
 // How resampling and rotation weigh source pixels; the numbers are the ones image scripts write.
 enum class KitInterpolation : int {
   NearestNeighbour = 1,

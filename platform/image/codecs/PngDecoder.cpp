@@ -25,6 +25,7 @@ struct PngJob {
   size_t nSize = 0;
   size_t nPos = 0;
   KitImage* pOut = nullptr;
+  ImageShape* pShape = nullptr;        // set: stop after the header, answering the picture's shape
   std::vector<uint8_t> rgba;           // one row, or the whole picture when it is interlaced
   std::vector<png_bytep> rowPointers;  // interlaced pictures only
 };
@@ -95,6 +96,10 @@ bool RunDecode(PngJob& job) {
   const size_t nPixelBytes = bAlpha ? 4 : 3;
   if (png_get_rowbytes(job.pPng, job.pInfo) != static_cast<size_t>(nWidth) * nPixelBytes)
     return false;
+  if (job.pShape != nullptr) {
+    *job.pShape = ImageShape{nWidth, nHeight, bAlpha};
+    return true;
+  }
 
   KitImage& out = *job.pOut;
   if (!out.Create(nWidth, nHeight, 24, kImageFormatPng) || (bAlpha && !out.AlphaCreate()))
@@ -137,13 +142,16 @@ bool RunDecode(PngJob& job) {
 
 }  // namespace
 
-bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
+namespace {
+
+bool RunPngJob(const uint8_t* pData, size_t nSize, KitImage* pOut, ImageShape* pShape) {
   if (pData == nullptr || nSize < kSignatureBytes || png_sig_cmp(pData, 0, kSignatureBytes) != 0)
     return false;
   PngJob job;
   job.pData = pData;
   job.nSize = nSize;
-  job.pOut = &out;
+  job.pOut = pOut;
+  job.pShape = pShape;
   job.pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (job.pPng == nullptr)
     return false;
@@ -151,6 +159,16 @@ bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
   const bool bOk = job.pInfo != nullptr && RunDecode(job);
   png_destroy_read_struct(&job.pPng, job.pInfo != nullptr ? &job.pInfo : nullptr, nullptr);
   return bOk;
+}
+
+}  // namespace
+
+bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
+  return RunPngJob(pData, nSize, &out, nullptr);
+}
+
+bool ProbePngImage(const uint8_t* pData, size_t nSize, ImageShape& shape) {
+  return RunPngJob(pData, nSize, nullptr, &shape);
 }
 
 }  // namespace plat
