@@ -1,4 +1,5 @@
-// Image files of any bytes decode or fail cleanly, and a decoded picture survives the kit's transforms.
+// Image files of any bytes decode or fail cleanly, and a decoded picture survives the kit's transforms. Where
+// the header alone tells a picture's shape, it tells the shape the decode makes.
 // Built once per decoder with KIV_FUZZ_IMAGE_FORMAT set, and once without it, when the first byte
 // picks the format code.
 #include <cstddef>
@@ -27,12 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
 #endif
   static std::unique_ptr<plat::ImageCodec> s_pCodec = plat::CreateImageCodec("codecs");
   plat::KitImage image;
+  plat::ImageShape shape;
+  const bool bProbed = s_pCodec->Probe(nFormat, pData, nSize, shape);
   if (!s_pCodec->Decode(nFormat, pData, nSize, image)) {
     if (image.IsValid())
       std::abort();  // a failed decode must leave no pixels
     return 0;
   }
   if (!image.IsValid() || image.GetBpp() != 24 || !plat::IsImageSizeAllowed(image.GetWidth(), image.GetHeight()))
+    std::abort();
+  // A picture that decodes has a header the probe reads (for the kinds it reads), to the same shape.
+  if (nFormat == plat::kImageFormatPng &&
+      (!bProbed || shape.nWidth != image.GetWidth() || shape.nHeight != image.GetHeight() ||
+       shape.bAlpha != image.HasAlpha()))
     std::abort();
   if (image.GetWidth() <= kMaxTransformSide && image.GetHeight() <= kMaxTransformSide) {
     image.Mirror();

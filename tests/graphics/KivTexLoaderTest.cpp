@@ -155,6 +155,70 @@ TEST_F(KivTexLoaderTest, ArchiveLoadsUseTheLoadBufferAndGiveItBack) {
   pBare->Release();
 }
 
+TEST_F(KivTexLoaderTest, ArchivePicturesAreMadeAndDecodedOnFirstUseAsALoadAtOnceMakesThem) {
+  struct Case {
+    const char* pszPath;
+    plat::PngFixtureKind eKind;
+    KivPixelFormat nFormat;
+  };
+  const Case kCases[] = {{"art/rgba.png", plat::PngFixtureKind::Rgba, kKivPixelFormatARGB8888},
+                         {"art/rgb.png", plat::PngFixtureKind::Rgb, kKivPixelFormatXRGB8888},
+                         {"art/grey.png", plat::PngFixtureKind::GrayAlpha, kKivPixelFormatARGB8888},
+                         {"art/palette.png", plat::PngFixtureKind::PaletteWithTrns, kKivPixelFormatARGB8888}};
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const Case& c : kCases) {
+    const Bytes png = plat::EncodePngFixture(kPicture, c.eKind);
+    items.emplace_back(c.pszPath, std::string(png.begin(), png.end()));
+  }
+  // A good header over damaged pixel data: only a decode finds it.
+  Bytes damaged = Png();
+  const std::string sPng(damaged.begin(), damaged.end());
+  const size_t nIdat = sPng.find("IDAT");
+  ASSERT_NE(nIdat, std::string::npos);
+  for (size_t i = nIdat + 4; i < damaged.size() - 12; ++i)
+    damaged[i] ^= 0x5A;
+  items.emplace_back("art/damaged.png", std::string(damaged.begin(), damaged.end()));
+  OpenArchive(items);
+
+  for (const bool bOnFirstUse : {true, false}) {
+    SCOPED_TRACE(bOnFirstUse);
+    m_pMgr->SetDecodeOnFirstUse(bOnFirstUse);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.pszPath);
+      const int64_t nMemoryBefore = m_pMgr->GetTexMemoryInUse();
+      CKivTex* pTex = m_pMgr->CreateTexFromRezItem(m_RezMgr.GetRootDir()->FindItemByPath(c.pszPath), 0, 0, nullptr);
+      ASSERT_NE(pTex, nullptr);
+      EXPECT_TRUE(pTex->IsLoaded());
+      EXPECT_EQ(pTex->GetXSizeInt(), 3);
+      EXPECT_EQ(pTex->GetYSizeInt(), 2);
+      EXPECT_EQ(pTex->GetFormat(), c.nFormat);
+      // Waiting, it holds no device memory; at first use it is what a load at once makes.
+      EXPECT_EQ(m_pMgr->GetTexMemoryInUse() == nMemoryBefore, bOnFirstUse);
+      std::vector<uint32_t> expected = kPicture.pixels;
+      if (c.nFormat == kKivPixelFormatXRGB8888)
+        for (uint32_t& w : expected)
+          w |= 0xFF000000u;
+      if (c.eKind == plat::PngFixtureKind::GrayAlpha)
+        for (uint32_t& w : expected)
+          w = (w & 0xFF000000u) | ((w >> 8 & 0xFFu) * 0x010101u);
+      EXPECT_EQ(GetPixels(pTex), expected);
+      EXPECT_GT(m_pMgr->GetTexMemoryInUse(), nMemoryBefore);
+    }
+    // Damage in the pixel data: refused at once, or found at first use, where the picture stays clear and the
+    // log says which one failed.
+    TakeLog();
+    CKivTex* pDamaged =
+        m_pMgr->CreateTexFromRezItem(m_RezMgr.GetRootDir()->FindItemByPath("art/damaged.png"), 0, 0, nullptr);
+    if (!bOnFirstUse) {
+      EXPECT_EQ(pDamaged, nullptr);
+      continue;
+    }
+    ASSERT_NE(pDamaged, nullptr);
+    EXPECT_EQ(GetPixels(pDamaged), std::vector<uint32_t>(6, 0u));
+    EXPECT_NE(TakeLog().find("the picture art/damaged.png could not be decoded"), std::string::npos);
+  }
+}
+
 TEST_F(KivTexLoaderTest, KidFillsAKitImageOfTheContainersSize) {
   // The container's texture block (format code 0: the 32-bit word layout) sets the size; its rows are stored
   // from the bottom, as the kit keeps them, and its colour bytes go over unchanged.
