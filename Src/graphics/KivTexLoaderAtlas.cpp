@@ -89,7 +89,15 @@ CKivTex* CKivTexLoaderAtlasBase::LoadMasterImage(const CWhere& where, const char
   CKivRezMgr* pRezMgr = where.pRez != nullptr ? where.pRez->GetRezMgr() : nullptr;
   if (pRezMgr == nullptr && where.pItem != nullptr && where.pItem->GetDir() != nullptr)
     pRezMgr = where.pItem->GetDir()->GetRezMgr();
-  return pRezMgr != nullptr ? m_pMgr->CreateTexFromRezItem(pRezMgr, pszImage, nFormat, uFlags) : nullptr;
+  if (pRezMgr == nullptr)
+    return nullptr;
+  // A master image is shared by all its elements and made at once, so that its memory is counted from the
+  // start and its elements can be purged against it.
+  const bool bOnFirstUse = m_pMgr->DecodesOnFirstUse();
+  m_pMgr->SetDecodeOnFirstUse(false);
+  CKivTex* pTex = m_pMgr->CreateTexFromRezItem(pRezMgr, pszImage, nFormat, uFlags);
+  m_pMgr->SetDecodeOnFirstUse(bOnFirstUse);
+  return pTex;
 }
 
 CKivTexAtlas* CKivTexLoaderAtlasBase::NewAtlasTex(const CWhere& where, CKivImageAtlasMaster* pMaster,

@@ -25,6 +25,9 @@ protected:
     ASSERT_TRUE(m_pSprite->Init(100, 50, 0, m_pTemplate.get()));
     m_pSprite->SetImageSetByNameFirst("PIC");
     ASSERT_NE(m_pSprite->GetImage(), nullptr);
+    // Pictures are decoded on first use: this one is, before any draw is recorded.
+    ASSERT_NE(m_pSprite->GetImage()->GetTexture(), nullptr);
+    m_pSprite->GetImage()->GetTexture()->GetPixel(0, 0);
   }
   void TearDown() override {
     m_pSprite.reset();
