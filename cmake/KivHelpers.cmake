@@ -15,6 +15,12 @@ if(KIV_SANITIZERS)
   list(JOIN KIV_SANITIZERS "," _kiv_san)
   add_compile_options(-fsanitize=${_kiv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_kiv_san})
+  # The sanitizer builds' programs are the test programs and harnesses, each started thousands of times: linked
+  # at a fixed address, a start skips the hundreds of thousands of relocations a position-independent one makes.
+  # (ThreadSanitizer's memory layout wants position-independent programs: its build keeps them.)
+  if("address" IN_LIST KIV_SANITIZERS)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  endif()
 endif()
 # clang links with lld where it is there: the test programs and harnesses are many and large.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
