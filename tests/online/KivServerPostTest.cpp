@@ -498,8 +498,8 @@ TEST(KivServerPostWorkerTest, AnIdleWorkerPausesLongAndARunningTransferIsStepped
   ASSERT_TRUE(service.InitWithClient(std::move(pOwned), true));
   EXPECT_EQ(client.NextPause(), kKivServerPostIdleMs);
   CKivServerPostTracker* pTracker = nullptr;
-  ASSERT_TRUE(CKivServerPost::PostString(&service, "slow.vellacor.test", "/x", 15, nullptr, 0, &pTracker, 180, 1, 10,
-                                         "a=1"));
+  ASSERT_TRUE(
+      CKivServerPost::PostString(&service, "slow.vellacor.test", "/x", 15, nullptr, 0, &pTracker, 180, 1, 10, "a=1"));
   EXPECT_EQ(client.NextPause(), kKivServerPostStepMs);
   CKivServerPost::CancelAll(&service);
   EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerStopped);
