@@ -150,7 +150,16 @@ bool ReadSavedTopic(CBlockReader& in, SavedTopic* pTopic) {
 void ResetTalkTopic(CTalkTopic* pTopic) {
   if (pTopic == nullptr)
     return;
-  std::memset(pTopic, 0, sizeof(*pTopic));
+  // Items are most of a topic and few are ever filled: only those holding something are cleared, so memory a
+  // load never wrote stays untouched.
+  static const CTalkItem kEmptyItem{};
+  for (CTalkItem& item : pTopic->m_Items) {
+    if (std::memcmp(&item, &kEmptyItem, sizeof(item)) != 0)
+      std::memset(&item, 0, sizeof(item));
+  }
+  std::memset(pTopic->m_szName, 0, sizeof(pTopic->m_szName));
+  auto* pAfterItems = reinterpret_cast<char*>(pTopic->m_Items + kMaxTalkItems);
+  std::memset(pAfterItems, 0, static_cast<size_t>(reinterpret_cast<char*>(pTopic + 1) - pAfterItems));
   // Only a topic that was never loaded keeps this colour: loading sets it from the file.
   pTopic->m_nFontColor = kTalkFontRed;
 }
@@ -160,8 +169,14 @@ void ResetTalkGroup(CTalkGroup* pGroup) {
     return;
   pGroup->m_szName[0] = '\0';
   pGroup->m_nTopicCount = 0;
-  for (CTalkTopic& topic : pGroup->m_Topics)
-    ResetTalkTopic(&topic);
+  // The tables take 12.5 MB, nearly all of it slots no file fills. A slot nothing ever wrote is left as it is
+  // (all zero, where a reset one says red), so its memory is never brought in: no topic past its group's count
+  // is read, and a saved game that raises the count restores each topic's colour with it.
+  static const CTalkTopic kUntouched{};
+  for (CTalkTopic& topic : pGroup->m_Topics) {
+    if (std::memcmp(&topic, &kUntouched, sizeof(topic)) != 0)
+      ResetTalkTopic(&topic);
+  }
 }
 
 void InitTalkMgr() {
