@@ -200,6 +200,11 @@ TEST_F(TalksTest, ClearingLeavesNoTraceOfALoadedTopic) {
   std::memset(&never, 0, sizeof(never));
   never.m_nFontColor = kTalkFontRed;
   EXPECT_EQ(std::memcmp(&g_TalkMgr.m_Groups[0].m_Topics[0], &never, sizeof(never)), 0);
+  // A slot no load wrote is not written by the clearing either (it stays all zero, without the reset colour),
+  // so the memory of the slots no file fills is never brought in.
+  never.m_nFontColor = 0;
+  EXPECT_EQ(std::memcmp(&g_TalkMgr.m_Groups[kMaxTalkGroups - 1].m_Topics[kMaxTalkTopics - 1], &never, sizeof(never)),
+            0);
   EXPECT_EQ(g_TalkMgr.m_Groups[0].m_szName[0], '\0');
   EXPECT_EQ(g_TalkMgr.m_nGroupCount, 0);
 }
