@@ -205,7 +205,7 @@ void CKivServerPost::RunWorker() {
     const bool bStarted = DoUpdateThread();
     // Waits on the transfers' sockets, so arriving data or a stop request ends the pause at once.
     if (!bStarted && !m_bQuit.load())
-      m_pClient->Wait(kKivServerPostStepMs);
+      m_pClient->Wait(HasRunningTracker() ? kKivServerPostStepMs : kKivServerPostIdleMs);
   }
   DoUpdateThread();
   m_bThreadFinished.store(true);
@@ -464,6 +464,14 @@ void CKivServerPost::CancelAll(CKivServerPost* pService) {
 int32_t CKivServerPost::CountActiveTrackers() {
   std::lock_guard<std::mutex> lock(m_Lock);
   return CountList(m_Active);
+}
+
+bool CKivServerPost::HasRunningTracker() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (CKivBaseListElem* p = m_Active.m_pFirst; p != nullptr; p = p->m_pNext)
+    if (static_cast<CKivServerPostTracker*>(p)->m_nState == kKivTrackerRunning)
+      return true;
+  return false;
 }
 
 int32_t CKivServerPost::CountFreeTrackers() {

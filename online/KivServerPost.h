@@ -36,6 +36,9 @@ inline constexpr int32_t kKivTrackerFailedAtOnce = 6;
 
 // The worker's pause between steps; data arriving or a stop request ends it early.
 inline constexpr uint32_t kKivServerPostStepMs = 50;
+// The pause while no transfer runs: every new post, release, cancel and stop wakes the worker at once, so this
+// only bounds a wake-up that went astray; 20 wake-ups a second for nothing would cost an idle game a core's share.
+inline constexpr uint32_t kKivServerPostIdleMs = 1000;
 // More tries than this are refused: each try holds a post and a reply buffer.
 inline constexpr int32_t kKivServerPostMaxTries = 64;
 
@@ -171,6 +174,8 @@ private:
 
   bool Start(std::unique_ptr<plat::HttpClient> pClient, bool bThread);
   void RunWorker();
+  // A tracker is still trying: its deadlines and retries need the worker's regular steps.
+  bool HasRunningTracker();
   void StopWorker();
   CKivNetURLMgr* FindURLMgr(const char* sURLSuffix, bool bFixed);
   bool BuildTracker(CKivServerPostTracker* pTracker, const char* sURLSuffix, const char* sFileName, const void* sData,

@@ -57,9 +57,11 @@ int32_t CKivGameMgr::OnFrame() {
         if (m_bSleepToWait) {
           plat::SleepMs(nRest);
         } else {
-          // Wait until the rest has fully passed, in 1 ms sleeps: they are exact enough here to hold
-          // the rate, and unlike a spin they leave the core to others.
+          // Wait until the rest has fully passed: one sleep for all of it, then 1 ms sleeps only while the
+          // millisecond count has not yet moved past it. A wake-up every millisecond costs a core more at
+          // rest than the frame's own work.
           const uint32_t nStart = plat::GetTickMs();
+          plat::SleepMs(nRest + 1);
           while (plat::GetTickMs() - nStart <= nRest)
             plat::SleepMs(1);
         }

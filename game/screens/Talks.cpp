@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,44 @@
 constinit CTalkMgr g_TalkMgr{};
 
 namespace {
+
+// The tables take 12.5 MB, nearly all of it slots no file fills. How many topic slots of each group, and item
+// slots of each topic, a load, a restore or a deal may have written: a reset clears no further, so the rest is
+// never touched and never brought into memory (a read would bring it in as much as a write).
+int32_t s_aTopicsWritten[kMaxTalkGroups] = {};
+int32_t s_aItemsWritten[kMaxTalkGroups][kMaxTalkTopics] = {};
+
+// The group index of a group of the tables; -1 for a group elsewhere.
+int32_t GroupIndex(const CTalkGroup* pGroup) {
+  for (int32_t g = 0; g < kMaxTalkGroups; ++g)
+    if (pGroup == &g_TalkMgr.m_Groups[g])
+      return g;
+  return -1;
+}
+
+// Where a topic of the tables lies; false for a topic elsewhere.
+bool LocateTopic(const CTalkTopic* pTopic, int32_t& nGroup, int32_t& nTopic) {
+  const auto nAt = reinterpret_cast<uintptr_t>(pTopic);
+  for (int32_t g = 0; g < kMaxTalkGroups; ++g) {
+    const auto nFirst = reinterpret_cast<uintptr_t>(&g_TalkMgr.m_Groups[g].m_Topics[0]);
+    if (nAt >= nFirst && nAt < nFirst + sizeof(g_TalkMgr.m_Groups[g].m_Topics)) {
+      nGroup = g;
+      nTopic = static_cast<int32_t>((nAt - nFirst) / sizeof(CTalkTopic));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The topic's slot and its first nItems item slots may hold something from now on.
+void NoteTopicWritten(const CTalkTopic* pTopic, int32_t nItems) {
+  int32_t g = 0;
+  int32_t t = 0;
+  if (!LocateTopic(pTopic, g, t))
+    return;
+  s_aTopicsWritten[g] = std::max(s_aTopicsWritten[g], t + 1);
+  s_aItemsWritten[g][t] = std::clamp(nItems, s_aItemsWritten[g][t], kMaxTalkItems);
+}
 
 constexpr const char* kGeneralGroup = "General";
 constexpr const char* kWorkerGroup = "Worker";
@@ -85,6 +124,7 @@ void UndealTalkItems(CTalkTopic* pTopic, int32_t nSeed) {
   if (nCount < 2)
     return;
   const std::vector<int32_t> order = DealOrder(nSeed, nCount);
+  NoteTopicWritten(pTopic, nCount);
   std::vector<CTalkItem> dealt(pTopic->m_Items, pTopic->m_Items + nCount);
   for (int32_t i = 0; i < nCount; ++i)
     pTopic->m_Items[order[i]] = dealt[i];
@@ -150,7 +190,18 @@ bool ReadSavedTopic(CBlockReader& in, SavedTopic* pTopic) {
 void ResetTalkTopic(CTalkTopic* pTopic) {
   if (pTopic == nullptr)
     return;
-  std::memset(pTopic, 0, sizeof(*pTopic));
+  int32_t g = 0;
+  int32_t t = 0;
+  if (LocateTopic(pTopic, g, t)) {
+    std::memset(pTopic->m_Items, 0, static_cast<size_t>(s_aItemsWritten[g][t]) * sizeof(CTalkItem));
+    s_aItemsWritten[g][t] = 0;
+    s_aTopicsWritten[g] = std::max(s_aTopicsWritten[g], t + 1);
+  } else {
+    std::memset(pTopic->m_Items, 0, sizeof(pTopic->m_Items));
+  }
+  std::memset(pTopic->m_szName, 0, sizeof(pTopic->m_szName));
+  auto* pAfterItems = reinterpret_cast<char*>(pTopic->m_Items + kMaxTalkItems);
+  std::memset(pAfterItems, 0, static_cast<size_t>(reinterpret_cast<char*>(pTopic + 1) - pAfterItems));
   // Only a topic that was never loaded keeps this colour: loading sets it from the file.
   pTopic->m_nFontColor = kTalkFontRed;
 }
@@ -160,8 +211,12 @@ void ResetTalkGroup(CTalkGroup* pGroup) {
     return;
   pGroup->m_szName[0] = '\0';
   pGroup->m_nTopicCount = 0;
-  for (CTalkTopic& topic : pGroup->m_Topics)
-    ResetTalkTopic(&topic);
+  // A slot of the tables nothing ever wrote is left as it is (all zero, where a reset one says red): no topic
+  // past its group's count is read, and a saved game that raises the count restores each topic's colour with it.
+  const int32_t g = GroupIndex(pGroup);
+  const int32_t nTopics = g >= 0 ? s_aTopicsWritten[g] : kMaxTalkTopics;
+  for (int32_t t = 0; t < nTopics; ++t)
+    ResetTalkTopic(&pGroup->m_Topics[t]);
 }
 
 void InitTalkMgr() {
@@ -180,6 +235,7 @@ bool LoadTalkTopic(const CKivInfo* /*pInfo*/, const CKivInfoType* pType, CTalkTo
   const CKivInfoElem* pElem = pType->GetFirstElem();
   if (pElem == nullptr)
     return false;
+  NoteTopicWritten(pTopic, 0);
   CopyCut(pTopic->m_szName, sizeof(pTopic->m_szName), pType->GetName());
   int32_t nCount = 0;
   char szKey[32];
@@ -199,6 +255,7 @@ bool LoadTalkTopic(const CKivInfo* /*pInfo*/, const CKivInfoType* pType, CTalkTo
     item.m_nAdjY = pElem->GetParamInt(szKey, 0);
     ++nCount;
   }
+  NoteTopicWritten(pTopic, nCount);
   if (nCount == 0)
     return false;
   pTopic->m_nItemCount = nCount;
@@ -292,6 +349,7 @@ void ShuffleTalkItems(CTalkTopic* pTopic, int32_t nSeed) {
     return;
   const int32_t nCount = std::min(pTopic->m_nItemCount, kMaxTalkItems);
   const std::vector<int32_t> order = DealOrder(nSeed, nCount);
+  NoteTopicWritten(pTopic, nCount);
   std::vector<CTalkItem> aside(pTopic->m_Items, pTopic->m_Items + nCount);
   for (int32_t i = 0; i < nCount; ++i)
     pTopic->m_Items[i] = aside[order[i]];
@@ -431,6 +489,7 @@ const uint8_t* RestoreTalks(const uint8_t* pBuffer, size_t nSize) {
     const SavedGroup& saved = groups[g];
     std::memcpy(group.m_szName, saved.szName, kTalkNameSize);
     group.m_nTopicCount = static_cast<int32_t>(saved.topics.size());
+    s_aTopicsWritten[g] = std::max(s_aTopicsWritten[g], group.m_nTopicCount);
     for (size_t t = 0; t < saved.topics.size(); ++t) {
       CTalkTopic& topic = group.m_Topics[t];
       const SavedTopic& st = saved.topics[t];

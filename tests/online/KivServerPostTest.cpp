@@ -63,6 +63,9 @@ public:
   }
   void Wait(uint32_t nMaxMs) override {
     std::unique_lock<std::mutex> lock(m_Lock);
+    m_nLastPause = nMaxMs;
+    ++m_nPauses;
+    m_Changed.notify_all();
     m_Changed.wait_for(lock, std::chrono::milliseconds(nMaxMs), [this] { return m_bWoken; });
     m_bWoken = false;
   }
@@ -89,6 +92,14 @@ public:
     m_bHolding = false;
     m_Changed.notify_all();
   }
+  // Waits for the worker's next pause between steps and gives its length (0 when none came).
+  uint32_t NextPause() {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    const uint64_t nSeen = m_nPauses;
+    if (!m_Changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_nPauses != nSeen; }))
+      return 0;
+    return m_nLastPause;
+  }
 
 private:
   std::mutex m_Lock;
@@ -97,6 +108,8 @@ private:
   bool m_bHeld = false;
   bool m_bWoken = false;
   uint32_t m_nLastPost = 0;
+  uint64_t m_nPauses = 0;
+  uint32_t m_nLastPause = 0;
 };
 
 // The first server a fresh manager takes after SeedRotation(kSeed).
@@ -473,6 +486,25 @@ TEST(KivServerPostWorkerTest, CallersNeverWaitOnAHeldTransferStep) {
   EXPECT_TRUE(client.IsHeld()) << "a caller's call waited for the transfer step";
 
   client.Release();
+  service.Term();
+}
+
+// The worker steps often only while a transfer runs; idle, it pauses long, since every post, cancel and release
+// wakes it at once.
+TEST(KivServerPostWorkerTest, AnIdleWorkerPausesLongAndARunningTransferIsSteppedOften) {
+  auto pOwned = std::make_unique<HeldStepClient>();
+  HeldStepClient& client = *pOwned;
+  CKivServerPost service;
+  ASSERT_TRUE(service.InitWithClient(std::move(pOwned), true));
+  EXPECT_EQ(client.NextPause(), kKivServerPostIdleMs);
+  CKivServerPostTracker* pTracker = nullptr;
+  ASSERT_TRUE(
+      CKivServerPost::PostString(&service, "slow.vellacor.test", "/x", 15, nullptr, 0, &pTracker, 180, 1, 10, "a=1"));
+  EXPECT_EQ(client.NextPause(), kKivServerPostStepMs);
+  CKivServerPost::CancelAll(&service);
+  EXPECT_EQ(WaitForEnd(service, pTracker), kKivTrackerStopped);
+  EXPECT_TRUE(CKivServerPost::ReleaseTracker(&service, pTracker));
+  EXPECT_EQ(client.NextPause(), kKivServerPostIdleMs);
   service.Term();
 }
 

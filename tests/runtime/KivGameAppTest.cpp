@@ -328,7 +328,10 @@ TEST_F(KivGameMgrTest, CapHoldsTheMinimumFrameTime) {
     m_Mgr.OnFrame();
     const uint32_t nEnd = m_Mgr.m_nPrevFrameEnd;
     m_Clock.Advance(4);  // a frame that took 4 ms
+    const uint32_t nSleeps = m_Clock.GetSleepCalls();
     m_Mgr.OnFrame();
+    // The rest is waited out in one sleep, not in a wake-up every millisecond.
+    EXPECT_EQ(m_Clock.GetSleepCalls() - nSleeps, 1u) << "sleep " << bSleep;
     EXPECT_GE(m_Clock.GetTickMs() - nEnd, 16u) << "sleep " << bSleep;
     EXPECT_LE(m_Clock.GetTickMs() - nEnd, 17u) << "sleep " << bSleep;
     EXPECT_EQ(m_Mgr.m_nPrevFrameEnd, m_Clock.GetTickMs());

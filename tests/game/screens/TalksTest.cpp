@@ -186,6 +186,29 @@ TEST_F(TalksTest, LimitsCutItemsTopicsGroupsNamesAndTexts) {
   EXPECT_EQ(g_TalkMgr.m_nGroupCount, kMaxTalkGroups);
 }
 
+// A cleared table keeps nothing of what was loaded: a topic filled to its limits reads, byte for byte, as one
+// never loaded.
+TEST_F(TalksTest, ClearingLeavesNoTraceOfALoadedTopic) {
+  std::string sText = "[Full]\nLoop=true\nChain=true\nMood=happy\nBubbleSize=large\nChangePerson=3\nRandomize=true\n";
+  for (int i = 1; i <= kMaxTalkItems; ++i)
+    sText += "text" + std::to_string(i) + "=" + std::string(500, static_cast<char>('a' + i)) + "\nFontAdjY" +
+             std::to_string(i) + "=7\n";
+  AddGroup("General", sText);
+  ASSERT_EQ(GetTalkTopic(FindTalkGroup("General"), 0)->m_nItemCount, kMaxTalkItems);
+  ClearTalks();
+  CTalkTopic never;
+  std::memset(&never, 0, sizeof(never));
+  never.m_nFontColor = kTalkFontRed;
+  EXPECT_EQ(std::memcmp(&g_TalkMgr.m_Groups[0].m_Topics[0], &never, sizeof(never)), 0);
+  // A slot no load wrote is not written by the clearing either (it stays all zero, without the reset colour),
+  // so the memory of the slots no file fills is never brought in.
+  never.m_nFontColor = 0;
+  EXPECT_EQ(std::memcmp(&g_TalkMgr.m_Groups[kMaxTalkGroups - 1].m_Topics[kMaxTalkTopics - 1], &never, sizeof(never)),
+            0);
+  EXPECT_EQ(g_TalkMgr.m_Groups[0].m_szName[0], '\0');
+  EXPECT_EQ(g_TalkMgr.m_nGroupCount, 0);
+}
+
 TEST_F(TalksTest, LoadTalksNeedsTheCommonFilesButNotTheLevelFile) {
   // Level 4 is the first level of the second town.
   auto files = CommonFiles();
