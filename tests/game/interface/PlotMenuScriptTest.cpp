@@ -390,6 +390,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
                            return info.param > 0 ? "TownLevel" + std::to_string(info.param) : std::string("TopLevel");
                          });
 
+// Every row and label the house menus draw at the town's last level (all of a house's jobs open, so the most
+// buttons and the narrowest rows) fits its band at some size: the player's houses of every size and another
+// owner's house for sale, each button hovered in turn.
+TEST_F(PlotMenuScriptTest, EveryHouseMenuRowAndLabelFitsItsBandAtTheLastLevel) {
+  const CTown* pTown = g_TownMgr.GetTown(kTown);
+  ASSERT_NE(pTown, nullptr);
+  ClearMap();
+  g_nCurrentLevel = pTown->GetLastLevel();
+  ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
+  ASSERT_TRUE(SetupMapForLevel(g_nCurrentLevel, 0));
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  StartPlay();
+  TakeBarTextMisfits();
+  std::vector<std::string> misfits;
+  const struct {
+    int32_t nBedrooms;
+    int32_t nOwner;
+  } kHouses[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 0}};
+  for (const auto& house : kHouses) {
+    MakeHouse(pLot, house.nBedrooms, house.nOwner);
+    pLot->nState = house.nOwner == 0 ? kPlotStateForSale : 0;
+    ClickPlot(pLot);
+    ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+    for (int32_t nId = 3024; nId <= 3040; ++nId) {
+      const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+      if (pCtrl == nullptr)
+        continue;
+      m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+      m_Screen.RunFrames(2);
+      for (std::string& sMisfit : TakeBarTextMisfits())
+        misfits.push_back(std::to_string(house.nBedrooms) + (house.nOwner == 0 ? " bedrooms for sale, " : " bedrooms, ") +
+                          "button " + std::to_string(nId) + ": " + sMisfit);
+    }
+    m_Screen.MoveMouse(512, 40);
+    m_Screen.RunFrames(2);
+  }
+  EXPECT_EQ(misfits, std::vector<std::string>{});
+}
+
 TEST_F(PlotMenuScriptTest, AnotherOwnersHouseForSaleHoveringBuyMatchesItsGoldenPicture) {
   PlotRecord* pLot = ClickableEmptyLot();
   ASSERT_NE(pLot, nullptr);
