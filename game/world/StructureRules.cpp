@@ -108,13 +108,7 @@ bool CreateHouseRecord(HouseRecord* pHouse, int32_t nModel, int32_t nPlot, int32
 void AssignUpgradeIds(HouseRecord* pHouse) {
   if (pHouse == nullptr || GetHouseKind(pHouse) != kHouseKindHouse)
     return;
-  // A house is kept by its bedrooms (1-6), or, placed by a level's layout, by its own model of the table, which
-  // holds its bedrooms: both get the upgrades of their size.
-  int32_t nBedrooms = pHouse->nModel;
-  if (nBedrooms < 1 || nBedrooms > kMaxBedrooms) {
-    const HouseData* pData = GetHouseData(pHouse->nModel);
-    nBedrooms = pData != nullptr ? pData->nBedrooms : 0;
-  }
+  const int32_t nBedrooms = pHouse->nModel;
   for (int32_t i = 0; i < kHouseUpgradeSlots; ++i) {
     pHouse->Upgrades[i].nItemID = nBedrooms >= 1 && nBedrooms <= kMaxBedrooms ? 4 * (nBedrooms - 1) + i + 1 : 0;
     pHouse->Upgrades[i].bFilled = false;
