@@ -390,10 +390,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
                            return info.param > 0 ? "TownLevel" + std::to_string(info.param) : std::string("TopLevel");
                          });
 
-// Every row and label the house menus draw at the town's last level (all of a house's jobs open, so the most
-// buttons and the narrowest rows) fits its band at some size: the player's houses of every size and another
-// owner's house for sale, each button hovered in turn.
-TEST_F(PlotMenuScriptTest, EveryHouseMenuRowAndLabelFitsItsBandAtTheLastLevel) {
+// Every row and label the plot menus draw at the town's last level (every job open, so the most buttons and the
+// narrowest rows) fits its band at some size: the player's houses of every size, another owner's house for sale,
+// the player's empty lot and its house and building menus, each button hovered in turn.
+TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   const CTown* pTown = g_TownMgr.GetTown(kTown);
   ASSERT_NE(pTown, nullptr);
   ClearMap();
@@ -405,6 +405,24 @@ TEST_F(PlotMenuScriptTest, EveryHouseMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   StartPlay();
   TakeBarTextMisfits();
   std::vector<std::string> misfits;
+  // Hovers each of the open menu's buttons; the texts that fit nowhere are kept with where they were seen.
+  const auto HoverEach = [&](const std::string& sWhat) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < g_PlayGuiList.GetCount(); ++i)
+      if (const CKivGuiCtrl* p = g_PlayGuiList.GetAt(i); p->m_nId >= kBarCtrlIdFirst && p->m_nId <= kBarCtrlIdLast)
+        ids.push_back(p->m_nId);
+    for (int32_t nId : ids) {
+      const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+      if (pCtrl == nullptr)
+        continue;
+      m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+      m_Screen.RunFrames(2);
+      for (std::string& sMisfit : TakeBarTextMisfits())
+        misfits.push_back(sWhat + ", button " + std::to_string(nId) + ": " + sMisfit);
+    }
+    m_Screen.MoveMouse(512, 40);
+    m_Screen.RunFrames(2);
+  };
   const struct {
     int32_t nBedrooms;
     int32_t nOwner;
@@ -414,18 +432,19 @@ TEST_F(PlotMenuScriptTest, EveryHouseMenuRowAndLabelFitsItsBandAtTheLastLevel) {
     pLot->nState = house.nOwner == 0 ? kPlotStateForSale : 0;
     ClickPlot(pLot);
     ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
-    for (int32_t nId = 3024; nId <= 3040; ++nId) {
-      const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
-      if (pCtrl == nullptr)
-        continue;
-      m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
-      m_Screen.RunFrames(2);
-      for (std::string& sMisfit : TakeBarTextMisfits())
-        misfits.push_back(std::to_string(house.nBedrooms) + (house.nOwner == 0 ? " bedrooms for sale, " : " bedrooms, ") +
-                          "button " + std::to_string(nId) + ": " + sMisfit);
-    }
-    m_Screen.MoveMouse(512, 40);
+    HoverEach(std::to_string(house.nBedrooms) + (house.nOwner == 0 ? " bedrooms for sale" : " bedrooms"));
+  }
+  MakeHouse(pLot, 0, 1);
+  pLot->nState = 0;
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
+  HoverEach("the player's lot");
+  for (int32_t nMenu : {kPlotConstructHouseId, kPlotConstructBuildingId}) {
+    ClickPlot(pLot);
+    if (!ClickButton(nMenu))
+      continue;
     m_Screen.RunFrames(2);
+    HoverEach("the lot's menu " + std::to_string(nMenu));
   }
   EXPECT_EQ(misfits, std::vector<std::string>{});
 }
