@@ -391,8 +391,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
                          });
 
 // Every row and label the plot menus draw at the town's last level (every job open, so the most buttons and the
-// narrowest rows) fits its band at some size: the player's houses of every size, another owner's house for sale,
-// the player's empty lot and its house and building menus, each button hovered in turn.
+// narrowest rows) fits its band at some size: the player's smallest and largest houses (the largest has the
+// longest numbers), another owner's house for sale, the player's empty lot and its house and building menus,
+// each button hovered in turn.
 TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   const CTown* pTown = g_TownMgr.GetTown(kTown);
   ASSERT_NE(pTown, nullptr);
@@ -426,7 +427,7 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   const struct {
     int32_t nBedrooms;
     int32_t nOwner;
-  } kHouses[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 0}};
+  } kHouses[] = {{1, 1}, {6, 1}, {6, 0}};
   for (const auto& house : kHouses) {
     MakeHouse(pLot, house.nBedrooms, house.nOwner);
     pLot->nState = house.nOwner == 0 ? kPlotStateForSale : 0;

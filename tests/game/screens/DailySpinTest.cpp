@@ -190,7 +190,7 @@ TEST_F(DailySpinDialogTest, ASeededSpinTurnsTwiceEasesOutAndPaysTheSectorUnderTh
     EXPECT_EQ(g_DailySpinMgr.m_nLastSpinDay, g_DailySpinMgr.m_nToday);
     EXPECT_FALSE(g_DailySpinMgr.ShouldOfferSpin());
     // 3.5 s after the prize the dialog closes with OK.
-    Frames(175);
+    Frames(36, 100);
     EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kCmdDailySpinDone, 0));
     ASSERT_TRUE(RunUntilClosed());
     EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kCmdDailySpinResult, kDialogButtonOk));
