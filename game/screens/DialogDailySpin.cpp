@@ -74,7 +74,7 @@ constexpr uint32_t kTodayMarkDelayMs = 1000;
 constexpr uint32_t kPlateFadeInMs = 150;
 constexpr int32_t kPlateAlpha = 32;
 // Long enough to read "You win", the amount and what it is, before the plate grows away.
-constexpr uint32_t kPlateShowMs = 2500;
+constexpr uint32_t kPlateShowMs = 2400;
 constexpr uint32_t kPlateGrowMs = 700;
 constexpr float kPlateGrowTo = 6.0f;
 
