@@ -204,15 +204,19 @@ std::vector<uint8_t> DrawLockDecal() {
   return canvas.Png(true);
 }
 
-// The recessed tray behind the plot menus' buttons, right of the pane.
+// The recessed tray behind the plot menus' buttons, right of the pane. The picture is drawn by its middle at a
+// fixed point, while the rows of buttons reach from there to the bar's right rail (eight jobs of a house, a
+// flip beside the doubled offer, the back button): the tray keeps its left end by the pane and runs right to
+// the rail, the picture's left part staying clear.
 std::vector<uint8_t> DrawButtonTray() {
-  constexpr int kWidth = 560, kHeight = 108;
+  constexpr int kClearLeft = 136, kTrayWidth = 696, kHeight = 108;
+  constexpr int kWidth = kClearLeft + kTrayWidth;
   CCanvas canvas(kWidth, kHeight);
   canvas.FillShape(0, 0, kWidth, kHeight, {0, 0, 0}, 0.22, [&](double x, double y) {
-    return barbuttonart::RoundRectDistance(x, y, 2, 2, kWidth - 2, kHeight - 2, 16);
+    return barbuttonart::RoundRectDistance(x, y, kClearLeft + 2, 2, kWidth - 2, kHeight - 2, 16);
   });
   canvas.FillShape(0, 0, kWidth, kHeight, {255, 236, 200}, 0.16, [&](double x, double y) {
-    return std::abs(barbuttonart::RoundRectDistance(x, y, 2, 2, kWidth - 2, kHeight - 2, 16)) - 0.8;
+    return std::abs(barbuttonart::RoundRectDistance(x, y, kClearLeft + 2, 2, kWidth - 2, kHeight - 2, 16)) - 0.8;
   });
   return canvas.Png(true);
 }

@@ -7,8 +7,12 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Src/core/KivDeviceKind.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -32,6 +36,32 @@
 #include "game/world/MapMgr.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
+
+namespace {
+
+// The bar's texts that left their rectangles, kept for the next TakeBarTextMisfits; a few are enough to name.
+constexpr size_t kMostMisfitsKept = 64;
+std::vector<std::string> s_Misfits;
+
+// A text that does not fit its rectangle even at the smallest size is drawn anyway (it wraps or runs over what
+// lies next to it): the log names it, and a check can take the list.
+void NoteBarTextMisfit(const char* pszText, const KivRect& rc) {
+  std::string sLine = std::string("\"") + pszText + "\" in (" + std::to_string(rc.nLeft) + "," +
+                      std::to_string(rc.nTop) + ")-(" + std::to_string(rc.nRight) + "," + std::to_string(rc.nBottom) +
+                      ")";
+  if (std::find(s_Misfits.begin(), s_Misfits.end(), sLine) != s_Misfits.end() || s_Misfits.size() >= kMostMisfitsKept)
+    return;
+  LogPrintf("CBarMenuBase : %s does not fit\n", Kiv_EscapeLogText(sLine).c_str());
+  s_Misfits.push_back(std::move(sLine));
+}
+
+}  // namespace
+
+std::vector<std::string> TakeBarTextMisfits() {
+  std::vector<std::string> taken;
+  taken.swap(s_Misfits);
+  return taken;
+}
 
 namespace {
 
@@ -520,12 +550,14 @@ bool CBarMenuBase::DrawText(const char* pszText, const KivRect& rc, int32_t nSiz
   t.m_nSpacing = 25;
   layout.m_rc = rc;
   if (!bOutline) {
-    DrawTextShrinkToFit(&layout, pPlate, pszText, 25);
+    if (!DrawTextShrinkToFit(&layout, pPlate, pszText, 25))
+      NoteBarTextMisfit(pszText, rc);
     return true;
   }
   layout.m_dOutlineWidth = 1.25;
   layout.m_uOutlineColor = 0;
-  DrawTextShrinkToFit(&layout, pPlate, pszText, 50);
+  if (!DrawTextShrinkToFit(&layout, pPlate, pszText, 50))
+    NoteBarTextMisfit(pszText, rc);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Src/graphics/KivTex.h"
 
@@ -131,6 +133,9 @@ void RemoveBarControls(int32_t nFirst, int32_t nLast);
 CImage* GetBarPlateImage();
 bool DrawButtonLabels(CBarMenuBase* pMenu);
 bool IsFirstTownButton(int32_t nCtrlId);
+// The bar menus' texts that did not fit their rectangles even at the smallest size since the last call, each
+// once ("text" in (left,top)-(right,bottom)); the list is emptied.
+std::vector<std::string> TakeBarTextMisfits();
 bool DrawRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, bool bNoIcon);
 bool DrawRowIcon(int32_t nRow, CBarMenuBase* pMenu, const char* pszIcon, bool bMet);
 bool DrawWideRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, int32_t nExtraWidth);

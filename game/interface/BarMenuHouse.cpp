@@ -626,9 +626,9 @@ void CBarMenuHouse::DrawUpgradePane(PlotRecord* pPlot) {
   const bool bOwned = IsOwned(pPlot);
   const int32_t nUpgrades = UpgradeCount(pHouse);
   const HouseUpgradeSlot* pNext = NextUpgradeSlot(pHouse);
-  if (nUpgrades < 3 && bOwned && pNext != nullptr)
-    DrawIconByName("GAME_BAR_MENUS_PICTURES_UPGRADES", pNext->nItemID);
-  else
+  // A house placed by its model of the table has no upgrade ids, so no upgrade pictures: it shows itself.
+  if (!(nUpgrades < 3 && bOwned && pNext != nullptr &&
+        DrawIconByName("GAME_BAR_MENUS_PICTURES_UPGRADES", pNext->nItemID)))
     DrawObjectPicture();
   if (CanUpgradeHouse(pHouse) && bOwned && pNext != nullptr) {
     std::string sName = GetHouseUpgradeName(pNext->nItemID);

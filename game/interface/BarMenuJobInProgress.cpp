@@ -212,8 +212,11 @@ bool CBarMenuJobInProgress::DrawContents() {
       DrawTitle(FormatWithVar("KIS_JOB_IN_PROGRESS_1", "Upgrade",
                               UpperIfEnglish(GetHouseUpgradeName(house.Upgrades[nUpgradeSlot].nItemID)))
                     .c_str());
-      DrawIconByName("GAME_BAR_MENUS_PICTURES_UPGRADES", house.Upgrades[nUpgradeSlot].nItemID);
-      OnObjectPictureDrawn();
+      // A house placed by its model of the table has no upgrade ids, so no upgrade pictures: it shows itself.
+      if (DrawIconByName("GAME_BAR_MENUS_PICTURES_UPGRADES", house.Upgrades[nUpgradeSlot].nItemID))
+        OnObjectPictureDrawn();
+      else
+        DrawJobPicture(pPlot);
       DrawLocalizedValueLine("KIS_GENERAL_UPGRADED_INCOME", this, 1, GetHouseNextRent(&house));
       DrawLocalizedValueLine("KIS_GENERAL_UPGRADED_VALUE", this, 2, GetHouseNextValue(&house));
       break;

@@ -43,6 +43,10 @@
 
 namespace {
 
+// The price row of a worker or materials order starts where the description does, right of the tab's picture
+// (drawn 96 pixels wide about x 64): further left it would be written across the picture.
+constexpr int32_t kOrderRowOriginX = -4;
+
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr int32_t kMenuWorkersHire = 6;
 constexpr int32_t kMenuMaterialsDeliver = 7;
@@ -354,7 +358,8 @@ bool CBarMenuWorkers::OnDisabledClick(int32_t /*nId*/) {
 }
 
 bool CBarMenuWorkers::DrawContents() {
-  m_nTextOriginX = -125;
+  // As its description, the workers' row leaves room for the meter's icon.
+  m_nTextOriginX = kOrderRowOriginX + 20;
   m_nTextOriginY = 48;
   DrawTabPlate();
   DrawButtonLabels(this);
@@ -423,7 +428,7 @@ bool CBarMenuMaterials::OnDisabledClick(int32_t nId) {
 }
 
 bool CBarMenuMaterials::DrawContents() {
-  m_nTextOriginX = -111;
+  m_nTextOriginX = kOrderRowOriginX;
   m_nTextOriginY = 30;
   DrawTabPlate();
   DrawButtonLabels(this);

@@ -259,8 +259,9 @@ bool CSignBase::PlayOpenSound() {
   return PlayNamedSound(GetOpenSoundName());
 }
 
-bool CSignBase::DrawTitle(const char* pszText) {
-  TextLayout layout{};
+GameTextLayout GetSignTitleLayout() {
+  GameTextLayout title;
+  TextLayout& layout = title.m_Text;
   CopyFontName(&layout, "Primary");
   layout.m_nSizeX = 0;
   layout.m_nSizeY = kTitleSize;
@@ -268,7 +269,16 @@ bool CSignBase::DrawTitle(const char* pszText) {
   layout.m_uAlpha = 255;
   layout.m_uShadowAlpha = kTitleShadowAlpha;
   layout.m_nFlags = kTitleFlags;
-  return RenderSignText(GetPaneImage(), kSignTitleRect, pszText, layout, kTitleOutlineWidth, 0x000000);
+  title.m_rc = kSignTitleRect;
+  title.m_dOutlineWidth = kTitleOutlineWidth;
+  title.m_uOutlineColor = 0x000000;
+  return title;
+}
+
+bool CSignBase::DrawTitle(const char* pszText) {
+  const GameTextLayout title = GetSignTitleLayout();
+  return RenderSignText(GetPaneImage(), title.m_rc, pszText, title.m_Text, title.m_dOutlineWidth,
+                        static_cast<int32_t>(title.m_uOutlineColor));
 }
 
 bool CSignBase::DrawLocalizedTitle(const char* pszKey) {

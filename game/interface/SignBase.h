@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Src/graphics/KivTex.h"
+#include "game/management/GameDrawUtils.h"
 #include "game/screens/DialogParams.h"
 
 class CImage;
@@ -148,6 +149,9 @@ CImage* LoadSignImage(const char* pszSet, int32_t nFrame, const char* pszFolder)
 // A new sign of the kind (1-4, 6, 7), defined with the kinds; null for any other kind.
 CSignBase* MakeSign(int32_t nKind);
 
+// The layout a sign's title is drawn with, in the title's band of the pane: a text measured with it lies where
+// the sign draws it.
+GameTextLayout GetSignTitleLayout();
 // Renders the text into the pane image with an outline record (width, colour, second value, mode 2, on).
 bool RenderSignText(CImage* pImage, const KivRect& rc, const char* pszText, const TextLayout& layout,
                     double dOutlineWidth, int32_t nOutlineColor);

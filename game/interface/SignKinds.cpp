@@ -1,6 +1,7 @@
 // The six kinds of level sign: intro, failed, passed, gift, end of campaign and chapter.
 #include "game/interface/SignKinds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -32,6 +33,8 @@ constexpr int32_t kStarsPlateX = 474;
 constexpr int32_t kStarsPlateY = 245;
 constexpr KivRect kCompletionRect = {42, 225, 443, 493};
 constexpr int32_t kCompletionSizeAdjust = -300;
+// The completion text keeps this far left of the stars' plate, wrapping where it would reach it.
+constexpr int32_t kCompletionPlateGap = 12;
 
 // The intro sign's banners and the jump-start row.
 constexpr int32_t kBannerX = 354;
@@ -253,7 +256,10 @@ bool CSignPass::Build() {
   }
   char szText[kTextChars];
   Localized(GetCompletionTextKey(pLevel, g_nLevelCompletionMs), vars, szText, sizeof(szText));
-  DrawText(szText, kCompletionRect, 0, kCompletionSizeAdjust);
+  KivRect rc = kCompletionRect;
+  if (const CImage* pPlate = LoadSignImage("GAME_SIGNS_STARS", 0, nullptr))
+    rc.nRight = std::min(rc.nRight, kStarsPlateX - pPlate->m_nCentreX - kCompletionPlateGap);
+  DrawText(szText, rc, 0, kCompletionSizeAdjust);
   return true;
 }
 

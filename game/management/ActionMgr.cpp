@@ -41,6 +41,8 @@ constexpr int32_t kReplayButtonZ = 10;
 constexpr uint32_t kReplayButtonFlagsComputer = 0x11280;
 constexpr uint32_t kReplayButtonFlagsTouch = 0x1280 | 0x80000;
 constexpr int32_t kReplayButtonTouchMargin = 16;
+// The least gap between the replay button's picture and the right edge of what the player sees.
+constexpr int32_t kReplayButtonEdgeGap = 4;
 
 constexpr int32_t kGoalsCompletedMinMusicVolume = 20;
 constexpr int32_t kGoalsCompletedMusicVolume = 15;
@@ -166,6 +168,10 @@ void CActionMgr::ShowReplayButton() {
     delete pButton;
     return;
   }
+  // Its place is near the right edge; a picture wider than the room left there moves in, so all of it shows.
+  const int32_t nOver = pButton->m_nRight - (g_GameViewRect.nRight - kReplayButtonEdgeGap);
+  if (nOver > 0)
+    pButton->SetCentre(pButton->m_nCentreX - nOver, pButton->m_nCentreY, true);
   if (!bComputer)
     pButton->Inflate(kReplayButtonTouchMargin, kReplayButtonTouchMargin);
 }

@@ -60,7 +60,8 @@ constexpr int32_t kSpinBaseMs = 2750;
 constexpr int32_t kSpinExtraMs = 750;
 constexpr uint32_t kRemindAfterMs = 5000;
 constexpr uint32_t kPrizeAfterMs = 1000;
-constexpr uint32_t kDoneAfterMs = 2000;
+// The wheel closes once the prize plate has been up long enough to read and has grown away.
+constexpr uint32_t kDoneAfterMs = 3500;
 constexpr int32_t kKickFirstMs = 20;
 constexpr int32_t kKickLastMs = 300;
 constexpr uint32_t kBlinkMs = 10000;
@@ -72,7 +73,8 @@ constexpr int32_t kDefaultKickMs = 50;
 constexpr uint32_t kTodayMarkDelayMs = 1000;
 constexpr uint32_t kPlateFadeInMs = 150;
 constexpr int32_t kPlateAlpha = 32;
-constexpr uint32_t kPlateShowMs = 1000;
+// Long enough to read "You win", the amount and what it is, before the plate grows away.
+constexpr uint32_t kPlateShowMs = 2400;
 constexpr uint32_t kPlateGrowMs = 700;
 constexpr float kPlateGrowTo = 6.0f;
 

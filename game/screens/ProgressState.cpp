@@ -78,8 +78,9 @@ constexpr int32_t kExitX = 712;
 constexpr int32_t kExitY = 723;
 constexpr int32_t kSkipX = 320;
 constexpr int32_t kSkipY = 85;
-constexpr int32_t kButtonZ = 10;
 constexpr int32_t kSkipZ = 100;
+// The buttons fixed on the screen stand over everything the map draws (its frame included), below the top bar.
+constexpr int32_t kFixedButtonZ = kProBorderZ + 50;
 
 constexpr int32_t kScrollStep = 12;
 constexpr int32_t kScrollStepFast = 24;
@@ -640,7 +641,7 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       if (g_ProgressGuiList.FindCtrl(kCmdConnect) == nullptr) {
         const KivRect& view = g_GameViewRect;
         if (CKivGuiWapButtonCtrl* pButton =
-                AddProgressButton(kCmdConnect, view.nLeft + 150, view.nBottom - 55, kButtonZ,
+                AddProgressButton(kCmdConnect, view.nLeft + 150, view.nBottom - 55, kFixedButtonZ,
                                   "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kConnectFlags)) {
           if (lParam > 0)
             if (CSprite* pSprite = pButton->GetSprite(); pSprite != nullptr && pSprite->m_pLogic != nullptr)
@@ -840,7 +841,7 @@ void CProgressState::CreateProgressButtons() {
   g_ProgressGuiList.Init();
   m_nDragKey = CKivGuiCtrlList::GetPrimaryButtonKey();
   if (IsDeviceNotPhone())
-    AddProgressButton(kProgressCmdExit, kExitX, kExitY, kButtonZ, "Progress_BUTTONS_EXIT", kFixedButtonFlags);
+    AddProgressButton(kProgressCmdExit, kExitX, kExitY, kFixedButtonZ, "Progress_BUTTONS_EXIT", kFixedButtonFlags);
   m_pSkipButton = nullptr;
   if (g_TownMgr.m_nHighestUnlockedLevel <= 3)
     m_pSkipButton = AddProgressButton(kProgressCmdSkipTutorial, kSkipX, kSkipY, kSkipZ, "PROGRESS_BUTTONS_SKIPTUTORIAL",

@@ -111,6 +111,7 @@ constexpr int32_t kMainButtonY = 622;
 constexpr int32_t kOptionsX = 934;
 constexpr int32_t kOptionsY = 28;
 constexpr int32_t kExitOffsetX = 62;
+constexpr int32_t kOptionsBesideGap = 12;
 constexpr int32_t kConnectX = 150;
 constexpr int32_t kConnectY = 712;
 constexpr int32_t kAwardsLeftInset = 45;
@@ -490,11 +491,20 @@ void CTitleState::CreateTitleButtons() {
     bConnect = AddButton(kTitleCmdFacebookConnect, kTitleCmdFacebookConnect, kConnectX, kConnectY,
                          "GAME_SOCIAL_FACEBOOK_BUTTONS_CONNECT", kOptionsFlags) != nullptr;
   int32_t px = kOptionsX, py = kOptionsY;
+  const CKivGuiCtrl* pBeside = nullptr;
   if (!bComputer) {
     px = bConnect ? kConnectX : kMainButtonX;
     py = bConnect ? kConnectY : kMainButtonY;
+    pBeside = g_TitleGuiList.FindCtrl(bConnect ? kTitleCmdFacebookConnect : kTitleCmdPlay);
   }
-  AddButton(0, kTitleCmdOptions, px, py, "TITLE_BUTTONS_OPTIONS", kOptionsFlags);
+  // Away from a computer the options share the row of the button they are placed by: they stand just right of
+  // it, where both can be seen and pressed.
+  if (CKivGuiWapButtonCtrl* pOptions = AddButton(0, kTitleCmdOptions, px, py, "TITLE_BUTTONS_OPTIONS", kOptionsFlags);
+      pOptions != nullptr && pBeside != nullptr) {
+    pOptions->SetCentre(pOptions->m_nCentreX + pBeside->m_nRight + kOptionsBesideGap - pOptions->m_nLeft,
+                        pOptions->m_nCentreY, true);
+    px = pOptions->m_nCentreX;
+  }
   if (PlatformAllowsExit())
     AddButton(kTitleCmdExit, kTitleCmdExit, px + kExitOffsetX, py, "TITLE_BUTTONS_EXIT", kButtonFlags);
   const KivRect& view = g_GameViewRect;

@@ -274,4 +274,35 @@ TEST_F(ProgressMapRunTest, TooLittleEnergyAsksForTheOutOfEnergyDialog) {
   EXPECT_EQ(nAskedKind, kProgressDialogOutOfEnergy);
 }
 
+// The Quit button stays on the screen while the map moves under it: dragged down by a player, the island's trees
+// and level buttons pass below the button, never over it.
+TEST_F(ProgressMapRunTest, TheQuitButtonStaysOverTheMapWhenTheMapIsDragged) {
+  plat::GfxImage dragged;
+  int nStep = 0;
+  int nAfter = 0;
+  g_Script = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!TitleToMap(Profile{}))
+      return;
+    if (nStep == 0 && !MapAtRest())
+      return;
+    // Down at the island's middle, 150 pixels down over three frames, up; then the map settles.
+    constexpr int32_t kX = 500, kY = 300;
+    if (nStep == 0)
+      kivtest::InjectAt(plat::InputKind::MouseDown, kX, kY);
+    else if (nStep <= 3)
+      kivtest::InjectAt(plat::InputKind::MouseMove, kX, kY + 50 * nStep);
+    else if (nStep == 4)
+      kivtest::InjectAt(plat::InputKind::MouseUp, kX, kY + 150);
+    else if (++nAfter == kRestFrames) {
+      dragged = kivtest::ReadScreen();
+      kivtest::CloseMainWindow();
+    }
+    ++nStep;
+  };
+  ASSERT_EQ(Run(2000), 0);
+  ASSERT_FALSE(dragged.pixels.empty()) << "the map never came to rest";
+  EXPECT_TRUE(kivtest::MatchesGolden(dragged, "game/progress_map_dragged_quit.png", kTolerance));
+}
+
 }  // namespace

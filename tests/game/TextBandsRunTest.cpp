@@ -2,7 +2,8 @@
 // runs on its own content (fonts, texts, panes), and over the title each dialog is opened as the game opens it,
 // then each of its text items is measured at the size it is drawn in its rectangle. The play-level dialog is
 // opened for every level of both towns, new and retried, and its header keeps clear of the close button; the
-// message dialogs show the header and body pairs the game shows.
+// message dialogs show the header and body pairs the game shows; the level signs' titles (every level's intro,
+// the failed and the passed sign) are measured in the sign's title band.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivNamedVars.h"
+#include "Src/core/KivTextUtil.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
+#include "game/interface/SignBase.h"
 #include "game/management/GameDrawUtils.h"
 #include "game/management/GameUtils.h"
 #include "game/management/PlayRun.h"
@@ -179,6 +183,49 @@ TEST_F(TextBandsRunTest, EveryMessageDialogsHeaderAndBodyStayInTheirBands) {
   EXPECT_EQ(m_nOpened, kPairs * static_cast<int32_t>(std::size(kHeaderPresets))) << "every dialog took input";
   EXPECT_EQ(sFaults, "");
   EXPECT_TRUE(kivtest::MatchesGolden(failed, "game/message_purchase_not_completed.png", kTolerance));
+}
+
+TEST_F(TextBandsRunTest, EverySignTitleStaysInTheSignsTitleBand) {
+  std::string sFaults;
+  int32_t nMeasured = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (GetCurrentStateType() != kStateIdTitle || nMeasured > 0)
+      return;
+    const GameTextLayout title = GetSignTitleLayout();
+    KivRect rcLine{};
+    ASSERT_TRUE(DrawTextWithLayout(title, nullptr, "L", &rcLine));
+    const auto Check = [&](const char* pszKey, int32_t nLevel) {
+      CKivNamedVars vars;
+      vars.AddInt("Level", nLevel);
+      char szText[256] = {};
+      GetLocalizedTextFormatted(pszKey, szText, &vars, static_cast<int32_t>(sizeof(szText)));
+      KivRect rc{};
+      ++nMeasured;
+      // The title is one line across the band: its line box (outline and shadow with it) may stand above and
+      // below the band's ink, as every title's does, but a title that wraps or runs past either end leaves it.
+      if (!DrawTextWithLayout(title, nullptr, szText, &rc))
+        sFaults += std::string("\n  ") + pszKey + ": \"" + szText + "\" cannot be measured";
+      else if (rc.nLeft < title.m_rc.nLeft || rc.nRight > title.m_rc.nRight ||
+               rc.nBottom - rc.nTop > rcLine.nBottom - rcLine.nTop)
+        sFaults += std::string("\n  ") + pszKey + ": \"" + szText + "\" leaves the title band (" +
+                   std::to_string(rc.nLeft) + "," + std::to_string(rc.nTop) + ")-(" + std::to_string(rc.nRight) + "," +
+                   std::to_string(rc.nBottom) + ")";
+    };
+    int32_t nLevels = 0;
+    for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown)
+      nLevels += g_TownMgr.GetTown(nTown)->m_nLevelCount;
+    for (int32_t nLevel = 1; nLevel <= nLevels; ++nLevel)
+      for (const char* pszKey : {"KIS_SIGN_INTRO_LEVEL", "KIS_SIGN_INTRO_LEVEL_TUTORIAL"})
+        Check(pszKey, nLevel);
+    for (const char* pszKey : {"KIS_SIGN_FAIL_HEADER", "KIS_SIGN_PASS_LEVEL"})
+      Check(pszKey, 0);
+    kivtest::CloseMainWindow();
+  };
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "memory"), 0);
+  kivtest::g_FrameScript = nullptr;
+  EXPECT_EQ(nMeasured, 2 * 14 + 2);
+  EXPECT_EQ(sFaults, "");
 }
 
 }  // namespace

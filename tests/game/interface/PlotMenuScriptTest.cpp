@@ -390,6 +390,88 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
                            return info.param > 0 ? "TownLevel" + std::to_string(info.param) : std::string("TopLevel");
                          });
 
+// Every row and label the plot menus draw at the town's last level (every job open, so the most buttons and the
+// narrowest rows) fits its band at some size: the player's smallest and largest houses (the largest has the
+// longest numbers), another owner's house for sale, the player's empty lot and its house and building menus,
+// each button hovered in turn.
+TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
+  const CTown* pTown = g_TownMgr.GetTown(kTown);
+  ASSERT_NE(pTown, nullptr);
+  ClearMap();
+  g_nCurrentLevel = pTown->GetLastLevel();
+  ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
+  ASSERT_TRUE(SetupMapForLevel(g_nCurrentLevel, 0));
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  StartPlay();
+  TakeBarTextMisfits();
+  std::vector<std::string> misfits;
+  // Hovers each of the open menu's buttons; the texts that fit nowhere are kept with where they were seen.
+  const auto HoverEach = [&](const std::string& sWhat) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < g_PlayGuiList.GetCount(); ++i)
+      if (const CKivGuiCtrl* p = g_PlayGuiList.GetAt(i); p->m_nId >= kBarCtrlIdFirst && p->m_nId <= kBarCtrlIdLast)
+        ids.push_back(p->m_nId);
+    for (int32_t nId : ids) {
+      const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
+      if (pCtrl == nullptr)
+        continue;
+      m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+      m_Screen.RunFrames(2);
+      for (std::string& sMisfit : TakeBarTextMisfits())
+        misfits.push_back(sWhat + ", button " + std::to_string(nId) + ": " + sMisfit);
+    }
+    m_Screen.MoveMouse(512, 40);
+    m_Screen.RunFrames(2);
+  };
+  const struct {
+    int32_t nBedrooms;
+    int32_t nOwner;
+  } kHouses[] = {{1, 1}, {6, 1}, {6, 0}};
+  for (const auto& house : kHouses) {
+    MakeHouse(pLot, house.nBedrooms, house.nOwner);
+    pLot->nState = house.nOwner == 0 ? kPlotStateForSale : 0;
+    ClickPlot(pLot);
+    ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+    HoverEach(std::to_string(house.nBedrooms) + (house.nOwner == 0 ? " bedrooms for sale" : " bedrooms"));
+  }
+  MakeHouse(pLot, 0, 1);
+  pLot->nState = 0;
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuPlot);
+  HoverEach("the player's lot");
+  for (int32_t nMenu : {kPlotConstructHouseId, kPlotConstructBuildingId}) {
+    ClickPlot(pLot);
+    if (!ClickButton(nMenu))
+      continue;
+    m_Screen.RunFrames(2);
+    HoverEach("the lot's menu " + std::to_string(nMenu));
+  }
+  EXPECT_EQ(misfits, std::vector<std::string>{});
+}
+
+// A house the level's layout places is kept by its own model of the table, which gives it no upgrade ids: its
+// upgrade pane and its upgrade job still show a picture (the house's own) beside the lines naming the upgrade.
+TEST_F(PlotMenuScriptTest, ALayoutsHouseBeingUpgradedShowsAPicture) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  const int32_t nTableModel = RemapModelID(2);
+  ASSERT_GT(nTableModel, 6);
+  MakeHouse(pLot, nTableModel, 1);
+  ASSERT_EQ(pLot->House.Upgrades[0].nItemID, 0);
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  HoverButton(kUpgradeId);
+  ExpectGolden("house_menu_upgrade_layout_house.png");
+  ASSERT_TRUE(ClickButton(kUpgradeId));
+  m_Screen.RunFrames(4);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  m_Screen.MoveMouse(512, 40);
+  m_Screen.RunFrames(4);
+  ExpectGolden("job_menu_installing_upgrade.png");
+}
+
 TEST_F(PlotMenuScriptTest, AnotherOwnersHouseForSaleHoveringBuyMatchesItsGoldenPicture) {
   PlotRecord* pLot = ClickableEmptyLot();
   ASSERT_NE(pLot, nullptr);

@@ -358,5 +358,22 @@ TEST_F(SignKindsTest, PassedSignWithTwoEarnedStarsMatchesItsGoldenPicture) {
   ExpectScreenGolden("sign_pass_two_stars.png");
 }
 
+// A replayed level beaten in a new best time: the longer line wraps short of the stars' plate.
+TEST_F(SignKindsTest, PassedSignWithANewBestTimeKeepsItsLineClearOfTheStars) {
+  plat::SeedRandom(7);
+  ASSERT_TRUE(g_TownMgr.Init());
+  CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  ASSERT_NE(pLevel, nullptr);
+  pLevel->m_nPlayCount = 2;
+  pLevel->m_nBestTime = 95;
+  SetTimer(70000, 60000, 90000, 120000);
+  g_nLevelCompletionMs = 70000;
+  ASSERT_TRUE(LoadGeneralTalks());
+  ShowAndRest(kSignPass, 500);
+  m_Screen.RunFrames(60);
+  ExpectScreenGolden("sign_pass_new_best.png");
+  g_TownMgr.Term();
+}
+
 }  // namespace
 }  // namespace kivtest

@@ -269,6 +269,28 @@ TEST_F(ActionMgrTest, TheReplayButtonNeedsThePlayStateAndIsMadeOnlyOnce) {
   Run(kTimedHideReplayButton, 0, 0, 0);
 }
 
+// The replay button stands near the right edge of what the player sees, all of its picture inside it, whether
+// the whole screen shows or a narrower part of it.
+TEST_F(ActionMgrTest, TheReplayButtonShowsWholeInsideTheRightEdge) {
+  ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(48, 48, "PLAY_BUTTONS_REPLAY", 1, true), nullptr);
+  CPlayState playState;
+  g_pPlayState = &playState;
+  const KivRect saved = g_GameViewRect;
+  for (const KivRect& view : {KivRect{0, 0, 1023, 767}, KivRect{64, 0, 959, 767}}) {
+    SCOPED_TRACE(view.nRight);
+    g_GameViewRect = view;
+    g_PlayGuiList.Reset();
+    Run(kTimedShowReplayButton, 0, 0, 0);
+    const CKivGuiCtrl* pButton = g_PlayGuiList.FindCtrl(kReplayButtonId);
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_LE(pButton->m_nRight, view.nRight);
+    EXPECT_GE(pButton->m_nRight, view.nRight - 8) << "still by the edge";
+    EXPECT_NEAR(pButton->m_nCentreY, 64, 1);
+  }
+  g_GameViewRect = saved;
+  g_PlayGuiList.Reset();
+}
+
 TEST_F(ActionMgrTest, TheTableHoldsFourThousandNinetySixCommands) {
   for (int32_t i = 0; i < kTimedCommandCount; ++i)
     ASSERT_TRUE(g_ActionMgr.AddTimedCommand(i % 2 == 0 ? 48 : 42, i, 0, 0, 1000)) << i;

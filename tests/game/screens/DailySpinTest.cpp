@@ -189,8 +189,8 @@ TEST_F(DailySpinDialogTest, ASeededSpinTurnsTwiceEasesOutAndPaysTheSectorUnderTh
     EXPECT_EQ(g_CurrentUser.WorldPoints, 1000 + prizes[0]);
     EXPECT_EQ(g_DailySpinMgr.m_nLastSpinDay, g_DailySpinMgr.m_nToday);
     EXPECT_FALSE(g_DailySpinMgr.ShouldOfferSpin());
-    // 2 s after the prize the dialog closes with OK.
-    Frames(100);
+    // 3.5 s after the prize the dialog closes with OK.
+    Frames(36, 100);
     EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kCmdDailySpinDone, 0));
     ASSERT_TRUE(RunUntilClosed());
     EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kCmdDailySpinResult, kDialogButtonOk));
@@ -220,6 +220,43 @@ TEST_F(DailySpinDialogTest, TheSpinButtonBlinksAfterFiveIdleSecondsAndCloseCance
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, kCmdDailySpinResult, kDialogButtonCancel));
   EXPECT_EQ(g_CurrentUser.WorldPoints, 1000);
   EXPECT_TRUE(g_DailySpinMgr.ShouldOfferSpin());
+}
+
+// The prize the wheel credits stays on the screen, whole and at its size, long enough to be read, and the wheel
+// closes only after it has grown away.
+TEST_F(DailySpinDialogTest, ThePrizeStaysUpLongEnoughToReadBeforeTheWheelCloses) {
+  plat::SeedRandom(2026);
+  OpenFromTheTitle();
+  ClickSpin();
+  for (int n = 0; n < 100 && ParamsOf(kCmdDailySpinPrize).empty(); ++n)
+    Frames(1, 100);
+  ASSERT_FALSE(ParamsOf(kCmdDailySpinPrize).empty());
+  const auto FindPlate = [&]() -> CSprite* {
+    CDynamicMgr* pMgr = Dialog() != nullptr ? Dialog()->GetScene()->m_pDynamicMgr : nullptr;
+    for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite()) {
+      const CImageSet* pSet = static_cast<CSprite*>(p)->GetImageSet();
+      if (pSet != nullptr && std::string(pSet->GetNameText()) == "DIALOGS_DAILYSPIN_AWARDS" &&
+          !p->HasWapFlags(kDynFlagDelete))
+        return static_cast<CSprite*>(p);
+    }
+    return nullptr;
+  };
+  int32_t nReadableMs = 0;
+  int32_t nMs = 0;
+  bool bGoneBeforeDone = false;
+  while (!WasDelivered(plat::WM_COMMAND, kCmdDailySpinDone, 0) && nMs < 10000) {
+    const CSprite* pPlate = FindPlate();
+    const bool bWhole = pPlate != nullptr && (pPlate->m_uDrawFlags & kVisualDrawHidden) == 0 &&
+                        pPlate->m_fScaleX == 1.0f &&
+                        ((pPlate->m_uDrawFlags & kVisualDrawTransparency) == 0 || pPlate->m_byTransparency <= 64);
+    nReadableMs += bWhole ? 50 : 0;
+    bGoneBeforeDone = pPlate == nullptr && nReadableMs > 0;
+    Frames(1, 50);
+    nMs += 50;
+  }
+  EXPECT_GE(nReadableMs, 2300) << "the prize plate shows whole for " << nReadableMs << " ms";
+  EXPECT_TRUE(bGoneBeforeDone) << "the plate has grown away when the wheel closes";
+  EXPECT_GE(nMs, 3000);
 }
 
 TEST_F(DailySpinDialogTest, ThePrizeFiveHundredIsDrawnAsThreeDigitsEndingAtColumn174) {

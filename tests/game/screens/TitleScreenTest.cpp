@@ -485,6 +485,34 @@ TEST_F(TitleScreenTest, TheTitleAtRest) {
   ExpectGolden("title_at_rest.png");
 }
 
+// Away from a computer the options button shares the bottom row with Connect, or with Play when there is no
+// Connect: it stands beside that button, never over it. The tablet's title with Connect is the picture.
+TEST_F(TitleScreenTest, TheTabletsOptionsStandBesideConnectOrPlayNotOverIt) {
+  g_nDeviceKindOverride = kDeviceKindTablet;
+  g_nPlatformKindOverride = kPlatformKindHandheld;
+  const bool bAuto = g_GameOptions.m_bFacebookAutoConnect;
+  std::snprintf(g_CurrentUser.Name, sizeof(g_CurrentUser.Name), "Ada");
+  for (const bool bConnect : {false, true}) {
+    SCOPED_TRACE(bConnect ? "with Connect" : "without Connect");
+    g_GameOptions.m_bFacebookAutoConnect = !bConnect;
+    ASSERT_NE(OpenTitle(), nullptr);
+    const CKivGuiCtrl* pBeside = g_TitleGuiList.FindCtrl(bConnect ? kTitleCmdFacebookConnect : kTitleCmdPlay);
+    const CKivGuiCtrl* pOptions = g_TitleGuiList.FindCtrl(0);
+    ASSERT_NE(pBeside, nullptr);
+    ASSERT_NE(pOptions, nullptr);
+    EXPECT_GT(pOptions->m_nLeft, pBeside->m_nRight);
+    EXPECT_LE(pOptions->m_nRight, 1023);
+    EXPECT_EQ(pOptions->m_nCentreY, pBeside->m_nCentreY) << "in the same row";
+    if (bConnect) {
+      CollectFrames(100);
+      ExpectGolden("title_tablet_connect.png");
+    }
+    g_StateMgr.Term();
+    g_StateMgr.Init(nullptr);
+  }
+  g_GameOptions.m_bFacebookAutoConnect = bAuto;
+}
+
 TEST_F(TitleScreenTest, TheUpdateNoticeOverTheTitle) {
   g_UpdateMgr.m_bUrl = true;
   g_UpdateMgr.m_sBuildUrl = "https://vellacor.invalid/update";
