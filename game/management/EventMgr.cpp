@@ -405,7 +405,8 @@ bool GetPrivatePartyName(char* pszBuffer, int32_t nOwner) {
 }
 
 bool CanPutPlotUpForSale(const PlotRecord* pPlot, uint32_t nMinMs) {
-  if (pPlot == nullptr || pPlot->House.nOwner != 0)
+  // Only houses go on the market: a house's menu is the one with a Buy for a listing by nobody.
+  if (pPlot == nullptr || pPlot->House.nOwner != 0 || GetHouseKind(&pPlot->House) != kHouseKindHouse)
     return false;
   if ((pPlot->nState != kPlotStateIdle && pPlot->nState != kPlotStateRundown) || pPlot->nMarketHoldOff != 0 ||
       pPlot->nTimeInState < nMinMs)

@@ -83,7 +83,7 @@ int32_t ComputeOfferPrice(const PlotRecord* pPlot);
 // The name of an offer's owner (only 0, a private party, is known); false leaves the buffer untouched.
 bool GetPrivatePartyName(char* pszBuffer, int32_t nOwner);
 inline constexpr size_t kPrivatePartyNameSize = 64;
-// A plot of the market that may go up for sale once it has been nMinMs in its state.
+// A house nobody owns that may go up for sale once it has been nMinMs in its state.
 bool CanPutPlotUpForSale(const PlotRecord* pPlot, uint32_t nMinMs);
 // The remaining level time in percent of the 1-star time; 0 without a 1-star time.
 uint32_t GetLevelTimeLeftPercent();

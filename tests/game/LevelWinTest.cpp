@@ -274,6 +274,50 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   }
 }
 
+// Level 5's flip lesson: when the mayor explains flipping, the house she puts on the market is a house (the arrows
+// and the flip button are a house's), and nothing else is listed by nobody. The player only watches.
+class FlipLessonRunTest : public kivtest::ProgramRunTest {
+protected:
+  kivtest::FakeClock m_Clock{50000};
+};
+
+TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
+  constexpr int32_t kFlipLevel = 5;
+  constexpr int32_t kExplainFlipCell = 90;
+  bool bAsked = false, bIntro = false, bExplained = false;
+  std::vector<int32_t> listedKinds;
+  std::string sListed;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = kFlipLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+      return;
+    }
+    if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
+      return;
+    }
+    if (bExplained || kivtest::PlaySubState() != kPlaySubPlaying || g_TipMgr.m_B[kExplainFlipCell] == 0)
+      return;
+    bExplained = true;
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale) {
+        listedKinds.push_back(GetModelKind(pPlot->House.nModel));
+        sListed += " plot " + std::to_string(pPlot->nPlot) + " model " + std::to_string(pPlot->House.nModel) + ";";
+      }
+    kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  ASSERT_TRUE(bIntro);
+  ASSERT_TRUE(bExplained) << "the flip lesson never came";
+  EXPECT_FALSE(listedKinds.empty()) << "nothing was put on the market";
+  for (int32_t nKind : listedKinds)
+    EXPECT_EQ(nKind, kHouseKindHouse) << "listed:" << sListed;
+}
+
 // Both tracks the default content ships: the eight levels of the first town, the six of the second.
 INSTANTIATE_TEST_SUITE_P(DefaultLevels, LevelWinTest, testing::Combine(testing::Values(1, 2), testing::Range(1, 15)),
                          [](const testing::TestParamInfo<std::tuple<int32_t, int32_t>>& info) {

@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kHouse = 7;
 constexpr int32_t kOtherHouse = 8;
 constexpr int32_t kPlant = 60;
+constexpr int32_t kPark = 23;
+constexpr int32_t kShop = 24;
 constexpr int32_t kPowerService = 207;
 constexpr int32_t kForSale = 3;
 constexpr int32_t kOffer = 7;
@@ -42,6 +44,8 @@ protected:
     DefineModel(kHouse, kHouseKindHouse).nValues[0] = 100000;
     DefineModel(kOtherHouse, kHouseKindHouse).nValues[0] = 150000;
     DefineModel(kPlant, kHouseKindPower);
+    DefineModel(kPark, kHouseKindPark);
+    DefineModel(kShop, kHouseKindShop);
     DefineModel(kPowerService, kHouseKindService);
     g_nCurrentLevel = 10;
     g_LevelMgr.m_nLevelTimeSecs1Star = 600;
@@ -188,6 +192,37 @@ TEST_F(EventMgrTest, SaleDrawsOutsideTheMapFindNothing) {
   EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale());
 }
 
+TEST_F(EventMgrTest, OnlyHousesComeUpForSaleWhateverTheOrderDraws) {
+  // A market of a park, an empty lot, a shop and one house; the tip's staged sale and the timed sale alike list
+  // the house and nothing else, wherever the order starts.
+  for (int32_t nModel : {kPark, 0, kShop})
+    Place(g_MapMgr.m_nPlots, nModel, 0);
+  PlotRecord& house = Place(g_MapMgr.m_nPlots, kHouse, 0);
+  const auto listed = [] {
+    std::vector<int32_t> plots;
+    for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+      if (g_Plots[i].nState == kForSale)
+        plots.push_back(i);
+    return plots;
+  };
+  std::iota(g_EventMgr.m_SaleOrder, g_EventMgr.m_SaleOrder + g_MapMgr.m_nPlots, 0);
+  g_nLevelElapsedMs = 1000000;
+  for (int32_t nStart = 0; nStart < 4; ++nStart) {
+    g_EventMgr.m_nDrawPos = nStart;
+    house.nState = 0;
+    EXPECT_TRUE(g_EventMgr.PutRandomHouseUpForSale()) << nStart;
+    EXPECT_EQ(listed(), std::vector<int32_t>{house.nPlot}) << nStart;
+    EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale()) << "no other house to list";
+
+    house.nState = 0;
+    house.nTimeInState = 1000000;
+    g_EventMgr.m_nDrawPos = nStart;
+    for (int32_t nTry = 0; nTry < 4; ++nTry)
+      g_EventMgr.TryPutHouseUpForSale();
+    EXPECT_EQ(listed(), std::vector<int32_t>{house.nPlot}) << nStart;
+  }
+}
+
 TEST_F(EventMgrTest, OfferPriceFallsWithOtherListings) {
   const struct {
     int32_t nSame;   // other listings of the same model
@@ -274,6 +309,11 @@ TEST_F(EventMgrTest, PlotsComeUpForSaleOnlyWhenFreeAndInTime) {
       {"damaged", [](PlotRecord& p) { p.nState = 1; }},
       {"cooling down", [](PlotRecord& p) { p.nMarketHoldOff = 1; }},
       {"never", [](PlotRecord& p) { p.NoSaleTimePercent = 0; }},
+      // Only a house's menu buys a listing by nobody.
+      {"an empty lot", [](PlotRecord& p) { p.House.nModel = 0; }},
+      {"a park", [](PlotRecord& p) { p.House.nModel = kPark; }},
+      {"a shop", [](PlotRecord& p) { p.House.nModel = kShop; }},
+      {"a power plant", [](PlotRecord& p) { p.House.nModel = kPlant; }},
   };
   for (const auto& r : refusals) {
     PlotRecord copy = plot;
