@@ -5,6 +5,7 @@
 // state only to decide where to click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -274,8 +275,8 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   }
 }
 
-// Level 5's flip lesson: when the mayor explains flipping, the house she puts on the market is a house (the arrows
-// and the flip button are a house's), and nothing else is listed by nobody. The player only watches.
+// Level 5's flip lesson: when the mayor explains flipping, what she puts on the market is a house (the arrows and
+// the flip button are a house's). The player only watches.
 class FlipLessonRunTest : public kivtest::ProgramRunTest {
 protected:
   kivtest::FakeClock m_Clock{50000};
@@ -285,8 +286,15 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   constexpr int32_t kFlipLevel = 5;
   constexpr int32_t kExplainFlipCell = 90;
   bool bAsked = false, bIntro = false, bExplained = false;
-  std::vector<int32_t> listedKinds;
+  std::vector<int32_t> listedBefore, listedKinds;
   std::string sListed;
+  const auto listedByNobody = [] {
+    std::vector<int32_t> plots;
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale)
+        plots.push_back(pPlot->nPlot);
+    return plots;
+  };
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
     if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
@@ -299,11 +307,17 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
       bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
       return;
     }
-    if (bExplained || kivtest::PlaySubState() != kPlaySubPlaying || g_TipMgr.m_B[kExplainFlipCell] == 0)
+    if (bExplained || kivtest::PlaySubState() != kPlaySubPlaying)
       return;
+    if (g_TipMgr.m_B[kExplainFlipCell] == 0) {
+      listedBefore = listedByNobody();
+      return;
+    }
     bExplained = true;
+    // What the lesson listed: the listings that were not there a frame before.
     for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
-      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale) {
+      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale &&
+          std::find(listedBefore.begin(), listedBefore.end(), pPlot->nPlot) == listedBefore.end()) {
         listedKinds.push_back(GetModelKind(pPlot->House.nModel));
         sListed += " plot " + std::to_string(pPlot->nPlot) + " model " + std::to_string(pPlot->House.nModel) + ";";
       }

@@ -192,11 +192,12 @@ TEST_F(EventMgrTest, SaleDrawsOutsideTheMapFindNothing) {
   EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale());
 }
 
-TEST_F(EventMgrTest, OnlyHousesComeUpForSaleWhateverTheOrderDraws) {
-  // A market of a park, an empty lot, a shop and one house; the tip's staged sale and the timed sale alike list
-  // the house and nothing else, wherever the order starts.
+TEST_F(EventMgrTest, TheStagedSaleListsAHouseAndTheTimedSaleWhatABuyCanTake) {
+  // A market of a park, an empty lot, a shop and one house, wherever the order starts: the tip's staged sale lists
+  // the house and nothing else; the timed sale lists the house and the lot (both have a Buy), never the park or shop.
   for (int32_t nModel : {kPark, 0, kShop})
     Place(g_MapMgr.m_nPlots, nModel, 0);
+  PlotRecord& lot = g_Plots[1];
   PlotRecord& house = Place(g_MapMgr.m_nPlots, kHouse, 0);
   const auto listed = [] {
     std::vector<int32_t> plots;
@@ -205,21 +206,25 @@ TEST_F(EventMgrTest, OnlyHousesComeUpForSaleWhateverTheOrderDraws) {
         plots.push_back(i);
     return plots;
   };
+  const auto unlist = [](PlotRecord& p) {
+    p.nState = 0;
+    p.nTimeInState = 1000000;
+  };
   std::iota(g_EventMgr.m_SaleOrder, g_EventMgr.m_SaleOrder + g_MapMgr.m_nPlots, 0);
   g_nLevelElapsedMs = 1000000;
   for (int32_t nStart = 0; nStart < 4; ++nStart) {
     g_EventMgr.m_nDrawPos = nStart;
-    house.nState = 0;
+    unlist(house);
+    unlist(lot);
     EXPECT_TRUE(g_EventMgr.PutRandomHouseUpForSale()) << nStart;
     EXPECT_EQ(listed(), std::vector<int32_t>{house.nPlot}) << nStart;
     EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale()) << "no other house to list";
 
-    house.nState = 0;
-    house.nTimeInState = 1000000;
+    unlist(house);
     g_EventMgr.m_nDrawPos = nStart;
     for (int32_t nTry = 0; nTry < 4; ++nTry)
       g_EventMgr.TryPutHouseUpForSale();
-    EXPECT_EQ(listed(), std::vector<int32_t>{house.nPlot}) << nStart;
+    EXPECT_EQ(listed(), (std::vector<int32_t>{lot.nPlot, house.nPlot})) << nStart;
   }
 }
 
@@ -299,6 +304,10 @@ TEST_F(EventMgrTest, PlotsComeUpForSaleOnlyWhenFreeAndInTime) {
   plot.nTimeInState = 15000;
   EXPECT_TRUE(CanPutPlotUpForSale(&plot, 15000));
   EXPECT_FALSE(CanPutPlotUpForSale(&plot, 15001));
+  // An empty lot has its Buy on the market as a house has.
+  PlotRecord emptyLot = plot;
+  emptyLot.House.nModel = 0;
+  EXPECT_TRUE(CanPutPlotUpForSale(&emptyLot, 0));
 
   const struct {
     const char* pszWhat;
@@ -309,8 +318,7 @@ TEST_F(EventMgrTest, PlotsComeUpForSaleOnlyWhenFreeAndInTime) {
       {"damaged", [](PlotRecord& p) { p.nState = 1; }},
       {"cooling down", [](PlotRecord& p) { p.nMarketHoldOff = 1; }},
       {"never", [](PlotRecord& p) { p.NoSaleTimePercent = 0; }},
-      // Only a house's menu buys a listing by nobody.
-      {"an empty lot", [](PlotRecord& p) { p.House.nModel = 0; }},
+      // A park's, a shop's or a plant's menu has no Buy for a listing by nobody.
       {"a park", [](PlotRecord& p) { p.House.nModel = kPark; }},
       {"a shop", [](PlotRecord& p) { p.House.nModel = kShop; }},
       {"a power plant", [](PlotRecord& p) { p.House.nModel = kPlant; }},
@@ -548,6 +556,8 @@ TEST_F(EventMgrTest, TheTutorialRunsOnlyOffersWithItsOwnWaits) {
   }
 
   // The tips stage their events on any fitting plot, without the sale order.
+  // Model 1 is the level's one-bedroom house, as a real level's table has it.
+  g_LevelMgr.m_BedroomModels[1] = kHouse;
   PlotRecord& market = Place(1, 1, 0);
   DefineModel(1, kHouseKindHouse);
   market.nTimeInState = 0;
