@@ -147,6 +147,20 @@ bool IsUnownedRundownHouse(const PlotRecord& plot) {
          GetHouseKind(&plot.House) == kHouseKindHouse;
 }
 
+// Whether the plot's bar menu offers a Buy while nobody's listing stands on it: a lot's (an undefined model opens
+// one too), a house's and a tree lot's do; a park's, a shop's, a building's, a plant's and a service's have none.
+bool HasBuyOnTheMarket(const PlotRecord* pPlot) {
+  switch (GetHouseKind(&pPlot->House)) {
+    case kHouseKindNone:
+    case kHouseKindLot:
+    case kHouseKindHouse:
+    case kHouseKindTree:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool AnyPlot(bool (*pTest)(const PlotRecord&)) {
   for (int32_t i = 0; i < std::clamp(g_MapMgr.m_nPlots, 0, kMaxPlots); ++i) {
     if (pTest(g_Plots[i]))
@@ -326,7 +340,8 @@ bool CEventMgr::ForceOffer() {
 bool CEventMgr::PutRandomHouseUpForSale() {
   for (int32_t i = 0; i < kMaxPlots; ++i) {
     PlotRecord* pPlot = DrawSaleCandidate(0);
-    if (pPlot != nullptr) {
+    // The staged sale shows a house: its arrows and the flip button are a house's, not a lot's.
+    if (pPlot != nullptr && GetHouseKind(&pPlot->House) == kHouseKindHouse) {
       SetEventState(pPlot, kPlotStateForSale);
       return true;
     }
@@ -405,7 +420,7 @@ bool GetPrivatePartyName(char* pszBuffer, int32_t nOwner) {
 }
 
 bool CanPutPlotUpForSale(const PlotRecord* pPlot, uint32_t nMinMs) {
-  if (pPlot == nullptr || pPlot->House.nOwner != 0)
+  if (pPlot == nullptr || pPlot->House.nOwner != 0 || !HasBuyOnTheMarket(pPlot))
     return false;
   if ((pPlot->nState != kPlotStateIdle && pPlot->nState != kPlotStateRundown) || pPlot->nMarketHoldOff != 0 ||
       pPlot->nTimeInState < nMinMs)

@@ -65,7 +65,7 @@ public:
   bool ForceDamageHouse();
   bool ForcePowerBreakdown();
   bool ForceOffer();
-  // Up to 24 draws of the sale order; the first candidate goes up for sale.
+  // Up to 24 draws of the sale order; the first candidate that is a house goes up for sale.
   bool PutRandomHouseUpForSale();
 
   // The 132-byte block; each needs the whole block between p and pEnd and answers the position after it, null
@@ -83,7 +83,7 @@ int32_t ComputeOfferPrice(const PlotRecord* pPlot);
 // The name of an offer's owner (only 0, a private party, is known); false leaves the buffer untouched.
 bool GetPrivatePartyName(char* pszBuffer, int32_t nOwner);
 inline constexpr size_t kPrivatePartyNameSize = 64;
-// A plot of the market that may go up for sale once it has been nMinMs in its state.
+// A plot nobody owns, whose menu would offer a Buy, that may go up for sale once it has been nMinMs in its state.
 bool CanPutPlotUpForSale(const PlotRecord* pPlot, uint32_t nMinMs);
 // The remaining level time in percent of the 1-star time; 0 without a 1-star time.
 uint32_t GetLevelTimeLeftPercent();

@@ -45,6 +45,7 @@
 #include "game/management/BestTimesMgr.h"
 #include "game/management/DailySpinMgr.h"
 #include "game/management/EnergyMgr.h"
+#include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameIni.h"
@@ -283,6 +284,10 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   g_LastRealTime = plat::GetTickMs();
   g_FrameCount = 0;
   g_RunLifeTime = 0;
+  // The level events begin as they do in a new process: the sale draw from the first entry of the order. The draw
+  // position carries over from level to level within a run and comes back with a saved game, never from a run
+  // before this one in the same process (a replayed record would list other plots than the recorded run did).
+  g_EventMgr = CEventMgr{};
   ReadDesktopInfo();
   m_nFrameRateCap = kFrameRateCap;
   m_nMinFrameTime = kMinFrameTimeMs;

@@ -5,6 +5,7 @@
 // state only to decide where to click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -272,6 +273,63 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   if (nTrack == 1 && nLevel <= kTutorialLevels) {
     EXPECT_EQ(run.nStars, 3) << "the tutorial level was won after " << run.nElapsedSecs << " s";
   }
+}
+
+// Level 5's flip lesson: when the mayor explains flipping, what she puts on the market is a house (the arrows and
+// the flip button are a house's). The player only watches.
+class FlipLessonRunTest : public kivtest::ProgramRunTest {
+protected:
+  kivtest::FakeClock m_Clock{50000};
+};
+
+TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
+  constexpr int32_t kFlipLevel = 5;
+  constexpr int32_t kExplainFlipCell = 90;
+  bool bAsked = false, bIntro = false, bExplained = false;
+  std::vector<int32_t> listedBefore, listedKinds;
+  std::string sListed;
+  const auto listedByNobody = [] {
+    std::vector<int32_t> plots;
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale)
+        plots.push_back(pPlot->nPlot);
+    return plots;
+  };
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = kFlipLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+      return;
+    }
+    if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
+      return;
+    }
+    if (bExplained || kivtest::PlaySubState() != kPlaySubPlaying)
+      return;
+    if (g_TipMgr.m_B[kExplainFlipCell] == 0) {
+      listedBefore = listedByNobody();
+      return;
+    }
+    bExplained = true;
+    // What the lesson listed: the listings that were not there a frame before.
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale &&
+          std::find(listedBefore.begin(), listedBefore.end(), pPlot->nPlot) == listedBefore.end()) {
+        listedKinds.push_back(GetModelKind(pPlot->House.nModel));
+        sListed += " plot " + std::to_string(pPlot->nPlot) + " model " + std::to_string(pPlot->House.nModel) + ";";
+      }
+    kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  ASSERT_TRUE(bIntro);
+  ASSERT_TRUE(bExplained) << "the flip lesson never came";
+  EXPECT_FALSE(listedKinds.empty()) << "nothing was put on the market";
+  for (int32_t nKind : listedKinds)
+    EXPECT_EQ(nKind, kHouseKindHouse) << "listed:" << sListed;
 }
 
 // Both tracks the default content ships: the eight levels of the first town, the six of the second.

@@ -29,6 +29,7 @@
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/management/EnergyMgr.h"
+#include "game/management/EventMgr.h"
 #include "game/management/GameMgrBase.h"
 #include "game/management/Goal.h"
 #include "game/management/GoalKinds.h"
@@ -180,6 +181,8 @@ public:
   }
   // After the run.
   std::string Text() const { return m_sTowns + m_sProfile; }
+  // The towns as each level was won, so far.
+  const std::string& Towns() const { return m_sTowns; }
   // The profile as the map last showed it.
   const std::string& Profile() const { return m_sProfile; }
 
@@ -584,6 +587,38 @@ TEST_F(PlayThroughRunTest, TheRecordsReplayToTheSameEndDrawingNothing) {
   ASSERT_EQ(Replay(records, "replay", &end), 0);
   EXPECT_EQ(end.Text(), sExpected);
   EXPECT_EQ(LookupMisses(), "");
+}
+
+// A record replays the same after another run of the program in this process: a level left idle until its
+// market has drawn, on a data folder of its own, leaves nothing behind that the first start's record meets (the
+// sale draw of town 1's later levels among it). The towns as the first record won its levels are those checked in.
+TEST_F(PlayThroughRunTest, TheFirstRecordReplaysTheSameAfterAnotherRunInTheProcess) {
+  constexpr int32_t kIdleLevel = 4;
+  constexpr int32_t kIdleFrames = 3000;
+  ASSERT_TRUE(FreshDataFolder("before"));
+  bool bAsked = false, bIntro = false, bDrawn = false;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      g_nStartLevel = kIdleLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+    } else if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
+    } else if (!bDrawn && bIntro && g_EventMgr.m_nDrawPos != 0) {
+      bDrawn = true;
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kIdleFrames, "null"), 0);
+  ASSERT_TRUE(bDrawn) << "the idle level's market never drew";
+  g_nStartLevel = 1;
+
+  const std::string sExpected = ReadWhole(kivtest::GoldenPath(kEndStateFile));
+  CEndState end;
+  ASSERT_EQ(Replay({kivtest::GoldenPath(kRecordFiles[0])}, "replay", &end), 0);
+  EXPECT_NE(end.Towns().find("level " + std::to_string(kQuitLevel - 1) + " money"), std::string::npos) << end.Towns();
+  EXPECT_EQ(end.Towns(), sExpected.substr(0, end.Towns().size()));
 }
 
 // A level left idle runs out of time: the out-of-time dialog's Cancel, the failed sign, its Replay, the play-level

@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kHouse = 7;
 constexpr int32_t kOtherHouse = 8;
 constexpr int32_t kPlant = 60;
+constexpr int32_t kPark = 23;
+constexpr int32_t kShop = 24;
 constexpr int32_t kPowerService = 207;
 constexpr int32_t kForSale = 3;
 constexpr int32_t kOffer = 7;
@@ -42,6 +44,8 @@ protected:
     DefineModel(kHouse, kHouseKindHouse).nValues[0] = 100000;
     DefineModel(kOtherHouse, kHouseKindHouse).nValues[0] = 150000;
     DefineModel(kPlant, kHouseKindPower);
+    DefineModel(kPark, kHouseKindPark);
+    DefineModel(kShop, kHouseKindShop);
     DefineModel(kPowerService, kHouseKindService);
     g_nCurrentLevel = 10;
     g_LevelMgr.m_nLevelTimeSecs1Star = 600;
@@ -188,6 +192,42 @@ TEST_F(EventMgrTest, SaleDrawsOutsideTheMapFindNothing) {
   EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale());
 }
 
+TEST_F(EventMgrTest, TheStagedSaleListsAHouseAndTheTimedSaleWhatABuyCanTake) {
+  // A market of a park, an empty lot, a shop and one house, wherever the order starts: the tip's staged sale lists
+  // the house and nothing else; the timed sale lists the house and the lot (both have a Buy), never the park or shop.
+  for (int32_t nModel : {kPark, 0, kShop})
+    Place(g_MapMgr.m_nPlots, nModel, 0);
+  PlotRecord& lot = g_Plots[1];
+  PlotRecord& house = Place(g_MapMgr.m_nPlots, kHouse, 0);
+  const auto listed = [] {
+    std::vector<int32_t> plots;
+    for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
+      if (g_Plots[i].nState == kForSale)
+        plots.push_back(i);
+    return plots;
+  };
+  const auto unlist = [](PlotRecord& p) {
+    p.nState = 0;
+    p.nTimeInState = 1000000;
+  };
+  std::iota(g_EventMgr.m_SaleOrder, g_EventMgr.m_SaleOrder + g_MapMgr.m_nPlots, 0);
+  g_nLevelElapsedMs = 1000000;
+  for (int32_t nStart = 0; nStart < 4; ++nStart) {
+    g_EventMgr.m_nDrawPos = nStart;
+    unlist(house);
+    unlist(lot);
+    EXPECT_TRUE(g_EventMgr.PutRandomHouseUpForSale()) << nStart;
+    EXPECT_EQ(listed(), std::vector<int32_t>{house.nPlot}) << nStart;
+    EXPECT_FALSE(g_EventMgr.PutRandomHouseUpForSale()) << "no other house to list";
+
+    unlist(house);
+    g_EventMgr.m_nDrawPos = nStart;
+    for (int32_t nTry = 0; nTry < 4; ++nTry)
+      g_EventMgr.TryPutHouseUpForSale();
+    EXPECT_EQ(listed(), (std::vector<int32_t>{lot.nPlot, house.nPlot})) << nStart;
+  }
+}
+
 TEST_F(EventMgrTest, OfferPriceFallsWithOtherListings) {
   const struct {
     int32_t nSame;   // other listings of the same model
@@ -264,6 +304,10 @@ TEST_F(EventMgrTest, PlotsComeUpForSaleOnlyWhenFreeAndInTime) {
   plot.nTimeInState = 15000;
   EXPECT_TRUE(CanPutPlotUpForSale(&plot, 15000));
   EXPECT_FALSE(CanPutPlotUpForSale(&plot, 15001));
+  // An empty lot has its Buy on the market as a house has.
+  PlotRecord emptyLot = plot;
+  emptyLot.House.nModel = 0;
+  EXPECT_TRUE(CanPutPlotUpForSale(&emptyLot, 0));
 
   const struct {
     const char* pszWhat;
@@ -274,6 +318,10 @@ TEST_F(EventMgrTest, PlotsComeUpForSaleOnlyWhenFreeAndInTime) {
       {"damaged", [](PlotRecord& p) { p.nState = 1; }},
       {"cooling down", [](PlotRecord& p) { p.nMarketHoldOff = 1; }},
       {"never", [](PlotRecord& p) { p.NoSaleTimePercent = 0; }},
+      // A park's, a shop's or a plant's menu has no Buy for a listing by nobody.
+      {"a park", [](PlotRecord& p) { p.House.nModel = kPark; }},
+      {"a shop", [](PlotRecord& p) { p.House.nModel = kShop; }},
+      {"a power plant", [](PlotRecord& p) { p.House.nModel = kPlant; }},
   };
   for (const auto& r : refusals) {
     PlotRecord copy = plot;
@@ -508,6 +556,8 @@ TEST_F(EventMgrTest, TheTutorialRunsOnlyOffersWithItsOwnWaits) {
   }
 
   // The tips stage their events on any fitting plot, without the sale order.
+  // Model 1 is the level's one-bedroom house, as a real level's table has it.
+  g_LevelMgr.m_BedroomModels[1] = kHouse;
   PlotRecord& market = Place(1, 1, 0);
   DefineModel(1, kHouseKindHouse);
   market.nTimeInState = 0;
