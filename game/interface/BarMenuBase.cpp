@@ -503,6 +503,16 @@ CImage* GetBarPlateImage() {
   return FrameOf(pSet, kPlateFrame);
 }
 
+bool GetBarMenuPlateOrigin(int32_t* px, int32_t* py) {
+  const CSprite* pDisplay = GetCurrentTabDisplaySprite();
+  const CImage* pImage = pDisplay != nullptr ? pDisplay->GetImage() : nullptr;
+  if (pImage == nullptr || pImage->m_nWidth <= 0)
+    return false;
+  *px = pDisplay->m_nX - pImage->m_nCentreX + kTabMenuArea.nLeft;
+  *py = pDisplay->m_nY - pImage->m_nCentreY + kTabMenuArea.nTop;
+  return true;
+}
+
 bool CBarMenuBase::DrawTabPlate() {
   CImage* pPlate = GetBarPlateImage();
   CImage* pClean = FrameOf(GetBarTabImageSet(GetCurrentBarTab()), 0);

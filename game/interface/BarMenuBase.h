@@ -131,6 +131,8 @@ void RemoveBarControl(int32_t nId);
 void RemoveBarControls(int32_t nFirst, int32_t nLast);
 // Frame 1 of "GAME_BAR_MENUS_PLATES", looked up once; null when missing.
 CImage* GetBarPlateImage();
+// The screen point where the open menu's plate begins (its pixel 0, 0), as the current tab shows it.
+bool GetBarMenuPlateOrigin(int32_t* px, int32_t* py);
 bool DrawButtonLabels(CBarMenuBase* pMenu);
 bool IsFirstTownButton(int32_t nCtrlId);
 // The bar menus' texts that did not fit their rectangles even at the smallest size since the last call, each

@@ -10,6 +10,7 @@
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
@@ -46,6 +47,28 @@ namespace {
 // The price row of a worker or materials order starts where the description does, right of the tab's picture
 // (drawn 96 pixels wide about x 64): further left it would be written across the picture.
 constexpr int32_t kOrderRowOriginX = -4;
+
+// The goal lines the money menu drew last, in its plate's pixels, by goal index.
+struct GoalLine {
+  bool bShown = false;
+  int32_t xIconLeft = 0;
+  int32_t yMiddle = 0;
+};
+GoalLine g_aGoalLines[kMaxGoals];
+
+// A frame with its size (one not drawn yet waits in the archive without one); null when missing.
+const CImage* SizedImage(const char* pszSet, int32_t nFrame) {
+  CImage* pImage = g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->GetImage(pszSet, nFrame) : nullptr;
+  if (pImage != nullptr && pImage->m_nWidth <= 0 && pImage->GetRezItem() != nullptr)
+    pImage->Load();
+  return pImage != nullptr && pImage->m_nWidth > 0 ? pImage : nullptr;
+}
+constexpr int32_t kMoneyMenuType = 1;
+// The rent meter's picture and where the plate shows it.
+constexpr const char* kMoneyMeterSet = "GAME_BAR_METERS_MONEY";
+constexpr int32_t kMoneyMeterFrame = 2;
+constexpr int32_t kMoneyMeterX = 320;
+constexpr int32_t kMoneyMeterY = 51;
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr int32_t kMenuWorkersHire = 6;
@@ -85,7 +108,6 @@ std::string Localized(const char* pszKey) {
   return sz;
 }
 
-
 // A bar sprite with its own picture that keeps its offset from the bar display.
 CSprite* CreateBarSprite(const char* pszLogic, int32_t nId, int32_t x, int32_t y, int32_t z, const char* pszSet,
                          int32_t nFrame) {
@@ -111,6 +133,35 @@ std::string Description(const char* pszKey, const char* pszServiceKey, bool bSer
 }  // namespace
 
 // --- Shared helpers -----------------------------------------------------------------------------------------
+
+bool GetMoneyMenuMeterPoint(int32_t* px, int32_t* py) {
+  const CImage* pMeter = SizedImage(kMoneyMeterSet, kMoneyMeterFrame);
+  int32_t xPlate = 0, yPlate = 0;
+  if (pMeter == nullptr || GetOpenBarMenuType() != kMoneyMenuType || !GetBarMenuPlateOrigin(&xPlate, &yPlate))
+    return false;
+  *px = xPlate + kMoneyMeterX - pMeter->m_nCentreX + pMeter->m_nWidth;
+  *py = yPlate + kMoneyMeterY - pMeter->m_nCentreY;
+  return true;
+}
+
+bool GetMoneyMenuGoalPoint(int32_t nGoal, int32_t* px, int32_t* py) {
+  int32_t xPlate = 0, yFirst = -1, yLast = -1;
+  for (int32_t i = 0; i < kMaxGoals; ++i) {
+    const GoalLine& line = g_aGoalLines[i];
+    if (!line.bShown || (nGoal >= 0 && i != nGoal))
+      continue;
+    xPlate = yFirst < 0 ? line.xIconLeft : std::min(xPlate, line.xIconLeft);
+    yLast = line.yMiddle;
+    if (yFirst < 0)
+      yFirst = line.yMiddle;
+  }
+  int32_t xTab = 0, yTab = 0;
+  if (yFirst < 0 || GetOpenBarMenuType() != kMoneyMenuType || !GetBarMenuPlateOrigin(&xTab, &yTab))
+    return false;
+  *px = xTab + xPlate;
+  *py = yTab + (yFirst + yLast) / 2;
+  return true;
+}
 
 GoalListLayout GetGoalListLayout(int32_t nVisibleGoals) {
   GoalListLayout layout{6, 70, 24};
@@ -245,6 +296,7 @@ bool CBarMenuMoney::DrawGoalList() {
   const GoalListLayout layout = GetGoalListLayout(g_GoalMgr.CountVisibleGoals());
   int32_t nTop = layout.nTop, nBottom = layout.nBottom;
   CImageSet* pIcons = nullptr;
+  std::fill(std::begin(g_aGoalLines), std::end(g_aGoalLines), GoalLine{});
   for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
     const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
     if (pGoal == nullptr || pGoal->m_bConcealed)
@@ -270,7 +322,12 @@ bool CBarMenuMoney::DrawGoalList() {
       }
     }
     const KivRect rc{522, nTop, 1082, nBottom};
-    DrawImage(pIcons, nFrame, rc.nLeft + nShift - 15, nTop + 7);
+    const CImage* pIcon = SizedImage("GAME_BAR_ICONS_GOALS", nFrame);
+    // The line's icon marks it: the arrow goes just left of it, halfway down it.
+    const int32_t xIcon = rc.nLeft + nShift - 15, yIcon = nTop + 7;
+    g_aGoalLines[i] = {true, pIcon != nullptr ? xIcon - pIcon->m_nCentreX : xIcon,
+                       pIcon != nullptr ? yIcon - pIcon->m_nCentreY + pIcon->m_nHeight / 2 : yIcon};
+    DrawImage(pIcons, nFrame, xIcon, yIcon);
     DrawText(sText.c_str(), rc, 900, 3077, kWhite, false);
     nTop += layout.nStep;
     nBottom += layout.nStep;
@@ -286,7 +343,7 @@ bool CBarMenuMoney::DrawContents() {
   DrawTabPlate();
   DrawButtonLabels(this);
   DrawIconByName("GAME_BAR_MENUS_MONEY", 1);
-  DrawImageByName("GAME_BAR_METERS_MONEY", 2, 320, 51);
+  DrawImageByName(kMoneyMeterSet, kMoneyMeterFrame, kMoneyMeterX, kMoneyMeterY);
   DrawLocalizedTextAt("KIS_MONEY_3", 320, 23);
   CKivNamedVars current;
   current.AddText("CurrentRentalIncome", Money(ComputeIdleHouseRent()).c_str());

@@ -30,6 +30,12 @@ struct GoalListLayout {
   int32_t nStep;
 };
 GoalListLayout GetGoalListLayout(int32_t nVisibleGoals);
+// Where the open money menu lists goal n of the goal manager (-1: the list as a whole, between its first and
+// last lines): the screen point just left of the goal's icon, halfway down its line. False while the money menu
+// is not open or does not list that goal.
+bool GetMoneyMenuGoalPoint(int32_t nGoal, int32_t* px, int32_t* py);
+// The top right corner of the open money menu's rent meter on the screen; false while the menu is not open.
+bool GetMoneyMenuMeterPoint(int32_t* px, int32_t* py);
 
 // The house-data kind of what stands on the plot (a bedroom count first becomes the level's model);
 // kHouseKindNone without a plot.

@@ -35,6 +35,8 @@ namespace {
 constexpr const char* kIconsSet = "GAME_TOPBAR_ICONS";
 constexpr const char* kDeadlineSet = "GAME_TOPBAR_METERS_DEADLINE";
 constexpr const char* kWorldSet = "GAME_TOPBAR_METERS_WORLD";
+// The level timer's star, the one that fades as its time passes.
+constexpr int32_t kTimerStarFrame = 7;
 constexpr const char* kDummySet = "GAME_TOPBAR_METERS_DUMMY";
 constexpr const char* kAwardsSet = "GAME_TOPBAR_BUTTONS_AWARDS";
 
@@ -156,6 +158,29 @@ int32_t NewMeterThreeStarX() {
 
 void ClipTo(CDynamic* p, int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom) {
   p->m_rcClip = {nLeft, nTop, nRight, nBottom};
+}
+
+// Where the level timer's bar ends. The last star stands on the meter's last marker and would hide the bar's
+// end for the last stretch's final pixels (half a minute and more of a level's time), so that stretch runs on
+// to the star's far edge instead: the bar is seen to run out when the time does.
+int32_t MeterBarEnd() {
+  const CLevelTimer& t = g_LevelTimer;
+  const int32_t nMarker = t.GetMarkerPosition();
+  const int32_t nLast = t.m_Thresholds[0].nMarkerPos;
+  const int32_t nBefore = t.m_Thresholds[1].nMarkerPos;
+  const int64_t nStretchMs = int64_t{t.m_nTotalMs} - t.m_Thresholds[1].nLimitMs;
+  const int64_t nLeftMs = int64_t{t.m_nTotalMs} - t.m_nElapsedMs;
+  CImage* pStar = g_Wap.m_pImageMgr != nullptr ? g_Wap.m_pImageMgr->GetImage(kWorldSet, kTimerStarFrame) : nullptr;
+  if (pStar != nullptr && pStar->m_nWidth <= 0 && pStar->GetRezItem() != nullptr)
+    pStar->Load();
+  if (pStar == nullptr || pStar->m_nWidth <= 0 || nBefore <= nLast || nStretchMs <= 0 || nLeftMs <= 0 ||
+      nLeftMs > nStretchMs)
+    return nMarker;
+  const int32_t nEmpty = kLevelTimerLastStarX - pStar->m_nCentreX + pStar->m_nWidth;
+  if (nEmpty <= nLast || nEmpty >= nBefore)
+    return nMarker;
+  // Rounded up: while any time is left, some of the bar is.
+  return nEmpty + static_cast<int32_t>((nLeftMs * (nBefore - nEmpty) + nStretchMs - 1) / nStretchMs);
 }
 
 // A star of the level timer: gone while its limit is behind the clock, back (after its delay) when a reset
@@ -516,12 +541,12 @@ int32_t TopBar_LevelTimer_MeterBar(CDynamic* p) {
   const bool bBar = nState >= 2 && nState <= 5;
   TimerPiece(p, bBar ? nState : 2);
   Show(p, bBar);
-  ClipTo(p, -999, -999, g_LevelTimer.GetMarkerPosition(), 999);
+  ClipTo(p, -999, -999, MeterBarEnd(), 999);
   return 1;
 }
 
 int32_t TopBar_LevelTimer_FadeStar(CDynamic* p) {
-  return TimerStar(p, 7, false);
+  return TimerStar(p, kTimerStarFrame, false);
 }
 
 int32_t TopBar_LevelTimer_SpinStar(CDynamic* p) {

@@ -40,10 +40,10 @@ constexpr TimerSprite kTimerSprites[] = {
     {"TopBar_LevelTimer_Icon", 29701, 28, 15, 2567, -1},
     {"TopBar_LevelTimer_MeterSocket", 29702, 150, 18, 2560, -1},
     {"TopBar_LevelTimer_MeterBar", 29703, 150, 19, 2561, -1},
-    {"TopBar_LevelTimer_FadeStar", 29704, 46, 19, 2565, 0},
+    {"TopBar_LevelTimer_FadeStar", 29704, kLevelTimerLastStarX, 19, 2565, 0},
     {"TopBar_LevelTimer_FadeStar", 29704, 106, 19, 2565, 1},
     {"TopBar_LevelTimer_FadeStar", 29704, 166, 19, 2565, 2},
-    {"TopBar_LevelTimer_SpinStar", 29705, 46, 11, 2569, 0},
+    {"TopBar_LevelTimer_SpinStar", 29705, kLevelTimerLastStarX, 11, 2569, 0},
     {"TopBar_LevelTimer_SpinStar", 29705, 106, 11, 2569, 1},
     {"TopBar_LevelTimer_SpinStar", 29705, 166, 11, 2569, 2},
 };
@@ -171,7 +171,8 @@ int32_t CLevelTimer::GetSecondsToNextStar() const {
 
 void CLevelTimer::CreateSprites() const {
   CDynamicMgr* pSprites = g_Wap.m_pDynamicMgr;
-  if (pSprites == nullptr)
+  // The tutorial's clock stands still (see Update): a meter that never moves would only mislead the player.
+  if (pSprites == nullptr || CLevelMgr::IsTrackOneTownOne())
     return;
   for (const TimerSprite& s : kTimerSprites) {
     CSprite* pSprite = pSprites->CreateSpriteWithLogicName(s.pszTemplate, s.nKind, s.x, s.y, s.z, 0);

@@ -9,6 +9,8 @@ inline constexpr int32_t kLevelTimerThresholds = 3;
 // The sprite kinds of the timer's pictures.
 inline constexpr int32_t kLevelTimerFirstKind = 29701;
 inline constexpr int32_t kLevelTimerLastKind = 29705;
+// Where the star of the last stretch (the 1-star limit) stands on the meter.
+inline constexpr int32_t kLevelTimerLastStarX = 46;
 
 struct LevelTimerThreshold {
   int32_t nElapsedMs = 0;  // the level clock, the same in all three
@@ -20,7 +22,8 @@ struct LevelTimerThreshold {
 
 class CLevelTimer {
 public:
-  // Index 0 is the 1-star limit (the total), 1 the 2-star, 2 the 3-star; creates the timer's sprites.
+  // Index 0 is the 1-star limit (the total), 1 the 2-star, 2 the 3-star; creates the timer's sprites (none in
+  // the tutorial levels, where no time runs).
   bool Init(uint32_t nTotalMs, uint32_t n2StarMs, uint32_t n3StarMs);
   // Removes the sprites; total and elapsed 0.
   void Clear();

@@ -112,7 +112,10 @@ constexpr uint32_t kSign5DelayMs = 500;
 // The buttons on the play screen.
 constexpr int32_t kMenuButtonX = 976;
 constexpr int32_t kMenuButtonY = 16;
-constexpr int32_t kMenuButtonZ = 2550;
+constexpr int32_t kPlayButtonZ = 2550;
+// The mayor stands below the menu button in the top right corner: the button is drawn over him (and his bubble),
+// so that his hat never hides it.
+constexpr int32_t kMenuButtonOverPersonZ = kPersonBubbleDepth + 1;
 constexpr int32_t kSkipTutorialButtonX = 844;
 constexpr int32_t kSkipTutorialButtonY = 16;
 constexpr int32_t kWindowButtonZ = 2999;
@@ -193,7 +196,8 @@ void RemovePlayButton(int32_t nId) {
 
 void CPlayState::CreatePlayButtons() {
   if (g_PlayGuiList.FindCtrl(kPlayMenuButtonId) == nullptr)
-    AddPlayButton(kPlayMenuButtonId, kPlayMenuButtonId, kMenuButtonX, kMenuButtonY, kMenuButtonZ, "PLAY_BUTTONS_MENU");
+    AddPlayButton(kPlayMenuButtonId, kPlayMenuButtonId, kMenuButtonX, kMenuButtonY, kMenuButtonOverPersonZ,
+                  "PLAY_BUTTONS_MENU");
   if (GetDeviceKind() != kDeviceKindComputer)
     return;
   const KivRect& rc = g_GameViewRect;
@@ -222,7 +226,7 @@ void CPlayState::ApplyWindowButtonState() {
 void CPlayState::AddSkipTutorialButton() {
   if (g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId) == nullptr)
     AddPlayButton(kPlaySkipTutorialButtonId, kPlaySkipTutorialButtonId, kSkipTutorialButtonX, kSkipTutorialButtonY,
-                  kMenuButtonZ, "PLAY_BUTTONS_SKIPTUTORIAL");
+                  kPlayButtonZ, "PLAY_BUTTONS_SKIPTUTORIAL");
 }
 
 void CPlayState::RemoveSkipTutorialButton(bool bRemove) {

@@ -91,7 +91,11 @@ CImage* ArrowImage(int32_t nDirection) {
     return nullptr;
   char szSet[48];
   std::snprintf(szSet, sizeof(szSet), kArrowSetFormat, static_cast<int>(nDirection));
-  return g_Wap.m_pImageMgr->GetImage(szSet, kArrowFrame);
+  CImage* pImage = g_Wap.m_pImageMgr->GetImage(szSet, kArrowFrame);
+  // The arrows are placed by the picture's centre: a frame not drawn yet waits in the archive without a size.
+  if (pImage != nullptr && pImage->m_nWidth <= 0 && pImage->GetRezItem() != nullptr)
+    pImage->Load();
+  return pImage;
 }
 
 uint32_t Now() {

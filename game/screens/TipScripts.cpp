@@ -7,6 +7,7 @@
 #include "Src/runtime/KivGuiCtrlList.h"
 
 #include "game/interface/Bar.h"
+#include "game/interface/TopBar.h"
 #include "game/management/EventMgr.h"
 #include "game/management/FeatureMgr.h"
 #include "game/management/GameStats.h"
@@ -185,7 +186,7 @@ bool GeneralTipsAfterCellPhone() {
     return true;
   }
   if (UserTip(14) == 0 && q && g_GnomeMgr.m_bCollected && Once(UserTip(14), "GnomeFound", 500)) {
-    ShowFixedArrow(8, 492, 0, 38, 1, kUntilClick, 1000);
+    ShowTopBarItemArrow(kTopBarPointsKind, kUntilClick, 1000);
     return true;
   }
   if (UserTip(15) == 0 && LevelStat(kStatJumpstarts) >= 1 && Once(UserTip(15), "JumpstartUsed", 500))
@@ -324,7 +325,7 @@ bool Level4() {
   const int32_t nPainted = LevelStat(kStatPainted);
   if (b[93] == 0 && q && Elapsed() > 5000 && CountPlotsWithJob(kJobPaint) == 0 &&
       Once(b[93], g_nAppeal > 0 && nPainted > 0 ? "ExplainHoodAppeal_AlreadyPainted" : "ExplainHoodAppeal", 500)) {
-    ShowFixedArrow(8, 333, 0, Top() + 33, 1, kWhileTalking, 750);
+    ShowTopBarItemArrow(kTopBarSmileyKind, kWhileTalking, 750);
     return true;
   }
   if (b[93] == 1 && nPainted == 0)
@@ -334,15 +335,15 @@ bool Level4() {
   if (b[70] == 1 && nPainted == 0)
     PointAt(b[70], 2, IsSelectedPlotOwnHouse(), 3034, true, 250);
   if (b[37] == 0 && nPainted == 1 && g_nAppeal == 5 && q && Once(b[37], "IncreasedHoodAppeal", 1500)) {
-    ShowFixedArrow(8, 349, 0, Top() + 33, 1, kWhileTalking, 1500);
+    ShowTopBarItemArrow(kTopBarSmileyKind, kWhileTalking, 1500);
     return true;
   }
   if (b[39] == 0 && q && Elapsed() > 30000 && Once(b[39], "WorldPointsExplanation", 0)) {
-    ShowFixedArrow(6, 494, -1, 20, 0, kWhileTalking, 500);
+    ShowTopBarItemArrow(kTopBarPointsKind, kWhileTalking, 500);
     return true;
   }
   if (b[38] == 0 && !IsTutorialTown() && q && Elapsed() > 50000 && Once(b[38], "WorldGoalExplanation", 0)) {
-    ShowFixedArrow(6, 686, -1, 41, 0, kWhileTalking, 500);
+    ShowTopBarGoalArrow(kBonusGoal, kWhileTalking, 500, true);
     return true;
   }
   return false;
@@ -599,7 +600,7 @@ bool Level33() {
   const bool bTalked = (b[86] == 0 && q && Once(b[86], "PowerInfo", 1000)) ||
                        (b[91] == 0 && q && g_nPowerUse >= 1 && Once(b[91], "PowerAdded", 1000));
   if (bTalked)
-    ShowFixedArrow(9, 437, -1, 26, 1, kUntilClick, 1500);
+    ShowTopBarItemArrow(kTopBarPowerKind, kUntilClick, 1500);
   return bTalked;
 }
 

@@ -5,13 +5,21 @@
 #include <algorithm>
 
 #include "Src/core/KivRandom.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sprite.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuResources.h"
+#include "game/interface/TopBar.h"
 #include "game/management/GameFrame.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/GameStats.h"
+#include "game/management/Goal.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/PlayGuiList.h"
 #include "game/screens/TipMgr.h"
 #include "game/world/HouseData.h"
@@ -79,6 +87,83 @@ int32_t Bottom() {
 
 int32_t Top() {
   return g_GameViewRect.nTop;
+}
+
+namespace {
+
+// The arrows' direction numbers, and the row along the top edge where a sideways arrow's head stays above the
+// goal line.
+constexpr int32_t kPointUp = 8;
+constexpr int32_t kPointDown = 2;
+constexpr int32_t kPointRight = 6;
+constexpr int32_t kTopEdgeArrowY = 14;
+// Room left between an arrow's point and what it points at.
+constexpr int32_t kArrowGap = 2;
+
+// The goal manager's index of the goal (a type, kBonusGoal or kAnyGoal); -1 when the level has none.
+int32_t FindGoal(int32_t nGoal) {
+  for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
+    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+    if (pGoal == nullptr || pGoal->m_bConcealed)
+      continue;
+    if (nGoal == kAnyGoal || (nGoal == kBonusGoal && pGoal->m_bOptional) || pGoal->GetType() == nGoal)
+      return i;
+  }
+  return -1;
+}
+
+// A shown sprite's picture, with its size: a frame not drawn yet waits in the archive without one.
+const CImage* ShownImage(const CDynamic* p) {
+  if (p == nullptr || p->HasWapFlags(kDynFlagDelete) || (p->m_uDrawFlags & kVisualDrawHidden) != 0)
+    return nullptr;
+  CImage* pImage = static_cast<const CSprite*>(p)->GetImage();
+  if (pImage != nullptr && pImage->m_nWidth <= 0 && pImage->GetRezItem() != nullptr)
+    pImage->Load();
+  return pImage != nullptr && pImage->m_nWidth > 0 ? pImage : nullptr;
+}
+
+}  // namespace
+
+bool ShowTopBarGoalArrow(int32_t nGoal, int32_t nKeep, uint32_t nDelayMs, bool bFromAbove) {
+  const int32_t i = FindGoal(nGoal);
+  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+  if (i < 0 || i >= kTopBarGoalSlots || pMgr == nullptr || g_TopBar.m_auGoalChecks[i] == 0)
+    return false;
+  const CDynamic* pCheck = pMgr->FindDynamicBySerial(g_TopBar.m_auGoalChecks[i]);
+  const CImage* pImage = ShownImage(pCheck);
+  if (pImage == nullptr || pCheck->m_nY == kTopBarParkedCheck)
+    return false;
+  const int32_t yTop = pCheck->m_nY - pImage->m_nCentreY;
+  if (bFromAbove)
+    return ShowTipArrow(yTop - kArrowGap, pCheck->m_nX, kPointDown, nKeep, nDelayMs) != nullptr;
+  return ShowTipArrow(yTop + pImage->m_nHeight + kArrowGap, pCheck->m_nX, kPointUp, nKeep, nDelayMs) != nullptr;
+}
+
+bool ShowGoalListArrow(int32_t nGoal) {
+  const int32_t i = FindGoal(nGoal);
+  int32_t x = 0, y = 0;
+  if (i < 0 || !GetMoneyMenuGoalPoint(nGoal == kAnyGoal ? -1 : i, &x, &y))
+    return false;
+  return ShowTipArrow(y, x - kArrowGap, kPointRight, kTipArrowWhileTalking, 0) != nullptr;
+}
+
+bool ShowTopBarItemArrow(int32_t nKind, int32_t nKeep, uint32_t nDelayMs) {
+  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+  bool bFound = false;
+  int32_t xLeft = 0;
+  for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite()) {
+    // The gnome's icon, once shown, stands just left of the world points': the arrow points past it.
+    const bool bPart = p->GetId() == nKind || (nKind == kTopBarPointsKind && p->GetId() == kTopBarGnomeKind);
+    const CImage* pImage = bPart ? ShownImage(p) : nullptr;
+    if (pImage == nullptr)
+      continue;
+    const int32_t x = p->m_nX - pImage->m_nCentreX;
+    xLeft = bFound ? std::min(xLeft, x) : x;
+    bFound = true;
+  }
+  if (!bFound)
+    return false;
+  return ShowTipArrow(Top() + kTopEdgeArrowY, xLeft - kArrowGap, kPointRight, nKeep, nDelayMs) != nullptr;
 }
 
 void LockTabsBut(int32_t nTab) {

@@ -27,6 +27,20 @@ bool ShowFixedArrow(int32_t nDirection, int32_t x, int32_t nCx, int32_t y, int32
 int32_t Bottom();
 int32_t Top();
 
+// Arrows at what the game shows the goals and the top bar's numbers with, wherever the layout puts them; each
+// leaves the arrow out (false) when the thing is not on the screen. A goal is named by its type, or by
+// kBonusGoal for the level's bonus goal, or kAnyGoal for the first goal (the money menu: the whole list).
+inline constexpr int32_t kAnyGoal = -1;
+inline constexpr int32_t kBonusGoal = -2;
+// Below the goal's check mark on the top bar, pointing up at it; from above, pointing down, where the mayor's
+// bubble takes the room below (the goal line's right end).
+bool ShowTopBarGoalArrow(int32_t nGoal, int32_t nKeep = 0, uint32_t nDelayMs = 0, bool bFromAbove = false);
+// Left of the goal's line in the open money menu, pointing at it.
+bool ShowGoalListArrow(int32_t nGoal);
+// Left of a top bar number and its icon (a sprite kind of the top bar), pointing at them along the top edge,
+// clear of the goal line below.
+bool ShowTopBarItemArrow(int32_t nKind, int32_t nKeep = 0, uint32_t nDelayMs = 0);
+
 // Every tab locked but nTab (0: every tab), the bar itself left as it is.
 void LockTabsBut(int32_t nTab);
 void UnlockTab(int32_t nTab);

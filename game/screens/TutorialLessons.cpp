@@ -6,6 +6,7 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "game/interface/Bar.h"
+#include "game/interface/BarMenuResources.h"
 #include "game/management/EventMgr.h"
 #include "game/management/GameFrame.h"
 #include "game/management/PlayGuiList.h"
@@ -45,6 +46,14 @@ constexpr int32_t kCtrlSell = 3025;
 constexpr int32_t kCtrlUpgrade = 3027;
 constexpr int32_t kCtrlMaterialsOrder = 3009;
 constexpr int32_t kCtrlAcceptOffer = 3351;
+
+// The arrow that points down and to the left.
+constexpr int32_t kPointDownLeft = 1;
+// The types of the goals the lessons' steps count toward.
+constexpr int32_t kGoalBuyHouses = 6;
+constexpr int32_t kGoalSellHouses = 7;
+constexpr int32_t kGoalBuildHouses = 8;
+constexpr int32_t kGoalUpgradeHouses = 15;
 
 // The skip-tutorial button blinks this long, this fast, once a bubble has shown this long.
 constexpr uint32_t kSkipBlinkMs = 5000;
@@ -305,12 +314,16 @@ bool UpdateLesson1() {
   if (b[6] == 0) {
     if (!q)
       return false;
-    return Say(b[6], 1, "TutMoneyMenu", 0, false, [] { ShowTipArrow(Bottom() - 102, 471, 1, kNoKeep, 0); });
+    return Say(b[6], 1, "TutMoneyMenu", 0, false, [] {
+      int32_t x = 0, y = 0;
+      if (GetMoneyMenuMeterPoint(&x, &y))
+        ShowTipArrow(y, x, kPointDownLeft, kNoKeep, 0);
+    });
   }
   if (b[6] == 1) {
     if (!q)
       return false;
-    return Say(b[6], 2, "TutMoneyMenuGoals", 0, false, [] { ShowFixedArrow(4, 814, -1, Bottom() - 77, 0); });
+    return Say(b[6], 2, "TutMoneyMenuGoals", 0, false, [] { ShowGoalListArrow(kAnyGoal); });
   }
   int32_t& c = b[8];
   if (c == 0) {
@@ -360,7 +373,7 @@ bool UpdateLesson1() {
     TutDisableHouseButtons();
     if (!q)
       return false;
-    return Say(c, 9, "TutConstructHouse8", 0, false, [] { ShowFixedArrow(4, 336, -1, Bottom() - 86, 0); });
+    return Say(c, 9, "TutConstructHouse8", 0, false, [] { ShowTopBarGoalArrow(kGoalBuildHouses); });
   }
   int32_t& e = b[26];
   if (e == 0)
@@ -396,8 +409,8 @@ bool UpdateLesson1() {
 
 namespace {
 
-// B[31]: the goals reviewed in the money menu; the fixed arrow points at the goals' panel.
-bool ReviewGoalsSteps(int32_t nArrowX, int32_t nArrowAboveBottom) {
+// B[31]: the goals reviewed in the money menu; the arrow points at the menu's list of goals.
+bool ReviewGoalsSteps() {
   int32_t* b = B();
   const bool q = Quiet(kQuietMs);
   int32_t& c = b[31];
@@ -419,8 +432,7 @@ bool ReviewGoalsSteps(int32_t nArrowX, int32_t nArrowAboveBottom) {
   if (c == 2) {
     if (!q)
       return false;
-    return Say(c, 3, "TutReviewGoals2", 0, false,
-               [nArrowX, nArrowAboveBottom] { ShowFixedArrow(4, nArrowX, -1, Bottom() - nArrowAboveBottom, 0); });
+    return Say(c, 3, "TutReviewGoals2", 0, false, [] { ShowGoalListArrow(kAnyGoal); });
   }
   return false;
 }
@@ -493,7 +505,7 @@ bool UpdateLesson2() {
   int32_t* b = B();
   const bool q = Quiet(kQuietMs);
   if (b[31] < 3)
-    return ReviewGoalsSteps(819, 77);
+    return ReviewGoalsSteps();
   int32_t& c = b[22];
   if (c == 0)
     return q && Say(c, 1, "TutBuyHouse0", 0, true);
@@ -539,7 +551,7 @@ bool UpdateLesson2() {
   }
   if (c == 6) {
     TutDisableHouseButtons();
-    return q && Say(c, 7, "TutBuyHouse6", 1000, false, [] { ShowFixedArrow(4, 336, -1, Bottom() - 86, 0); });
+    return q && Say(c, 7, "TutBuyHouse6", 1000, false, [] { ShowTopBarGoalArrow(kGoalBuyHouses); });
   }
   int32_t& u = b[20];
   if (u == 0)
@@ -574,7 +586,7 @@ bool UpdateLesson2() {
   }
   if (u == 7) {
     TutDisableHouseButtons();
-    return q && Say(u, 8, "TutUpgradeHouse7", 0, false, [] { ShowFixedArrow(4, 346, -1, Bottom() - 86, 0); });
+    return q && Say(u, 8, "TutUpgradeHouse7", 0, false, [] { ShowTopBarGoalArrow(kGoalUpgradeHouses); });
   }
   int32_t& e = b[26];
   if (e == 0)
@@ -613,7 +625,7 @@ bool UpdateLesson3() {
   int32_t* b = B();
   const bool q = Quiet(kQuietMs);
   if (b[31] < 3)
-    return ReviewGoalsSteps(824, 67);
+    return ReviewGoalsSteps();
   int32_t& c = b[8];
   if (c == 0)
     return Quiet(kLongQuietMs) && Say(c, 1, "TutConstructHouse0", 0, true, [] {
@@ -735,7 +747,7 @@ bool UpdateLesson3() {
     });
   }
   if (g == 2)
-    return q && Say(g, 3, "TutUpdatedGoals2", 0, false, [] { ShowTipArrow(Bottom() - 76, 870, 4, kNoKeep, 0); });
+    return q && Say(g, 3, "TutUpdatedGoals2", 0, false, [] { ShowGoalListArrow(kGoalSellHouses); });
   int32_t& s = b[21];
   if (s == 0) {
     // Kept as the lesson has it: the step advances even when no house is there to point at.

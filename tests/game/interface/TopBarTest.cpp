@@ -59,8 +59,9 @@ TEST_F(TopBarTest, EachModeAndLevelKindMakesItsPieces) {
     Step();
     for (int32_t nKind : {kTopBarCentreKind, kTopBarLeftKind, kTopBarRightKind})
       EXPECT_EQ(CountOfKind(nKind), 1) << nKind;
-    // The level timer runs only with the numbers.
-    EXPECT_EQ(CountOfKind(kLevelTimerFirstKind), c.bNumbers ? 1 : 0);
+    // The level timer runs only with the numbers, and shows no meter in the tutorial's levels, whose clock
+    // stands still.
+    EXPECT_EQ(CountOfKind(kLevelTimerFirstKind), c.bNumbers && c.nTown != 1 ? 1 : 0);
     EXPECT_EQ(CountOfKind(kTopBarGoalCheckKind), c.bNumbers ? 5 : 0);
     EXPECT_EQ(CountOfKind(kTopBarSmileyKind), c.bNumbers ? 1 : 0);
     EXPECT_EQ(CountOfKind(kTopBarAppealKind), c.bNumbers ? 1 : 0);

@@ -136,6 +136,9 @@ class LevelTimerSceneTest : public kivtest::SceneRecordTest {
 protected:
   void SetUp() override {
     SceneRecordTest::SetUp();
+    // A timed level: the second town's (the tutorial's levels show no meter).
+    g_Track = 1;
+    g_nCurrentTown = 2;
     ASSERT_TRUE(InitSceneOn(g_Wap));
     for (const char* pszName : {"TopBar_LevelTimer_Icon", "TopBar_LevelTimer_MeterSocket", "TopBar_LevelTimer_MeterBar",
                                 "TopBar_LevelTimer_FadeStar", "TopBar_LevelTimer_SpinStar"})
@@ -144,6 +147,8 @@ protected:
   void TearDown() override {
     g_LevelTimer.Clear();
     g_Wap.Term();
+    g_nCurrentTown = 1;
+    g_nCurrentLevel = 0;
     SceneRecordTest::TearDown();
   }
   // "kind x y z star" of each timer sprite standing, sorted.
@@ -178,6 +183,18 @@ TEST_F(LevelTimerSceneTest, TheTimerShowsItsNineSpritesUntilCleared) {
   ASSERT_NE(g_LevelTimer.Load(block.data(), block.size()), nullptr);
   ASSERT_NE(g_LevelTimer.Load(block.data(), block.size()), nullptr);
   EXPECT_EQ(TimerSprites(), nine);
+}
+
+TEST_F(LevelTimerSceneTest, ATutorialLevelWhoseClockStandsStillShowsNoMeter) {
+  g_nCurrentTown = 1;
+  g_nCurrentLevel = 2;
+  ASSERT_TRUE(g_LevelTimer.Init(300000, 200000, 100000));
+  EXPECT_TRUE(TimerSprites().empty());
+  std::vector<uint8_t> block(kLevelTimerBlockSize);
+  ASSERT_NE(g_LevelTimer.Save(block.data(), block.size()), nullptr);
+  ASSERT_NE(g_LevelTimer.Load(block.data(), block.size()), nullptr);
+  EXPECT_TRUE(TimerSprites().empty());
+  EXPECT_EQ(g_LevelTimer.GetStars(), 3) << "the record still counts its stars";
 }
 
 }  // namespace
