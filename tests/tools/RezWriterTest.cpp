@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Src/core/KivRezFormat.h"
@@ -113,7 +115,7 @@ TEST(RezPack, PackedFolderReadsBackItemForItem) {
     if (pItem->GetSize() > 0) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(pItem->GetData()), pItem->GetSize()), f.pszData);
     }
-    EXPECT_GT(pItem->GetTime(), 0u);  // the file's own time
+    EXPECT_EQ(pItem->GetTime(), 1234u);  // the time given stands for the files' own
     ++nItems;
   }
   EXPECT_EQ(mgr.GetRootDir()->FindItemByPath("HIDDEN"), nullptr);
@@ -121,6 +123,21 @@ TEST(RezPack, PackedFolderReadsBackItemForItem) {
 
   const std::string sList = std::string(KIV_REZPACK_PATH) + " --list '" + sOut + "' > /dev/null";
   EXPECT_EQ(std::system(sList.c_str()), 0);
+  mgr.Term();
+
+  // With a time given, files written again at another time pack to the same archive byte for byte; without one,
+  // each item keeps its file's own time.
+  const std::string sFirst = tempDir.ReadFile("out/content.rez");
+  std::filesystem::last_write_time(tempDir.Path("src/Images/Button.png"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  EXPECT_EQ(tempDir.ReadFile("out/content.rez"), sFirst);
+  const std::string sOwnTimes =
+      std::string(KIV_REZPACK_PATH) + " '" + tempDir.Path("src") + "' '" + tempDir.Path("own.rez") + "' > /dev/null";
+  ASSERT_EQ(std::system(sOwnTimes.c_str()), 0);
+  CKivRezMgr own;
+  ASSERT_TRUE(own.Open(tempDir.Path("own.rez").c_str()));
+  EXPECT_GT(own.GetRootDir()->FindItemByPath("IMAGES/BUTTON.PNG")->GetTime(), 1234u);
 
   // A name the format cannot hold fails the whole pack, and nothing is written.
   tempDir.WriteFile("bad/My_File.png", "x");

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
 
   rezpack::CRezWriter writer;
   uint32_t nTime = uint32_t(plat::GetWallTime100ns() / 10000000ULL - plat::kEpochDelta1601Seconds);
+  bool bTimeGiven = false;
   std::string sTitle;
   int nArg = 1;
   for (; nArg + 1 < argc && argv[nArg][0] == '-' && argv[nArg][1] == '-'; nArg += 2) {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     } else if (sOption == "--time") {
       if (!ParseSeconds(argv[nArg + 1], nTime))
         return Usage();
+      bTimeGiven = true;
     } else {
       return Usage();
     }
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
   writer.SetTime(nTime);
 
   std::string sError;
-  if (!rezpack::PackFolder(argv[nArg], writer, sError)) {
+  // A time given stands for every file too, so that a build packs the same archive wherever and whenever it runs.
+  if (!rezpack::PackFolder(argv[nArg], writer, sError, bTimeGiven ? &nTime : nullptr)) {
     std::fprintf(stderr, "rezpack: %s\n", sError.c_str());
     return 1;
   }

@@ -287,7 +287,10 @@ uint32_t FileTimeSeconds(const std::filesystem::path& path) {
 }
 
 bool PackFolderInto(const std::filesystem::path& folder, const std::string& sPrefix, CRezWriter& writer,
-                    std::string& sError) {
+                    std::string& sError, const uint32_t* pFixedTime) {
+  const auto TimeOf = [pFixedTime](const std::filesystem::path& path) {
+    return pFixedTime != nullptr ? *pFixedTime : FileTimeSeconds(path);
+  };
   std::error_code ec;
   std::vector<std::filesystem::directory_entry> entries;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -306,11 +309,11 @@ bool PackFolderInto(const std::filesystem::path& folder, const std::string& sPre
     if (entry.is_directory(ec)) {
       if (entry.is_symlink(ec))
         continue;  // a link back up the tree would never end
-      if (!writer.AddDir(sPath, FileTimeSeconds(entry.path()))) {
+      if (!writer.AddDir(sPath, TimeOf(entry.path()))) {
         sError = writer.GetError();
         return false;
       }
-      if (!PackFolderInto(entry.path(), sPath, writer, sError))
+      if (!PackFolderInto(entry.path(), sPath, writer, sError, pFixedTime))
         return false;
       continue;
     }
@@ -322,7 +325,7 @@ bool PackFolderInto(const std::filesystem::path& folder, const std::string& sPre
       sError = "cannot read \"" + entry.path().string() + "\"";
       return false;
     }
-    if (!writer.AddItem(sPath, sData, FileTimeSeconds(entry.path()))) {
+    if (!writer.AddItem(sPath, sData, TimeOf(entry.path()))) {
       sError = writer.GetError();
       return false;
     }
@@ -380,13 +383,13 @@ bool ListBlock(ListState& state, uint32_t nPos, uint32_t nSize, int nDepth) {
 
 }  // namespace
 
-bool PackFolder(const std::string& sFolder, CRezWriter& writer, std::string& sError) {
+bool PackFolder(const std::string& sFolder, CRezWriter& writer, std::string& sError, const uint32_t* pFixedTime) {
   std::error_code ec;
   if (!std::filesystem::is_directory(sFolder, ec)) {
     sError = "\"" + sFolder + "\" is not a folder";
     return false;
   }
-  return PackFolderInto(sFolder, "", writer, sError);
+  return PackFolderInto(sFolder, "", writer, sError, pFixedTime);
 }
 
 bool ListArchive(std::string_view archive, std::string& sOut) {

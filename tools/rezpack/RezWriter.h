@@ -84,9 +84,12 @@ private:
   std::string m_sError;
 };
 
-// Adds every file below sFolder to the writer, with the file's last-write time. Names starting with "." are
-// skipped, and so are links to folders. False, with sError set, for a name the format cannot hold.
-bool PackFolder(const std::string& sFolder, CRezWriter& writer, std::string& sError);
+// Adds every file below sFolder to the writer, with the file's last-write time, or with *pFixedTime for every
+// file and folder when given (the same files then always make the same archive, byte for byte, whenever they were
+// written). Names starting with "." are skipped, and so are links to folders. False, with sError set, for a name
+// the format cannot hold.
+bool PackFolder(const std::string& sFolder, CRezWriter& writer, std::string& sError,
+                const uint32_t* pFixedTime = nullptr);
 
 // The archive's header and tree as text, one line per directory and item; false, with the text so far and
 // a line naming the damage, for an archive that cannot be read whole.

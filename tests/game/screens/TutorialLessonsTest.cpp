@@ -20,6 +20,7 @@
 #include "game/screens/TipMgr.h"
 #include "game/screens/TipScripts.h"
 #include "game/world/GnomeMgr.h"
+#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
@@ -313,12 +314,20 @@ TEST_F(TutorialLessonsTest, AFailingSaleTalkPutsOneHouseOnTheMarketNotOneAFrame)
   g_TipMgr.m_nTipMode = 2;
   for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {31, 3}, {22, 7}, {20, 8}})
     B()[nCell] = nValue;
+  // Model 1 is the level's one-bedroom house, as a real level's table has it: the staged sale lists houses only.
+  HouseData* pModel = GetHouseData(1);
+  ASSERT_NE(pModel, nullptr);
+  const HouseData saved = *pModel;
+  pModel->nKind = kHouseKindHouse;
+  pModel->nBedrooms = 1;
+  pModel->nValues[0] = 40000;
   for (int i = 0; i < 4; ++i)
     AddPlot(1, 0, kPlotStateIdle);
   for (int i = 0; i < 5; ++i) {
     Quiet(5000);
     Frame();
   }
+  *pModel = saved;
   EXPECT_EQ(B()[26], 3) << "the talk never started";
   int32_t nForSale = 0;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots; ++i)
