@@ -41,14 +41,18 @@ bool CKivTexD3DWin::CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFo
   pItem->AddRef();
   DropPending();
   m_pPendingItem = pItem;
+  TakeShape(nWidth, nHeight, nFormat, uFlags);
+  Touch();
+  return true;
+}
+
+void CKivTexD3DWin::TakeShape(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags) {
   m_nXSize = nWidth;
   m_nYSize = nHeight;
   m_fXSize = static_cast<float>(nWidth);
   m_fYSize = static_cast<float>(nHeight);
   m_uTexFlags = uFlags;
   m_nFormat = nFormat;
-  Touch();
-  return true;
 }
 
 void CKivTexD3DWin::DropPending() {
@@ -99,12 +103,7 @@ bool CKivTexD3DWin::Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nForm
   if (m_pD3DTex != nullptr)
     Free();
   DropPending();
-  m_nXSize = nWidth;
-  m_nYSize = nHeight;
-  m_fXSize = static_cast<float>(nWidth);
-  m_fYSize = static_cast<float>(nHeight);
-  m_uTexFlags = uFlags;
-  m_nFormat = nFormat;
+  TakeShape(nWidth, nHeight, nFormat, uFlags);
   const plat::GfxFormat eFormat =
       nFormat == kKivPixelFormatARGB8888 ? plat::GfxFormat::Argb8888 : plat::GfxFormat::Xrgb8888;
   const plat::GfxResult eResult = pDevice->CreateTexture(nWidth, nHeight, eFormat, plat::GfxPool::Managed, m_pD3DTex);

@@ -60,6 +60,8 @@ private:
   // leaves it clear, with a log line.
   void FillPending();
   void DropPending();
+  // The size, format and flags a texture is made with, whether now or on first use.
+  void TakeShape(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags);
 
   std::unique_ptr<plat::GfxTexture> m_pD3DTex;
   CKivTexLock* m_pOpenLock = nullptr;
