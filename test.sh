@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev tree (the tests and the fuzz harnesses in one sanitizer build), runs
 # every test longest first, then the threads build's tests, then a short fuzz smoke of every harness side by side;
-# prints the time of each phase at the end.
+# prints the time of each phase at the end. CTest runs a test program's suites one process each (whole-program
+# runs one process per case); the counts below are of GoogleTest cases, read from each process's report.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,6 +43,22 @@ counts() {
   echo "$((total - failed)) $failed"
 }
 
+# cases BUILD_DIR CTEST_PASSED: "passed failed" GoogleTest cases from the reports of one CTest run; a CTest test
+# that writes no report (a check of the tree) counts as one case.
+cases() {
+  local reports=$1/test-results passed=0 failed=0 clean=0 file completed failures
+  while IFS= read -r -d '' file; do
+    completed=$(grep -c 'result="completed"' "$file" || true)
+    failures=$(grep -m1 -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$file" | sed -E 's/.*failures="([0-9]+)"/\1/')
+    failures=${failures:-0}
+    passed=$((passed + completed - failures))
+    failed=$((failed + failures))
+    if [ "$failures" -eq 0 ]; then clean=$((clean + 1)); fi
+  done < <(find "$reports" -name '*.xml' -print0 2>/dev/null)
+  if [ "$2" -gt "$clean" ]; then passed=$((passed + $2 - clean)); fi
+  echo "$passed $failed"
+}
+
 scripts/install-deps.sh
 mkdir -p "$log_dir"
 end_phase deps
@@ -52,21 +69,27 @@ cmake --build --preset dev -j "$jobs"
 end_phase build
 
 echo "== tests"
+rm -rf build/dev/test-results
 set +e
 ctest --preset dev -j "$jobs" 2>&1 | tee "$log_dir/ctest.log"
 ctest_status=${PIPESTATUS[0]}
 set -e
-read -r passed failed < <(counts "$log_dir/ctest.log")
+read -r processes failed < <(counts "$log_dir/ctest.log")
+read -r passed failed_cases < <(cases build/dev "$processes")
+echo "tests: $passed cases passed, $failed_cases failed, in $((processes + failed)) processes ($failed failed)"
 end_phase tests
 
 echo "== threads (tsan: the network and online tests only)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
+rm -rf build/tsan/test-results
 set +e
 ctest --preset tsan -j "$jobs" 2>&1 | tee "$log_dir/ctest-tsan.log"
 tsan_status=${PIPESTATUS[0]}
 set -e
-read -r tsan_passed tsan_failed < <(counts "$log_dir/ctest-tsan.log")
+read -r tsan_processes tsan_failed < <(counts "$log_dir/ctest-tsan.log")
+read -r tsan_passed tsan_failed_cases < <(cases build/tsan "$tsan_processes")
+echo "threads: $tsan_passed cases passed, $tsan_failed_cases failed, in $((tsan_processes + tsan_failed)) processes ($tsan_failed failed)"
 passed=$((passed + tsan_passed))
 failed=$((failed + tsan_failed))
 if [ "$tsan_status" -ne 0 ]; then ctest_status=$tsan_status; fi

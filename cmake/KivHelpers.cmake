@@ -78,12 +78,16 @@ function(kiv_test_code_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
 
-# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...])
-# One test program per folder; every GoogleTest case becomes its own CTest test with a timeout. COST is about
-# what one case takes: `ctest -j` starts the costly ones first, so that no long case is left to run alone at the
-# end.
+# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...] [EACH_CASE])
+# One test program per folder. CTest runs each GoogleTest suite of it as one test, its cases one after another in
+# one process: a test program's start (the sanitizers' set-up and their leak scan at exit) costs more than most
+# cases, so starting it once per case would double the run. EACH_CASE gives every case its own process instead,
+# for programs whose cases are whole-program runs, so that `ctest -j` spreads them out. TIMEOUT is for one case;
+# COST is about what one case takes: `ctest -j` starts the costly tests first, so that no long one is left to
+# run alone at the end. Each process writes its GoogleTest report under test-results/<program>/ in the build
+# tree; test.sh counts the cases from them. One case alone: `<program> --gtest_filter=Suite.Case`.
 function(kiv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -94,13 +98,21 @@ function(kiv_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kiv_test_support GTest::gtest GTest::gmock)
   kiv_test_code_options(${name})
   kiv_precompile(${name} kiv_test_support Test.h)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               COST ${ARG_COST}
-               ENVIRONMENT "KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data"
-               LABELS "${ARG_LABELS}")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(KIV_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(KIV_TEST_NAME [==[${name}]==])
+set(KIV_TEST_DIR [==[${CMAKE_CURRENT_SOURCE_DIR}]==])
+set(KIV_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake]==])
+set(KIV_TEST_RESULTS [==[${CMAKE_BINARY_DIR}/test-results/${name}]==])
+set(KIV_TEST_ENV [==[KIV_TEST_DATA_DIR=${KIV_ROOT_DIR}/tests/data]==])
+set(KIV_TEST_TIMEOUT ${ARG_TIMEOUT})
+set(KIV_TEST_COST ${ARG_COST})
+set(KIV_TEST_LABELS [==[${ARG_LABELS}]==])
+set(KIV_EACH_CASE ${ARG_EACH_CASE})
+include([==[${KIV_ROOT_DIR}/cmake/KivTestCases.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kiv_add_fuzzer(name SOURCES ... [LIBS ...])
