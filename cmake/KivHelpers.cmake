@@ -48,10 +48,16 @@ function(kiv_precompile target owner header)
 endfunction()
 
 # With fuzzers on, the libraries get coverage instrumentation for the harnesses; the tests that link the same
-# libraries need none of their own, and only the harnesses link the fuzzer main.
+# libraries need none of their own, and only the harnesses link the fuzzer main. "full" also traces every
+# comparison and indirect call, which guides long fuzzing past magic values but doubles the cost of every test
+# that runs the same code; "edges" keeps the edge counters libFuzzer needs to keep an input that reaches new code.
 function(kiv_fuzz_coverage target)
   if(KIV_BUILD_FUZZERS)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    if(KIV_FUZZ_COVERAGE STREQUAL "edges")
+      target_compile_options(${target} PRIVATE -fsanitize-coverage=inline-8bit-counters,pc-table)
+    else()
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   endif()
 endfunction()
 
