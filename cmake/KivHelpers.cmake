@@ -35,7 +35,7 @@ set(KIV_ROOT_DIR "${PROJECT_SOURCE_DIR}")
 
 # The headers every file reads are compiled once: with clang, one precompiled header serves every library and
 # harness (kiv_pch) and one every test program (kiv_test_support); other compilers make one per target.
-option(KIV_PRECOMPILED_HEADERS "Precompile the headers every file reads" ON)
+option(KIV_PRECOMPILED_HEADERS "Precompile the headers every file reads, and compile test files eight to a unit" ON)
 function(kiv_precompile target owner header)
   if(NOT KIV_PRECOMPILED_HEADERS)
     return()
@@ -84,7 +84,7 @@ function(kiv_test_code_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
 
-# kiv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...] [EACH_CASE])
+# kiv_add_test(name SOURCES ... [APART ...] [LIBS ...] [TIMEOUT seconds] [COST seconds] [LABELS ...] [EACH_CASE])
 # One test program per folder. CTest runs each GoogleTest suite of it as one test, its cases one after another in
 # one process: a test program's start (the sanitizers' set-up and their leak scan at exit) costs more than most
 # cases, so starting it once per case would double the run. EACH_CASE gives every case its own process instead,
@@ -92,18 +92,25 @@ endfunction()
 # COST is about what one case takes: `ctest -j` starts the costly tests first, so that no long one is left to
 # run alone at the end. Each process writes its GoogleTest report under test-results/<program>/ in the build
 # tree; test.sh counts the cases from them. One case alone: `<program> --gtest_filter=Suite.Case`.
+# The test files are compiled eight to a unit (most of a test file's compile time is the headers it shares with
+# its neighbours); APART files define file-local helpers under names a neighbour also uses, and are compiled on
+# their own.
 function(kiv_add_test name)
-  cmake_parse_arguments(ARG "EACH_CASE" "TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "TIMEOUT;COST" "SOURCES;APART;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_APART})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kiv_test_support GTest::gtest GTest::gmock)
   kiv_test_code_options(${name})
   kiv_precompile(${name} kiv_test_support Test.h)
+  if(KIV_PRECOMPILED_HEADERS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${ARG_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(KIV_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
