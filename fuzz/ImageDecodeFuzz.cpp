@@ -29,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static std::unique_ptr<plat::ImageCodec> s_pCodec = plat::CreateImageCodec("codecs");
   plat::KitImage image;
   plat::ImageShape shape;
-  const bool bProbed = s_pCodec->Probe(nFormat, pData, nSize, shape);
+  const bool bProbed = s_pCodec->Probe(nFormat, pData, nSize, nSize, shape);
+  // The probe of the file's first half, as a loader reads a long file's start: never past it, and any shape it
+  // tells is the whole file's.
+  plat::ImageShape half;
+  if (s_pCodec->Probe(nFormat, pData, nSize / 2, nSize, half) &&
+      (!bProbed || half.nWidth != shape.nWidth || half.nHeight != shape.nHeight || half.bAlpha != shape.bAlpha))
+    std::abort();
   if (!s_pCodec->Decode(nFormat, pData, nSize, image)) {
     if (image.IsValid())
       std::abort();  // a failed decode must leave no pixels
@@ -38,9 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (!image.IsValid() || image.GetBpp() != 24 || !plat::IsImageSizeAllowed(image.GetWidth(), image.GetHeight()))
     std::abort();
   // A picture that decodes has a header the probe reads (for the kinds it reads), to the same shape.
-  if (nFormat == plat::kImageFormatPng &&
-      (!bProbed || shape.nWidth != image.GetWidth() || shape.nHeight != image.GetHeight() ||
-       shape.bAlpha != image.HasAlpha()))
+  if (nFormat == plat::kImageFormatPng && (!bProbed || shape.nWidth != image.GetWidth() ||
+                                           shape.nHeight != image.GetHeight() || shape.bAlpha != image.HasAlpha()))
     std::abort();
   if (image.GetWidth() <= kMaxTransformSide && image.GetHeight() <= kMaxTransformSide) {
     image.Mirror();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivTime.h"
 #include "Src/graphics/KivDisplayMgr.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
@@ -61,6 +62,8 @@ void CKivDisplayRenderViewFrame::EndTransition() {
     return;
   CKivDisplayRenderViewFrameTransitionFunc* pFunc = m_pTransitionFunc;
   m_bTransitionActive = false;
+  // For an outside look at the screen's timeline (bench/launch_to_title.sh).
+  DebugPrintf("Screen transition over\n");
   m_pTransitionFunc = &m_DefaultTransitionFunc;
   if (pFunc == nullptr)
     return;

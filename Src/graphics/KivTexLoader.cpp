@@ -24,6 +24,10 @@ constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
 // Arguments the image-script interpreter is run with.
 constexpr int32_t kScriptArg = 9;
 constexpr int32_t kScriptBpp = 24;
+// The start of an archive picture read to learn its shape when its decode waits for first use: a PNG's
+// signature, header, palette and transparency with room to spare. A picture whose header runs longer is read
+// whole, as one that is decoded at once.
+constexpr uint32_t kProbePrefixBytes = 4096;
 
 KivImageScriptRunner g_pImageScriptRunner = &Kiv_RunImageScriptForTexture;
 
@@ -172,7 +176,7 @@ bool CKivTexLoader::WithItemBytes(CKivRezItem* pItem, FUse fnUse) {
 bool CKivTexLoader::CreateForFirstUse(CKivTex* pTex, CKivRezItem* pItem, const uint8_t* pBytes, uint32_t nSize,
                                       KivPixelFormat nFormat, uint32_t uFlags) {
   plat::ImageShape shape;
-  if (!m_pMgr->DecodesOnFirstUse() || !ProbeShape(pBytes, nSize, &shape))
+  if (!m_pMgr->DecodesOnFirstUse() || !ProbeShape(pBytes, nSize, pItem->GetSize(), &shape))
     return false;
   if (nFormat == 0 || nFormat == kNoFormat)
     nFormat = m_pMgr->GetDefaultTexFormat(shape.bAlpha);
@@ -182,6 +186,13 @@ bool CKivTexLoader::CreateForFirstUse(CKivTex* pTex, CKivRezItem* pItem, const u
 bool CKivTexLoader::LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixelFormat nFormat, uint32_t uFlags) {
   if (!m_bInitialized || ppTex == nullptr || *ppTex == nullptr || pItem == nullptr || pItem->GetSize() == 0)
     return false;
+  // A picture whose decode waits needs only its header now: its start is read, not all of it.
+  if (m_pMgr->DecodesOnFirstUse() && pItem->GetSize() > kProbePrefixBytes) {
+    uint8_t prefix[kProbePrefixBytes];
+    if (pItem->ReadPrefix(kProbePrefixBytes, prefix) == kProbePrefixBytes &&
+        CreateForFirstUse(*ppTex, pItem, prefix, kProbePrefixBytes, nFormat, uFlags))
+      return true;
+  }
   return WithItemBytes(pItem, [&](const uint8_t* pData, uint32_t nSize) {
     return CreateForFirstUse(*ppTex, pItem, pData, nSize, nFormat, uFlags) ||
            LoadFromMemory(ppTex, pData, nSize, nFormat, uFlags);
@@ -213,9 +224,10 @@ bool CKivTexLoaderKitDecoder::DecodeToCxImage(plat::KitImage* pImage, const uint
   return pImage->Decode(pBytes, nSize, m_nKitFormat);
 }
 
-bool CKivTexLoaderKitDecoder::ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) {
+bool CKivTexLoaderKitDecoder::ProbeShape(const uint8_t* pBytes, uint32_t nSize, uint32_t nFileSize,
+                                         plat::ImageShape* pShape) {
   return m_bInitialized && pBytes != nullptr && pShape != nullptr &&
-         plat::ProbeImage(m_nKitFormat, pBytes, nSize, *pShape);
+         plat::ProbeImage(m_nKitFormat, pBytes, nSize, nFileSize, *pShape);
 }
 
 #define KIV_DEFINE_KIT_LOADER(Name, Ext, Type, Kit)                                                             \

@@ -9,7 +9,7 @@
 namespace plat {
 class KitImage;
 struct ImageShape;
-}
+}  // namespace plat
 
 class CKivRez;
 class CKivRezItem;
@@ -55,8 +55,11 @@ public:
   virtual bool LoadTexFromRez(CKivTex** ppTex, CKivRez* pRez, const CKivStringX* pPath, KivPixelFormat nFormat,
                               uint32_t uFlags);
   virtual bool LoadTexFromRez(CKivTex** ppTex, CKivRezItem* pItem, KivPixelFormat nFormat, uint32_t uFlags);
-  // What a decode would make of the bytes, from their header alone; false where this loader cannot tell.
-  virtual bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) { return false; }
+  // What a decode would make of the bytes, from their header alone; pBytes holds the first nSize of the file's
+  // nFileSize bytes. False where this loader cannot tell, or the header runs past nSize.
+  virtual bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, uint32_t nFileSize, plat::ImageShape* pShape) {
+    return false;
+  }
   // Decodes the item into a texture created at its probed size and format (a texture waiting for its
   // first use). False, leaving the texture as it is, when the picture does not decode to that shape.
   bool FillFromRezItem(CKivTex* pTex, CKivRezItem* pItem);
@@ -75,7 +78,7 @@ protected:
   template <class FUse>
   bool WithItemBytes(CKivRezItem* pItem, FUse fnUse);
   // Creates the texture at the probed shape, to be decoded on first use; false when the bytes' header
-  // does not tell it or the texture cannot wait.
+  // does not tell it or the texture cannot wait. pBytes holds the first nSize of the item's bytes.
   bool CreateForFirstUse(CKivTex* pTex, CKivRezItem* pItem, const uint8_t* pBytes, uint32_t nSize,
                          KivPixelFormat nFormat, uint32_t uFlags);
 
@@ -90,7 +93,7 @@ public:
   bool DecodeToCxImage(plat::KitImage* pImage, const uint8_t* pBytes, uint32_t nSize) override;
   const char* GetExtension() const override { return m_pszExtension; }
   int32_t GetTypeCode() const override { return m_nTypeCode; }
-  bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, plat::ImageShape* pShape) override;
+  bool ProbeShape(const uint8_t* pBytes, uint32_t nSize, uint32_t nFileSize, plat::ImageShape* pShape) override;
 
 private:
   const char* m_pszExtension;

@@ -130,6 +130,7 @@ bool CBaseState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   m_nParamB = nParamB;
   m_nParamC = nParamC;
   const char* pszName = GetStateName();
+  DebugPrintf("%s state begins\n", pszName);
   CKivRezDir* pRoot = g_RezMgr.IsOpen() ? g_RezMgr.GetRootDir() : nullptr;
   m_pRezDir = pRoot != nullptr ? pRoot->FindDir(FolderOf(pszName).c_str()) : nullptr;
   if (m_pRezDir == nullptr) {

@@ -56,24 +56,33 @@ void PixelBlock::Release() {
 void CpuTexture::NoteContentChanged() {
   ++m_nContentVersion;
   m_changes.clear();
+  m_nOldestChange = 0;
   m_nKnownSince = m_nContentVersion;
 }
 
 void CpuTexture::NoteContentChanged(const GfxRect* pRects, size_t nRects) {
   ++m_nContentVersion;
-  if (m_changes.size() >= kMaxChanges) {
-    m_nKnownSince = m_changes.front().nVersion;
-    m_changes.erase(m_changes.begin());
+  Change* pSlot = nullptr;
+  if (m_changes.size() < kMaxChanges) {
+    pSlot = &m_changes.emplace_back();
+  } else {
+    pSlot = &m_changes[m_nOldestChange];
+    m_nKnownSince = pSlot->nVersion;
+    m_nOldestChange = (m_nOldestChange + 1) % m_changes.size();
   }
-  m_changes.push_back({m_nContentVersion, std::vector<GfxRect>(pRects, pRects + nRects)});
+  pSlot->nVersion = m_nContentVersion;
+  pSlot->rects.assign(pRects, pRects + nRects);
 }
 
 bool CpuTexture::GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out) const {
   if (nVersion > m_nContentVersion || nVersion < m_nKnownSince)
     return false;
-  for (const Change& change : m_changes)
+  // Oldest first, as they were made.
+  for (size_t i = 0; i < m_changes.size(); ++i) {
+    const Change& change = m_changes[(m_nOldestChange + i) % m_changes.size()];
     if (change.nVersion > nVersion)
       out.insert(out.end(), change.rects.begin(), change.rects.end());
+  }
   return true;
 }
 

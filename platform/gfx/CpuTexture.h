@@ -119,13 +119,16 @@ private:
   bool m_bOpaque = false;
   uint64_t m_nSerial = 0;
   uint64_t m_nContentVersion = 0;
-  // The last few known changes, oldest first: each the version it made and what it touched. Changes since a
-  // version before m_nKnownSince are not known.
+  // The last few known changes, a ring whose oldest is at m_nOldestChange once it is full: each the version it
+  // made and what it touched. A full ring's slots are written over in place, so noting a change of a target
+  // (every draw into it) allocates nothing once its slots have room. Changes since a version before
+  // m_nKnownSince are not known.
   struct Change {
     uint64_t nVersion = 0;
     std::vector<GfxRect> rects;
   };
   std::vector<Change> m_changes;
+  size_t m_nOldestChange = 0;
   uint64_t m_nKnownSince = 0;
   PixelBlock m_system;             // straight 0xAARRGGBB, managed textures only
   bool m_bSystemReleased = false;  // m_system is empty until a lock or a dirty mark needs it

@@ -30,8 +30,8 @@ ImageCodec& GetImageCodec() {
   return *pCodec;
 }
 
-bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape) {
-  return GetImageCodec().Probe(nFormat, pData, nSize, shape);
+bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape) {
+  return GetImageCodec().Probe(nFormat, pData, nSize, nFileSize, shape);
 }
 
 bool SelectImageCodec(const char* pszName) {

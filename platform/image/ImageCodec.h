@@ -17,12 +17,16 @@ public:
   // unknown data, and the image is then left without pixels; never reads past nSize.
   virtual bool Decode(int nFormat, const uint8_t* pData, size_t nSize, KitImage& out) = 0;
   // Reads the shape a decode would give from the header alone, refusing every header the decode
-  // refuses. False where the back end cannot tell without decoding; the pixel data is not checked.
-  virtual bool Probe(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape) { return false; }
+  // refuses. pData holds the first nSize bytes of a file of nFileSize bytes (nSize <= nFileSize): a header that
+  // runs past them is refused, never read past. False where the back end cannot tell without decoding; the
+  // pixel data is not checked.
+  virtual bool Probe(int nFormat, const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape) {
+    return false;
+  }
 };
 
 // The process's codec's probe (see GetImageCodec).
-bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape);
+bool ProbeImage(int nFormat, const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape);
 
 inline constexpr const char* kImageBackendEnv = "VELLACOR_IMAGE";
 

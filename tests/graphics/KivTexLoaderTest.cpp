@@ -219,6 +219,68 @@ TEST_F(KivTexLoaderTest, ArchivePicturesAreMadeAndDecodedOnFirstUseAsALoadAtOnce
   }
 }
 
+// The file's CRC-32 of a PNG chunk (type and data).
+uint32_t ChunkCrc(const Bytes& bytes, size_t nFrom, size_t nTo) {
+  uint32_t nCrc = 0xFFFFFFFFu;
+  for (size_t i = nFrom; i < nTo; ++i) {
+    nCrc ^= bytes[i];
+    for (int k = 0; k < 8; ++k)
+      nCrc = (nCrc >> 1) ^ (0xEDB88320u & (0u - (nCrc & 1u)));
+  }
+  return ~nCrc;
+}
+
+// The PNG with a text chunk of nTextBytes after its header chunk, so that its header runs that much longer.
+Bytes WithLongHeader(const Bytes& png, size_t nTextBytes) {
+  constexpr size_t kAfterIhdr = 8 + 25;
+  Bytes chunk;
+  for (int i = 3; i >= 0; --i)
+    chunk.push_back(static_cast<uint8_t>(nTextBytes >> (8 * i)));
+  for (const char c : std::string("tEXtComment"))
+    chunk.push_back(static_cast<uint8_t>(c));
+  chunk.push_back(0);
+  chunk.resize(8 + nTextBytes, 'x');
+  const uint32_t nCrc = ChunkCrc(chunk, 4, chunk.size());
+  for (int i = 3; i >= 0; --i)
+    chunk.push_back(static_cast<uint8_t>(nCrc >> (8 * i)));
+  Bytes out(png.begin(), png.begin() + kAfterIhdr);
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), png.begin() + kAfterIhdr, png.end());
+  return out;
+}
+
+TEST_F(KivTexLoaderTest, LongArchivePicturesAreMadeOnFirstUseFromTheirStartOrWhole) {
+  // A large picture whose header the start of the item holds, and the small one behind a header longer than
+  // that start: each is made at its shape and decodes on first use to its pixels.
+  plat::FixturePicture large{160, 120, {}};
+  uint32_t nNoise = 1;
+  for (int i = 0; i < large.nWidth * large.nHeight; ++i) {
+    nNoise = nNoise * 1103515245u + 12345u;
+    large.pixels.push_back(0xFF000000u | nNoise >> 8);
+  }
+  const Bytes largePng = plat::EncodePngFixture(large, plat::PngFixtureKind::Rgb);
+  ASSERT_GT(largePng.size(), 16u * 1024u);
+  const Bytes longHeader = WithLongHeader(Png(), 6000);
+  ASSERT_EQ(FromMemory(longHeader, ".png") != nullptr, true);
+  OpenArchive({{"art/large.png", std::string(largePng.begin(), largePng.end())},
+               {"art/long.png", std::string(longHeader.begin(), longHeader.end())}});
+  m_pMgr->SetDecodeOnFirstUse(true);
+  const int64_t nMemoryBefore = m_pMgr->GetTexMemoryInUse();
+  CKivTex* pLarge = m_pMgr->CreateTexFromRezItem(m_RezMgr.GetRootDir()->FindItemByPath("art/large.png"), 0, 0, nullptr);
+  CKivTex* pLong = m_pMgr->CreateTexFromRezItem(m_RezMgr.GetRootDir()->FindItemByPath("art/long.png"), 0, 0, nullptr);
+  ASSERT_NE(pLarge, nullptr);
+  ASSERT_NE(pLong, nullptr);
+  EXPECT_EQ(m_pMgr->GetTexMemoryInUse(), nMemoryBefore);
+  EXPECT_EQ(pLarge->GetXSizeInt(), 160);
+  EXPECT_EQ(pLarge->GetYSizeInt(), 120);
+  EXPECT_EQ(pLarge->GetFormat(), kKivPixelFormatXRGB8888);
+  EXPECT_EQ(pLong->GetXSizeInt(), 3);
+  EXPECT_EQ(pLong->GetYSizeInt(), 2);
+  EXPECT_EQ(pLong->GetFormat(), kKivPixelFormatARGB8888);
+  EXPECT_EQ(GetPixels(pLarge), large.pixels);
+  EXPECT_EQ(GetPixels(pLong), kPicture.pixels);
+}
+
 TEST_F(KivTexLoaderTest, KidFillsAKitImageOfTheContainersSize) {
   // The container's texture block (format code 0: the 32-bit word layout) sets the size; its rows are stored
   // from the bottom, as the kit keeps them, and its colour bytes go over unchanged.

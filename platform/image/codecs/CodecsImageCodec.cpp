@@ -42,8 +42,8 @@ bool CodecsImageCodec::Decode(int nFormat, const uint8_t* pData, size_t nSize, K
   return true;
 }
 
-bool CodecsImageCodec::Probe(int nFormat, const uint8_t* pData, size_t nSize, ImageShape& shape) {
-  return nFormat == kImageFormatPng && pData != nullptr && ProbePngImage(pData, nSize, shape);
+bool CodecsImageCodec::Probe(int nFormat, const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape) {
+  return nFormat == kImageFormatPng && pData != nullptr && ProbePngImage(pData, nSize, nFileSize, shape);
 }
 
 }  // namespace plat

@@ -18,7 +18,8 @@ bool DecodeJpegImage(const uint8_t* pData, size_t nSize, KitImage& out);
 bool DecodeJpeg2000Image(const uint8_t* pData, size_t nSize, KitImage& out);
 bool DecodeGifImage(const uint8_t* pData, size_t nSize, KitImage& out);
 // The header of a PNG as DecodePngImage reads it, without the pixels.
-bool ProbePngImage(const uint8_t* pData, size_t nSize, ImageShape& shape);
+// pData holds the first nSize bytes of a file of nFileSize bytes.
+bool ProbePngImage(const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape);
 
 // True when nSize bytes of data could plausibly hold nUnits (pixels or raw bytes) at a compression
 // ratio of at most nMaxRatio. Checked before allocating, so a few bytes claiming a huge picture are

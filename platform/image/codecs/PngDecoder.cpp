@@ -22,7 +22,8 @@ struct PngJob {
   png_structp pPng = nullptr;
   png_infop pInfo = nullptr;
   const uint8_t* pData = nullptr;
-  size_t nSize = 0;
+  size_t nSize = 0;      // the bytes at hand
+  size_t nFileSize = 0;  // the whole file's, which a probe may have only the start of
   size_t nPos = 0;
   KitImage* pOut = nullptr;
   ImageShape* pShape = nullptr;        // set: stop after the header, answering the picture's shape
@@ -70,7 +71,7 @@ bool RunDecode(PngJob& job) {
   // The fewest bytes the rows can inflate to (one bit per pixel and a filter byte per row), so that no
   // real picture, however flat, is refused.
   const int64_t nRawBytes = (int64_t{1} + (int64_t{nPngWidth} + 7) / 8) * nPngHeight;
-  if (!IsImageSizeAllowed(nPngWidth, nPngHeight) || !IsPlausibleForDataSize(nRawBytes, job.nSize, kMaxDeflateRatio))
+  if (!IsImageSizeAllowed(nPngWidth, nPngHeight) || !IsPlausibleForDataSize(nRawBytes, job.nFileSize, kMaxDeflateRatio))
     return false;
   const int nWidth = static_cast<int>(nPngWidth);
   const int nHeight = static_cast<int>(nPngHeight);
@@ -144,12 +145,13 @@ bool RunDecode(PngJob& job) {
 
 namespace {
 
-bool RunPngJob(const uint8_t* pData, size_t nSize, KitImage* pOut, ImageShape* pShape) {
-  if (pData == nullptr || nSize < kSignatureBytes || png_sig_cmp(pData, 0, kSignatureBytes) != 0)
+bool RunPngJob(const uint8_t* pData, size_t nSize, size_t nFileSize, KitImage* pOut, ImageShape* pShape) {
+  if (pData == nullptr || nSize < kSignatureBytes || nFileSize < nSize || png_sig_cmp(pData, 0, kSignatureBytes) != 0)
     return false;
   PngJob job;
   job.pData = pData;
   job.nSize = nSize;
+  job.nFileSize = nFileSize;
   job.pOut = pOut;
   job.pShape = pShape;
   job.pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -164,11 +166,11 @@ bool RunPngJob(const uint8_t* pData, size_t nSize, KitImage* pOut, ImageShape* p
 }  // namespace
 
 bool DecodePngImage(const uint8_t* pData, size_t nSize, KitImage& out) {
-  return RunPngJob(pData, nSize, &out, nullptr);
+  return RunPngJob(pData, nSize, nSize, &out, nullptr);
 }
 
-bool ProbePngImage(const uint8_t* pData, size_t nSize, ImageShape& shape) {
-  return RunPngJob(pData, nSize, nullptr, &shape);
+bool ProbePngImage(const uint8_t* pData, size_t nSize, size_t nFileSize, ImageShape& shape) {
+  return RunPngJob(pData, nSize, nFileSize, nullptr, &shape);
 }
 
 }  // namespace plat

@@ -339,4 +339,36 @@ TEST(PartialRedrawTest, ScalingAnAreaMatchesTheWholeAndReachesEveryChangedPixel)
   }
 }
 
+TEST(PartialRedrawTest, ATextureTellsItsLastChangesOldestFirstAndNoneBeyondThem) {
+  // Twenty changes, each a rectangle of its own: the last eight are told, from any version since the one before
+  // them, in the order they came; an older version, a later one, and any version after a change of unknown
+  // extent are not known.
+  std::unique_ptr<plat::CpuTexture> pTex;
+  ASSERT_EQ(plat::CpuTexture::Make(std::make_shared<plat::TexturePool>(), 64, 64, plat::GfxFormat::Argb8888,
+                                   plat::GfxPool::Managed, plat::DeviceCopyKind::None, false, pTex),
+            plat::GfxResult::Ok);
+  const uint64_t nStart = pTex->GetContentVersion();
+  for (int i = 0; i < 20; ++i) {
+    const plat::GfxRect rect{i, i, i + 1, i + 2};
+    pTex->NoteContentChanged(&rect, 1);
+  }
+  for (int nSince = 0; nSince <= 21; ++nSince) {
+    SCOPED_TRACE(nSince);
+    std::vector<plat::GfxRect> changes;
+    const bool bKnown = pTex->GetChangesSince(nStart + static_cast<uint64_t>(nSince), changes);
+    ASSERT_EQ(bKnown, nSince >= 12 && nSince <= 20);
+    std::vector<plat::GfxRect> expected;
+    for (int i = nSince; bKnown && i < 20; ++i)
+      expected.push_back(plat::GfxRect{i, i, i + 1, i + 2});
+    EXPECT_EQ(changes, expected);
+  }
+  pTex->NoteContentChanged();
+  const plat::GfxRect rect{1, 2, 3, 4};
+  pTex->NoteContentChanged(&rect, 1);
+  std::vector<plat::GfxRect> changes;
+  EXPECT_FALSE(pTex->GetChangesSince(pTex->GetContentVersion() - 2, changes));
+  EXPECT_TRUE(pTex->GetChangesSince(pTex->GetContentVersion() - 1, changes));
+  EXPECT_EQ(changes, std::vector<plat::GfxRect>{rect});
+}
+
 }  // namespace
