@@ -141,19 +141,20 @@ bool CSignIntro::Build() {
     return true;
   ClearPane();
   DrawHeader();
-  if (CLevelMgr::IsTrackOneTownOne()) {
-    DrawTalkText("Intro");
-    DrawImage("GAME_SIGNS_WATERMARKS", kWatermarkTutorial, kWatermarkX, kWatermarkY);
-    DrawLevelTitle(this, "KIS_SIGN_INTRO_LEVEL_TUTORIAL");
-    return true;
-  }
   DrawTalkText("Intro");
+  // The level's goal card. A lesson's sign shows it too, so that a new player learns the goals before the first
+  // level starts; the tutorial's watermark stands in only where the content has no card for the level.
   char szSet[48];
   char szFolder[64];
   std::snprintf(szSet, sizeof(szSet), "GAME_SIGNS_GOALS_TRACK%i", g_Track);
   std::snprintf(szFolder, sizeof(szFolder), "GAME_IMAGES_SIGNS_GOALS_TRACK%i", g_Track);
-  if (LoadSignImage(szSet, g_nCurrentLevel, szFolder) != nullptr)
-    DrawPicture(szSet, g_nCurrentLevel);
+  const bool bCard = LoadSignImage(szSet, g_nCurrentLevel, szFolder) != nullptr && DrawPicture(szSet, g_nCurrentLevel);
+  if (CLevelMgr::IsTrackOneTownOne()) {
+    if (!bCard)
+      DrawImage("GAME_SIGNS_WATERMARKS", kWatermarkTutorial, kWatermarkX, kWatermarkY);
+    DrawLevelTitle(this, "KIS_SIGN_INTRO_LEVEL_TUTORIAL");
+    return true;
+  }
   DrawImage("GAME_SIGNS_BANNERS_GETPARTNERSHIP", 1, kBannerX, kPartnershipBannerY);
   const int32_t nJumpstarts = g_CurrentUser.Jumpstarts;
   m_bOfferedJumpstarts = nJumpstarts < 1;
