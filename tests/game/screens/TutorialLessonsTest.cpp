@@ -23,8 +23,8 @@
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
-#include "game/world/PlotJobs.h"
 #include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "tests/game/world/PersonStage.h"
 
@@ -413,8 +413,14 @@ TEST_F(TutorialLessonsTest, AHoverStepWhoseButtonWasClickedGoesOnWithTheLesson) 
     int32_t nJob, nState, nAfterClick;
   } rows[] = {
       {"level 2: Upgrade clicked, its job runs", 2, 20, 2, {{31, 3}, {22, 7}, {20, 2}}, kJobUpgrade, kPlotStateIdle, 5},
-      {"level 3: the first house clicked, it is being built", 3, 8, 5, {{31, 3}, {8, 5}}, kJobNone,
-       kPlotStateConstructing, 6},
+      {"level 3: the first house clicked, it is being built",
+       3,
+       8,
+       5,
+       {{31, 3}, {8, 5}},
+       kJobNone,
+       kPlotStateConstructing,
+       6},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pszWhy);
