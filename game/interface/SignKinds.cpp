@@ -124,8 +124,19 @@ CSignBase* MakeSign(int32_t nKind) {
   }
 }
 
+const CTownLevel* PassedLevelBeforeItsRecord(CTownLevel* pBefore) {
+  const CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  if (pLevel == nullptr)
+    return nullptr;
+  *pBefore = *pLevel;
+  if (g_nLevelBestTimeBeforePass >= 0)
+    pBefore->m_nBestTime = g_nLevelBestTimeBeforePass;
+  return pBefore;
+}
+
 const char* GetCompletionTextKey(const CTownLevel* pLevel, uint32_t nTimeMs) {
-  if (pLevel == nullptr || pLevel->m_nPlayCount <= 1)
+  // A record without a best time (0) has never been won: nothing to compare with.
+  if (pLevel == nullptr || pLevel->m_nPlayCount <= 1 || pLevel->m_nBestTime <= 0)
     return "KIS_COMPLETION_TIME_FIRST_PLAY";
   if (pLevel->m_nBestTime < static_cast<int32_t>(nTimeMs / 1000))
     return "KIS_COMPLETION_TIME_SECOND_PLAY";
@@ -246,7 +257,8 @@ bool CSignPass::Build() {
   DrawImage("GAME_SIGNS_STARS", 0, kStarsPlateX, kStarsPlateY);
   if (bTutorial)
     return true;
-  const CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  CTownLevel before;
+  const CTownLevel* pLevel = PassedLevelBeforeItsRecord(&before);
   char szTime[64];
   CKivNamedVars vars;
   FormatTimeMs(szTime, g_nLevelCompletionMs);
