@@ -513,7 +513,10 @@ void CBarMenuHouse::DrawPane(PlotRecord* pPlot) {
     case kHouseRepairId:
       if (bOwned && pHouse->nDamageCategory != kDamageNone) {
         DrawIconByName("GAME_BAR_MENUS_PICTURES_DAMAGES", pHouse->nDamageCategory);
-        DrawTitle(FormatWithVar("KIS_HOUSE_24", "Damage", GetDamageCategoryName(pHouse->nDamageCategory)).c_str());
+        // The title is in capitals, the damage's name with it.
+        std::string sTitle = FormatWithVar("KIS_HOUSE_24", "Damage", GetDamageCategoryName(pHouse->nDamageCategory));
+        UpperForEnglish(&sTitle);
+        DrawTitle(sTitle.c_str());
       } else {
         DrawObjectPicture();
         DrawHouseTitle(pPlot);

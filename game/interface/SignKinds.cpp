@@ -124,8 +124,19 @@ CSignBase* MakeSign(int32_t nKind) {
   }
 }
 
+const CTownLevel* PassedLevelBeforeItsRecord(CTownLevel* pBefore) {
+  const CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  if (pLevel == nullptr)
+    return nullptr;
+  *pBefore = *pLevel;
+  if (g_nLevelBestTimeBeforePass >= 0)
+    pBefore->m_nBestTime = g_nLevelBestTimeBeforePass;
+  return pBefore;
+}
+
 const char* GetCompletionTextKey(const CTownLevel* pLevel, uint32_t nTimeMs) {
-  if (pLevel == nullptr || pLevel->m_nPlayCount <= 1)
+  // A record without a best time (0) has never been won: nothing to compare with.
+  if (pLevel == nullptr || pLevel->m_nPlayCount <= 1 || pLevel->m_nBestTime <= 0)
     return "KIS_COMPLETION_TIME_FIRST_PLAY";
   if (pLevel->m_nBestTime < static_cast<int32_t>(nTimeMs / 1000))
     return "KIS_COMPLETION_TIME_SECOND_PLAY";
@@ -141,19 +152,20 @@ bool CSignIntro::Build() {
     return true;
   ClearPane();
   DrawHeader();
-  if (CLevelMgr::IsTrackOneTownOne()) {
-    DrawTalkText("Intro");
-    DrawImage("GAME_SIGNS_WATERMARKS", kWatermarkTutorial, kWatermarkX, kWatermarkY);
-    DrawLevelTitle(this, "KIS_SIGN_INTRO_LEVEL_TUTORIAL");
-    return true;
-  }
   DrawTalkText("Intro");
+  // The level's goal card. A lesson's sign shows it too, so that a new player learns the goals before the first
+  // level starts; the tutorial's watermark stands in only where the content has no card for the level.
   char szSet[48];
   char szFolder[64];
   std::snprintf(szSet, sizeof(szSet), "GAME_SIGNS_GOALS_TRACK%i", g_Track);
   std::snprintf(szFolder, sizeof(szFolder), "GAME_IMAGES_SIGNS_GOALS_TRACK%i", g_Track);
-  if (LoadSignImage(szSet, g_nCurrentLevel, szFolder) != nullptr)
-    DrawPicture(szSet, g_nCurrentLevel);
+  const bool bCard = LoadSignImage(szSet, g_nCurrentLevel, szFolder) != nullptr && DrawPicture(szSet, g_nCurrentLevel);
+  if (CLevelMgr::IsTrackOneTownOne()) {
+    if (!bCard)
+      DrawImage("GAME_SIGNS_WATERMARKS", kWatermarkTutorial, kWatermarkX, kWatermarkY);
+    DrawLevelTitle(this, "KIS_SIGN_INTRO_LEVEL_TUTORIAL");
+    return true;
+  }
   DrawImage("GAME_SIGNS_BANNERS_GETPARTNERSHIP", 1, kBannerX, kPartnershipBannerY);
   const int32_t nJumpstarts = g_CurrentUser.Jumpstarts;
   m_bOfferedJumpstarts = nJumpstarts < 1;
@@ -245,7 +257,8 @@ bool CSignPass::Build() {
   DrawImage("GAME_SIGNS_STARS", 0, kStarsPlateX, kStarsPlateY);
   if (bTutorial)
     return true;
-  const CTownLevel* pLevel = g_TownMgr.FindLevel(g_nCurrentLevel);
+  CTownLevel before;
+  const CTownLevel* pLevel = PassedLevelBeforeItsRecord(&before);
   char szTime[64];
   CKivNamedVars vars;
   FormatTimeMs(szTime, g_nLevelCompletionMs);

@@ -70,3 +70,6 @@ public:
 // The passed sign's completion text key: the first play without a record of more than one play, the second
 // play when the best time (seconds) beats this time in whole seconds, else a new best.
 const char* GetCompletionTextKey(const CTownLevel* pLevel, uint32_t nTimeMs);
+// The current town level as it stood before the pass wrote its best time, copied into *pBefore; null without a
+// record. The passed sign's texts come from it.
+const CTownLevel* PassedLevelBeforeItsRecord(CTownLevel* pBefore);

@@ -11,6 +11,7 @@
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
@@ -24,6 +25,7 @@
 #include "game/management/GoalMgr.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/LevelTimer.h"
+#include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/management/UserMgr.h"
@@ -57,6 +59,8 @@ constexpr int32_t kGoalRow = 42;
 constexpr int32_t kGoalLineLeft = 32;
 constexpr int32_t kGoalLineRight = 1022;
 constexpr int32_t kGoalTextSize = 900;
+// The room kept between the goal line's end and the menu button.
+constexpr int32_t kGoalLineButtonGap = 4;
 constexpr int32_t kGoalTextFlags = 0x810;  // clipped to the rectangle, one line
 constexpr uint8_t kGoalShadowAlpha = 128;
 constexpr int32_t kCheckOffsetX = 6;
@@ -150,7 +154,7 @@ bool DrawTopBarGoalLine(int32_t nLineFlags, int32_t y, const char* pszText) {
   layout.m_Text.m_nShadowColor = 0;
   layout.m_Text.m_uShadowAlpha = kGoalShadowAlpha;
   layout.m_Text.m_nFlags = kGoalTextFlags | nLineFlags;
-  layout.m_rc = {kGoalLineLeft, y - 8, kGoalLineRight, y + 8};
+  layout.m_rc = TopBarGoalLineRect(y);
   return DrawTextShrinkToFit(&layout, pImage, pszText, kShrinkTextStep);
 }
 
@@ -166,6 +170,16 @@ bool HasGoalMark(int32_t nSlot) {
 }
 
 }  // namespace
+
+KivRect TopBarGoalLineRect(int32_t y) {
+  int32_t nRight = kGoalLineRight;
+  const CKivGuiCtrl* pMenu = g_PlayGuiList.FindCtrl(kPlayMenuButtonId);
+  if (pMenu != nullptr && pMenu->m_nLeft > kGoalLineLeft)
+    nRight = std::min(nRight, pMenu->m_nLeft - kGoalLineButtonGap);
+  // Narrowed alike on the left, the band keeps its centre: a line that fits stays where it always was.
+  const int32_t nLeft = std::min(kGoalLineLeft + (kGoalLineRight - nRight), nRight);
+  return {nLeft, y - 8, nRight, y + 8};
+}
 
 CSpriteNum* GetTopBarNumber(int32_t nIndex) {
   CSpriteNum* const apNums[] = {g_TopBar.m_pAppealNum, g_TopBar.m_pPowerNum, g_TopBar.m_pWorldNum,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Src/graphics/KivFontCustomCharHandler.h"
+#include "Src/graphics/KivTex.h"
 #include "Src/runtime/Logic.h"
 #include "game/world/LogicTween.h"
 
@@ -67,6 +68,9 @@ void CreateTopBarGoalChecks();
 void UpdateTopBar();
 bool RedrawTopBar();
 void DrawTopBarGoalTexts();
+// The goal line's band at row y: across the bar, and ending before the play screen's menu button where that
+// stands in the corner, so a long line shrinks rather than run under the button.
+KivRect TopBarGoalLineRect(int32_t y);
 // The goal line's redraw on the next frame (the goal manager sets it when goal texts change).
 void MarkTopBarRedraw();
 

@@ -195,6 +195,7 @@ bool CPlayState::SetSub_Reset() {
   // 7.
   g_nLevelRemainingMs = static_cast<uint32_t>(std::max(g_LevelMgr.m_nLevelTimeSecs1Star, 0)) * 1000;
   g_nLevelCompletionMs = 0;
+  g_nLevelBestTimeBeforePass = -1;
   g_nLevelElapsedMs = 0;
   // 8.
   if (CKivGuiCtrl* pSkip = g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId))
@@ -404,6 +405,7 @@ void CPlayState::SetSub_Passed() {
   }
   // 7. The completion clock: a bought time refill does not improve a record.
   const int32_t nSeconds = static_cast<int32_t>(g_nLevelCompletionMs / 1000);
+  g_nLevelBestTimeBeforePass = pLevel != nullptr ? pLevel->m_nBestTime : -1;
   if (pLevel != nullptr && (pLevel->m_nBestTime == 0 || nSeconds < pLevel->m_nBestTime)) {
     pLevel->m_nBestTime = nSeconds;
     g_TownMgr.m_bProgressDirty = true;

@@ -11,6 +11,7 @@ constinit bool g_bCheatMode = false;
 constinit bool g_bDevReloadLayout = false;
 constinit uint32_t g_nLevelElapsedMs = 0;
 constinit uint32_t g_nLevelCompletionMs = 0;
+constinit int32_t g_nLevelBestTimeBeforePass = -1;
 constinit uint32_t g_nLevelRemainingMs = 0;
 constinit bool g_bLevelDone = false;
 constinit int32_t g_nLastLevel = 0;

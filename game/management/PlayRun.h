@@ -22,6 +22,9 @@ extern bool g_bDevReloadLayout;
 extern uint32_t g_nLevelElapsedMs;
 // The level's completion time in ms (best times and reports).
 extern uint32_t g_nLevelCompletionMs;
+// The town level's best time (seconds; 0 = none) as it stood before this pass wrote its own; -1 until a pass.
+// The passed sign compares against it, since the record is already updated when the sign is built.
+extern int32_t g_nLevelBestTimeBeforePass;
 // Level time left in ms; starts at the 1-star time x 1000.
 extern uint32_t g_nLevelRemainingMs;
 // Set once the level's end sequence has started; stops the clock.

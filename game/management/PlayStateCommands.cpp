@@ -393,7 +393,8 @@ bool CPlayState::OnFlowCommand(int32_t nId, int32_t nParam) {
       return true;
     case kPlayCmdLevelMode0:
     case kCmdPlayLevelMode1:
-      g_nPlayLevelDialogMode = nId == kPlayCmdLevelMode0 ? 0 : 1;
+      // The replay button of a won level plays it again: only a level not won this time is retried.
+      g_nPlayLevelDialogMode = nId == kPlayCmdLevelMode0 || m_nSubState == kPlaySubPassed ? 0 : 1;
       PushKind(kDialogPlayLevel);
       return true;
     case kPlayCmdRestartOrMap:

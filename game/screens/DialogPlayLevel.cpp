@@ -27,6 +27,8 @@ constexpr int32_t kCloseId = 53105;
 constexpr const char* kCloseSet = "GAME_STORE_BUTTONS_CLOSE";
 // The header band's margin on either side: past the close button, centred 18 pixels in from the pane's right.
 constexpr int32_t kHeaderSide = 48;
+// The body line's margin on either side: the pane's frame and a little air inside it.
+constexpr int32_t kBodySide = 24;
 constexpr const char* kIconSet = "DIALOGS_PLAYLEVEL_ICONS";
 constexpr int32_t kGateMissingPrice = 99999;
 
@@ -110,7 +112,9 @@ bool CDialogPlayLevelState::BuildControls() {
                                                                                  : "KIS_PLAY_REPLAY_LEVEL";
   char szBody[128] = {};
   GetLocalizedText(kMissingKifText, szBody, sizeof(szBody), pszBody);
-  AddDialogTextItem(szBody, &g_DialogParams, 1, 0x800, {0, 135, w, 160});
+  // The body's line keeps inside the pane's frame, smaller where it is longer than the room there.
+  if (AddDialogTextItem(szBody, &g_DialogParams, 1, 0x800, {kBodySide, 135, w - kBodySide, 160}))
+    g_DialogParams.texts[g_DialogParams.nTextCount - 1].bShrinkToFit = 1;
 
   if (pLevel != nullptr) {
     const struct {

@@ -245,7 +245,7 @@ bool UpdateGeneralTipRules() {
   }
   if (A()[2] == 0 && !g_TipMgr.m_bTutorial && q) {
     const PlotRecord* pPlot = OwnPlotInState(kPlotStateOffer, 15001);
-    if (pPlot != nullptr && Once(A()[2], "CellPhoneClickReminder", 0))
+    if (pPlot != nullptr && Once(A()[2], OfferReminderTopic(*pPlot), 0))
       return true;
   }
   return GeneralTipsAfterCellPhone();

@@ -210,6 +210,15 @@ bool IsOwnEmptyLot(const PlotRecord* pPlot) {
   return pPlot != nullptr && pPlot->House.nOwner == 1 && pPlot->House.nModel == 0;
 }
 
+const char* OfferReminderTopic(const PlotRecord& plot) {
+  const HouseData* pData = plot.House.nModel != 0 ? GetHouseData(plot.House.nModel) : nullptr;
+  if (plot.House.nModel == 0 || (pData != nullptr && pData->nKind == kHouseKindLot))
+    return "CellPhoneClickReminderLot";
+  if (pData != nullptr && pData->nKind == kHouseKindHouse)
+    return "CellPhoneClickReminder";
+  return "CellPhoneClickReminderProperty";
+}
+
 bool IsOnMarket(const PlotRecord* pPlot) {
   return pPlot != nullptr && (pPlot->nState == kPlotStateForSale || pPlot->nState == kPlotStateOffer);
 }

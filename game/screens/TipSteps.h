@@ -58,6 +58,8 @@ PlotRecord* Selected();
 // The plot's house is of the model (1-6 standing for the level's bedroom models).
 bool IsModel(const PlotRecord& plot, int32_t nModel);
 bool IsOwnEmptyLot(const PlotRecord* pPlot);
+// The reminder of a waiting offer, worded for what the plot holds: a house, an empty lot or another property.
+const char* OfferReminderTopic(const PlotRecord& plot);
 bool IsOnMarket(const PlotRecord* pPlot);
 // The selected plot's job is shown and past nPercent.
 bool SelectedJobPast(int32_t nPercent);

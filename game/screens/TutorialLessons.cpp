@@ -561,8 +561,19 @@ bool UpdateLesson2() {
              TutHighlightHouseButtons();
              ShowControlArrow(kCtrlUpgrade, kNoKeep, 0);
            });
-  if (u == 2)
+  if (u == 2) {
+    // A player who clicks Upgrade at once, without resting on it, has done what the next steps ask: the button
+    // is gone with its menu, so the hover could never come.
+    if (CountPlotsWithJob(kJobUpgrade) >= 1) {
+      Cut();
+      Fade();
+      TutUnfocusHouseUpgrade();
+      HighlightControl(kCtrlUpgrade);
+      u = 5;
+      return false;
+    }
     return HoverStep(u, kCtrlUpgrade, 3000, -1, 0, "TutUpgradeHouse_HoverOverUpgrade", &TutUnfocusHouseUpgrade);
+  }
   if (u == 3)
     return q && Say(u, 4, "TutUpgradeHouse3", 0, true, [] { ShowControlArrow(kCtrlUpgrade, kNoKeep, 0); });
   if (u == 4) {
@@ -659,8 +670,18 @@ bool UpdateLesson3() {
                                      true, &bHandled);
   if (bHandled)
     return bTalked;
-  if (c == 5)
+  if (c == 5) {
+    // A player who clicks the first house rather than resting on it has started building it: its button is gone
+    // with the menu, so the hover could never come. The lesson goes on to the materials.
+    const PlotRecord* pSel = Selected();
+    if (pSel != nullptr && pSel->nState == kPlotStateConstructing) {
+      Cut();
+      Fade();
+      c = 6;
+      return false;
+    }
     return HoverStep(c, kCtrlFirstHouse, 2000, 46, 6000, "TutConstructHouse_HoverOverRambler", [] {});
+  }
   if (c == 6)
     return q && Say(c, 7, "TutConstructHouse6", 0, true, [] {
              ClearBarTabLockFlags();

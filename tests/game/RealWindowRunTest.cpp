@@ -15,7 +15,11 @@
 #include "Src/core/KivLookupMisses.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/Dynamic.h"
+#include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
@@ -51,6 +55,15 @@ constexpr uint32_t kLevelMinuteMs = 60000;
 
 using kivtest::CFrameClock;
 
+// The level sign's drop has ended: its sprite's logic rests.
+bool SignAtRest() {
+  CDynamicMgr* pMgr = g_Wap.m_pDynamicMgr;
+  for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite())
+    if (p->GetId() == kSignSpriteId && !p->HasWapFlags(kDynFlagDelete))
+      return p->m_pLogic != nullptr && p->m_pLogic->m_nState == kSignStateRest;
+  return false;
+}
+
 bool TransitionActive() {
   const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
   return pFrame != nullptr && pFrame->IsTransitionActive();
@@ -69,7 +82,7 @@ std::string LookupMisses() {
 
 struct FirstMinute {
   enum EStep { kTitle, kMap, kIntro, kPlaying, kDone } eStep = kTitle;
-  plat::GfxImage title, map, level;
+  plat::GfxImage title, map, intro, level;
   int32_t nLevel = 0;
   bool bBarOpen = false;
 };
@@ -124,8 +137,14 @@ protected:
             run.eStep = FirstMinute::kIntro;
           return;
         case FirstMinute::kIntro:
-          if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown &&
-              kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
+          if (kivtest::PlaySubState() != kPlaySubIntro || !g_SignMgr.m_bShown || !SignAtRest()) {
+            nRest = 0;
+            return;
+          }
+          if (++nRest < kRestFrames)
+            return;
+          run.intro = kivtest::ReadScreen();
+          if (kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay))
             run.eStep = FirstMinute::kPlaying;
           return;
         case FirstMinute::kPlaying:
@@ -191,7 +210,10 @@ TEST_F(RealWindowRunTest, TheFirstMinuteThroughARealWindowLooksAsItsGoldens) {
   const struct {
     const plat::GfxImage& picture;
     const char* pszName;
-  } kShots[] = {{run.title, "real_window_title"}, {run.map, "real_window_map"}, {run.level, "real_window_level"}};
+  } kShots[] = {{run.title, "real_window_title"},
+                {run.map, "real_window_map"},
+                {run.intro, "real_window_intro_sign"},
+                {run.level, "real_window_level"}};
   for (const auto& shot : kShots) {
     ASSERT_FALSE(shot.picture.pixels.empty()) << shot.pszName;
     // Kept for whoever looks at the run, whatever the comparison says.

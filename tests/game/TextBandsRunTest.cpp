@@ -65,10 +65,15 @@ std::string Text(const char* pszKey) {
   return sz;
 }
 
-// Each of the open dialog's text items that leaves its rectangle, and a header that reaches the close button.
+// The dialog panes' frame: a line reaching this near the pane's side is drawn over the frame.
+constexpr int32_t kPaneFrame = 16;
+
+// Each of the open dialog's text items that leaves its rectangle or runs onto the pane's frame, and a header that
+// reaches the close button.
 std::string TextsOutOfBand(const std::string& sWhat) {
   std::string sFaults;
   auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  const int32_t nPaneWidth = pDialog != nullptr ? pDialog->GetPaneWidth() : 0;
   const CKivGuiCtrl* pClose = pDialog != nullptr ? pDialog->GetCtrlList().FindCtrl(kDialogClose) : nullptr;
   int32_t nCloseLeft = INT32_MAX;
   for (int32_t i = 0; pClose != nullptr && i < g_DialogParams.nButtonCount; ++i)
@@ -93,6 +98,10 @@ std::string TextsOutOfBand(const std::string& sWhat) {
                  std::to_string(rcBounds.nBottom) + ") of (" + std::to_string(item.rc.nLeft) + "," +
                  std::to_string(item.rc.nTop) + ")-(" + std::to_string(item.rc.nRight) + "," +
                  std::to_string(item.rc.nBottom) + ")";
+    if (nPaneWidth > 0 && (rcBounds.nLeft < kPaneFrame || rcBounds.nRight > nPaneWidth - kPaneFrame))
+      sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" runs onto the pane's frame (" +
+                 std::to_string(rcBounds.nLeft) + "-" + std::to_string(rcBounds.nRight) + " of a pane " +
+                 std::to_string(nPaneWidth) + " wide)";
     if (rcBounds.nTop < 40 && rcBounds.nRight >= nCloseLeft)
       sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" runs under the close button";
   }

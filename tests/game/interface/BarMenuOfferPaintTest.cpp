@@ -20,6 +20,7 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivWap.h"
 #include "game/interface/Bar.h"
+#include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPaint.h"
 #include "game/management/GameUtils.h"
@@ -201,6 +202,28 @@ TEST_F(BarMenuOfferPaintTest, TheBuyerIsNamedInLowerCaseInsideASentence) {
     menu.DrawContents();
     EXPECT_TRUE(menu.HasText(c.pszText)) << c.pszText;
   }
+  g_bLanguageIsEnglish = bEnglish;
+  g_pTextInfo = pOldTextInfo;
+  g_pLocalizer = pOldLocalizer;
+}
+
+// The repair pane's title was "REPAIR THE structural DAMAGE": the damage's name stayed in lower case.
+TEST_F(BarMenuOfferPaintTest, TheRepairTitleIsInCapitalsWithTheDamagesName) {
+  AddStrings(
+      "[string]\nID=KIS_HOUSE_24\nval=REPAIR THE {$Damage} DAMAGE\n"
+      "[string]\nID=KIS_DAMAGE_CATEGORY_STRUCTURAL\nval=structural\n");
+  CKivInfo* pOldTextInfo = g_pTextInfo;
+  KivStringFormatter* pOldLocalizer = g_pLocalizer;
+  g_pTextInfo = &g_StringTableInfo;
+  g_pLocalizer = &g_StringFormatter;
+  const bool bEnglish = g_bLanguageIsEnglish;
+  g_bLanguageIsEnglish = true;
+  m_pPlot->nState = 1;
+  m_pPlot->House.nDamageCategory = 3;
+  CRecordingMenu<CBarMenuHouse> menu;
+  menu.m_nHoveredId = 3028;
+  menu.DrawContents();
+  EXPECT_TRUE(menu.HasText("REPAIR THE STRUCTURAL DAMAGE"));
   g_bLanguageIsEnglish = bEnglish;
   g_pTextInfo = pOldTextInfo;
   g_pLocalizer = pOldLocalizer;

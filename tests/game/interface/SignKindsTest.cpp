@@ -296,6 +296,8 @@ TEST(SignCompletionTextTest, TheKeyFollowsThePlayCountAndTheBestTime) {
       {false, 0, 0, 90000, "KIS_COMPLETION_TIME_FIRST_PLAY"},
       {true, 0, 0, 90000, "KIS_COMPLETION_TIME_FIRST_PLAY"},
       {true, 1, 50, 90000, "KIS_COMPLETION_TIME_FIRST_PLAY"},
+      // Played before but never won: no best time to compare with.
+      {true, 2, 0, 90000, "KIS_COMPLETION_TIME_FIRST_PLAY"},
       // The best stays ahead of this play.
       {true, 2, 89, 90000, "KIS_COMPLETION_TIME_SECOND_PLAY"},
       // Equal in whole seconds, or faster: a new best.

@@ -4,9 +4,11 @@
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
+#include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "game/management/GameSpriteUtils.h"
 #include "game/management/PlayGuiList.h"
+#include "game/management/PlayState.h"
 #include "game/management/TownMgr.h"
 #include "game/world/LogicTween.h"
 #include "tests/game/interface/support/TopBarScene.h"
@@ -82,6 +84,25 @@ TEST_F(TopBarLogicsTest, ThePlayScreensTopButtonsRideWithThePlate) {
     EXPECT_EQ(pButton->m_nCentreX, nCentreX);
   }
   EXPECT_EQ(pButton->m_nCentreY, 15);
+  g_PlayGuiList.RemoveAll();
+}
+
+// A goal line long enough to reach the top-right corner shrinks rather than run under the menu button; the band
+// keeps the bar's centre, so a line that fits stays where it was.
+TEST_F(TopBarLogicsTest, TheGoalLineEndsBeforeTheMenuButton) {
+  const KivRect rcAlone = TopBarGoalLineRect(42);
+  // The menu button where the play screen puts it; the awards picture stands in for its own.
+  auto* pMenu = new CKivGuiWapButtonCtrl;
+  ASSERT_TRUE(pMenu->CreateWithSetName(kPlayMenuButtonId, 976, 16, 2560, kPlayMenuButtonId, &g_Wap,
+                                       "GAME_TOPBAR_BUTTONS_AWARDS", 0));
+  ASSERT_TRUE(g_PlayGuiList.AddCtrl(pMenu));
+  ASSERT_GT(pMenu->m_nLeft, 900);
+  const KivRect rc = TopBarGoalLineRect(42);
+  EXPECT_LT(rc.nRight, pMenu->m_nLeft);
+  EXPECT_GT(rc.nRight, pMenu->m_nLeft - 16);
+  EXPECT_EQ(rc.nLeft + rc.nRight, rcAlone.nLeft + rcAlone.nRight);
+  EXPECT_EQ(rc.nTop, 34);
+  EXPECT_EQ(rc.nBottom, 50);
   g_PlayGuiList.RemoveAll();
 }
 

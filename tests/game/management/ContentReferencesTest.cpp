@@ -142,6 +142,14 @@ TEST_F(ContentReferencesTest, EveryLevelFindsItsFilesAndEveryModelItsLayoutNames
 }
 
 // The pictures, sounds and animations the maps' sprites and the candy files name are in the archive.
+// The offer reminder has a wording for each kind of plot it can be said of.
+TEST_F(ContentReferencesTest, TheGeneralTalksWordTheOfferReminderForEveryKindOfPlot) {
+  CKivInfo talks;
+  ASSERT_TRUE(Load(&talks, "TALKS_GENERAL"));
+  for (const char* pszTopic : {"CellPhoneClickReminder", "CellPhoneClickReminderLot", "CellPhoneClickReminderProperty"})
+    EXPECT_NE(talks.FindElem(pszTopic, nullptr, nullptr), nullptr) << pszTopic;
+}
+
 TEST_F(ContentReferencesTest, EveryPictureAndSoundAMapOrCandyFileNamesIsShipped) {
   int32_t nNames = 0;
   for (int32_t nTown = 1; nTown <= g_TownMgr.GetTownCount(); ++nTown) {

@@ -107,6 +107,22 @@ TEST_F(PlayStateCommandsTest, RestartAfterOkElseTheMap) {
   EXPECT_TRUE(TakeCommands().empty());
 }
 
+TEST_F(PlayStateCommandsTest, TheReplayOfAWonLevelIsPlayedAgainAndOnlyALostOneIsRetried) {
+  const struct {
+    int32_t nSub;
+    int32_t nMode;
+  } kCases[] = {{kPlaySubPassed, 0}, {kPlaySubFailed, 1}, {kPlaySubPlaying, 1}};
+  for (const auto& c : kCases) {
+    m_Play.m_nSubState = c.nSub;
+    g_nPlayLevelDialogMode = -1;
+    EXPECT_TRUE(Command(43321));
+    EXPECT_EQ(g_nPlayLevelDialogMode, c.nMode) << c.nSub;
+    EXPECT_NE(g_StateMgr.GetSuspendedState(), nullptr) << c.nSub;
+    g_StateMgr.PopState();
+  }
+  g_nPlayLevelDialogMode = 0;
+}
+
 TEST_F(PlayStateCommandsTest, UsingALifeOnlyWhilePlayingThenLeaving) {
   struct Case {
     int32_t nSub;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/interface/SignKinds.h"
 #include "game/management/BestTimesMgr.h"
 #include "game/management/CheatMgr.h"
 #include "game/management/DailySpinMgr.h"
@@ -64,6 +65,34 @@ TEST_F(PlayStateLevelTest, StarsAreNeverLoweredAndAnEqualTimeKeepsTheRecord) {
     m_Play.SetSub(kPlaySubPassed);
     EXPECT_EQ(pLevel->m_nStars, c.nStars) << c.nElapsedMs;
     EXPECT_EQ(pLevel->m_nBestTime, c.nBest) << c.nElapsedMs;
+  }
+}
+
+// The pass writes the new best before the sign is built: the sign still compares with the best from before.
+TEST_F(PlayStateLevelTest, ThePassedSignComparesWithTheBestTimeFromBeforeThePass) {
+  struct Case {
+    int32_t nPlays;
+    int32_t nStoredBest;
+    uint32_t nElapsedMs;
+    const char* pszKey;
+    int32_t nOldBest;
+  };
+  const Case kCases[] = {
+      {2, 0, 518000, "KIS_COMPLETION_TIME_FIRST_PLAY", 0},       // played before, never won (a resume, a fail)
+      {2, 600, 518000, "KIS_COMPLETION_TIME_NEW_BEST", 600},     // beaten: the old best is the one shown
+      {3, 500, 518000, "KIS_COMPLETION_TIME_SECOND_PLAY", 500},  // slower: the best stands
+  };
+  for (const Case& c : kCases) {
+    CTownLevel* pLevel = TownLevel();
+    pLevel->m_nPlayCount = c.nPlays;
+    pLevel->m_nBestTime = c.nStoredBest;
+    TimerAt(c.nElapsedMs);
+    m_Play.SetSub(kPlaySubPassed);
+    CTownLevel before;
+    const CTownLevel* pBefore = PassedLevelBeforeItsRecord(&before);
+    ASSERT_NE(pBefore, nullptr);
+    EXPECT_EQ(pBefore->m_nBestTime, c.nOldBest) << c.nStoredBest;
+    EXPECT_STREQ(GetCompletionTextKey(pBefore, c.nElapsedMs), c.pszKey) << c.nStoredBest;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
 #include "game/screens/Talks.h"
+#include "game/screens/TipSteps.h"
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
@@ -253,6 +254,26 @@ TEST_F(TipMgrTest, TheSelectedPlotIsAnOwnHouseOnlyWhenEverythingFits) {
     EXPECT_EQ(IsSelectedPlotOwnIdleHouse(), row.bIdle);
   }
   ResetMapMgr();
+  HD_Clear();
+}
+
+// An offer on an empty lot is no offer on a house: the reminder names what the plot holds.
+TEST_F(TipMgrTest, TheOfferReminderNamesWhatThePlotHolds) {
+  HD_Clear();
+  g_HouseData[7].nModelID = 7;
+  g_HouseData[7].nKind = kHouseKindHouse;
+  g_HouseData[15].nModelID = 15;
+  g_HouseData[15].nKind = kHouseKindBuilding;
+  const struct {
+    int32_t nModel;
+    const char* pszTopic;
+  } rows[] = {{7, "CellPhoneClickReminder"}, {0, "CellPhoneClickReminderLot"}, {15, "CellPhoneClickReminderProperty"}};
+  for (const auto& row : rows) {
+    PlotRecord plot{};
+    plot.House.nOwner = 1;
+    plot.House.nModel = row.nModel;
+    EXPECT_STREQ(tips::OfferReminderTopic(plot), row.pszTopic) << row.nModel;
+  }
   HD_Clear();
 }
 

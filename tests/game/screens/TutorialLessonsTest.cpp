@@ -24,6 +24,7 @@
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
+#include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "tests/game/world/PersonStage.h"
 
@@ -400,6 +401,50 @@ TEST_F(TutorialLessonsTest, HoverStepsAddTheirTimeAcrossHoversAndRepeatTheirHint
   EXPECT_EQ(Said(), "TutUpgradeHouse_HoverOverUpgrade");
   EXPECT_EQ(B()[33], 0);
   EXPECT_EQ(B()[20], 2);
+}
+
+// A newcomer clicks the highlighted button at once instead of resting on it: the button goes with its menu, so
+// no hover can come. The lesson takes the click as the step done and goes on, where it used to wait for ever.
+TEST_F(TutorialLessonsTest, AHoverStepWhoseButtonWasClickedGoesOnWithTheLesson) {
+  const struct {
+    const char* pszWhy;
+    int32_t nMode, nCell, nStep;
+    std::vector<std::pair<int32_t, int32_t>> before;
+    int32_t nJob, nState, nAfterClick;
+  } rows[] = {
+      {"level 2: Upgrade clicked, its job runs", 2, 20, 2, {{31, 3}, {22, 7}, {20, 2}}, kJobUpgrade, kPlotStateIdle, 5},
+      {"level 3: the first house clicked, it is being built",
+       3,
+       8,
+       5,
+       {{31, 3}, {8, 5}},
+       kJobNone,
+       kPlotStateConstructing,
+       6},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pszWhy);
+    ClearMap();
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_bTutorial = true;
+    g_TipMgr.m_nTipMode = row.nMode;
+    B()[2] = 1;
+    for (const auto& [nCell, nValue] : row.before)
+      B()[nCell] = nValue;
+    PlotRecord& plot = AddPlot(row.nMode == 2 ? 1 : 0, 1, kPlotStateIdle);
+    g_MapMgr.m_nSelectedPlot = plot.nPlot;
+    // Not clicked yet: the step waits for its hover.
+    OpenMenu(row.nMode == 2 ? 13 : 10, 0);
+    for (int32_t i = 0; i < 5; ++i)
+      Frame();
+    EXPECT_EQ(B()[row.nCell], row.nStep);
+    // Clicked: the menu shows the job, the button is gone.
+    plot.Job.nType = row.nJob;
+    plot.nState = row.nState;
+    OpenMenu(0, 0);
+    Frame();
+    EXPECT_EQ(B()[row.nCell], row.nAfterClick);
+  }
 }
 
 // A saved level carries the cells: the restored lesson goes on with its step.
