@@ -22,22 +22,7 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "launch_to_title: needs Xvfb and xdotool (scripts/install-deps.sh)" >&2; exit 1; }
 
 readonly fixed_ms=1550
-work=$(mktemp -d /tmp/vellacor-launch-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 7>"$work/display"
-Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export VELLACOR_AUDIO=null VELLACOR_NET=null
+. "$(dirname "$0")/xvfb_display.sh" launch
 
 # Each line of the game's stderr with the moment it arrived, in ms.
 stamp() {

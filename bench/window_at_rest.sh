@@ -20,23 +20,7 @@ done
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "window_at_rest: needs Xvfb and xdotool (scripts/install-deps.sh)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/vellacor-window-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own, its number chosen by the server.
-exec 7>"$work/display"
-Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export VELLACOR_AUDIO=null VELLACOR_NET=null
+. "$(dirname "$0")/xvfb_display.sh" window
 
 tck=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
