@@ -638,6 +638,10 @@ bool GetBarTabHeaderPoint(const BarTab* pTab, int32_t* px, int32_t* py) {
   return true;
 }
 
+int32_t GetBarRestY() {
+  return g_GameViewRect.nBottom - kBarAboveViewBottom;
+}
+
 int32_t GetHoveredBarTab() {
   return g_nHoveredTab;
 }
@@ -815,7 +819,7 @@ int32_t BarCenterDisplayLogic(CDynamic* pObject) {
     return 1;
   const bool bTween = RunLogicTween(pObject);
   const int32_t nSubState = PlaySubState();
-  const int32_t nInY = g_GameViewRect.nBottom - kBarAboveViewBottom;
+  const int32_t nInY = GetBarRestY();
   if (!bTween) {
     if (pLogic->m_nState == kLogicStateStart) {
       g_nHoveredTab = 0;

@@ -91,6 +91,8 @@ bool IsCurrentBarTab(const BarTab* pTab);
 // Where a tab's header stands on the screen now (records hold it in the tab picture's coordinates); false for
 // a tab without a header or display.
 bool GetBarTabHeaderPoint(const BarTab* pTab, int32_t* px, int32_t* py);
+// Where the tabs' displays stand (their centres' y) while the bar is in view; its foot hangs below the window.
+int32_t GetBarRestY();
 // The tab headers change hover while the cursor is over them; the tab hovered this frame, 0 none.
 int32_t GetHoveredBarTab();
 

@@ -737,6 +737,18 @@ int32_t RowRightEdge(int32_t nLeft, int32_t nTop, int32_t nBottom, int32_t nRigh
   return nRight;
 }
 
+// nBottom, or the plate's lowest row the window shows with the bar in view, when that is higher: the bar's foot
+// hangs below the window, and a text that ran down there would lose its last line.
+int32_t VisiblePlateBottom(int32_t nBottom) {
+  const CSprite* pDisplay = GetCurrentTabDisplaySprite();
+  const CImage* pTab = pDisplay != nullptr ? pDisplay->GetImage() : nullptr;
+  const CImage* pPlate = GetBarPlateImage();
+  if (pTab == nullptr || pPlate == nullptr || pTab->m_nHeight <= 0)
+    return nBottom;
+  const int32_t nPlateTop = GetBarRestY() - pTab->m_nCentreY + kPlateCentreY - pPlate->m_nHeight / 2;
+  return std::min(nBottom, g_GameViewRect.nBottom - 1 - nPlateTop);
+}
+
 }  // namespace
 
 bool DrawRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, bool bNoIcon) {
@@ -761,8 +773,9 @@ bool DrawWideRowText(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, int
     return false;
   const int32_t x0 = pMenu->m_nTextOriginX;
   const int32_t y0 = pMenu->m_nTextOriginY + 19 * nRow;
-  const int32_t nRight = RowRightEdge(x0 + 128, y0 - 1, 120, x0 + 346 + nExtraWidth);
-  return pMenu->DrawText(pszText, KivRect{x0 + 128, y0 - 1, nRight, 120}, 750, 2053, kWhite, false);
+  const int32_t nBottom = VisiblePlateBottom(120);
+  const int32_t nRight = RowRightEdge(x0 + 128, y0 - 1, nBottom, x0 + 346 + nExtraWidth);
+  return pMenu->DrawText(pszText, KivRect{x0 + 128, y0 - 1, nRight, nBottom}, 750, 2053, kWhite, false);
 }
 
 bool DrawValueLine(CBarMenuBase* pMenu, int32_t nRow, const char* pszText, int64_t nAmount) {

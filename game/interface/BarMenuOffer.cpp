@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int32_t kButtonY = 697;
+// Rent and value take the first two rows at most.
+constexpr int32_t kOfferTextRow = 3;
 
 std::string UpperForEnglish(std::string s) {
   if (g_bLanguageIsEnglish)
@@ -143,6 +145,8 @@ bool CBarMenuOffer::DrawContents() {
   const char* pszOfferKey = GetOfferTextKey(m_nHoveredId, bHouseKind);
   const std::string sOffer =
       FormatWithVars(pszOfferKey, {{"OfferOwner", BuyerNameFor(pszOfferKey, szBuyer)}, {"Price", szPrice}});
-  DrawWideRowText(this, 4, sOffer.c_str(), 0);
+  // The offer runs to three lines and more at the largest prices: it starts in the row below the value line,
+  // where the rows above leave it room down to the plate's foot.
+  DrawWideRowText(this, kOfferTextRow, sOffer.c_str(), 0);
   return true;
 }

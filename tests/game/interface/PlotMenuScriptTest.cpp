@@ -447,6 +447,34 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
     m_Screen.RunFrames(2);
     HoverEach("the lot's menu " + std::to_string(nMenu));
   }
+  // A buyer's offer at its largest (the full value, as for an appraised house) for the largest house and for the
+  // lot: the offer's text, with no button hovered and with each, runs to three lines and more.
+  m_Screen.m_bUpdateMap = false;  // the offer stays until it is answered
+  for (int32_t nBedrooms : {6, 0}) {
+    MakeHouse(pLot, nBedrooms, 1);
+    pLot->House.bAppraised = true;
+    pLot->House.nOfferPrice = ComputeOfferPrice(pLot);
+    pLot->nState = kPlotStateOffer;
+    ClickPlot(pLot);
+    m_Screen.RunFrames(2);
+    ASSERT_EQ(GetOpenBarMenuType(), kMenuOffer);
+    const std::string sWhat = "an offer of " + std::to_string(pLot->House.nOfferPrice) + " for " +
+                              (nBedrooms > 0 ? "the largest house" : "the lot");
+    for (std::string& sMisfit : TakeBarTextMisfits())
+      misfits.push_back(sWhat + ": " + sMisfit);
+    // The bar's foot hangs below the window: no letter of the offer may stand in the plate's rows there.
+    int32_t xPlate = 0, yPlate = 0;
+    CImage* pPlate = GetBarPlateImage();
+    ASSERT_TRUE(pPlate != nullptr && GetBarMenuPlateOrigin(&xPlate, &yPlate));
+    int nHiddenLetterPixels = 0;
+    for (int32_t y = std::max(0, g_GameViewRect.nBottom - yPlate); y < pPlate->m_nHeight; ++y)
+      for (int32_t x = 128; x < 560; ++x) {
+        const uint32_t c = pPlate->GetTexture()->GetPixel(x, y);
+        nHiddenLetterPixels += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+      }
+    EXPECT_EQ(nHiddenLetterPixels, 0) << sWhat << ": letters below the window's bottom";
+    HoverEach(sWhat);
+  }
   EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
