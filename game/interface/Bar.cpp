@@ -642,6 +642,15 @@ int32_t GetBarRestY() {
   return g_GameViewRect.nBottom - kBarAboveViewBottom;
 }
 
+bool GetBarTabHeaderRect(const BarTab* pTab, KivRect* pRect) {
+  int32_t x = 0, y = 0;
+  if (pRect == nullptr || !GetBarTabHeaderPoint(pTab, &x, &y))
+    return false;
+  const KivRect rc = HeaderRect(*pTab);
+  *pRect = {rc.nLeft - pTab->x + x, rc.nTop - pTab->y + y, rc.nRight - pTab->x + x, rc.nBottom - pTab->y + y};
+  return true;
+}
+
 int32_t GetHoveredBarTab() {
   return g_nHoveredTab;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Src/graphics/KivTex.h"
 #include "game/interface/BarMenus.h"
 
 class CImageSet;
@@ -91,6 +92,8 @@ bool IsCurrentBarTab(const BarTab* pTab);
 // Where a tab's header stands on the screen now (records hold it in the tab picture's coordinates); false for
 // a tab without a header or display.
 bool GetBarTabHeaderPoint(const BarTab* pTab, int32_t* px, int32_t* py);
+// The rectangle a tab's header (its icon and numbers) covers on the screen now; false as for the point.
+bool GetBarTabHeaderRect(const BarTab* pTab, KivRect* pRect);
 // Where the tabs' displays stand (their centres' y) while the bar is in view; its foot hangs below the window.
 int32_t GetBarRestY();
 // The tab headers change hover while the cursor is over them; the tab hovered this frame, 0 none.

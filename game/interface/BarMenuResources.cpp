@@ -140,7 +140,7 @@ bool GetMoneyMenuMeterPoint(int32_t* px, int32_t* py) {
   if (pMeter == nullptr || GetOpenBarMenuType() != kMoneyMenuType || !GetBarMenuPlateOrigin(&xPlate, &yPlate))
     return false;
   *px = xPlate + kMoneyMeterX - pMeter->m_nCentreX + pMeter->m_nWidth;
-  *py = yPlate + kMoneyMeterY - pMeter->m_nCentreY;
+  *py = yPlate + kMoneyMeterY - pMeter->m_nCentreY + pMeter->m_nHeight / 2;
   return true;
 }
 

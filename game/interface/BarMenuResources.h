@@ -34,7 +34,8 @@ GoalListLayout GetGoalListLayout(int32_t nVisibleGoals);
 // last lines): the screen point just left of the goal's icon, halfway down its line. False while the money menu
 // is not open or does not list that goal.
 bool GetMoneyMenuGoalPoint(int32_t nGoal, int32_t* px, int32_t* py);
-// The top right corner of the open money menu's rent meter on the screen; false while the menu is not open.
+// The right end of the open money menu's rent meter on the screen, halfway down it; false while the menu is not
+// open.
 bool GetMoneyMenuMeterPoint(int32_t* px, int32_t* py);
 
 // The house-data kind of what stands on the plot (a bedroom count first becomes the level's model);

@@ -43,6 +43,7 @@ constexpr uint32_t kPremierDelayMs = 750;
 constexpr uint32_t kZonedDelayMs = 500;
 constexpr int32_t kDownDirection = 2;
 constexpr int32_t kCornerDirection = 3;
+constexpr int32_t kLeftDirection = 4;
 constexpr int32_t kNobody = 0;
 constexpr int32_t kPlayerOwner = 1;
 constexpr int32_t kForSaleState = 3;
@@ -161,6 +162,23 @@ CSprite* CreateArrow(int32_t x, int32_t y, int32_t nDirection, int32_t nKeep, ui
     Conceal(pSprite);
   }
   return pSprite;
+}
+
+// Whether an arrow pointing down-right at (x, y) would cover a bar tab's header anywhere on its bob: the bar's
+// buttons stand right under the headers, whose numbers the player keeps reading while a lesson talks.
+bool CornerArrowCoversBarTabs(int32_t x, int32_t y) {
+  const CImage* pImage = ArrowImage(kCornerDirection);
+  if (pImage == nullptr)
+    return false;
+  const int32_t nRight = x + kOverlap, nBottom = y + kOverlap;
+  const int32_t nLeft = nRight - pImage->m_nWidth - kBobSteps, nTop = nBottom - pImage->m_nHeight - kBobSteps;
+  for (int32_t n = 1; n <= 8; ++n) {
+    KivRect rc;
+    if (GetBarTabHeaderRect(GetBarTab(n), &rc) && nLeft < rc.nRight && rc.nLeft < nRight && nTop < rc.nBottom &&
+        rc.nTop < nBottom)
+      return true;
+  }
+  return false;
 }
 
 CKivGuiCtrl* PlayControl(int32_t nControl) {
@@ -304,6 +322,10 @@ CSprite* ShowControlArrow(int32_t nControl, int32_t nKeep, uint32_t nDelayMs) {
   const CKivGuiCtrl* pCtrl = PlayControl(nControl);
   if (pCtrl == nullptr)
     return nullptr;
+  if (CornerArrowCoversBarTabs(pCtrl->m_nLeft, pCtrl->m_nTop)) {
+    const int32_t y = pCtrl->m_nTop + (pCtrl->m_nBottom - pCtrl->m_nTop) / 2;
+    return TrackControl(ShowTipArrow(y, pCtrl->m_nRight, kLeftDirection, nKeep, nDelayMs), nControl);
+  }
   return TrackControl(ShowTipArrow(pCtrl->m_nTop, pCtrl->m_nLeft, kCornerDirection, nKeep, nDelayMs), nControl);
 }
 

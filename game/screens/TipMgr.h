@@ -93,7 +93,8 @@ int32_t ShowArrowsOnPremierPlots();
 int32_t ShowArrowsOnZonedPlots();
 // Tab 1-8: pointing down at the tab, 159 px above the bottom of the visible game area.
 bool ShowTabArrow(int32_t nTab, int32_t nKeep, uint32_t nDelayMs);
-// At the top-left corner of a control of the play screen, dying with it; null when it is not listed.
+// At the top-left corner of a control of the play screen, dying with it; null when it is not listed. A control
+// of the bar, whose corner arrow would stand over the tabs' numbers, is pointed at from its right instead.
 CSprite* ShowControlArrow(int32_t nControl, int32_t nKeep, uint32_t nDelayMs);
 // The same pointing down at the control's top centre.
 CSprite* ShowControlTopArrow(int32_t nControl, int32_t nKeep, uint32_t nDelayMs);

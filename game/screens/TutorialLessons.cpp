@@ -47,8 +47,8 @@ constexpr int32_t kCtrlUpgrade = 3027;
 constexpr int32_t kCtrlMaterialsOrder = 3009;
 constexpr int32_t kCtrlAcceptOffer = 3351;
 
-// The arrow that points down and to the left.
-constexpr int32_t kPointDownLeft = 1;
+// The arrow that points to the left: at the rent meter from its right, in the bar below the tabs' numbers.
+constexpr int32_t kPointLeft = 4;
 // The types of the goals the lessons' steps count toward.
 constexpr int32_t kGoalBuyHouses = 6;
 constexpr int32_t kGoalSellHouses = 7;
@@ -317,7 +317,7 @@ bool UpdateLesson1() {
     return Say(b[6], 1, "TutMoneyMenu", 0, false, [] {
       int32_t x = 0, y = 0;
       if (GetMoneyMenuMeterPoint(&x, &y))
-        ShowTipArrow(y, x, kPointDownLeft, kNoKeep, 0);
+        ShowTipArrow(y, x, kPointLeft, kNoKeep, 0);
     });
   }
   if (b[6] == 1) {

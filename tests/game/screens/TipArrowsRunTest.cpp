@@ -2,10 +2,11 @@
 // clicks where each lesson asks for them) over the memory graphics device on a fake clock: each arrow points at
 // what its talk is about, as the screen lays it out (the money menu's goal list, the goal's check mark on the top
 // bar, a number of the top bar, a house for sale), clear of the mayor's bubble, the goal line and the numbers; the
-// menu button stays above the mayor. Pictures of the steps are compared with goldens (KIV_UPDATE_GOLDEN=1 writes
-// them anew).
+// menu button stays above the mayor; no arrow ever covers the numbers of the bar's tabs. Pictures of the steps
+// are compared with goldens (KIV_UPDATE_GOLDEN=1 writes them anew).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
 #include "game/GameMain.h"
+#include "game/interface/Bar.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
@@ -164,6 +166,29 @@ std::string CheckArrows(Target eTarget, int32_t nGoal, int32_t* pnArrows) {
   return sProblems;
 }
 
+// The numbers of the bar's money, workers and materials tabs (right of their icons), which the player reads
+// while a lesson talks: the arrows alive now that cover one, each named once in *pFound.
+void CheckTabNumbersClear(std::vector<std::string>* pFound) {
+  const char* const kTabs[] = {"", "money", "workers", "materials"};
+  for (int32_t nTab = kBarTabMoney; nTab <= kBarTabMaterials; ++nTab) {
+    int32_t x = 0, y = 0;
+    if (!GetBarTabHeaderPoint(GetBarTab(nTab), &x, &y))
+      continue;
+    const Rect numbers{x - 72, y - 13, x + 138, y + 13};
+    for (const CDynamic* pArrow : SpritesOf(kTipArrowKind)) {
+      Rect rc;
+      if (!SpriteRect(pArrow, &rc) || !rc.Overlaps(numbers))
+        continue;
+      const std::string s = std::string("an arrow over the ") + kTabs[nTab] + " tab's numbers (arrow at " +
+                            std::to_string(pArrow->m_nX) + "," + std::to_string(pArrow->m_nY) + ", lesson cells " +
+                            std::to_string(g_TipMgr.m_B[5]) + "/" + std::to_string(g_TipMgr.m_B[6]) + "/" +
+                            std::to_string(g_TipMgr.m_B[8]) + "/" + std::to_string(g_TipMgr.m_B[20]) + ")";
+      if (std::find(pFound->begin(), pFound->end(), s) == pFound->end() && pFound->size() < 20)
+        pFound->push_back(s);
+    }
+  }
+}
+
 // The menu button in the top right corner is drawn over the mayor where they meet.
 std::string MenuButtonHidden() {
   const std::vector<const CDynamic*> buttons = SpritesOf(kPlayMenuButtonId);
@@ -179,7 +204,9 @@ class TipArrowsRunTest : public kivtest::ProgramRunTest {
 protected:
   // Plays the level from the title, following its lesson with a pause after each step, until the last step of
   // the table for it has been seen (or nEndMs of play for a level without a lesson).
-  void PlayLevel(int32_t nLevel, const std::vector<Step>& steps, std::vector<Seen>* pSeen, uint32_t nEndMs) {
+  // Every frame of play, the arrows are also checked against the bar tabs' numbers (into *pCovering).
+  void PlayLevel(int32_t nLevel, const std::vector<Step>& steps, std::vector<Seen>* pSeen, uint32_t nEndMs,
+                 std::vector<std::string>* pCovering) {
     enum { kTitle, kIntro, kPlaying, kDone } eStage = kTitle;
     std::vector<uint32_t> due(steps.size(), 0);
     pSeen->assign(steps.size(), Seen{});
@@ -201,6 +228,7 @@ protected:
       }
       if (eStage != kPlaying || kivtest::PlaySubState() != kPlaySubPlaying)
         return;
+      CheckTabNumbersClear(pCovering);
       // The lessons' step cells (not their timers): each new step is watched a while before the player acts.
       for (int32_t c : {4, 5, 6, 8, 20, 21, 22, 26, 31, 36})
         if (g_TipMgr.m_B[c] != anLast[c]) {
@@ -258,7 +286,9 @@ TEST_F(TipArrowsRunTest, EachArrowPointsAtWhatItsTalkIsAbout) {
         steps.push_back(s);
     kivtest::UseDataFolder(m_TempDir.Path("data" + std::to_string(nLevel)));
     std::vector<Seen> seen;
-    PlayLevel(nLevel, steps, &seen, 56000);
+    std::vector<std::string> covering;
+    PlayLevel(nLevel, steps, &seen, 56000, &covering);
+    EXPECT_EQ(covering, std::vector<std::string>{}) << "level " << nLevel;
     for (size_t i = 0; i < steps.size(); ++i) {
       const std::string sStep = "level " + std::to_string(nLevel) + " B[" + std::to_string(steps[i].nCell) +
                                 "]=" + std::to_string(steps[i].nValue);
