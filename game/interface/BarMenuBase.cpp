@@ -737,16 +737,17 @@ int32_t RowRightEdge(int32_t nLeft, int32_t nTop, int32_t nBottom, int32_t nRigh
   return nRight;
 }
 
-// nBottom, or the plate's lowest row the window shows with the bar in view, when that is higher: the bar's foot
-// hangs below the window, and a text that ran down there would lose its last line.
+// nBottom, or the plate's lowest row the window shows with the bar in view (less a small margin), when that is
+// higher: the bar's foot hangs below the window, and a text that ran down there would lose its last line.
 int32_t VisiblePlateBottom(int32_t nBottom) {
+  constexpr int32_t kMarginAboveWindowBottom = 3;
   const CSprite* pDisplay = GetCurrentTabDisplaySprite();
   const CImage* pTab = pDisplay != nullptr ? pDisplay->GetImage() : nullptr;
   const CImage* pPlate = GetBarPlateImage();
   if (pTab == nullptr || pPlate == nullptr || pTab->m_nHeight <= 0)
     return nBottom;
   const int32_t nPlateTop = GetBarRestY() - pTab->m_nCentreY + kPlateCentreY - pPlate->m_nHeight / 2;
-  return std::min(nBottom, g_GameViewRect.nBottom - 1 - nPlateTop);
+  return std::min(nBottom, g_GameViewRect.nBottom - 1 - kMarginAboveWindowBottom - nPlateTop);
 }
 
 }  // namespace
