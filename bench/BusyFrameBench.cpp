@@ -15,14 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivStartup.h"
+#include "bench/MemcpyYardstick.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/SignBase.h"
@@ -125,7 +124,7 @@ int32_t OpenBarOnHouse() {
 }
 
 // The game's application with a player who goes from the logo to the level straight away, then keeps it busy.
-class CBusyFrameApp final : public CGameApp {
+class CBusyFrameApp final : public kivtest::CStartupPlayerApp {
 public:
   explicit CBusyFrameApp(kivtest::CStartupClock& clock) : m_Clock(clock) {}
 
@@ -167,11 +166,7 @@ public:
         }
         break;
       case kStageLevel:
-        if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubIntro && g_SignMgr.m_bShown &&
-            !m_bSignPlayed) {
-          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kSignCmdPlay));
-          m_bSignPlayed = true;
-        } else if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubPlaying && !IsFading()) {
+        if (StepIntoLevel()) {
           m_Run.bReachedLevel = true;
           m_Run.nLevel = g_nCurrentLevel;
           m_Run.nBuilt = BuildEveryLot(&m_Run.nPlots);
@@ -222,7 +217,8 @@ public:
   const BusyRun& Result() const { return m_Run; }
 
 private:
-  enum { kStageLogo, kStageTitle, kStageMap, kStageLevel, kStageBusy, kStageDone };
+  // The level, busy, is the player's rest.
+  static constexpr int kStageBusy = kStageRest;
 
   // Particles rise every half second; the bar stays open and the player's purse full.
   void KeepBusy() {
@@ -258,29 +254,9 @@ private:
       out.write(rgb, sizeof(rgb));
     }
   }
-  static bool IsFading() {
-    if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
-      return false;
-    const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame();
-    return pFrame != nullptr && pFrame->IsTransitionActive();
-  }
-  void Post(uint32_t nMsg, uintptr_t wParam) {
-    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    if (pSystem != nullptr && m_pWnd != nullptr)
-      pSystem->PostMessage(m_pWnd->m_hWnd, nMsg, wParam, 0);
-  }
-  void Close() {
-    if (m_nStage == kStageDone)
-      return;
-    m_nStage = kStageDone;
-    Post(plat::WM_CLOSE, 0);
-  }
-
   kivtest::CStartupClock& m_Clock;
-  int m_nStage = kStageLogo;
   int m_nFrames = 0;
   int m_nBusyFrames = 0;
-  bool m_bSignPlayed = false;
   BusyRun m_Run;
 };
 
@@ -289,7 +265,6 @@ BusyRun RunBusyLevel() {
   char szHome[] = "/tmp/vellacor-busy-bench-XXXXXX";
   if (mkdtemp(szHome) == nullptr)
     return run;
-  setenv("VELLACOR_DATA_HOME", szHome, 1);
   {
     // The player chose full screen.
     const std::filesystem::path folder = std::filesystem::path(szHome) / kSettingsFolder;
@@ -297,46 +272,23 @@ BusyRun RunBusyLevel() {
     std::filesystem::create_directories(folder, error);
     std::ofstream(folder / kKivIniFileName) << kFullScreenSettings;
   }
-  setenv(plat::kNetBackendEnv, "null", 1);
-  KivProgramOptions options;
-  options.sWindow = "null";
-  options.sGfx = "memory";
-  options.sAudio = "null";
-  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
-  if (pWindows != nullptr) {
-    // A 1280 x 800 screen, a task bar along its bottom.
-    pWindows->SetMetricOverride(plat::SM_CXSCREEN, kOutputWidth);
-    pWindows->SetMetricOverride(plat::SM_CYSCREEN, kOutputHeight);
-    pWindows->SetWorkAreaOverride(plat::Rect{0, 0, kOutputWidth, kOutputHeight - 40});
-    FindExeFolder();
-    std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", VELLACOR_GAME_DIR);
-    g_GameMgr.m_sGfxBackend = options.sGfx;
-    g_StateMgr.m_SwitchRequests.clear();
-    kivtest::CStartupClock clock;
-    plat::SetClock(&clock);
-    CBusyFrameApp app(clock);
-    RunProgramApp(pWindows.get(), &app, "", nullptr, false);
-    plat::SetClock(nullptr);
+  kivtest::CStartupClock clock;
+  CBusyFrameApp app(clock);
+  // A 1280 x 800 screen, a task bar along its bottom.
+  const auto fnScreen = [](plat::WindowSystem& windows) {
+    windows.SetMetricOverride(plat::SM_CXSCREEN, kOutputWidth);
+    windows.SetMetricOverride(plat::SM_CYSCREEN, kOutputHeight);
+    windows.SetWorkAreaOverride(plat::Rect{0, 0, kOutputWidth, kOutputHeight - 40});
+  };
+  if (kivtest::RunHeadlessGame(app, clock, VELLACOR_GAME_DIR, szHome, "memory", fnScreen) != -1)
     run = app.Result();
-  }
-  unsetenv(plat::kNetBackendEnv);
-  unsetenv("VELLACOR_DATA_HOME");
   std::error_code error;
   std::filesystem::remove_all(szHome, error);
   return run;
 }
 
 double MemcpyOutputMs() {
-  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
-  std::vector<uint32_t> dst(src.size());
-  constexpr int kCopies = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCopies; ++i) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  return kivtest::StartupMsBetween(start, std::chrono::steady_clock::now()) / kCopies;
+  return kivbench::MemcpyPictureNs(kOutputWidth, kOutputHeight) / 1e6;
 }
 
 void BM_BusyFrame(benchmark::State& state) {

@@ -10,15 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivStartup.h"
+#include "bench/MemcpyYardstick.h"
 #include "content/CheckContent.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/ActiveWindow.h"
@@ -86,17 +85,7 @@ private:
 
 // ns per pixel of copying the output's pixels, many times in a row.
 double MemcpyNsPerPixel() {
-  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
-  std::vector<uint32_t> dst(src.size());
-  constexpr int kCopies = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCopies; ++i) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCopies /
-         static_cast<double>(src.size());
+  return kivbench::MemcpyPictureNs(kOutputWidth, kOutputHeight) / (double{kOutputWidth} * kOutputHeight);
 }
 
 void BM_CheckScreenFrame(benchmark::State& state) {
@@ -127,18 +116,9 @@ void BM_CheckScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckScreenFrame)->Unit(benchmark::kMillisecond);
 
-// The most memory the process has held so far, from the system's own account of it.
+// The most memory the process has held so far.
 long PeakResidentKb() {
-  FILE* pFile = std::fopen("/proc/self/status", "r");
-  if (pFile == nullptr)
-    return 0;
-  char szLine[256];
-  long nKb = 0;
-  while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr)
-    if (std::sscanf(szLine, "VmHWM: %ld", &nKb) == 1)
-      break;
-  std::fclose(pFile);
-  return nKb;
+  return kivtest::ProcessMemoryKb("VmHWM");
 }
 
 // Frames at rest, with the scenery animating: the share of one core the process takes over them, the memory it
@@ -183,14 +163,10 @@ BENCHMARK(BM_LevelAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 
 // The bound: the output's pixels copied once.
 void BM_MemcpyOutputPixels(benchmark::State& state) {
-  std::vector<uint32_t> src(static_cast<size_t>(kOutputWidth) * kOutputHeight, 0xFF336699u);
-  std::vector<uint32_t> dst(src.size());
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size() * sizeof(uint32_t)));
+  kivbench::CMemcpyPicture picture(kOutputWidth, kOutputHeight);
+  for (auto _ : state)
+    picture.Copy();
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(picture.GetBytes()));
 }
 BENCHMARK(BM_MemcpyOutputPixels)->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,7 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivCheckContentNames.h"
-#include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivFrameStep.h"
 #include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivProgramOptions.h"
@@ -351,19 +351,14 @@ void CKivCheckMgr::Term() {
 }
 
 int32_t CKivCheckMgr::OnFrame() {
-  CKivGameMgr::OnFrame();
-  if (CKivGameState* pState = m_StateMgr.GetCurState())
-    pState->Update();
-  if (g_Wap.m_pDirectSoundMgr != nullptr)
-    g_Wap.m_pDirectSoundMgr->StepEffects();
-  ++m_nFrameNumber;
-  if (m_OnFrameDone)
-    m_OnFrameDone(*this, m_nFrameNumber);
-  if (m_nCloseAfterFrames > 0 && m_nFrameNumber == m_nCloseAfterFrames && m_pWnd != nullptr) {
-    if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-      pSystem->PostMessage(m_pWnd->m_hWnd, plat::WM_CLOSE, 0, 0);
-  }
-  return 1;
+  KivFrameStepHooks hooks;
+  hooks.endFrame = [this] {
+    ++m_nFrameNumber;
+    if (m_OnFrameDone)
+      m_OnFrameDone(*this, m_nFrameNumber);
+    return m_nFrameNumber;
+  };
+  return Kiv_RunFrameStep(*this, m_StateMgr, m_nCloseAfterFrames, hooks);
 }
 
 CKivCheckState* CKivCheckMgr::GetCheckState() const {

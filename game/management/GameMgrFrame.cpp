@@ -5,6 +5,7 @@
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivFrameStep.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
@@ -60,6 +61,33 @@ bool IsHeld(const plat::WindowSystem* pWindows, int nLeftKey, int nRightKey) {
   return (pWindows->GetAsyncKeyState(nLeftKey) & 0x8000) != 0 || (pWindows->GetAsyncKeyState(nRightKey) & 0x8000) != 0;
 }
 
+// The frame's clocks, the cursor in game coordinates and the left button, as the input record has them; then
+// the frame is counted.
+void TakeFrameClockAndInput(CGameMgrBase* pMgr, plat::WindowHandle hWnd) {
+  g_FrameDelta = static_cast<int32_t>(
+      pMgr->m_nFrameDelta < static_cast<uint32_t>(kMaxFrameDeltaMs) ? pMgr->m_nFrameDelta : kMaxFrameDeltaMs);
+  g_GameTime += static_cast<uint32_t>(g_FrameDelta);
+  const uint32_t nNow = plat::GetTickMs();
+  g_RealFrameDelta = static_cast<int32_t>(nNow - g_LastRealTime);
+  g_LastRealTime = nNow;
+
+  if (plat::WindowSystem* pWindows = Windows()) {
+    plat::Point pt;
+    if (pWindows->GetCursorPos(pt) && pWindows->ScreenToClient(hWnd, pt)) {
+      int32_t x = pt.nX;
+      int32_t y = pt.nY;
+      pMgr->MapToGameCoords(x, y);
+      g_MouseX = x;
+      g_MouseY = y;
+    }
+    g_bLButtonDown = (pWindows->GetAsyncKeyState(plat::VK_LBUTTON) & 0x8000) != 0 ? 1 : 0;
+  }
+  int32_t nLeftDown = g_bLButtonDown;
+  g_InputRecorder.TakeFrameInput(g_MouseX, g_MouseY, nLeftDown);
+  g_bLButtonDown = nLeftDown != 0 ? 1 : 0;
+  ++g_FrameCount;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------------------
@@ -78,47 +106,24 @@ int32_t CGameMgrBase::OnFrame() {
   g_AppLifeTime = g_FrameDelta > INT32_MAX - g_AppLifeTime ? INT32_MAX : g_AppLifeTime + g_FrameDelta;
   g_RunLifeTime += g_FrameDelta;
 
-  CKivGameMgr::OnFrame();
-  if (IsSceneUp())
-    CopyOutputRect();
-
-  g_FrameDelta =
-      static_cast<int32_t>(m_nFrameDelta < static_cast<uint32_t>(kMaxFrameDeltaMs) ? m_nFrameDelta : kMaxFrameDeltaMs);
-  g_GameTime += static_cast<uint32_t>(g_FrameDelta);
-  const uint32_t nNow = plat::GetTickMs();
-  g_RealFrameDelta = static_cast<int32_t>(nNow - g_LastRealTime);
-  g_LastRealTime = nNow;
-
-  plat::WindowSystem* pWindows = Windows();
-  const plat::WindowHandle hWnd = MainWindow(this);
-  if (pWindows != nullptr) {
-    plat::Point pt;
-    if (pWindows->GetCursorPos(pt) && pWindows->ScreenToClient(hWnd, pt)) {
-      int32_t x = pt.nX;
-      int32_t y = pt.nY;
-      MapToGameCoords(x, y);
-      g_MouseX = x;
-      g_MouseY = y;
-    }
-    g_bLButtonDown = (pWindows->GetAsyncKeyState(plat::VK_LBUTTON) & 0x8000) != 0 ? 1 : 0;
-  }
-  int32_t nLeftDown = g_bLButtonDown;
-  g_InputRecorder.TakeFrameInput(g_MouseX, g_MouseY, nLeftDown);
-  g_bLButtonDown = nLeftDown != 0 ? 1 : 0;
-  ++g_FrameCount;
-
-  RunFrameServices();
-  if (CKivGameState* pState = g_StateMgr.GetCurState())
-    pState->Update();
-  UpdateSoundCache();
-  if (g_Wap.m_pDirectSoundMgr != nullptr)
-    g_Wap.m_pDirectSoundMgr->StepEffects();
-  plat::SleepMs(0);
-  if (g_pfnFrameScript != nullptr)
-    g_pfnFrameScript();
-
-  if (g_nCloseAfterFrames > 0 && g_FrameCount == g_nCloseAfterFrames && pWindows != nullptr)
-    pWindows->PostMessage(hWnd, plat::WM_CLOSE, 0, 0);
+  // The input record's frame ends on the window the frame began with.
+  plat::WindowHandle hWnd = 0;
+  KivFrameStepHooks hooks;
+  hooks.afterEngineFrame = [this, &hWnd] {
+    if (IsSceneUp())
+      CopyOutputRect();
+    hWnd = MainWindow(this);
+    TakeFrameClockAndInput(this, hWnd);
+    RunFrameServices();
+  };
+  hooks.afterUpdate = [] { UpdateSoundCache(); };
+  hooks.endFrame = [] {
+    plat::SleepMs(0);
+    if (g_pfnFrameScript != nullptr)
+      g_pfnFrameScript();
+    return g_FrameCount;
+  };
+  Kiv_RunFrameStep(*this, g_StateMgr, g_nCloseAfterFrames, hooks);
   g_InputRecorder.EndFrame(hWnd);
   return 1;
 }

@@ -46,6 +46,7 @@
 #include "game/world/StructureRules.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelPlan.h"
+#include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
@@ -56,7 +57,6 @@ namespace {
 using kivtest::ChooseMove;
 using kivtest::Move;
 
-constexpr int32_t kCmdStartPlay = 40006;
 // Every frame step the script moves the clock on by this much.
 constexpr uint32_t kFrameMs = 100;
 // Frames a menu is given to come up before its button is clicked, and to answer before the player tries again.
@@ -154,7 +154,7 @@ protected:
   // frames run out.
   LevelRun PlayLevel(int32_t nTrack, int32_t nLevel) {
     LevelRun run;
-    bool bAsked = false;
+    kivtest::CLevelStartScript start(nLevel);
     Move move;
     size_t nButton = 0;
     int32_t nWait = 0;
@@ -163,16 +163,10 @@ protected:
     uint32_t nLastTalkStart = 0;
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
-      if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-        g_nStartLevel = nLevel;
-        kivtest::PostWindowCommand(kCmdStartPlay);
-        bAsked = true;
+      const bool bStarting = start.Step();
+      run.bIntro = start.IsIntroPlayed();
+      if (bStarting)
         return;
-      }
-      if (!run.bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
-        run.bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
-        return;
-      }
       if (kivtest::PlaySubState() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
         run.nStars = g_LevelTimer.GetStars();
@@ -285,7 +279,8 @@ protected:
 TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   constexpr int32_t kFlipLevel = 5;
   constexpr int32_t kExplainFlipCell = 90;
-  bool bAsked = false, bIntro = false, bExplained = false;
+  kivtest::CLevelStartScript start(kFlipLevel);
+  bool bExplained = false;
   std::vector<int32_t> listedBefore, listedKinds;
   std::string sListed;
   const auto listedByNobody = [] {
@@ -297,16 +292,8 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   };
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-      g_nStartLevel = kFlipLevel;
-      kivtest::PostWindowCommand(kCmdStartPlay);
-      bAsked = true;
+    if (start.Step())
       return;
-    }
-    if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
-      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
-      return;
-    }
     if (bExplained || kivtest::PlaySubState() != kPlaySubPlaying)
       return;
     if (g_TipMgr.m_B[kExplainFlipCell] == 0) {
@@ -325,7 +312,7 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   };
   ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
   kivtest::g_FrameScript = nullptr;
-  ASSERT_TRUE(bIntro);
+  ASSERT_TRUE(start.IsIntroPlayed());
   ASSERT_TRUE(bExplained) << "the flip lesson never came";
   EXPECT_FALSE(listedKinds.empty()) << "nothing was put on the market";
   for (int32_t nKind : listedKinds)

@@ -51,6 +51,7 @@
 #include "game/world/PlotJobs.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelPlan.h"
+#include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/GoldenImage.h"
@@ -79,7 +80,6 @@ constexpr uint32_t kAwayMs = 2 * 60 * 60 * 1000;
 constexpr int32_t kRunFrames = 8000 * kLastLevel;
 // The level the failing script leaves idle, opened by the developer's level jump from the title.
 constexpr int32_t kFailLevel = 4;
-constexpr int32_t kCmdStartPlay = 40006;
 // The play-through's records, one per program start, and the end they reached, checked in.
 constexpr const char* kRecordFiles[] = {"game/playthrough_run1.rec", "game/playthrough_run2.rec"};
 constexpr const char* kEndStateFile = "game/playthrough_end.txt";
@@ -596,16 +596,13 @@ TEST_F(PlayThroughRunTest, TheFirstRecordReplaysTheSameAfterAnotherRunInTheProce
   constexpr int32_t kIdleLevel = 4;
   constexpr int32_t kIdleFrames = 3000;
   ASSERT_TRUE(FreshDataFolder("before"));
-  bool bAsked = false, bIntro = false, bDrawn = false;
+  kivtest::CLevelStartScript start(kIdleLevel);
+  bool bDrawn = false;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-      g_nStartLevel = kIdleLevel;
-      kivtest::PostWindowCommand(kCmdStartPlay);
-      bAsked = true;
-    } else if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
-      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
-    } else if (!bDrawn && bIntro && g_EventMgr.m_nDrawPos != 0) {
+    if (start.Step())
+      return;
+    if (!bDrawn && start.IsIntroPlayed() && g_EventMgr.m_nDrawPos != 0) {
       bDrawn = true;
       kivtest::CloseMainWindow();
     }
@@ -625,21 +622,14 @@ TEST_F(PlayThroughRunTest, TheFirstRecordReplaysTheSameAfterAnotherRunInTheProce
 // dialog's OK, and the level starts again from its intro with the play's energy spent.
 TEST_F(PlayThroughRunTest, ALevelRunOutOfTimeFailsAndItsReplaySpendsTheEnergy) {
   ASSERT_TRUE(FreshDataFolder("idle"));
-  bool bAsked = false, bIntro = false, bTimedOut = false, bFailSign = false, bReplay = false, bOk = false;
+  kivtest::CLevelStartScript start(kFailLevel);
+  bool bTimedOut = false, bFailSign = false, bReplay = false, bOk = false;
   bool bAgain = false;
   int32_t nEnergyAtFail = -1, nEnergyAgain = -1, nCost = -1, nLevelAgain = -1;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-      g_nStartLevel = kFailLevel;
-      kivtest::PostWindowCommand(kCmdStartPlay);
-      bAsked = true;
+    if (start.Step())
       return;
-    }
-    if (!bIntro && Sub() == kPlaySubIntro && g_SignMgr.m_bShown) {
-      bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
-      return;
-    }
     if (ClickDialogButton(kDialogKindOutOfTime, kDialogButtonCancel)) {
       bTimedOut = true;
       return;
@@ -666,7 +656,7 @@ TEST_F(PlayThroughRunTest, ALevelRunOutOfTimeFailsAndItsReplaySpendsTheEnergy) {
   };
   ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "null"), 0);
   kivtest::g_FrameScript = nullptr;
-  ASSERT_TRUE(bIntro);
+  ASSERT_TRUE(start.IsIntroPlayed());
   EXPECT_TRUE(bTimedOut) << "the out-of-time dialog never took its Cancel";
   ASSERT_TRUE(bFailSign) << "the failed sign never showed";
   ASSERT_TRUE(bReplay) << "the failed sign's Replay was never clicked";

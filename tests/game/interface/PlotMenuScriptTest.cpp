@@ -9,12 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Src/core/KivInfo.h"
-#include "Src/core/KivRezMgr.h"
-#include "Src/core/KivStringFormatter.h"
-#include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageSet.h"
@@ -49,11 +44,7 @@
 #include "game/world/PlotStates.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
-#include "platform/os/Random.h"
-#include "tests/game/interface/support/BarGolden.h"
-#include "tests/game/interface/support/PlayScreen.h"
-#include "tests/runtime/WapTestScene.h"
-#include "tests/support/FakeClock.h"
+#include "tests/game/interface/PlayScreenTest.h"
 
 namespace kivtest {
 namespace {
@@ -67,168 +58,10 @@ constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kUpgradeId = 3027;
 constexpr int32_t kSellId = 3025;
 constexpr int32_t kHouseBuyId = 3024;
-// The campaign's second town at its first level, played on the first track (no tutorial).
-constexpr int32_t kTown = 2;
 // Houses are kept by their bedrooms (1-6); the level maps each to its own model of the house table.
 constexpr int32_t kOneBedroomModel = 1;
-constexpr int kBlendedTolerance = 3;
 
-class PlotMenuScriptTest : public SceneRecordTest {
-protected:
-  const char* InnerDevice() const override { return "memory"; }
-
-  void SetUp() override {
-    SceneRecordTest::SetUp();
-    m_pOldFonts = g_pTextFonts;
-    m_pOldTextInfo = g_pTextInfo;
-    m_pOldLocalizer = g_pLocalizer;
-    ResetWorld();
-    plat::SeedRandom(2026);
-    ASSERT_TRUE(InitSceneOn(g_Wap));
-    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
-    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
-    ASSERT_TRUE(HD_Setup());
-    ASSERT_TRUE(g_TownMgr.Init());
-    ASSERT_TRUE(g_FeatureMgr.LoadFeatures());
-    g_Track = 1;
-    g_nCurrentTown = kTown;
-    const CTown* pTown = g_TownMgr.GetTown(kTown);
-    ASSERT_NE(pTown, nullptr);
-    g_nCurrentLevel = pTown->m_nFirstLevel;
-    ASSERT_TRUE(LoadLevelInfo(g_nCurrentLevel));
-    ASSERT_TRUE(SetupMapForLevel(g_nCurrentLevel, 0));
-    // What the level hands the player at its start.
-    g_Player.m_nMoney = 50000;
-    g_Player.m_nWorkers = 5;
-    g_Player.m_nMaterials = 400;
-  }
-  // The screen and the bar come up over the town as the test left it, and run two frames.
-  void StartPlay() {
-    ASSERT_TRUE(m_Screen.Start(&m_Clock));
-    ASSERT_TRUE(InitBar(1));
-    m_Screen.MoveMouse(512, 40);
-    m_Screen.RunFrames(2);
-  }
-  void TearDown() override {
-    ResetBar();
-    m_Screen.Stop();
-    ClearMap();
-    g_Wap.Term();
-    g_RezMgr.CloseAll();
-    ResetWorld();
-    g_pTextFonts = m_pOldFonts;
-    g_pTextInfo = m_pOldTextInfo;
-    g_pLocalizer = m_pOldLocalizer;
-    g_StringTableInfo.Clear();
-    g_StringTableInfo.InitDefaultTextDefs();
-    SceneRecordTest::TearDown();
-  }
-  static void ResetWorld() {
-    ResetMapMgr();
-    g_MapMgr.m_pDummyMapSet = nullptr;
-    g_RadiusMgr.Clear();
-    g_HouseImageMgr.ClearThemeName();
-    ClearHoverImageCache();
-    g_TownMgr.Term();
-    g_FeatureMgr.Clear();
-    g_EventMgr.Clear();
-    HD_Clear();
-    g_LevelMgr.ResetForTests();
-    g_Player.Reset();
-    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
-      ClearStats(pStats);
-    g_Track = 1;
-    g_nCurrentTown = 1;
-    g_nCurrentLevel = 0;
-    g_GameTime = 0;
-    g_MouseX = g_MouseY = 0;
-    g_GameViewRect = KivRect{0, 0, 1023, 767};
-    g_nCurrencyMultiplier = 1;
-    g_nCurrencyDivisor = 1;
-    g_bCurrencySymbolAtEnd = false;
-  }
-
-  // The point a player clicks on the plot: the middle of what the map counts as the plot's picture.
-  static std::pair<int32_t, int32_t> PlotPoint(const PlotRecord* pPlot) {
-    const int32_t nModel = pPlot->Job.nType == kJobConstruct ? pPlot->Job.nData : pPlot->House.nModel;
-    int32_t nWidth = 0, nHeight = 0, nAddY = 0;
-    GetHouseRect(nModel, &nWidth, &nHeight, &nAddY);
-    return {pPlot->xMap, pPlot->yMap + nAddY};
-  }
-  // A lot nobody owns that a click on its middle reaches: an empty one of the level's layout when there is one,
-  // else the first such plot cleared to an empty lot, as a demolition leaves it.
-  static PlotRecord* ClickableEmptyLot() {
-    PlotRecord* pFallback = nullptr;
-    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot()) {
-      if (pPlot->House.nOwner != 0 || pPlot->nState != 0 || pPlot->Job.nType != kJobNone || pPlot->Prime > 0 ||
-          pPlot->Zoned > 0)
-        continue;
-      int32_t nWidth = 0, nHeight = 0, nAddY = 0;
-      GetHouseRect(0, &nWidth, &nHeight, &nAddY);
-      const int32_t x = pPlot->xMap, y = pPlot->yMap + nAddY;
-      if (y >= kMapClickBottom - 40 || FindPlotAt(x, y) != pPlot)
-        continue;
-      if (pPlot->House.nModel == 0)
-        return pPlot;
-      if (pFallback == nullptr)
-        pFallback = pPlot;
-    }
-    if (pFallback != nullptr && !MakeLot(pFallback))
-      return nullptr;
-    return pFallback != nullptr && FindPlotAt(PlotPoint(pFallback).first, PlotPoint(pFallback).second) == pFallback
-               ? pFallback
-               : nullptr;
-  }
-  static bool MakeLot(PlotRecord* pPlot) {
-    if (!CreateHouseRecord(&pPlot->House, 0, pPlot->nPlot, 0))
-      return false;
-    // The plot's pictures follow the record set up after its logics were made.
-    CreateHouseLogics(&pPlot->Logics);
-    return true;
-  }
-  // The plot made into a house of the model for the owner, as a finished construction leaves it.
-  static void MakeHouse(PlotRecord* pPlot, int32_t nModel, int32_t nOwner) {
-    ASSERT_TRUE(CreateHouseRecord(&pPlot->House, nModel, pPlot->nPlot, nOwner));
-    CreateHouseLogics(&pPlot->Logics);
-  }
-  void ClickPlot(const PlotRecord* pPlot) {
-    const auto [x, y] = PlotPoint(pPlot);
-    m_Screen.Click(x, y);
-    m_Screen.RunFrame();
-  }
-  // Clicks the bar button where the open menu put it; false when the menu has no such button.
-  bool ClickButton(int32_t nId) {
-    CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
-    if (pCtrl == nullptr)
-      return false;
-    m_Screen.Click(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
-    m_Screen.RunFrame();
-    return true;
-  }
-  void HoverButton(int32_t nId) {
-    CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nId);
-    ASSERT_NE(pCtrl, nullptr) << nId;
-    m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
-    m_Screen.RunFrames(4);
-    ASSERT_EQ(g_Bar.m_Holder.pMenu->m_nHoveredId, nId);
-  }
-  // The commands dispatched from the index on, with the id given.
-  std::vector<std::pair<int32_t, intptr_t>> CommandsSince(size_t nFrom, int32_t nId) const {
-    std::vector<std::pair<int32_t, intptr_t>> commands;
-    for (size_t i = nFrom; i < m_Screen.m_Commands.size(); ++i)
-      if (m_Screen.m_Commands[i].first == nId)
-        commands.push_back(m_Screen.m_Commands[i]);
-    return commands;
-  }
-  void ExpectGolden(const char* pszName) { ExpectBarGolden(m_pMgr->GetGfxDevice(), pszName, kBlendedTolerance); }
-
-  FakeClock m_Clock{1000};
-  CKivText m_Fonts;
-  CKivText* m_pOldFonts = nullptr;
-  CKivInfo* m_pOldTextInfo = nullptr;
-  KivStringFormatter* m_pOldLocalizer = nullptr;
-  CTestPlayScreen m_Screen;
-};
+using PlotMenuScriptTest = TownPlayTest;
 
 TEST_F(PlotMenuScriptTest, ALotBoughtBuiltOnAndItsHouseSoldToAnOffer) {
   StartPlay();

@@ -5,21 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "Src/core/KivInfo.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
-#include "Src/core/KivStringFormatter.h"
-#include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
@@ -44,13 +35,8 @@
 #include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
-#include "platform/gfx/GfxDevice.h"
-#include "platform/image/ImageFixtures.h"
 #include "platform/os/Clock.h"
-#include "tests/game/interface/support/PlayScreen.h"
-#include "tests/runtime/WapTestScene.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/game/interface/PlayScreenTest.h"
 
 namespace kivtest {
 namespace {
@@ -64,32 +50,18 @@ constexpr int32_t kFirstPackage = 3009;
 constexpr int32_t kMoneyHeaderX = 168;
 constexpr int32_t kMaterialsHeaderX = 722;
 constexpr int32_t kHeaderY = 695 - 84 + 23;
-constexpr int32_t kStripTop = 695 - 84;
-constexpr int kBlendedTolerance = 3;
 constexpr const char* kLoop = "GAME_BAR_DELIVERINGMATERIALS";
 
-std::string GoldenPath(const char* pszName) {
-  const char* pszDir = std::getenv("KIV_TEST_DATA_DIR");
-  return std::string(pszDir != nullptr ? pszDir : "tests/data") + "/interface/" + pszName;
-}
-
-class ResourceTabScriptTest : public SceneRecordTest {
+class ResourceTabScriptTest : public PlayScreenTest<> {
 protected:
-  const char* InnerDevice() const override { return "memory"; }
-
   void SetUp() override {
-    SceneRecordTest::SetUp();
-    m_pOldFonts = g_pTextFonts;
-    m_pOldTextInfo = g_pTextInfo;
-    m_pOldLocalizer = g_pLocalizer;
+    PlayScreenTest::SetUp();
     m_bOldEnglish = g_bLanguageIsEnglish;
     g_bLanguageIsEnglish = true;
     m_bOldSound = g_bSoundEnabled;
     g_bSoundEnabled = true;
     ResetWorld();
-    ASSERT_TRUE(InitSceneOn(g_Wap));
-    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
-    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_NO_FATAL_FAILURE(OpenScene());
     CKivRezDir* pRoot = g_RezMgr.GetRootDir();
     ASSERT_NE(pRoot, nullptr);
     ASSERT_TRUE(g_Wap.m_pSoundMgr->RegisterDecoder(&m_Ogg));
@@ -103,34 +75,13 @@ protected:
   void TearDown() override {
     ResetBar();
     m_Screen.Stop();
-    g_Wap.Term();
-    g_RezMgr.CloseAll();
+    CloseScene();
     ResetWorld();
-    g_pTextFonts = m_pOldFonts;
-    g_pTextInfo = m_pOldTextInfo;
-    g_pLocalizer = m_pOldLocalizer;
     g_bLanguageIsEnglish = m_bOldEnglish;
     g_bSoundEnabled = m_bOldSound;
-    g_StringTableInfo.Clear();
-    g_StringTableInfo.InitDefaultTextDefs();
-    SceneRecordTest::TearDown();
+    PlayScreenTest::TearDown();
   }
-  static void ResetWorld() {
-    ResetMapMgr();
-    g_MapMgr.m_pDummyMapSet = nullptr;
-    HD_Clear();
-    g_Player.Reset();
-    for (CGameStats* pStats : {&g_GameStats, &g_LevelStats, &g_AwardStats})
-      ClearStats(pStats);
-    g_Track = 2;
-    g_nCurrentTown = 2;
-    g_GameTime = 0;
-    g_MouseX = g_MouseY = 0;
-    g_GameViewRect = KivRect{0, 0, 1023, 767};
-    g_nCurrencyMultiplier = 1;
-    g_nCurrencyDivisor = 1;
-    g_bCurrencySymbolAtEnd = false;
-  }
+  static void ResetWorld() { ResetPlayWorld(2, 2); }
   // One frame; the orders advance with it as the running level advances them after the bar.
   void RunLevelFrame() {
     const TimedOrder before = g_Player.m_Orders[kOrderMaterials];
@@ -152,55 +103,9 @@ protected:
   static int32_t Count(const Commands& commands, const std::pair<int32_t, intptr_t>& command) {
     return static_cast<int32_t>(std::count(commands.begin(), commands.end(), command));
   }
-  std::vector<uint32_t> Strip() {
-    plat::GfxImage picture;
-    EXPECT_EQ(m_pMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
-    std::vector<uint32_t> strip;
-    for (int32_t y = kStripTop; y < picture.nHeight; ++y)
-      for (int32_t x = 0; x < picture.nWidth; ++x)
-        strip.push_back(picture.pixels[static_cast<size_t>(y) * picture.nWidth + x] | 0xFF000000u);
-    m_nStripWidth = picture.nWidth;
-    m_nStripHeight = picture.nHeight - kStripTop;
-    return strip;
-  }
-  void ExpectGolden(const char* pszName) {
-    const std::vector<uint32_t> strip = Strip();
-    const std::string sPath = GoldenPath(pszName);
-    if (std::getenv("KIV_UPDATE_GOLDEN") != nullptr) {
-      plat::FixturePicture picture{m_nStripWidth, m_nStripHeight, strip};
-      const std::vector<uint8_t> png = plat::EncodePngFixture(picture, plat::PngFixtureKind::Rgb);
-      std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
-      std::ofstream out(sPath, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-      ASSERT_TRUE(out.good());
-    }
-    std::ifstream in(sPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string sPng = bytes.str();
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(!sPng.empty() && plat::BareDecodePng(reinterpret_cast<const uint8_t*>(sPng.data()), sPng.size(), rgba))
-        << "no golden picture at " << sPath;
-    ASSERT_EQ(rgba.size(), strip.size() * 4);
-    std::vector<uint32_t> golden(strip.size());
-    for (size_t i = 0; i < golden.size(); ++i)
-      golden[i] = 0xFF000000u | (uint32_t(rgba[i * 4]) << 16) | (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
-    EXPECT_TRUE(ImagesMatch({strip.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth},
-                            {golden.data(), m_nStripWidth, m_nStripHeight, m_nStripWidth}, kBlendedTolerance))
-        << pszName;
-  }
-
-  FakeClock m_Clock{1000};
-  CKivText m_Fonts;
-  CKivText* m_pOldFonts = nullptr;
-  CKivInfo* m_pOldTextInfo = nullptr;
-  KivStringFormatter* m_pOldLocalizer = nullptr;
   bool m_bOldEnglish = true;
   bool m_bOldSound = true;
   CKivOggVorbisDecoderWap32 m_Ogg;
-  CTestPlayScreen m_Screen;
-  int32_t m_nStripWidth = 0;
-  int32_t m_nStripHeight = 0;
 };
 
 TEST_F(ResourceTabScriptTest, ABoughtPackageIsDeliveredAndTheTabComesBackOnce) {

@@ -10,11 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Src/core/KivInfo.h"
 #include "Src/core/KivRezMgr.h"
-#include "Src/core/KivStringFormatter.h"
-#include "Src/core/KivTextUtil.h"
-#include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
@@ -33,9 +29,7 @@
 #include "game/management/UserMgr.h"
 #include "game/screens/TalkTestMenu.h"
 #include "game/world/MapMgr.h"
-#include "tests/game/interface/support/PlayScreen.h"
-#include "tests/runtime/WapTestScene.h"
-#include "tests/support/FakeClock.h"
+#include "tests/game/interface/PlayScreenTest.h"
 
 namespace kivtest {
 
@@ -71,19 +65,12 @@ public:
   bool m_bRouteSignIds = true;
 };
 
-class SignScreenTest : public SceneRecordTest {
+class SignScreenTest : public PlayScreenTest<CSignPlayScreen> {
 protected:
-  const char* InnerDevice() const override { return "memory"; }
-
   void SetUp() override {
-    SceneRecordTest::SetUp();
-    m_pOldFonts = g_pTextFonts;
-    m_pOldTextInfo = g_pTextInfo;
-    m_pOldLocalizer = g_pLocalizer;
+    PlayScreenTest::SetUp();
     ResetGame();
-    ASSERT_TRUE(InitSceneOn(g_Wap));
-    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
-    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_NO_FATAL_FAILURE(OpenScene());
     ASSERT_TRUE(m_Screen.Start(&m_Clock));
     // The scene takes its first frame's time from its own start.
     m_Screen.RunFrame();
@@ -93,15 +80,9 @@ protected:
     DestroySign();
     ResetBar();
     m_Screen.Stop();
-    g_Wap.Term();
-    g_RezMgr.CloseAll();
+    CloseScene();
     ResetGame();
-    g_pTextFonts = m_pOldFonts;
-    g_pTextInfo = m_pOldTextInfo;
-    g_pLocalizer = m_pOldLocalizer;
-    g_StringTableInfo.Clear();
-    g_StringTableInfo.InitDefaultTextDefs();
-    SceneRecordTest::TearDown();
+    PlayScreenTest::TearDown();
   }
   static void ResetGame() {
     DestroySign();
@@ -136,19 +117,12 @@ protected:
   // Shows the sign and runs frames until it rests (state 15).
   void ShowAndRest(int32_t nKind, uint32_t nDelayMs = 0) {
     ASSERT_TRUE(ShowSign(nKind, nDelayMs));
-    for (int32_t i = 0; i < kSignDropFrames + static_cast<int32_t>(nDelayMs / kPlayScreenFrameMs) &&
-                        SignState() != kSignStateRest;
+    for (int32_t i = 0;
+         i < kSignDropFrames + static_cast<int32_t>(nDelayMs / kPlayScreenFrameMs) && SignState() != kSignStateRest;
          ++i)
       m_Screen.RunFrame();
     ASSERT_EQ(SignState(), kSignStateRest);
   }
-
-  FakeClock m_Clock{1000};
-  CKivText m_Fonts;
-  CKivText* m_pOldFonts = nullptr;
-  CKivInfo* m_pOldTextInfo = nullptr;
-  KivStringFormatter* m_pOldLocalizer = nullptr;
-  CSignPlayScreen m_Screen;
 };
 
 }  // namespace kivtest

@@ -7,11 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Src/core/KivInfo.h"
 #include "Src/core/KivRezMgr.h"
-#include "Src/core/KivStringFormatter.h"
-#include "Src/core/KivTextUtil.h"
-#include "Src/graphics/KivText.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivWap.h"
@@ -28,10 +24,8 @@
 #include "game/management/LogicRegistry.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
-#include "tests/game/interface/support/PlayScreen.h"
+#include "tests/game/interface/PlayScreenTest.h"
 #include "tests/game/interface/support/TestBarMenu.h"
-#include "tests/runtime/WapTestScene.h"
-#include "tests/support/FakeClock.h"
 
 namespace kivtest {
 namespace {
@@ -63,19 +57,12 @@ public:
   }
 };
 
-class TopBarScriptTest : public SceneRecordTest {
+class TopBarScriptTest : public PlayScreenTest<CTopBarPlayScreen> {
 protected:
-  const char* InnerDevice() const override { return "memory"; }
-
   void SetUp() override {
-    SceneRecordTest::SetUp();
-    m_pOldFonts = g_pTextFonts;
-    m_pOldTextInfo = g_pTextInfo;
-    m_pOldLocalizer = g_pLocalizer;
+    PlayScreenTest::SetUp();
     ResetLevel();
-    ASSERT_TRUE(InitSceneOn(g_Wap));
-    ASSERT_GT(RegisterLogicsInto(g_Wap.m_pLogicMgr), 0);
-    ASSERT_TRUE(LoadPlayScreenContent(VELLACOR_COMMON_REZ, &m_Fonts));
+    ASSERT_NO_FATAL_FAILURE(OpenScene());
     ASSERT_TRUE(AddTestBarButtonSet());
     CTestBarMenu::ResetAll();
     m_pfnOldMaker = SetBarMenuMaker(kMenuMoney, &CParkBarMenu::Make);
@@ -89,15 +76,9 @@ protected:
     m_Screen.Stop();
     SetBarMenuMaker(kMenuMoney, m_pfnOldMaker);
     CTestBarMenu::ResetAll();
-    g_Wap.Term();
-    g_RezMgr.CloseAll();
+    CloseScene();
     ResetLevel();
-    g_pTextFonts = m_pOldFonts;
-    g_pTextInfo = m_pOldTextInfo;
-    g_pLocalizer = m_pOldLocalizer;
-    g_StringTableInfo.Clear();
-    g_StringTableInfo.InitDefaultTextDefs();
-    SceneRecordTest::TearDown();
+    PlayScreenTest::TearDown();
   }
   static void ResetLevel() {
     g_GoalMgr.Reset();
@@ -111,12 +92,6 @@ protected:
     g_GameViewRect = KivRect{0, 0, 1023, 767};
   }
 
-  FakeClock m_Clock{1000};
-  CKivText m_Fonts;
-  CKivText* m_pOldFonts = nullptr;
-  CKivInfo* m_pOldTextInfo = nullptr;
-  KivStringFormatter* m_pOldLocalizer = nullptr;
-  CTopBarPlayScreen m_Screen;
   BarMenuMaker m_pfnOldMaker = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
 #include "tests/game/LessonInput.h"
+#include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
@@ -43,7 +44,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kLevel = 4;
 constexpr uint32_t kFrameMs = 100;
 constexpr int32_t kSettleFrames = 4;
@@ -146,24 +146,15 @@ protected:
   // town runs on and the window is closed. The town's state is kept at every frame step of the level.
   int RecordSession(const std::string& sRecord, std::vector<std::string>* pTrace, int32_t* pnMoves) {
     kivtest::UseDataFolder(m_TempDir.Path("record"));
-    bool bAsked = false;
-    bool bIntro = false;
+    kivtest::CLevelStartScript start(kLevel);
     int32_t nStep = 0;
     int32_t nWait = 0;
     PlotRecord* pLot = nullptr;
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       pTrace->push_back(FrameLine());
-      if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-        g_nStartLevel = kLevel;
-        kivtest::PostWindowCommand(kCmdStartPlay);
-        bAsked = true;
+      if (start.Step())
         return;
-      }
-      if (!bIntro && kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
-        bIntro = kivtest::ClickButton(g_PlayGuiList, kSignCmdPlay);
-        return;
-      }
       if (kivtest::PlaySubState() != kPlaySubPlaying)
         return;
       if (nWait > 0) {

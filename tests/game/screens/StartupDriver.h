@@ -74,18 +74,25 @@ inline double ProcessCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// The process's resident memory, from the system's own account of it.
-inline long ResidentKb() {
+// A figure of the process's memory in kB from the system's own account of it: pszField "VmRSS" is what it holds
+// now, "VmHWM" the most it has held.
+inline long ProcessMemoryKb(const char* pszField) {
   FILE* pFile = std::fopen("/proc/self/status", "r");
   if (pFile == nullptr)
     return 0;
+  const std::string sFormat = std::string(pszField) + ": %ld";
   char szLine[256];
   long nKb = 0;
   while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr)
-    if (std::sscanf(szLine, "VmRSS: %ld", &nKb) == 1)
+    if (std::sscanf(szLine, sFormat.c_str(), &nKb) == 1)
       break;
   std::fclose(pFile);
   return nKb;
+}
+
+// The process's resident memory.
+inline long ResidentKb() {
+  return ProcessMemoryKb("VmRSS");
 }
 
 // The real clock; it notes when the loading screen's last pause ends (the loading is over then). At full speed
@@ -115,8 +122,45 @@ public:
 // when the player is done and the program may close.
 using StartupRestAct = std::function<bool(int nFrame)>;
 
-// The game's application with a player at the keyboard, who acts at the end of each frame.
-class CStartupDriverApp final : public CGameApp {
+// The game's application with a player at the keyboard who acts at the end of each frame: what every such
+// player does (input through the window queue, waiting out fades, Play on a level's sign, closing once).
+class CStartupPlayerApp : public CGameApp {
+protected:
+  enum { kStageLogo, kStageTitle, kStageMap, kStageLevel, kStageRest, kStageDone };
+
+  static bool IsFading() {
+    if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
+      return false;
+    const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame();
+    return pFrame != nullptr && pFrame->IsTransitionActive();
+  }
+  void Post(uint32_t nMsg, uintptr_t wParam) {
+    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+    if (pSystem != nullptr && m_pWnd != nullptr)
+      pSystem->PostMessage(m_pWnd->m_hWnd, nMsg, wParam, 0);
+  }
+  void Close() {
+    if (m_nStage == kStageDone)
+      return;
+    m_nStage = kStageDone;
+    Post(plat::WM_CLOSE, 0);
+  }
+  // In a level: Play on its sign once the sign is shown; true once the level plays with no fade left.
+  bool StepIntoLevel() {
+    if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubIntro && g_SignMgr.m_bShown && !m_bSignPlayed) {
+      Post(plat::WM_COMMAND, static_cast<uintptr_t>(kSignCmdPlay));
+      m_bSignPlayed = true;
+      return false;
+    }
+    return g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubPlaying && !IsFading();
+  }
+
+  int m_nStage = kStageLogo;
+  bool m_bSignPlayed = false;
+};
+
+// The player of a start: through the logo and the title, to the map or a level when asked, timing each stage.
+class CStartupDriverApp final : public CStartupPlayerApp {
 public:
   CStartupDriverApp(CStartupClock& clock, bool bPlay, bool bSkipLogo = true, StartupRest eRest = StartupRest::None,
                     int nRestFrames = 0, StartupRestAct fnAtRest = {})
@@ -185,13 +229,8 @@ public:
         }
         break;
       case kStageLevel:
-        if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubIntro && g_SignMgr.m_bShown &&
-            !m_bSignPlayed) {
-          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kSignCmdPlay));
-          m_bSignPlayed = true;
-        } else if (g_pPlayState != nullptr && g_pPlayState->m_nSubState == kPlaySubPlaying && !IsFading()) {
+        if (StepIntoLevel())
           StartRest();
-        }
         break;
       case kStageRest:
         if (m_fnAtRest && m_fnAtRest(m_Run.nRestFrames)) {
@@ -219,8 +258,6 @@ public:
   }
 
 private:
-  enum { kStageLogo, kStageTitle, kStageMap, kStageLevel, kStageRest, kStageDone };
-
   void StartRest() {
     m_nStage = kStageRest;
     m_Clock.m_bFullSpeed = m_bFullSpeedRest;
@@ -230,31 +267,12 @@ private:
   // About a minute of frames at most, so that a start that never gets there still ends.
   static constexpr int kMaxFrames = 20000;
 
-  static bool IsFading() {
-    if (!g_Wap.IsValid() || g_Wap.m_pDisplayMgr == nullptr)
-      return false;
-    const CKivDisplayRenderViewFrame* pFrame = g_Wap.m_pDisplayMgr->GetRenderViewFrame();
-    return pFrame != nullptr && pFrame->IsTransitionActive();
-  }
-  void Post(uint32_t nMsg, uintptr_t wParam) {
-    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    if (pSystem != nullptr && m_pWnd != nullptr)
-      pSystem->PostMessage(m_pWnd->m_hWnd, nMsg, wParam, 0);
-  }
-  void Close() {
-    if (m_nStage == kStageDone)
-      return;
-    m_nStage = kStageDone;
-    Post(plat::WM_CLOSE, 0);
-  }
-
   CStartupClock& m_Clock;
   bool m_bPlay = false;
   bool m_bSkipLogo = true;
   StartupRest m_eRest = StartupRest::None;
   int m_nRestFrames = 0;
   StartupRestAct m_fnAtRest;
-  bool m_bSignPlayed = false;
 
 public:
   // The rest runs at full speed (see CStartupClock).
@@ -263,22 +281,21 @@ public:
 private:
   StartupClockPoint m_RestStart{};
   double m_dRestCpuStart = 0;
-  int m_nStage = kStageLogo;
   int m_nFrames = 0;
   StartupRun m_Run;
   StartupClockPoint m_Space{};
   StartupClockPoint m_TitleReady{};
 };
 
-// One start of the game on the content folder (the archives beside the program), its settings and saves in
-// sDataHome: window "null", graphics "memory", sound "null", network "null". bSkipLogo: Space at the studio
-// logo's first frame, else the logo plays to its end. eRest: the title, or the first level playing (through
-// Play, the map and the level's sign), where nRestFrames frames run before the program closes; fnAtRest acts
-// at the end of each of them and may close the program sooner. bFullSpeedRest: the rest runs at full speed on
-// the clock that skips its sleeps; pszGfx: the graphics device ("memory", or "null" to draw nothing).
-inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
-                             bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0,
-                             StartupRestAct fnAtRest = {}, bool bFullSpeedRest = false, const char* pszGfx = "memory") {
+// Runs app as the program on the content folder (the archives beside the program), its settings and saves in
+// sDataHome, on the headless back ends: window "null", sound "null", network "null", graphics pszGfx ("memory",
+// or "null" to draw nothing), with clock as the program's clock. fnSetUpWindows, when given, readies the window
+// system before the start (a screen's size); *pLaunch, when given, is when the program was launched. Answers the
+// program's exit code, -1 when the window system could not open.
+inline int RunHeadlessGame(CGameApp& app, CStartupClock& clock, const std::string& sContentFolder,
+                           const std::string& sDataHome, const char* pszGfx,
+                           const std::function<void(plat::WindowSystem&)>& fnSetUpWindows = {},
+                           StartupClockPoint* pLaunch = nullptr) {
   setenv("VELLACOR_DATA_HOME", sDataHome.c_str(), 1);
   setenv(plat::kNetBackendEnv, "null", 1);
   KivProgramOptions options;
@@ -286,27 +303,44 @@ inline StartupRun RunStartup(const std::string& sContentFolder, const std::strin
   options.sGfx = pszGfx;
   options.sAudio = "null";
   std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
-  StartupRun run;
-  if (pWindows == nullptr)
-    return run;
-  FindExeFolder();
-  std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", sContentFolder.c_str());
-  g_GameMgr.m_sGfxBackend = options.sGfx;
-  g_StateMgr.m_SwitchRequests.clear();
-  ClearDrawnLoadingBarEdges();
+  int nExit = -1;
+  if (pWindows != nullptr) {
+    if (fnSetUpWindows)
+      fnSetUpWindows(*pWindows);
+    FindExeFolder();
+    std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s/", sContentFolder.c_str());
+    g_GameMgr.m_sGfxBackend = options.sGfx;
+    g_StateMgr.m_SwitchRequests.clear();
+    plat::SetClock(&clock);
+    if (pLaunch != nullptr)
+      *pLaunch = std::chrono::steady_clock::now();
+    nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
+    plat::SetClock(nullptr);
+  }
+  unsetenv(plat::kNetBackendEnv);
+  unsetenv("VELLACOR_DATA_HOME");
+  return nExit;
+}
 
+// One start of the game (see RunHeadlessGame). bSkipLogo: Space at the studio logo's first frame, else the logo
+// plays to its end. eRest: the title, or the first level playing (through Play, the map and the level's sign),
+// where nRestFrames frames run before the program closes; fnAtRest acts at the end of each of them and may close
+// the program sooner. bFullSpeedRest: the rest runs at full speed on the clock that skips its sleeps.
+inline StartupRun RunStartup(const std::string& sContentFolder, const std::string& sDataHome, bool bPlay,
+                             bool bSkipLogo = true, StartupRest eRest = StartupRest::None, int nRestFrames = 0,
+                             StartupRestAct fnAtRest = {}, bool bFullSpeedRest = false, const char* pszGfx = "memory") {
+  ClearDrawnLoadingBarEdges();
   CStartupClock clock;
-  plat::SetClock(&clock);
   CStartupDriverApp app(clock, bPlay, bSkipLogo, eRest, nRestFrames, std::move(fnAtRest));
   app.m_bFullSpeedRest = bFullSpeedRest;
-  const StartupClockPoint launch = std::chrono::steady_clock::now();
-  const int nExit = RunProgramApp(pWindows.get(), &app, "", nullptr, false);
-  plat::SetClock(nullptr);
+  StartupClockPoint launch{};
+  const int nExit = RunHeadlessGame(app, clock, sContentFolder, sDataHome, pszGfx, {}, &launch);
+  StartupRun run;
+  if (nExit == -1)
+    return run;
   run = app.Result(launch);
   run.nExitCode = nExit;
   run.barEdges = GetDrawnLoadingBarEdges();
-  unsetenv(plat::kNetBackendEnv);
-  unsetenv("VELLACOR_DATA_HOME");
   return run;
 }
 
