@@ -541,7 +541,8 @@ CCanvas Ring(int nSize, double r, int nFrame, const Rgb& colour) {
   return c;
 }
 
-// The gate: 1 closed with its padlock, 2 pressed, 3 open, 4 hovered; a star plaque at the right for the number.
+// The gate: 1 closed with its padlock, 2 pressed, 3 open, 4 hovered; while closed, a star plaque at the right for
+// the number of stars it asks for.
 CCanvas Gate(int nFrame) {
   CCanvas c(170, 110);
   const double gx = 85, gy = 60;
@@ -554,10 +555,13 @@ CCanvas Gate(int nFrame) {
   c.FillShape(0, 0, 170, 110, stoneDark, 1.0, [&](double x, double y) {
     return y > gy - 10 ? 1e9 : std::fabs(std::hypot(x - gx, (y - gy + 10) * 1.4) - 44) - 6;
   });
-  // The plaque: the stars number is drawn 57 right of the centre and 16 below it, the star beside it.
-  c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(130, 62, 170, 94, 8));
-  c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(126, 58, 169, 90, 8));
-  Star(c, 160, 75, 7, {255, 206, 60});
+  // The plaque: the stars number is drawn 57 right of the centre and 16 below it, the star beside it. An open
+  // gate asks for no more stars and shows no number, so it has no plaque either.
+  if (nFrame != 3) {
+    c.FillShape(0, 0, 170, 110, {0, 0, 0}, 0.3, Rounded(130, 62, 170, 94, 8));
+    c.FillShape(0, 0, 170, 110, {250, 236, 196}, 1.0, Rounded(126, 58, 169, 90, 8));
+    Star(c, 160, 75, 7, {255, 206, 60});
+  }
   const Rgb bars = nFrame == 4 ? Rgb{230, 190, 90} : nFrame == 2 ? Rgb{120, 90, 40} : Rgb{176, 136, 66};
   if (nFrame == 3) {
     // Open: both wings swung aside.

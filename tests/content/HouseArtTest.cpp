@@ -1,8 +1,9 @@
-// Tests of the houses' drawing: what a player must tell apart at a glance on the map.
+// Tests of the generated drawing: what a player must tell apart at a glance on the map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/GameContent.h"
@@ -124,6 +125,29 @@ TEST(HouseArtTest, APolygonWithARepeatedPointIsFilledSolid) {
   EXPECT_GT(canvas.AlphaAt(50, 60), 0.99);
   EXPECT_GT(canvas.AlphaAt(40, 65), 0.99);
   EXPECT_LT(canvas.AlphaAt(50, 20), 0.01);
+}
+
+// The map's gate carries a plaque with a star beside the number of stars it asks for. Once open it asks for
+// nothing and shows no number, so its open look has no plaque: a star with no number beside it told nothing.
+TEST(MapArtTest, TheOpenGateHasNoStarPlaque) {
+  kivtest::TempDir dir;
+  dir.WriteFile("progress/progress.kif", "[Dimensions]\nWidth=256\nHeight=256\n");
+  const std::vector<kivcontent::GeneratedFile> files = kivcontent::MakeProgressImages(dir.GetPath());
+  auto frame = [&](int nFrame) {
+    const std::string sPath = "PROGRESS/IMAGES/GATE/BUTTON/BUTTON00" + std::to_string(nFrame) + ".PNG";
+    const auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.sPath == sPath; });
+    EXPECT_NE(it, files.end()) << sPath;
+    return it == files.end() ? Decoded{} : Decode(*it);
+  };
+  // The plaque's middle, right of the gate's post.
+  for (const auto& [nFrame, bPlaque] : std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, true}}) {
+    SCOPED_TRACE(nFrame);
+    const Decoded gate = frame(nFrame);
+    ASSERT_GT(gate.nWidth, 160);
+    ASSERT_GT(gate.nHeight, 80);
+    EXPECT_EQ(gate.At(145, 74)[3] > 200, bPlaque);
+    EXPECT_EQ(gate.At(160, 75)[3] > 200, bPlaque);
+  }
 }
 
 }  // namespace
