@@ -12,6 +12,8 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GameStats.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -55,6 +57,7 @@ const char* const kTopics[] = {
     "BuyWorldPoints",
     "GnomeTriggered",
     "GnomeFound",
+    "TutSellReminder",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -461,6 +464,35 @@ TEST_F(TutorialLessonsTest, AResumedLevelContinuesItsStep) {
 }
 
 // The general tips, which are silent in the tutorial town, and the feature scripts of later levels.
+// Level 3 after its lesson: the word that a sale counts toward the goals comes only while the sale goal is open
+// (the lesson's own sale usually meets it).
+TEST_F(TutorialLessonsTest, TheSaleReminderComesOnlyWhileTheSaleGoalIsOpen) {
+  for (const bool bMet : {true, false}) {
+    SCOPED_TRACE(bMet ? "sale goal met" : "sale goal open");
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_nTipMode = 3;
+    // Every step of the lesson done and its end already run.
+    for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{
+             {2, 1}, {31, 3}, {8, 21}, {26, 3}, {21, 8}, {36, 6}, {28, 2}, {43, 1}})
+      B()[nCell] = nValue;
+    ClearStats(&g_LevelStats);
+    g_LevelStats.m_anCounters[3] = 2;  // houses built
+    g_LevelStats.m_anCounters[2] = 1;  // houses sold
+    g_GoalMgr.Reset();
+    ASSERT_TRUE(g_GoalMgr.AddGoal(7, 1, 0, 0));
+    g_GoalMgr.m_apGoals[0]->m_bMet = bMet;
+    std::string sSaid;
+    for (int i = 0; i < 30 && sSaid.empty(); ++i) {
+      Quiet(5000);
+      Frame();
+      sSaid = Said();
+    }
+    EXPECT_EQ(sSaid, bMet ? "" : "TutSellReminder");
+  }
+  g_GoalMgr.Reset();
+  ClearStats(&g_LevelStats);
+}
+
 TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWhereTold) {
   g_nCurrentTown = 2;
   g_TipMgr.m_bTutorial = false;
