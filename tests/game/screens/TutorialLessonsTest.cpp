@@ -58,6 +58,7 @@ const char* const kTopics[] = {
     "GnomeTriggered",
     "GnomeFound",
     "TutSellReminder",
+    "DemolishHouses",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -491,6 +492,44 @@ TEST_F(TutorialLessonsTest, TheSaleReminderComesOnlyWhileTheSaleGoalIsOpen) {
   }
   g_GoalMgr.Reset();
   ClearStats(&g_LevelStats);
+}
+
+// Level 6 teaches tearing down only once a house is restored and a run-down house of the player's is left, so
+// the tip never points at the house the restoration goal waits for.
+TEST_F(TutorialLessonsTest, TheDemolishTipWaitsForARestorationAndARundownHouseLeft) {
+  // Model 1 is the level's one-bedroom house, as a real level's table has it.
+  HouseData* pModel = GetHouseData(1);
+  ASSERT_NE(pModel, nullptr);
+  const HouseData saved = *pModel;
+  pModel->nKind = kHouseKindHouse;
+  pModel->nBedrooms = 1;
+  pModel->nValues[0] = 40000;
+  g_TipMgr.m_bTutorial = false;
+  g_nCurrentLevel = 6;
+  g_nLevelElapsedMs = 25000;
+  PlotRecord& house = AddPlot(1, 1, kPlotStateIdle);
+  struct Row {
+    int32_t nRestored;
+    bool bRundownLeft;
+    const char* pszSaid;
+  };
+  for (const Row& row : {Row{0, true, ""}, Row{1, false, ""}, Row{1, true, "DemolishHouses"}}) {
+    SCOPED_TRACE(std::to_string(row.nRestored) + (row.bRundownLeft ? " restored, a run-down house left" : ""));
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_nTipMode = 6;
+    for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {77, 1}, {53, 2}})
+      B()[nCell] = nValue;
+    ClearStats(&g_LevelStats);
+    g_LevelStats.m_anCounters[17] = row.nRestored;
+    house.House.bRundown = row.bRundownLeft;
+    Quiet(5000);
+    Frame();
+    EXPECT_EQ(Said(), row.pszSaid);
+  }
+  *pModel = saved;
+  ClearStats(&g_LevelStats);
+  g_nLevelElapsedMs = 0;
+  g_nCurrentLevel = 1;
 }
 
 TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWhereTold) {
