@@ -259,7 +259,8 @@ std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<GoalCardLine>& l
   DrawClipboard(canvas, nLevel);
   const double fLeft = 24, fTextLeft = 44, fTextRight = kCardWidth - 20;
   for (int i = 0; i < kCardLines; ++i) {
-    const double y = 56 + i * 22;
+    // A full card's lines stand closer, so the last stays clear of the paper's foot.
+    const double y = lines.size() >= static_cast<size_t>(kCardLines) ? 54 + i * 21 : 56 + i * 22;
     if (i >= static_cast<int>(lines.size())) {
       // A card without goals keeps its ruled lines blank.
       if (lines.empty() && i < 3) {
