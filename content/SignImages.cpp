@@ -2,13 +2,12 @@
 // goal cards, star plate, gift and campaign-end pictures, the quick-play "GO" and the rating stars; the signs'
 // buttons with their labels, the confetti notes, the extra burst stars and the two faster cycles (the persons
 // beside a sign are the talking persons' pictures).
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "content/ContentCanvas.h"
 #include "content/ContentText.h"
 #include "content/GameContent.h"
+#include "content/GoalCardLines.h"
 
 namespace kivcontent {
 namespace {
@@ -223,159 +223,12 @@ constexpr int kGoalCardHeight = 2 * (kSignPictureY - static_cast<int>(kCardPaneT
 constexpr double kCardWidth = 410, kCardHeight = 142;
 constexpr int kCardLines = 4;
 
-// A text file of the game data read as its sections' keys and values (keys upper-cased; repeated sections, as
-// the language file's, each kept).
-struct KifSection {
-  std::string sName;
-  std::map<std::string, std::string> values;
-};
+using goalcards::GoalCardLine;
 
-std::string Stripped(const std::string& s) {
-  const size_t nFirst = s.find_first_not_of(" \t\r\n");
-  return nFirst == std::string::npos ? "" : s.substr(nFirst, s.find_last_not_of(" \t\r\n") - nFirst + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::vector<KifSection> ReadKif(const std::filesystem::path& path) {
-  std::vector<KifSection> sections;
-  std::ifstream in(path, std::ios::binary);
-  std::string sLine;
-  while (std::getline(in, sLine)) {
-    sLine = Stripped(sLine);
-    if (sLine.empty() || sLine[0] == '#' || sLine[0] == ';')
-      continue;
-    if (sLine[0] == '[') {
-      sections.push_back({Upper(Stripped(sLine.substr(1, sLine.find(']') - 1))), {}});
-      continue;
-    }
-    const size_t nEquals = sLine.find('=');
-    if (!sections.empty() && nEquals != std::string::npos)
-      sections.back().values.emplace(Upper(Stripped(sLine.substr(0, nEquals))), sLine.substr(nEquals + 1));
-  }
-  return sections;
-}
-
-int IntValue(const std::map<std::string, std::string>& values, const std::string& sKey) {
-  const auto it = values.find(sKey);
-  return it == values.end() ? 0 : std::atoi(it->second.c_str());
-}
-
-// The language file's texts by their keys.
-using GoalWords = std::map<std::string, std::string>;
-
-GoalWords ReadGoalWords(const std::filesystem::path& path) {
-  GoalWords words;
-  for (const KifSection& section : ReadKif(path))
-    if (section.sName == "STRING" && section.values.contains("ID") && section.values.contains("VAL"))
-      words.emplace(Upper(Stripped(section.values.at("ID"))), section.values.at("VAL"));
-  return words;
-}
-
-// A text with its {$Name} variables filled in.
-std::string Filled(std::string sText, const std::map<std::string, std::string>& vars) {
-  for (const auto& [sName, sValue] : vars) {
-    const std::string sVar = "{$" + sName + "}";
-    for (size_t n = sText.find(sVar); n != std::string::npos; n = sText.find(sVar, n + sValue.size()))
-      sText.replace(n, sVar.size(), sValue);
-  }
-  return sText;
-}
-
-std::string Grouped(int nValue) {
-  std::string s = std::to_string(nValue < 0 ? -nValue : nValue);
-  for (int n = static_cast<int>(s.size()) - 3; n > 0; n -= 3)
-    s.insert(static_cast<size_t>(n), ",");
-  return (nValue < 0 ? "-" : "") + s;
-}
-
-struct GoalDef {
-  int nType = 0, nData1 = 0, nData2 = 0, nData3 = 0;
-  bool bBonus = false;
-};
-
-// The goal kinds that count houses, with their texts' key stems: the card uses the short texts.
-struct CountWords {
-  int nType;
-  const char* pszStem;
-};
-constexpr CountWords kCountWords[] = {
-    {3, "COUNT"},     {6, "BUY"},     {7, "SELL"},     {8, "CONSTRUCT"}, {10, "PRIME"},
-    {11, "INSPECT"},  {12, "PERMIT"}, {14, "DONATE"},  {16, "FOURSTAR"}, {19, "WORKERS"},
-    {20, "DEMOLISH"}, {21, "REPAIR"}, {29, "RESTORE"},
-};
-
-// A goal's line on the card ("" for a kind the card does not word).
-struct GoalLineText {
-  std::string sText;
-  bool bBonus = false;
-};
-
-std::string GoalLine(const GoalDef& goal, const GoalWords& words) {
-  const auto word = [&](const std::string& sKey) {
-    const auto it = words.find(sKey);
-    return it == words.end() ? std::string() : it->second;
-  };
-  std::string sLine;
-  for (const CountWords& kind : kCountWords)
-    if (kind.nType == goal.nType)
-      sLine = Filled(word(std::string("KIS_GOAL_") + kind.pszStem + (goal.nData1 == 1 ? "_3" : "_4")),
-                     {{"Count", std::to_string(goal.nData1)}});
-  if (goal.nType == 1 || goal.nType == 9)
-    sLine =
-        Filled(word(goal.nType == 1 ? "KIS_GOAL_MONEY_1" : "KIS_GOAL_RENT_1"), {{"Money", "$" + Grouped(goal.nData1)}});
-  if (goal.nType == 15) {
-    const std::string sStars =
-        goal.nData3 >= 1 && goal.nData3 <= 4 ? word("KIS_GOAL_UPGRADE_" + std::to_string(1 + goal.nData3)) : "";
-    sLine = Filled(
-        word(goal.nData1 == 1 ? "KIS_GOAL_UPGRADE_1_MINI" : "KIS_GOAL_UPGRADE_1_PLURAL_MINI"),
-        {{"Count", std::to_string(goal.nData1)}, {"Model", goal.nData1 == 1 ? "house" : "houses"}, {"Stars", sStars}});
-  }
-  if (!sLine.empty() && goal.bBonus)
-    sLine += " " + word("KIS_GOAL_OPTIONAL");
-  return sLine;
-}
-
-// The lines of every shipped level's card by track and global level number: a town's levels are numbered on from
-// the previous towns' in the towns table. The tutorial's goals have no bonus; elsewhere the last goal is it.
-using GoalCards = std::map<std::pair<int, int>, std::vector<GoalLineText>>;
-
-GoalCards ReadGoalCards(const std::filesystem::path& data, const GoalWords& words) {
-  GoalCards cards;
-  int nFirstLevel = 1;
-  int nTown = 0;
-  for (const KifSection& town : ReadKif(data / "towns" / "towns.kif")) {
-    if (town.sName.rfind("TOWN", 0) != 0)
-      continue;
-    ++nTown;
-    const int nLevels = IntValue(town.values, "NUMLEVELS");
-    for (int nTrack = 1; nTrack <= 5; ++nTrack)
-      for (int nIndex = 1; nIndex <= nLevels; ++nIndex) {
-        char szFile[96];
-        std::snprintf(szFile, sizeof(szFile), "town%03d/tracks/track%d/goals/level%02d.kif", nTown, nTrack, nIndex);
-        std::vector<GoalDef> goals;
-        for (const KifSection& section : ReadKif(data / "towns" / szFile))
-          for (int i = 1; section.sName == "GOALS" && i <= 8; ++i) {
-            const std::string sGoal = "GOAL" + std::to_string(i) + "_";
-            if (IntValue(section.values, sGoal + "TYPE") != 0)
-              goals.push_back({IntValue(section.values, sGoal + "TYPE"), IntValue(section.values, sGoal + "DATA1"),
-                               IntValue(section.values, sGoal + "DATA2"), IntValue(section.values, sGoal + "DATA3")});
-          }
-        if (goals.empty())
-          continue;
-        goals.back().bBonus = !(nTown == 1 && nTrack == 1);
-        std::vector<GoalLineText>& lines = cards[{nTrack, nFirstLevel + nIndex - 1}];
-        for (const GoalDef& goal : goals)
-          if (std::string sLine = GoalLine(goal, words); !sLine.empty())
-            lines.push_back({std::move(sLine), goal.bBonus});
-      }
-    nFirstLevel += nLevels;
-  }
-  return cards;
+// A file of the data folder as text ("" when it cannot be read).
+std::string ReadDataFile(const std::filesystem::path& data, const std::string& sPath) {
+  std::ifstream in(data / sPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The clipboard: its board, the paper, the clip and the heading with the level's number.
@@ -401,12 +254,13 @@ void DrawGoalMark(CCanvas& canvas, double x, double y, bool bBonus) {
   FillRoundRect(canvas, x + 2, y - 4, x + 10, y + 4, 1, FromHex(0xFFFDF4u));
 }
 
-std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<GoalLineText>& lines) {
+std::vector<uint8_t> MakeGoalCard(int nLevel, const std::vector<GoalCardLine>& lines) {
   CCanvas canvas(kGoalCardWidth, kGoalCardHeight);
   DrawClipboard(canvas, nLevel);
   const double fLeft = 24, fTextLeft = 44, fTextRight = kCardWidth - 20;
   for (int i = 0; i < kCardLines; ++i) {
-    const double y = 56 + i * 22;
+    // A full card's lines stand closer, so the last stays clear of the paper's foot.
+    const double y = lines.size() >= static_cast<size_t>(kCardLines) ? 54 + i * 21 : 56 + i * 22;
     if (i >= static_cast<int>(lines.size())) {
       // A card without goals keeps its ruled lines blank.
       if (lines.empty() && i < 3) {
@@ -656,13 +510,13 @@ std::vector<GeneratedFile> MakeSignImages(const std::string& sDataFolder) {
   }
   for (int nFrame = 1; nFrame <= 3; ++nFrame)
     files.push_back({FramePath("GAME/IMAGES/SIGNS/WATERMARKS", nFrame), MakeWatermark(nFrame)});
-  const GoalWords words = ReadGoalWords(std::filesystem::path(sDataFolder) / "info" / "lang-english.kif");
-  const GoalCards cards = ReadGoalCards(sDataFolder, words);
+  const goalcards::GoalCards cards =
+      goalcards::ReadGoalCards([&](const std::string& sPath) { return ReadDataFile(sDataFolder, sPath); });
   for (int nTrack = 1; nTrack <= 5; ++nTrack)
     for (int nLevel = 1; nLevel <= 10; ++nLevel) {
       const auto it = cards.find({nTrack, nLevel});
       files.push_back({FramePath("GAME/IMAGES/SIGNS/GOALS/TRACK" + std::to_string(nTrack), nLevel),
-                       MakeGoalCard(nLevel, it == cards.end() ? std::vector<GoalLineText>() : it->second)});
+                       MakeGoalCard(nLevel, it == cards.end() ? std::vector<GoalCardLine>() : it->second)});
     }
   files.push_back(
       {FramePath("GAME/IMAGES/SIGNS/BANNERS/GETPARTNERSHIP", 1), MakeBanner("PARTNERSHIP", 0x3A9AE0u, 0x1E5A9Au)});

@@ -49,6 +49,7 @@ constexpr int32_t kStatUpgraded = 6;
 constexpr int32_t kStatInspected = 10;
 constexpr int32_t kStatPainted = 12;
 constexpr int32_t kStatLandscaped = 13;
+constexpr int32_t kStatRestored = 17;
 constexpr int32_t kStatStaged = 29;
 constexpr int32_t kStatAppraised = 30;
 constexpr int32_t kStatFlipped = 31;
@@ -94,6 +95,17 @@ bool AnyJob() {
 
 int32_t OwnHousesIn(int32_t nState) {
   return CountPlotsOfKindInState(kHouseKindHouse, nState, kPlayer);
+}
+
+int32_t OwnRundownHouses() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots && i < kMaxPlots; ++i) {
+    const PlotRecord& plot = g_Plots[i];
+    if (plot.nPlot >= 0 && plot.House.nOwner == kPlayer && plot.House.bRundown &&
+        GetHouseKind(&plot.House) == kHouseKindHouse)
+      ++n;
+  }
+  return n;
 }
 
 bool SelectedIs(int32_t nOwner, int32_t nModel, int32_t nState) {
@@ -394,11 +406,15 @@ bool Level6() {
   int32_t* b = B();
   const bool q = Quiet(kQuietMs);
   const int32_t nDemolished = LevelStat(kStatDemolished);
-  if (b[67] == 0 && nDemolished == 0 && Elapsed() > 20000 && !AnyJob() &&
-      CountOwnedModel(1) + CountOwnedModel(2) + CountOwnedModel(3) >= 1 && Once(b[67], "DemolishHouses", 0))
+  // Tearing down is taught once a house is restored, on a run-down house still left: never on the one the
+  // restoration goal waits for.
+  if (b[67] == 0 && nDemolished == 0 && LevelStat(kStatRestored) >= 1 && Elapsed() > 20000 && !AnyJob() &&
+      OwnRundownHouses() >= 1 && Once(b[67], "DemolishHouses", 0))
     return true;
-  if (b[67] == 1 && nDemolished == 0)
-    PointAt(b[67], 2, IsSelectedPlotOwnHouse(), 3029, true, 0);
+  if (b[67] == 1 && nDemolished == 0) {
+    const PlotRecord* pSel = Selected();
+    PointAt(b[67], 2, pSel != nullptr && pSel->House.nOwner == kPlayer && pSel->House.bRundown, 3029, true, 0);
+  }
   if (b[77] == 0) {
     if (CountPlotsInState(kPlotStateDamaged) > 0) {
       b[77] = 1;

@@ -9,6 +9,7 @@
 #include "game/interface/BarMenuResources.h"
 #include "game/management/EventMgr.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayState.h"
 #include "game/screens/TipMgr.h"
@@ -459,6 +460,16 @@ bool Level2Timed() {
   return false;
 }
 
+// Whether the level has a sale goal not met yet.
+bool SellGoalOpen() {
+  for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
+    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+    if (pGoal != nullptr && pGoal->GetType() == kGoalSellHouses && !pGoal->IsMet())
+      return true;
+  }
+  return false;
+}
+
 // Level 3 after its lesson: reminders to order materials, to build and to sell.
 bool Level3Timed() {
   int32_t* b = B();
@@ -476,7 +487,8 @@ bool Level3Timed() {
     b[45] = 1;
     return true;
   }
-  if (b[44] == 0 && q && LevelStat(kStatConstructed) >= 2 && LevelStat(kStatHousesSold) == b[43] &&
+  // The reminder that a sale counts is only said while the level's sale goal is still to meet.
+  if (b[44] == 0 && q && LevelStat(kStatConstructed) >= 2 && LevelStat(kStatHousesSold) == b[43] && SellGoalOpen() &&
       CountPlotsOfKindInState(kHouseKindHouse, kPlotStateForSale, kPlayer) == 0 && Grow(b[86]) >= 2001 &&
       Talk("TutSellReminder", 0)) {
     b[44] = 1;

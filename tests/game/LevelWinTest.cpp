@@ -270,7 +270,7 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
 }
 
 // Level 5's flip lesson: when the mayor explains flipping, what she puts on the market is a house (the arrows and
-// the flip button are a house's). The player only watches.
+// the flip button are a house's) the player can buy then and there. The player only watches.
 class FlipLessonRunTest : public kivtest::ProgramRunTest {
 protected:
   kivtest::FakeClock m_Clock{50000};
@@ -281,8 +281,9 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   constexpr int32_t kExplainFlipCell = 90;
   kivtest::CLevelStartScript start(kFlipLevel);
   bool bExplained = false;
-  std::vector<int32_t> listedBefore, listedKinds;
-  std::string sListed;
+  std::vector<int32_t> listedBefore, listedKinds, listablePrices;
+  std::string sListed, sListable;
+  int32_t nMoney = 0;
   const auto listedByNobody = [] {
     std::vector<int32_t> plots;
     for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
@@ -308,6 +309,14 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
         listedKinds.push_back(GetModelKind(pPlot->House.nModel));
         sListed += " plot " + std::to_string(pPlot->nPlot) + " model " + std::to_string(pPlot->House.nModel) + ";";
       }
+    // The lesson is played at once: the player can pay for whichever house of the town's the draw lists.
+    for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
+      if (pPlot->House.nOwner == 0 && GetHouseKind(&pPlot->House) == kHouseKindHouse) {
+        listablePrices.push_back(GetPlotPurchasePrice(pPlot, 100));
+        sListable +=
+            " model " + std::to_string(pPlot->House.nModel) + " $" + std::to_string(listablePrices.back()) + ";";
+      }
+    nMoney = g_Player.m_nMoney;
     kivtest::CloseMainWindow();
   };
   ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
@@ -317,6 +326,8 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
   EXPECT_FALSE(listedKinds.empty()) << "nothing was put on the market";
   for (int32_t nKind : listedKinds)
     EXPECT_EQ(nKind, kHouseKindHouse) << "listed:" << sListed;
+  for (int32_t nPrice : listablePrices)
+    EXPECT_LE(nPrice, nMoney) << "houses the lesson may list:" << sListable;
 }
 
 // Both tracks the default content ships: the eight levels of the first town, the six of the second.

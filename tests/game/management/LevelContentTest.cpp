@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "Src/core/KivStringFormatter.h"
+#include "Src/core/KivTextUtil.h"
+#include "content/GoalCardLines.h"
+#include "game/management/GoalMgr.h"
+#include "game/management/LevelGoals.h"
 #include "game/management/LevelMgr.h"
 #include "game/management/TownMgr.h"
 #include "game/world/HouseData.h"
@@ -311,6 +317,61 @@ TEST_F(LevelContentTest, TheTutorialsGoalsAskOnlyForWhatItsOwnPlotsAllow) {
     }
   }
   EXPECT_EQ(nLevels, 3);
+}
+
+// The goal card on a level's intro sign says what the top bar will: the goals shown at the start, each in the bar's
+// words, the bonus one marked. The card's lines are those the content generator draws, read here from the
+// archive's files; the bar's are the game's own line after the level's goals start.
+TEST_F(LevelContentTest, EveryGoalCardListsTheShownGoalsInTheTopBarsWords) {
+  CKivInfo* pOldTextInfo = g_pTextInfo;
+  KivStringFormatter* pOldLocalizer = g_pLocalizer;
+  g_pTextInfo = &g_StringTableInfo;
+  g_pLocalizer = &g_StringFormatter;
+  const kivcontent::goalcards::GoalCards cards = kivcontent::goalcards::ReadGoalCards([](const std::string& sPath) {
+    // "towns/towns.kif" is the archive's TOWNS_TOWNS of type KIF.
+    std::string sName = sPath.substr(0, sPath.rfind('.'));
+    for (char& c : sName)
+      c = c == '/' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    CKivRezItem* pItem = FindInfo(sName.c_str());
+    const uint8_t* pData = pItem != nullptr ? pItem->GetData() : nullptr;
+    return pData != nullptr ? std::string(reinterpret_cast<const char*>(pData), pItem->GetSize()) : std::string();
+  });
+  for (const LevelFile& file : DefaultLevelFiles()) {
+    SCOPED_TRACE(file.sName);
+    g_Track = file.nTrack;
+    g_nCurrentTown = file.nTown;
+    g_nCurrentLevel = file.nLevel;
+    g_LevelMgr.SetLevel(file.nTrack, file.nLevel);
+    ASSERT_TRUE(LoadLevelInfo(file.nLevel));
+    ASSERT_TRUE(StartLevelGoals());
+    std::string sBar;
+    ASSERT_TRUE(g_GoalMgr.BuildGoalLine(&sBar));
+    // The bar's line: " # first goal" and each further goal after a gap.
+    std::vector<std::string> barGoals;
+    for (size_t n = sBar.find("# "); n != std::string::npos;) {
+      const size_t nNext = sBar.find("# ", n + 2);
+      std::string sGoal = sBar.substr(n + 2, nNext == std::string::npos ? std::string::npos : nNext - n - 2);
+      barGoals.push_back(sGoal.substr(0, sGoal.find_last_not_of(' ') + 1));
+      n = nNext;
+    }
+    // Each shown goal's words, "*" before the bonus goal's.
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+      const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+      if (pGoal != nullptr && !pGoal->m_bConcealed && shown.size() < barGoals.size())
+        shown.push_back((pGoal->m_bOptional ? "*" : "") + barGoals[shown.size()]);
+    }
+    EXPECT_EQ(shown.size(), barGoals.size()) << sBar;
+    const auto it = cards.find({file.nTrack, file.nLevel});
+    ASSERT_NE(it, cards.end());
+    std::vector<std::string> card;
+    for (const kivcontent::goalcards::GoalCardLine& line : it->second)
+      card.push_back((line.bBonus ? "*" : "") + line.sText);
+    EXPECT_EQ(card, shown) << sBar;
+    g_GoalMgr.Reset();
+  }
+  g_pTextInfo = pOldTextInfo;
+  g_pLocalizer = pOldLocalizer;
 }
 
 TEST_F(LevelContentTest, TheTrackNamesAndOfferOwnerHaveTexts) {

@@ -12,6 +12,8 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/management/GameFrame.h"
+#include "game/management/GameStats.h"
+#include "game/management/GoalMgr.h"
 #include "game/management/PlayGuiList.h"
 #include "game/management/PlayRun.h"
 #include "game/management/PlayState.h"
@@ -55,6 +57,8 @@ const char* const kTopics[] = {
     "BuyWorldPoints",
     "GnomeTriggered",
     "GnomeFound",
+    "TutSellReminder",
+    "DemolishHouses",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -461,6 +465,73 @@ TEST_F(TutorialLessonsTest, AResumedLevelContinuesItsStep) {
 }
 
 // The general tips, which are silent in the tutorial town, and the feature scripts of later levels.
+// Level 3 after its lesson: the word that a sale counts toward the goals comes only while the sale goal is open
+// (the lesson's own sale usually meets it).
+TEST_F(TutorialLessonsTest, TheSaleReminderComesOnlyWhileTheSaleGoalIsOpen) {
+  for (const bool bMet : {true, false}) {
+    SCOPED_TRACE(bMet ? "sale goal met" : "sale goal open");
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_nTipMode = 3;
+    // Every step of the lesson done and its end already run.
+    for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{
+             {2, 1}, {31, 3}, {8, 21}, {26, 3}, {21, 8}, {36, 6}, {28, 2}, {43, 1}})
+      B()[nCell] = nValue;
+    ClearStats(&g_LevelStats);
+    g_LevelStats.m_anCounters[3] = 2;  // houses built
+    g_LevelStats.m_anCounters[2] = 1;  // houses sold
+    g_GoalMgr.Reset();
+    ASSERT_TRUE(g_GoalMgr.AddGoal(7, 1, 0, 0));
+    g_GoalMgr.m_apGoals[0]->m_bMet = bMet;
+    std::string sSaid;
+    for (int i = 0; i < 30 && sSaid.empty(); ++i) {
+      Quiet(5000);
+      Frame();
+      sSaid = Said();
+    }
+    EXPECT_EQ(sSaid, bMet ? "" : "TutSellReminder");
+  }
+  g_GoalMgr.Reset();
+  ClearStats(&g_LevelStats);
+}
+
+// Level 6 teaches tearing down only once a house is restored and a run-down house of the player's is left, so
+// the tip never points at the house the restoration goal waits for.
+TEST_F(TutorialLessonsTest, TheDemolishTipWaitsForARestorationAndARundownHouseLeft) {
+  // Model 1 is the level's one-bedroom house, as a real level's table has it.
+  HouseData* pModel = GetHouseData(1);
+  ASSERT_NE(pModel, nullptr);
+  const HouseData saved = *pModel;
+  pModel->nKind = kHouseKindHouse;
+  pModel->nBedrooms = 1;
+  pModel->nValues[0] = 40000;
+  g_TipMgr.m_bTutorial = false;
+  g_nCurrentLevel = 6;
+  g_nLevelElapsedMs = 25000;
+  PlotRecord& house = AddPlot(1, 1, kPlotStateIdle);
+  struct Row {
+    int32_t nRestored;
+    bool bRundownLeft;
+    const char* pszSaid;
+  };
+  for (const Row& row : {Row{0, true, ""}, Row{1, false, ""}, Row{1, true, "DemolishHouses"}}) {
+    SCOPED_TRACE(std::to_string(row.nRestored) + (row.bRundownLeft ? " restored, a run-down house left" : ""));
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_nTipMode = 6;
+    for (const auto& [nCell, nValue] : std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {77, 1}, {53, 2}})
+      B()[nCell] = nValue;
+    ClearStats(&g_LevelStats);
+    g_LevelStats.m_anCounters[17] = row.nRestored;
+    house.House.bRundown = row.bRundownLeft;
+    Quiet(5000);
+    Frame();
+    EXPECT_EQ(Said(), row.pszSaid);
+  }
+  *pModel = saved;
+  ClearStats(&g_LevelStats);
+  g_nLevelElapsedMs = 0;
+  g_nCurrentLevel = 1;
+}
+
 TEST_F(TutorialLessonsTest, GeneralTipsAndLevelScriptsFireOnceAndEndTheirFrameWhereTold) {
   g_nCurrentTown = 2;
   g_TipMgr.m_bTutorial = false;
