@@ -3,9 +3,9 @@
 # fresh data folder, Space pressed as soon as the studio logo's state begins, and the time taken until the title
 # has faded in and takes input. The game's debug print (VELLACOR_DEBUG_PRINT) says when each state begins and
 # when a screen transition is over; each line is stamped as it arrives. The work is what remains of the launch
-# once the fixed waits (the loading screen's two 100 ms pauses on its full bar, the logo's 600 ms fade and the
-# title's 750 ms fade: 1.55 s) and this script's own reaction to the logo (from its state's line to the key
-# sent) are taken out. Prints each run, then the medians.
+# once the fixed waits (the start-up's 100 ms pause that looks for a held Shift, the loading screen's two 100 ms
+# pauses on its full bar, the logo's 600 ms fade and the title's 750 ms fade: 1.65 s) and this script's own
+# reaction to the logo (from its state's line to the key sent) are taken out. Prints each run, then the medians.
 #
 #   bench/launch_to_title.sh [BUILD_DIR] [RUNS]     defaults: build/release 5
 #   GAME=path/to/vellacor picks another program (its content folder stays BUILD_DIR/game).
@@ -21,7 +21,7 @@ game=${GAME:-$content/vellacor}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "launch_to_title: needs Xvfb and xdotool (scripts/install-deps.sh)" >&2; exit 1; }
 
-readonly fixed_ms=1550
+readonly fixed_ms=1650
 . "$(dirname "$0")/xvfb_display.sh" launch
 
 # Each line of the game's stderr with the moment it arrived, in ms.
