@@ -3,9 +3,11 @@
 # fresh data folder, Space pressed as soon as the studio logo's state begins, and the time taken until the title
 # has faded in and takes input. The game's debug print (VELLACOR_DEBUG_PRINT) says when each state begins and
 # when a screen transition is over; each line is stamped as it arrives. The work is what remains of the launch
-# once the fixed waits (the loading screen's two 100 ms pauses on its full bar, the logo's 600 ms fade and the
-# title's 750 ms fade: 1.55 s) and this script's own reaction to the logo (from its state's line to the key
-# sent) are taken out. Prints each run, then the medians.
+# once the fixed waits (the start-up's 100 ms pause that looks for a held Shift, the loading screen's two 100 ms
+# pauses on its full bar, the logo's 600 ms fade and the title's 750 ms fade: 1.65 s) and this script's own
+# reaction to the logo (from its state's line to the key sent, the window's look-up included) are taken out. The
+# script waits for the lines in blocking reads, so it takes no processor time from the game on the cores they
+# share. Prints each run, then the medians.
 #
 #   bench/launch_to_title.sh [BUILD_DIR] [RUNS]     defaults: build/release 5
 #   GAME=path/to/vellacor picks another program (its content folder stays BUILD_DIR/game).
@@ -21,7 +23,7 @@ game=${GAME:-$content/vellacor}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "launch_to_title: needs Xvfb and xdotool (scripts/install-deps.sh)" >&2; exit 1; }
 
-readonly fixed_ms=1550
+readonly fixed_ms=1650
 . "$(dirname "$0")/xvfb_display.sh" launch
 
 # Each line of the game's stderr with the moment it arrived, in ms.
@@ -32,13 +34,13 @@ stamp() {
   done
 }
 now_us() { echo "${EPOCHREALTIME/./}"; }
-# wait_line FILE PATTERN [AFTER_US]: the stamp (us) of the first line matching PATTERN stamped after AFTER_US.
+# wait_line PATTERN: the stamp (us) of the next line on fd 3 (the stamped lines, in order) matching PATTERN.
+# A blocking read: the script takes no processor time from the game it measures while it waits (a loop that
+# looks at the log every few ms would, on the same pinned cores).
 wait_line() {
-  local file=$1 pattern=$2 after=${3:-0} t
-  for _ in $(seq 2000); do
-    t=$(awk -v a="$after" -v p="$pattern" '$1 > a && index($0, p) {print $1; exit}' "$file" 2>/dev/null || true)
-    [ -n "$t" ] && { echo "$t"; return 0; }
-    sleep 0.005
+  local line
+  while IFS= read -r -t 10 -u 3 line; do
+    [[ "$line" == *"$1"* ]] && { echo "${line%% *}"; return 0; }
   done
   return 1
 }
@@ -48,27 +50,26 @@ for run in $(seq "$runs"); do
   home="$work/home-$run"
   mkdir -p "$home"
   log="$work/stderr-$run"
-  : >"$log"
+  lines="$work/lines-$run"
+  mkfifo "$lines"
   t0=$(now_us)
   VELLACOR_DEBUG_PRINT=1 VELLACOR_DATA_HOME="$home" "$game" --content="$content" --window=sdl --gfx=soft \
-    --audio=null 2> >(stamp >"$log") >/dev/null &
+    --audio=null 2> >(stamp | tee "$log" >"$lines") >/dev/null &
   app_pid=$!
-  # The window shows before the loading screen; it is found then, so the key goes at once at the logo.
-  win=""
-  for _ in $(seq 400); do
-    win=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.005
-  done
+  exec 3<"$lines"
+  t_logo=$(wait_line "LOGO state begins") || { echo "launch_to_title: no logo" >&2; cat "$log" >&2; exit 1; }
+  # The window showed before the loading screen; it is looked up only now, so that nothing but the game runs
+  # while it starts. The look-up counts in the reaction, which is taken out.
+  win=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n1 || true)
   [ -n "$win" ] || { echo "launch_to_title: the game showed no window" >&2; exit 1; }
-  t_logo=$(wait_line "$log" "LOGO state begins") || { echo "launch_to_title: no logo" >&2; cat "$log" >&2; exit 1; }
   xdotool key --window "$win" space
   t_space=$(now_us)
-  t_title=$(wait_line "$log" "TITLE state begins" "$t_space") || { echo "launch_to_title: no title" >&2; cat "$log" >&2; exit 1; }
-  t_ready=$(wait_line "$log" "Screen transition over" "$t_title") || { echo "launch_to_title: no fade" >&2; cat "$log" >&2; exit 1; }
+  t_title=$(wait_line "TITLE state begins") || { echo "launch_to_title: no title" >&2; cat "$log" >&2; exit 1; }
+  t_ready=$(wait_line "Screen transition over") || { echo "launch_to_title: no fade" >&2; cat "$log" >&2; exit 1; }
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
+  exec 3<&-
   # launch to the logo, the reaction, the logo's Space to the interactive title, the total and the work (ms)
   awk -v t0="$t0" -v l="$t_logo" -v s="$t_space" -v r="$t_ready" -v f="$fixed_ms" 'BEGIN {
     total = (r - t0) / 1000; react = (s - l) / 1000

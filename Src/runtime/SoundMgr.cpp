@@ -69,7 +69,7 @@ CSound* CSoundMgr::FindSound(const char* pszName) {
 }
 
 bool CSoundMgr::PlayChecked(CSound* pSound, int32_t nVolumePercent, int32_t nPan) {
-  if (!HasDevice() || pSound == nullptr || !g_bSoundEnabled || pSound->m_pBuffer == nullptr)
+  if (!HasDevice() || pSound == nullptr || !g_bSoundEnabled || pSound->GetBuffer() == nullptr)
     return false;
   // Before the first scene update every play starts, and none is remembered.
   if (g_WapFrameTime != 0) {
@@ -105,8 +105,8 @@ bool CSoundMgr::StopAllEffects() {
     return false;
   for (CKivObject* pObject : Kiv_SceneMapValues(&m_SoundMap)) {
     auto* pSound = static_cast<CSound*>(pObject);
-    if (!pSound->IsMusic() && pSound->m_pBuffer != nullptr)
-      pSound->m_pBuffer->StopAll();
+    if (!pSound->IsMusic() && pSound->PeekBuffer() != nullptr)
+      pSound->PeekBuffer()->StopAll();
   }
   return true;
 }
@@ -116,19 +116,19 @@ bool CSoundMgr::SetVolumeOfMarkedSounds(int32_t nPercent) {
     return false;
   for (CKivObject* pObject : Kiv_SceneMapValues(&m_SoundMap)) {
     auto* pSound = static_cast<CSound*>(pObject);
-    if (!pSound->IsMusic() || pSound->m_pBuffer == nullptr)
+    if (!pSound->IsMusic() || pSound->PeekBuffer() == nullptr)
       continue;
-    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+    for (CKivDirectSoundBufferInst* pInst : pSound->PeekBuffer()->GetInstances())
       pInst->SetVolume(nPercent);
   }
   return true;
 }
 
 bool CSoundMgr::SetPrimaryFormatFromSound(CSound* pSound) {
-  if (m_pDirectSoundMgr == nullptr || pSound == nullptr || pSound->m_pBuffer == nullptr)
+  if (m_pDirectSoundMgr == nullptr || pSound == nullptr || pSound->GetBuffer() == nullptr)
     return false;
   plat::WaveFormat format;
-  if (!pSound->m_pBuffer->GetFormat(&format))
+  if (!pSound->GetBuffer()->GetFormat(&format))
     return false;
   if (format.nChannels == 1) {
     format.nChannels = 2;
@@ -190,16 +190,20 @@ CSound* CSoundMgr::LoadSound(const char* pszName, CKivRezItem* pItem, CSoundDeco
   if (pBytes != nullptr) {
     if (pDecoder == nullptr) {
       pSound->m_pBuffer = m_pDirectSoundMgr->CreateBufferFromWav(pBytes, pItem->GetSize());
+    } else if (m_bDecodeOnFirstUse) {
+      auto pPending = std::make_unique<CSound::PendingDecode>();
+      pPending->pOutput = m_pDirectSoundMgr;
+      pPending->pDecoder = pDecoder;
+      pPending->bytes.assign(pBytes, pBytes + pItem->GetSize());
+      pPending->sName = pszName != nullptr ? pszName : "";
+      pSound->m_pPending = std::move(pPending);
     } else {
-      plat::WaveFormat format;
-      std::vector<uint8_t> pcm;
-      if (pDecoder->Decode(pBytes, pItem->GetSize(), &format, &pcm) && !pcm.empty())
-        pSound->m_pBuffer = m_pDirectSoundMgr->CreateBufferFromPcm(format, pcm.data(), uint32_t(pcm.size()));
+      pSound->m_pBuffer = Kiv_DecodeSoundBuffer(m_pDirectSoundMgr, pDecoder, pBytes, pItem->GetSize());
     }
   }
   if (!bWasCached)
     pItem->FreeData();
-  if (pSound->m_pBuffer == nullptr) {
+  if (!pSound->IsValid()) {
     g_Log.Printf("CSoundMgr : sound \"%s\" could not be loaded\n", pszName != nullptr ? pszName : "");
     delete pSound;
     return nullptr;

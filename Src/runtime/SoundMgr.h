@@ -57,6 +57,9 @@ public:
   // Loading.
   // Puts the decoder (not owned) into the first empty slot; false when all are taken.
   bool RegisterDecoder(CSoundDecoderBase* pDecoder);
+  // On, sounds of a decoder's type keep their compressed bytes at load and are decoded on first use
+  // (CSound::GetBuffer), so sounds never played are never decoded; off (the default), they decode at load.
+  void SetDecodeOnFirstUse(bool bOn) { m_bDecodeOnFirstUse = bOn; }
   CSound* AddSound(const char* pszName, CKivRezItem* pItem);
   CSound* AddSoundFromWav(const char* pszName, CKivRezItem* pItem);
   CSound* AddSoundDecoded(const char* pszName, CKivRezItem* pItem, CSoundDecoderBase* pDecoder);
@@ -89,6 +92,7 @@ private:
   CKivIteratorMapHash* m_pIterator = nullptr;
   CKivDirectSoundMgr* m_pDirectSoundMgr = nullptr;
   bool m_bNoDevice = false;
+  bool m_bDecodeOnFirstUse = false;
 };
 
 // The random pick of a sound list: one generator step, that value modulo the count.

@@ -435,7 +435,7 @@ bool GetFlag(const uint8_t*& p, const uint8_t* pEnd, bool* pb) {
 }
 
 bool StartLoop(CSound* pSound) {
-  CKivDirectSoundBuffer* pBuffer = pSound != nullptr ? pSound->m_pBuffer : nullptr;
+  CKivDirectSoundBuffer* pBuffer = pSound != nullptr ? pSound->GetBuffer() : nullptr;
   if (pBuffer == nullptr)
     return false;
   pBuffer->SetVolume(0);

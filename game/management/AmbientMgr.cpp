@@ -43,9 +43,9 @@ CSound* FindSound(const char* pszName) {
 
 // A loaded sound may play on a duplicate of its buffer; the ambience is whichever instance plays.
 CKivDirectSoundBufferInst* PlayingInstance(CSound* pSound) {
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr)
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr)
     return nullptr;
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying())
       return pInst;
   }
@@ -129,7 +129,7 @@ bool CAmbientMgr::StartSound(CSound* pSound, uint32_t nFadeMs) {
       return false;
     pSound->m_uLastStart = g_WapFrameTime;
   }
-  if (pSound->m_pBuffer == nullptr || !pSound->m_pBuffer->Play(nStartVolume, 0, true))
+  if (pSound->GetBuffer() == nullptr || !pSound->GetBuffer()->Play(nStartVolume, 0, true))
     return false;
   if (nFadeMs > 0) {
     if (CKivDirectSoundBufferInst* pInst = PlayingInstance(pSound))
@@ -144,7 +144,7 @@ bool CAmbientMgr::StopAmbient(uint32_t nFadeMs) {
     return false;
   if (CKivDirectSoundBufferInst* pInst = PlayingInstance(pSound)) {
     if (nFadeMs == 0)
-      pSound->m_pBuffer->StopAll();
+      pSound->GetBuffer()->StopAll();
     else if (AudioEnabled())
       pInst->FadeVolume(0, nFadeMs, true);
   }
@@ -167,8 +167,8 @@ void CAmbientMgr::ReleaseSound(const char* pszName) {
   CSound* pSound = FindSound(pszName);
   if (pSound == nullptr)
     return;
-  if (pSound->m_pBuffer != nullptr)
-    pSound->m_pBuffer->StopAll();
+  if (pSound->GetBuffer() != nullptr)
+    pSound->GetBuffer()->StopAll();
   // RemoveSound may free the name's storage when it is the sound's own; it is always one of ours here.
   SoundMgr()->RemoveSound(pszName);
 }

@@ -488,9 +488,12 @@ void CGameMgrBase::LoadGlobalResources() {
     DebugPrintf("No GAME_IMAGES sub-dir found in the rez file\n");
   LogPrintf("Loading global sounds...\n");
   CKivRezDir* pSounds = pRoot != nullptr ? pRoot->FindDir("GAME_SOUNDS") : nullptr;
-  if (pSounds != nullptr && g_Wap.m_pSoundMgr != nullptr)
+  if (pSounds != nullptr && g_Wap.m_pSoundMgr != nullptr) {
+    // Most global sounds are not heard for a while, some never in a session: each is decoded when first used.
+    g_Wap.m_pSoundMgr->SetDecodeOnFirstUse(true);
     DebugPrintf("Added %i global game sounds\n", g_Wap.m_pSoundMgr->AddSoundsFromRezDir(pSounds, "GAME", "_"));
-  else
+    g_Wap.m_pSoundMgr->SetDecodeOnFirstUse(false);
+  } else
     DebugPrintf("No GAME_SOUNDS sub-dir found in the rez file\n");
   LogPrintf("Loading global animations...\n");
   CKivRezDir* pAnis = pRoot != nullptr ? pRoot->FindDir("GAME_ANIS") : nullptr;

@@ -428,8 +428,8 @@ bool CProgressState::Exit(int32_t nNextType) {
 
 void CProgressState::StartProgressMusic() {
   if (CSoundMgr* pSounds = g_Wap.IsValid() ? g_Wap.m_pSoundMgr : nullptr) {
-    if (CSound* pSound = pSounds->ProbeSound(kMusicName); pSound != nullptr && pSound->m_pBuffer != nullptr)
-      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+    if (CSound* pSound = pSounds->ProbeSound(kMusicName); pSound != nullptr && pSound->GetBuffer() != nullptr)
+      for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
         if (pInst->IsPlaying())
           pInst->Stop();
     pSounds->RemoveSound(kMusicName);

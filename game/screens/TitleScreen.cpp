@@ -583,8 +583,8 @@ void CTitleState::StartTitleMusic() {
   // An earlier visit's title music may still be fading out: it ends at once and is loaded afresh, so the
   // music starts from its beginning at the full volume instead of playing twice.
   if (CSoundMgr* pSounds = g_Wap.m_pSoundMgr) {
-    if (CSound* pSound = pSounds->ProbeSound(kTitleMusicName); pSound != nullptr && pSound->m_pBuffer != nullptr) {
-      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+    if (CSound* pSound = pSounds->ProbeSound(kTitleMusicName); pSound != nullptr && pSound->GetBuffer() != nullptr) {
+      for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
         if (pInst->IsPlaying()) {
           pInst->Stop();
           pInst->SetVolume(g_GameOptions.m_nMusicVolume);

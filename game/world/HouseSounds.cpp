@@ -148,8 +148,8 @@ bool PlayHouseReadySound(int32_t nModel) {
   CSound* pSound = pMgr != nullptr ? pMgr->FindSound(szName) : nullptr;
   if (pSound == nullptr)
     return false;
-  if (pSound->m_pBuffer != nullptr) {
-    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  if (pSound->GetBuffer() != nullptr) {
+    for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
       if (pInst->IsPlaying())
         return true;
     }

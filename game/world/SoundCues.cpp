@@ -68,9 +68,9 @@ bool OutputWorks() {
 
 // A loaded sound plays on any of its instances; a looping sound is whichever one plays.
 CKivDirectSoundBufferInst* PlayingInstance(CSound* pSound) {
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr)
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr)
     return nullptr;
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying())
       return pInst;
   }
@@ -79,17 +79,17 @@ CKivDirectSoundBufferInst* PlayingInstance(CSound* pSound) {
 
 // Starts a loop (mute flag and replay interval not consulted) and returns the instance it plays on.
 CKivDirectSoundBufferInst* StartLoop(CSound* pSound, int32_t nVolumePercent) {
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr || !OutputWorks())
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr || !OutputWorks())
     return nullptr;
   // An older play of the same sound may still be fading out; the new loop is the instance that was silent.
   std::vector<CKivDirectSoundBufferInst*> playing;
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying())
       playing.push_back(pInst);
   }
-  if (!pSound->m_pBuffer->Play(nVolumePercent, 0, true))
+  if (!pSound->GetBuffer()->Play(nVolumePercent, 0, true))
     return nullptr;
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying() && std::find(playing.begin(), playing.end(), pInst) == playing.end())
       return pInst;
   }
@@ -98,10 +98,10 @@ CKivDirectSoundBufferInst* StartLoop(CSound* pSound, int32_t nVolumePercent) {
 
 bool FadeOutAndStop(CSound* pSound, uint32_t nMs) {
   bool bAny = false;
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr)
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr)
     return false;
   // The output's fade of 0 ms only sets the volume; a stop without a fade must still stop.
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying())
       bAny = (nMs == 0 ? pInst->Stop() : pInst->FadeVolume(0, nMs, true)) || bAny;
   }
@@ -331,10 +331,10 @@ void FadeSignRatingsSound() {
 
 void PlayDragonFireballSound(bool bLeft) {
   CSound* pSound = FindSound("GAME_DRAGON_FIREBALLLAUNCH");
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr || !OutputWorks() || PlayingInstance(pSound) != nullptr)
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr || !OutputWorks() || PlayingInstance(pSound) != nullptr)
     return;
   const int32_t nFrom = bLeft ? -100 : 100;
-  if (!pSound->m_pBuffer->Play(g_nEffectsVolume, nFrom, false))
+  if (!pSound->GetBuffer()->Play(g_nEffectsVolume, nFrom, false))
     return;
   if (CKivDirectSoundBufferInst* pInst = PlayingInstance(pSound))
     pInst->SlidePan(nFrom, -nFrom);
@@ -403,9 +403,9 @@ void FadeMusicVolume(int32_t nPercent, uint32_t nDurationMs) {
   char szName[kSoundCacheNameChars];
   MusicName(g_nMusicTrack, szName, sizeof(szName));
   CSound* pSound = ProbeSound(szName);
-  if (pSound == nullptr || pSound->m_pBuffer == nullptr || !OutputWorks())
+  if (pSound == nullptr || pSound->GetBuffer() == nullptr || !OutputWorks())
     return;
-  for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+  for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
     if (pInst->IsPlaying())
       pInst->FadeVolume(ScaleMusicVolume(nPercent), nDurationMs, false);
   }
@@ -464,7 +464,7 @@ void UpdateSoundCache() {
     if (szSlot[0] == '\0')
       continue;
     CSound* pSound = pMgr->ProbeSound(szSlot);
-    if (pSound == nullptr || (pSound->m_pBuffer != nullptr && PlayingInstance(pSound) != nullptr))
+    if (pSound == nullptr || (pSound->GetBuffer() != nullptr && PlayingInstance(pSound) != nullptr))
       continue;
     pMgr->RemoveSound(szSlot);
     szSlot[0] = '\0';

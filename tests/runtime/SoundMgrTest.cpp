@@ -2,16 +2,21 @@
 // loading archive trees through WAV and registered decoders.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivSoundDecoder.h"
 #include "Src/runtime/KivWap.h"
+#include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
 #include "platform/os/Random.h"
 #include "tests/runtime/SoundTestFixtures.h"
@@ -46,7 +51,7 @@ protected:
     return m_Sounds.AddSound(pszName, m_Rez.GetRootDir()->FindItemByPath("S/CLICK.WAV"));
   }
   bool IsPlaying(CSound* pSound) {
-    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances()) {
+    for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances()) {
       if (pInst->IsPlaying())
         return true;
     }
@@ -100,7 +105,7 @@ TEST_F(SoundMgrTest, StopAllEffectsSparesMusic) {
   EXPECT_FALSE(IsPlaying(pEffect));
   EXPECT_TRUE(IsPlaying(pMusic));
   EXPECT_TRUE(m_Sounds.SetVolumeOfMarkedSounds(40));
-  EXPECT_EQ(pMusic->m_pBuffer->GetVolumePercent(), 40);
+  EXPECT_EQ(pMusic->GetBuffer()->GetVolumePercent(), 40);
 }
 
 TEST_F(SoundMgrTest, RandomPickUsesTheProgramGeneratorAndAnEmptyEntryPlaysNothing) {
@@ -111,7 +116,7 @@ TEST_F(SoundMgrTest, RandomPickUsesTheProgramGeneratorAndAnEmptyEntryPlaysNothin
     plat::SeedRandom(uSeed);
     const int nExpected = plat::Random() % 2;
     plat::SeedRandom(uSeed);
-    pSound->m_pBuffer->StopAll();
+    pSound->GetBuffer()->StopAll();
     EXPECT_EQ(m_Sounds.PlayRandomSound(list, 2), nExpected == 0) << uSeed;
     EXPECT_EQ(IsPlaying(pSound), nExpected == 0) << uSeed;
     // The generator moved exactly one step.
@@ -185,6 +190,68 @@ TEST_F(SoundMgrTest, WithoutADeviceEverythingIsRefused) {
   EXPECT_EQ(muted.AddSoundsFromRezDir(m_Rez.GetRootDir(), "", "_"), 0);
   EXPECT_FALSE(muted.PlaySound("CLICK"));
   EXPECT_FALSE(muted.StopAllEffects());
+}
+
+// Loaded to be decoded on first use, a sound's bytes are decoded when it first plays, once; bytes that do not
+// decode are logged then, the play fails and later plays fail without decoding again. Stopping everything
+// decodes nothing.
+TEST_F(SoundMgrTest, DecodeOnFirstUseDecodesEachSoundOnceWhenFirstPlayed) {
+  // Fails on bytes that begin with "BAD", like a damaged file.
+  class PickyDecoder : public kivtest::SilentOggDecoder {
+  public:
+    bool Decode(const uint8_t* pData, uint32_t nSize, plat::WaveFormat* pFormat, std::vector<uint8_t>* pPcm) override {
+      if (nSize >= 3 && std::memcmp(pData, "BAD", 3) == 0) {
+        ++m_nCalls;
+        return false;
+      }
+      return SilentOggDecoder::Decode(pData, nSize, pFormat, pPcm);
+    }
+  };
+  const std::string sLogPath = ::testing::TempDir() + "kiv-sound-first-use.log";
+  std::remove(sLogPath.c_str());
+  ASSERT_TRUE(g_Log.Open(sLogPath.c_str()));
+  OpenArchive({{"SFX/CLICK.OGG", "ogg bytes"}, {"SFX/CRACKED.OGG", "BAD bytes"}, {"SFX/BEEP.WAV", "RIFF"}});
+  PickyDecoder decoder;
+  ASSERT_TRUE(m_Sounds.RegisterDecoder(&decoder));
+  m_Sounds.SetDecodeOnFirstUse(true);
+  EXPECT_EQ(m_Sounds.AddSoundsFromRezDir(m_Rez.GetRootDir()->FindDir("SFX"), "SFX", "_"), 2);
+  m_Sounds.SetDecodeOnFirstUse(false);
+  EXPECT_EQ(decoder.m_nCalls, 0);
+  CSound* pClick = m_Sounds.FindSound("SFX_CLICK");
+  CSound* pCracked = m_Sounds.FindSound("SFX_CRACKED");
+  ASSERT_NE(pClick, nullptr);
+  ASSERT_NE(pCracked, nullptr);
+  EXPECT_TRUE(pClick->IsDecodePending());
+  EXPECT_TRUE(m_Sounds.StopAllEffects());
+  EXPECT_TRUE(m_Sounds.SetVolumeOfMarkedSounds(50));
+  EXPECT_EQ(decoder.m_nCalls, 0);
+
+  EXPECT_TRUE(m_Sounds.PlaySound("SFX_CLICK"));
+  EXPECT_TRUE(m_Sounds.PlaySound("SFX_CLICK"));
+  EXPECT_TRUE(IsPlaying(pClick));
+  EXPECT_EQ(decoder.m_nCalls, 1);
+  EXPECT_FALSE(pClick->IsDecodePending());
+
+  EXPECT_FALSE(m_Sounds.PlaySound("SFX_CRACKED"));
+  EXPECT_FALSE(m_Sounds.PlaySound("SFX_CRACKED"));
+  CSound* const picks[] = {pCracked};
+  EXPECT_FALSE(m_Sounds.PlayRandomSound(picks, 1));
+  EXPECT_EQ(pCracked->GetBuffer(), nullptr);
+  EXPECT_FALSE(pCracked->IsValid());
+  EXPECT_EQ(decoder.m_nCalls, 2);
+  g_Log.Close();
+  std::ifstream in(sLogPath);
+  const std::string sLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(sLog.find("CSoundMgr : sound \"SFX_CRACKED\" could not be loaded"), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("SFX_CLICK"), std::string::npos) << sLog;
+
+  // Without the switch the same bytes decode at load, and the damaged one is not added.
+  m_Sounds.Term();
+  m_Sounds.SetDirectSoundMgr(&m_DirectSound);
+  decoder.m_nCalls = 0;
+  EXPECT_EQ(m_Sounds.AddSoundsFromRezDir(m_Rez.GetRootDir()->FindDir("SFX"), "SFX", "_"), 1);
+  EXPECT_EQ(decoder.m_nCalls, 2);
+  EXPECT_EQ(m_Sounds.FindSound("SFX_CRACKED"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -117,11 +121,25 @@ void BandWorkers::WorkerLoop(int nSlot) {
   }
 }
 
+int UsableProcessorCount() {
+#if defined(__linux__)
+  // The processors this thread may run on (taskset, cgroups), not all the machine has.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof(cpus), &cpus) == 0) {
+    const int nAllowed = CPU_COUNT(&cpus);
+    if (nAllowed > 0)
+      return nAllowed;
+  }
+#endif
+  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
 int DefaultCompositorThreads() {
-  const unsigned nCores = std::thread::hardware_concurrency();
+  const int nCores = UsableProcessorCount();
   if (nCores <= 2)
     return 1;
-  return std::min(static_cast<int>(nCores), kMaxThreads);
+  return std::min(nCores, kMaxThreads);
 }
 
 }  // namespace plat

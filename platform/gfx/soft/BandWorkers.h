@@ -59,8 +59,11 @@ private:
   std::vector<std::thread> m_threads;
 };
 
-// The compositor's thread count: the processor count capped at four, one on a machine of one or two
-// processors, where banding only adds hand-over costs.
+// The processors the calling thread may run on (its affinity mask), at least one.
+int UsableProcessorCount();
+
+// The compositor's thread count: the usable processor count capped at four, one where only one or two
+// processors may be used, where banding only adds hand-over costs.
 int DefaultCompositorThreads();
 
 }  // namespace plat

@@ -93,7 +93,7 @@ protected:
   static CSound* Loop() { return g_Wap.m_pSoundMgr->FindSound(kLoop); }
   static bool LoopPlaying() {
     CSound* pSound = Loop();
-    return pSound != nullptr && pSound->m_pBuffer != nullptr && pSound->m_pBuffer->IsPlaying();
+    return pSound != nullptr && pSound->GetBuffer() != nullptr && pSound->GetBuffer()->IsPlaying();
   }
   void StepSounds(uint32_t nMs) {
     m_Clock.Advance(nMs);

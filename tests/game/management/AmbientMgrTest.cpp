@@ -69,7 +69,7 @@ protected:
     CSound* pSound = m_Sounds.FindSound(pszName);
     if (pSound == nullptr)
       return nullptr;
-    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+    for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
       if (pInst->IsPlaying())
         return pInst;
     return nullptr;
@@ -77,7 +77,7 @@ protected:
   int32_t PlayingCount(const char* pszName) {
     int32_t n = 0;
     if (CSound* pSound = m_Sounds.FindSound(pszName))
-      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+      for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
         n += pInst->IsPlaying();
     return n;
   }
@@ -235,7 +235,7 @@ TEST_F(AmbientMgrTest, TheShippedAmbiencesPlayFromTheCommonArchive) {
     ASSERT_TRUE(g_AmbientMgr.PlayAmbient(ambience[0], ambience[1], 0)) << ambience[1];
     CSound* pSound = m_Sounds.FindSound(ambience[0]);
     ASSERT_NE(pSound, nullptr);
-    EXPECT_GE(pSound->m_pBuffer->GetDurationMs(), 4000u) << ambience[1];
+    EXPECT_GE(pSound->GetBuffer()->GetDurationMs(), 4000u) << ambience[1];
     EXPECT_NE(Playing(ambience[0])->GetPlayFlags() & kKivPlayFlagLoop, 0u);
   }
   g_AmbientMgr.StopAmbient(0);

@@ -256,9 +256,9 @@ TEST_F(HouseBadgeLogicsTest, TheFlipIconStepsWithTheProgressAndPlaysItsCueOncePe
   ASSERT_NE(pCue, nullptr);
   auto TakeCues = [&] {
     int32_t n = 0;
-    for (CKivDirectSoundBufferInst* pInst : pCue->m_pBuffer->GetInstances())
+    for (CKivDirectSoundBufferInst* pInst : pCue->GetBuffer()->GetInstances())
       n += pInst->IsPlaying() ? 1 : 0;
-    pCue->m_pBuffer->StopAll();
+    pCue->GetBuffer()->StopAll();
     return n;
   };
   g_WapFrameTime = 0;  // every cue starts, none waits out a replay interval

@@ -149,12 +149,12 @@ protected:
   static int32_t TakePlays(const char* pszCue) {
     CSound* pSound = g_Wap.m_pSoundMgr->FindSound(pszCue);
     EXPECT_NE(pSound, nullptr) << pszCue;
-    if (pSound == nullptr || pSound->m_pBuffer == nullptr)
+    if (pSound == nullptr || pSound->GetBuffer() == nullptr)
       return -1;
     int32_t n = 0;
-    for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+    for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
       n += pInst->IsPlaying() ? 1 : 0;
-    pSound->m_pBuffer->StopAll();
+    pSound->GetBuffer()->StopAll();
     return n;
   }
   static std::string SetName(const CSprite* pSprite) {

@@ -74,7 +74,7 @@ protected:
   }
   CKivDirectSoundBufferInst* Playing(const char* pszName) {
     if (CSound* pSound = m_Sounds.FindSound(pszName))
-      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+      for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
         if (pInst->IsPlaying())
           return pInst;
     return nullptr;
@@ -82,13 +82,13 @@ protected:
   int32_t PlayingCount(const char* pszName) {
     int32_t n = 0;
     if (CSound* pSound = m_Sounds.FindSound(pszName))
-      for (CKivDirectSoundBufferInst* pInst : pSound->m_pBuffer->GetInstances())
+      for (CKivDirectSoundBufferInst* pInst : pSound->GetBuffer()->GetInstances())
         n += pInst->IsPlaying();
     return n;
   }
   void StopAll() {
     for (const char* pszName : kEffects)
-      m_Sounds.FindSound(pszName)->m_pBuffer->StopAll();
+      m_Sounds.FindSound(pszName)->GetBuffer()->StopAll();
   }
 
   kivtest::FakeClock m_Clock{5000};

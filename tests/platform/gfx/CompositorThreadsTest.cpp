@@ -1,5 +1,6 @@
 // The compositor split over threads gives the bytes of one thread, and its workers hand every band over once.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cmath>
@@ -228,6 +229,27 @@ TEST(BandWorkersTest, RunsEveryBandOnceAndWakesSleepingWorkers) {
     }
   }
   EXPECT_EQ(counts[3], 150);
+}
+
+// Pinned to one processor (taskset -c 7 on a machine of eight), the compositor starts no workers that would only
+// take turns on that one processor.
+TEST(BandWorkersTest, ThreadCountFollowsTheProcessorsThisThreadMayUse) {
+  cpu_set_t original;
+  CPU_ZERO(&original);
+  ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+  int nFirst = 0;
+  while (!CPU_ISSET(nFirst, &original))
+    ++nFirst;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(nFirst, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  const int nUsable = plat::UsableProcessorCount();
+  const int nThreads = plat::DefaultCompositorThreads();
+  ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+  EXPECT_EQ(nUsable, 1);
+  EXPECT_EQ(nThreads, 1);
+  EXPECT_EQ(plat::UsableProcessorCount(), CPU_COUNT(&original));
 }
 
 }  // namespace
