@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "game/base/PlayGuiList.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/BarMenuResources.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayState.h"
-#include "game/management/UserMgr.h"
+#include "game/play/PlayState.h"
 
 namespace {
 

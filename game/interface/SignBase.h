@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Src/graphics/KivTex.h"
-#include "game/management/GameDrawUtils.h"
+#include "game/base/GameDrawUtils.h"
 #include "game/screens/DialogParams.h"
 
 class CImage;

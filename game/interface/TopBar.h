@@ -9,7 +9,7 @@
 #include "Src/graphics/KivFontCustomCharHandler.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/runtime/Logic.h"
-#include "game/world/LogicTween.h"
+#include "game/base/LogicTween.h"
 
 class CDynamic;
 class CSpriteNum;

@@ -1,21 +1,21 @@
 // Plot jobs: costs, starts, the job clock and completion.
 #include "game/world/PlotJobs.h"
-#include "game/management/InputRecorder.h"
+#include "game/base/InputRecorder.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/UserMgr.h"
 #include "game/world/HardhatDrive.h"
-#include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "game/management/EventMgr.h"
-#include "game/management/FeatureMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/HouseData.h"
 #include "game/interface/Bar.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/PlotAnis.h"
-#include "game/world/HouseData.h"
+#include "game/world/EventMgr.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
