@@ -6,7 +6,6 @@
 
 #include "Src/runtime/KivStartup.h"
 #include "game/base/GameUtils.h"
-#include "game/play/GoalTexts.h"
 #include "platform/window/ActiveWindow.h"
 
 std::vector<GameMessageBoxRecord> g_GameMessageBoxes;

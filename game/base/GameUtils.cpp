@@ -612,3 +612,13 @@ int32_t CompareDates(const GameDate& a, const GameDate& b) {
     return a.nDay < b.nDay ? -1 : 1;
   return 0;
 }
+
+void CutUtf8Text(std::string* pText, size_t nMaxBytes) {
+  if (pText == nullptr || pText->size() <= nMaxBytes)
+    return;
+  size_t n = nMaxBytes;
+  // Back off continuation bytes so the cut lands before a character's first byte.
+  while (n > 0 && (static_cast<uint8_t>((*pText)[n]) & 0xC0) == 0x80)
+    --n;
+  pText->resize(n);
+}

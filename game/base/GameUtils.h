@@ -69,6 +69,8 @@ void GetLocalizedTextCopy(const char* pszKey, char* pBuffer);
 // The param of the first element of a type of the string table, or the default.
 size_t GetStringTableParam(const char* pszDefault, const char* pszType, const char* pszParam, char* pBuffer,
                            size_t nSize);
+// Shortens the text to at most nMaxBytes without splitting a UTF-8 character.
+void CutUtf8Text(std::string* pText, size_t nMaxBytes);
 
 // Loads an info file by name from the archives (LoadInfoWithLanguage) or from disk (LoadLocalizedInfoFile):
 // with a language prefix set, the prefixed variant with the language's meta file first, else the plain file.

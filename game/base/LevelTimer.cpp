@@ -15,7 +15,6 @@
 #include "game/base/GameUtils.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
-#include "game/interface/TopBar.h"
 
 constinit CLevelTimer g_LevelTimer;
 constinit CLivesMgr g_LivesMgr;

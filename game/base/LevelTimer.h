@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Src/runtime/Logic.h"
+#include "game/base/LogicTween.h"
+
 inline constexpr size_t kLevelTimerBlockSize = 68;
 inline constexpr int32_t kLevelTimerThresholds = 3;
 // The sprite kinds of the timer's pictures.
@@ -11,6 +14,19 @@ inline constexpr int32_t kLevelTimerFirstKind = 29701;
 inline constexpr int32_t kLevelTimerLastKind = 29705;
 // Where the star of the last stretch (the 1-star limit) stands on the meter.
 inline constexpr int32_t kLevelTimerLastStarX = 46;
+
+// The top bar logics' own work-area words, after the tween's (saved with the logic record); the timer's star
+// sprites are top bar pieces and keep their index in the slot word. The numbers' parent logics and the play
+// screen's buttons 40017 and 40032 keep their follow offset in the same word.
+enum : int {
+  kWordTopBarOffset = kWordTweenCount,  // the follow offset from the centre plate's y
+  kWordTopBarSlot,                      // goal slot or star index
+  kWordTopBarLink,                      // a linked piece's serial
+  kWordTopBarX0,                        // the deadline bar's resting x
+  kWordTopBarShown,                     // a goal check's offset is set
+  kWordTopBarCount
+};
+static_assert(kWordTopBarCount <= kLogicWorkValuesA);
 
 struct LevelTimerThreshold {
   int32_t nElapsedMs = 0;  // the level clock, the same in all three

@@ -441,16 +441,6 @@ void AppendNeededKey(std::string* pText, const char* pszKey, int32_t nNeeded, si
 
 }  // namespace
 
-void CutUtf8Text(std::string* pText, size_t nMaxBytes) {
-  if (pText == nullptr || pText->size() <= nMaxBytes)
-    return;
-  size_t n = nMaxBytes;
-  // Back off continuation bytes so the cut lands before a character's first byte.
-  while (n > 0 && (static_cast<uint8_t>((*pText)[n]) & 0xC0) == 0x80)
-    --n;
-  pText->resize(n);
-}
-
 std::string GetModelNameText(bool bPlural, int32_t nModel, bool bAllowGeneric, int32_t nKind) {
   std::string sName;
   if (nModel != 0) {

@@ -17,6 +17,3 @@ inline constexpr size_t kGoalNameMax = 59;
 std::string GetModelNameText(bool bPlural, int32_t nModel, bool bAllowGeneric, int32_t nKind);
 // The name of structure kind 0..7 ("KIS_TYPE_NAME_<KIND>", "_PLURAL" for the plural); "" for another kind.
 std::string GetStructureTypeNameText(int32_t nKind, bool bPlural);
-
-// Shortens the text to at most nMaxBytes without splitting a UTF-8 character.
-void CutUtf8Text(std::string* pText, size_t nMaxBytes);

@@ -8,6 +8,7 @@
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
 #include "game/base/GameStats.h"
+#include "game/base/GameUtils.h"
 #include "game/base/HouseData.h"
 #include "game/base/PlayRun.h"
 #include "game/play/GoalKinds.h"
