@@ -375,6 +375,44 @@ int32_t GetPartnershipItemId(int32_t n) {
   return n >= 0 && n < 7 ? kPartnershipItemIds[n] : 200;
 }
 
+int32_t GetPartnershipFeatureOfModel(int32_t nModel) {
+  switch (nModel) {
+    case 200:
+      return 1;
+    case 201:
+      return 2;
+    case 202:
+      return 3;
+    case 203:
+      return 4;
+    case 207:
+      return 5;
+    case 206:
+      return 6;
+    case 204:
+      return 7;
+    default:
+      return 0;
+  }
+}
+
+bool IsPartnershipOwned(int32_t nModel) {
+  return g_CurrentUser.PurchasedFeatures[GetPartnershipFeatureOfModel(nModel)] != 0;
+}
+
+void AddWorldEarnings(int64_t nAmount) {
+  if (g_Track != 1)
+    return;
+  const int64_t nOld = std::clamp<int64_t>(g_CurrentUser.WorldEarnings, 0, kMaxWorldEarnings);
+  // Both terms are held to the cap first, so the sum cannot overflow.
+  const int64_t nAdd = std::clamp<int64_t>(nAmount, -kMaxWorldEarnings, kMaxWorldEarnings);
+  const int64_t nNew = std::clamp<int64_t>(nOld + nAdd, 0, kMaxWorldEarnings);
+  if (nNew != g_CurrentUser.WorldEarnings) {
+    g_CurrentUser.WorldEarnings = nNew;
+    g_CurrentUser.UserBlockDirty = 1;
+  }
+}
+
 void ApplyStartingGrants() {
   if (g_CurrentUser.StartingGrantsGiven)
     return;

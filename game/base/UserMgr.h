@@ -101,6 +101,13 @@ int32_t CountPurchasedFeatures();
 int32_t GetPartnershipFeatureIndex(int32_t nItemId);
 const char* GetPartnershipName(int32_t nItemId);
 int32_t GetPartnershipItemId(int32_t n);
+// The store's owned flag of a model's partnership: models 200-204, 206 and 207 each read their own flag of the
+// current user's bought features (1-7); any other model reads flag 0.
+bool IsPartnershipOwned(int32_t nModel);
+// The bought-feature flag a model's partnership reads.
+int32_t GetPartnershipFeatureOfModel(int32_t nModel);
+// The world earnings of track 1 (other tracks add nothing); the total stays in 0..kMaxWorldEarnings.
+void AddWorldEarnings(int64_t nAmount);
 // While the grants were never given, fills a zero world-point balance and a zero jump-start count from the
 // features table, then marks them given.
 void ApplyStartingGrants();

@@ -21,31 +21,6 @@ const PartnershipButton* GetPartnershipButtons() {
   return kButtons;
 }
 
-int32_t GetPartnershipFeatureOfModel(int32_t nModel) {
-  switch (nModel) {
-    case 200:
-      return 1;
-    case 201:
-      return 2;
-    case 202:
-      return 3;
-    case 203:
-      return 4;
-    case 207:
-      return 5;
-    case 206:
-      return 6;
-    case 204:
-      return 7;
-    default:
-      return 0;
-  }
-}
-
-bool IsPartnershipOwned(int32_t nModel) {
-  return g_CurrentUser.PurchasedFeatures[GetPartnershipFeatureOfModel(nModel)] != 0;
-}
-
 CBarMenuBase* CBarMenuPartnerships::Make() {
   return new CBarMenuPartnerships;
 }

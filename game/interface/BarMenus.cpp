@@ -312,19 +312,6 @@ bool SpendMoney(int32_t nAmount) {
   return true;
 }
 
-void AddWorldEarnings(int64_t nAmount) {
-  if (g_Track != 1)
-    return;
-  const int64_t nOld = std::clamp<int64_t>(g_CurrentUser.WorldEarnings, 0, kMaxWorldEarnings);
-  // Both terms are held to the cap first, so the sum cannot overflow.
-  const int64_t nAdd = std::clamp<int64_t>(nAmount, -kMaxWorldEarnings, kMaxWorldEarnings);
-  const int64_t nNew = std::clamp<int64_t>(nOld + nAdd, 0, kMaxWorldEarnings);
-  if (nNew != g_CurrentUser.WorldEarnings) {
-    g_CurrentUser.WorldEarnings = nNew;
-    g_CurrentUser.UserBlockDirty = 1;
-  }
-}
-
 void SpendWorldPoints(int32_t nAmount) {
   // A negative amount would be a gift; it is held to the points' cap rather than let overflow.
   const int64_t nLeft = static_cast<int64_t>(g_CurrentUser.WorldPoints) - nAmount;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/base/UserMgr.h"
+
 class CBarMenuBase;
 
 struct BarMenuHolder {
@@ -45,8 +47,6 @@ void StopBarLoopSounds();
 void AddMoney(int32_t nAmount, bool bWorldEarnings);
 // Refuses negative amounts and amounts above the money.
 bool SpendMoney(int32_t nAmount);
-// Track 1 only; the total stays in 0..cap.
-void AddWorldEarnings(int64_t nAmount);
 void SpendWorldPoints(int32_t nAmount);
 
 // The open menu's type, 0 without one.

@@ -20,7 +20,7 @@
 #include "game/base/HouseData.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayRun.h"
-#include "game/interface/BarMenus.h"
+#include "game/base/UserMgr.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"

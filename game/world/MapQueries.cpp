@@ -6,7 +6,7 @@
 #include "Src/core/KivIntRange.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
-#include "game/interface/BarMenuPartnerships.h"
+#include "game/base/UserMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
