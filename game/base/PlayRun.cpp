@@ -5,6 +5,7 @@ constinit int32_t g_nCurrentLevel = 0;
 constinit int32_t g_Track = 1;
 constinit int32_t g_nCurrentTown = 1;
 constinit int32_t g_nPlaySubState = 0;
+constinit bool g_bPlayClicked = false;
 constinit int32_t g_nAppeal = 0;
 constinit bool g_bFastWorkers = false;
 constinit bool g_bCheatMode = false;

@@ -10,6 +10,25 @@ extern int32_t g_Track;
 extern int32_t g_nCurrentTown;
 // The play state's sub-state (2: playing).
 extern int32_t g_nPlaySubState;
+
+// The sub-states of a level's sequence.
+inline constexpr int32_t kPlaySubIdle = 0;
+inline constexpr int32_t kPlaySubReset = 1;
+inline constexpr int32_t kPlaySubPlaying = 2;
+inline constexpr int32_t kPlaySubGoalsMet = 5;
+inline constexpr int32_t kPlaySubWorldGoal = 6;
+inline constexpr int32_t kPlaySubPassed = 7;
+inline constexpr int32_t kPlaySubFailed = 8;
+inline constexpr int32_t kPlaySubIntro = 9;
+inline constexpr int32_t kPlaySubJumpstart = 10;
+inline constexpr int32_t kPlaySubBeginPlay = 11;
+inline constexpr int32_t kPlaySubNextLevel = 12;
+inline constexpr int32_t kPlaySubOutOfTime = 15;
+inline constexpr int32_t kPlaySubOutOfTimeDialog = 16;
+
+// A left click landed on the play screen this frame; cleared at the end of every play-state frame.
+extern bool g_bPlayClicked;
+
 // The town's appeal, recomputed every playing frame.
 extern int32_t g_nAppeal;
 // Recomputed every playing frame; jobs started while it is set are fast jobs.

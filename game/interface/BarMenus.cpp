@@ -297,21 +297,6 @@ void StopBarLoopSounds() {
       pSound->FadeVolume(kLoopStopFadeMs, 0, true);
 }
 
-void AddMoney(int32_t nAmount, bool bWorldEarnings) {
-  // What the cap leaves no room for is not counted anywhere.
-  const int32_t nAdded = AddMoneyCapped(nAmount);
-  if (bWorldEarnings && nAdded > 0)
-    AddWorldEarnings(nAdded);
-}
-
-bool SpendMoney(int32_t nAmount) {
-  if (nAmount < 0 || g_Player.m_nMoney < nAmount)
-    return false;
-  g_Player.m_nMoney -= nAmount;
-  CountStat(kStatMoneySpent, nAmount);
-  return true;
-}
-
 void SpendWorldPoints(int32_t nAmount) {
   // A negative amount would be a gift; it is held to the points' cap rather than let overflow.
   const int64_t nLeft = static_cast<int64_t>(g_CurrentUser.WorldPoints) - nAmount;

@@ -5,21 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/base/InterfaceIds.h"
+
 inline constexpr int32_t kTimedCommandCount = 4096;
 // A record in the save image: six int32 fields, little-endian.
 inline constexpr size_t kTimedCommandBytes = 24;
 inline constexpr size_t kActionMgrSaveBytes = kTimedCommandCount * kTimedCommandBytes;  // 98,304
-
-// Kinds of timed commands.
-inline constexpr int32_t kTimedPostCommand = 1;
-inline constexpr int32_t kTimedSignSound = 2;
-inline constexpr int32_t kTimedShowBestTime = 42;
-inline constexpr int32_t kTimedBlueRibbonMissed = 43;
-inline constexpr int32_t kTimedNewBestTime = 44;
-inline constexpr int32_t kTimedBarSplash = 45;
-inline constexpr int32_t kTimedShowReplayButton = 47;
-inline constexpr int32_t kTimedHideReplayButton = 48;
-inline constexpr int32_t kTimedGoalsCompleted = 49;
 
 // The replay button's control and command id.
 inline constexpr int32_t kReplayButtonId = 43141;

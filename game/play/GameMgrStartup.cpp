@@ -58,6 +58,7 @@
 #include "game/play/BedMgr.h"
 #include "game/play/GameMgr.h"
 #include "game/play/GameOnlineHost.h"
+#include "game/play/GameWorldHost.h"
 #include "game/play/LogicRegistry.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveGame.h"
@@ -325,6 +326,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     g_DisplayMgr->GetRenderViewFrame()->ResetBaseClip();
   // 12.
   StartPhase("Adding logics...\n");
+  InstallGameWorldHost();
   RegisterLogics();
   // 13.
   m_pTouchMgr = new CKivTouchMgrWin();

@@ -22,7 +22,6 @@ CGoalMgr g_GoalMgr;
 
 namespace {
 
-constexpr int32_t kPlaySubStatePlaying = 2;
 constexpr int32_t kBarMenuMoney = 1;
 constexpr uint32_t kRevealTalkDelayMs = 1000;
 constexpr uint32_t kMiniGoalDisplayDelayMs = 250;
@@ -80,7 +79,7 @@ bool CGoalMgr::AddGoal(int32_t nType, int32_t nData1, int32_t nData2, int32_t nD
 }
 
 int32_t CGoalMgr::Update() {
-  if (g_bLevelDone || g_nPlaySubState != kPlaySubStatePlaying)
+  if (g_bLevelDone || g_nPlaySubState != kPlaySubPlaying)
     return 1;
   int32_t nChanged = 0;
   for (int32_t i = 0; i < m_nCount; ++i) {

@@ -58,7 +58,6 @@
 #include "platform/window/Window.h"
 
 constinit CPlayState* g_pPlayState = nullptr;
-constinit bool g_bPlayClicked = false;
 std::vector<int32_t> g_PlaySubStateTrace;
 
 namespace {

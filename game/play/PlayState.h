@@ -9,22 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/base/PlayRun.h"
 #include "game/screens/BaseState.h"
-
-// The sub-states of a level's sequence.
-inline constexpr int32_t kPlaySubIdle = 0;
-inline constexpr int32_t kPlaySubReset = 1;
-inline constexpr int32_t kPlaySubPlaying = 2;
-inline constexpr int32_t kPlaySubGoalsMet = 5;
-inline constexpr int32_t kPlaySubWorldGoal = 6;
-inline constexpr int32_t kPlaySubPassed = 7;
-inline constexpr int32_t kPlaySubFailed = 8;
-inline constexpr int32_t kPlaySubIntro = 9;
-inline constexpr int32_t kPlaySubJumpstart = 10;
-inline constexpr int32_t kPlaySubBeginPlay = 11;
-inline constexpr int32_t kPlaySubNextLevel = 12;
-inline constexpr int32_t kPlaySubOutOfTime = 15;
-inline constexpr int32_t kPlaySubOutOfTimeDialog = 16;
 
 // The command the state posts to itself when a pending end command falls due (lparam: the sub-state).
 inline constexpr int32_t kCmdPlaySetSub = 40035;
@@ -206,9 +192,6 @@ private:
 
 // The play state while it exists.
 extern CPlayState* g_pPlayState;
-// A left click landed on the play screen this frame; cleared at the end of every play-state frame.
-extern bool g_bPlayClicked;
-
 // The sub-state while a level runs, else 0.
 int32_t GetPlaySubState();
 // A level runs and the left button went down on it this frame.

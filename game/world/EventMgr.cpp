@@ -18,13 +18,12 @@
 #include "game/base/InputRecorder.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
-#include "game/interface/Bar.h"
-#include "game/play/GoalMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
 
@@ -32,7 +31,6 @@ CEventMgr g_EventMgr;
 
 namespace {
 
-constexpr int32_t kPlaySubStatePlaying = 2;
 constexpr int32_t kPowerService = 207;
 constexpr int32_t kTutorialSaleModel = 1;
 constexpr int32_t kBarMenuOffer = 18;
@@ -96,7 +94,7 @@ void CountEventStat(int32_t nWord) {
 void SetEventState(PlotRecord* pPlot, int32_t nState) {
   pPlot->nState = nState;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 // The damage try's last steps: a damage category, the Damaged state and the count.
@@ -134,7 +132,7 @@ bool MakeOffer(bool bWaitListed) {
   pPlot->House.nOfferOwner = 0;
   SetEventState(pPlot, kPlotStateOffer);
   if (GetSelectedPlot() == pPlot)
-    RequestBarMenu(kBarMenuOffer, false);
+    WorldHost().RequestBarMenu(kBarMenuOffer, false);
   return true;
 }
 
@@ -226,7 +224,7 @@ void CEventMgr::Reset() {
 }
 
 int32_t CEventMgr::Update() {
-  if (g_nPlaySubState != kPlaySubStatePlaying || g_GoalMgr.AreRequiredGoalsMet())
+  if (g_nPlaySubState != kPlaySubPlaying || WorldHost().AreRequiredGoalsMet())
     return 0;
   const bool bTutorial = IsTutorial();
   if (!bTutorial) {
@@ -316,19 +314,19 @@ PlotRecord* CEventMgr::DrawSaleCandidate(uint32_t nMinMs) {
 }
 
 bool CEventMgr::DamageRandomHouse() {
-  if (g_GoalMgr.AreRequiredGoalsMet())
+  if (WorldHost().AreRequiredGoalsMet())
     return false;
   return DamageHouse(PickHouseForCompoundDamage());
 }
 
 bool CEventMgr::ForceDamageHouse() {
-  if (g_GoalMgr.AreRequiredGoalsMet())
+  if (WorldHost().AreRequiredGoalsMet())
     return false;
   return DamageHouse(PickHouseForDamageOrOldest());
 }
 
 bool CEventMgr::ForcePowerBreakdown() {
-  if (g_GoalMgr.AreRequiredGoalsMet() || IsPowerServiceOwned())
+  if (WorldHost().AreRequiredGoalsMet() || IsPowerServiceOwned())
     return false;
   return BreakDownPlant(PickPowerPlantOrOldest(), false);
 }

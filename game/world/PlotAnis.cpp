@@ -19,7 +19,6 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
-#include "game/screens/TipMgr.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseSounds.h"
@@ -30,6 +29,7 @@
 #include "game/world/PlotStates.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -417,7 +417,7 @@ int32_t FireworkCount(int32_t nModel) {
 
 // The first time a model stands outside the tutorial, the mayor says a word about it.
 void OfferFirstTimeTalk(const PlotRecord* pPlot, int32_t nModel) {
-  if (g_TipMgr.m_bTutorial || nModel < 0 || nModel > kLastFirstTimeModel || HasBuiltModel(nModel))
+  if (WorldHost().IsTutorial() || nModel < 0 || nModel > kLastFirstTimeModel || HasBuiltModel(nModel))
     return;
   const int32_t nPlotModel = pPlot->House.nModel;
   if (nPlotModel == kNoTalkModelA || nPlotModel == kNoTalkModelB || g_Person.IsTalking())

@@ -14,7 +14,6 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
-#include "game/interface/Bar.h"
 #include "game/world/HardhatDrive.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
@@ -26,6 +25,7 @@
 #include "game/world/Sales.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -144,7 +144,7 @@ bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start)
   }
   pPlot->nState = start.nState;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   StartHardhatDrive(pPlot);
   return true;
 }
@@ -671,7 +671,7 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
   ChangePlotOwner(1, pPlot);
   pPlot->nState = kPlotStateFlipping;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   StartSoldAni(pPlot);
   StartHardhatDrive(pPlot);
   return true;
@@ -859,7 +859,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
   // The background jobs never moved the plot out of its state, so their end leaves it there too.
   if (nType != kJobBankInterest && nType != kJobShopServing)
     ReturnPlotToNormal(pPlot);
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 
   if (bRestartBankInterest)
     StartBankInterestJob(pPlot);

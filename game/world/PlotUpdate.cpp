@@ -11,8 +11,6 @@
 #include "game/base/HouseData.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
-#include "game/interface/Bar.h"
-#include "game/play/GoalMgr.h"
 #include "game/world/EventMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -20,6 +18,7 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ bool IsUnlocked(int32_t nUnlockLevel) {
 void SetState(PlotRecord* pPlot, int32_t nState) {
   pPlot->nState = nState;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 // State 0 with its time and the idle time cleared: the end of an icon or a breakdown.
@@ -102,7 +101,7 @@ void UpdatePlot(PlotRecord* pPlot) {
     pPlot->nIdleTime += nDelta;
 
   int64_t nInterval = int64_t{g_LevelMgr.GetDamageHouseIntervalSecs()} * 1000;
-  if (g_GoalMgr.AreRequiredGoalsMetExceptRent())
+  if (WorldHost().AreRequiredGoalsMetExceptRent())
     nInterval += kGoalsMetDamageGraceMs;
   pPlot->nDamageInterval = Kiv_ClampToInt32(nInterval);
 
@@ -164,10 +163,10 @@ void UpdatePlot(PlotRecord* pPlot) {
     const int32_t nModel = RemapModelID(house.nModel);
     if (nModel == kSpeedingService && house.bLightning200) {
       house.bLightning200 = false;
-      RequestBarReopen();
+      WorldHost().RequestBarReopen();
     } else if (nModel == kPowerService && house.bLightning207) {
       house.bLightning207 = false;
-      RequestBarReopen();
+      WorldHost().RequestBarReopen();
     }
   }
 

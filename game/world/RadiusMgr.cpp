@@ -14,14 +14,15 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LogicTween.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayRun.h"
-#include "game/play/ActionMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 
 CRadiusMgr g_RadiusMgr;
 
@@ -164,7 +165,7 @@ void SendAlertHome(CDynamic* pObject, int32_t nCommand, uint32_t uCommandMs) {
   StartLogicEasedMove(pObject, g_GameTime, kAlertMoveMs, kEaseBackIn, pObject->m_nX, pObject->m_nY,
                       pLogic->m_nWorkA[kWordAlertHomeX], pLogic->m_nWorkA[kWordAlertHomeY], kStateRemove);
   PlayAlertOutroSound();
-  g_ActionMgr.AddTimedCommand(kTimedPostCommand, nCommand, 0, 0, uCommandMs);
+  WorldHost().AddTimedCommand(kTimedPostCommand, nCommand, 0, 0, uCommandMs);
 }
 
 }  // namespace
