@@ -2,8 +2,8 @@
 // the whole table is scanned either way. The target is 0.2 % of a 16 ms frame: 32 us a step.
 #include <benchmark/benchmark.h>
 
-#include "game/management/ActionMgr.h"
-#include "game/management/GameFrame.h"
+#include "game/base/GameFrame.h"
+#include "game/play/ActionMgr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "game/management/GameUtils.h"
+#include "game/base/GameUtils.h"
 
 namespace {
 

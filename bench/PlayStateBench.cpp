@@ -12,15 +12,15 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "bench/BenchScene.h"
-#include "game/management/GameDataBlock.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/LogicRegistry.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/TownMgr.h"
-#include "game/screens/Talks.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
+#include "game/play/GameDataBlock.h"
+#include "game/play/LogicRegistry.h"
+#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
+#include "game/world/Talks.h"
 
 namespace {
 

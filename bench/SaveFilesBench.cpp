@@ -9,12 +9,12 @@
 
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
-#include "game/management/BedMgr.h"
-#include "game/management/DailySpinMgr.h"
-#include "game/management/EnergyMgr.h"
-#include "game/management/SaveGame.h"
-#include "game/management/TownMgr.h"
-#include "game/management/UserMgr.h"
+#include "game/base/DailySpinMgr.h"
+#include "game/base/EnergyMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/base/UserMgr.h"
+#include "game/play/BedMgr.h"
+#include "game/play/SaveGame.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/management/ActionMgr.h"
-#include "game/management/GameFrame.h"
+#include "game/base/GameFrame.h"
+#include "game/play/ActionMgr.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/SoundCues.h"
 

@@ -10,7 +10,7 @@
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
-#include "game/management/AmbientMgr.h"
+#include "game/base/AmbientMgr.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {

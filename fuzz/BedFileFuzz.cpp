@@ -16,10 +16,10 @@
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
 #include "fuzz/FuzzScratchFiles.h"
-#include "game/management/BedMgr.h"
-#include "game/management/EnergyMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/TownMgr.h"
+#include "game/base/EnergyMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/play/BedMgr.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {

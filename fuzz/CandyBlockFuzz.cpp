@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Src/core/KivInfo.h"
-#include "game/management/GameFrame.h"
+#include "game/base/GameFrame.h"
 #include "game/world/CandyMgr.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Src/core/KivInfo.h"
-#include "game/management/GameFrame.h"
+#include "game/base/GameFrame.h"
 #include "game/world/CandyMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

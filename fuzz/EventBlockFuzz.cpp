@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/management/EventMgr.h"
-#include "game/management/PlayRun.h"
+#include "game/base/PlayRun.h"
+#include "game/world/EventMgr.h"
 #include "game/world/MapMgr.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
-#include "game/management/GameDataBlock.h"
-#include "game/management/PlayState.h"
+#include "game/play/GameDataBlock.h"
+#include "game/play/PlayState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/management/Goal.h"
+#include "game/play/Goal.h"
 #include "game/world/GnomeMgr.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/management/GoalMgr.h"
+#include "game/play/GoalMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<uint8_t> bytes(pData, pData + nSize);  // exactly the input, so a read past it is caught

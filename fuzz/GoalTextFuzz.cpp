@@ -9,12 +9,12 @@
 #include "Src/core/KivInfo.h"
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
-#include "game/management/GameUtils.h"
-#include "game/management/GoalKinds.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/GoalTexts.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/PlayRun.h"
+#include "game/play/GoalKinds.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/GoalTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
 #include "tools/rezpack/RezWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

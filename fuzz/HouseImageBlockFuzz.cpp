@@ -10,7 +10,7 @@
 
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
 #include "game/world/HouseImages.h"
 
 namespace {

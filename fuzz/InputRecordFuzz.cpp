@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/management/InputRecorder.h"
+#include "game/base/InputRecorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   SInputRecord record;

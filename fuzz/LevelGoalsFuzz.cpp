@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "Src/core/KivInfo.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelGoals.h"
-#include "game/management/LevelMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/LevelGoals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize > INT32_MAX)

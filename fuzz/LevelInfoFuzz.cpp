@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "Src/core/KivInfo.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/LevelTimer.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/LevelTimer.h"
 
 namespace {
 

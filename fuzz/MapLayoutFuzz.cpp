@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/PlayRun.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotTables.h"
 #include "platform/os/Random.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/management/PlayRun.h"
+#include "game/base/PlayRun.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotTables.h"
 #include "tools/rezpack/RezWriter.h"

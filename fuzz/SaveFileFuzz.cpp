@@ -14,7 +14,7 @@
 #include "Src/core/KivScrambler.h"
 #include "Src/runtime/KivStartup.h"
 #include "fuzz/FuzzScratchFiles.h"
-#include "game/management/SaveGame.h"
+#include "game/play/SaveGame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/screens/Talks.h"
+#include "game/world/Talks.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/base/LevelTimer.h"
 #include "game/interface/TopBar.h"
-#include "game/management/LevelTimer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const uint8_t* pEnd = RestoreTopBar(pData, nSize);

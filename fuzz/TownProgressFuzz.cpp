@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/management/TownMgr.h"
+#include "game/base/TownMgr.h"
 #include "tools/rezpack/RezWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {

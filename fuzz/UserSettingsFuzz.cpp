@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "Src/runtime/KivStartup.h"
-#include "game/management/BestTimesMgr.h"
-#include "game/management/UserMgr.h"
+#include "game/base/BestTimesMgr.h"
+#include "game/base/UserMgr.h"
 #include "platform/os/FileIo.h"
 
 namespace {

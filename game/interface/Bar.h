@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Src/graphics/KivTex.h"
+#include "game/base/InterfaceIds.h"
 #include "game/interface/BarMenus.h"
 
 class CImageSet;
@@ -48,14 +49,6 @@ public:
 };
 
 extern CBar g_Bar;
-
-// Tab numbers.
-inline constexpr int32_t kBarTabMoney = 1;
-inline constexpr int32_t kBarTabWorkers = 2;
-inline constexpr int32_t kBarTabMaterials = 3;
-inline constexpr int32_t kBarTabPartnerships = 5;
-inline constexpr int32_t kBarTabObject = 6;
-inline constexpr int32_t kBarTabTree = 8;
 
 bool InitBar(int32_t nMode);
 void ResetBar();

@@ -12,12 +12,12 @@
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/GameSettings.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/BarMeters.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
 #include "game/world/Player.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cctype>
 #include <string>
 
+#include "game/base/GameSettings.h"
+#include "game/base/GameUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/MapTypes.h"
+#include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenus.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GameUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 #include "game/screens/TipMgr.h"
-#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
-#include "game/world/MapTypes.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

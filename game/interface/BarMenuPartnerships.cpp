@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "game/base/PlayGuiList.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/BarMenuResources.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayState.h"
-#include "game/management/UserMgr.h"
+#include "game/play/PlayState.h"
 
 namespace {
 
@@ -19,31 +19,6 @@ constexpr PartnershipButton kButtons[kPartnershipCount] = {
 
 const PartnershipButton* GetPartnershipButtons() {
   return kButtons;
-}
-
-int32_t GetPartnershipFeatureOfModel(int32_t nModel) {
-  switch (nModel) {
-    case 200:
-      return 1;
-    case 201:
-      return 2;
-    case 202:
-      return 3;
-    case 203:
-      return 4;
-    case 207:
-      return 5;
-    case 206:
-      return 6;
-    case 204:
-      return 7;
-    default:
-      return 0;
-  }
-}
-
-bool IsPartnershipOwned(int32_t nModel) {
-  return g_CurrentUser.PurchasedFeatures[GetPartnershipFeatureOfModel(nModel)] != 0;
 }
 
 CBarMenuBase* CBarMenuPartnerships::Make() {

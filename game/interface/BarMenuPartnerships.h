@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/base/UserMgr.h"
 #include "game/interface/BarMenuBase.h"
 
 inline constexpr int32_t kPartnershipFirstId = 4631;
@@ -17,12 +18,6 @@ struct PartnershipButton {
 };
 // The seven buttons in their order on the bar.
 const PartnershipButton* GetPartnershipButtons();
-
-// The store's owned flag of a model's partnership: models 200-204, 206 and 207 each read their own flag of the
-// current user's bought features (1-7); any other model reads flag 0.
-bool IsPartnershipOwned(int32_t nModel);
-// The bought-feature flag a model's partnership reads.
-int32_t GetPartnershipFeatureOfModel(int32_t nModel);
 
 class CBarMenuPartnerships : public CBarMenuBase {
 public:

@@ -13,6 +13,9 @@
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/GameUtils.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuBuilding.h"
@@ -30,12 +33,9 @@
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/BarMenuTreeLot.h"
-#include "game/management/GameApp.h"
-#include "game/management/GameUtils.h"
-#include "game/management/PlayAnalytics.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/UserMgr.h"
+#include "game/play/GameApp.h"
+#include "game/play/PlayAnalytics.h"
+#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "platform/window/ActiveWindow.h"
@@ -295,34 +295,6 @@ void StopBarLoopSounds() {
     // Only a loop that was loaded can be playing: a probe, not a lookup that counts a miss.
     if (CSound* pSound = pSounds->ProbeSound(pszName))
       pSound->FadeVolume(kLoopStopFadeMs, 0, true);
-}
-
-void AddMoney(int32_t nAmount, bool bWorldEarnings) {
-  // What the cap leaves no room for is not counted anywhere.
-  const int32_t nAdded = AddMoneyCapped(nAmount);
-  if (bWorldEarnings && nAdded > 0)
-    AddWorldEarnings(nAdded);
-}
-
-bool SpendMoney(int32_t nAmount) {
-  if (nAmount < 0 || g_Player.m_nMoney < nAmount)
-    return false;
-  g_Player.m_nMoney -= nAmount;
-  CountStat(kStatMoneySpent, nAmount);
-  return true;
-}
-
-void AddWorldEarnings(int64_t nAmount) {
-  if (g_Track != 1)
-    return;
-  const int64_t nOld = std::clamp<int64_t>(g_CurrentUser.WorldEarnings, 0, kMaxWorldEarnings);
-  // Both terms are held to the cap first, so the sum cannot overflow.
-  const int64_t nAdd = std::clamp<int64_t>(nAmount, -kMaxWorldEarnings, kMaxWorldEarnings);
-  const int64_t nNew = std::clamp<int64_t>(nOld + nAdd, 0, kMaxWorldEarnings);
-  if (nNew != g_CurrentUser.WorldEarnings) {
-    g_CurrentUser.WorldEarnings = nNew;
-    g_CurrentUser.UserBlockDirty = 1;
-  }
 }
 
 void SpendWorldPoints(int32_t nAmount) {

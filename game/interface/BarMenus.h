@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "game/base/UserMgr.h"
+#include "game/world/Player.h"  // AddMoney, SpendMoney
+
 class CBarMenuBase;
 
 struct BarMenuHolder {
@@ -40,13 +43,6 @@ bool RequestBarMenu(int32_t nType, bool bLater);
 bool HandleBarCommand(int32_t nId, BarMenuHolder* pHolder);
 void StopBarLoopSounds();
 
-// The caps are the player's kMaxMoney (Player.h) and the user's kMaxWorldEarnings (UserMgr.h).
-// Adds up to the cap; amounts of 0 or less are ignored.
-void AddMoney(int32_t nAmount, bool bWorldEarnings);
-// Refuses negative amounts and amounts above the money.
-bool SpendMoney(int32_t nAmount);
-// Track 1 only; the total stays in 0..cap.
-void AddWorldEarnings(int64_t nAmount);
 void SpendWorldPoints(int32_t nAmount);
 
 // The open menu's type, 0 without one.

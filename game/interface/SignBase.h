@@ -6,21 +6,13 @@
 #include <cstdint>
 
 #include "Src/graphics/KivTex.h"
-#include "game/management/GameDrawUtils.h"
+#include "game/base/GameDrawUtils.h"
+#include "game/base/InterfaceIds.h"
 #include "game/screens/DialogParams.h"
 
 class CImage;
 class CImageSet;
 class CDynamic;
-
-// Sign kinds; 5 names no kind (asking for it shows nothing).
-inline constexpr int32_t kSignIntro = 1;
-inline constexpr int32_t kSignFail = 2;
-inline constexpr int32_t kSignPass = 3;
-inline constexpr int32_t kSignGift = 4;
-inline constexpr int32_t kSignNone = 5;
-inline constexpr int32_t kSignEnd = 6;
-inline constexpr int32_t kSignChapter = 7;
 
 // Sprite ids of a sign and its effects.
 inline constexpr int32_t kSignSpriteId = 5801;

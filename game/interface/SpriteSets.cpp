@@ -15,9 +15,9 @@
 #include "Src/runtime/KivGuiCtrlSprite.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/LogicRegistry.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/play/LogicRegistry.h"
 
 CSpriteSet g_SpriteSet;
 

@@ -9,7 +9,8 @@
 #include "Src/graphics/KivFontCustomCharHandler.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/runtime/Logic.h"
-#include "game/world/LogicTween.h"
+#include "game/base/LevelTimer.h"
+#include "game/base/LogicTween.h"
 
 class CDynamic;
 class CSpriteNum;
@@ -135,14 +136,4 @@ CDynamic* FindTopBarCentre();
 // Moves the numbers and the play screen's buttons 40017 and 40032 with the centre plate.
 void FollowTopBarCentre(CDynamic* pCentre);
 
-// The logics' own work-area words, after the tween's (saved with the logic record). The numbers' parent logics
-// and the play screen's buttons 40017 and 40032 keep their follow offset in the same word.
-enum : int {
-  kWordTopBarOffset = kWordTweenCount,  // the follow offset from the centre plate's y
-  kWordTopBarSlot,                      // goal slot or star index
-  kWordTopBarLink,                      // a linked piece's serial
-  kWordTopBarX0,                        // the deadline bar's resting x
-  kWordTopBarShown,                     // a goal check's offset is set
-  kWordTopBarCount
-};
-static_assert(kWordTopBarCount <= kLogicWorkValuesA);
+// The logics' own work-area words (kWordTopBar...) are in LevelTimer.h, whose star sprites are top bar pieces.

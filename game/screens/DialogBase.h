@@ -7,7 +7,7 @@
 
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivWap.h"
-#include "game/interface/DisplayGroup.h"
+#include "game/base/DisplayGroup.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogParams.h"
 

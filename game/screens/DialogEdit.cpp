@@ -5,9 +5,9 @@
 
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
-#include "game/management/GameDrawUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/MainWindow.h"
+#include "game/base/GameDrawUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/base/MainWindow.h"
 #include "game/screens/Dialogs.h"
 #include "game/world/SoundCues.h"
 #include "platform/os/Clock.h"

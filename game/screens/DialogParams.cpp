@@ -13,7 +13,7 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameUtils.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/StateMgr.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
-#include "game/management/GameDrawUtils.h"
+#include "game/base/GameDrawUtils.h"
 
 #include "Src/runtime/KivGuiCtrl.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameUtils.h"
 #include "game/interface/Bar.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameUtils.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/world/SoundCues.h"

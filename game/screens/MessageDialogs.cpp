@@ -7,8 +7,8 @@
 
 #include "Src/core/KivNamedVars.h"
 #include "Src/core/KivTextUtil.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GoalTexts.h"
+#include "game/base/GameSettings.h"
+#include "game/base/GameUtils.h"
 #include "game/screens/DialogParams.h"
 #include "online/UpdateMgr.h"
 #include "platform/window/ActiveWindow.h"

@@ -14,9 +14,9 @@
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameUtils.h"
-#include "game/management/MainWindow.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameUtils.h"
+#include "game/base/MainWindow.h"
 #include "platform/os/Clock.h"
 #include "platform/window/Window.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/management/BedMgr.h"
+#include "game/play/BedMgr.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"

@@ -3,9 +3,9 @@
 
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/TownMgr.h"
-#include "game/world/LogicTween.h"
+#include "game/base/GameFrame.h"
+#include "game/base/LogicTween.h"
+#include "game/base/TownMgr.h"
 #include "game/world/SpriteLook.h"
 
 namespace {

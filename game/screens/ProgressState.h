@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/interface/DisplayGroup.h"
+#include "game/base/DisplayGroup.h"
 #include "game/screens/BaseState.h"
 
 class CKivGuiWapButtonCtrl;

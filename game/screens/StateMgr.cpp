@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"

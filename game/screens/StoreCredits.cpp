@@ -6,10 +6,10 @@
 #include <string>
 
 #include "Src/core/KivInfo.h"
+#include "game/base/EnergyMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
-#include "game/management/EnergyMgr.h"
-#include "game/management/TownMgr.h"
-#include "game/management/UserMgr.h"
 #include "game/screens/StoreMgr.h"
 
 bool g_bProgressMapDirty = false;

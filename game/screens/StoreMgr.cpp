@@ -12,7 +12,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameUtils.h"
 #include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
 

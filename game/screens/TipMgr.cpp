@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/UserMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
+#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 

@@ -7,8 +7,8 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
 #include "Src/runtime/WapObj.h"
-#include "game/management/GameFrame.h"
-#include "game/world/LogicTween.h"
+#include "game/base/GameFrame.h"
+#include "game/base/LogicTween.h"
 #include "game/world/SoundCues.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Src/runtime/KivStartup.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameSettings.h"
+#include "game/base/GameUtils.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/MessageDialogs.h"
 #include "online/KivServerPostEncoding.h"

@@ -18,9 +18,9 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/SoundCues.h"
 

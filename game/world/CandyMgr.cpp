@@ -15,11 +15,11 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/TownMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSettings.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/base/TownMgr.h"
 
 // Constant-initialised: no candies, nothing running.
 constinit CCandyMgr g_CandyMgr;

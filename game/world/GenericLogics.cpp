@@ -16,15 +16,15 @@
 #include "Src/runtime/KivInterpolate.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
+#include "game/base/GameFrame.h"
+#include "game/base/PlayRun.h"
 #include "game/world/MapQueries.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotUtils.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -252,21 +252,21 @@ CKivEase& MiscTestEase() {
 }
 
 bool PlayerDismissed() {
-  const CPlayState* pPlay = g_pPlayState;
-  return pPlay != nullptr && (pPlay->m_bMapLeftClick || pPlay->m_bRightClick || pPlay->m_bKeyPress);
+  PlayFrameInput input;
+  return WorldHost().GetPlayFrameInput(&input) && (input.bMapLeftClick || input.bRightClick || input.bKeyPress);
 }
 
 bool MapLeftClicked() {
-  return g_pPlayState != nullptr && g_pPlayState->m_bMapLeftClick;
+  PlayFrameInput input;
+  return WorldHost().GetPlayFrameInput(&input) && input.bMapLeftClick;
 }
 
 bool ClickOutsideHint() {
   constexpr int32_t kLeft = 15, kTop = 275, kRight = 375, kBottom = 365;
-  const CPlayState* pPlay = g_pPlayState;
-  if (pPlay == nullptr || !pPlay->m_bGuiClick)
+  PlayFrameInput input;
+  if (!WorldHost().GetPlayFrameInput(&input) || !input.bGuiClick)
     return false;
-  return pPlay->m_nGuiClickX < kLeft || pPlay->m_nGuiClickX > kRight || pPlay->m_nGuiClickY < kTop ||
-         pPlay->m_nGuiClickY > kBottom;
+  return input.nGuiClickX < kLeft || input.nGuiClickX > kRight || input.nGuiClickY < kTop || input.nGuiClickY > kBottom;
 }
 
 bool HintSubState() {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/world/LogicTween.h"
+#include "game/base/LogicTween.h"
 
 class CDynamic;
 class CKivFuncBaseTXY;

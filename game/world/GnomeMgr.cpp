@@ -16,16 +16,15 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/Goal.h"
-#include "game/management/GoalKinds.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayState.h"
-#include "game/management/TownMgr.h"
-#include "game/world/LogicTween.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/LogicTween.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 
 CGnomeMgr g_GnomeMgr;
 
@@ -69,8 +68,19 @@ uint8_t* PutFlag(uint8_t* p, bool bValue) {
   return Kiv_PutI32(p, bValue ? 1 : 0);
 }
 
+// The trigger goal belongs to the goals' layer: the host makes and deletes it.
+void DeleteGoal(CGoalBase* pGoal) {
+  if (pGoal != nullptr)
+    WorldHost().DeleteGoal(pGoal);
+}
+
+struct GoalDeleter {
+  void operator()(CGoalBase* pGoal) const { DeleteGoal(pGoal); }
+};
+using OwnedGoal = std::unique_ptr<CGoalBase, GoalDeleter>;
+
 bool IsResuming() {
-  return g_pPlayState != nullptr && g_pPlayState->m_bLoading;
+  return WorldHost().IsPlayLoading();
 }
 
 void FlyToTopBar(CDynamic* p) {
@@ -103,11 +113,11 @@ void FlyToTopBar(CDynamic* p) {
 }  // namespace
 
 CGnomeMgr::~CGnomeMgr() {
-  delete m_pGoal;
+  DeleteGoal(m_pGoal);
 }
 
 bool CGnomeMgr::ReadGnome() {
-  delete m_pGoal;
+  DeleteGoal(m_pGoal);
   m_pGoal = nullptr;
   const CKivInfoType* pGnomeType = m_Info.FindType("Gnome");
   const CKivInfoType* pTriggerType = m_Info.FindType("GnomeTrigger");
@@ -126,13 +136,12 @@ bool CGnomeMgr::ReadGnome() {
   const int32_t nData3 = pTrigger->GetParamInt("Data3", 0);
   const auto uReveal = static_cast<uint32_t>(std::max(pTrigger->GetParamInt("RevealTimer", 0), 0));
   // Type 0 is the empty goal, never met: no trigger at all.
-  std::unique_ptr<CGoalBase> pGoal(nType != 0 ? CreateGoal(nType) : nullptr);
-  if (pGoal == nullptr || !SetUpGoal(nType, nData1, nData2, nData3, pGoal.get())) {
+  OwnedGoal pGoal(nType != 0 ? WorldHost().CreateGoal(nType) : nullptr);
+  if (pGoal == nullptr || !WorldHost().SetUpGoal(nType, nData1, nData2, nData3, pGoal.get())) {
     LogPrintf("CGnomeMgr::ReadGnome() - the trigger type %i makes no goal\n", nType);
     return false;
   }
-  pGoal->m_nRevealTimeMs = uReveal;
-  pGoal->m_nRevealTimeStartMs = uReveal;
+  WorldHost().SetGoalRevealTimeMs(pGoal.get(), uReveal, uReveal);
   m_pGoal = pGoal.release();
   return true;
 }
@@ -140,7 +149,7 @@ bool CGnomeMgr::ReadGnome() {
 void ResetGnome() {
   CGnomeMgr& g = g_GnomeMgr;
   g.m_Info.Clear();
-  delete g.m_pGoal;
+  DeleteGoal(g.m_pGoal);
   g.m_pGoal = nullptr;
   KillAndHideSpritesOfKind(kGnomeIconKind);
   g.m_bHasGnome = false;
@@ -176,23 +185,24 @@ void CountDownGoalRevealTimer(CGoalBase* pGoal) {
   if (pGoal == nullptr)
     return;
   const auto uFrame = static_cast<uint32_t>(std::max(g_FrameDelta, 0));
-  pGoal->m_nRevealTimeMs -= std::min(pGoal->m_nRevealTimeMs, uFrame);
+  const uint32_t uLeft = WorldHost().GetGoalRevealTimeMs(pGoal);
+  WorldHost().SetGoalRevealTimeLeftMs(pGoal, uLeft - std::min(uLeft, uFrame));
 }
 
 void UpdateGnome() {
   CGnomeMgr& g = g_GnomeMgr;
   if (!g.m_bHasGnome || !g.m_bArmed || g.m_pGoal == nullptr || g.m_bCollected)
     return;
-  g.m_pGoal->Update(false);
+  WorldHost().UpdateGoal(g.m_pGoal, false);
   const auto uFrame = static_cast<uint32_t>(std::max(g_FrameDelta, 0));
   if (g.m_bIconPlaced) {
     g.m_uTimeShown += uFrame;
     return;
   }
-  if (!g.m_pGoal->IsMet())
+  if (!WorldHost().IsGoalMet(g.m_pGoal))
     return;
   CountDownGoalRevealTimer(g.m_pGoal);
-  if (g.m_pGoal->m_nRevealTimeMs == 0)
+  if (WorldHost().GetGoalRevealTimeMs(g.m_pGoal) == 0)
     ShowGnomeIcon();
 }
 
@@ -230,8 +240,8 @@ uint8_t* SaveGnomeData(uint8_t* p, const uint8_t* pEnd) {
   p = Kiv_PutI32(p, g.m_nY);
   p = Kiv_PutI32(p, g.m_nZ);
   p = Kiv_PutI32(p, static_cast<int32_t>(g.m_uTimeShown));
-  p = Kiv_PutI32(p, g.m_pGoal != nullptr ? g.m_pGoal->GetType() : 0);
-  return g.m_pGoal != nullptr ? g.m_pGoal->Save(p, pEnd) : p;
+  p = Kiv_PutI32(p, g.m_pGoal != nullptr ? WorldHost().GetGoalType(g.m_pGoal) : 0);
+  return g.m_pGoal != nullptr ? WorldHost().SaveGoal(g.m_pGoal, p, pEnd) : p;
 }
 
 const uint8_t* LoadGnomeData(const uint8_t* p, const uint8_t* pEnd) {
@@ -240,14 +250,14 @@ const uint8_t* LoadGnomeData(const uint8_t* p, const uint8_t* pEnd) {
   const int32_t nType = Kiv_GetI32(p + 36);
   const uint8_t* pAfter = p + kGnomeBlockSize;
   // The goal is read first: a block that cannot be read leaves the gnome as it was.
-  std::unique_ptr<CGoalBase> pGoal;
+  OwnedGoal pGoal;
   if (nType != 0) {
-    pGoal.reset(CreateGoal(nType));
+    pGoal.reset(WorldHost().CreateGoal(nType));
     if (pGoal == nullptr) {
       LogPrintf("LoadGnomeData() - unknown goal type %i\n", nType);
       return nullptr;
     }
-    pAfter = pGoal->Load(pAfter, pEnd);
+    pAfter = WorldHost().LoadGoal(pGoal.get(), pAfter, pEnd);
     if (pAfter == nullptr) {
       LogPrintf("LoadGnomeData() - the goal of type %i does not read\n", nType);
       return nullptr;
@@ -266,7 +276,7 @@ const uint8_t* LoadGnomeData(const uint8_t* p, const uint8_t* pEnd) {
   g.m_uTimeShown = static_cast<uint32_t>(Kiv_GetI32(p + 32));
   g.m_pGoal = pGoal.release();
   // A met gnome shows at once: a reveal time still running when the game was saved is not waited out.
-  if (!g.m_bCollected && g.m_pGoal != nullptr && g.m_pGoal->IsMet())
+  if (!g.m_bCollected && g.m_pGoal != nullptr && WorldHost().IsGoalMet(g.m_pGoal))
     ShowGnomeIcon();
   return pAfter;
 }
@@ -292,12 +302,12 @@ int32_t GnomeIconLogic(CDynamic* p) {
       Reveal(p);
       if (pSprite != nullptr)
         pSprite->GetAniProg().Update();
-      if (GetPlaySubState() == kPlaySubPlaying && IsPlayLeftDownThisFrame() && pSprite != nullptr &&
-          IsPointOnSpriteImage(pSprite, g_MouseX, g_MouseY))
+      if (WorldHost().GetPlaySubState() == kPlaySubPlaying && WorldHost().IsPlayLeftDownThisFrame() &&
+          pSprite != nullptr && IsPointOnSpriteImage(pSprite, g_MouseX, g_MouseY))
         FlyToTopBar(p);
       break;
     case kStateFound:
-      PostPlayCommand(kPlayCmdGnomeFound, 0);
+      WorldHost().PostGnomeFound();
       StartLogicFadeOut(p, g_GameTime, kFadeOutMs, kStateGone, kOpaque);
       break;
     case kStateGone:

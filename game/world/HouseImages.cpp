@@ -13,7 +13,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
 
 CHouseImageMgr g_HouseImageMgr;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/world/MapTypes.h"
+#include "game/base/MapTypes.h"
 
 // Plot index -1, every slot empty.
 void InitHouseLogicSet(HouseLogicSet* pSet);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "game/world/MapTypes.h"
+#include "game/base/MapTypes.h"
 
-#include "game/world/LogicTween.h"
+#include "game/base/LogicTween.h"
 
 class CDynamic;
 class CImageSet;

@@ -10,9 +10,9 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/GameDrawUtils.h"
-#include "game/management/GameSettings.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameDrawUtils.h"
+#include "game/base/GameSettings.h"
+#include "game/base/GameUtils.h"
 
 namespace {
 

@@ -21,20 +21,20 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/interface/Bar.h"
-#include "game/interface/BarMenuPartnerships.h"
-#include "game/interface/TopBar.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/TownMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
+#include "game/base/UserMgr.h"
 #include "game/world/HardhatDrive.h"
-#include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseLogicSet.h"
 #include "game/world/HouseSounds.h"
+#include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
@@ -44,6 +44,7 @@
 #include "game/world/Sales.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 constinit CMapMgr g_MapMgr;
 PlotRecord (&g_Plots)[kMaxPlots] = g_MapMgr.m_Plots;
@@ -419,30 +420,27 @@ bool SetupMapForLevel(int32_t nLevel, int32_t nMapIndex) {
 
 namespace {
 
-constexpr int32_t kPlaySubStatePlaying = 2;
 constexpr int32_t kBankModel = 204;
 constexpr int32_t kBankInterestIconKind = 2101;
 constexpr int32_t kBankIconDx = -83;
 constexpr int32_t kBankIconY = 634;
 constexpr int32_t kBankIconYAway = 638;
 constexpr int32_t kBankIconDepth = 2590;
-constexpr int32_t kMoneyTab = 1;
 
 // The coin that rises over the money tab when the bought bank pays.
 void ShowBankInterestIcon() {
-  const BarTab* pTab = GetBarTab(kMoneyTab);
+  BarTabPlace tab;
   CDynamicMgr* pSprites = SceneSprites();
   // Before the bar has laid out its tabs there is no money header to rise over.
-  if (pTab == nullptr || pTab->nKind == 0 || pSprites == nullptr)
+  if (!WorldHost().GetBarTabPlace(kBarTabMoney, &tab) || tab.nKind == 0 || pSprites == nullptr)
     return;
-  pSprites->CreateSpriteWithLogicName("BankInterestIconLogic", kBankInterestIconKind, pTab->x + kBankIconDx,
-                                      IsCurrentBarTab(pTab) ? kBankIconY : kBankIconYAway, kBankIconDepth - pTab->nKind,
-                                      0);
+  pSprites->CreateSpriteWithLogicName("BankInterestIconLogic", kBankInterestIconKind, tab.x + kBankIconDx,
+                                      tab.bCurrent ? kBankIconY : kBankIconYAway, kBankIconDepth - tab.nKind, 0);
 }
 
 // The bank partnership pays interest at the advisor rate once per period while the level is played.
 void UpdateBoughtBank() {
-  if (g_nPlaySubState != kPlaySubStatePlaying || !IsPartnershipOwned(kBankModel))
+  if (g_nPlaySubState != kPlaySubPlaying || !IsPartnershipOwned(kBankModel))
     return;
   const uint32_t nDelta = static_cast<uint32_t>(std::max(0, g_FrameDelta));
   if (g_MapMgr.m_nBankTimer > nDelta) {
@@ -464,8 +462,8 @@ void UpdateMapMgr() {
   UpdateBoughtBank();
   if (g_MapMgr.m_bRedrawPending) {
     if (g_MapMgr.m_pDummyMapSet != nullptr && ApplyDummyMapToPlots() && ShowDummyMapBackground()) {
-      RedrawBarTabs();
-      RequestBarReopen();
+      WorldHost().RedrawBarTabs();
+      WorldHost().RequestBarReopen();
     }
     g_MapMgr.m_bRedrawPending = false;
   }
@@ -509,7 +507,7 @@ bool OnMapClick(int32_t x, int32_t y) {
   if (pPlot == nullptr) {
     if (!CLevelMgr::IsTrackOneTownOne()) {
       DeselectPlot();
-      RequestBarMenu(kMenuMoney, false);
+      WorldHost().RequestBarMenu(kMenuMoney, false);
     }
     return false;
   }
@@ -537,7 +535,7 @@ void SelectPlot(PlotRecord* pPlot) {
     pPlot->nState = 0;
     pPlot->nTimeInState = 0;
     pPlot->nIdleTime = 0;
-    RequestBarReopen();
+    WorldHost().RequestBarReopen();
   }
 }
 
@@ -588,7 +586,7 @@ bool OpenPlotBarMenu(PlotRecord* pPlot, bool bDeferred) {
   const int32_t nType = GetPlotBarMenuType(pPlot);
   if (nType < 0)
     return false;
-  RequestBarMenu(nType, bDeferred);
+  WorldHost().RequestBarMenu(nType, bDeferred);
   return true;
 }
 
@@ -623,7 +621,7 @@ bool ShowDummyMapBackground() {
     return false;
   if (g_Wap.m_pFixedMgr->AddTileFromSet(kBackgroundX, kBackgroundY, g_MapMgr.m_pDummyMapSet, 1, 0) == nullptr)
     return false;
-  RedrawTopBar();
+  WorldHost().RedrawTopBar();
   return true;
 }
 
@@ -632,8 +630,8 @@ bool RedrawDummyMap() {
     return false;
   if (!ApplyDummyMapToPlots() || !ShowDummyMapBackground())
     return false;
-  RedrawBarTabs();
-  RequestBarReopen();
+  WorldHost().RedrawBarTabs();
+  WorldHost().RequestBarReopen();
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/world/MapTypes.h"
+#include "game/base/MapTypes.h"
 
 class CImageSet;
 class CDynamic;

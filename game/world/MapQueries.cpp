@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Src/core/KivIntRange.h"
-#include "game/management/GameStats.h"
-#include "game/interface/BarMenuPartnerships.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameStats.h"
+#include "game/base/HouseData.h"
+#include "game/base/UserMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

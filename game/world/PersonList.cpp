@@ -15,16 +15,14 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/interface/SignBase.h"
-#include "game/interface/SignMgr.h"
-#include "game/management/ActionMgr.h"
-#include "game/management/GameDrawUtils.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
+#include "game/base/GameDrawUtils.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/base/InterfaceIds.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/world/WorldHost.h"
 
 CPersonList g_Person;
 CPersonList g_Worker;
@@ -154,8 +152,8 @@ void LoadMayorImages(int32_t nPersonId) {
   const std::string sFolder = FolderOf(sSet.c_str());
   const std::string sBlinksFolder = sFolder + "_BLINKS";
   for (int32_t n = 0; n < kPersonFrames; ++n) {
-    LoadSignImage(sSet.c_str(), n, sFolder.c_str());
-    LoadSignImage(sBlinks.c_str(), n, sBlinksFolder.c_str());
+    WorldHost().LoadSignImage(sSet.c_str(), n, sFolder.c_str());
+    WorldHost().LoadSignImage(sBlinks.c_str(), n, sBlinksFolder.c_str());
   }
 }
 
@@ -163,7 +161,7 @@ bool SetSpriteImageSetByName(CDynamic* pSprite) {
   if (pSprite == nullptr || pSprite->GetType() != kWapTypeSprite)
     return false;
   const char* pszSet = GetPersonImageName(g_Person.m_nPersonId);
-  if (LoadSignImage(pszSet, 0, FolderOf(pszSet).c_str()) == nullptr)
+  if (WorldHost().LoadSignImage(pszSet, 0, FolderOf(pszSet).c_str()) == nullptr)
     return false;
   static_cast<CSprite*>(pSprite)->SetImageSetByName(pszSet, 0);
   return true;
@@ -173,14 +171,14 @@ bool PlayPersonBlinks(CDynamic* pSprite, const CPersonList* pRecord) {
   if (pSprite == nullptr || pRecord == nullptr || pSprite->GetType() != kWapTypeSprite)
     return false;
   const std::string sSet = std::string(GetPersonImageName(pRecord->m_nPersonId)) + "_BLINKS";
-  if (LoadSignImage(sSet.c_str(), 0, FolderOf(sSet.c_str()).c_str()) == nullptr)
+  if (WorldHost().LoadSignImage(sSet.c_str(), 0, FolderOf(sSet.c_str()).c_str()) == nullptr)
     return false;
   static_cast<CSprite*>(pSprite)->SetImageSetByName(sSet.c_str(), 0);
   return true;
 }
 
 int32_t GetOpenSignKind() {
-  return GetSignKind();
+  return WorldHost().GetSignKind();
 }
 
 void LimitMayorTalk(uint32_t nMs) {
@@ -263,7 +261,7 @@ bool CPersonList::ShowTalkText(CTalkTopic* pTopic, CTalkItem* pItem, uint32_t nD
   if (m_bTalking || pTopic == nullptr || pItem == nullptr)
     return false;
   const uint32_t nNow = g_GameTime;
-  g_ActionMgr.AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, 0);
+  WorldHost().AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, 0);
   if (IsPersonId(m_nSavedPersonId)) {
     m_nPersonId = m_nSavedPersonId;
     LoadMayorImages(m_nPersonId);
@@ -306,7 +304,7 @@ bool CPersonList::StartTalk() {
   m_nTalkEnd = g_GameTime + static_cast<uint32_t>(GetTalkDuration(&m_Item));
   if (!RenderBubble())
     return false;
-  g_ActionMgr.AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, 0);
+  WorldHost().AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, 0);
   return true;
 }
 
@@ -373,12 +371,12 @@ void CPersonList::HideTalk() {
   if (!m_bTalking)
     return;
   m_bTalking = false;
-  g_ActionMgr.RemoveCommandsOfKind(kTimedShowReplayButton);
-  g_ActionMgr.RemoveCommandsOfKind(kTimedHideReplayButton);
+  WorldHost().RemoveCommandsOfKind(kTimedShowReplayButton);
+  WorldHost().RemoveCommandsOfKind(kTimedHideReplayButton);
   if (CLevelMgr::IsTrackOneTownOne())
     return;
-  g_ActionMgr.AddTimedCommand(kTimedShowReplayButton, 0, 0, 0, kReplayShowMs);
-  g_ActionMgr.AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, kReplayHideMs);
+  WorldHost().AddTimedCommand(kTimedShowReplayButton, 0, 0, 0, kReplayShowMs);
+  WorldHost().AddTimedCommand(kTimedHideReplayButton, 0, 0, 0, kReplayHideMs);
 }
 
 void CPersonList::CutTalkShort() {
@@ -391,8 +389,8 @@ bool CPersonList::RenderBubble() {
   if (pKind == nullptr || !g_Wap.IsValid() || g_Wap.m_pImageMgr == nullptr)
     return false;
   const std::string sFolder = FolderOf(pKind->pszSet);
-  CImage* pEmpty = LoadSignImage(pKind->pszSet, 0, sFolder.c_str());
-  CImage* pWork = LoadSignImage(pKind->pszSet, 1, sFolder.c_str());
+  CImage* pEmpty = WorldHost().LoadSignImage(pKind->pszSet, 0, sFolder.c_str());
+  CImage* pWork = WorldHost().LoadSignImage(pKind->pszSet, 1, sFolder.c_str());
   if (pEmpty == nullptr || pWork == nullptr || !CopyImageConverted(pWork, pEmpty))
     return false;
   const bool bRed = m_nFontColor == kTalkFontRed && m_nBubbleKind != kTalkBubbleGlober;

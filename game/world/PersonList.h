@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/screens/Talks.h"
-#include "game/world/LogicTween.h"
+#include "game/base/LogicTween.h"
+#include "game/world/Talks.h"
 
 class CDynamic;
 class CImageSet;

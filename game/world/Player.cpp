@@ -6,15 +6,16 @@
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
-#include "game/interface/Bar.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/InputRecorder.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/screens/TipMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/InputRecorder.h"
+#include "game/base/InterfaceIds.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Sales.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -44,7 +45,7 @@ constexpr uint32_t kCheatSpaceExtraFrames = 7;
 
 // The open bar menus that show a resource themselves, so its delivery needs no splash.
 bool IsResourceMenuOpen(int32_t nSlot) {
-  const int32_t nType = GetOpenBarMenuType();
+  const int32_t nType = WorldHost().GetOpenBarMenuType();
   switch (nSlot) {
     case kOrderWorkers:
       return nType == 2 || nType == 6;
@@ -87,7 +88,7 @@ int32_t AddWorkersCapped(int32_t nCount) {
 }
 
 bool IsTutorialWithTips() {
-  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial;
+  return CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial();
 }
 
 bool IsSpaceHeld() {
@@ -113,16 +114,9 @@ void DeliverOrder(int32_t nSlot) {
   }
   if (!IsResourceMenuOpen(nSlot)) {
     // The splash goes where the header stands on the screen; the record holds it in the tab picture.
-    BarTab* pTab = GetBarTab(SlotTab(nSlot));
-    int32_t x = 0;
-    int32_t y = 0;
-    if (pTab != nullptr && pTab->nKind != 0) {
-      if (GetBarTabHeaderPoint(pTab, &x, &y))
-        ShowWhiteBarSplash(x, y);
-      FlashBarTab(pTab);
-    }
+    WorldHost().FlashBarTab(SlotTab(nSlot));
   }
-  PlayBarResGetDoneSound();
+  WorldHost().PlayBarResGetDoneSound();
   ClearOrder(&order);
 }
 
@@ -184,7 +178,7 @@ bool GetEffectiveMaterialOrderTerms(int32_t nKind, OrderTerms* pTerms) {
     pTerms->nSeconds = HalfSeconds(pTerms->nSeconds);
   }
   if (CLevelMgr::IsTrackOneTownOne()) {
-    pTerms->nSeconds = g_TipMgr.m_bTutorial ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
+    pTerms->nSeconds = WorldHost().IsTutorial() ? kTutorialMaterialSecsWithTips : kTutorialMaterialSecs;
   }
   return true;
 }
@@ -285,7 +279,7 @@ void CPlayer::Update() {
     }
   }
   if (bFinished) {
-    RequestBarReopen();
+    WorldHost().RequestBarReopen();
   }
 }
 
@@ -387,4 +381,19 @@ float ComputePercent(const TimedOrder* pOrder) {
     return 0.0f;
   }
   return static_cast<float>(static_cast<double>(pOrder->nElapsed) * 100.0 / pOrder->nDuration);
+}
+
+void AddMoney(int32_t nAmount, bool bWorldEarnings) {
+  // What the cap leaves no room for is not counted anywhere.
+  const int32_t nAdded = AddMoneyCapped(nAmount);
+  if (bWorldEarnings && nAdded > 0)
+    AddWorldEarnings(nAdded);
+}
+
+bool SpendMoney(int32_t nAmount) {
+  if (nAmount < 0 || g_Player.m_nMoney < nAmount)
+    return false;
+  g_Player.m_nMoney -= nAmount;
+  CountStat(kStatMoneySpent, nAmount);
+  return true;
 }

@@ -101,3 +101,9 @@ void CountStat(int32_t nWord, int32_t nAmount);
 
 // A timed order's progress for the bar's meters: 0..100.
 float ComputePercent(const TimedOrder* pOrder);
+
+// The player's money, which the menus charge and the town pays. The caps are the player's kMaxMoney and the
+// user's kMaxWorldEarnings (UserMgr.h). Adds up to the cap; amounts of 0 or less are ignored.
+void AddMoney(int32_t nAmount, bool bWorldEarnings);
+// Refuses negative amounts and amounts above the money.
+bool SpendMoney(int32_t nAmount);

@@ -13,14 +13,13 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/UserMgr.h"
-#include "game/screens/TipMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/world/HardhatDrive.h"
-#include "game/world/HouseData.h"
 #include "game/world/HouseImages.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
@@ -30,6 +29,7 @@
 #include "game/world/PlotStates.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -417,7 +417,7 @@ int32_t FireworkCount(int32_t nModel) {
 
 // The first time a model stands outside the tutorial, the mayor says a word about it.
 void OfferFirstTimeTalk(const PlotRecord* pPlot, int32_t nModel) {
-  if (g_TipMgr.m_bTutorial || nModel < 0 || nModel > kLastFirstTimeModel || HasBuiltModel(nModel))
+  if (WorldHost().IsTutorial() || nModel < 0 || nModel > kLastFirstTimeModel || HasBuiltModel(nModel))
     return;
   const int32_t nPlotModel = pPlot->House.nModel;
   if (nPlotModel == kNoTalkModelA || nPlotModel == kNoTalkModelB || g_Person.IsTalking())

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world/LogicTween.h"
-#include "game/world/MapTypes.h"
+#include "game/base/LogicTween.h"
+#include "game/base/MapTypes.h"
 
 class CDynamic;
 class CSprite;

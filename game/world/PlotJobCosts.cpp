@@ -1,10 +1,10 @@
 // What each plot job costs: its triple from the house data, with the services' and the tutorial's changes.
 #include <algorithm>
 
-#include "game/management/LevelMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/MapTypes.h"
 #include "game/world/MapQueries.h"
-#include "game/world/MapTypes.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
 

@@ -1,21 +1,20 @@
 // Plot jobs: costs, starts, the job clock and completion.
 #include "game/world/PlotJobs.h"
-#include "game/management/InputRecorder.h"
+#include "game/base/InputRecorder.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
-#include "game/interface/Bar.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/UserMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/world/HardhatDrive.h"
-#include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
@@ -26,6 +25,7 @@
 #include "game/world/Sales.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -144,7 +144,7 @@ bool RunStart(PlotRecord* pPlot, const PlotJobCost& cost, const JobStart& start)
   }
   pPlot->nState = start.nState;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   StartHardhatDrive(pPlot);
   return true;
 }
@@ -671,7 +671,7 @@ bool StartFlipHouseJob(PlotRecord* pPlot) {
   ChangePlotOwner(1, pPlot);
   pPlot->nState = kPlotStateFlipping;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   StartSoldAni(pPlot);
   StartHardhatDrive(pPlot);
   return true;
@@ -859,7 +859,7 @@ bool CompletePlotJob(PlotRecord* pPlot) {
   // The background jobs never moved the plot out of its state, so their end leaves it there too.
   if (nType != kJobBankInterest && nType != kJobShopServing)
     ReturnPlotToNormal(pPlot);
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 
   if (bRestartBankInterest)
     StartBankInterestJob(pPlot);

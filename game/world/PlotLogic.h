@@ -6,8 +6,8 @@
 
 #include "Src/runtime/Dynamic.h"
 #include "Src/runtime/Logic.h"
+#include "game/base/MapTypes.h"
 #include "game/world/MapMgr.h"
-#include "game/world/MapTypes.h"
 
 // The word of the logic's second work area that holds the plot's index plus one.
 inline constexpr int kWordBLogicPlot = 0;

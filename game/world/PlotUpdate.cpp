@@ -5,21 +5,20 @@
 #include <algorithm>
 
 #include "Src/core/KivIntRange.h"
-#include "game/interface/Bar.h"
-#include "game/management/EventMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/world/EventMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ bool IsUnlocked(int32_t nUnlockLevel) {
 void SetState(PlotRecord* pPlot, int32_t nState) {
   pPlot->nState = nState;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 // State 0 with its time and the idle time cleared: the end of an icon or a breakdown.
@@ -102,7 +101,7 @@ void UpdatePlot(PlotRecord* pPlot) {
     pPlot->nIdleTime += nDelta;
 
   int64_t nInterval = int64_t{g_LevelMgr.GetDamageHouseIntervalSecs()} * 1000;
-  if (g_GoalMgr.AreRequiredGoalsMetExceptRent())
+  if (WorldHost().AreRequiredGoalsMetExceptRent())
     nInterval += kGoalsMetDamageGraceMs;
   pPlot->nDamageInterval = Kiv_ClampToInt32(nInterval);
 
@@ -164,10 +163,10 @@ void UpdatePlot(PlotRecord* pPlot) {
     const int32_t nModel = RemapModelID(house.nModel);
     if (nModel == kSpeedingService && house.bLightning200) {
       house.bLightning200 = false;
-      RequestBarReopen();
+      WorldHost().RequestBarReopen();
     } else if (nModel == kPowerService && house.bLightning207) {
       house.bLightning207 = false;
-      RequestBarReopen();
+      WorldHost().RequestBarReopen();
     }
   }
 

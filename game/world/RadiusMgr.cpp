@@ -10,18 +10,19 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/interface/DisplayGroup.h"
-#include "game/interface/NumberSprites.h"
-#include "game/management/ActionMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
-#include "game/world/LogicTween.h"
+#include "game/base/DisplayGroup.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/LogicTween.h"
+#include "game/base/NumberSprites.h"
+#include "game/base/PlayRun.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 
 CRadiusMgr g_RadiusMgr;
 
@@ -164,7 +165,7 @@ void SendAlertHome(CDynamic* pObject, int32_t nCommand, uint32_t uCommandMs) {
   StartLogicEasedMove(pObject, g_GameTime, kAlertMoveMs, kEaseBackIn, pObject->m_nX, pObject->m_nY,
                       pLogic->m_nWorkA[kWordAlertHomeX], pLogic->m_nWorkA[kWordAlertHomeY], kStateRemove);
   PlayAlertOutroSound();
-  g_ActionMgr.AddTimedCommand(kTimedPostCommand, nCommand, 0, 0, uCommandMs);
+  WorldHost().AddTimedCommand(kTimedPostCommand, nCommand, 0, 0, uCommandMs);
 }
 
 }  // namespace

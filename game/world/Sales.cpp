@@ -3,16 +3,14 @@
 
 #include <algorithm>
 
-#include "game/management/EventMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/interface/Bar.h"
-#include "game/screens/TipMgr.h"
-#include "game/world/PlotAnis.h"
-#include "game/world/HouseData.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/HouseData.h"
+#include "game/world/EventMgr.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
+#include "game/world/PlotAnis.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/PlotTables.h"
@@ -20,6 +18,7 @@
 #include "game/world/PlotUtils.h"
 #include "game/world/SoundCues.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void LeaveMarket(PlotRecord* pPlot) {
   } else {
     ReturnPlotToNormal(pPlot);
   }
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 // A market plot the player may buy at that price.
@@ -91,13 +90,9 @@ bool Haggle(PlotRecord* pPlot, int32_t nPercent, int32_t nPressureNeeded) {
   }
   // The seller refuses and takes the plot off the market altogether, rundown or not.
   ReturnPlotToNormal(pPlot);
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   StartRejectOfferAni(pPlot);
-  if (nPercent == kHagglePercentHigh) {
-    g_TipMgr.m_bOffer85Refused = true;
-  } else {
-    g_TipMgr.m_bOffer70Refused = true;
-  }
+  WorldHost().MarkOfferRefused(nPercent == kHagglePercentHigh);
   return false;
 }
 
@@ -160,7 +155,7 @@ bool PutPlotForSale(PlotRecord* pPlot) {
   }
   pPlot->nState = kPlotStateForSale;
   pPlot->nTimeInState = 0;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   return true;
 }
 
@@ -275,7 +270,7 @@ bool BuyHousePermit(PlotRecord* pPlot) {
   }
   pPlot->House.bPermit = true;
   CountStat(kStatPermitsBought, 1);
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
   PlayHouseBuyPermitSound();
   return true;
 }

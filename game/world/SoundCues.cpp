@@ -16,9 +16,9 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sound.h"
 #include "Src/runtime/SoundMgr.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
+#include "game/base/MapTypes.h"
 #include "game/world/MapMgr.h"
-#include "game/world/MapTypes.h"
 #include "game/world/PlotJobs.h"
 
 SoundCache g_SoundCache;

@@ -6,19 +6,18 @@
 #include <cstring>
 
 #include "Src/core/KivFileBytes.h"
-#include "game/interface/Bar.h"
-#include "game/management/ActionMgr.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/GameUtils.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/GameUtils.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/MapTypes.h"
+#include "game/base/PlayRun.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
-#include "game/world/MapTypes.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 #include "platform/os/Random.h"
 
 namespace {
@@ -32,7 +31,6 @@ constexpr size_t kUpgradeNameMax = 125;
 constexpr int32_t kCleaningServiceModel = 202;
 constexpr int32_t kStaffingServiceModel = 206;
 constexpr int32_t kPowerServiceModel = 207;
-constexpr int32_t kPlaySubStatePlaying = 2;
 
 int32_t ClampAppeal(int64_t nAppeal) {
   return static_cast<int32_t>(std::clamp<int64_t>(nAppeal, -kHouseAppealLimit, kHouseAppealLimit));
@@ -307,7 +305,7 @@ void UpdateCompoundDamage(HouseRecord* pHouse, uint32_t nMsInState) {
   PlayHouseDamageCompoundSound();
   StartCompoundAni(GetPlot(pHouse->nPlot));
   if (IsSelectedPlot(pHouse->nPlot))
-    RequestBarReopen();
+    WorldHost().RequestBarReopen();
 }
 
 void ClearHouseDamage(HouseRecord* pHouse) {
@@ -317,7 +315,7 @@ void ClearHouseDamage(HouseRecord* pHouse) {
     for (int32_t nKind = kFirstDamageIconKind; nKind <= kLastDamageIconKind; ++nKind)
       KillSpritesOfKind(nKind, false);
     for (int32_t nKind : kTimedDamageCommandKinds)
-      g_ActionMgr.RemoveCommandsOfKind(nKind);
+      WorldHost().RemoveCommandsOfKind(nKind);
   }
   pHouse->nCompoundStage = 0;
   pHouse->nDamageCategory = kDamageNone;
@@ -327,7 +325,7 @@ void ClearHouseDamage(HouseRecord* pHouse) {
 
 void CheckParkDirtyEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsInState) {
   if (pHouse == nullptr || pPlot == nullptr || &pPlot->House != pHouse || GetHouseKind(pHouse) != kHouseKindPark ||
-      pPlot->nState != kPlotStateIdle || g_nPlaySubState != kPlaySubStatePlaying)
+      pPlot->nState != kPlotStateIdle || g_nPlaySubState != kPlaySubPlaying)
     return;
   const int32_t nSecs =
       pHouse->nParkDirtyCount > 0 ? g_LevelMgr.GetParkDirtyIntervalSecs() : g_LevelMgr.GetParkDirtyFirstTimeSecs();
@@ -338,12 +336,12 @@ void CheckParkDirtyEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsInS
   pPlot->nState = kPlotStateParkDirty;
   pPlot->nTimeInState = 0;
   ++pHouse->nParkDirtyCount;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 void CheckHelpWantedEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsInState) {
   if (pHouse == nullptr || pPlot == nullptr || &pPlot->House != pHouse || GetHouseKind(pHouse) != kHouseKindShop ||
-      pPlot->nState != kPlotStateIdle || g_nPlaySubState != kPlaySubStatePlaying)
+      pPlot->nState != kPlotStateIdle || g_nPlaySubState != kPlaySubPlaying)
     return;
   if (pHouse->nHelpWantedCount >= g_LevelMgr.GetHelpWantedMaxEvents())
     return;
@@ -358,7 +356,7 @@ void CheckHelpWantedEvent(HouseRecord* pHouse, PlotRecord* pPlot, uint32_t nMsIn
   pPlot->nState = kPlotStateHelpWanted;
   pPlot->nTimeInState = 0;
   ++pHouse->nHelpWantedCount;
-  RequestBarReopen();
+  WorldHost().RequestBarReopen();
 }
 
 // --- Saved form ---

@@ -7,10 +7,10 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/AmbientMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/world/LogicTween.h"
+#include "game/base/AmbientMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/LogicTween.h"
 #include "game/world/SpriteLook.h"
 
 uint8_t g_bStopRain = 0;

@@ -16,7 +16,7 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/Image.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameUtils.h"
 #include "platform/image/ImageFixtures.h"
 
 namespace kivtest {

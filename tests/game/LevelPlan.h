@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuPlot.h"
-#include "game/management/Goal.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelMgr.h"
-#include "game/world/HouseData.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/StateMgr.h"
 #include "tests/game/LessonInput.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "game/management/GameMgrBase.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
+#include "game/base/GameMgrBase.h"
+#include "game/base/PlayRun.h"
+#include "game/play/PlayState.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/TempDir.h"

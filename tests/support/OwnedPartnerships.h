@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/base/UserMgr.h"
 #include "game/interface/BarMenuPartnerships.h"
-#include "game/management/UserMgr.h"
 
 // Marks each model's partnership owned (a model without one marks flag 0, which every such model reads).
 inline void AddOwnedPartnership(int32_t nModel) {

@@ -20,7 +20,7 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/GameUtils.h"
+#include "game/base/GameUtils.h"
 #include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/runtime/WapTestScene.h"

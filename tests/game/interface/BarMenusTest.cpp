@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "game/base/GameStats.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenus.h"
-#include "game/management/GameApp.h"
-#include "game/management/GameStats.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/UserMgr.h"
+#include "game/play/GameApp.h"
+#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "online/LeanplumMgr.h"

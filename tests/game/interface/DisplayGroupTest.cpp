@@ -15,8 +15,8 @@
 #include "Src/runtime/KivGuiCtrlWapSlider.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/interface/DisplayGroup.h"
-#include "game/interface/NumberSprites.h"
+#include "game/base/DisplayGroup.h"
+#include "game/base/NumberSprites.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace kivtest {

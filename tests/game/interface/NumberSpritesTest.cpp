@@ -11,8 +11,8 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
-#include "game/interface/NumberSprites.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
+#include "game/base/NumberSprites.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace kivtest {

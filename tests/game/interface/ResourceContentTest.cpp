@@ -17,8 +17,8 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/Image.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
-#include "game/management/GameUtils.h"
-#include "game/screens/Talks.h"
+#include "game/base/GameUtils.h"
+#include "game/world/Talks.h"
 #include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
 

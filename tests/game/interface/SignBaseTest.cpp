@@ -11,11 +11,11 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
+#include "game/base/GameFrame.h"
+#include "game/base/PlayGuiList.h"
 #include "game/interface/SignBase.h"
-#include "game/management/GameFrame.h"
-#include "game/management/PlayGuiList.h"
-#include "game/screens/Talks.h"
 #include "game/world/PersonList.h"
+#include "game/world/Talks.h"
 #include "tests/game/interface/SignTestScreen.h"
 
 namespace kivtest {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Src/runtime/ImageSet.h"
+#include "game/base/LevelTimer.h"
 #include "game/interface/SignEffects.h"
 #include "game/interface/SignKinds.h"
-#include "game/management/ActionMgr.h"
-#include "game/management/LevelTimer.h"
+#include "game/play/ActionMgr.h"
 #include "platform/os/Random.h"
 #include "tests/game/interface/SignTestScreen.h"
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "Src/core/KivFuncSimpVerticalBounce.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/play/PlayState.h"
 #include "game/screens/TalkTestMenu.h"
+#include "game/screens/TipMgr.h"
 #include "game/world/MapMgr.h"
 #include "tests/game/interface/SignTestScreen.h"
 

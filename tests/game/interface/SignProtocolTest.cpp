@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Src/runtime/KivGuiCtrl.h"
+#include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/management/PlayGuiList.h"
 #include "game/world/MapMgr.h"
 #include "tests/game/interface/SignTestScreen.h"
 

@@ -6,11 +6,11 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayState.h"
-#include "game/management/TownMgr.h"
-#include "game/world/LogicTween.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/LogicTween.h"
+#include "game/base/PlayGuiList.h"
+#include "game/base/TownMgr.h"
+#include "game/play/PlayState.h"
 #include "tests/game/interface/support/TopBarScene.h"
 
 namespace kivtest {

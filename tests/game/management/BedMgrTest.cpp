@@ -1,5 +1,5 @@
 // The profile file: its layout, every owner's record through it, damaged and newer files, and writing.
-#include "game/management/BedMgr.h"
+#include "game/play/BedMgr.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,9 +20,9 @@
 #include "Src/core/KivScrambler.h"
 #include "Src/core/KivTime.h"
 #include "Src/runtime/KivStartup.h"
-#include "game/management/EnergyMgr.h"
-#include "game/management/SaveGame.h"
-#include "game/management/TownMgr.h"
+#include "game/base/EnergyMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/play/SaveGame.h"
 #include "game/screens/StateMgr.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"

@@ -12,7 +12,7 @@
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
-#include "game/management/CheatMgr.h"
+#include "game/play/CheatMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"

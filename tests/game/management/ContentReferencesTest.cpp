@@ -14,10 +14,10 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
-#include "game/management/GoalKinds.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/TownMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/play/GoalKinds.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Energy: spending, the regeneration timer over wall-clock time and the record in the profile file.
-#include "game/management/EnergyMgr.h"
+#include "game/base/EnergyMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivTime.h"
-#include "game/management/FeatureMgr.h"
+#include "game/base/FeatureMgr.h"
 #include "tests/support/FakeClock.h"
 
 namespace {

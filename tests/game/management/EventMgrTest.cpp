@@ -8,11 +8,11 @@
 #include <numeric>
 #include <vector>
 
-#include "game/management/EventMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/play/GoalMgr.h"
+#include "game/world/EventMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"

@@ -1,6 +1,6 @@
 // The game's window: its message filter, its close flow with the exit reminder, its activation; and the
 // placeholder screens the stand-in state factory makes.
-#include "game/management/GameApp.h"
+#include "game/play/GameApp.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The game-data block: its fixed layout, a running level saved and read back, and blocks that are damaged,
 // reordered or cut short.
-#include "game/management/GameDataBlock.h"
+#include "game/play/GameDataBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,21 @@
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "game/interface/Bar.h"
-#include "game/management/ActionMgr.h"
-#include "game/management/CheatMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/LogicRegistry.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/TownMgr.h"
-#include "game/screens/Talks.h"
-#include "game/world/HouseData.h"
+#include "game/play/ActionMgr.h"
+#include "game/play/CheatMgr.h"
+#include "game/play/LogicRegistry.h"
+#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
+#include "game/world/Talks.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Src/graphics/KivText.h"
-#include "game/management/GameDrawUtils.h"
+#include "game/base/GameDrawUtils.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/BedMgr.h"
-#include "game/management/PlayRun.h"
+#include "game/base/PlayRun.h"
+#include "game/play/BedMgr.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/StateMgr.h"
 #include "online/KivBillingMgr.h"

@@ -8,8 +8,8 @@
 #include "Src/core/KivLog.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/AmbientMgr.h"
-#include "game/management/GameMgr.h"
+#include "game/base/AmbientMgr.h"
+#include "game/play/GameMgr.h"
 #include "platform/os/KeyValueStore.h"
 #include "tests/game/management/GameTestFixture.h"
 

@@ -16,7 +16,7 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameSpriteUtils.h"
+#include "game/base/GameSpriteUtils.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/runtime/WapTestScene.h"
 #include "tests/support/FakeClock.h"

@@ -1,6 +1,6 @@
 // The goal editor: its lists, the kinds' editor fields, the level file it writes and reads back, the dialog
 // run headless with scripted input, and the all-levels report.
-#include "game/management/GoalEditor.h"
+#include "game/play/GoalEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
-#include "game/management/GameMessageBox.h"
-#include "game/management/GoalEditorLists.h"
-#include "game/management/GoalKinds.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelGoals.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/TownMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameMessageBox.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
+#include "game/play/GoalEditorLists.h"
+#include "game/play/GoalKinds.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/LevelGoals.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Window.h"

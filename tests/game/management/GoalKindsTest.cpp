@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "game/management/GameStats.h"
-#include "game/management/GoalKinds.h"
+#include "game/base/GameStats.h"
+#include "game/play/GoalKinds.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

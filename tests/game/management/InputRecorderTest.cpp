@@ -1,6 +1,6 @@
 // The input recorder: a played session recorded (--record=) and replayed (--replay=) on a fresh data folder ends
 // in the same town, and a damaged record is refused before the game starts.
-#include "game/management/InputRecorder.h"
+#include "game/base/InputRecorder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "Src/core/KivLookupMisses.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameMgrBase.h"
+#include "game/base/HouseData.h"
+#include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "game/interface/BarMenuConstructHouse.h"
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameMgrBase.h"
-#include "game/management/Goal.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/PlayGuiList.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/management/TownMgr.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/PlayState.h"
 #include "game/screens/StateMgr.h"
-#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

@@ -15,11 +15,11 @@
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
 #include "content/GoalCardLines.h"
-#include "game/management/GoalMgr.h"
-#include "game/management/LevelGoals.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/TownMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/TownMgr.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/LevelGoals.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {

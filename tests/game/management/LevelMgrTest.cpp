@@ -1,6 +1,6 @@
 // The level manager: the defaults ramp, the level file in both forms, its validation, the remote tuning, the
 // jump-start amounts, the save block and the small questions.
-#include "game/management/LevelMgr.h"
+#include "game/base/LevelMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Src/core/KivRezMgr.h"
-#include "game/management/GameMessageBox.h"
-#include "game/management/LevelTimer.h"
-#include "game/management/PlayRun.h"
-#include "game/management/TownMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameMessageBox.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelTimer.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tools/rezpack/RezWriter.h"
 

@@ -9,8 +9,8 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
-#include "game/management/TownMgr.h"
-#include "game/screens/Talks.h"
+#include "game/base/TownMgr.h"
+#include "game/world/Talks.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The level timer's display values over the level clock, its save block, and the lives counter.
-#include "game/management/LevelTimer.h"
+#include "game/base/LevelTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/LogicMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/TopBar.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/PlayRun.h"
 #include "tests/runtime/WapTestScene.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
-#include "game/management/LogicRegistry.h"
+#include "game/play/LogicRegistry.h"
 #include "game/world/HouseLogics.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The main window the game's screens post their commands to.
-#include "game/management/MainWindow.h"
+#include "game/base/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A level's end: stars and best times that only improve, the world goal paid once, the jump-start's caps and
 // the data collector's groups.
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game/base/BestTimesMgr.h"
+#include "game/base/DailySpinMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameStats.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/SignKinds.h"
-#include "game/management/BestTimesMgr.h"
-#include "game/management/CheatMgr.h"
-#include "game/management/DailySpinMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameStats.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/UserMgr.h"
+#include "game/play/CheatMgr.h"
 #include "game/screens/TipMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"

@@ -1,6 +1,6 @@
 // The play state's frame: the sub-state switch, the managers' order and trace lines, the level clock, the
 // end-of-level checks and the auto-save tick.
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/SignKinds.h"
 #include "game/interface/SignMgr.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/UserMgr.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/CandyMgr.h"
 #include "game/world/MapQueries.h"

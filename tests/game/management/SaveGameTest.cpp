@@ -1,5 +1,5 @@
 // The saved-game file and the statistics records it carries.
-#include "game/management/SaveGame.h"
+#include "game/play/SaveGame.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include "Src/core/KivFileBytes.h"
 #include "Src/core/KivLog.h"
 #include "Src/core/KivScrambler.h"
-#include "game/management/GameStats.h"
-#include "game/management/PlayState.h"
+#include "game/base/GameStats.h"
+#include "game/play/PlayState.h"
 #include "game/screens/StateMgr.h"
 #include "tests/game/management/GameTestFixture.h"
 

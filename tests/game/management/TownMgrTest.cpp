@@ -1,5 +1,5 @@
 // Towns: the table, the gates, the stars and the progress block of the profile file.
-#include "game/management/TownMgr.h"
+#include "game/base/TownMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "game/management/InputRecorder.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/TownMgr.h"
+#include "game/base/InputRecorder.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "game/screens/DevDialogs.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/Dialog.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
 #include "platform/gfx/GfxDevice.h"

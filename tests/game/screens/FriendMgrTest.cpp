@@ -1,6 +1,6 @@
 // The friends list: the pick order and its stamps, the rest after a level, jobs no plot runs any more, the
 // random helper for a truck, the made-up friends with their avatars, and the connect notice on the title.
-#include "game/screens/FriendMgr.h"
+#include "game/world/FriendMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/FeatureMgr.h"
+#include "game/base/FeatureMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotJobs.h"
 #include "platform/os/Random.h"

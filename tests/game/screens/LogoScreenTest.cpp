@@ -7,7 +7,7 @@
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/screens/LogoScreens.h"
 #include "tests/game/screens/ScreensFixture.h"
 

@@ -16,7 +16,7 @@
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/Image.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/screens/GameText.h"
 #include "game/screens/MessageDialogs.h"
 #include "game/screens/StateMgr.h"

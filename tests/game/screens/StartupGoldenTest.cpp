@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
 #include "platform/gfx/GfxDevice.h"

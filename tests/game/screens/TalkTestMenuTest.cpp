@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/management/PlayGuiList.h"
+#include "game/base/PlayGuiList.h"
 #include "game/screens/TalkTestMenu.h"
-#include "game/screens/Talks.h"
 #include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
+#include "game/world/Talks.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Random.h"
 #include "tests/game/interface/SignTestScreen.h"

@@ -1,6 +1,6 @@
 // The talk tables: topics read from talk files, items taken in turn, the lookup order of the groups, reading
 // times, the shuffle, the limits, loading from the archives and the saved talk block.
-#include "game/screens/Talks.h"
+#include "game/world/Talks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/management/TownMgr.h"
+#include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "platform/os/Random.h"
 #include "tools/rezpack/RezWriter.h"
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "game/management/GameFrame.h"
-#include "game/management/PlayRun.h"
-#include "game/management/PlayState.h"
-#include "game/screens/Talks.h"
+#include "game/base/GameFrame.h"
+#include "game/base/HouseData.h"
+#include "game/base/PlayRun.h"
+#include "game/play/PlayState.h"
 #include "game/screens/TipSteps.h"
-#include "game/world/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
+#include "game/world/Talks.h"
 #include "tests/game/world/PersonStage.h"
 
 namespace {

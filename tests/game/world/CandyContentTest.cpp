@@ -11,7 +11,7 @@
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/Image.h"
-#include "game/management/TownMgr.h"
+#include "game/base/TownMgr.h"
 #include "game/world/CandyMgr.h"
 #include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"

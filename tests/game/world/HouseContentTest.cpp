@@ -10,9 +10,9 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
 #include "game/interface/BarMenuFacilities.h"
-#include "game/management/LevelMgr.h"
-#include "game/world/HouseData.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {

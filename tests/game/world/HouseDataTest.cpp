@@ -7,8 +7,8 @@
 
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivScrambler.h"
-#include "game/management/LevelMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tools/rezpack/RezWriter.h"
 

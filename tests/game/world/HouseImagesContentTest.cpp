@@ -14,7 +14,7 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/ImageMgr.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
 #include "platform/image/ImageFixtures.h"
 #include "tests/runtime/WapTestScene.h"
 

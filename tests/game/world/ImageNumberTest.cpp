@@ -12,7 +12,7 @@
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Tile.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/world/ImageNumber.h"
 #include "tests/runtime/WapTestScene.h"
 

@@ -1,11 +1,11 @@
 // Tween setters and the runner on a bare sprite and the game clock.
-#include "game/world/LogicTween.h"
+#include "game/base/LogicTween.h"
 
 #include <gtest/gtest.h>
 
 #include "Src/core/KivEasing.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameFrame.h"
+#include "game/base/GameFrame.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The map queries: counts, ownership of services, the pickers with their ties, neighbours and appeal.
 #include <gtest/gtest.h>
 
-#include "game/management/GameStats.h"
-#include "game/world/RadiusMgr.h"
+#include "game/base/GameStats.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotTables.h"
+#include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
 #include "platform/os/Random.h"
 #include "tests/game/world/MapTestFixture.h"

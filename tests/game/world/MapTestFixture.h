@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Src/core/KivRezMgr.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
-#include "game/management/LevelMgr.h"
-#include "game/management/PlayRun.h"
-#include "game/world/HouseData.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotAnis.h"

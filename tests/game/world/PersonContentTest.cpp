@@ -19,9 +19,9 @@
 #include "Src/core/KivRezMgr.h"
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/graphics/KivText.h"
-#include "game/management/LevelMgr.h"
-#include "game/screens/Talks.h"
-#include "game/world/HouseData.h"
+#include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
+#include "game/world/Talks.h"
 #include "tests/game/ContentFrames.h"
 #include "tests/game/management/GameTestFixture.h"
 

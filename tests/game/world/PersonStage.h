@@ -16,8 +16,8 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/GameDrawUtils.h"
-#include "game/management/LogicRegistry.h"
+#include "game/base/GameDrawUtils.h"
+#include "game/play/LogicRegistry.h"
 #include "game/world/PersonList.h"
 #include "platform/gfx/GfxDevice.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/management/EventMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/GoalMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/play/GoalMgr.h"
 #include "game/screens/TipMgr.h"
+#include "game/world/EventMgr.h"
 #include "game/world/Player.h"
 #include "tests/game/world/MapTestFixture.h"
 

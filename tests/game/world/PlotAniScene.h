@@ -17,7 +17,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
-#include "game/management/GameSpriteUtils.h"
+#include "game/base/GameSpriteUtils.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/PlotAnis.h"
 #include "game/world/PlotLogic.h"

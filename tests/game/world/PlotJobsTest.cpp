@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/UserMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/base/UserMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"

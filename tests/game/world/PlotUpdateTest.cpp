@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/management/EventMgr.h"
-#include "game/management/FeatureMgr.h"
-#include "game/management/GameFrame.h"
-#include "game/management/GameStats.h"
-#include "game/management/GoalMgr.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameFrame.h"
+#include "game/base/GameStats.h"
+#include "game/play/GoalMgr.h"
+#include "game/world/EventMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

@@ -1,7 +1,7 @@
 // Plot utilities: hiring workers up to the cap and the appeal change the neighbours' jobs will bring.
 #include <gtest/gtest.h>
 
-#include "game/management/GameStats.h"
+#include "game/base/GameStats.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"

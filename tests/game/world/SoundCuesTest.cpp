@@ -11,7 +11,7 @@
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/SoundMgr.h"
-#include "game/management/GameSettings.h"
+#include "game/base/GameSettings.h"
 #include "game/screens/TitleScreen.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
-#include "game/management/ActionMgr.h"
+#include "game/play/ActionMgr.h"
 #include "game/world/StructureRules.h"
 #include "tests/game/world/MapTestFixture.h"
 #include "tests/game/world/PlotAniScene.h"

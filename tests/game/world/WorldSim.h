@@ -6,8 +6,8 @@
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/KivWap.h"
-#include "game/management/GameFrame.h"
-#include "game/world/HouseData.h"
+#include "game/base/GameFrame.h"
+#include "game/base/HouseData.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 

@@ -13,7 +13,7 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenus.h"
-#include "game/management/GameApp.h"
+#include "game/play/GameApp.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowTypes.h"

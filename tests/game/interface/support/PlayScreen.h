@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/management/PlayState.h"
+#include "game/play/PlayState.h"
 #include "platform/window/WindowTypes.h"
 
 class CKivText;

@@ -10,9 +10,9 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/GameSpriteUtils.h"
+#include "game/base/PlayGuiList.h"
 #include "game/interface/BarMeters.h"
-#include "game/management/GameSpriteUtils.h"
-#include "game/management/PlayGuiList.h"
 #include "game/world/Player.h"
 
 namespace kivtest {

@@ -1,0 +1,704 @@
+// The input recorder: the game window's inputs with their frame steps and clock readings, to a file and back.
+#include "game/base/InputRecorder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "Src/core/KivLog.h"
+#include "Src/runtime/KivGameWnd.h"
+#include "Src/runtime/KivStartup.h"
+#include "platform/os/FileIo.h"
+#include "platform/os/Sha256.h"
+#include "platform/window/ActiveWindow.h"
+#include "platform/window/Window.h"
+
+CInputRecorder g_InputRecorder;
+
+namespace {
+
+// A record's fields after its kind byte.
+constexpr size_t kFrameBytes = 8;
+constexpr size_t kPointerBytes = 10;
+constexpr size_t kMessageBytes = 24;
+constexpr size_t kSeedBytes = 4;
+constexpr size_t kEndBytes = 4;
+constexpr size_t kDialogBytes = 12;
+constexpr size_t kChecksumBytes = 4;
+constexpr size_t kHeaderBytes = 20;
+constexpr uint64_t k100nsPerMs = 10000;
+
+class CByteReader {
+public:
+  CByteReader(const uint8_t* pBytes, size_t nSize) : m_pBytes(pBytes), m_nSize(nSize) {}
+  bool Has(size_t n) const { return m_nSize - m_nAt >= n; }
+  size_t At() const { return m_nAt; }
+  bool AtEnd() const { return m_nAt == m_nSize; }
+  uint8_t U8() { return m_pBytes[m_nAt++]; }
+  uint32_t U32() { return static_cast<uint32_t>(Le(4)); }
+  uint64_t U64() { return Le(8); }
+
+private:
+  uint64_t Le(int nBytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < nBytes; ++i)
+      v |= uint64_t{m_pBytes[m_nAt + size_t(i)]} << (8 * i);
+    m_nAt += size_t(nBytes);
+    return v;
+  }
+  const uint8_t* m_pBytes;
+  size_t m_nSize;
+  size_t m_nAt = 0;
+};
+
+void PutLe(std::string& s, uint64_t v, int nBytes) {
+  for (int i = 0; i < nBytes; ++i)
+    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// The content identity as the header holds it: its fixed width, '-' for what is not known.
+std::string PaddedContentId(const std::string& sId) {
+  std::string s = sId.substr(0, kInputRecordContentIdBytes);
+  s.resize(kInputRecordContentIdBytes, '-');
+  return s;
+}
+
+uint32_t Crc32(uint32_t uCrc, const void* pBytes, size_t nSize) {
+  return static_cast<uint32_t>(crc32_z(uCrc, static_cast<const Bytef*>(pBytes), nSize));
+}
+
+bool EndsWithNoCase(const std::string& s, const char* pszEnd) {
+  const size_t n = std::strlen(pszEnd);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, pszEnd) == 0;
+}
+
+// The files whose bytes make up the content: the game's archives and the loose info files beside them.
+bool IsContentFile(const std::string& sName) {
+  return (strncasecmp(sName.c_str(), "VELLACOR_", 9) == 0 && EndsWithNoCase(sName, ".rez")) ||
+         EndsWithNoCase(sName, ".kif");
+}
+
+// The file's size and CRC-32, read in pieces; false when it cannot be read.
+bool SizeAndCrc(const std::string& sPath, uint64_t& nSize, uint32_t& uCrc) {
+  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  std::vector<uint8_t> buffer(size_t{1} << 20);
+  nSize = 0;
+  uCrc = Crc32(0, nullptr, 0);
+  bool bOk = true;
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      bOk = false;
+    if (n <= 0)
+      break;
+    uCrc = Crc32(uCrc, buffer.data(), static_cast<size_t>(n));
+    nSize += static_cast<uint64_t>(n);
+  }
+  close(fd);
+  return bOk;
+}
+
+}  // namespace
+
+bool IsRecordedInputMessage(uint32_t nMsg) {
+  using namespace plat;
+  if (nMsg >= WM_KEYDOWN && nMsg <= WM_UNICHAR)
+    return true;
+  if (nMsg >= WM_MOUSEMOVE && nMsg <= WM_MOUSEWHEEL)
+    return true;
+  return nMsg == WM_COMMAND || nMsg == WM_CLOSE || nMsg == WM_ACTIVATEAPP;
+}
+
+bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy) {
+  out = SInputRecord{};
+  if (pBytes == nullptr && nSize != 0) {
+    sWhy = "no bytes";
+    return false;
+  }
+  if (nSize > kInputRecordMaxBytes) {
+    sWhy = "the record is larger than " + std::to_string(kInputRecordMaxBytes) + " bytes";
+    return false;
+  }
+  CByteReader in(pBytes, nSize);
+  if (!in.Has(kHeaderBytes) || std::memcmp(pBytes, kInputRecordMagic, sizeof(kInputRecordMagic)) != 0) {
+    sWhy = "not an input record";
+    return false;
+  }
+  for (size_t i = 0; i < sizeof(kInputRecordMagic); ++i)
+    in.U8();
+  const uint32_t nVersion = in.U32();
+  if (nVersion != kInputRecordVersion && nVersion != kInputRecordFirstVersion) {
+    sWhy = "input record version " + std::to_string(nVersion) + " is not " + std::to_string(kInputRecordVersion) +
+           " (nor " + std::to_string(kInputRecordFirstVersion) + ")";
+    return false;
+  }
+  const bool bChecked = nVersion >= 2;
+  out.nVersion = nVersion;
+  out.nStartTickMs = in.U32();
+  out.nStartWall100ns = in.U64();
+  if (bChecked) {
+    if (!in.Has(kInputRecordContentIdBytes)) {
+      sWhy = "the record is cut in its header";
+      return false;
+    }
+    out.sContentId.assign(reinterpret_cast<const char*>(pBytes) + in.At(), kInputRecordContentIdBytes);
+    for (size_t i = 0; i < kInputRecordContentIdBytes; ++i)
+      in.U8();
+  }
+  uint32_t nLastTick = out.nStartTickMs;
+  while (!in.AtEnd()) {
+    const auto eKind = static_cast<EInputRecordKind>(in.U8());
+    // Which record, for the reason given; made only when one is refused.
+    const auto where = [&out] {
+      return " (record " +
+             std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
+                            out.dialogs.size() + 1) +
+             ")";
+    };
+    switch (eKind) {
+      case EInputRecordKind::Frame: {
+        if (!in.Has(kFrameBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        const uint32_t nStep = in.U32();
+        const uint32_t nTick = in.U32();
+        if (nStep != out.frameTicks.size() + 1) {
+          sWhy = "frame step " + std::to_string(nStep) + " out of order" + where();
+          return false;
+        }
+        // The clock only moves forward (it may wrap: the difference is what counts).
+        if (static_cast<int32_t>(nTick - nLastTick) < 0) {
+          sWhy = "the clock goes back at frame step " + std::to_string(nStep);
+          return false;
+        }
+        nLastTick = nTick;
+        out.frameTicks.push_back(nTick);
+        break;
+      }
+      case EInputRecordKind::Pointer: {
+        if (!in.Has(kPointerBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputPointer pointer;
+        pointer.nMouseX = static_cast<int32_t>(in.U32());
+        pointer.nMouseY = static_cast<int32_t>(in.U32());
+        pointer.uButtons = in.U8();
+        pointer.uHeldKeys = in.U8();
+        if (out.pointers.size() >= out.frameTicks.size()) {
+          sWhy = "a pointer record outside a frame step" + where();
+          return false;
+        }
+        out.pointers.push_back(pointer);
+        break;
+      }
+      case EInputRecordKind::Message: {
+        if (!in.Has(kMessageBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputMessage message;
+        message.nStep = in.U32();
+        message.nMsg = in.U32();
+        message.wParam = in.U64();
+        message.lParam = static_cast<int64_t>(in.U64());
+        if (!IsRecordedInputMessage(message.nMsg)) {
+          sWhy = "message " + std::to_string(message.nMsg) + " is no recorded input" + where();
+          return false;
+        }
+        if (message.nStep != out.frameTicks.size()) {
+          sWhy = "a message of step " + std::to_string(message.nStep) + " after step " +
+                 std::to_string(out.frameTicks.size()) + where();
+          return false;
+        }
+        out.messages.push_back(message);
+        break;
+      }
+      case EInputRecordKind::Seed:
+        if (!in.Has(kSeedBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        out.seeds.push_back(in.U32());
+        break;
+      case EInputRecordKind::End:
+        if (!in.Has(kEndBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        out.nSteps = in.U32();
+        if (out.nSteps != out.frameTicks.size()) {
+          sWhy = "the end names " + std::to_string(out.nSteps) + " frame steps, the record holds " +
+                 std::to_string(out.frameTicks.size());
+          return false;
+        }
+        if (bChecked) {
+          // Every byte before the checksum, header included: one changed byte anywhere is refused.
+          const size_t nBody = in.At();
+          if (!in.Has(kChecksumBytes)) {
+            sWhy = "the record is cut before its checksum";
+            return false;
+          }
+          const uint32_t uStored = in.U32();
+          const uint32_t uActual = Crc32(Crc32(0, nullptr, 0), pBytes, nBody);
+          if (!in.AtEnd()) {
+            sWhy = "bytes after the end record";
+            return false;
+          }
+          if (uStored != uActual) {
+            char szWhy[96];
+            std::snprintf(szWhy, sizeof(szWhy), "the checksum does not match (CRC-32 %08x, the record says %08x)",
+                          uActual, uStored);
+            sWhy = szWhy;
+            return false;
+          }
+          return true;
+        }
+        if (!in.AtEnd()) {
+          sWhy = "bytes after the end record";
+          return false;
+        }
+        return true;
+      case EInputRecordKind::DialogResult: {
+        if (!bChecked) {
+          sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+          return false;
+        }
+        if (!in.Has(kDialogBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputDialogResult dialog;
+        dialog.nStep = in.U32();
+        dialog.nDialog = in.U32();
+        dialog.nResult = static_cast<int32_t>(in.U32());
+        if (dialog.nDialog != static_cast<uint32_t>(ERecordedDialog::GotoLevel)) {
+          sWhy = "dialog " + std::to_string(dialog.nDialog) + " is no recorded dialog" + where();
+          return false;
+        }
+        if (dialog.nStep != out.frameTicks.size()) {
+          sWhy = "a dialog result of step " + std::to_string(dialog.nStep) + " after step " +
+                 std::to_string(out.frameTicks.size()) + where();
+          return false;
+        }
+        out.dialogs.push_back(dialog);
+        break;
+      }
+      default:
+        sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+        return false;
+    }
+  }
+  sWhy = "the record has no end (cut short)";
+  return false;
+}
+
+bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::string& sWhy) {
+  sId.clear();
+  std::vector<std::string> names;
+  DIR* pDir = opendir(sFolder.empty() ? "." : sFolder.c_str());
+  if (pDir == nullptr) {
+    sWhy = "the content folder " + sFolder + " cannot be listed";
+    return false;
+  }
+  while (const dirent* pEntry = readdir(pDir)) {
+    const std::string sName = pEntry->d_name;
+    if (IsContentFile(sName))
+      names.push_back(sName);
+  }
+  closedir(pDir);
+  std::sort(names.begin(), names.end());
+  std::string sTable;
+  const std::string sPrefix = sFolder.empty() || sFolder.back() == '/' ? sFolder : sFolder + "/";
+  for (const std::string& sName : names) {
+    uint64_t nSize = 0;
+    uint32_t uCrc = 0;
+    struct stat st {};
+    if (stat((sPrefix + sName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;  // a folder of that name holds no content
+    if (!SizeAndCrc(sPrefix + sName, nSize, uCrc)) {
+      sWhy = "the content file " + sPrefix + sName + " cannot be read";
+      return false;
+    }
+    char szLine[64];
+    std::snprintf(szLine, sizeof(szLine), " %llu %08x\n", static_cast<unsigned long long>(nSize), uCrc);
+    sTable += sName + szLine;
+  }
+  sId = plat::Sha256Hex(sTable.data(), sTable.size());
+  if (sId.size() != kInputRecordContentIdBytes) {
+    sWhy = "the content's digest could not be made";
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// The frame clock
+
+uint32_t CInputRecorder::CFrameClock::GetTickMs() {
+  return m_pHeld->load();
+}
+
+uint64_t CInputRecorder::CFrameClock::GetWallTime100ns() {
+  return m_nStartWall100ns + uint64_t{m_pHeld->load() - m_nStartTickMs} * k100nsPerMs;
+}
+
+void CInputRecorder::CFrameClock::SleepMs(uint32_t nMs) {
+  if (std::this_thread::get_id() != m_MainThread) {
+    // Workers wait on the clock underneath and never move the game's time.
+    m_pBase->SleepMs(nMs);
+    return;
+  }
+  if (m_bSleepForReal)
+    m_pBase->SleepMs(nMs);
+  m_pHeld->fetch_add(nMs);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// The recorder
+
+CInputRecorder::~CInputRecorder() {
+  if (m_eMode != EMode::Off)
+    Stop();
+}
+
+void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bool bSleepForReal) {
+  m_nHeldMs.store(nStartTickMs);
+  m_Clock.m_nStartTickMs = nStartTickMs;
+  m_Clock.m_nStartWall100ns = nStartWall100ns;
+  m_Clock.m_pBase = &plat::GetClock();
+  m_Clock.m_pHeld = &m_nHeldMs;
+  m_Clock.m_bSleepForReal = bSleepForReal;
+  m_Clock.m_MainThread = std::this_thread::get_id();
+  plat::SetClock(&m_Clock);
+  m_nSteps = 0;
+  m_nNextPointer = 0;
+  m_nNextMessage = 0;
+  m_nNextSeed = 0;
+  m_nNextDialog = 0;
+  m_uHeldKeys = 0;
+  m_bFeeding = false;
+  m_bInFrame = false;
+  m_bClosePosted = false;
+}
+
+void CInputRecorder::SetContent(std::string sContentId, bool bAnyContent) {
+  m_sContentId = std::move(sContentId);
+  m_bAnyContent = bAnyContent;
+}
+
+bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
+  if (m_eMode != EMode::Off) {
+    sWhy = "the recorder is already running";
+    return false;
+  }
+  const std::string sPath = pszPath != nullptr ? pszPath : "";
+  // Not blocking, so that a FIFO cannot hold the start; only a regular file is written.
+  const int fd = open(sPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool bThere = fd >= 0 || stat(sPath.c_str(), &st) == 0;
+    if (fd >= 0)
+      close(fd);
+    sWhy = bThere && !S_ISREG(st.st_mode) ? "the input record " + sPath + " is not a regular file"
+                                          : "cannot write the input record " + sPath;
+    return false;
+  }
+  const int nFlags = fcntl(fd, F_GETFL);
+  if (ftruncate(fd, 0) != 0 || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
+      (m_pFile = fdopen(fd, "wb")) == nullptr) {
+    close(fd);
+    sWhy = "cannot write the input record " + sPath;
+    return false;
+  }
+  m_bWriteFailed = false;
+  m_uWrittenCrc = Crc32(0, nullptr, 0);
+  m_Record = SInputRecord{};
+  m_Record.nVersion = kInputRecordVersion;
+  const uint32_t nStart = plat::GetTickMs();
+  const uint64_t nWall = plat::GetWallTime100ns();
+  std::string sHeader(kInputRecordMagic, sizeof(kInputRecordMagic));
+  PutLe(sHeader, kInputRecordVersion, 4);
+  PutLe(sHeader, nStart, 4);
+  PutLe(sHeader, nWall, 8);
+  sHeader += PaddedContentId(m_sContentId);
+  Write(sHeader.data(), sHeader.size());
+  m_eMode = EMode::Record;
+  Install(nStart, nWall, true);
+  return true;
+}
+
+bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
+  if (m_eMode != EMode::Off) {
+    sWhy = "the recorder is already running";
+    return false;
+  }
+  const std::string sPath = pszPath != nullptr ? pszPath : "";
+  // Only a regular file is read: a FIFO or a device in its place is refused without waiting on it.
+  std::string sBytes;
+  switch (plat::ReadWholeFile(sPath, kInputRecordMaxBytes, sBytes)) {
+    case plat::ReadResult::Ok:
+      break;
+    case plat::ReadResult::Missing:
+      sWhy = "cannot read the input record " + sPath;
+      return false;
+    case plat::ReadResult::TooLarge:
+      sWhy = "the input record " + sPath + " is too large";
+      return false;
+    case plat::ReadResult::Error: {
+      struct stat st {};
+      sWhy = stat(sPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                 ? "the input record " + sPath + " is not a regular file"
+                 : "the input record " + sPath + " cannot be read";
+      return false;
+    }
+  }
+  SInputRecord record;
+  std::string sParse;
+  if (!ParseInputRecord(reinterpret_cast<const uint8_t*>(sBytes.data()), sBytes.size(), record, sParse)) {
+    sWhy = "the input record " + sPath + " is damaged: " + sParse;
+    return false;
+  }
+  if (record.nVersion < kInputRecordVersion) {
+    g_Log.Printf("Replay : the input record is of version %u; it names no content and carries no checksum\n",
+                 record.nVersion);
+  } else if (record.sContentId != PaddedContentId(m_sContentId)) {
+    const std::string sDiffers = "the input record " + sPath + " was made on other content (content " +
+                                 record.sContentId.substr(0, 16) + ", this content " +
+                                 PaddedContentId(m_sContentId).substr(0, 16) + ")";
+    if (!m_bAnyContent) {
+      sWhy = sDiffers + "; --replay-any-content replays it all the same";
+      return false;
+    }
+    std::fprintf(stderr, "vellacor: %s; replayed all the same (--replay-any-content), so it may end elsewhere\n",
+                 sDiffers.c_str());
+    g_Log.Printf("Replay : %s; replayed all the same (--replay-any-content)\n", sDiffers.c_str());
+  }
+  m_Record = std::move(record);
+  m_eMode = EMode::Replay;
+  // A replay runs as fast as the frames come: the record says how much time each step took.
+  Install(m_Record.nStartTickMs, m_Record.nStartWall100ns, false);
+  return true;
+}
+
+void CInputRecorder::Stop() {
+  if (m_eMode == EMode::Record) {
+    WriteEnd();
+    if (m_pFile != nullptr && std::fclose(m_pFile) != 0)
+      m_bWriteFailed = true;
+    m_pFile = nullptr;
+    if (m_bWriteFailed)
+      g_Log.Printf("ERROR - the input record could not be written whole\n");
+  } else if (m_eMode == EMode::Replay) {
+    if (m_nNextMessage < m_Record.messages.size() || m_nSteps < m_Record.frameTicks.size())
+      g_Log.Printf("Replay : the run ended after %u of %zu frame steps, %zu of %zu inputs fed\n", m_nSteps,
+                   m_Record.frameTicks.size(), m_nNextMessage, m_Record.messages.size());
+  }
+  if (m_eMode != EMode::Off && &plat::GetClock() == &m_Clock)
+    plat::SetClock(m_Clock.m_pBase == &plat::GetSystemClock() ? nullptr : m_Clock.m_pBase);
+  m_eMode = EMode::Off;
+}
+
+void CInputRecorder::WriteEnd() {
+  WriteKind(EInputRecordKind::End);
+  std::string s;
+  PutLe(s, m_nSteps, 4);
+  Write(s.data(), s.size());
+  // The checksum of everything before it.
+  std::string sCrc;
+  PutLe(sCrc, m_uWrittenCrc, 4);
+  Write(sCrc.data(), sCrc.size());
+}
+
+void CInputRecorder::Write(const void* pBytes, size_t nSize) {
+  m_uWrittenCrc = Crc32(m_uWrittenCrc, pBytes, nSize);
+  if (m_pFile != nullptr && std::fwrite(pBytes, 1, nSize, m_pFile) != nSize)
+    m_bWriteFailed = true;
+}
+
+void CInputRecorder::WriteKind(EInputRecordKind eKind) {
+  const auto u = static_cast<uint8_t>(eKind);
+  Write(&u, 1);
+}
+
+void CInputRecorder::BeginFrame() {
+  if (m_eMode == EMode::Off)
+    return;
+  if (m_eMode == EMode::Replay) {
+    // Whatever came between the last step and this one (and before the first).
+    FeedDue();
+    ++m_nSteps;
+    if (m_nSteps <= m_Record.frameTicks.size())
+      m_nHeldMs.store(m_Record.frameTicks[m_nSteps - 1]);
+    m_bInFrame = true;
+    return;
+  }
+  m_bInFrame = true;
+  ++m_nSteps;
+  // The step's reading: the clock underneath, never behind what the sleeps already counted.
+  const uint32_t nBase = m_Clock.m_pBase->GetTickMs();
+  const uint32_t nHeld = m_nHeldMs.load();
+  const uint32_t nTick = static_cast<int32_t>(nBase - nHeld) > 0 ? nBase : nHeld;
+  m_nHeldMs.store(nTick);
+  WriteKind(EInputRecordKind::Frame);
+  std::string s;
+  PutLe(s, m_nSteps, 4);
+  PutLe(s, nTick, 4);
+  Write(s.data(), s.size());
+}
+
+void CInputRecorder::TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t& nLeftDown) {
+  if (m_eMode == EMode::Replay) {
+    if (m_nNextPointer < m_Record.pointers.size()) {
+      const SInputPointer& pointer = m_Record.pointers[m_nNextPointer++];
+      nMouseX = pointer.nMouseX;
+      nMouseY = pointer.nMouseY;
+      nLeftDown = (pointer.uButtons & 1) != 0 ? 1 : 0;
+      m_uHeldKeys = pointer.uHeldKeys;
+    }
+    return;
+  }
+  if (m_eMode != EMode::Record)
+    return;
+  uint8_t uHeld = 0;
+  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+  for (size_t i = 0; i < std::size(kRecordedHeldKeys) && pWindows != nullptr; ++i) {
+    if ((pWindows->GetAsyncKeyState(kRecordedHeldKeys[i]) & 0x8000) != 0)
+      uHeld = static_cast<uint8_t>(uHeld | (1u << i));
+  }
+  m_uHeldKeys = uHeld;
+  WriteKind(EInputRecordKind::Pointer);
+  std::string s;
+  PutLe(s, static_cast<uint32_t>(nMouseX), 4);
+  PutLe(s, static_cast<uint32_t>(nMouseY), 4);
+  s.push_back(static_cast<char>(nLeftDown != 0 ? 1 : 0));
+  s.push_back(static_cast<char>(uHeld));
+  Write(s.data(), s.size());
+}
+
+void CInputRecorder::EndFrame(uintptr_t hWnd) {
+  m_bInFrame = false;
+  if (m_eMode != EMode::Replay)
+    return;
+  FeedDue();
+  // Played out: the session ends where the recorded one did.
+  if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
+    m_bClosePosted = true;
+    m_bFeeding = true;
+    GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
+    m_bFeeding = false;
+  }
+}
+
+void CInputRecorder::FeedDue() {
+  const plat::WindowHandle hWnd = g_hWnd;
+  while (m_nNextMessage < m_Record.messages.size() && m_Record.messages[m_nNextMessage].nStep <= m_nSteps) {
+    const SInputMessage& message = m_Record.messages[m_nNextMessage++];
+    // The recorded session closed itself: the replay needs no close of its own.
+    if (message.nMsg == plat::WM_CLOSE)
+      m_bClosePosted = true;
+    m_bFeeding = true;
+    GameWndProc(hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
+    m_bFeeding = false;
+  }
+}
+
+bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested) {
+  // Start-up's own messages come the same way in both runs, and a message sent while another is handled or
+  // during a frame step follows from what is recorded.
+  if (m_eMode == EMode::Off || m_bFeeding || bNested || m_bInFrame || m_nSteps == 0 || !IsRecordedInputMessage(nMsg))
+    return false;
+  if (m_eMode == EMode::Replay)
+    return true;
+  WriteKind(EInputRecordKind::Message);
+  std::string s;
+  PutLe(s, m_nSteps, 4);
+  PutLe(s, nMsg, 4);
+  PutLe(s, static_cast<uint64_t>(wParam), 8);
+  PutLe(s, static_cast<uint64_t>(lParam), 8);
+  Write(s.data(), s.size());
+  return false;
+}
+
+uint32_t CInputRecorder::ClockSeed() {
+  const uint32_t nClock = plat::GetTickMs();
+  if (m_eMode == EMode::Record) {
+    WriteKind(EInputRecordKind::Seed);
+    std::string s;
+    PutLe(s, nClock, 4);
+    Write(s.data(), s.size());
+  } else if (m_eMode == EMode::Replay) {
+    if (m_nNextSeed < m_Record.seeds.size())
+      return m_Record.seeds[m_nNextSeed++];
+    g_Log.Printf("Replay : the run draws more seeds than the record holds\n");
+  }
+  return nClock;
+}
+
+bool CInputRecorder::IsKeyHeld(int nVirtualKey) const {
+  if (m_eMode == EMode::Replay) {
+    for (size_t i = 0; i < std::size(kRecordedHeldKeys); ++i) {
+      if (kRecordedHeldKeys[i] == nVirtualKey)
+        return (m_uHeldKeys & (1u << i)) != 0;
+    }
+    return false;
+  }
+  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+  return pWindows != nullptr && (pWindows->GetAsyncKeyState(nVirtualKey) & 0x8000) != 0;
+}
+
+bool Game_IsKeyHeld(int nVirtualKey) {
+  return g_InputRecorder.IsKeyHeld(nVirtualKey);
+}
+
+bool CInputRecorder::ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResult) {
+  // Older records carry no dialog results: their replays show the dialog as they always did.
+  if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordVersion)
+    return false;
+  if (m_nNextDialog < m_Record.dialogs.size() &&
+      m_Record.dialogs[m_nNextDialog].nDialog == static_cast<uint32_t>(eDialog)) {
+    nResult = m_Record.dialogs[m_nNextDialog++].nResult;
+    return true;
+  }
+  g_Log.Printf("Replay : dialog %u opened where the record holds no result for it; it is taken as cancelled\n",
+               static_cast<unsigned>(eDialog));
+  nResult = 0;
+  return true;
+}
+
+void CInputRecorder::RecordDialogResult(ERecordedDialog eDialog, int32_t nResult) {
+  if (m_eMode != EMode::Record)
+    return;
+  WriteKind(EInputRecordKind::DialogResult);
+  std::string s;
+  PutLe(s, m_nSteps, 4);
+  PutLe(s, static_cast<uint32_t>(eDialog), 4);
+  PutLe(s, static_cast<uint32_t>(nResult), 4);
+  Write(s.data(), s.size());
+}
+
+bool CInputRecorder::MayOpenUnrecordedDialog(const char* pszName) const {
+  if (m_eMode == EMode::Off)
+    return true;
+  g_Log.Printf("%s : the %s dialog is not opened while input is %s: a record cannot carry what is typed in it\n",
+               m_eMode == EMode::Record ? "Record" : "Replay", pszName != nullptr ? pszName : "",
+               m_eMode == EMode::Record ? "recorded" : "replayed");
+  return false;
+}

@@ -1,0 +1,4 @@
+// The play screen's control list.
+#include "game/base/PlayGuiList.h"
+
+CKivGuiCtrlList g_PlayGuiList;

@@ -1,0 +1,493 @@
+// Player profiles and the list of users.
+#include "game/base/UserMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Src/runtime/KivStartup.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/GameIni.h"
+#include "game/base/GameUtils.h"
+#include "game/base/PlayRun.h"
+#include "platform/os/SystemInfo.h"
+
+constinit CUserMgr g_UserMgr = {};
+constinit UserProfile g_CurrentUser = {};
+
+namespace {
+
+// The OS name is taken at most this long; the guest text at most a whole name.
+constexpr size_t kOsUserNameChars = 24;
+constexpr const char* kFallbackGuestName = "Guest";
+// AllTips when the key is missing: a long run of "0".
+constexpr size_t kAllTipsDefaultChars = 1023;
+
+void CopyField(char* pDst, size_t nSize, std::string_view s) {
+  const size_t n = std::min(s.size(), nSize - 1);
+  std::memcpy(pDst, s.data(), n);
+  pDst[n] = '\0';
+}
+
+bool EqualsNoCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
+    const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
+    if (ca != cb)
+      return false;
+  }
+  return *a == *b;
+}
+
+void UserSectionName(int32_t nIndex, char* pBuffer, size_t nSize) {
+  std::snprintf(pBuffer, nSize, "User%i", nIndex);
+}
+
+void PutLe32(uint8_t* p, uint32_t n) {
+  p[0] = uint8_t(n);
+  p[1] = uint8_t(n >> 8);
+  p[2] = uint8_t(n >> 16);
+  p[3] = uint8_t(n >> 24);
+}
+
+uint32_t GetLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+std::string OsUserName() {
+  std::string s = plat::GetOsUserName();
+  if (s.size() > kOsUserNameChars)
+    s.resize(kOsUserNameChars);
+  return s;
+}
+
+// The localised guest name, empty when the text is missing.
+std::string GuestText() {
+  char szName[kUserNameSize];
+  GetLocalizedText("", szName, sizeof(szName), "KIS_USER_GUEST");
+  return szName;
+}
+
+// Writes one key of the current user's section; nothing when the current user is not listed.
+void WriteCurrentUserKey(const char* pszKey, int32_t nValue) {
+  const int32_t nIndex = FindCurrentUserIndex();
+  if (nIndex < 0)
+    return;
+  char szSection[16];
+  UserSectionName(nIndex, szSection, sizeof(szSection));
+  CGameIniFile ini(g_sIniFile);
+  ini.SetInt(szSection, pszKey, nValue);
+  ini.Save();
+}
+
+}  // namespace
+
+// --- Records ------------------------------------------------------------------------------------------------
+
+void ResetUserProfile(UserProfile* pUser) {
+  if (pUser != nullptr)
+    *pUser = UserProfile{};
+}
+
+bool MakeUserGuid(char* pBuffer) {
+  pBuffer[0] = '\0';
+  plat::Guid g;
+  if (!plat::CreateGuid(g))
+    return false;
+  std::snprintf(pBuffer, kUserGuidSize, "%X-%X-%X-%X-%X-%X-%X-%X-%X-%X-%X", g.nData1, unsigned(g.nData2),
+                unsigned(g.nData3), unsigned(g.aData4[0]), unsigned(g.aData4[1]), unsigned(g.aData4[2]),
+                unsigned(g.aData4[3]), unsigned(g.aData4[4]), unsigned(g.aData4[5]), unsigned(g.aData4[6]),
+                unsigned(g.aData4[7]));
+  return true;
+}
+
+bool InitUserProfile(UserProfile* pUser, const char* pszName) {
+  if (pUser == nullptr || pszName == nullptr)
+    return false;
+  ResetUserProfile(pUser);
+  CopyField(pUser->Name, sizeof(pUser->Name), pszName);
+  CopyField(pUser->ScoreName, sizeof(pUser->ScoreName), pszName);
+  CopyField(pUser->SubmitName, sizeof(pUser->SubmitName), pszName);
+  MakeUserGuid(pUser->Guid);
+  return true;
+}
+
+void CopyUserProfile(UserProfile* pDst, const UserProfile* pSrc) {
+  if (pDst != nullptr && pSrc != nullptr && pDst != pSrc)
+    *pDst = *pSrc;
+}
+
+void FormatTipStates(const UserProfile* pUser, char* pBuffer, size_t nSize) {
+  std::string s;
+  for (int32_t i = 0; i < kUserTipCount; ++i) {
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "%02i", pUser->TipStates[i]);
+    s += sz;
+  }
+  CopyField(pBuffer, nSize, s);
+}
+
+void ReadUserSection(UserProfile* pUser, const CGameIniFile& ini, const char* pszSection) {
+  ini.GetString(pszSection, "Name", "", pUser->Name, sizeof(pUser->Name));
+  ini.GetString(pszSection, "ScoreName", "", pUser->ScoreName, sizeof(pUser->ScoreName));
+  ini.GetString(pszSection, "SubmitName", "", pUser->SubmitName, sizeof(pUser->SubmitName));
+  ini.GetString(pszSection, "Guid", "", pUser->Guid, sizeof(pUser->Guid));
+  auto Flag = [&](const char* pszKey) { return uint8_t(ini.GetInt(pszSection, pszKey, 0) != 0); };
+  pUser->DisableTips = Flag("DisableTips");
+  pUser->MusicMute = Flag("MusicMute");
+  pUser->DidSaveGameWarning = Flag("DidSaveGameWarning");
+  pUser->ForceCasualUnlock = Flag("ForceCasualUnlock");
+  pUser->DidRateApp = Flag("DidRateApp");
+  pUser->DidVisitFacebook = Flag("DidVisitFacebook");
+  pUser->DidAskInvite = Flag("DidAskInvite");
+  pUser->DidAppInvite = Flag("DidAppInvite");
+  pUser->DidAskConnect = Flag("DidAskConnect");
+  pUser->DontShowInviteConnectDialog = Flag("DontShowInviteConnectDialog");
+  pUser->DidAllDailySpinExitReminders = Flag("DidAllDailySpinExitReminders");
+  pUser->NumInviteConnectAsks = ini.GetInt(pszSection, "NumInviteConnectAsks", 0);
+  char szTips[kAllTipsDefaultChars + 1];
+  const std::string sDefault(kAllTipsDefaultChars, '0');
+  ini.GetString(pszSection, "AllTips", sDefault.c_str(), szTips, sizeof(szTips));
+  const size_t nLength = std::strlen(szTips);
+  for (int32_t i = 0; i < kUserTipCount; ++i) {
+    int32_t nValue = 0;
+    const size_t nPos = size_t(i) * 2;
+    for (size_t k = nPos; k < nPos + 2 && k < nLength && szTips[k] >= '0' && szTips[k] <= '9'; ++k)
+      nValue = nValue * 10 + (szTips[k] - '0');
+    pUser->TipStates[i] = nValue;
+  }
+}
+
+void WriteUserSection(const UserProfile* pUser, CGameIniFile& ini, const char* pszSection) {
+  ini.SetString(pszSection, "Name", pUser->Name);
+  ini.SetString(pszSection, "Guid", pUser->Guid);
+  ini.SetInt(pszSection, "DidRateApp", pUser->DidRateApp ? 1 : 0);
+  ini.SetInt(pszSection, "DidVisitFacebook", pUser->DidVisitFacebook ? 1 : 0);
+  ini.SetInt(pszSection, "DidAskInvite", pUser->DidAskInvite ? 1 : 0);
+  ini.SetInt(pszSection, "DidAppInvite", pUser->DidAppInvite ? 1 : 0);
+  ini.SetInt(pszSection, "DidAskConnect", pUser->DidAskConnect ? 1 : 0);
+  ini.SetInt(pszSection, "DontShowInviteConnectDialog", pUser->DontShowInviteConnectDialog ? 1 : 0);
+  ini.SetInt(pszSection, "DidAllDailySpinExitReminders", pUser->DidAllDailySpinExitReminders ? 1 : 0);
+  ini.SetInt(pszSection, "NumInviteConnectAsks", pUser->NumInviteConnectAsks);
+  char szTips[kUserTipCount * 2 + 1];
+  FormatTipStates(pUser, szTips, sizeof(szTips));
+  ini.SetString(pszSection, "AllTips", szTips);
+}
+
+// --- The list -----------------------------------------------------------------------------------------------
+
+int32_t LoadUsers() {
+  const CGameIniFile ini(g_sIniFile);
+  ClearUserList();
+  const int32_t nCount = std::clamp(ini.GetInt("Misc", "NumUsers", 0), 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i) {
+    char szSection[16];
+    UserSectionName(i, szSection, sizeof(szSection));
+    ReadUserSection(&g_UserMgr.m_aUsers[i], ini, szSection);
+  }
+  g_UserMgr.m_nCount = nCount;
+  ResetUserProfile(&g_CurrentUser);
+  char szGuid[kUserGuidSize];
+  ini.GetString("Misc", "DefaultUserGuid", "None", szGuid, sizeof(szGuid));
+  if (const UserProfile* pUser = FindUserByGuid(szGuid))
+    CopyUserProfile(&g_CurrentUser, pUser);
+  return nCount;
+}
+
+bool SaveUsers(const char* pszDefaultGuid) {
+  CGameIniFile ini(g_sIniFile);
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  ini.SetInt("Misc", "NumUsers", nCount);
+  ini.SetString("Misc", "DefaultUserGuid", pszDefaultGuid != nullptr ? pszDefaultGuid : "None");
+  for (int32_t i = 0; i < nCount; ++i) {
+    char szSection[16];
+    UserSectionName(i, szSection, sizeof(szSection));
+    WriteUserSection(&g_UserMgr.m_aUsers[i], ini, szSection);
+  }
+  if (ini.Save())
+    return true;
+  LogPrintf("SaveUsers : could not write %s\n", g_sIniFile);
+  return false;
+}
+
+bool StoreCurrentUserAndSaveUsers() {
+  if (UserProfile* pListed = FindUserByGuid(g_CurrentUser.Guid))
+    CopyUserProfile(pListed, &g_CurrentUser);
+  return SaveUsers(g_CurrentUser.Guid);
+}
+
+bool AddUser(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0' || g_UserMgr.m_nCount >= kMaxUsers || g_UserMgr.m_nCount < 0)
+    return false;
+  UserProfile* pUser = &g_UserMgr.m_aUsers[g_UserMgr.m_nCount];
+  if (!InitUserProfile(pUser, pszName))
+    return false;
+  CopyUserProfile(&g_CurrentUser, pUser);
+  ++g_UserMgr.m_nCount;
+  return true;
+}
+
+void EnsureDefaultUser() {
+  if (g_UserMgr.m_nCount <= 0) {
+    std::string sName = OsUserName();
+    bool bGuest = false;
+    if (sName.empty()) {
+      sName = GuestText();
+      bGuest = true;
+    }
+    // Before the texts load there is no guest text either; a first start still gets a user.
+    if (sName.empty())
+      sName = kFallbackGuestName;
+    AddUser(sName.c_str());
+    if (g_UserMgr.m_nCount > 0) {
+      if (bGuest)
+        g_UserMgr.m_aUsers[0].ScoreName[0] = '\0';
+      CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[0]);
+    }
+  }
+  if (g_CurrentUser.Name[0] != '\0')
+    return;
+  if (g_UserMgr.m_nCount > 0) {
+    g_UserMgr.m_aUsers[0].ScoreName[0] = '\0';
+    CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[0]);
+    return;
+  }
+  const std::string sName = OsUserName();
+  if (sName.empty() || !AddUser(sName.c_str())) {
+    std::string sGuest = GuestText();
+    if (sGuest.empty())
+      sGuest = kFallbackGuestName;
+    AddUser(sGuest.c_str());
+    g_CurrentUser.ScoreName[0] = '\0';
+  }
+}
+
+bool DeleteUser(const char* pszGuid) {
+  if (pszGuid == nullptr || g_UserMgr.m_nCount <= 0)
+    return false;
+  const int32_t nCount = std::min(g_UserMgr.m_nCount, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i) {
+    if (std::strcmp(g_UserMgr.m_aUsers[i].Guid, pszGuid) != 0)
+      continue;
+    for (int32_t k = i; k + 1 < nCount; ++k)
+      g_UserMgr.m_aUsers[k] = g_UserMgr.m_aUsers[k + 1];
+    ResetUserProfile(&g_UserMgr.m_aUsers[nCount - 1]);
+    g_UserMgr.m_nCount = nCount - 1;
+    return true;
+  }
+  return false;
+}
+
+UserProfile* FindUserByGuid(const char* pszGuid) {
+  if (pszGuid == nullptr)
+    return nullptr;
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    if (std::strcmp(g_UserMgr.m_aUsers[i].Guid, pszGuid) == 0)
+      return &g_UserMgr.m_aUsers[i];
+  return nullptr;
+}
+
+UserProfile* FindUserByName(const char* pszName) {
+  if (pszName == nullptr)
+    return nullptr;
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    if (EqualsNoCase(g_UserMgr.m_aUsers[i].Name, pszName))
+      return &g_UserMgr.m_aUsers[i];
+  return nullptr;
+}
+
+int32_t FindCurrentUserIndex() {
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    if (std::strcmp(g_UserMgr.m_aUsers[i].Guid, g_CurrentUser.Guid) == 0)
+      return i;
+  return -1;
+}
+
+bool IsCurrentUserListed() {
+  return FindCurrentUserIndex() >= 0;
+}
+
+void ClearUserList() {
+  for (UserProfile& user : g_UserMgr.m_aUsers)
+    ResetUserProfile(&user);
+  g_UserMgr.m_nCount = 0;
+}
+
+void WriteUserDidRateApp() {
+  WriteCurrentUserKey("DidRateApp", g_CurrentUser.DidRateApp ? 1 : 0);
+}
+
+void WriteUserDidVisitFacebook() {
+  WriteCurrentUserKey("DidVisitFacebook", g_CurrentUser.DidVisitFacebook ? 1 : 0);
+}
+
+void WriteUserDontShowInviteConnectDialog() {
+  WriteCurrentUserKey("DontShowInviteConnectDialog", g_CurrentUser.DontShowInviteConnectDialog ? 1 : 0);
+}
+
+void WriteUserNumInviteConnectAsks() {
+  WriteCurrentUserKey("NumInviteConnectAsks", g_CurrentUser.NumInviteConnectAsks);
+}
+
+void WriteServerMessageSerial(int32_t nSerial) {
+  CGameIniFile ini(g_sIniFile);
+  ini.SetInt("Misc", "ServerMessageSerial", nSerial);
+  ini.Save();
+}
+
+// --- Store state --------------------------------------------------------------------------------------------
+
+void ClearPurchasedFeatures() {
+  std::memset(g_CurrentUser.PurchasedFeatures, 0, sizeof(g_CurrentUser.PurchasedFeatures));
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
+int32_t CountPurchasedFeatures() {
+  int32_t n = 0;
+  for (uint8_t b : g_CurrentUser.PurchasedFeatures)
+    n += b != 0;
+  return n;
+}
+
+namespace {
+constexpr int32_t kPartnershipItemIds[] = {200, 201, 202, 203, 207, 206, 204};
+constexpr const char* kPartnershipNames[] = {"Workshop", "Sawmill", "Garden", "RealEstate", "Tech", "Business", "Bank"};
+}  // namespace
+
+int32_t GetPartnershipFeatureIndex(int32_t nItemId) {
+  for (int32_t i = 0; i < 7; ++i)
+    if (kPartnershipItemIds[i] == nItemId)
+      return i + 1;
+  return 0;
+}
+
+const char* GetPartnershipName(int32_t nItemId) {
+  const int32_t nIndex = GetPartnershipFeatureIndex(nItemId);
+  return nIndex > 0 ? kPartnershipNames[nIndex - 1] : nullptr;
+}
+
+int32_t GetPartnershipItemId(int32_t n) {
+  return n >= 0 && n < 7 ? kPartnershipItemIds[n] : 200;
+}
+
+int32_t GetPartnershipFeatureOfModel(int32_t nModel) {
+  switch (nModel) {
+    case 200:
+      return 1;
+    case 201:
+      return 2;
+    case 202:
+      return 3;
+    case 203:
+      return 4;
+    case 207:
+      return 5;
+    case 206:
+      return 6;
+    case 204:
+      return 7;
+    default:
+      return 0;
+  }
+}
+
+bool IsPartnershipOwned(int32_t nModel) {
+  return g_CurrentUser.PurchasedFeatures[GetPartnershipFeatureOfModel(nModel)] != 0;
+}
+
+void AddWorldEarnings(int64_t nAmount) {
+  if (g_Track != 1)
+    return;
+  const int64_t nOld = std::clamp<int64_t>(g_CurrentUser.WorldEarnings, 0, kMaxWorldEarnings);
+  // Both terms are held to the cap first, so the sum cannot overflow.
+  const int64_t nAdd = std::clamp<int64_t>(nAmount, -kMaxWorldEarnings, kMaxWorldEarnings);
+  const int64_t nNew = std::clamp<int64_t>(nOld + nAdd, 0, kMaxWorldEarnings);
+  if (nNew != g_CurrentUser.WorldEarnings) {
+    g_CurrentUser.WorldEarnings = nNew;
+    g_CurrentUser.UserBlockDirty = 1;
+  }
+}
+
+void ApplyStartingGrants() {
+  if (g_CurrentUser.StartingGrantsGiven)
+    return;
+  if (g_CurrentUser.WorldPoints == 0)
+    g_CurrentUser.WorldPoints = std::clamp(g_FeatureMgr.m_nWorldPointsStarting, 0, kMaxWorldPoints);
+  if (g_CurrentUser.Jumpstarts == 0)
+    g_CurrentUser.Jumpstarts = std::clamp(g_FeatureMgr.m_nJumpstartsStarting, 0, kMaxJumpstarts);
+  g_CurrentUser.StartingGrantsGiven = 1;
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
+uint8_t* SaveUserBlock(uint8_t* pBlock, size_t nSize) {
+  if (pBlock == nullptr || nSize < kUserBlockSize)
+    return nullptr;
+  const UserProfile& u = g_CurrentUser;
+  const uint64_t nEarnings = static_cast<uint64_t>(u.WorldEarnings);
+  PutLe32(pBlock + 0, uint32_t(u.GamePlays));
+  PutLe32(pBlock + 4, uint32_t(nEarnings));
+  PutLe32(pBlock + 8, uint32_t(nEarnings >> 32));
+  PutLe32(pBlock + 12, uint32_t(u.WorldPoints));
+  PutLe32(pBlock + 16, uint32_t(u.Jumpstarts));
+  PutLe32(pBlock + 20, u.StartingGrantsGiven ? 1u : 0u);
+  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
+    pBlock[24 + i] = u.PurchasedFeatures[i];
+  return pBlock + kUserBlockSize;
+}
+
+const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize) {
+  if (pBlock == nullptr || nSize < kUserBlockSize)
+    return nullptr;
+  UserProfile& u = g_CurrentUser;
+  // Every count is bounded as it is read: the game counts on from these.
+  u.GamePlays = std::max(int32_t(GetLe32(pBlock + 0)), 0);
+  u.WorldEarnings = std::clamp(int64_t(uint64_t(GetLe32(pBlock + 4)) | (uint64_t(GetLe32(pBlock + 8)) << 32)),
+                               int64_t{0}, kMaxWorldEarnings);
+  u.WorldPoints = std::clamp(int32_t(GetLe32(pBlock + 12)), 0, kMaxWorldPoints);
+  u.Jumpstarts = std::clamp(int32_t(GetLe32(pBlock + 16)), 0, kMaxJumpstarts);
+  u.StartingGrantsGiven = GetLe32(pBlock + 20) != 0;
+  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
+    u.PurchasedFeatures[i] = pBlock[24 + i];
+  return pBlock + kUserBlockSize;
+}
+
+// --- Level results ------------------------------------------------------------------------------------------
+
+bool RecordLevelResult(int32_t nResult, int32_t nTrack, int32_t nLevel) {
+  if (nLevel < 1 || nLevel >= kLevelResultCount)
+    return false;
+  int32_t nStored = 0;
+  if (nTrack == 1) {
+    nStored = g_CurrentUser.LevelResults[1][nLevel];
+    if (nLevel == 1 && nStored == 0)
+      nStored = 1;
+  }
+  if (nResult <= nStored)
+    return true;
+  if (nTrack != 1)
+    return false;
+  g_CurrentUser.LevelResults[1][nLevel] = nResult;
+  return true;
+}
+
+bool RecordLevelResult(int32_t nResult) {
+  return RecordLevelResult(nResult, g_Track, g_nCurrentLevel);
+}
+
+int32_t GetReachedLevel(int32_t nTrack) {
+  if (nTrack != 1)
+    return 1;
+  int32_t nLevel = 1;
+  while (nLevel + 1 < kLevelResultCount && g_CurrentUser.LevelResults[1][nLevel + 1] != 0)
+    ++nLevel;
+  return nLevel == kLevelResultCount - 1 ? 45 : nLevel;
+}
+
+int32_t GetReachedLevel() {
+  return GetReachedLevel(g_Track);
+}

@@ -1,0 +1,100 @@
+// The program's main path: the switches, the content folder, then the engine's entry point with the game's
+// application.
+#include "game/play/GameMain.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Src/runtime/KivCheckScreen.h"
+#include "Src/runtime/KivProgramOptions.h"
+#include "Src/runtime/KivStartup.h"
+#include "game/base/InputRecorder.h"
+#include "game/play/GameApp.h"
+#include "game/play/GameMgr.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// The folder as an absolute path with a trailing separator; false (sWhy set) when it is not a folder or
+// does not fit the manager's buffer.
+bool ResolveContentFolder(const std::string& sGiven, std::string& sOut, std::string& sWhy) {
+  std::error_code error;
+  std::filesystem::path path = sGiven.empty() ? std::filesystem::path(g_sExeFolder) : std::filesystem::path(sGiven);
+  path = std::filesystem::absolute(path, error);
+  if (error || !std::filesystem::is_directory(path, error)) {
+    sWhy = "the content folder " + path.string() + " does not exist";
+    return false;
+  }
+  sOut = path.lexically_normal().string();
+  if (sOut.empty() || sOut.back() != '/')
+    sOut += '/';
+  if (sOut.size() >= sizeof(g_sContentFolder)) {
+    sWhy = "the content folder path " + sOut + " is too long";
+    return false;
+  }
+  return true;
+}
+
+// The log the game writes when logging is on: the data folder and the program's name.
+std::string GameLogPath() {
+  if (!g_GameMgr.m_bLogging)
+    return {};
+  char szLog[kKivLogFilePathSize];
+  return GetLogFilePath(szLog, sizeof(szLog)) ? std::string(szLog) : std::string();
+}
+
+}  // namespace
+
+int Vellacor_Main(int argc, char** argv) {
+  Kiv_ClearStartFailure();
+  KivProgramOptions options;
+  int nExitCode = kKivExitOk;
+  if (!ReadProgramOptionsOrUsage(argc, argv, options, nExitCode))
+    return nExitCode;
+  if (!options.sRez.empty())
+    return Kiv_CheckMain(argc, argv);
+  if (options.nSprites != 0) {
+    std::fprintf(stderr, "vellacor: --sprites= belongs to the check screen (--rez=)\n%s", kKivProgramUsage);
+    return kKivExitUsage;
+  }
+
+  FindExeFolder();
+  std::string sFolder;
+  std::string sError;
+  if (!ResolveContentFolder(options.sContent, sFolder, sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
+  std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
+  if (pWindows == nullptr)
+    return kKivExitFailure;
+  std::snprintf(g_sContentFolder, sizeof(g_sContentFolder), "%s", sFolder.c_str());
+  g_GameMgr.m_sGfxBackend = options.sGfx;
+  g_nCloseAfterFrames = options.nFrames;
+  // A record that cannot be written, or a replay that cannot be read whole or was made on other content, stops
+  // the start: the run would not be the one asked for.
+  if (!options.sRecord.empty() || !options.sReplay.empty()) {
+    std::string sContentId;
+    if (!ComputeContentIdentity(sFolder, sContentId, sError)) {
+      Kiv_ReportStartFailure(nullptr, sError, "");
+      return kKivExitFailure;
+    }
+    g_InputRecorder.SetContent(sContentId, options.bReplayAnyContent);
+  }
+  if (!options.sRecord.empty() && !g_InputRecorder.StartRecording(options.sRecord.c_str(), sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
+  if (!options.sReplay.empty() && !g_InputRecorder.StartReplay(options.sReplay.c_str(), sError)) {
+    Kiv_ReportStartFailure(nullptr, sError, "");
+    return kKivExitFailure;
+  }
+  // The game shows its own message box for every start that fails; stderr gets the same reason.
+  const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
+  g_InputRecorder.Stop();
+  g_nCloseAfterFrames = 0;
+  return nCode;
+}
