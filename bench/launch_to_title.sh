@@ -5,9 +5,9 @@
 # when a screen transition is over; each line is stamped as it arrives. The work is what remains of the launch
 # once the fixed waits (the start-up's 100 ms pause that looks for a held Shift, the loading screen's two 100 ms
 # pauses on its full bar, the logo's 600 ms fade and the title's 750 ms fade: 1.65 s) and this script's own
-# reaction to the logo (from its state's line to the key sent, the window's look-up included) are taken out. The
-# script waits for the lines in blocking reads, so it takes no processor time from the game on the cores they
-# share. Prints each run, then the medians.
+# reaction to the logo (from its state's line to the key sent) are taken out. The script waits for the lines in
+# blocking reads, so it takes no processor time from the game on the cores they share. Prints each run, then the
+# medians.
 #
 #   bench/launch_to_title.sh [BUILD_DIR] [RUNS]     defaults: build/release 5
 #   GAME=path/to/vellacor picks another program (its content folder stays BUILD_DIR/game).
@@ -57,11 +57,12 @@ for run in $(seq "$runs"); do
     --audio=null 2> >(stamp | tee "$log" >"$lines") >/dev/null &
   app_pid=$!
   exec 3<"$lines"
-  t_logo=$(wait_line "LOGO state begins") || { echo "launch_to_title: no logo" >&2; cat "$log" >&2; exit 1; }
-  # The window showed before the loading screen; it is looked up only now, so that nothing but the game runs
-  # while it starts. The look-up counts in the reaction, which is taken out.
+  # The window shows before the loading screen: it is looked up once then (no polling loop runs beside the
+  # starting game), so the key goes at once at the logo.
+  wait_line "LOADING state begins" >/dev/null || { echo "launch_to_title: no loading" >&2; cat "$log" >&2; exit 1; }
   win=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n1 || true)
   [ -n "$win" ] || { echo "launch_to_title: the game showed no window" >&2; exit 1; }
+  t_logo=$(wait_line "LOGO state begins") || { echo "launch_to_title: no logo" >&2; cat "$log" >&2; exit 1; }
   xdotool key --window "$win" space
   t_space=$(now_us)
   t_title=$(wait_line "TITLE state begins") || { echo "launch_to_title: no title" >&2; cat "$log" >&2; exit 1; }

@@ -3,18 +3,104 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 
 namespace plat {
 
+// What the client calls in libcurl. The library is opened when a client is first made, not linked to the
+// program: it brings two dozen libraries of its own that every launch would otherwise load and relocate.
+struct CurlApi {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  void (*easy_cleanup)(CURL*);
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  const char* (*easy_strerror)(CURLcode);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+  CURLU* (*url)();
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+  CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+  void (*url_cleanup)(CURLU*);
+  void (*free)(void*);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_cleanup)(CURLM*);
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_perform)(CURLM*, int*);
+  CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
+  CURLMcode (*multi_wakeup)(CURLM*);
+  CURLMsg* (*multi_info_read)(CURLM*, int*);
+};
+
+namespace {
+
+template <typename Fn>
+bool Find(void* pLibrary, const char* pszName, Fn& pfn) {
+  pfn = reinterpret_cast<Fn>(dlsym(pLibrary, pszName));
+  return pfn != nullptr;
+}
+
+// Opens pszLibrary and looks up every function; nullptr, and a logged line, when either fails.
+std::unique_ptr<CurlApi> Open(const char* pszLibrary) {
+  void* pLibrary = dlopen(pszLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (pLibrary == nullptr) {
+    const char* pszWhy = dlerror();
+    std::fprintf(stderr, "net: libcurl not available (%s)\n", pszWhy != nullptr ? pszWhy : pszLibrary);
+    return nullptr;
+  }
+  auto pApi = std::make_unique<CurlApi>();
+  CurlApi& api = *pApi;
+  const bool bAll =
+      Find(pLibrary, "curl_global_init", api.global_init) && Find(pLibrary, "curl_easy_init", api.easy_init) &&
+      Find(pLibrary, "curl_easy_cleanup", api.easy_cleanup) && Find(pLibrary, "curl_easy_setopt", api.easy_setopt) &&
+      Find(pLibrary, "curl_easy_getinfo", api.easy_getinfo) &&
+      Find(pLibrary, "curl_easy_strerror", api.easy_strerror) &&
+      Find(pLibrary, "curl_slist_append", api.slist_append) &&
+      Find(pLibrary, "curl_slist_free_all", api.slist_free_all) && Find(pLibrary, "curl_url", api.url) &&
+      Find(pLibrary, "curl_url_set", api.url_set) && Find(pLibrary, "curl_url_get", api.url_get) &&
+      Find(pLibrary, "curl_url_cleanup", api.url_cleanup) && Find(pLibrary, "curl_free", api.free) &&
+      Find(pLibrary, "curl_multi_init", api.multi_init) && Find(pLibrary, "curl_multi_cleanup", api.multi_cleanup) &&
+      Find(pLibrary, "curl_multi_add_handle", api.multi_add_handle) &&
+      Find(pLibrary, "curl_multi_remove_handle", api.multi_remove_handle) &&
+      Find(pLibrary, "curl_multi_perform", api.multi_perform) && Find(pLibrary, "curl_multi_poll", api.multi_poll) &&
+      Find(pLibrary, "curl_multi_wakeup", api.multi_wakeup) &&
+      Find(pLibrary, "curl_multi_info_read", api.multi_info_read);
+  if (!bAll) {
+    std::fprintf(stderr, "net: libcurl not available (%s lacks a function the network uses)\n", pszLibrary);
+    dlclose(pLibrary);
+    return nullptr;
+  }
+  // Set up once for the process, as libcurl asks, before any handle is made; the library stays open.
+  api.global_init(CURL_GLOBAL_DEFAULT);
+  return pApi;
+}
+
+// Each library is opened once for the process (a failure too, so it is logged once).
+const CurlApi* OpenOnce(const char* pszLibrary) {
+  static std::mutex s_Mutex;
+  static std::map<std::string, std::unique_ptr<CurlApi>> s_Opened;
+  const std::lock_guard<std::mutex> lock(s_Mutex);
+  auto it = s_Opened.find(pszLibrary);
+  if (it == s_Opened.end())
+    it = s_Opened.emplace(pszLibrary, Open(pszLibrary)).first;
+  return it->second.get();
+}
+
+}  // namespace
+
 struct CurlHttpClient::Transfer {
   uint32_t nId = 0;
+  const CurlApi* pApi = nullptr;
   CURL* pEasy = nullptr;
   curl_slist* pHeaders = nullptr;
   curl_slist* pConnectTo = nullptr;
@@ -34,11 +120,6 @@ struct CurlHttpClient::Transfer {
 };
 
 namespace {
-
-void GlobalInit() {
-  static std::once_flag s_Once;
-  std::call_once(s_Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 using Transfer = CurlHttpClient::Transfer;
 
@@ -69,7 +150,7 @@ size_t OnHeader(char* pData, size_t nSize, size_t nCount, void* pUser) {
   const size_t nBytes = nSize * nCount;
   if (nBytes > 5 && strncasecmp(pData, "HTTP/", 5) == 0) {
     long nCode = 0;
-    curl_easy_getinfo(pTransfer->pEasy, CURLINFO_RESPONSE_CODE, &nCode);
+    pTransfer->pApi->easy_getinfo(pTransfer->pEasy, CURLINFO_RESPONSE_CODE, &nCode);
     pTransfer->progress.nHttpStatus = static_cast<int>(nCode);
     pTransfer->progress.ePhase = HttpPhase::Receiving;
   }
@@ -153,20 +234,26 @@ void FailAtOnce(Transfer& transfer, HttpFailure eFailure, const char* pszWhy) {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-  GlobalInit();
-  m_pMulti = curl_multi_init();
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(kLibrary) {}
+
+CurlHttpClient::CurlHttpClient(const char* pszLibrary) : m_pApi(OpenOnce(pszLibrary)) {
+  if (m_pApi != nullptr)
+    m_pMulti = m_pApi->multi_init();
 }
 
 CurlHttpClient::~CurlHttpClient() {
   while (!m_Transfers.empty())
     Cancel(m_Transfers.begin()->first);
   if (m_pMulti != nullptr)
-    curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
+    m_pApi->multi_cleanup(static_cast<CURLM*>(m_pMulti));
 }
 
 std::unique_ptr<HttpClient> CurlHttpClient::Create() {
-  auto pClient = std::make_unique<CurlHttpClient>();
+  return CreateWith(kLibrary);
+}
+
+std::unique_ptr<HttpClient> CurlHttpClient::CreateWith(const char* pszLibrary) {
+  auto pClient = std::make_unique<CurlHttpClient>(pszLibrary);
   if (pClient->m_pMulti == nullptr)
     return nullptr;
   return pClient;
@@ -184,34 +271,34 @@ uint32_t CurlHttpClient::NextId() {
 namespace {
 
 // Scheme, host, port and path of a callback request's URL; false for anything but http(s).
-bool SplitUrl(const std::string& sUrl, HttpPostSpec& spec) {
-  CURLU* pUrl = curl_url();
+bool SplitUrl(const CurlApi& api, const std::string& sUrl, HttpPostSpec& spec) {
+  CURLU* pUrl = api.url();
   if (pUrl == nullptr)
     return false;
-  bool bOk = curl_url_set(pUrl, CURLUPART_URL, sUrl.c_str(), 0) == CURLUE_OK;
+  bool bOk = api.url_set(pUrl, CURLUPART_URL, sUrl.c_str(), 0) == CURLUE_OK;
   char* pszScheme = nullptr;
   char* pszHost = nullptr;
   char* pszPort = nullptr;
   char* pszPath = nullptr;
   char* pszQuery = nullptr;
-  bOk = bOk && curl_url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) == CURLUE_OK &&
-        curl_url_get(pUrl, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK &&
-        curl_url_get(pUrl, CURLUPART_PORT, &pszPort, CURLU_DEFAULT_PORT) == CURLUE_OK &&
-        curl_url_get(pUrl, CURLUPART_PATH, &pszPath, 0) == CURLUE_OK;
+  bOk = bOk && api.url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) == CURLUE_OK &&
+        api.url_get(pUrl, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK &&
+        api.url_get(pUrl, CURLUPART_PORT, &pszPort, CURLU_DEFAULT_PORT) == CURLUE_OK &&
+        api.url_get(pUrl, CURLUPART_PATH, &pszPath, 0) == CURLUE_OK;
   if (bOk) {
     spec.sScheme = pszScheme;
     spec.sHost = pszHost;
     spec.nPort = static_cast<uint16_t>(std::atoi(pszPort));
     spec.sPath = pszPath;
-    if (curl_url_get(pUrl, CURLUPART_QUERY, &pszQuery, 0) == CURLUE_OK && pszQuery != nullptr)
+    if (api.url_get(pUrl, CURLUPART_QUERY, &pszQuery, 0) == CURLUE_OK && pszQuery != nullptr)
       spec.sPath += std::string("?") + pszQuery;
   }
-  curl_free(pszScheme);
-  curl_free(pszHost);
-  curl_free(pszPort);
-  curl_free(pszPath);
-  curl_free(pszQuery);
-  curl_url_cleanup(pUrl);
+  api.free(pszScheme);
+  api.free(pszHost);
+  api.free(pszPort);
+  api.free(pszPath);
+  api.free(pszQuery);
+  api.url_cleanup(pUrl);
   return bOk;
 }
 
@@ -219,22 +306,23 @@ bool SplitUrl(const std::string& sUrl, HttpPostSpec& spec) {
 
 uint32_t CurlHttpClient::PostAsync(const HttpRequest& request, HttpCallback callback) {
   HttpPostSpec spec;
-  const bool bSplit = SplitUrl(request.sUrl, spec);
+  const bool bSplit = m_pApi != nullptr && SplitUrl(*m_pApi, request.sUrl, spec);
   const uint32_t nId = StartPost(spec);
   Transfer& transfer = *m_Transfers[nId];
   transfer.bCallback = true;
   transfer.nReplyCapacity = request.nReplyCapacity;
   transfer.callback = std::move(callback);
   transfer.sBody = request.sBody;
-  if (!bSplit) {
+  if (!bSplit && m_pMulti != nullptr) {
     FailAtOnce(transfer, HttpFailure::Connect, "bad URL");
   } else if (transfer.pEasy != nullptr) {
-    curl_easy_setopt(transfer.pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.sBody.size()));
-    curl_easy_setopt(transfer.pEasy, CURLOPT_POSTFIELDS, transfer.sBody.c_str());
+    const CurlApi& api = *m_pApi;
+    api.easy_setopt(transfer.pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.sBody.size()));
+    api.easy_setopt(transfer.pEasy, CURLOPT_POSTFIELDS, transfer.sBody.c_str());
     transfer.nBodyLength = transfer.sBody.size();
     for (const auto& [sName, sValue] : request.headers)
-      transfer.pHeaders = curl_slist_append(transfer.pHeaders, (sName + ": " + sValue).c_str());
-    curl_easy_setopt(transfer.pEasy, CURLOPT_HTTPHEADER, transfer.pHeaders);
+      transfer.pHeaders = api.slist_append(transfer.pHeaders, (sName + ": " + sValue).c_str());
+    api.easy_setopt(transfer.pEasy, CURLOPT_HTTPHEADER, transfer.pHeaders);
   }
   return nId;
 }
@@ -269,13 +357,16 @@ void CurlHttpClient::Cancel(uint32_t nRequest) {
   if (it == m_Transfers.end())
     return;
   Transfer& transfer = *it->second;
-  if (transfer.pEasy != nullptr) {
-    if (transfer.bInMulti)
-      curl_multi_remove_handle(static_cast<CURLM*>(m_pMulti), transfer.pEasy);
-    curl_easy_cleanup(transfer.pEasy);
+  // Without libcurl no transfer got a handle or a list.
+  if (m_pApi != nullptr) {
+    if (transfer.pEasy != nullptr) {
+      if (transfer.bInMulti)
+        m_pApi->multi_remove_handle(static_cast<CURLM*>(m_pMulti), transfer.pEasy);
+      m_pApi->easy_cleanup(transfer.pEasy);
+    }
+    m_pApi->slist_free_all(transfer.pHeaders);
+    m_pApi->slist_free_all(transfer.pConnectTo);
   }
-  curl_slist_free_all(transfer.pHeaders);
-  curl_slist_free_all(transfer.pConnectTo);
   m_Transfers.erase(it);
 }
 
@@ -284,7 +375,13 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
   auto pOwned = std::make_unique<Transfer>();
   Transfer& transfer = *pOwned;
   transfer.nId = nId;
+  transfer.pApi = m_pApi;
   m_Transfers.emplace(nId, std::move(pOwned));
+  if (m_pMulti == nullptr) {
+    FailAtOnce(transfer, HttpFailure::Connect, "libcurl not available");
+    return nId;
+  }
+  const CurlApi& api = *m_pApi;
 
   const bool bHttps = strcasecmp(spec.sScheme.c_str(), "https") == 0;
   if (!bHttps && strcasecmp(spec.sScheme.c_str(), "http") != 0) {
@@ -309,7 +406,7 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
     return nId;
   }
 
-  CURL* pEasy = curl_easy_init();
+  CURL* pEasy = api.easy_init();
   if (pEasy == nullptr) {
     FailAtOnce(transfer, HttpFailure::Connect, "out of memory");
     return nId;
@@ -320,55 +417,55 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
   transfer.nBodyLength = spec.nBodyLength;
 
   const std::string sUrl = spec.sScheme + "://" + spec.sHost + ":" + std::to_string(spec.nPort) + spec.sPath;
-  curl_easy_setopt(pEasy, CURLOPT_URL, sUrl.c_str());
-  curl_easy_setopt(pEasy, CURLOPT_PRIVATE, &transfer);
-  curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(pEasy, CURLOPT_URL, sUrl.c_str());
+  api.easy_setopt(pEasy, CURLOPT_PRIVATE, &transfer);
+  api.easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
   // Dropping a transfer must never wait for its name lookup: the resolver thread is left to end by itself.
-  curl_easy_setopt(pEasy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(pEasy, CURLOPT_USERAGENT, "KIV");
-  curl_easy_setopt(pEasy, CURLOPT_POST, 1L);
-  curl_easy_setopt(pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.nBodyLength));
-  curl_easy_setopt(pEasy, CURLOPT_POSTFIELDS, spec.nBodyLength > 0 ? spec.pBody : "");
+  api.easy_setopt(pEasy, CURLOPT_QUICK_EXIT, 1L);
+  api.easy_setopt(pEasy, CURLOPT_USERAGENT, "KIV");
+  api.easy_setopt(pEasy, CURLOPT_POST, 1L);
+  api.easy_setopt(pEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.nBodyLength));
+  api.easy_setopt(pEasy, CURLOPT_POSTFIELDS, spec.nBodyLength > 0 ? spec.pBody : "");
   // libcurl would hold a larger body back waiting for "100 Continue"; an empty Expect stops that.
-  transfer.pHeaders = curl_slist_append(transfer.pHeaders, "Content-Type: application/x-www-form-urlencoded");
-  transfer.pHeaders = curl_slist_append(transfer.pHeaders, "Accept: */*");
-  transfer.pHeaders = curl_slist_append(transfer.pHeaders, "Cache-Control: no-cache");
-  transfer.pHeaders = curl_slist_append(transfer.pHeaders, "Expect:");
-  curl_easy_setopt(pEasy, CURLOPT_HTTPHEADER, transfer.pHeaders);
-  curl_easy_setopt(pEasy, CURLOPT_ERRORBUFFER, transfer.szError);
-  curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, &OnWrite);
-  curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(pEasy, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(pEasy, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(pEasy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(pEasy, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(pEasy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(pEasy, CURLOPT_PREREQFUNCTION, &OnPrereq);
-  curl_easy_setopt(pEasy, CURLOPT_PREREQDATA, &transfer);
-  curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
-  curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETDATA, &transfer);
+  transfer.pHeaders = api.slist_append(transfer.pHeaders, "Content-Type: application/x-www-form-urlencoded");
+  transfer.pHeaders = api.slist_append(transfer.pHeaders, "Accept: */*");
+  transfer.pHeaders = api.slist_append(transfer.pHeaders, "Cache-Control: no-cache");
+  transfer.pHeaders = api.slist_append(transfer.pHeaders, "Expect:");
+  api.easy_setopt(pEasy, CURLOPT_HTTPHEADER, transfer.pHeaders);
+  api.easy_setopt(pEasy, CURLOPT_ERRORBUFFER, transfer.szError);
+  api.easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, &OnWrite);
+  api.easy_setopt(pEasy, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(pEasy, CURLOPT_HEADERFUNCTION, &OnHeader);
+  api.easy_setopt(pEasy, CURLOPT_HEADERDATA, &transfer);
+  api.easy_setopt(pEasy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  api.easy_setopt(pEasy, CURLOPT_XFERINFODATA, &transfer);
+  api.easy_setopt(pEasy, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(pEasy, CURLOPT_PREREQFUNCTION, &OnPrereq);
+  api.easy_setopt(pEasy, CURLOPT_PREREQDATA, &transfer);
+  api.easy_setopt(pEasy, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
+  api.easy_setopt(pEasy, CURLOPT_OPENSOCKETDATA, &transfer);
   if (spec.nReadChunkLimit < CURL_MAX_READ_SIZE)
-    curl_easy_setopt(pEasy, CURLOPT_BUFFERSIZE, static_cast<long>(std::max<uint32_t>(spec.nReadChunkLimit, 1024)));
+    api.easy_setopt(pEasy, CURLOPT_BUFFERSIZE, static_cast<long>(std::max<uint32_t>(spec.nReadChunkLimit, 1024)));
   else
-    curl_easy_setopt(pEasy, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
+    api.easy_setopt(pEasy, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
   // https is never spoken unverified.
-  curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(pEasy, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(pEasy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!spec.sCaFile.empty())
-    curl_easy_setopt(pEasy, CURLOPT_CAINFO, spec.sCaFile.c_str());
+    api.easy_setopt(pEasy, CURLOPT_CAINFO, spec.sCaFile.c_str());
   if (nOverride) {
     const std::string sRule =
         spec.sHost + ":" + std::to_string(spec.nPort) + ":127.0.0.1:" + std::to_string(*nOverride);
-    transfer.pConnectTo = curl_slist_append(nullptr, sRule.c_str());
-    curl_easy_setopt(pEasy, CURLOPT_CONNECT_TO, transfer.pConnectTo);
+    transfer.pConnectTo = api.slist_append(nullptr, sRule.c_str());
+    api.easy_setopt(pEasy, CURLOPT_CONNECT_TO, transfer.pConnectTo);
   }
   if (nOverride || transfer.bLoopbackOnly)
-    curl_easy_setopt(pEasy, CURLOPT_PROXY, "");
+    api.easy_setopt(pEasy, CURLOPT_PROXY, "");
 
-  if (curl_multi_add_handle(static_cast<CURLM*>(m_pMulti), pEasy) != CURLM_OK) {
+  if (api.multi_add_handle(static_cast<CURLM*>(m_pMulti), pEasy) != CURLM_OK) {
     FailAtOnce(transfer, HttpFailure::Connect, "the transfer could not be queued");
     return nId;
   }
@@ -377,18 +474,19 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
 }
 
 void CurlHttpClient::Finish(Transfer& transfer, int nCurlCode) {
+  const CurlApi& api = *m_pApi;
   const CURLcode nCode = static_cast<CURLcode>(nCurlCode);
-  curl_multi_remove_handle(static_cast<CURLM*>(m_pMulti), transfer.pEasy);
+  api.multi_remove_handle(static_cast<CURLM*>(m_pMulti), transfer.pEasy);
   transfer.bInMulti = false;
   transfer.bFinished = true;
   HttpProgress& progress = transfer.progress;
   long nStatus = 0;
-  curl_easy_getinfo(transfer.pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
+  api.easy_getinfo(transfer.pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
   progress.nHttpStatus = static_cast<int>(nStatus);
   const bool bCutHere = nCode == CURLE_WRITE_ERROR && progress.bCut;
   if (nCode != CURLE_OK && !bCutHere) {
     progress.eFailure = ClassifyFailure(transfer, nCode);
-    progress.sError = transfer.szError[0] != '\0' ? transfer.szError : curl_easy_strerror(nCode);
+    progress.sError = transfer.szError[0] != '\0' ? transfer.szError : api.easy_strerror(nCode);
     progress.ePhase = HttpPhase::Failed;
     return;
   }
@@ -403,15 +501,18 @@ void CurlHttpClient::Finish(Transfer& transfer, int nCurlCode) {
 }
 
 void CurlHttpClient::Step() {
+  if (m_pMulti == nullptr)
+    return;
+  const CurlApi& api = *m_pApi;
   CURLM* pMulti = static_cast<CURLM*>(m_pMulti);
   int nRunning = 0;
-  curl_multi_perform(pMulti, &nRunning);
+  api.multi_perform(pMulti, &nRunning);
   int nLeft = 0;
-  while (CURLMsg* pMsg = curl_multi_info_read(pMulti, &nLeft)) {
+  while (CURLMsg* pMsg = api.multi_info_read(pMulti, &nLeft)) {
     if (pMsg->msg != CURLMSG_DONE)
       continue;
     Transfer* pTransfer = nullptr;
-    curl_easy_getinfo(pMsg->easy_handle, CURLINFO_PRIVATE, &pTransfer);
+    api.easy_getinfo(pMsg->easy_handle, CURLINFO_PRIVATE, &pTransfer);
     if (pTransfer == nullptr) {
       for (auto& [nId, pEach] : m_Transfers) {
         if (pEach->pEasy == pMsg->easy_handle)
@@ -432,12 +533,15 @@ bool CurlHttpClient::GetProgress(uint32_t nPost, HttpProgress& progress) const {
 }
 
 void CurlHttpClient::Wait(uint32_t nMaxMs) {
+  if (m_pMulti == nullptr)
+    return;
   int nFds = 0;
-  curl_multi_poll(static_cast<CURLM*>(m_pMulti), nullptr, 0, static_cast<int>(nMaxMs), &nFds);
+  m_pApi->multi_poll(static_cast<CURLM*>(m_pMulti), nullptr, 0, static_cast<int>(nMaxMs), &nFds);
 }
 
 void CurlHttpClient::Wakeup() {
-  curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+  if (m_pMulti != nullptr)
+    m_pApi->multi_wakeup(static_cast<CURLM*>(m_pMulti));
 }
 
 }  // namespace plat

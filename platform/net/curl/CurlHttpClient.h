@@ -8,9 +8,17 @@
 
 namespace plat {
 
+struct CurlApi;
+
 class CurlHttpClient final : public HttpClient {
 public:
+  // The libcurl opened when the first client is made.
+  static constexpr const char* kLibrary = "libcurl.so.4";
+
   CurlHttpClient();
+  // A client on the libcurl at pszLibrary. When it cannot be opened (logged once) every post fails at once
+  // with "libcurl not available".
+  explicit CurlHttpClient(const char* pszLibrary);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -27,6 +35,8 @@ public:
   void Wakeup() override;
 
   static std::unique_ptr<HttpClient> Create();
+  // nullptr when the library cannot be opened: the game then runs without the network.
+  static std::unique_ptr<HttpClient> CreateWith(const char* pszLibrary);
 
   struct Transfer;
 
@@ -34,6 +44,7 @@ private:
   uint32_t NextId();
   void Finish(Transfer& transfer, int nCurlCode);
 
+  const CurlApi* m_pApi = nullptr;
   void* m_pMulti = nullptr;  // CURLM*
   uint32_t m_nNextId = 1;
   std::map<uint32_t, std::unique_ptr<Transfer>> m_Transfers;

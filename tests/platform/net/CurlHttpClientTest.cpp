@@ -50,6 +50,37 @@ TEST(CurlHttpClientTest, CurlIsTheFirstBackEnd) {
   EXPECT_STREQ(pClient->GetName(), "curl");
 }
 
+// libcurl is opened when the network is first used: a library that is not there, or is not libcurl, leaves the
+// game without the network, never with a crash.
+TEST(CurlHttpClientTest, WithoutLibcurlThereIsNoClientAndEveryPostFailsAtOnce) {
+  for (const char* pszLibrary : {"libvellacor-no-such-curl.so.4", "libz.so.1"}) {
+    SCOPED_TRACE(pszLibrary);
+    EXPECT_EQ(plat::CurlHttpClient::CreateWith(pszLibrary), nullptr);
+    plat::CurlHttpClient client(pszLibrary);
+    char reply[16] = {};
+    const uint32_t nPost = client.StartPost(Spec("127.0.0.1", 1, "/post", "a=1", reply, sizeof(reply)));
+    const HttpProgress progress = RunToEnd(client, nPost);
+    EXPECT_EQ(progress.ePhase, HttpPhase::Failed);
+    EXPECT_EQ(progress.eFailure, HttpFailure::Connect);
+    EXPECT_EQ(progress.sError, "libcurl not available");
+    client.Wakeup();
+    client.Cancel(nPost);
+
+    plat::HttpRequest request;
+    request.sUrl = "http://127.0.0.1:1/post";
+    bool bCalled = false;
+    plat::HttpResult result;
+    client.PostAsync(request, [&](const plat::HttpResult& got) {
+      bCalled = true;
+      result = got;
+    });
+    client.Poll();
+    EXPECT_TRUE(bCalled);
+    EXPECT_FALSE(result.bOk);
+    EXPECT_EQ(result.sError, "libcurl not available");
+  }
+}
+
 TEST(CurlHttpClientTest, PostSendsTheFormHeadersAndBodyThroughTheOverride) {
   kivtest::LoopbackHttpServer server;
   ASSERT_TRUE(server.IsListening());
