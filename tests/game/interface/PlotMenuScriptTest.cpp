@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,11 +28,14 @@
 #include "game/base/TownMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
+#include "game/interface/BarMenuBuilding.h"
 #include "game/interface/BarMenuConstructHouse.h"
+#include "game/interface/BarMenuFacilities.h"
 #include "game/interface/BarMenuHouse.h"
 #include "game/interface/BarMenuJobInProgress.h"
 #include "game/interface/BarMenuOffer.h"
 #include "game/interface/BarMenuPlot.h"
+#include "game/interface/BarMenuTreeLot.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/BarMeters.h"
 #include "game/play/LogicRegistry.h"
@@ -54,6 +58,12 @@ constexpr int32_t kMenuConstructHouse = 10;
 constexpr int32_t kMenuHouse = 13;
 constexpr int32_t kMenuJob = 16;
 constexpr int32_t kMenuOffer = 18;
+constexpr int32_t kMenuBuilding = 15;
+constexpr int32_t kMenuPark = 26;
+constexpr int32_t kMenuShop = 27;
+constexpr int32_t kMenuService = 28;
+constexpr int32_t kMenuPower = 35;
+constexpr int32_t kMenuTree = 36;
 constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kUpgradeId = 3027;
 constexpr int32_t kSellId = 3025;
@@ -224,9 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseMenuLevelTest, ::testing::Values(1, 2, 0),
                          });
 
 // Every row and label the plot menus draw at the town's last level (every job open, so the most buttons and the
-// narrowest rows) fits its band at some size: the player's smallest and largest houses (the largest has the
-// longest numbers), another owner's house for sale, the player's empty lot and its house and building menus,
-// each button hovered in turn.
+// narrowest rows) fits its band at some size, and none stands below the window's bottom: the player's smallest and
+// largest houses (the largest has the longest numbers), another owner's house for sale and not, the player's empty
+// lot and its house and building menus, every structure and tree lot of the house table in each state its menu
+// draws apart, and a buyer's offer, each button hovered in turn.
 TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   const CTown* pTown = g_TownMgr.GetTown(kTown);
   ASSERT_NE(pTown, nullptr);
@@ -239,8 +250,26 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   StartPlay();
   TakeBarTextMisfits();
   std::vector<std::string> misfits;
-  // Hovers each of the open menu's buttons; the texts that fit nowhere are kept with where they were seen.
+  std::set<int32_t> hovered;
+  // The bar's foot hangs below the window: no letter may stand in the plate's rows there.
+  const auto ExpectNothingBelowTheWindow = [&](const std::string& sWhat) {
+    int32_t xPlate = 0, yPlate = 0;
+    CImage* pPlate = GetBarPlateImage();
+    ASSERT_TRUE(pPlate != nullptr && GetBarMenuPlateOrigin(&xPlate, &yPlate));
+    int nHiddenLetterPixels = 0;
+    for (int32_t y = std::max(0, g_GameViewRect.nBottom - yPlate); y < pPlate->m_nHeight; ++y)
+      for (int32_t x = 128; x < 560; ++x) {
+        const uint32_t c = pPlate->GetTexture()->GetPixel(x, y);
+        nHiddenLetterPixels += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+      }
+    EXPECT_EQ(nHiddenLetterPixels, 0) << sWhat << ": letters below the window's bottom";
+  };
+  // Looks at the open menu as it stands, then hovers each of its buttons: the texts that fit nowhere are kept with
+  // where they were seen, and no letter may stand below the window.
   const auto HoverEach = [&](const std::string& sWhat) {
+    ExpectNothingBelowTheWindow(sWhat);
+    for (std::string& sMisfit : TakeBarTextMisfits())
+      misfits.push_back(sWhat + ": " + sMisfit);
     std::vector<int32_t> ids;
     for (int32_t i = 0; i < g_PlayGuiList.GetCount(); ++i)
       if (const CKivGuiCtrl* p = g_PlayGuiList.GetAt(i); p->m_nId >= kBarCtrlIdFirst && p->m_nId <= kBarCtrlIdLast)
@@ -251,6 +280,9 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
         continue;
       m_Screen.MoveMouse(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
       m_Screen.RunFrames(2);
+      if (g_Bar.m_Holder.pMenu != nullptr && g_Bar.m_Holder.pMenu->m_nHoveredId == nId)
+        hovered.insert(nId);
+      ExpectNothingBelowTheWindow(sWhat + ", button " + std::to_string(nId));
       for (std::string& sMisfit : TakeBarTextMisfits())
         misfits.push_back(sWhat + ", button " + std::to_string(nId) + ": " + sMisfit);
     }
@@ -260,13 +292,17 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
   const struct {
     int32_t nBedrooms;
     int32_t nOwner;
-  } kHouses[] = {{1, 1}, {6, 1}, {6, 0}};
+    int32_t nState;
+  } kHouses[] = {{1, 1, kPlotStateIdle}, {6, 1, kPlotStateIdle}, {6, 0, kPlotStateForSale}, {6, 0, kPlotStateIdle}};
   for (const auto& house : kHouses) {
     MakeHouse(pLot, house.nBedrooms, house.nOwner);
-    pLot->nState = house.nOwner == 0 ? kPlotStateForSale : 0;
+    pLot->nState = house.nState;
     ClickPlot(pLot);
     ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
-    HoverEach(std::to_string(house.nBedrooms) + (house.nOwner == 0 ? " bedrooms for sale" : " bedrooms"));
+    HoverEach(std::to_string(house.nBedrooms) + " bedrooms" +
+              (house.nOwner == 1                   ? ""
+               : house.nState == kPlotStateForSale ? " for sale"
+                                                   : " not for sale"));
   }
   MakeHouse(pLot, 0, 1);
   pLot->nState = 0;
@@ -280,33 +316,61 @@ TEST_F(PlotMenuScriptTest, EveryPlotMenuRowAndLabelFitsItsBandAtTheLastLevel) {
     m_Screen.RunFrames(2);
     HoverEach("the lot's menu " + std::to_string(nMenu));
   }
-  // A buyer's offer at its largest (the full value, as for an appraised house) for the largest house and for the
-  // lot: the offer's text, with no button hovered and with each, runs to three lines and more.
+  // Every model of the table of each structure kind (their names, descriptions and values differ), the player's
+  // in each state that changes its menu's buttons; the tree lot also another owner's, on the market and off it.
+  const struct {
+    int32_t nKind;
+    int32_t nMenu;
+    int32_t nOwner;
+    int32_t nState;
+  } kStructures[] = {
+      {kHouseKindBuilding, kMenuBuilding, 1, kPlotStateIdle}, {kHouseKindService, kMenuService, 1, kPlotStateIdle},
+      {kHouseKindShop, kMenuShop, 1, kPlotStateIdle},         {kHouseKindShop, kMenuShop, 1, kPlotStateHelpWanted},
+      {kHouseKindPark, kMenuPark, 1, kPlotStateIdle},         {kHouseKindPark, kMenuPark, 1, kPlotStateParkDirty},
+      {kHouseKindPower, kMenuPower, 1, kPlotStateIdle},       {kHouseKindPower, kMenuPower, 1, kPlotStatePowerBroken},
+      {kHouseKindTree, kMenuTree, 1, kPlotStateIdle},         {kHouseKindTree, kMenuTree, 1, kPlotStateForSale},
+      {kHouseKindTree, kMenuTree, 0, kPlotStateIdle},         {kHouseKindTree, kMenuTree, 0, kPlotStateForSale},
+  };
+  int32_t nTreeModel = 0;
+  for (const auto& structure : kStructures) {
+    int32_t nModels = 0;
+    for (int32_t nModel = kMaxBedrooms + 1; nModel < kHouseDataCount; ++nModel) {
+      if (GetModelKind(nModel) != structure.nKind)
+        continue;
+      ++nModels;
+      if (structure.nKind == kHouseKindTree &&
+          (nTreeModel == 0 || GetHouseData(nModel)->nValues[0] > GetHouseData(nTreeModel)->nValues[0]))
+        nTreeModel = nModel;
+      MakeHouse(pLot, nModel, structure.nOwner);
+      pLot->nState = structure.nState;
+      ClickPlot(pLot);
+      const std::string sWhat = "model " + std::to_string(nModel) + " (" + GetModelName(nModel, false) + "), owner " +
+                                std::to_string(structure.nOwner) + ", state " + std::to_string(structure.nState);
+      ASSERT_EQ(GetOpenBarMenuType(), structure.nMenu) << sWhat;
+      HoverEach(sWhat);
+    }
+    EXPECT_GT(nModels, 0) << "no model of kind " << structure.nKind;
+  }
+  // The buttons that only some models or states show were reached: the bank's advisor, the workshop's training,
+  // each trouble's job and the tree lot's harvests and sale buttons.
+  for (int32_t nId :
+       {kBuildingAdvisorId, kBuildingTrainingId, kShopAssignId, kParkCleanId, kPowerRepairId, kTreeHarvestMoneyId,
+        kTreeHarvestMaterialsId, kTreeSellId, kTreeUnlistId, kTreeBuyId, kTreeOfferDoubleId})
+    EXPECT_EQ(hovered.count(nId), 1u) << "button " << nId << " never hovered";
+  // A buyer's offer at its largest (the full value, as for an appraised house) for the largest house, the lot and
+  // the dearest tree lot: the offer's text, with no button hovered and with each, runs to three lines and more.
   m_Screen.m_bUpdateMap = false;  // the offer stays until it is answered
-  for (int32_t nBedrooms : {6, 0}) {
-    MakeHouse(pLot, nBedrooms, 1);
+  const std::pair<int32_t, const char*> kOffered[] = {
+      {6, "the largest house"}, {0, "the lot"}, {nTreeModel, "a tree lot"}};
+  for (const auto& [nModel, pszName] : kOffered) {
+    MakeHouse(pLot, nModel, 1);
     pLot->House.bAppraised = true;
     pLot->House.nOfferPrice = ComputeOfferPrice(pLot);
     pLot->nState = kPlotStateOffer;
     ClickPlot(pLot);
     m_Screen.RunFrames(2);
-    ASSERT_EQ(GetOpenBarMenuType(), kMenuOffer);
-    const std::string sWhat = "an offer of " + std::to_string(pLot->House.nOfferPrice) + " for " +
-                              (nBedrooms > 0 ? "the largest house" : "the lot");
-    for (std::string& sMisfit : TakeBarTextMisfits())
-      misfits.push_back(sWhat + ": " + sMisfit);
-    // The bar's foot hangs below the window: no letter of the offer may stand in the plate's rows there.
-    int32_t xPlate = 0, yPlate = 0;
-    CImage* pPlate = GetBarPlateImage();
-    ASSERT_TRUE(pPlate != nullptr && GetBarMenuPlateOrigin(&xPlate, &yPlate));
-    int nHiddenLetterPixels = 0;
-    for (int32_t y = std::max(0, g_GameViewRect.nBottom - yPlate); y < pPlate->m_nHeight; ++y)
-      for (int32_t x = 128; x < 560; ++x) {
-        const uint32_t c = pPlate->GetTexture()->GetPixel(x, y);
-        nHiddenLetterPixels += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
-      }
-    EXPECT_EQ(nHiddenLetterPixels, 0) << sWhat << ": letters below the window's bottom";
-    HoverEach(sWhat);
+    ASSERT_EQ(GetOpenBarMenuType(), kMenuOffer) << pszName;
+    HoverEach("an offer of " + std::to_string(pLot->House.nOfferPrice) + " for " + pszName);
   }
   EXPECT_EQ(misfits, std::vector<std::string>{});
 }
