@@ -559,15 +559,14 @@ bool CBarMenuBase::DrawText(const char* pszText, const KivRect& rc, int32_t nSiz
   t.m_nLineHeight = 15;
   t.m_nSpacing = 25;
   layout.m_rc = rc;
-  if (!bOutline) {
-    if (!DrawTextShrinkToFit(&layout, pPlate, pszText, 25))
-      NoteBarTextMisfit(pszText, rc);
-    return true;
+  if (bOutline) {
+    layout.m_dOutlineWidth = 1.25;
+    layout.m_uOutlineColor = 0;
   }
-  layout.m_dOutlineWidth = 1.25;
-  layout.m_uOutlineColor = 0;
-  if (!DrawTextShrinkToFit(&layout, pPlate, pszText, 50))
+  // Drawn at the size it shrank to even when that is still too big; a text that fits nowhere is noted.
+  if (!ShrinkTextToFit(&layout, pszText, bOutline ? 50 : 25))
     NoteBarTextMisfit(pszText, rc);
+  DrawTextInImage(pszText, pPlate, layout);
   return true;
 }
 

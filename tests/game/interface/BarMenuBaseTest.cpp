@@ -11,6 +11,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivStringFormatter.h"
 #include "Src/core/KivTextUtil.h"
+#include "Src/graphics/KivText.h"
 #include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
@@ -26,6 +27,7 @@
 #include "game/interface/BarMenus.h"
 #include "game/play/PlayState.h"
 #include "tests/game/interface/support/TestBarMenu.h"
+#include "tests/game/interface/support/TopBarScene.h"
 #include "tests/game/management/GameTestFixture.h"
 #include "tests/game/world/PlotAniScene.h"
 
@@ -563,6 +565,25 @@ TEST_F(BarMenuSceneTest, WithoutThePlateNothingIsDrawn) {
   EXPECT_TRUE(menu.DrawIconByName(kTestBarButtonSet, 1));
   EXPECT_FALSE(menu.DrawIconByName(kTestBarButtonSet, 7));
   EXPECT_EQ(GetBarPlateImage()->GetTexture()->GetPixel(64, 62), kTestBarButtonColours[1]);
+}
+
+// A text is drawn at the size it shrank to; one that does not fit its band even at the smallest size is noted, so
+// the band checks of the whole menus can catch it.
+TEST_F(BarMenuSceneTest, ATextThatFitsNowhereIsNotedAndOneThatFitsIsNot) {
+  ASSERT_TRUE(AddBlankImageSet("GAME_BAR_MENUS_PLATES", 1, 1, 1001, 119, 0xFF000000u));
+  CKivText fonts;
+  ASSERT_NE(fonts.LoadFont(kTopBarDejaVuBold, "Primary", false, 0, false, 3000), nullptr);
+  CKivText* pOldFonts = g_pTextFonts;
+  g_pTextFonts = &fonts;
+  CTestBarMenu menu;
+  TakeBarTextMisfits();
+  EXPECT_TRUE(menu.DrawText("Rent", KivRect{0, 0, 400, 40}, 900, 2053, 0xFFFFFF, false));
+  EXPECT_EQ(TakeBarTextMisfits(), std::vector<std::string>{});
+  const std::string sLong(400, 'W');
+  EXPECT_TRUE(menu.DrawText(sLong.c_str(), KivRect{0, 0, 100, 20}, 900, 2053, 0xFFFFFF, false));
+  EXPECT_TRUE(menu.DrawText(sLong.c_str(), KivRect{0, 20, 100, 40}, 900, 2053, 0xFFFFFF, true));
+  EXPECT_EQ(TakeBarTextMisfits().size(), 2u);
+  g_pTextFonts = pOldFonts;
 }
 
 }  // namespace
