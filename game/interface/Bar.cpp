@@ -28,7 +28,6 @@
 #include "game/base/LogicTween.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/world/ImageNumber.h"

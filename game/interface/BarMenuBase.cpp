@@ -30,7 +30,6 @@
 #include "game/base/GameUtils.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"

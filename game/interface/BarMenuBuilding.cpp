@@ -19,7 +19,6 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/BarMeters.h"

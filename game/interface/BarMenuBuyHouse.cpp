@@ -14,7 +14,6 @@
 #include "game/base/MapTypes.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"

@@ -18,7 +18,6 @@
 #include "game/base/HouseData.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/BarMeters.h"
 #include "game/interface/InterfaceHost.h"

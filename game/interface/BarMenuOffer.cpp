@@ -11,7 +11,6 @@
 #include "game/base/HouseData.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/world/EventMgr.h"

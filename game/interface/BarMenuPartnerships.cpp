@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/InterfaceHost.h"

@@ -15,7 +15,6 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
-#include "game/base/PlayRun.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"

@@ -16,7 +16,6 @@
 #include "game/base/GameUtils.h"
 #include "game/base/LogicTween.h"
 #include "game/base/MapTypes.h"
-#include "game/base/PlayRun.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
