@@ -10,6 +10,9 @@
 class CImage;
 class CImageSet;
 
+// The text-layout record the dialog and sign texts are drawn with.
+using TextLayout = KivTextLayout;
+
 // The text-layout record: font, sizes, colours, flags and spacing, the rectangle the text goes in, and the
 // outline (width 0: none).
 struct GameTextLayout {

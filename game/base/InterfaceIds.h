@@ -1,5 +1,6 @@
-// The ids the world names when it asks the layers above it (through its host): the bar's tab numbers, the
-// level signs' kinds and the action manager's kinds of timed commands.
+// The ids the world and the interface name when they ask the layers above them (through their hosts): the bar's
+// tab numbers, the level signs' kinds, the action manager's kinds of timed commands and the tips' arrows'
+// sprite kind.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,6 @@ inline constexpr int32_t kTimedBarSplash = 45;
 inline constexpr int32_t kTimedShowReplayButton = 47;
 inline constexpr int32_t kTimedHideReplayButton = 48;
 inline constexpr int32_t kTimedGoalsCompleted = 49;
+
+// The sprite kind of the tips' pointing arrows.
+inline constexpr int32_t kTipArrowKind = 2107;

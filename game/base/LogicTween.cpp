@@ -372,3 +372,7 @@ bool RunLogicTween(CDynamic* pObject) {
   }
   return true;
 }
+
+int32_t DoNothing(CDynamic*) {
+  return 1;
+}

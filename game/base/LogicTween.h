@@ -136,3 +136,6 @@ bool StartLogicEasedMove(CDynamic* pObject, uint32_t uStart, uint32_t uDuration,
 // One step of the tween state the logic is in (true, including the step that ends it); false without sprite
 // or logic or outside the tween states. A logic calls it first and returns at once while it gives true.
 bool RunLogicTween(CDynamic* pObject);
+
+// The one callback behind "DoNothing" and "BarTabHeaderLogic": the sprite is drawn and kept, nothing else.
+int32_t DoNothing(CDynamic* pObject);

@@ -75,3 +75,9 @@ extern bool g_bWorldGoalCompleted;
 extern int32_t g_nLevelResetMark;
 // Cheats were used in the play run that ended (only stored).
 extern bool g_bRunCheatsUsed;
+
+// The play screen's menu button, which the top bar lays its right end beside.
+inline constexpr int32_t kPlayMenuButtonId = 40017;
+
+// The most goals a level has.
+inline constexpr int32_t kMaxGoals = 5;

@@ -29,13 +29,12 @@
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenuBase.h"
-#include "game/play/GameApp.h"
-#include "game/play/GoalMgr.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/ImageNumber.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -157,11 +156,11 @@ void KillDisplay(BarTab* pTab) {
 }
 
 int32_t PlaySubState() {
-  return GetPlaySubState();
+  return WorldHost().GetPlaySubState();
 }
 
 bool IsBarOff() {
-  return g_pPlayState != nullptr && g_pPlayState->m_bBarOff;
+  return InterfaceHost().IsBarOff();
 }
 
 KivRect HeaderRect(const BarTab& tab) {
@@ -350,7 +349,8 @@ bool IsCursorOverHeader(const BarTab& tab) {
 
 void PostTabCommand(int32_t nTab) {
   if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_GameWnd.m_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(kTabCommandBase + nTab), 0);
+    pSystem->PostMessage(InterfaceHost().GetGameWindow(), plat::WM_COMMAND,
+                         static_cast<uintptr_t>(kTabCommandBase + nTab), 0);
 }
 
 void UpdateTabHeader(CDynamic* pDisplay, const BarTab& tab) {
@@ -359,7 +359,7 @@ void UpdateTabHeader(CDynamic* pDisplay, const BarTab& tab) {
   const CSprite* pCurrent = GetCurrentTabDisplaySprite();
   const int32_t nBaseY = (pCurrent != nullptr ? pCurrent->m_nY : pDisplay->m_nY) + 2;
   if (IsCursorOverHeader(tab) && !tab.bLocked) {
-    if (IsPlayLeftDownThisFrame()) {
+    if (WorldHost().IsPlayLeftDownThisFrame()) {
       PostTabCommand(tab.nKind);
       PlayBarTabClickSound();
     } else {
@@ -494,7 +494,7 @@ int32_t UpdateBar() {
   RefreshTabNumbers();
   BarMenuHolder& holder = g_Bar.m_Holder;
   if (holder.bReopenRequested) {
-    g_GoalMgr.Update();
+    InterfaceHost().UpdateGoals();
     if (holder.pMenu != nullptr)
       holder.pMenu->Reopen();
     holder.bReopenRequested = false;
@@ -771,26 +771,26 @@ void TutUnfocusHouseUpgrade() {
 }
 
 void TutFocusHouseListButton() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   SetInert({3027, 3029});
   SetCtrlHighlight(3025, true);
 }
 
 void TutUnfocusHouseListButton() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   SetCtrlHighlight(3025, false);
 }
 
 void TutDisableHouseListOptions() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   SetInert({3026, 3029});
 }
 
 void TutDisableOfferReject() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   SetInert({3352});
 }

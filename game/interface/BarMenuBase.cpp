@@ -31,11 +31,12 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ void CBarMenuBase::SetMeterRect(int32_t xCentre, int32_t nWidth) {
 int32_t CBarMenuBase::Update() {
   const bool bComputer = IsComputer();
   bool bHoverChanged = false;
-  if (g_pPlayState != nullptr) {
+  if (InterfaceHost().IsPlayRunning()) {
     const int32_t x = g_MouseX, y = g_MouseY;
     CKivGuiCtrl* pHit = g_PlayGuiList.HitTest(x, y);
     const int32_t nHitId = pHit != nullptr ? pHit->m_nId : 0;
@@ -319,8 +320,8 @@ int32_t CBarMenuBase::Update() {
         }
       }
     }
-    if (IsPlayLeftDownThisFrame() && !bOutside && pHit != nullptr && pHit->HasFlags(kKivGuiInert) &&
-        GetPlaySubState() == kLevelRunning) {
+    if (WorldHost().IsPlayLeftDownThisFrame() && !bOutside && pHit != nullptr && pHit->HasFlags(kKivGuiInert) &&
+        WorldHost().GetPlaySubState() == kLevelRunning) {
       if (!bComputer && pHit->HasFlags(kPreviewFlag) && !IsFirstTownButton(m_nHoveredId))
         PlayButtonGrowSound();
       else
@@ -340,7 +341,7 @@ int32_t CBarMenuBase::Update() {
 }
 
 bool CBarMenuBase::Reopen() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return false;
   const int32_t nHoveredId = m_nHoveredId;
   const uint32_t uHoverTime = m_uHoverTime;
@@ -372,7 +373,7 @@ bool CBarMenuBase::Reopen() {
 }
 
 void CBarMenuBase::RepositionBarControls() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   CDynamicMgr* pSprites = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
   CSprite* pDisplay = GetCurrentTabDisplaySprite();
@@ -401,7 +402,7 @@ void CBarMenuBase::RepositionBarControls() {
 bool CBarMenuBase::AddButton(int32_t nId, int32_t x, int32_t y, const char* pszSet, bool bDisabled, bool bPlain,
                              int32_t nInflate, bool bDecal) {
   m_pLastDecalButton = nullptr;
-  if (pszSet == nullptr || g_pPlayState == nullptr)
+  if (pszSet == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const bool bPreview = !IsComputer() && IsPreviewId(nId);
   CKivGuiWapButtonCtrl* pButton =
@@ -655,7 +656,7 @@ bool CBarMenuBase::DrawLocalizedTextAt(const char* pszKey, int32_t x, int32_t y)
 
 bool CBarMenuBase::DrawPriceLabels(int32_t nCtrlId, const char* pszAbove, const char* pszBelow) {
   CImage* pPlate = GetBarPlateImage();
-  CKivGuiCtrl* pCtrl = g_pPlayState != nullptr ? g_PlayGuiList.FindCtrl(nCtrlId) : nullptr;
+  CKivGuiCtrl* pCtrl = InterfaceHost().IsPlayRunning() ? g_PlayGuiList.FindCtrl(nCtrlId) : nullptr;
   if (pPlate == nullptr || pCtrl == nullptr)
     return false;
   // Screen points onto the plate, with the bar at rest.
@@ -720,7 +721,7 @@ namespace {
 int32_t RowRightEdge(int32_t nLeft, int32_t nTop, int32_t nBottom, int32_t nRight) {
   constexpr int32_t kGapBeforeButton = 6;
   CImage* pPlate = GetBarPlateImage();
-  if (pPlate == nullptr || g_pPlayState == nullptr)
+  if (pPlate == nullptr || !InterfaceHost().IsPlayRunning())
     return nRight;
   // Screen points onto the plate, with the bar at rest (as the price labels place them).
   const int32_t cx = pPlate->m_nWidth / 2, cy = pPlate->m_nHeight / 2;

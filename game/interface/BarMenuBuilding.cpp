@@ -22,14 +22,14 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/BarMeters.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseSounds.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -64,7 +64,6 @@ bool IsAdvisorOffered(const HouseRecord& house) {
 bool IsTrainingOffered(const HouseRecord& house) {
   return house.nModel == kWorkshopModel && !house.bLightning200 && IsUnlocked(g_FeatureMgr.m_nUnlockLevelsFastWorkers);
 }
-
 
 void ShowWorkerTalk(const char* pszTopic) {
   if (!g_Worker.IsTalking())
@@ -151,7 +150,7 @@ CBarMenuBase* CBarMenuBuilding::Make() {
 bool CBarMenuBuilding::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const HouseRecord& house = pPlot->House;
   const int32_t nMoney = g_Player.m_nMoney;
@@ -175,7 +174,7 @@ bool CBarMenuBuilding::CreateButtons() {
 }
 
 void CBarMenuBuilding::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId : {3361, 3362, 3364, 3365, 3366})
     RemoveBarControl(nId);
@@ -252,7 +251,7 @@ bool CBarMenuBuilding::OnHoverChanged(int32_t /*nId*/) {
 }
 
 bool CBarMenuBuilding::OnDisabledClick(int32_t nId) {
-  if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial)
+  if (CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial())
     return true;
   if (GetSelectedPlot() == nullptr)
     return false;

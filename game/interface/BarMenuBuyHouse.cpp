@@ -14,7 +14,7 @@
 #include "game/base/MapTypes.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayGuiList.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
@@ -79,7 +79,7 @@ void CBarMenuBuyHouse::RemoveButtons() {
 bool CBarMenuBuyHouse::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const int32_t nValue = GetHouseValue(&pPlot->House, 0);
   m_nStep = GetBuyHouseStep(nValue);

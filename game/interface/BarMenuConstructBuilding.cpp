@@ -22,14 +22,14 @@
 #include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/RadiusMgr.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void ShowConstructWorkerTalk(const char* pszTopic) {
 }
 
 bool IsConstructTutorialStep() {
-  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial;
+  return CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial();
 }
 
 CBarMenuBase* CBarMenuConstructBuilding::Make() {
@@ -131,7 +131,7 @@ CBarMenuBase* CBarMenuConstructBuilding::Make() {
 bool CBarMenuConstructBuilding::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const bool bZoned = pPlot->Zoned > 0;
   int32_t x = kConstructBuildingFirstX;
@@ -160,7 +160,7 @@ bool CBarMenuConstructBuilding::CreateButtons() {
 }
 
 void CBarMenuConstructBuilding::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (const ConstructBuilding& building : kBuildings)
     RemoveBarControl(building.nId);

@@ -22,14 +22,14 @@
 #include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
 #include "game/world/Talks.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ CBarMenuBase* CBarMenuConstructHouse::Make() {
 bool CBarMenuConstructHouse::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   int32_t x = kConstructHouseFirstX, nId = kConstructHouseFirstId, nModel = 1;
   for (int32_t k = 1; k <= 6; ++k) {
@@ -148,7 +148,7 @@ bool CBarMenuConstructHouse::CreateButtons() {
 }
 
 void CBarMenuConstructHouse::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   RemoveBarControls(kConstructHouseFirstId, kConstructHouseLastId);
   RemoveBarControl(kConstructHouseBackId);
@@ -165,7 +165,7 @@ bool CBarMenuConstructHouse::OnHoverChanged(int32_t /*nId*/) {
 
 bool CBarMenuConstructHouse::OnDisabledClick(int32_t nId) {
   // The tutorial leads the player step by step; the worker stays quiet meanwhile.
-  if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial)
+  if (CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial())
     return true;
   const char* pszTopic = GetConstructHouseDisabledTopic(CLevelMgr::IsTrackOneTownOne() ? m_nHoveredId : nId);
   if (g_Worker.IsTalking())
@@ -246,7 +246,7 @@ CBarMenuBase* CBarMenuConstructHouseMore::Make() {
 bool CBarMenuConstructHouseMore::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   AddButton(kConstructHouseLastId - 1, 428, kConstructHouseButtonY, "GAME_BAR_BUTTONS_VICTORIAN",
             !CanStartConstructJob(pPlot, kVictorianModel), false, 0, false);

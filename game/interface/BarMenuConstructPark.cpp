@@ -23,7 +23,7 @@
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuConstructBuilding.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
@@ -89,7 +89,6 @@ void DrawModelRows(CBarMenuBase* pMenu, const char* pszValueKey, int32_t nModel,
   DrawMaterialsRequirement(pMenu, 3, cost.nMaterials, g_Player.m_nMaterials >= cost.nMaterials);
 }
 
-
 // Starts the model on the lot and, when it took, shows its job at once.
 void StartOnLot(PlotRecord* pPlot, int32_t nModel) {
   if (nModel > 0 && StartConstructJob(pPlot, nModel))
@@ -148,7 +147,7 @@ CBarMenuBase* CBarMenuConstructPark::Make() {
 bool CBarMenuConstructPark::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const bool bTutorial = CLevelMgr::IsTrackOneTownOne();
   int32_t x = kConstructParkFirstX;
@@ -165,7 +164,7 @@ bool CBarMenuConstructPark::CreateButtons() {
 }
 
 void CBarMenuConstructPark::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId = kConstructParkFirstId; nId <= kConstructParkLastId; ++nId)
     RemoveBarControl(nId);
@@ -235,7 +234,7 @@ CBarMenuBase* CBarMenuConstructStructure::Make() {
 bool CBarMenuConstructStructure::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || GetSelectedPlotHouse() == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || GetSelectedPlotHouse() == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const bool bZoned = pPlot->Zoned > 0;
   const int32_t n = StructureCount();
@@ -268,7 +267,7 @@ bool CBarMenuConstructStructure::CreateButtons() {
 }
 
 void CBarMenuConstructStructure::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId = kConstructStructureFirstId; nId <= kConstructStructureLastId; ++nId)
     RemoveBarControl(nId);

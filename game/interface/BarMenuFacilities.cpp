@@ -20,7 +20,7 @@
 #include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/BarMeters.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/HouseImages.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
@@ -183,7 +183,7 @@ void CBarMenuPark::RemoveButtons() {
 bool CBarMenuPark::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   if (pPlot->nState != kPlotStateParkDirty)
     return AddDemolish(kParkDemolishId, 625, 0, pPlot);
@@ -252,7 +252,7 @@ void CBarMenuPower::RemoveButtons() {
 bool CBarMenuPower::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   if (pPlot->nState != kPlotStatePowerBroken)
     return AddDemolish(kPowerDemolishId, 625, 5, pPlot);
@@ -315,7 +315,7 @@ void CBarMenuService::RemoveButtons() {
 bool CBarMenuService::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   return AddDemolish(kServiceDemolishId, 625, 0, pPlot);
 }
@@ -373,7 +373,7 @@ void CBarMenuShop::RemoveButtons() {
 bool CBarMenuShop::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   if (pPlot->nState != kPlotStateHelpWanted)
     return AddDemolish(kShopDemolishId, 625, 5, pPlot);

@@ -16,8 +16,7 @@
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"
 #include "game/world/MapQueries.h"
 #include "game/world/PersonList.h"
@@ -27,6 +26,7 @@
 #include "game/world/PlotUtils.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ bool IsUnlocked(int32_t nUnlockLevel) {
 }
 
 bool InTutorial() {
-  return g_TipMgr.m_bTutorial && CLevelMgr::IsTrackOneTownOne();
+  return WorldHost().IsTutorial() && CLevelMgr::IsTrackOneTownOne();
 }
 
 void UpperForEnglish(std::string* pText) {
@@ -221,7 +221,7 @@ void CBarMenuHouse::RemoveButtons() {
 bool CBarMenuHouse::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || GetSelectedPlotHouse() == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || GetSelectedPlotHouse() == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   return IsOwned(pPlot) ? CreateOwnedButtons(pPlot) : CreateNotOwnedButtons(pPlot);
 }

@@ -12,7 +12,7 @@
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/EventMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PlotStates.h"
@@ -81,7 +81,7 @@ void CBarMenuOffer::RemoveButtons() {
 
 bool CBarMenuOffer::CreateButtons() {
   RemoveButtons();
-  if (GetSelectedPlot() == nullptr || g_pPlayState == nullptr)
+  if (GetSelectedPlot() == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   AddButtonWithLocalizedLabel(kOfferAcceptId, 592, kButtonY, "GAME_BAR_BUTTONS_ACCEPT", "KIS_BB_ACCEPT", false, false,
                               5, 0, false, false);

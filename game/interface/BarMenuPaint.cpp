@@ -12,13 +12,13 @@
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void CBarMenuPaint::RemoveButtons() {
 bool CBarMenuPaint::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   for (int32_t i = 0; i < 6; ++i) {
     const ColourButton& b = kColours[i];
@@ -110,7 +110,7 @@ bool CBarMenuPaint::OnHoverChanged(int32_t /*nId*/) {
 bool CBarMenuPaint::OnDisabledClick(int32_t /*nId*/) {
   if (GetSelectedPlot() == nullptr)
     return false;
-  if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial)
+  if (CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial())
     return true;
   if (!g_Worker.IsTalking())
     g_Worker.ShowTalk("Worker_AlreadyPaintedThatColor", 0, false);

@@ -6,7 +6,7 @@
 #include "game/base/PlayGuiList.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMenuResources.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void CBarMenuPartnerships::RemoveButtons() {
 
 bool CBarMenuPartnerships::CreateButtons() {
   RemoveButtons();
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return false;
   for (int32_t i = 0; i < kPartnershipCount; ++i) {
     const PartnershipButton& b = kButtons[i];
@@ -46,8 +46,7 @@ bool CBarMenuPartnerships::CreateButtons() {
 bool CBarMenuPartnerships::OnCommand(int32_t nId) {
   if (nId < kPartnershipFirstId || nId > kPartnershipLastId)
     return false;
-  if (g_pPlayState != nullptr)
-    g_pPlayState->Update();
+  InterfaceHost().RunPlayStateOnce();
   PostGameWindowCommand(kCmdPartnershipStore, kButtons[nId - kPartnershipFirstId].nModel);
   return true;
 }

@@ -16,8 +16,7 @@
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
@@ -26,6 +25,7 @@
 #include "game/world/RadiusMgr.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ CBarMenuBase* CBarMenuPlot::Make() {
 bool CBarMenuPlot::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   for (const PlotMenuButton& button : GetPlotMenuButtons(pPlot))
     AddButtonWithLocalizedLabel(button.nId, button.x, kPlotButtonY, ButtonSet(button.pszSet).c_str(),
@@ -171,7 +171,7 @@ bool CBarMenuPlot::CreateButtons() {
 }
 
 void CBarMenuPlot::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId : kAllIds)
     RemoveBarControl(nId);
@@ -225,7 +225,7 @@ bool CBarMenuPlot::OnHoverChanged(int32_t /*nId*/) {
 
 bool CBarMenuPlot::OnDisabledClick(int32_t nId) {
   // The tutorial leads the player step by step; the worker stays quiet meanwhile.
-  if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial)
+  if (CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial())
     return true;
   const PlotRecord* pPlot = GetSelectedPlot();
   if (pPlot == nullptr)

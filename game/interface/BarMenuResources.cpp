@@ -23,21 +23,19 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenus.h"
 #include "game/interface/BarMeters.h"
-#include "game/play/GameApp.h"
-#include "game/play/GoalMgr.h"
-#include "game/play/PlayAnalytics.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapQueries.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
 #include "game/world/Sales.h"
 #include "game/world/SoundCues.h"
 #include "game/world/Talks.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowTypes.h"
@@ -195,8 +193,8 @@ bool ShowWorkerMessage(const char* pszTopic) {
 
 bool PostGameWindowCommand(int32_t nId, intptr_t lParam) {
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr || g_GameWnd.m_hWnd == 0 ||
-      !pSystem->PostMessage(g_GameWnd.m_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam)) {
+  if (pSystem == nullptr || InterfaceHost().GetGameWindow() == 0 ||
+      !pSystem->PostMessage(InterfaceHost().GetGameWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nId), lParam)) {
     LogPrintf("PostGameWindowCommand : no window took command %i\n", nId);
     return false;
   }
@@ -204,7 +202,7 @@ bool PostGameWindowCommand(int32_t nId, intptr_t lParam) {
 }
 
 bool IsTutorialGuidedStep() {
-  return CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial;
+  return CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial();
 }
 
 // --- Money ----------------------------------------------------------------------------------------------------
@@ -219,7 +217,7 @@ void CBarMenuMoney::RemoveButtons() {
 
 bool CBarMenuMoney::CreateButtons() {
   RemoveButtons();
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return false;
   if (CLevelMgr::IsTrackOneTownOne())
     return true;
@@ -261,13 +259,13 @@ bool CBarMenuMoney::Convert() {
   }
   AddMoneyCapped(nCash);
   SpendWorldPoints(nCost);
-  g_LevelAnalytics.nWorldPointsSpent += nCost;
+  InterfaceHost().AddWorldPointsSpent(nCost);
   CountStat(kStatWorldPointConversions, 1);
   g_CurrentUser.UserBlockDirty = 1;
   PlaySignGoOutSound2();
-  if (g_pPlayState != nullptr) {
-    SpawnResourceSplash(kMoneyTabX, kMoneySplashFrame);
-    TrackWorldPointConversion();
+  if (InterfaceHost().IsPlayRunning()) {
+    InterfaceHost().SpawnResourceSplash(kMoneyTabX, kMoneySplashFrame);
+    InterfaceHost().TrackWorldPointConversion();
   }
   return true;
 }
@@ -279,8 +277,7 @@ bool CBarMenuMoney::OnCommand(int32_t nId) {
     return true;
   }
   if (nId == kBuyWorldPointsId) {
-    if (g_pPlayState != nullptr)
-      g_pPlayState->Update();
+    InterfaceHost().RunPlayStateOnce();
     PostGameWindowCommand(kCmdWorldPointsStore, 0);
     return false;
   }
@@ -293,28 +290,28 @@ bool CBarMenuMoney::OnHoverChanged(int32_t /*nId*/) {
 }
 
 bool CBarMenuMoney::DrawGoalList() {
-  const GoalListLayout layout = GetGoalListLayout(g_GoalMgr.CountVisibleGoals());
+  const GoalListLayout layout = GetGoalListLayout(InterfaceHost().CountVisibleGoals());
   int32_t nTop = layout.nTop, nBottom = layout.nBottom;
   CImageSet* pIcons = nullptr;
   std::fill(std::begin(g_aGoalLines), std::end(g_aGoalLines), GoalLine{});
-  for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
-    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
-    if (pGoal == nullptr || pGoal->m_bConcealed)
+  for (int32_t i = 0; i < InterfaceHost().GetGoalCount() && i < kMaxGoals; ++i) {
+    GoalSlot goal;
+    if (!InterfaceHost().GetGoalSlot(i, &goal) || goal.bConcealed)
       continue;
     std::string sText;
-    if (!pGoal->GetText(&sText) || sText.empty())
+    if (!InterfaceHost().GetGoalText(i, &sText) || sText.empty())
       continue;
     sText = sText.substr(0, 127);
     if (pIcons == nullptr && (pIcons = FindBarImageSet("GAME_BAR_ICONS_GOALS")) == nullptr)
       return false;
-    int32_t nFrame = pGoal->IsMet() ? 2 : 1;
+    int32_t nFrame = goal.bMet ? 2 : 1;
     int32_t nShift = 0;
-    if (pGoal->m_bOptional) {
+    if (goal.bOptional) {
       nFrame += 2;
       nShift = 4;
-      if (g_GoalMgr.m_bOptionalBonusEarned) {
+      if (InterfaceHost().IsOptionalBonusEarned()) {
         std::string sMini;
-        pGoal->GetMiniText(&sMini);
+        InterfaceHost().GetGoalMiniText(i, &sMini);
         sText = sMini + Localized("KIS_MONEY_WORLD_GOAL_PREVIOUSLY_COMPLETED").substr(0, 59);
         nFrame = 4;
       } else if (sText.find('(') == std::string::npos) {
@@ -370,7 +367,7 @@ void CBarMenuWorkers::RemoveButtons() {
 
 bool CBarMenuWorkers::CreateButtons() {
   RemoveButtons();
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return false;
   const int32_t nStep = g_bLanguageIsEnglish ? 116 : 141;
   constexpr int32_t kExtraWidths[] = {-12, -12, -7};
@@ -441,7 +438,7 @@ void CBarMenuMaterials::RemoveButtons() {
 
 bool CBarMenuMaterials::CreateButtons() {
   RemoveButtons();
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return false;
   const bool bTutorialTown = CLevelMgr::IsTrackOneTownOne();
   for (int32_t k = 0; k < 6; ++k) {

@@ -16,8 +16,7 @@
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/BarMenus.h"
-#include "game/play/PlayState.h"
-#include "game/screens/TipMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
 #include "game/world/Player.h"
@@ -25,6 +24,7 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/Sales.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ CBarMenuBase* CBarMenuTree::Make() {
 bool CBarMenuTree::CreateButtons() {
   RemoveButtons();
   const PlotRecord* pPlot = GetSelectedPlot();
-  if (pPlot == nullptr || g_pPlayState == nullptr)
+  if (pPlot == nullptr || !InterfaceHost().IsPlayRunning())
     return false;
   const HouseData* pData = GetHouseData(pPlot->House.nModel);
   for (const TreeLotButton& button : GetTreeLotButtons(pPlot)) {
@@ -158,7 +158,7 @@ bool CBarMenuTree::CreateButtons() {
 }
 
 void CBarMenuTree::RemoveButtons() {
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId : kAllIds)
     RemoveBarControl(nId);
@@ -201,7 +201,7 @@ bool CBarMenuTree::OnHoverChanged(int32_t /*nId*/) {
 }
 
 bool CBarMenuTree::OnDisabledClick(int32_t nId) {
-  if (CLevelMgr::IsTrackOneTownOne() && g_TipMgr.m_bTutorial)
+  if (CLevelMgr::IsTrackOneTownOne() && WorldHost().IsTutorial())
     return true;
   const PlotRecord* pPlot = GetSelectedPlot();
   if (pPlot == nullptr)

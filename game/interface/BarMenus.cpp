@@ -33,9 +33,7 @@
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/BarMenuTreeLot.h"
-#include "game/play/GameApp.h"
-#include "game/play/PlayAnalytics.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "platform/window/ActiveWindow.h"
@@ -253,8 +251,8 @@ bool RequestBarMenu(int32_t nType, bool bLater) {
   if (!bLater)
     return SwitchBarMenu(&g_Bar.m_Holder, nType);
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr || g_GameWnd.m_hWnd == 0 ||
-      !pSystem->PostMessage(g_GameWnd.m_hWnd, plat::WM_COMMAND, kCmdSwitchBarMenu, nType)) {
+  if (pSystem == nullptr || InterfaceHost().GetGameWindow() == 0 ||
+      !pSystem->PostMessage(InterfaceHost().GetGameWindow(), plat::WM_COMMAND, kCmdSwitchBarMenu, nType)) {
     LogPrintf("RequestBarMenu : no window took the switch to menu type %i\n", nType);
     return false;
   }
@@ -279,8 +277,8 @@ bool HandleBarCommand(int32_t nId, BarMenuHolder* pHolder) {
       return true;
     case kCmdTabPartnerships:
       SwitchBarMenu(pHolder, kMenuPartnerships);
-      if (g_pPlayState != nullptr)
-        TrackPartnershipTabClicked();
+      if (InterfaceHost().IsPlayRunning())
+        InterfaceHost().TrackPartnershipTabClicked();
       return true;
     default:
       return pHolder->pMenu != nullptr && pHolder->pMenu->OnCommand(nId);

@@ -16,12 +16,12 @@
 #include "game/base/GameUtils.h"
 #include "game/base/LogicTween.h"
 #include "game/base/MapTypes.h"
-#include "game/play/PlayState.h"
 #include "game/world/MapQueries.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 
 CAwardMgr g_AwardMgr;
 
@@ -233,8 +233,8 @@ int32_t AwardBarLogic(CDynamic* pDynamic) {
     case kAwardStateShown: {
       // Signed difference: the game clock may wrap during a very long run.
       const bool bTimeUp = static_cast<int32_t>(g_GameTime - static_cast<uint32_t>(pWords[kWordBAwardEnd])) >= 0;
-      const bool bClicked =
-          IsPlayLeftDownThisFrame() && IsPointOnSpriteImage(spritelook::AsSprite(pDynamic), g_MouseX, g_MouseY);
+      const bool bClicked = WorldHost().IsPlayLeftDownThisFrame() &&
+                            IsPointOnSpriteImage(spritelook::AsSprite(pDynamic), g_MouseX, g_MouseY);
       if (bTimeUp || bClicked) {
         StartLogicMove(pDynamic, g_GameTime, kAwardMoveMs, pDynamic->m_nX, pDynamic->m_nY, pDynamic->m_nX,
                        pDynamic->m_nY - pWords[kWordBAwardDrop], kAwardStateGone);

@@ -22,7 +22,7 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 #include "game/world/Talks.h"
@@ -288,7 +288,7 @@ bool CSignBase::DrawLocalizedTitle(const char* pszKey) {
 }
 
 bool CSignBase::AddButton(int32_t nId, int32_t x, int32_t nYOffset, const char* pszSet, bool bDisabled) {
-  if (pszSet == nullptr || g_pPlayState == nullptr || !g_Wap.IsValid())
+  if (pszSet == nullptr || !InterfaceHost().IsPlayRunning() || !g_Wap.IsValid())
     return false;
   auto* pButton = new (std::nothrow) CKivGuiWapButtonCtrl;
   if (pButton == nullptr)

@@ -8,7 +8,6 @@
 #include "Src/graphics/KivTex.h"
 #include "game/base/GameDrawUtils.h"
 #include "game/base/InterfaceIds.h"
-#include "game/screens/DialogParams.h"
 
 class CImage;
 class CImageSet;

@@ -25,16 +25,14 @@
 #include "game/base/LevelTimer.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
-#include "game/play/ActionMgr.h"
-#include "game/play/PlayState.h"
-#include "game/screens/StateMgr.h"
-#include "game/screens/TipMgr.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/PersonList.h"
 #include "game/world/SoundCues.h"
 #include "game/world/SpriteLook.h"
+#include "game/world/WorldHost.h"
 
 namespace {
 
@@ -310,7 +308,7 @@ void ShowRatingArrow(int32_t x, int32_t nDirection) {
   std::snprintf(szSet, sizeof(szSet), "GAME_POPUPS_ARROWS_DIR%i", nDirection);
   const CImage* pImage = LoadSignImage(szSet, 1, nullptr);
   const int32_t nHotX = pImage != nullptr ? pImage->m_nCentreX : 0;
-  CSprite* pArrow = ShowTipArrowAt(x - nHotX, kRatingArrowY, nDirection, 1, 0);
+  CSprite* pArrow = InterfaceHost().ShowTipArrowAt(x - nHotX, kRatingArrowY, nDirection, 1, 0);
   if (pArrow != nullptr && pArrow->m_nZ != kRatingArrowDepth) {
     pArrow->m_nZ = kRatingArrowDepth;
     pArrow->AddWapFlags(kDynFlagResort);
@@ -540,7 +538,7 @@ int32_t SignPersonFrogBlinkLogic(CDynamic* p) {
 }
 
 int32_t SignButtonLogic(CDynamic* p) {
-  if (p == nullptr || p->m_pLogic == nullptr || g_pPlayState == nullptr)
+  if (p == nullptr || p->m_pLogic == nullptr || !InterfaceHost().IsPlayRunning())
     return 1;
   CDynamic* pSign = FindSign();
   if (pSign == nullptr) {
@@ -670,7 +668,7 @@ int32_t SignQuickPlayGoLogic(CDynamic* p) {
     case kStateIdle:
       Reveal(p);
       StartLogicFadeScale(p, Now() + kGoOutDelay, kGoOutMs, 1.0f, 5.0f, 0, kStateGone);
-      g_ActionMgr.AddTimedCommand(kGoTimedKind, kGoTimedArg, 0, 0, kGoOutDelay);
+      WorldHost().AddTimedCommand(kGoTimedKind, kGoTimedArg, 0, 0, kGoOutDelay);
       return 1;
     case kStateGone:
       Remove(p);
@@ -686,7 +684,7 @@ int32_t SignButterflyBurstLogic(CDynamic* p) {
   CSprite* pSprite = AsSprite(p);
   CLogic* pLogic = p->m_pLogic;
   if (pLogic->m_nState == kLogicStateStart) {
-    const bool bTitle = g_StateMgr.GetCurStateKind() == kStateIdTitle;
+    const bool bTitle = InterfaceHost().IsTitleScreen();
     const int32_t nMs = RandomRange(kButterflyMinMs, bTitle ? kButterflyTitleMaxMs : kButterflyMaxMs);
     if (pSprite != nullptr)
       pSprite->StartAniByName(nMs >= kButterflySlowMs ? "GAME_CYCLE30" : "GAME_CYCLE25");
@@ -745,7 +743,7 @@ int32_t SignRatingLogic(CDynamic* p) {
   const int32_t nLeft = Word(p, kWordSignRectLeft);
   const int32_t nRight = Word(p, kWordSignRectRight);
   const bool bOn = CursorOn(p);
-  const bool bClick = bOn && IsPlayLeftDownThisFrame();
+  const bool bClick = bOn && WorldHost().IsPlayLeftDownThisFrame();
   if ((nFlags & kRatingFixed) != 0) {
     // A fixed rating stays until a click on the widget lets the hover choose again.
     if (bClick)

@@ -17,8 +17,8 @@
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
 #include "game/base/UserMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/interface/SignEffects.h"
-#include "game/play/PlayState.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ bool CSignIntro::CreateButtons() {
 }
 
 void CSignIntro::Update() {
-  if (!m_bOfferedJumpstarts || g_CurrentUser.Jumpstarts <= 0 || g_pPlayState == nullptr)
+  if (!m_bOfferedJumpstarts || g_CurrentUser.Jumpstarts <= 0 || !InterfaceHost().IsPlayRunning())
     return;
   // Every button of this sign goes before the buttons are made again, so none is doubled.
   for (int32_t nId : {kSignCmdGetPartnership, kSignCmdGetJumpstart, kSignCmdPartnershipHelp, kSignCmdJumpstartHelp,

@@ -16,18 +16,16 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LogicTween.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
 #include "game/interface/Bar.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/interface/SignBase.h"
-#include "game/play/GameApp.h"
-#include "game/play/PlayState.h"
-#include "game/screens/DialogParams.h"
-#include "game/screens/TalkTestMenu.h"
-#include "game/screens/TipMgr.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -123,7 +121,7 @@ std::vector<CDynamic*> LiveSpritesOf(int32_t nId) {
 
 void PostGameCommand(int32_t nId, int32_t nParam) {
   if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
-    pSystem->PostMessage(g_GameWnd.m_hWnd, plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
+    pSystem->PostMessage(InterfaceHost().GetGameWindow(), plat::WM_COMMAND, static_cast<uintptr_t>(nId), nParam);
 }
 
 void FadeSound(const char* pszName, uint32_t nMs) {
@@ -133,8 +131,7 @@ void FadeSound(const char* pszName, uint32_t nMs) {
 }
 
 void RunPlayStateOnce() {
-  if (g_pPlayState != nullptr)
-    g_pPlayState->Update();
+  InterfaceHost().RunPlayStateOnce();
 }
 
 void SetPending(int32_t nCommand, int32_t nParam) {
@@ -192,7 +189,7 @@ bool ShowSign(int32_t nKind, uint32_t nStartDelayMs) {
   pSign->Build();
   CDynamicMgr* pMgr = Sprites();
   CSprite* pSprite = pMgr != nullptr ? pMgr->CreateSpriteWithLogicName(kSignLogicName, kSignSpriteId, kSignCreateX,
-                                                                         kSignCreateY, kSignDepth, 0)
+                                                                       kSignCreateY, kSignDepth, 0)
                                      : nullptr;
   if (pSprite == nullptr || pSprite->m_pLogic == nullptr) {
     LogPrintf("ShowSign() - cannot make the sign sprite for kind %i\n", nKind);
@@ -202,8 +199,7 @@ bool ShowSign(int32_t nKind, uint32_t nStartDelayMs) {
   pSprite->m_pLogic->m_uDelay = nStartDelayMs;
   s_uSignSerial = pSprite->GetSerial();
   KillSpritesOfKind(kSignPersonSpriteId, false);
-  if (pMgr->CreateSpriteWithLogicName(kSignPersonLogicName, kSignPersonSpriteId, 0, 0, kSignPersonDepth, 0) ==
-      nullptr)
+  if (pMgr->CreateSpriteWithLogicName(kSignPersonLogicName, kSignPersonSpriteId, 0, 0, kSignPersonDepth, 0) == nullptr)
     LogPrintf("ShowSign() - cannot make the person beside the sign\n");
   LockBarAndPlots();
   SetPending(0, 0);
@@ -228,14 +224,7 @@ void UpdateSign() {
 
 void PrepareReplay() {
   FadeMusicVolume(100, 5000);
-  if (g_pPlayState != nullptr) {
-    if (g_pPlayState->m_bDevMode) {
-      g_pPlayState->m_bDevFlag1 = true;
-      g_pPlayState->m_bDevFlag2 = true;
-      g_pPlayState->m_bDevFlag3 = true;
-    }
-    g_pPlayState->m_bReplay = true;
-  }
+  InterfaceHost().MarkPlayReplay();
   if (CLevelMgr::IsTrackOneTownOne()) {
     SetPending(kCmdTutorialReplay, 0);
     return;
@@ -250,7 +239,7 @@ bool HandleSignCommand(int32_t nId) {
   // A sign on its way out (or none) takes no more clicks: a second button would act after the first ended it.
   if (!g_SignMgr.m_bShown)
     return false;
-  if (IsTalkTestMenuOpen())
+  if (InterfaceHost().IsTalkTestMenuOpen())
     return CloseShown();
   switch (nId) {
     case kSignCmdPlay:
@@ -299,8 +288,7 @@ bool HandleSignCommand(int32_t nId) {
       PostGameCommand(kCmdStoreJumpstart, 0);
       return true;
     case kSignCmdUseJumpstart:
-      if (g_pPlayState != nullptr)
-        g_pPlayState->m_bUseJumpstart = true;
+      InterfaceHost().MarkUseJumpstart();
       SetPending(kCmdStartLevel, kStartLevelParam);
       return CloseShown();
     case kSignCmdGetPartnership:
@@ -313,13 +301,12 @@ bool HandleSignCommand(int32_t nId) {
       return false;
     case kSignCmdJumpstartHelp:
       RunPlayStateOnce();
-      ShowMessageDialog("KIS_HELP_JUMPSTART_TITLE", "KIS_HELP_JUMPSTART_BODY", kHelpDialogResult, kDialogButtonOk, 0);
+      InterfaceHost().ShowOkMessageDialog("KIS_HELP_JUMPSTART_TITLE", "KIS_HELP_JUMPSTART_BODY", kHelpDialogResult);
       return true;
     case kSignCmdPartnershipHelp:
       RunPlayStateOnce();
-      g_GenericDialogBodyStyle = kPartnershipHelpBodyStyle;
-      ShowMessageDialog("KIS_HELP_PARTNERSHIP_TITLE", "KIS_HELP_PARTNERSHIP_BODY", kHelpDialogResult, kDialogButtonOk,
-                        0);
+      InterfaceHost().SetGenericDialogBodyStyle(kPartnershipHelpBodyStyle);
+      InterfaceHost().ShowOkMessageDialog("KIS_HELP_PARTNERSHIP_TITLE", "KIS_HELP_PARTNERSHIP_BODY", kHelpDialogResult);
       return true;
     default:
       return false;
@@ -335,7 +322,7 @@ void PostSignCommand() {
     PostGameCommand(nCommand, nParam);
   }
   UnlockBarAndPlots();
-  if (IsTalkTestMenuOpen())
+  if (InterfaceHost().IsTalkTestMenuOpen())
     KillSpritesOfKind(kTipArrowKind, false);
 }
 
@@ -405,7 +392,7 @@ int32_t SignLogic(CDynamic* p) {
   int32_t* w = pLogic->m_nWorkA;
   const uint32_t uNow = g_GameTime;
   const int32_t nKind = pSign->GetKind();
-  const bool bTalkTest = IsTalkTestMenuOpen();
+  const bool bTalkTest = InterfaceHost().IsTalkTestMenuOpen();
   CSprite* pSprite = p->GetType() == kWapTypeSprite ? static_cast<CSprite*>(p) : nullptr;
   switch (pLogic->m_nState) {
     case kSignStateStart:
@@ -467,7 +454,7 @@ int32_t SignLogic(CDynamic* p) {
       }
       if (nKind == kSignChapter) {
         w[kWordCountdown] -= g_FrameDelta;
-        if (w[kWordCountdown] <= 0 || IsPlayLeftDownThisFrame()) {
+        if (w[kWordCountdown] <= 0 || WorldHost().IsPlayLeftDownThisFrame()) {
           // Posted again every countdown while nothing takes it.
           w[kWordCountdown] = kChapterCountdownMs;
           PostGameCommand(kSignCmdChapterTimeout, 0);

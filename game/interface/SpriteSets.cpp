@@ -17,7 +17,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
-#include "game/play/LogicRegistry.h"
+#include "game/base/LogicTween.h"
 
 CSpriteSet g_SpriteSet;
 

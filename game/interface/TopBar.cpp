@@ -1,6 +1,7 @@
 // The top bar: its plates, numbers, icons and goal checks, the goal line with its check marks, the level timer
 // it starts, its save block, the best-time answers and the bar splash.
 #include "game/interface/TopBar.h"
+#include "game/interface/InterfaceHost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,10 +28,9 @@
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
-#include "game/play/GoalMgr.h"
-#include "game/play/PlayState.h"
 #include "game/world/GenericLogics.h"
 #include "game/world/MapQueries.h"
+#include "game/world/WorldHost.h"
 
 constinit CTopBar g_TopBar;
 constinit bool g_bTopBarNoSlide = false;
@@ -162,11 +162,12 @@ bool DrawTopBarGoalLine(int32_t nLineFlags, int32_t y, const char* pszText) {
 // stands for a '#' (so a stray '#' still takes a check), and one that is missing, waits to be revealed or has
 // no short text writes none.
 bool HasGoalMark(int32_t nSlot) {
-  if (nSlot >= std::clamp(g_GoalMgr.m_nCount, 0, kMaxGoals))
+  if (nSlot >= std::clamp(InterfaceHost().GetGoalCount(), 0, kMaxGoals))
     return true;
-  const CGoalBase* pGoal = g_GoalMgr.m_apGoals[nSlot];
+  GoalSlot goal;
   std::string sText;
-  return pGoal != nullptr && !pGoal->m_bConcealed && pGoal->GetMiniText(&sText) && !sText.empty();
+  return InterfaceHost().GetGoalSlot(nSlot, &goal) && !goal.bConcealed &&
+         InterfaceHost().GetGoalMiniText(nSlot, &sText) && !sText.empty();
 }
 
 }  // namespace
@@ -294,7 +295,7 @@ void UpdateTopBar() {
     if (pAppeal->m_nValue != nAppeal) {
       pAppeal->m_nValue = nAppeal;
       pAppeal->SetImageSetByNameFirst(pszSet);
-      if (GetPlaySubState() != kLevelStartSubState)
+      if (WorldHost().GetPlaySubState() != kLevelStartSubState)
         ShowWhiteBarSplash(kAppealSplashX, kAppealSplashY);
     }
   }
@@ -326,7 +327,7 @@ CTopBarCharHandler& GetTopBarCharHandler() {
 void DrawTopBarGoalTexts() {
   std::string sLine1;
   std::string sLine2;
-  const int32_t nLines = g_GoalMgr.GetGoalsText(&sLine1, &sLine2);
+  const int32_t nLines = InterfaceHost().GetGoalsText(&sLine1, &sLine2);
   if (nLines < 1 || sLine1.empty())
     return;
   if (CDynamicMgr* pMgr = SceneSprites()) {

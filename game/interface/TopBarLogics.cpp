@@ -14,6 +14,7 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
 #include "game/base/LogicTween.h"
@@ -21,12 +22,11 @@
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/interface/TopBar.h"
-#include "game/play/ActionMgr.h"
-#include "game/play/GoalMgr.h"
-#include "game/play/PlayState.h"
 #include "game/world/MapQueries.h"
 #include "game/world/SoundCues.h"
+#include "game/world/WorldHost.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -248,7 +248,7 @@ void FollowTopBarCentre(CDynamic* pCentre) {
     if (pNum != nullptr && pNum->m_pLogic != nullptr)
       pNum->m_nY = pCentre->m_nY + pNum->m_pLogic->m_nWorkA[kWordTopBarOffset];
   }
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return;
   for (int32_t nId : kTopBarButtons) {
     auto* pButton = dynamic_cast<CKivGuiWapButtonCtrl*>(g_PlayGuiList.FindCtrl(nId));
@@ -265,14 +265,14 @@ int32_t TopBarCenterDisplayLogic(CDynamic* p) {
     return 1;
   CLogic* pLogic = p->m_pLogic;
   if (pLogic->m_nState == kLogicStateStart)
-    pLogic->m_nState = GetPlaySubState() == kPlayingSubState ? kStateRunning : kTopBarSlideState;
+    pLogic->m_nState = WorldHost().GetPlaySubState() == kPlayingSubState ? kStateRunning : kTopBarSlideState;
   if (!RunLogicTween(p)) {
     const int32_t nRestY = g_GameViewRect.nTop + kCentreRestY;
     if (pLogic->m_nState == kStateRunning) {
       p->m_nY = nRestY;
     } else if (pLogic->m_nState == kTopBarSlideState) {
       p->m_nY = kCentreSlideFromY;
-      if (GetPlaySubState() == kPlayingSubState && !g_bTopBarNoSlide)
+      if (WorldHost().GetPlaySubState() == kPlayingSubState && !g_bTopBarNoSlide)
         StartLogicEasedMove(p, g_GameTime, kCentreSlideMs, kCentreSlideCurve, p->m_nX, kCentreSlideFromY, p->m_nX,
                             nRestY, kStateRunning);
     }
@@ -362,23 +362,25 @@ int32_t TopBarGoalCheckLogic(CDynamic* p) {
   if (p == nullptr || p->m_pLogic == nullptr)
     return 1;
   const int32_t n = Word(p, kWordTopBarSlot);
-  const CGoalBase* pGoal = n >= 0 && n < kMaxGoals && n < g_GoalMgr.m_nCount ? g_GoalMgr.m_apGoals[n] : nullptr;
-  if (pGoal == nullptr || pGoal->GetType() == 0 || pGoal->m_bConcealed || p->m_nY == kTopBarParkedCheck) {
+  GoalSlot goal;
+  const bool bGoal =
+      n >= 0 && n < kMaxGoals && n < InterfaceHost().GetGoalCount() && InterfaceHost().GetGoalSlot(n, &goal);
+  if (!bGoal || goal.nType == 0 || goal.bConcealed || p->m_nY == kTopBarParkedCheck) {
     Show(p, false);
     return 1;
   }
   if (Word(p, kWordTopBarShown) == 0) {
     // The offset is taken once: a later goal line that moves the check changes its x only.
-    if (pGoal->m_bOptional)
+    if (goal.bOptional)
       p->m_nY += 2;
     Word(p, kWordTopBarOffset) = p->m_nY - kCentreRestY;
     Word(p, kWordTopBarShown) = 1;
     SetFrameOf(p, kIconsSet, 5);
     p->m_pLogic->m_nState = kStateRunning;
   }
-  int32_t nFrame = pGoal->IsMet() ? 6 : 5;
-  if (pGoal->m_bOptional)
-    nFrame = pGoal->IsMet() || g_GoalMgr.m_bOptionalBonusEarned ? 8 : 7;
+  int32_t nFrame = goal.bMet ? 6 : 5;
+  if (goal.bOptional)
+    nFrame = goal.bMet || InterfaceHost().IsOptionalBonusEarned() ? 8 : 7;
   SetFrame(p, nFrame);
   Show(p, true);
   Follow(p);
@@ -394,7 +396,7 @@ int32_t TopBarAwardsLogic(CDynamic* p) {
   }
   int32_t nFrame = 1;
   const CSprite* pSprite = AsSprite(p);
-  if (GetPlaySubState() == kPlayingSubState && pSprite != nullptr &&
+  if (WorldHost().GetPlaySubState() == kPlayingSubState && pSprite != nullptr &&
       IsPointOnSpriteImage(pSprite, g_MouseX, g_MouseY) && IsPointOnSpriteOpaque(pSprite, g_MouseX, g_MouseY)) {
     // The primary button's key follows the system's swapped buttons.
     const plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
@@ -516,7 +518,7 @@ int32_t TopBarNewDeadlineBlueRibbonLogic(CDynamic* p) {
   if (pLogic->m_nState == kStateRunning &&
       int64_t{g_nLevelElapsedMs} > int64_t{g_LevelMgr.m_nLevelTimeSecs3Stars} * 1000) {
     StartLogicFadeOut(p, g_GameTime, kRibbonFadeMs, kStateGone, kOpaque);
-    g_ActionMgr.AddTimedCommand(kTimedBlueRibbonMissed, p->m_nX, p->m_nY, p->m_nZ + 1, kRibbonFadeMs);
+    WorldHost().AddTimedCommand(kTimedBlueRibbonMissed, p->m_nX, p->m_nY, p->m_nZ + 1, kRibbonFadeMs);
   } else if (pLogic->m_nState == kStateGone) {
     p->AddWapFlags(kDynFlagDelete);
     return 1;

@@ -56,6 +56,7 @@
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMeters.h"
 #include "game/play/BedMgr.h"
+#include "game/play/GameInterfaceHost.h"
 #include "game/play/GameMgr.h"
 #include "game/play/GameOnlineHost.h"
 #include "game/play/GameWorldHost.h"
@@ -327,6 +328,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // 12.
   StartPhase("Adding logics...\n");
   InstallGameWorldHost();
+  InstallGameInterfaceHost();
   RegisterLogics();
   // 13.
   m_pTouchMgr = new CKivTouchMgrWin();

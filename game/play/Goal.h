@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/PlayRun.h"
+
 namespace plat {
 class Dialog;
 }
 
-// A level's goals hold at most this many.
-inline constexpr int32_t kMaxGoals = 5;
 // Bytes of a goal record without trigger and data: six int32 values.
 inline constexpr size_t kGoalRecordHeadBytes = 24;
 

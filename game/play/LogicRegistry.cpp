@@ -208,10 +208,6 @@ static_assert(sizeof(kGameLogics) / sizeof(kGameLogics[0]) == kGameLogicCount, "
 
 }  // namespace
 
-int32_t DoNothing(CDynamic*) {
-  return 1;
-}
-
 const GameLogicName* GetGameLogicNames() {
   return kGameLogics;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Src/runtime/Logic.h"
+#include "game/base/LogicTween.h"
 
 class CLogicMgr;
 
@@ -23,6 +24,3 @@ const GameLogicName* GetGameLogicNames();
 void RegisterLogics();
 // The same into a given manager; answers how many names were registered.
 int32_t RegisterLogicsInto(CLogicMgr* pMgr);
-
-// The one callback behind "DoNothing" and "BarTabHeaderLogic": the sprite is drawn and kept, nothing else.
-int32_t DoNothing(CDynamic* pObject);

@@ -211,7 +211,6 @@ void LoadLevelGoalSignImages();
 
 // Commands and input (free functions)
 // The controls the play state puts on the play screen (id, and the command each posts).
-inline constexpr int32_t kPlayMenuButtonId = 40017;
 inline constexpr int32_t kPlayMinimizeButtonId = 2111;
 inline constexpr int32_t kPlayCloseButtonId = 2112;
 inline constexpr int32_t kPlaySkipTutorialButtonId = 40032;

@@ -6,6 +6,7 @@
 
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivTex.h"
+#include "game/base/GameDrawUtils.h"
 
 // Limits of the record's item lists and texts.
 inline constexpr int32_t kDialogMaxButtons = 32;
@@ -41,9 +42,6 @@ enum : int32_t {
   kDialogFade = 5,
   kDialogGivenTransition = 6,
 };
-
-// The text-layout record the dialog texts are drawn with.
-using TextLayout = KivTextLayout;
 
 // The render parameters of a text drawn with the text renderer, in record order.
 struct TextRenderParams {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/base/InterfaceIds.h"
+
 class CDynamic;
 class CSprite;
 struct PlotRecord;
@@ -15,8 +17,7 @@ inline constexpr int32_t kTipCellDone = 99;
 // Tip mode, tutorial, A and B.
 inline constexpr size_t kTipBlockSize = 4 * (2 + 2 * kTipCellCount);
 
-// The arrows' sprite kind, depth and logic states.
-inline constexpr int32_t kTipArrowKind = 2107;
+// The arrows' depth and logic states (their sprite kind, kTipArrowKind, is in base/InterfaceIds.h).
 inline constexpr int32_t kTipArrowDepth = 2555;
 inline constexpr int32_t kTipArrowShown = 5;
 inline constexpr int32_t kTipArrowFadeInStart = 12041;
