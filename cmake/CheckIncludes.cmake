@@ -8,8 +8,8 @@
 set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
 set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
 # The game's layers, bottom up: the one place their order is written (game/CMakeLists.txt builds one library
-# per tier in this order). Folders joined with "+" form one tier: they still reach one another.
-set(game_layers base world interface "screens+play")
+# per layer in this order). Folders joined with "+" would form one tier that reaches both ways.
+set(game_layers base world interface screens play)
 string(REPLACE ";" " < " game_layers_text "${game_layers}")
 set(tier 0)
 foreach(entry ${game_layers})

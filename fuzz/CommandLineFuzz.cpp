@@ -7,8 +7,8 @@
 
 #include "Src/core/KivParser.h"
 #include "Src/runtime/KivStartup.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/PlayRun.h"
+#include "game/play/GameMgrBase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   // The program hands the manager a terminated line; an embedded NUL ends it there.

@@ -16,7 +16,6 @@
 #include "Src/runtime/SoundMgr.h"
 #include "game/base/AmbientMgr.h"
 #include "game/base/GameIni.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/GameUtils.h"
 #include "platform/os/SystemInfo.h"
 
@@ -117,6 +116,7 @@ constinit bool g_bDisableFreqControl = false;
 constinit bool g_bConvertSounds44to22 = false;
 constinit int32_t g_AppLifeTime = 0;
 constinit BuildSettings g_BuildSettings = MakeDefaultBuildSettings();
+constinit char g_sRegion[1024] = {};
 
 void BuildSettings::SetDefaults() {
   *this = MakeDefaultBuildSettings();
@@ -132,7 +132,7 @@ void SetAudioVolumes(int32_t nEffects, int32_t nMusic, int32_t nAmbient) {
   g_AmbientMgr.SetVolume(g_GameOptions.m_nAmbientVolume);
 }
 
-void CGameMgrBase::LoadBuildOverrides() {
+void LoadBuildOverrides() {
   BuildSettings& b = g_BuildSettings;
   if (b.m_szMoreGamesUrl[0] == '\0')
     std::snprintf(b.m_szMoreGamesUrl, kBuildTextSize, "https://%s/", Kiv_GetMoreGamesHost());
@@ -209,7 +209,7 @@ void CGameMgrBase::LoadBuildOverrides() {
   g_bCurrencySymbolAtEnd = g_StringTableInfo.GetParamBool("string", "ID", "CURRENCY_SYMBOL_AT_END", "VAL", false);
 }
 
-void CGameMgrBase::LoadOptionSettings() {
+void LoadOptionSettings(bool* pbStartFullScreen) {
   const CGameIniFile ini(g_sIniFile);
   GameOptions& o = g_GameOptions;
   auto Volume = [&](const char* pszKey, int32_t nDefault) {
@@ -228,7 +228,7 @@ void CGameMgrBase::LoadOptionSettings() {
   g_bDisableFreqControl = Flag("Audio", "DisableFreqControl", g_bDisableFreqControl);
   o.m_bForceAudioDS = Flag("Audio", "ForceAudioDS", o.m_bForceAudioDS);
   o.m_bDisable3D = Flag("Display", "Disable3D", false);
-  m_bStartFullScreen = Flag("Display", "FullScreen", m_bStartFullScreen);
+  *pbStartFullScreen = Flag("Display", "FullScreen", *pbStartFullScreen);
   o.m_bPreLoadAllImages = Flag("Internal", "PreLoadAllImages", false);
   o.m_bWindowed1024x768 = Flag("Display", "Windowed1024x768", false);
   o.m_bWindowedCustom = Flag("Display", "WindowedCustom", false);
@@ -265,7 +265,7 @@ void CGameMgrBase::LoadOptionSettings() {
   LogPrintf("g_bDisableFreqControl = %s\n", BoolText(g_bDisableFreqControl));
 }
 
-void CGameMgrBase::SaveOptionSettings() {
+void SaveOptionSettings() {
   int32_t nMajor = 0, nMinor = 0;
   ParseVersion(&nMajor, &nMinor);
   char szNumber[16];

@@ -107,6 +107,16 @@ struct BuildSettings {
   void SetDefaults();
 };
 extern BuildSettings g_BuildSettings;
+// The region read from the info database at start-up (1023 characters at most; empty: the default region).
+extern char g_sRegion[1024];
+
+// The build settings over their defaults, and the localised number formats, from the info database.
+void LoadBuildOverrides();
+// The options of the settings file into g_GameOptions and the audio switches; *pbStartFullScreen keeps its value
+// unless the file says.
+void LoadOptionSettings(bool* pbStartFullScreen);
+// Writes the options, the version and the program's folder (a failed write is logged).
+void SaveOptionSettings();
 
 // The high-score server of the build (its hosts under a name that never resolves until one is configured).
 inline constexpr const char* kDefaultHighScoreServer = "scores.vellacor.invalid";

@@ -28,3 +28,5 @@ constinit uint64_t g_nPlayRunStartTime = 0;
 constinit bool g_bWorldGoalCompleted = false;
 constinit int32_t g_nLevelResetMark = 0;
 constinit bool g_bRunCheatsUsed = false;
+constinit bool g_bEndLevelWithoutContinue = true;
+constinit int32_t g_nPlayLevelDialogMode = 0;

@@ -78,6 +78,14 @@ extern bool g_bRunCheatsUsed;
 
 // The play screen's menu button, which the top bar lays its right end beside.
 inline constexpr int32_t kPlayMenuButtonId = 40017;
+// The play screen's skip-tutorial button, which the tutorial's lessons blink and fade out.
+inline constexpr int32_t kSkipTutorialCtrlId = 40032;
+
+// The switch for a level whose time ran out with none bought: ends it (set, the default) or lets it play on
+// without a deadline (clear).
+extern bool g_bEndLevelWithoutContinue;
+// The play-level dialog's mode: 0 to play, 1 to retry.
+extern int32_t g_nPlayLevelDialogMode;
 
 // The most goals a level has.
 inline constexpr int32_t kMaxGoals = 5;

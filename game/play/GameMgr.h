@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/base/GameMgrBase.h"
+#include "game/play/GameMgrBase.h"
 
 class CKivDisplayMgrD3DWin;
 class CKivOggVorbisDecoderWap32;

@@ -59,6 +59,7 @@
 #include "game/play/GameInterfaceHost.h"
 #include "game/play/GameMgr.h"
 #include "game/play/GameOnlineHost.h"
+#include "game/play/GameScreensHost.h"
 #include "game/play/GameWorldHost.h"
 #include "game/play/LogicRegistry.h"
 #include "game/play/PlayState.h"
@@ -93,7 +94,6 @@ bool g_bDataCollection = false;
 int32_t g_nWindowsVersion = 0;
 uint64_t g_nStartTime100ns = 0;
 bool g_bModeFlag = true;
-char g_sRegion[1024];
 char g_sHighScoreServer[1024];
 char g_sContentFolder[1024];
 
@@ -329,6 +329,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   StartPhase("Adding logics...\n");
   InstallGameWorldHost();
   InstallGameInterfaceHost();
+  InstallGameScreensHost();
   RegisterLogics();
   // 13.
   m_pTouchMgr = new CKivTouchMgrWin();

@@ -29,8 +29,7 @@ inline constexpr int32_t kSplashWorkersX = 398;
 inline constexpr int32_t kSplashMaterialsX = 668;
 inline constexpr int32_t kSplashParticles = 8;
 inline constexpr int32_t kWorldGoalParticles = 30;
-// The skip-tutorial button, and the control whose presence keeps it away.
-inline constexpr int32_t kSkipTutorialCtrlId = 40032;
+// The control whose presence keeps the skip-tutorial button (kSkipTutorialCtrlId) away.
 inline constexpr int32_t kSkipTutorialBlockCtrlId = 43155;
 
 class CPlayState : public CBaseState {
@@ -213,7 +212,7 @@ void LoadLevelGoalSignImages();
 // The controls the play state puts on the play screen (id, and the command each posts).
 inline constexpr int32_t kPlayMinimizeButtonId = 2111;
 inline constexpr int32_t kPlayCloseButtonId = 2112;
-inline constexpr int32_t kPlaySkipTutorialButtonId = 40032;
+inline constexpr int32_t kPlaySkipTutorialButtonId = kSkipTutorialCtrlId;
 inline constexpr int32_t kPlayCmdMinimize = 40153;
 inline constexpr int32_t kPlayCmdQuit = 40154;
 
@@ -274,11 +273,7 @@ inline constexpr int32_t kBestTimeAreaRight = 636;
 inline constexpr int32_t kBestTimeAreaDy1 = 6;
 inline constexpr int32_t kBestTimeAreaDy2 = 27;
 
-// The game manager's switch for a level whose time ran out with none bought: ends it (set, the default) or
-// lets it play on without a deadline (clear).
-extern bool g_bEndLevelWithoutContinue;
-// The play-level dialog's mode (0 or 1) and the building type the single-partnership dialog offers.
-extern int32_t g_nPlayLevelDialogMode;
+// The building type the single-partnership dialog offers.
 extern int32_t g_nPartnershipDialogType;
 
 // Eight particles rising from the bar tab at x, in frame nFrame of "GAME_PARTICLES_RESOURCES" (1 money,

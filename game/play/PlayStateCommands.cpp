@@ -20,7 +20,6 @@
 #include "game/base/EnergyMgr.h"
 #include "game/base/FeatureMgr.h"
 #include "game/base/GameFrame.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/GameUtils.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
@@ -34,6 +33,7 @@
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/interface/TopBar.h"
+#include "game/play/GameMgrBase.h"
 #include "game/play/PlayAnalytics.h"
 #include "game/play/PlayState.h"
 #include "game/play/SaveGame.h"
@@ -55,8 +55,6 @@
 #include "platform/os/Printer.h"
 #include "platform/window/Window.h"
 
-constinit bool g_bEndLevelWithoutContinue = true;
-constinit int32_t g_nPlayLevelDialogMode = 0;
 constinit int32_t g_nPartnershipDialogType = 0;
 
 namespace {

@@ -28,7 +28,7 @@
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
 #include "game/base/MainWindow.h"
-#include "game/play/GameMgr.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StateMgr.h"
 #include "platform/window/Window.h"
 
@@ -218,7 +218,7 @@ bool CBaseState::DrawFrame(int32_t) {
     return false;
   }
   g_Wap.m_pDynamicMgr->Draw(pScreen);
-  if (g_GameMgr.m_bDevMode && (IsGameShiftDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
+  if (ScreensHost().IsDevMode() && (IsGameShiftDown() || g_StateDevFlags.bPathMaker || g_StateDevFlags.bSecondOverlay))
     DrawFpsText("");
   else if (g_StateDevFlags.bShowFps)
     DrawFpsText(nullptr);
@@ -258,7 +258,7 @@ void DrawFpsText(const char* pszExtra) {
   if (bQuiet)
     szText[0] = '\0';
   else
-    std::snprintf(szText, sizeof(szText), "Fps=%u", g_GameMgr.m_nFramesPerSecond);
+    std::snprintf(szText, sizeof(szText), "Fps=%u", ScreensHost().GetFramesPerSecond());
   if (pszExtra != nullptr)
     std::strncat(szText, pszExtra, sizeof(szText) - std::strlen(szText) - 1);
 

@@ -13,9 +13,9 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameUtils.h"
 #include "game/interface/Bar.h"
-#include "game/play/GameMgr.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StoreDialogs.h"
 #include "online/KivBillingMgr.h"
 
@@ -82,7 +82,7 @@ bool CDialogOptionsState::Update() {
     if (*pszKey != '\0')
       GetLocalizedText(kMissingKifText, szBody, sizeof(szBody), pszKey);
     ShowDialogResultPanel(this, szHeader, szBody);
-    if (g_pPlayState != nullptr)
+    if (InterfaceHost().IsPlayRunning())
       MarkBarTabsDirty();
   }
   MarkFramePurchaseRunning(GetFrameSprite(), g_BillingMgr.m_bPurchaseInProgress);
@@ -197,7 +197,7 @@ bool CDialogOptionsState::OnOK() {
     SetAudioVolumes(nEffects, nMusic, nAmbient);
   if ((pBox->m_nSelected != 0) != at.bFullScreen)
     SetResult(kCmdToggleScreen, 0);
-  g_GameMgr.SaveOptionSettings();
+  ScreensHost().SaveOptionSettings();
   return true;
 }
 

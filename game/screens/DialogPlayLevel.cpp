@@ -12,7 +12,6 @@
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
-#include "game/play/PlayState.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/PlayLevelDialogs.h"
 #include "game/screens/StoreCredits.h"

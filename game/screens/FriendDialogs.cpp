@@ -12,7 +12,6 @@
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "game/base/DisplayGroup.h"
 #include "game/base/FeatureMgr.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/GameSettings.h"
 #include "game/base/NumberSprites.h"
 #include "game/screens/DialogParams.h"

@@ -17,9 +17,10 @@
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMeters.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StateMgr.h"
 #include "game/world/SoundCues.h"
 #include "platform/window/Window.h"
@@ -271,9 +272,9 @@ void CDialogWalkthroughState::FillParams(DialogParams& record) {
 bool CDialogWalkthroughState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId != kWalkthroughIdPrint)
     return CDialogBaseState::OnCommand(nCode, nId, lParam);
-  if (g_pPlayState == nullptr)
+  if (!InterfaceHost().IsPlayRunning())
     return true;
-  if (PrintWalkthrough()) {
+  if (ScreensHost().PrintWalkthrough()) {
     PlayPrintedSound();
     SetResult(kDialogResultCommand, kWalkthroughPrinted);
   } else {

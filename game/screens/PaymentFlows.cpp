@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/play/BedMgr.h"
 #include "game/screens/PaymentDialogs.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StoreDialogs.h"
 #include "game/screens/StoreMgr.h"
 #include "online/KivBillingMgr.h"
@@ -69,7 +69,7 @@ void InstallPaymentFlows() {
     return status;
   };
   g_RestoreFlow.delivered = [] {
-    g_BedMgr.SaveIfDirty();
+    ScreensHost().SaveProfileIfDirty();
     g_BillingMgr.SendRestoreDelivered();
   };
   g_RestoreFlow.email = [] { return g_BillingMgr.m_Record.sEmail; };

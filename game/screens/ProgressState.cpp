@@ -38,9 +38,6 @@
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
-#include "game/play/PlayAnalytics.h"
-#include "game/play/PlayState.h"
-#include "game/play/SaveGame.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
@@ -49,6 +46,7 @@
 #include "game/screens/ProLogics.h"
 #include "game/screens/ProMgr.h"
 #include "game/screens/ProTown.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreCredits.h"
 #include "game/world/SoundCues.h"
@@ -352,7 +350,7 @@ bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
     g_ProMgr.ClampView();
   }
   // The level's saved game is gone once the player is back on the map.
-  DeleteSaveFile();
+  ScreensHost().DeleteSaveFile();
 
   UpdateProgressTopBar();
   g_ProMgr.Update();
@@ -660,11 +658,11 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       }
       return true;
     case kProgressCmdGateDialog:
-      TrackPassportGateLocked();
+      ScreensHost().TrackPassportGateLocked();
       PushDialogOfKind(kProgressDialogGate, 1, 0);
       return true;
     case kProgressCmdOutOfEnergy:
-      TrackProgressMapOutOfEnergy();
+      ScreensHost().TrackProgressMapOutOfEnergy();
       PushDialogOfKind(kProgressDialogOutOfEnergy, 1, 0);
       return true;
     case kProgressCmdEnergyBought:

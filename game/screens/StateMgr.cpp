@@ -3,12 +3,12 @@
 
 #include <new>
 
-#include "game/play/PlayState.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/LogoScreens.h"
 #include "game/screens/ProgressState.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/TitleScreen.h"
 
 // Constant-initialised: nothing runs before main.
@@ -23,7 +23,7 @@ CKivGameState* CreateGameState(int32_t nType) {
     case kStateIdTitle:
       return new (std::nothrow) CTitleState();
     case kStateIdPlay:
-      return new (std::nothrow) CPlayState();
+      return ScreensHost().NewPlayState();
     case kStateIdProgress:
       return new (std::nothrow) CProgressState();
     case kStateIdLoading:

@@ -9,9 +9,9 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
-#include "game/play/PlayState.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
+#include "game/world/WorldHost.h"
 
 // Constant-initialised (no mode, empty tables): its place in the globals table is marked in KivGlobals.cpp.
 constinit CTipMgr g_TipMgr{};
@@ -133,7 +133,7 @@ bool HasTipScript(int32_t nMode) {
 
 bool UpdateTips() {
   bool bStarted = false;
-  if (GetPlaySubState() == kPlayingSubState) {
+  if (WorldHost().GetPlaySubState() == kPlayingSubState) {
     // Each rule that starts a talk ends the frame's tips, so a frame starts one tip at most.
     bStarted = UpdateGeneralTips() || UpdateExplanationTips() ||
                (g_Track == kTutorialTrack && RunTipScript(g_TipMgr.m_nTipMode));

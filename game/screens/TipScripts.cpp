@@ -16,7 +16,7 @@
 #include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
 #include "game/interface/TopBar.h"
-#include "game/play/GoalMgr.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TipSteps.h"
 #include "game/screens/TutorialLessons.h"
@@ -29,6 +29,7 @@
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
 #include "game/world/StructureRules.h"
+#include "game/world/WorldHost.h"
 
 using namespace tips;
 
@@ -189,7 +190,7 @@ bool GeneralTipsAfterCellPhone() {
       return true;
     }
   }
-  if (UserTip(12) == 0 && g_GoalMgr.AreOptionalGoalsMet() && Once(UserTip(12), "WorldGoalCompleted", 1000))
+  if (UserTip(12) == 0 && ScreensHost().AreOptionalGoalsMet() && Once(UserTip(12), "WorldGoalCompleted", 1000))
     return true;
   // The gnome: once it shows, an arrow points at it; once found, one points at the top bar's world points.
   if (UserTip(13) == 0 && q && g_GnomeMgr.m_bIconPlaced && !g_GnomeMgr.m_bCollected &&
@@ -241,7 +242,7 @@ bool UpdateGeneralTipRules() {
   if (UserTip(18) == 0 && q && OwnHousesIn(kPlotStateIdle) >= 1 && CountPlotsWithJob(kJobConstruct) == 0 &&
       g_Player.m_nMaterials < 150 && g_Player.m_nMoney < 10000 && Once(UserTip(18), "TrySelling", 500))
     return true;
-  if (b[3] == 0 && q && g_GoalMgr.AreRequiredGoalsMet() &&
+  if (b[3] == 0 && q && WorldHost().AreRequiredGoalsMet() &&
       OwnHousesIn(kPlotStateDamaged) + OwnHousesIn(kPlotStateRepairing) > 0 &&
       OwnHousesIn(kPlotStateSmoking) + OwnHousesIn(kPlotStateEmergency) + OwnHousesIn(kPlotStateRowdy) == 0 &&
       Talk("GoalMetWithDamage", 1000, true)) {
@@ -282,7 +283,7 @@ bool UpdateExplanationTipRules() {
     return true;
   if (b[50] == 0 && !IsTutorialTown() && q) {
     const bool bWaiting = OwnHousesIn(kPlotStateDamaged) + OwnHousesIn(kPlotStateRepairing) == 0 &&
-                          g_GoalMgr.HasRentGoal() && g_GoalMgr.AreRequiredGoalsMetExceptRent();
+                          ScreensHost().HasRentGoal() && WorldHost().AreRequiredGoalsMetExceptRent();
     if (!bWaiting)
       b[81] = 0;
     else if (Grow(b[81]) > 3500 && Talk("GoalMetExceptRent", 0)) {
@@ -291,7 +292,7 @@ bool UpdateExplanationTipRules() {
     }
   }
   const int32_t nBroken = CountPlotsOfKindInState(kKindPower, kPlotStatePowerBroken, kPlayer);
-  if (b[97] == 0 && q && g_GoalMgr.AreRequiredGoalsMet() && nBroken > 0 &&
+  if (b[97] == 0 && q && WorldHost().AreRequiredGoalsMet() && nBroken > 0 &&
       Once(b[97], nBroken >= 2 ? "GoalMetWithBreakdown2" : "GoalMetWithBreakdown", 1000, true)) {
     ShowArrowsOnPlotsInState(kUntilClick, 0, kPlotStatePowerBroken, kPlayer);
     g_Bar.m_Holder.nLastCommand = 0;

@@ -16,12 +16,12 @@
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
 #include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuResources.h"
+#include "game/interface/InterfaceHost.h"
 #include "game/interface/TopBar.h"
-#include "game/play/Goal.h"
-#include "game/play/GoalMgr.h"
 #include "game/screens/TipMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
@@ -102,11 +102,12 @@ constexpr int32_t kArrowGap = 2;
 
 // The goal manager's index of the goal (a type, kBonusGoal or kAnyGoal); -1 when the level has none.
 int32_t FindGoal(int32_t nGoal) {
-  for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
-    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
-    if (pGoal == nullptr || pGoal->m_bConcealed)
+  const int32_t nCount = InterfaceHost().GetGoalCount();
+  for (int32_t i = 0; i < nCount && i < kMaxGoals; ++i) {
+    GoalSlot goal;
+    if (!InterfaceHost().GetGoalSlot(i, &goal) || goal.bConcealed)
       continue;
-    if (nGoal == kAnyGoal || (nGoal == kBonusGoal && pGoal->m_bOptional) || pGoal->GetType() == nGoal)
+    if (nGoal == kAnyGoal || (nGoal == kBonusGoal && goal.bOptional) || goal.nType == nGoal)
       return i;
   }
   return -1;

@@ -39,14 +39,13 @@
 #include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
-#include "game/play/GameMgr.h"
-#include "game/play/SaveGame.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/FriendDialogs.h"
 #include "game/screens/MoreGames.h"
 #include "game/screens/PaymentDialogs.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreMgr.h"
 #include "game/screens/TitleLogos.h"
@@ -482,7 +481,7 @@ void CTitleState::CreateTitleButtons() {
   g_TitleGuiList.Init();
   const int32_t nKind = GetDeviceKind();
   const bool bComputer = nKind == kDeviceKindComputer;
-  if (bComputer && ExistValidSaveFile())
+  if (bComputer && ScreensHost().ExistValidSaveFile())
     AddButton(kTitleCmdResume, kTitleCmdResume, kMainButtonX, kMainButtonY, "TITLE_BUTTONS_RESUME", kButtonFlags);
   else
     AddButton(kTitleCmdPlay, kTitleCmdPlay, kMainButtonX, kMainButtonY, "TITLE_BUTTONS_PLAY", kButtonFlags);
@@ -769,7 +768,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
 }
 
 bool CTitleState::OnKeyDown(uintptr_t wParam, intptr_t) {
-  if (!g_GameMgr.m_bDevMode)
+  if (!ScreensHost().IsDevMode())
     return false;
   const bool bShift = IsGameKeyDown(plat::VK_SHIFT);
   const bool bCtrl = IsGameKeyDown(plat::VK_CONTROL);

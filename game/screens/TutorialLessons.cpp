@@ -8,10 +8,11 @@
 #include "game/base/GameFrame.h"
 #include "game/base/HouseData.h"
 #include "game/base/PlayGuiList.h"
+#include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/BarMenuResources.h"
-#include "game/play/GoalMgr.h"
-#include "game/play/PlayState.h"
+#include "game/interface/InterfaceHost.h"
+#include "game/screens/ScreensHost.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TipSteps.h"
 #include "game/world/EventMgr.h"
@@ -94,8 +95,7 @@ void RunTutorialEnd(int32_t nEndCell, bool bRemoveSkipButton) {
   if (b[kSkipTalkCell] == 0)
     g_Person.m_bPinned = false;
   if (bRemoveSkipButton) {
-    if (g_pPlayState != nullptr)
-      g_pPlayState->RemoveSkipTutorialButton(false);
+    ScreensHost().FadeSkipTutorialButton();
   } else if (CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId)) {
     pCtrl->AddFlags(kKivGuiFadeOut);
   }
@@ -462,9 +462,10 @@ bool Level2Timed() {
 
 // Whether the level has a sale goal not met yet.
 bool SellGoalOpen() {
-  for (int32_t i = 0; i < g_GoalMgr.m_nCount && i < kMaxGoals; ++i) {
-    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
-    if (pGoal != nullptr && pGoal->GetType() == kGoalSellHouses && !pGoal->IsMet())
+  const int32_t nCount = InterfaceHost().GetGoalCount();
+  for (int32_t i = 0; i < nCount && i < kMaxGoals; ++i) {
+    GoalSlot goal;
+    if (InterfaceHost().GetGoalSlot(i, &goal) && goal.nType == kGoalSellHouses && !goal.bMet)
       return true;
   }
   return false;

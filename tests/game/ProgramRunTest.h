@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/PlayRun.h"
+#include "game/play/GameMgrBase.h"
 #include "game/play/PlayState.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"

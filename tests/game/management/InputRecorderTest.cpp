@@ -16,7 +16,6 @@
 
 #include "Src/core/KivLookupMisses.h"
 #include "game/base/GameFrame.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/HouseData.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
@@ -25,6 +24,7 @@
 #include "game/interface/BarMenuPlot.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
+#include "game/play/GameMgrBase.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayState.h"

@@ -10,12 +10,12 @@
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivStartup.h"
-#include "game/base/GameMgrBase.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
 #include "game/play/GameMain.h"
+#include "game/play/GameMgrBase.h"
 #include "game/play/PlayState.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogBase.h"

@@ -24,8 +24,7 @@ extern bool g_bModeFlag;
 extern int32_t g_nCloseAfterFrames;
 // For headless runs driven by a script: called once at the end of every frame step, after the state's frame.
 extern void (*g_pfnFrameScript)();
-// The region and the high-score server read from the info database at start-up (1023 characters at most).
-extern char g_sRegion[1024];
+// The high-score server read from the info database at start-up (1023 characters at most).
 extern char g_sHighScoreServer[1024];
 
 // The screen values of the frame step and the screen changes.
@@ -116,10 +115,10 @@ public:
   // Ends the scene at shutdown, and whatever display the manager made for it.
   virtual void TermWap();
 
-  // Options and build settings (GameSettings.cpp).
-  void LoadOptionSettings();
-  void SaveOptionSettings();
-  void LoadBuildOverrides();
+  // Options and build settings (game/base/GameSettings.h).
+  void LoadOptionSettings() { ::LoadOptionSettings(&m_bStartFullScreen); }
+  void SaveOptionSettings() { ::SaveOptionSettings(); }
+  void LoadBuildOverrides() { ::LoadBuildOverrides(); }
 
   // ---- frame step and input (GameMgrFrame.cpp)
   int32_t OnFrame() override;
