@@ -1,26 +1,18 @@
 // The interface's one way up: the host the game sets at start-up.
 #include "game/interface/InterfaceHost.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "game/base/GameUtils.h"
+#include "game/base/LayerHost.h"
 
 namespace {
 
-constinit CInterfaceHost* g_pInterfaceHost = nullptr;
+constinit CLayerHostSlot<CInterfaceHost> g_InterfaceHost("InterfaceHost", "the interface's");
 
 }  // namespace
 
 void SetInterfaceHost(CInterfaceHost* pHost) {
-  g_pInterfaceHost = pHost;
+  g_InterfaceHost.Set(pHost);
 }
 
 CInterfaceHost& InterfaceHost() {
-  if (g_pInterfaceHost == nullptr) {
-    LogPrintf("InterfaceHost() - the game has not set the interface's host\n");
-    std::fputs("InterfaceHost() - the game has not set the interface's host\n", stderr);
-    std::abort();
-  }
-  return *g_pInterfaceHost;
+  return g_InterfaceHost.Get();
 }

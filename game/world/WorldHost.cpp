@@ -1,26 +1,18 @@
 // The world's one way up: the host the game sets at start-up.
 #include "game/world/WorldHost.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "game/base/GameUtils.h"
+#include "game/base/LayerHost.h"
 
 namespace {
 
-constinit CWorldHost* g_pWorldHost = nullptr;
+constinit CLayerHostSlot<CWorldHost> g_WorldHost("WorldHost", "the world's");
 
 }  // namespace
 
 void SetWorldHost(CWorldHost* pHost) {
-  g_pWorldHost = pHost;
+  g_WorldHost.Set(pHost);
 }
 
 CWorldHost& WorldHost() {
-  if (g_pWorldHost == nullptr) {
-    LogPrintf("WorldHost() - the game has not set the world's host\n");
-    std::fputs("WorldHost() - the game has not set the world's host\n", stderr);
-    std::abort();
-  }
-  return *g_pWorldHost;
+  return g_WorldHost.Get();
 }
