@@ -18,6 +18,12 @@ bool PostToGameWindow(uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
 // Posts the command (WM_COMMAND with the id as wParam) to the main window; false as above.
 bool PostGameCommand(int32_t nId, intptr_t nParam = 0);
 
+// Commands the game's manager carries out, posted from every layer:
+// switches to the state whose id the command carries;
+inline constexpr int32_t kCmdSwitchState = 40037;
+// starts the play state at the level chosen (g_nStartLevel).
+inline constexpr int32_t kCmdStartPlay = 40006;
+
 // Keys held down now; false without a window system. Shift and Ctrl take either side's key.
 bool IsGameKeyDown(int nKey);
 bool IsGameShiftDown();

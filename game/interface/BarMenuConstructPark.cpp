@@ -17,6 +17,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameUtils.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int32_t kMenuJobInProgress = 16;
-constexpr int32_t kMenuPlot = 9;
 constexpr int32_t kBackId = 3354;
 constexpr int32_t kButtonY = 697;
 constexpr int32_t kDecalDepth = 2554;

@@ -10,6 +10,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameUtils.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr int32_t kMenuConstructHouse = 10;
-constexpr int32_t kMenuConstructBuilding = 12;
-constexpr int32_t kMenuConstructStructure = 38;
 constexpr int32_t kButtonStep = 84;
 constexpr int32_t kAllIds[] = {
     kPlotBuyId,    kPlotOfferLessId,      kPlotLowBallId,           kPlotOfferDoubleId, kPlotSellId,

@@ -20,6 +20,7 @@
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/MapTypes.h"
 #include "game/base/PlayGuiList.h"
@@ -69,8 +70,6 @@ constexpr int32_t kMoneyMeterX = 320;
 constexpr int32_t kMoneyMeterY = 51;
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
-constexpr int32_t kMenuWorkersHire = 6;
-constexpr int32_t kMenuMaterialsDeliver = 7;
 constexpr int32_t kWorkerServiceModel = 200;
 constexpr int32_t kMaterialServiceModel = 201;
 constexpr int32_t kMaterialYardModel = 19;

@@ -14,6 +14,7 @@
 #include "Src/runtime/SoundMgr.h"
 #include "Src/runtime/Sprite.h"
 #include "game/base/GameUtils.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/Bar.h"
@@ -48,12 +49,6 @@ constexpr int32_t kCmdTabMoney = 3000;
 constexpr int32_t kCmdTabWorkers = 3001;
 constexpr int32_t kCmdTabMaterials = 3002;
 constexpr int32_t kCmdTabPartnerships = 3004;
-constexpr int32_t kMenuMoney = 1;
-constexpr int32_t kMenuWorkers = 2;
-constexpr int32_t kMenuMaterials = 3;
-constexpr int32_t kMenuWorkersHire = 6;
-constexpr int32_t kMenuMaterialsDeliver = 7;
-constexpr int32_t kMenuPartnerships = 39;
 constexpr uint32_t kLoopStopFadeMs = 350;
 
 // The kinds fill in their makers as they are built.

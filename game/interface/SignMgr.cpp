@@ -19,6 +19,7 @@
 #include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LogicTween.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
 #include "game/interface/Bar.h"
@@ -48,7 +49,6 @@ constexpr int32_t kCmdGiftContinue = 43157;
 constexpr int32_t kCmdPost40011 = 40011;
 constexpr int32_t kCmdPending43158 = 43158;
 constexpr int32_t kCmdJournal = 43171;
-constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kStateTitle = 3;
 constexpr int32_t kStateProgressMap = 5;
 constexpr int32_t kCmdChapterDone = 43156;

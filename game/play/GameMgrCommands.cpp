@@ -10,6 +10,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/base/DailySpinMgr.h"
 #include "game/base/GameUtils.h"
+#include "game/base/MainWindow.h"
 #include "game/base/UserMgr.h"
 #include "game/play/BedMgr.h"
 #include "game/play/GameApp.h"
@@ -131,7 +132,7 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       else
         PostToMain(*this, plat::WM_CLOSE, 0, 0);
       return true;
-    case 40006:
+    case kCmdStartPlay:
     case 40129:
       OnFrame();
       SwitchStateByCommand(kStatePlay);
@@ -149,7 +150,7 @@ bool CGameMgrBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case 40012:
       PushDialogOfKind(kDialogOptions, 1, 0);
       return true;
-    case 40037:
+    case kCmdSwitchState:
       g_StateMgr.SwitchState(nParam, 0, 0, 0);
       return true;
     case 40038:

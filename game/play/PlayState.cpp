@@ -22,6 +22,7 @@
 #include "game/base/GameUtils.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
@@ -72,7 +73,6 @@ constexpr int32_t kBusyKindB = 5306;
 // Commands the end checks post.
 constexpr int32_t kCmdBarMenuSwitch = 43142;
 constexpr int32_t kCmdOutOfTimeDialog = 43306;
-constexpr int32_t kCmdSwitchState = 40037;
 // The won level's delays.
 constexpr uint32_t kWinDelayMs = 100;
 constexpr uint32_t kWinTalkPadMs = 500;

@@ -73,7 +73,6 @@ constexpr int32_t kDialogOutOfTime = 80;
 constexpr int32_t kDialogOutOfEnergy = 82;
 constexpr int32_t kDialogPlayLevel = 84;
 
-constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kCmdTitle = 40010;
 constexpr int32_t kCmdHelp = 40067;
 constexpr int32_t kCmdSkipTutorialNow = 43155;

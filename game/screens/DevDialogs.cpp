@@ -11,6 +11,7 @@
 #include "Src/runtime/KivStartup.h"
 #include "game/base/InputRecorder.h"
 #include "game/base/LevelMgr.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "platform/os/IniFile.h"
 #include "platform/window/ActiveWindow.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCmdPlay = 40006;
 constexpr int32_t kCmdStartLevel = 40147;
 constexpr int32_t kCmdChangeOutputSize = 40267;
 constexpr const char* kIniSection = "Misc";
@@ -182,7 +182,7 @@ bool OpenGotoLevelDialog() {
   if (nLevel < 1)
     return false;
   g_nStartLevel = nLevel;
-  Post(kCmdPlay, 0);
+  Post(kCmdStartPlay, 0);
   return true;
 }
 

@@ -50,7 +50,7 @@ int32_t ParseLevelNumber(const char* pszText);
 
 // From the play screen: on OK, posts 40147 (1) to start the chosen level. True on OK.
 bool CloseGotoLevelDialog();
-// From the title and the map: on OK the chosen level is the one the play state starts, and 40006 is posted.
+// From the title and the map: on OK the chosen level is the one the play state starts, and kCmdStartPlay is posted.
 // True on OK.
 bool OpenGotoLevelDialog();
 // On OK with a size outside 128..4096 on either side: a beep and false; otherwise posts 40267 with the size.

@@ -23,6 +23,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/GameUtils.h"
+#include "game/base/MainWindow.h"
 #include "game/screens/StateMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/window/ActiveWindow.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kLogicRest = 15;
 constexpr int32_t kSkipAnimationMs = 2000;
 

@@ -1,6 +1,6 @@
 // The two logo screens that open the game: the studio's animated logo with its drums and cymbal (state 1) and
-// the still second logo (state 2). Each hands over to the next screen by command 40037, or at once on a key
-// or a click.
+// the still second logo (state 2). Each hands over to the next screen by the state-switch command
+// (kCmdSwitchState), or at once on a key or a click.
 #pragma once
 
 #include <cstdint>

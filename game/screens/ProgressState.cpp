@@ -54,7 +54,6 @@
 
 namespace {
 
-constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kCmdSwallowed = 40226;
 constexpr int32_t kCmdMoreGames = 40096;
 constexpr int32_t kCmdMoreGamesSign = 40277;
@@ -529,7 +528,7 @@ void CProgressState::OnLevelClick(int32_t nLevel) {
   g_nStartLevel = nLevel;
   const CTown* pTown = g_TownMgr.FindTownOfLevel(nLevel);
   if (pTown != nullptr && pTown->m_nTown == 1) {
-    PostGameCommand(kProgressCmdStartLevel);
+    PostGameCommand(kCmdStartPlay);
     return;
   }
   if (pTown != nullptr && nLevel == pTown->m_nFirstLevel && !pTown->m_bGateOpened &&
@@ -682,7 +681,7 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
         if (m_pEnergyFull != nullptr && g_EnergyMgr.m_nEnergy < g_EnergyMgr.m_nMaxEnergy)
           m_pEnergyFull->m_uDrawFlags |= kVisualDrawHidden;
         Redraw1();
-        PostGameCommand(kProgressCmdStartLevel);
+        PostGameCommand(kCmdStartPlay);
       }
       return true;
     default:

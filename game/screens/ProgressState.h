@@ -31,7 +31,6 @@ inline constexpr int32_t kProgressCmdOutOfEnergy = 43318;
 inline constexpr int32_t kProgressCmdEnergyBought = 43319;
 inline constexpr int32_t kProgressCmdPlayLevel = 43320;
 inline constexpr int32_t kProgressCmdPlayLevelClosed = 43322;
-inline constexpr int32_t kProgressCmdStartLevel = 40006;
 
 // Dialog kinds the map pushes.
 inline constexpr int32_t kProgressDialogOptions = 61;

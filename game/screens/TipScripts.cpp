@@ -9,6 +9,7 @@
 #include "game/base/FeatureMgr.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
 #include "game/base/PlayGuiList.h"
@@ -62,12 +63,6 @@ constexpr int32_t kSawmill = 201;
 constexpr int32_t kGardenCentre = 202;
 constexpr int32_t kRealEstateOffice = 203;
 constexpr int32_t kFirstStructure = 241;
-
-// Menus.
-constexpr int32_t kMenuLot = 9;
-constexpr int32_t kMenuConstructBuilding = 12;
-constexpr int32_t kMenuHouse = 13;
-constexpr int32_t kMenuConstructStructure = 38;
 
 constexpr int32_t kRepairCommand = 3028;
 
@@ -327,7 +322,7 @@ void PointToConstruct(int32_t nModel, int32_t nMenuButton, int32_t nSecondMenu, 
                       uint32_t nSecondDelay, uint32_t nQuietMs) {
   int32_t& c = B()[74];
   if (c == 0 && Quiet(nQuietMs) && CountOwnedModel(nModel) == 0 && !AnyJob())
-    PointAt(c, 1, MenuType() == kMenuLot, nMenuButton, false, 250);
+    PointAt(c, 1, MenuType() == kMenuPlot, nMenuButton, false, 250);
   else if (c == 1 && CountOwnedModel(nModel) == 0)
     PointAt(c, 2, MenuType() == nSecondMenu, nBuildingButton, false, nSecondDelay);
 }
@@ -557,7 +552,7 @@ bool Level13() {
     return true;
   }
   const bool bOwnLot = IsOwnEmptyLot(Selected());
-  if (b[90] == 0 && PointAt(b[90], 1, MenuType() == kMenuLot && bOwnLot, 3046, true, 250))
+  if (b[90] == 0 && PointAt(b[90], 1, MenuType() == kMenuPlot && bOwnLot, 3046, true, 250))
     return false;
   if (b[90] == 1)
     PointAt(b[90], 2, MenuType() == kMenuConstructBuilding && bOwnLot, 3203, true, 250);

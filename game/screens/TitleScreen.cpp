@@ -60,9 +60,7 @@ CKivGuiCtrlList g_TitleGuiList;
 
 namespace {
 
-constexpr int32_t kCmdSwitchState = 40037;
 constexpr int32_t kCmdDialogResult = 53000;
-constexpr int32_t kCmdPlayLevel = 40006;
 constexpr int32_t kCmdUserList = 40185;
 constexpr int32_t kCmdUserListResult = 40179;
 constexpr int32_t kCmdUserNameResult = 40184;
@@ -734,7 +732,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kCmdDialogResult:
       switch (lParam) {
         case kResultGotoLevel:
-          PostGameCommand(kCmdPlayLevel);
+          PostGameCommand(kCmdStartPlay);
           break;
         case kResultDeleteUser:
           if (g_LastDialogButton == kButtonYes) {

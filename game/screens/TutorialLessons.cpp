@@ -7,6 +7,7 @@
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "game/base/GameFrame.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -36,10 +37,6 @@ constexpr int32_t kFirstHouse = 1;
 constexpr int32_t kProgressShown = 9;
 constexpr int32_t kNoKeep = kTipArrowWhileTalking;
 constexpr int32_t kUntilClick = kTipArrowUntilClick;
-
-constexpr int32_t kMenuMoney = 1;
-constexpr int32_t kMenuConstructHouse = 10;
-constexpr int32_t kMenuHouse = 13;
 
 constexpr int32_t kCtrlConstructHouse = 3045;
 constexpr int32_t kCtrlFirstHouse = 3061;

@@ -63,20 +63,6 @@ constexpr int32_t kBackgroundY = 384;
 // States that show an icon above the structure, whose clickable rectangle is at least this high.
 constexpr int32_t kIconStateMinHeight = 100;
 
-// Bar menu types.
-constexpr int32_t kMenuMoney = 1;
-constexpr int32_t kMenuPlot = 9;
-constexpr int32_t kMenuHouse = 13;
-constexpr int32_t kMenuBuilding = 15;
-constexpr int32_t kMenuJobInProgress = 16;
-constexpr int32_t kMenuOffer = 18;
-constexpr int32_t kMenuPark = 26;
-constexpr int32_t kMenuShop = 27;
-constexpr int32_t kMenuService = 28;
-constexpr int32_t kMenuNone = 29;
-constexpr int32_t kMenuPower = 35;
-constexpr int32_t kMenuTree = 36;
-
 CDynamicMgr* SceneSprites() {
   return g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
 #include "game/base/FeatureMgr.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMenuConstructHouse.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kLevel = 4;
 constexpr uint32_t kScriptFrameMs = 100;
 constexpr int kDialogTolerance = 3;

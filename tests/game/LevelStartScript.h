@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/SignBase.h"
@@ -20,7 +21,6 @@ namespace kivtest {
 class CLevelStartScript {
 public:
   // The title's command that starts the level g_nStartLevel names.
-  static constexpr int32_t kCmdStartPlay = 40006;
 
   explicit CLevelStartScript(int32_t nLevel) : m_nLevel(nLevel) {}
 

@@ -20,6 +20,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -35,9 +36,6 @@
 namespace kivtest {
 namespace {
 
-constexpr int32_t kMenuMoney = 1;
-constexpr int32_t kMenuMaterials = 3;
-constexpr int32_t kMenuWorkersHire = 6;
 constexpr int32_t kBuyButton = 3005;
 constexpr int32_t kSwitchButton = 3006;
 // The headers' centres on the screen with the bar at rest: the tab picture's point plus (0, 611).

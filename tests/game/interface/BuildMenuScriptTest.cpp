@@ -17,6 +17,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
@@ -43,11 +44,6 @@
 namespace kivtest {
 namespace {
 
-constexpr int32_t kMenuPlot = 9;
-constexpr int32_t kMenuConstructHouse = 10;
-constexpr int32_t kMenuConstructBuilding = 12;
-constexpr int32_t kMenuBuilding = 15;
-constexpr int32_t kMenuJob = 16;
 constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kWorkshopId = 3202;
 constexpr int32_t kWorkshop = 200;
@@ -96,7 +92,7 @@ TEST_F(BuildMenuScriptTest, AWorkshopBuiltOnAnEmptyLotAfterItsAppealCircleWasPre
   EXPECT_EQ(pLot->Job.nType, kJobConstruct);
   EXPECT_EQ(pLot->Job.nData, kWorkshop);
   EXPECT_LT(g_Player.m_nMaterials, nMaterials);
-  EXPECT_EQ(GetOpenBarMenuType(), kMenuJob);
+  EXPECT_EQ(GetOpenBarMenuType(), kMenuJobInProgress);
   EXPECT_EQ(g_RadiusMgr.m_pCentre, nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
@@ -53,17 +54,6 @@
 namespace kivtest {
 namespace {
 
-constexpr int32_t kMenuPlot = 9;
-constexpr int32_t kMenuConstructHouse = 10;
-constexpr int32_t kMenuHouse = 13;
-constexpr int32_t kMenuJob = 16;
-constexpr int32_t kMenuOffer = 18;
-constexpr int32_t kMenuBuilding = 15;
-constexpr int32_t kMenuPark = 26;
-constexpr int32_t kMenuShop = 27;
-constexpr int32_t kMenuService = 28;
-constexpr int32_t kMenuPower = 35;
-constexpr int32_t kMenuTree = 36;
 constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kUpgradeId = 3027;
 constexpr int32_t kSellId = 3025;
@@ -113,7 +103,7 @@ TEST_F(PlotMenuScriptTest, ALotBoughtBuiltOnAndItsHouseSoldToAnOffer) {
   EXPECT_EQ(pLot->Job.nType, kJobConstruct);
   EXPECT_EQ(pLot->Job.nData, kOneBedroomModel);
   EXPECT_LT(g_Player.m_nMaterials, nMaterials);
-  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJobInProgress);
   CSprite* pMeter = g_Wap.m_pDynamicMgr->FindSpriteById(kJobMeterId);
   ASSERT_NE(pMeter, nullptr);
   EXPECT_EQ(GetBarMeterTarget(pMeter), pLot);
@@ -391,7 +381,7 @@ TEST_F(PlotMenuScriptTest, ALayoutsHouseBeingUpgradedShowsAPicture) {
   ExpectGolden("house_menu_upgrade_layout_house.png");
   ASSERT_TRUE(ClickButton(kUpgradeId));
   m_Screen.RunFrames(4);
-  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJobInProgress);
   m_Screen.MoveMouse(512, 40);
   m_Screen.RunFrames(4);
   ExpectGolden("job_menu_installing_upgrade.png");
@@ -420,7 +410,7 @@ TEST_F(PlotMenuScriptTest, TheJobMenuHalfWayMatchesItsGoldenPicture) {
   pLot->nState = kPlotStateConstructing;
   StartPlay();
   ClickPlot(pLot);
-  ASSERT_EQ(GetOpenBarMenuType(), kMenuJob);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJobInProgress);
   ASSERT_EQ(GetJobProgressPercent(&pLot->Job), 50);
   m_Screen.MoveMouse(512, 40);
   m_Screen.RunFrames(4);

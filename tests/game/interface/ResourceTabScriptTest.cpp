@@ -24,6 +24,7 @@
 #include "game/base/GameSettings.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
@@ -42,9 +43,6 @@ namespace kivtest {
 namespace {
 
 using Commands = std::vector<std::pair<int32_t, intptr_t>>;
-constexpr int32_t kMenuMoney = 1;
-constexpr int32_t kMenuMaterials = 3;
-constexpr int32_t kMenuMaterialsDeliver = 7;
 constexpr int32_t kFirstPackage = 3009;
 // The money and materials headers' centres on the screen with the bar at rest.
 constexpr int32_t kMoneyHeaderX = 168;

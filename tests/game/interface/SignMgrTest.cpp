@@ -7,6 +7,7 @@
 
 #include "Src/core/KivFuncSimpVerticalBounce.h"
 #include "game/base/LevelMgr.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
@@ -21,7 +22,6 @@ namespace kivtest {
 namespace {
 
 constexpr int32_t kCmdStartLevel = 40147;
-constexpr int32_t kCmdSwitchState = 40037;
 
 struct PendingRow {
   int32_t nKind;

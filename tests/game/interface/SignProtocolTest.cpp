@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Src/runtime/KivGuiCtrl.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/interface/Bar.h"
 #include "game/interface/SignBase.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kCmdStartLevel = 40147;
 constexpr int32_t kCmdPassedContinue = 40168;
-constexpr int32_t kCmdSwitchState = 40037;
 
 class SignProtocolTest : public SignScreenTest {
 protected:

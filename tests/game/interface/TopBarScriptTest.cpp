@@ -14,6 +14,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/base/DisplayGroup.h"
 #include "game/base/GameFrame.h"
+#include "game/base/InterfaceIds.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
 #include "game/base/NumberSprites.h"
@@ -31,7 +32,6 @@
 namespace kivtest {
 namespace {
 
-constexpr int32_t kMenuMoney = 1;
 constexpr int32_t kParkButton = 3005;
 constexpr int32_t kParkButtonX = 300;
 constexpr int32_t kParkButtonY = 730;

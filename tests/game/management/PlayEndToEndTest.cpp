@@ -27,6 +27,7 @@
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/HouseData.h"
 #include "game/base/LevelMgr.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
@@ -64,7 +65,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdLoadSavedGame = 40150;
 constexpr int32_t kDialogKindOutOfTime = 80;
 constexpr int32_t kDialogKindPlayLevel = 84;

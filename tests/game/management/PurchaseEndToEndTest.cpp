@@ -13,6 +13,7 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/GameFrame.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
@@ -50,7 +51,6 @@ constexpr const char* kStatus = "actioncat=payment&actioncmd=status";
 constexpr const char* kDelivered = "actioncat=payment&actioncmd=delivered";
 constexpr const char* kCheck = "actioncat=check&actioncmd=undeliveredpurchases";
 constexpr const char* kRestore = "actioncat=restore&actioncmd=details";
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kCmdOptions = 40012;
 constexpr int32_t kLevel = 4;
 constexpr int32_t kTier1Points = 2500;

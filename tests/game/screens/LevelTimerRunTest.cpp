@@ -14,6 +14,7 @@
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
 #include "game/base/LevelTimer.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/SignBase.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr uint32_t kFrameMs = 100;
 constexpr int kTolerance = 3;
 constexpr int32_t kMeterBarKind = 29703;

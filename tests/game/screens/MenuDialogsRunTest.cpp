@@ -10,6 +10,7 @@
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/SignBase.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr int32_t kLevel = 4;
 constexpr uint32_t kFrameMs = 50;
 constexpr int kTolerance = 3;

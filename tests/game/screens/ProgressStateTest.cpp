@@ -19,6 +19,7 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameSpriteUtils.h"
 #include "game/base/LevelTimer.h"
+#include "game/base/MainWindow.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
@@ -273,7 +274,7 @@ TEST_F(ProgressStateTest, ALevelClickAsksForTheGateTheEnergyOrThePlayLevelDialog
     int32_t nEnergy;
     uintptr_t nExpected;
   } kCases[] = {
-      {"town 1 starts at once, even without energy", 2, 0, 0, 0, kProgressCmdStartLevel},
+      {"town 1 starts at once, even without energy", 2, 0, 0, 0, kCmdStartPlay},
       {"the gated town's first level without the stars", 0, 1, 0, 100, kProgressCmdGateDialog},
       {"with the stars but too little energy", 0, 0, 3, 0, kProgressCmdOutOfEnergy},
       {"with the stars and the energy", 0, 0, 3, 100, kProgressCmdPlayLevel},
@@ -303,7 +304,7 @@ TEST_F(ProgressStateTest, ALevelClickAsksForTheGateTheEnergyOrThePlayLevelDialog
   EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdPlayLevelClosed, 53105));
   EXPECT_TRUE(TakeCommands().empty());
   EXPECT_TRUE(m_Mgr.OnCommand(0, kProgressCmdPlayLevelClosed, 53104));
-  EXPECT_EQ(TakeCommands(), (Commands{{kProgressCmdStartLevel, 0}}));
+  EXPECT_EQ(TakeCommands(), (Commands{{kCmdStartPlay, 0}}));
 }
 
 TEST_F(ProgressStateTest, WhileARevealRunsClicksKeysAndDragsAreIgnoredButEscapeGoesToTheTitle) {

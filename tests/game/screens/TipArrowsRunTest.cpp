@@ -16,6 +16,7 @@
 #include "Src/runtime/Image.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr uint32_t kFrameMs = 50;
 constexpr int kTolerance = 3;
 // An arrow is in sight this long after its talk starts (its fade-in; with a delayed arrow, its delay first), and

@@ -17,6 +17,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 constexpr uint32_t kFrameMs = 50;
 constexpr int kTolerance = 3;
 // The arrows have faded in this long after their step.

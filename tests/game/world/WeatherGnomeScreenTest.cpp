@@ -14,6 +14,7 @@
 #include "Src/runtime/Sprite.h"
 #include "game/base/GameFrame.h"
 #include "game/base/LevelMgr.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int32_t kCmdStartPlay = 40006;
 // Town 2's first level: a snowy map.
 constexpr int32_t kSnowyLevel = 9;
 // Town 1's fourth level of the replay track: a plain gnome once the first house stands.
