@@ -20,7 +20,6 @@ public:
 
   bool IsDevMode() override { return g_GameMgr.m_bDevMode; }
   uint32_t GetFramesPerSecond() override { return g_GameMgr.m_nFramesPerSecond; }
-  void SaveOptionSettings() override { g_GameMgr.SaveOptionSettings(); }
 
   CKivGameState* NewPlayState() override { return new (std::nothrow) CPlayState(); }
   void FadeSkipTutorialButton() override {

@@ -212,7 +212,6 @@ void LoadLevelGoalSignImages();
 // The controls the play state puts on the play screen (id, and the command each posts).
 inline constexpr int32_t kPlayMinimizeButtonId = 2111;
 inline constexpr int32_t kPlayCloseButtonId = 2112;
-inline constexpr int32_t kPlaySkipTutorialButtonId = kSkipTutorialCtrlId;
 inline constexpr int32_t kPlayCmdMinimize = 40153;
 inline constexpr int32_t kPlayCmdQuit = 40154;
 

@@ -221,13 +221,13 @@ void CPlayState::ApplyWindowButtonState() {
 }
 
 void CPlayState::AddSkipTutorialButton() {
-  if (g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId) == nullptr)
-    AddPlayButton(kPlaySkipTutorialButtonId, kPlaySkipTutorialButtonId, kSkipTutorialButtonX, kSkipTutorialButtonY,
-                  kPlayButtonZ, "PLAY_BUTTONS_SKIPTUTORIAL");
+  if (g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId) == nullptr)
+    AddPlayButton(kSkipTutorialCtrlId, kSkipTutorialCtrlId, kSkipTutorialButtonX, kSkipTutorialButtonY, kPlayButtonZ,
+                  "PLAY_BUTTONS_SKIPTUTORIAL");
 }
 
 void CPlayState::RemoveSkipTutorialButton(bool bRemove) {
-  CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId);
+  CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId);
   if (pCtrl == nullptr)
     return;
   if (bRemove)
@@ -486,7 +486,7 @@ bool CPlayState::OnDialogCommand(int32_t nId, int32_t nParam) {
       Update();
       PushHelp();
       return true;
-    case kPlaySkipTutorialButtonId:
+    case kSkipTutorialCtrlId:
       Update();
       ShowImageHeaderMessageDialog("KIS_SKIP_ENTIRE_TUTORIAL_BODY", "GAME_DIALOGS_HEADERS_SKIPTUTORIALS",
                                    kResultSkipTutorial, kDialogButtonYes, kDialogButtonNo, 1);

@@ -15,7 +15,6 @@
 #include "game/interface/Bar.h"
 #include "game/interface/InterfaceHost.h"
 #include "game/screens/Dialogs.h"
-#include "game/screens/ScreensHost.h"
 #include "game/screens/StoreDialogs.h"
 #include "online/KivBillingMgr.h"
 
@@ -197,7 +196,7 @@ bool CDialogOptionsState::OnOK() {
     SetAudioVolumes(nEffects, nMusic, nAmbient);
   if ((pBox->m_nSelected != 0) != at.bFullScreen)
     SetResult(kCmdToggleScreen, 0);
-  ScreensHost().SaveOptionSettings();
+  SaveOptionSettings();
   return true;
 }
 

@@ -14,8 +14,6 @@ public:
   // The game manager's developer mode ("-DEVMODE") and its frames counted over the last second.
   virtual bool IsDevMode() = 0;
   virtual uint32_t GetFramesPerSecond() = 0;
-  // Writes the options dialog's settings.
-  virtual void SaveOptionSettings() = 0;
 
   // A new play state for the state manager; null when memory runs out.
   virtual CKivGameState* NewPlayState() = 0;

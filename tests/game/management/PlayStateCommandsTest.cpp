@@ -157,7 +157,7 @@ TEST_F(PlayStateCommandsTest, SkippingTheTutorialOpensTheOpeningTownsAndLeavesFo
   m_TempDir.WriteFile("Vellacor.sav", "old");
   ASSERT_NE(g_Wap.m_pImageMgr->AddImageBlank(120, 40, "PLAY_BUTTONS_SKIPTUTORIAL", 1, true), nullptr);
   m_Play.AddSkipTutorialButton();
-  ASSERT_NE(g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId), nullptr);
+  ASSERT_NE(g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId), nullptr);
   // The question: asked with Yes and No, answered No.
   EXPECT_TRUE(Command(40032));
   EXPECT_EQ(OpenDialogResult(), 43154);
@@ -166,7 +166,7 @@ TEST_F(PlayStateCommandsTest, SkippingTheTutorialOpensTheOpeningTownsAndLeavesFo
   EXPECT_TRUE(TakeCommands().empty());
   // Yes.
   EXPECT_TRUE(Result(43154, kDialogButtonYes));
-  EXPECT_EQ(g_PlayGuiList.FindCtrl(kPlaySkipTutorialButtonId), nullptr);
+  EXPECT_EQ(g_PlayGuiList.FindCtrl(kSkipTutorialCtrlId), nullptr);
   EXPECT_FALSE(ExistValidSaveFile());
   EXPECT_EQ(TakeCommands(), (Commands{{40037, kStateIdProgress}}));
 }
