@@ -251,6 +251,7 @@ void CBillingMgr_KivPay::Reset() {
   m_bPurchaseFailed = m_bPurchaseSucceeded = m_bPurchaseFinished = false;
   m_nRestoreResultKind = m_nPurchaseState = m_nRestoreState = m_nItemsReported = m_nItemsDelivered = 0;
   m_sDeliveredList.clear();
+  m_bRestoreReported = false;
   m_nWait = m_nLastTime = m_nLastDelta = m_nTotalWait = 0;
   m_nFastBackOff = kFastBackOffStart;
   m_nSlowBackOff = kSlowBackOffStart;
@@ -586,12 +587,16 @@ bool CBillingMgr_KivPay::SendPaymentDelivered(const std::string& sInvoice) {
 }
 
 bool CBillingMgr_KivPay::SendRestoreDelivered() {
+  if (m_bRestoreReported)
+    return true;
   if (!m_bInitialized || m_sServerUrl.empty())
     return false;
   const std::string sBody = BuildInvoiceBody(RequestFields(), m_nUndeliveredCheckMode == 1 ? "check" : "restore",
                                              "delivered", m_sInvoice, kBillingReportBodySize);
-  return CKivServerPost::PostString(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), kServerFlags, nullptr, 0,
-                                    nullptr, kPostTimeOutSeconds, kPostTries, kPostIntervalSeconds, sBody.c_str());
+  m_bRestoreReported =
+      CKivServerPost::PostString(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), kServerFlags, nullptr, 0,
+                                 nullptr, kPostTimeOutSeconds, kPostTries, kPostIntervalSeconds, sBody.c_str());
+  return m_bRestoreReported;
 }
 
 void CBillingMgr_KivPay::UpdateDeliveryReports() {
@@ -628,6 +633,7 @@ bool CBillingMgr_KivPay::StartRestore() {
   m_nRestoreResultKind = 0;
   m_nItemsReported = m_nItemsDelivered = 0;
   m_sDeliveredList.clear();
+  m_bRestoreReported = false;
   m_bRestoreStarted = m_bRestoreActive = true;
   m_nUndeliveredCheckMode = 0;
   m_sInvoice = NewInvoice();
@@ -727,10 +733,15 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
       }
     }
     if (IsInvoiceCredited(sInvoice)) {
-      // Credited before: nothing again; the report goes out once more so the server stops listing it.
+      // Credited before: nothing again; the report goes out once more so the server stops listing it. A
+      // player's restore still names what the server listed: the player owns it.
       aryReports.push_back(sInvoice);
       bAny = true;
       ++m_nItemsDelivered;
+      if (m_nUndeliveredCheckMode == 0 && host.pfnStoreItemText)
+        if (const std::string sText = host.pfnStoreItemText(entry.sItemId, entry.sItemId, entry.nQuantity);
+            !sText.empty())
+          AppendDeliveredText(sText);
       continue;
     }
     std::string sText;
@@ -755,6 +766,10 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
   }
   for (const std::string& sInvoice : aryReports)
     SendPaymentDelivered(sInvoice);
+  // The restore's own report covers the entries without invoice: it goes out now that their credit is on the
+  // disk, not when a dialog can show them, or a run that ends first would be credited the same entries again.
+  if (bAny)
+    SendRestoreDelivered();
   return bAny;
 }
 

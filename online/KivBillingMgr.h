@@ -110,7 +110,9 @@ public:
   void RejectRestoreUnverified();
   void ClearResultFlags();
 
-  // Delivery reports; true when the post was queued.
+  // Delivery reports; true when the post was queued. The restore's report goes out once per restore or check
+  // (a later call answers true and sends nothing): the restore step sends it as soon as what it credited is on
+  // the disk, whatever dialogs are open.
   bool SendPaymentDelivered(const std::string& sInvoice);
   bool SendRestoreDelivered();
   // Looks after the delivery reports still on their way: a report that reached the server drops its
@@ -140,6 +142,7 @@ public:
   bool m_bRestoreCompleted = false;
   bool m_bRestoreNotVerified = false;
   int32_t m_nUndeliveredCheckMode = 0;
+  bool m_bRestoreReported = false;  // this restore's or check's delivered report went out
 
   // 0 none restored, 1 none to restore, 2 some restored, 3 all restored.
   int32_t m_nRestoreResultKind = 0;

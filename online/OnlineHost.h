@@ -43,6 +43,9 @@ struct COnlineHost {
   std::function<bool(const std::string& sItemName, const std::string& sProductId, int32_t nQuantity,
                      std::string& sDeliveredText)>
       pfnCreditStoreItem;
+  // The text the delivered list shows for such an item, crediting nothing ("" when none).
+  std::function<std::string(const std::string& sItemName, const std::string& sProductId, int32_t nQuantity)>
+      pfnStoreItemText;
   // Writes the profile (with the payment area) atomically now; true when it reached the disk.
   std::function<bool()> pfnWriteProfile;
   std::function<uint32_t()> pfnNowMs;        // milliseconds since the system started

@@ -196,9 +196,9 @@ int32_t CTownMgr::GetGateNumberOfCurrentTown() const {
   const CTown* pCurrent = FindTownOfLevel(g_nCurrentLevel);
   if (pCurrent == nullptr || pCurrent->m_nGateStars <= 0)
     return 0;
-  // The last town is never visited: a gate there counts as the gates before it.
+  // Every town counts, the last one too: the gate's number names its catalogue item and the town it opens.
   int32_t nGate = 0;
-  for (int32_t n = 1; n < GetTownCount(); ++n) {
+  for (int32_t n = 1; n <= GetTownCount(); ++n) {
     const CTown* pTown = GetTown(n);
     if (pTown == nullptr || pTown->m_nGateStars <= 0)
       continue;
@@ -206,14 +206,14 @@ int32_t CTownMgr::GetGateNumberOfCurrentTown() const {
     if (pTown == pCurrent)
       return nGate;
   }
-  return nGate;
+  return 0;
 }
 
 CTown* CTownMgr::GetGatedTown(int32_t n) const {
   if (n < 1)
     return nullptr;
   int32_t nGate = 0;
-  for (int32_t i = 1; i < GetTownCount(); ++i) {
+  for (int32_t i = 1; i <= GetTownCount(); ++i) {
     CTown* pTown = GetTown(i);
     if (pTown != nullptr && pTown->m_nGateStars > 0 && ++nGate == n)
       return pTown;

@@ -71,6 +71,8 @@ public:
   CTownLevel* FindLevel(int32_t nLevel) const;
   int32_t CountLevels() const;
   int32_t CountStars() const;
+  // The gates are numbered from 1 over the towns with gate stars, in town order: the number of the current
+  // level's town (0 when it has no gate), and the town of gate n (null when none).
   int32_t GetGateNumberOfCurrentTown() const;
   CTown* GetGatedTown(int32_t n) const;
   bool IsGateLockedAtLevel(int32_t nLevel) const;

@@ -50,6 +50,9 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
                                std::string& sDeliveredText) {
     return GrantStoreItem(sItemName.c_str(), std::atoi(sProductId.c_str()), nQuantity, &sDeliveredText);
   };
+  host.pfnStoreItemText = [](const std::string& sItemName, const std::string& sProductId, int32_t nQuantity) {
+    return DescribeStoreItem(sItemName.c_str(), std::atoi(sProductId.c_str()), nQuantity);
+  };
   host.pfnWriteProfile = [] { return g_BedMgr.SaveIfDirty(); };
   host.pfnNowMs = [] { return plat::GetTickMs(); };
   host.pfnFrameTimeMs = [] { return static_cast<uint32_t>(std::clamp<int32_t>(g_FrameDelta, 0, 100)); };

@@ -96,6 +96,7 @@ void CDialogPaymentState::Reset() {
   m_uStepDelay = 0;
   m_bWaitingTextArmed = false;
   m_bGranted = false;
+  m_bPayPressed = false;
   CDialogBaseState::Reset();
 }
 
@@ -125,8 +126,17 @@ bool CDialogPaymentState::StartPayment(int32_t nMethod) {
 bool CDialogPaymentState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   switch (nId) {
     case kIdPay:
-      if (!StartPayment(1))
+      // One invoice per dialog: a second press (in the same frame, or once a fast server has moved the purchase
+      // past its first step) would start a second purchase and leave the first unpolled.
+      if (m_bPayPressed)
+        return true;
+      m_bPayPressed = true;
+      if (!StartPayment(1)) {
         Close(kIdClose);
+        return true;
+      }
+      // Pay goes at once, however fast the server answers.
+      ShowStep(1);
       return true;
     case kCmdWindowActive:
       if (g_PaymentFlow.restartPolling)
@@ -259,7 +269,8 @@ bool CDialogPaymentState::Update() {
       ClearPurchase();
     } else {
       const int32_t nState = g_PaymentFlow.state ? g_PaymentFlow.state() : 0;
-      if (nState != m_nShownStep) {
+      // Idle (0) is no step: the first one shows as Pay is pressed.
+      if (nState != 0 && nState != m_nShownStep) {
         const auto uFrame = static_cast<uint32_t>(std::clamp(g_FrameDelta, 0, 100));
         m_uStepDelay = m_uStepDelay > uFrame ? m_uStepDelay - uFrame : 0;
         if (m_uStepDelay == 0)

@@ -59,7 +59,7 @@ bool CDialogRestoreState::RestorePane() {
 void CDialogRestoreState::Reset() {
   m_nShownStep = 0;
   m_uStepDelay = 0;
-  m_bCheckingTextArmed = m_bCompleted = m_bNotVerified = m_bFinished = m_bEntryRemoved = false;
+  m_bCheckingTextArmed = m_bCompleted = m_bNotVerified = m_bFinished = m_bEntryRemoved = m_bSubmitted = false;
   CDialogEditBase::Reset();
 }
 
@@ -76,13 +76,21 @@ bool CDialogRestoreState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam)
         Close(kIdOk);
         return true;
       }
+      // One restore per dialog: a second press while it runs starts nothing.
+      if (m_bSubmitted)
+        return true;
       const char* pszEmail = GetFieldText(kEmailFieldId);
       if (pszEmail == nullptr || !IsValidEmail(pszEmail)) {
         PlayBadClickSound();
         return true;
       }
-      if (!StartRestore())
+      m_bSubmitted = true;
+      if (!StartRestore()) {
         Close(kIdClose);
+        return true;
+      }
+      // The entry and Submit go at once, however fast the server answers.
+      ShowStep(1);
       return true;
     }
     case kIdClose:
@@ -158,7 +166,8 @@ void CDialogRestoreState::ShowResult(const RestoreStatus& status) {
     AddDialogTextItem("", &g_DialogParams, 1, 0x800, kResultRect);
   std::string sText;
   if (status.bCompleted) {
-    if (status.nItemsReported < 1) {
+    // A list with no name in it (only refills, or items this game cannot name) is no list.
+    if (status.nItemsReported < 1 || status.sDelivered.empty()) {
       sText = "There are no items to restore at this time.";
     } else {
       sText = "The following items were successfully delivered:\n\n" + status.sDelivered;
@@ -193,7 +202,7 @@ bool CDialogRestoreState::Update() {
       if (g_RestoreFlow.clearResultFlags)
         g_RestoreFlow.clearResultFlags();
       MarkBarTabsDirty();
-    } else if (status.nState != m_nShownStep) {
+    } else if (status.nState != 0 && status.nState != m_nShownStep) {
       const auto uFrame = static_cast<uint32_t>(std::clamp(g_FrameDelta, 0, 100));
       m_uStepDelay = m_uStepDelay > uFrame ? m_uStepDelay - uFrame : 0;
       if (m_uStepDelay == 0)

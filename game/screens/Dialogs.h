@@ -364,6 +364,7 @@ public:
   uint32_t m_uStepDelay = 0;
   bool m_bWaitingTextArmed = false;
   bool m_bGranted = false;
+  bool m_bPayPressed = false;  // one invoice per dialog
 };
 
 class CDialogRestoreState : public CDialogEditBase {
@@ -390,6 +391,7 @@ public:
   bool m_bNotVerified = false;
   bool m_bFinished = false;
   bool m_bEntryRemoved = false;
+  bool m_bSubmitted = false;  // one restore per dialog
 };
 
 // The daily prize wheel: the week's marks, the wheel of the streak's tier, Spin, the prize credited and shown.

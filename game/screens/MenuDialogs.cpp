@@ -333,6 +333,9 @@ bool CDialogFacebookConnectState::BuildControls() {
 
 bool CDialogFacebookConnectState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId == kOutOfIdBuy) {
+    // One connect per dialog: a second press before it has closed finds it closing.
+    if (!IsInteractive() || m_bCloseRequested)
+      return true;
     PostGameCommand(kCmdConnectSocial);
     Close(nId);
     return true;

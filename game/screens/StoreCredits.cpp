@@ -70,7 +70,7 @@ bool RaiseHighestLevel(int32_t nLevel) {
 
 namespace {
 
-bool OpenGate(int32_t nGate, std::string* psDelivered) {
+bool OpenGate(int32_t nGate) {
   CTown* pTown = g_TownMgr.GetGatedTown(nGate);
   if (pTown == nullptr)
     return false;
@@ -81,12 +81,70 @@ bool OpenGate(int32_t nGate, std::string* psDelivered) {
   RaiseHighestLevel(pTown->m_nFirstLevel);
   if (g_TownMgr.m_bNewLevelUnlocked)
     g_bProgressMapDirty = true;
-  if (psDelivered != nullptr) {
-    char sz[48];
-    std::snprintf(sz, sizeof(sz), "Passport Gate #%i", nGate);
-    *psDelivered = sz;
-  }
   return true;
+}
+
+// The catalogue item a bought name stands for: by internal name, else by product id (the name's text, then the
+// number when above 0).
+const CStoreItem* FindBoughtItem(const char* pszItemName, int32_t nProductId) {
+  const CStoreItem* pItem = nullptr;
+  if (pszItemName != nullptr) {
+    pItem = FindStoreItemByName(pszItemName);
+    if (pItem == nullptr)
+      pItem = FindStoreItemByProductId(pszItemName);
+  }
+  if (pItem == nullptr && nProductId > 0)
+    pItem = FindStoreItemByProductId(std::to_string(nProductId).c_str());
+  return pItem;
+}
+
+// The plain credits outside the catalogue, in the order they are looked up.
+enum class PlainCredit { None, Jumpstarts, WorldPoints, LevelJump };
+
+PlainCredit PlainCreditOf(const char* pszItemName) {
+  if (pszItemName == nullptr)
+    return PlainCredit::None;
+  if (Kiv_InfoNamesEqual(pszItemName, "Jumpstarts"))
+    return PlainCredit::Jumpstarts;
+  if (Kiv_InfoNamesEqual(pszItemName, "WorldPoints"))
+    return PlainCredit::WorldPoints;
+  if (Kiv_InfoNamesEqual(pszItemName, "LevelJump"))
+    return PlainCredit::LevelJump;
+  return PlainCredit::None;
+}
+
+std::string PlainCreditText(PlainCredit eCredit, int32_t nQuantity) {
+  char sz[48] = {};
+  switch (eCredit) {
+    case PlainCredit::Jumpstarts:
+      std::snprintf(sz, sizeof(sz), "%i Jumpstarts", nQuantity);
+      break;
+    case PlainCredit::WorldPoints:
+      std::snprintf(sz, sizeof(sz), "%i World Points", nQuantity);
+      break;
+    case PlainCredit::LevelJump:
+      std::snprintf(sz, sizeof(sz), "Level %i Unlock", nQuantity);
+      break;
+    case PlainCredit::None:
+      break;
+  }
+  return sz;
+}
+
+// The delivered-list text of a catalogue item, as its credit gives it.
+std::string CatalogueItemText(const CStoreItem& item) {
+  switch (item.GetKind()) {
+    case kStoreKindTimerRefill:
+    case kStoreKindEnergyRefill:
+      return "";
+    case kStoreKindPassportGate: {
+      char sz[48];
+      std::snprintf(sz, sizeof(sz), "Passport Gate #%i", item.m_nData);
+      return sz;
+    }
+    default:
+      return item.m_sDeliveredName.substr(0, 127);
+  }
 }
 
 }  // namespace
@@ -107,51 +165,50 @@ bool GrantCatalogueItem(const CStoreItem& item, std::string* psDelivered) {
       MarkBarTabsDirty();
       break;
     case kStoreKindTimerRefill:
-      return true;
+      break;
     case kStoreKindEnergyRefill:
       g_EnergyMgr.AddEnergy(g_EnergyMgr.m_nMaxEnergy);
       g_EnergyMgr.GetEnergy();
-      return true;
+      break;
     case kStoreKindPassportGate:
-      return OpenGate(item.m_nData, psDelivered);
+      if (!OpenGate(item.m_nData))
+        return false;
+      break;
     default:
       return false;
   }
   if (psDelivered != nullptr)
-    *psDelivered = item.m_sDeliveredName.substr(0, 127);
+    *psDelivered = CatalogueItemText(item);
   return true;
 }
 
 bool GrantStoreItem(const char* pszItemName, int32_t nProductId, int32_t nQuantity, std::string* psDelivered) {
   if (psDelivered != nullptr)
     psDelivered->clear();
-  const CStoreItem* pItem = nullptr;
-  if (pszItemName != nullptr) {
-    pItem = FindStoreItemByName(pszItemName);
-    if (pItem == nullptr)
-      pItem = FindStoreItemByProductId(pszItemName);
-  }
-  if (pItem == nullptr && nProductId > 0)
-    pItem = FindStoreItemByProductId(std::to_string(nProductId).c_str());
-  if (pItem != nullptr)
+  if (const CStoreItem* pItem = FindBoughtItem(pszItemName, nProductId))
     return GrantCatalogueItem(*pItem, psDelivered);
-  if (pszItemName == nullptr)
-    return false;
-  char sz[48] = {};
-  if (Kiv_InfoNamesEqual(pszItemName, "Jumpstarts")) {
-    AddJumpstarts(nQuantity);
-    std::snprintf(sz, sizeof(sz), "%i Jumpstarts", nQuantity);
-  } else if (Kiv_InfoNamesEqual(pszItemName, "WorldPoints")) {
-    AddWorldPoints(nQuantity);
-    MarkBarTabsDirty();
-    std::snprintf(sz, sizeof(sz), "%i World Points", nQuantity);
-  } else if (Kiv_InfoNamesEqual(pszItemName, "LevelJump")) {
-    RaiseHighestLevel(nQuantity);
-    std::snprintf(sz, sizeof(sz), "Level %i Unlock", nQuantity);
-  } else {
-    return false;
+  const PlainCredit eCredit = PlainCreditOf(pszItemName);
+  switch (eCredit) {
+    case PlainCredit::Jumpstarts:
+      AddJumpstarts(nQuantity);
+      break;
+    case PlainCredit::WorldPoints:
+      AddWorldPoints(nQuantity);
+      MarkBarTabsDirty();
+      break;
+    case PlainCredit::LevelJump:
+      RaiseHighestLevel(nQuantity);
+      break;
+    case PlainCredit::None:
+      return false;
   }
   if (psDelivered != nullptr)
-    *psDelivered = sz;
+    *psDelivered = PlainCreditText(eCredit, nQuantity);
   return true;
+}
+
+std::string DescribeStoreItem(const char* pszItemName, int32_t nProductId, int32_t nQuantity) {
+  if (const CStoreItem* pItem = FindBoughtItem(pszItemName, nProductId))
+    return CatalogueItemText(*pItem);
+  return PlainCreditText(PlainCreditOf(pszItemName), nQuantity);
 }

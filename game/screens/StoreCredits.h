@@ -27,3 +27,6 @@ bool GrantCatalogueItem(const CStoreItem& item, std::string* psDelivered = nullp
 // name's text, then nProductId written as a number when above 0); without one, "Jumpstarts", "WorldPoints"
 // and "LevelJump" (ignoring case) credit nQuantity. False when nothing was credited.
 bool GrantStoreItem(const char* pszItemName, int32_t nProductId, int32_t nQuantity, std::string* psDelivered = nullptr);
+// The delivered-list text GrantStoreItem would give for that item, crediting nothing ("" for none, a refill or an
+// unknown name).
+std::string DescribeStoreItem(const char* pszItemName, int32_t nProductId, int32_t nQuantity);

@@ -278,6 +278,9 @@ bool CDialogStoreBaseState::Close(int32_t nId) {
 bool CDialogStoreBaseState::BuyItem(const CStoreItem* pItem) {
   if (pItem == nullptr)
     return false;
+  // A second press before the dialog has closed buys nothing more (the payment dialog opens once).
+  if (m_bCloseRequested)
+    return true;
   TrackStoreItemEvent("StoreDialogBuy", pItem);
   SetResult(kCmdStoreBuy, g_StoreMgr.GetItemNumber(pItem));
   Close(kDialogButtonOk);

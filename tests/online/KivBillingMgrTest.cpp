@@ -77,6 +77,9 @@ protected:
       sText = std::to_string(nQuantity) + " " + sName;
       return true;
     };
+    host.pfnStoreItemText = [](const std::string& sName, const std::string&, int32_t nQuantity) {
+      return sName == "Unknown" ? std::string() : std::to_string(nQuantity) + " " + sName;
+    };
     host.pfnWriteProfile = [this] {
       // The disk: the payment area with the balance, written together.
       m_aryDisk.assign(kInstallRecordSize + kPendingListSize, 0);
@@ -538,6 +541,64 @@ TEST_F(KivBillingCreditOnceTest, AReportLostAndAListedEntryWithOrWithoutItsInvoi
   EXPECT_TRUE(m_pMgr->m_Pending.IsCredited("INV-B"));
   EXPECT_TRUE(m_pMgr->m_Credited.Contains("INV-B"));
   EXPECT_FALSE(m_pMgr->m_Pending.IsCredited("INV-C"));
+}
+
+// The start-up check lists a pack without invoice, as the server does for a purchase it cannot tie to this
+// install; the server lists it at every start until it hears the check's delivered report. No dialog shows the
+// list (the game may be quit while one is open): the report goes out in the frame the credit is written, and
+// three starts credit the pack once.
+TEST_F(KivBillingCreditOnceTest, AnEntryWithoutInvoiceIsReportedAsItsCreditIsWrittenAndCreditedOnceOverThreeStarts) {
+  constexpr const char* kCheckDelivered = "actioncat=check&actioncmd=delivered";
+  m_Server.SetReply(kLookupPath, {200, kLookupOk});
+  GetOnlineHost().pfnWriteProfile();  // the first start's profile
+  std::vector<int32_t> aryBalances;
+  for (int nStart = 1; nStart <= 3; ++nStart) {
+    SCOPED_TRACE(nStart);
+    const bool bHeard = CountBodies(kCheckDelivered) > 0;
+    m_Server.SetBodyReplies(
+        kServerPath, "actioncmd=undeliveredpurchases",
+        {{200, bHeard ? std::string("retval=ok&numitems=0")
+                      : "retval=ok&numitems=1&jsondata=" +
+                            ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0"})")}});
+    m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+    ASSERT_TRUE(m_pMgr->LoadPaymentArea(m_aryDisk.data(), m_aryDisk.size()));
+    ASSERT_TRUE(m_pMgr->LoadPaymentLedger(m_aryLedger.data(), m_aryLedger.size()));
+    ASSERT_TRUE(m_pMgr->Init());
+    ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+    const size_t nCredits = m_aryCredits.size();
+    ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
+    EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+    if (m_aryCredits.size() > nCredits) {
+      // Credited, written and reported in the one frame.
+      EXPECT_EQ(m_nDiskBalance, m_nBalance);
+      EXPECT_TRUE(m_pMgr->m_bRestoreReported);
+      EXPECT_TRUE(Pump([&] { return CountBodies(kCheckDelivered) > 0; }));
+    }
+    aryBalances.push_back(m_nBalance);
+  }
+  EXPECT_EQ(aryBalances, (std::vector<int32_t>{5, 5, 5}));
+  EXPECT_EQ(CountBodies(kCheckDelivered), 1u);
+  // The report of that check went out once, however often the game's own steps ask for it.
+  EXPECT_TRUE(m_pMgr->SendRestoreDelivered());
+}
+
+// A restore by e-mail of what this install credited before names it and credits nothing; the start-up check
+// lists only what arrived now.
+TEST_F(KivBillingMgrTest, ARestoreOfAnItemAlreadyCreditedNamesItAndCreditsNothing) {
+  const std::string sOwned =
+      "retval=ok&verified=true&numitems=1&jsondata=" +
+      ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0","invoice":"INV-A"})");
+  for (const int32_t nMode : {0, 1}) {
+    SCOPED_TRACE(nMode);
+    m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+    m_pMgr->m_Credited.Add("INV-A");
+    AnswerRestore(sOwned, nMode);
+    m_pMgr->AdvanceRestoreStep();
+    EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+    EXPECT_EQ(m_pMgr->m_nRestoreResultKind, 3);
+    EXPECT_EQ(m_pMgr->m_sDeliveredList, nMode == 0 ? "5 WorldPointsPackTier1" : "");
+  }
+  EXPECT_TRUE(m_aryCredits.empty());
 }
 
 TEST(KivBillingLedgerTest, TheLedgerReadsBackAndAMalformedOneIsRefused) {

@@ -144,8 +144,8 @@ TEST_F(PlayAnalyticsTest, EachEventsParametersInOrderWithTheirTypes) {
 
 // The map's two events: out of energy on the map, and the gate that bars the clicked level (none off the towns).
 TEST_F(PlayAnalyticsTest, TheProgressMapReportsOutOfEnergyAndTheLockedGate) {
+  // Cedar Bay, the last town, has the campaign's one gate: the event names gate 1, as its catalogue item does.
   g_TownMgr.GetTown(2)->m_nGateStars = 9;
-  const int32_t nGate = g_TownMgr.GetGateNumberOfCurrentTown();
   TrackProgressMapOutOfEnergy();
   TrackPassportGateLocked();
   g_nCurrentLevel = 40;
@@ -155,7 +155,7 @@ TEST_F(PlayAnalyticsTest, TheProgressMapReportsOutOfEnergyAndTheLockedGate) {
   EXPECT_EQ(events[0].sEvent, "OutOfEnergy");
   EXPECT_EQ(events[0].sParams, R"({"Level":5,"OnProgressMap":true,"NumPlays":4})");
   EXPECT_EQ(events[1].sEvent, "PassportGateLocked");
-  EXPECT_EQ(events[1].sParams, R"({"Town":2,"Gate":)" + std::to_string(nGate) + "}");
+  EXPECT_EQ(events[1].sParams, R"({"Town":2,"Gate":1})");
   EXPECT_EQ(events[2].sParams, R"({"Town":0,"Gate":0})");
 }
 

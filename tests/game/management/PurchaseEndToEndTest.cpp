@@ -1,6 +1,7 @@
 // Buying in the store as a player does, on the default content, headless, against the loopback payment server
 // (a fake clock that moves as the game sleeps, a recorded browser): a paid pack credited once and written, the
-// restart whose delivery report was lost, a restore by e-mail, and the same Buy and start-up check offline.
+// restart whose delivery report was lost, a restore by e-mail, a pack listed without invoice at every start, the
+// gate bought on the progress map, and the same Buy and start-up check offline.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,12 +11,14 @@
 #include <vector>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/GameFrame.h"
 #include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
+#include "game/base/TownMgr.h"
 #include "game/base/UserMgr.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
@@ -26,7 +29,11 @@
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/PaymentDialogs.h"
+#include "game/screens/PlayLevelDialogs.h"
+#include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/StoreMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "online/KivBillingMgr.h"
 #include "online/KivBillingWire.h"
@@ -145,8 +152,9 @@ protected:
       m_Clock.Advance(kFrameMs);
       // The loopback server answers in real time.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      // A later run of the day opens the daily wheel over the title: closed as a player would.
-      if (kivtest::CloseDailySpinWheel())
+      // A later run of the day opens the daily wheel over the title: closed as a player would, unless the
+      // test keeps it open.
+      if (m_bCloseDailySpin && kivtest::CloseDailySpinWheel())
         return;
       script();
     };
@@ -246,6 +254,7 @@ protected:
 
   kivtest::FakeClock m_Clock{50000};
   kivtest::LoopbackHttpServer m_Server;
+  bool m_bCloseDailySpin = true;
   bool m_bLevelAsked = false;
   bool m_bIntroPlayed = false;
   int32_t m_nBarWait = 0;
@@ -542,6 +551,186 @@ TEST_F(PurchaseEndToEndTest, TheWorldPointsStoreOverThePlayScreen) {
             0);
   ASSERT_TRUE(bRead);
   EXPECT_TRUE(kivtest::MatchesGolden(picture, "screens/store_world_points_play.png", 3));
+}
+
+}  // namespace
+
+namespace {
+
+// A pack the server cannot tie to an invoice, in the start-up check's own form, listed at every start until the
+// server hears the check's delivered report. From the second start on the daily wheel is open over the title and
+// the player quits under it: the pack is credited once, and its report goes out in the frame of the credit.
+TEST_F(PurchaseEndToEndTest, APackListedWithoutInvoiceIsCreditedOnceThoughThePlayerQuitsUnderTheDailyWheel) {
+  constexpr const char* kCheckDelivered = "actioncat=check&actioncmd=delivered";
+  const std::string sListed =
+      "retval=ok&numitems=1&jsondata=" + ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0"})");
+  m_bCloseDailySpin = false;
+  struct Start {
+    int32_t nBefore = -1;
+    int32_t nAfter = -1;
+    size_t nReports = 0;
+    bool bWheelOpen = false;
+    bool bReportedWithCredit = false;
+  };
+  std::vector<Start> starts;
+  for (int nStart = 1; nStart <= 4; ++nStart) {
+    SCOPED_TRACE(nStart);
+    const bool bListed = nStart >= 2 && CountBodies(kCheckDelivered) == 0;
+    m_Server.SetBodyReplies(kServerPath, kCheck, {{200, bListed ? sListed : std::string("retval=ok&numitems=0")}});
+    const size_t nChecksBefore = CountBodies(kCheck);
+    const size_t nReportsBefore = CountBodies(kCheckDelivered);
+    Start start;
+    int nWaited = 0;
+    bool bQuit = false;
+    ASSERT_EQ(Run(3000,
+                  [&] {
+                    const int32_t nType = GetCurrentStateType();
+                    if (start.nBefore < 0 && (nType == kStateIdTitle || nType == 87))
+                      start.nBefore = g_CurrentUser.WorldPoints;
+                    if (start.nBefore >= 0 && !start.bReportedWithCredit && g_CurrentUser.WorldPoints != start.nBefore)
+                      start.bReportedWithCredit = g_BillingMgr.m_bRestoreReported;
+                    if (bQuit || CountBodies(kCheck) == nChecksBefore || g_BillingMgr.m_nRestoreState != 3)
+                      return;
+                    // The check is over: the player quits, under the wheel from the second start, once the server
+                    // heard of the delivery or three seconds later.
+                    if (nStart >= 2 && nType != 87)
+                      return;
+                    if (CountBodies(kCheckDelivered) > nReportsBefore || ++nWaited >= 60) {
+                      start.bWheelOpen = nType == 87;
+                      bQuit = true;
+                      kivtest::CloseMainWindow();
+                    }
+                  }),
+              0);
+    ASSERT_TRUE(bQuit) << "the start-up check never ended, or the wheel never opened";
+    start.nAfter = g_CurrentUser.WorldPoints;
+    start.nReports = CountBodies(kCheckDelivered);
+    starts.push_back(start);
+  }
+  const int32_t nFirst = starts[0].nBefore;
+  ASSERT_GE(nFirst, 0);
+  EXPECT_EQ(starts[0].nAfter, nFirst);
+  for (int n = 1; n < 4; ++n) {
+    SCOPED_TRACE(n + 1);
+    EXPECT_TRUE(starts[size_t(n)].bWheelOpen);
+    EXPECT_EQ(starts[size_t(n)].nBefore, n == 1 ? nFirst : nFirst + kTier1Points);
+    EXPECT_EQ(starts[size_t(n)].nAfter, nFirst + kTier1Points);
+    EXPECT_EQ(starts[size_t(n)].nReports, 1u);
+  }
+  EXPECT_TRUE(starts[1].bReportedWithCredit) << "the report did not go out in the frame of the credit";
+}
+
+// A player short of stars at Cedar Bay's gate buys it: the map asks for the stars as the last level of Maple
+// Hollow is passed, OPEN IT NOW opens the payment dialog for the catalogue's gate item, Pay pressed twice in one
+// frame pays one invoice, the gate opens and Cedar Bay's first level plays.
+TEST_F(PurchaseEndToEndTest, APlayerShortOfStarsBuysCedarBaysGateAndPlaysItsFirstLevel) {
+  m_Server.SetBodyReplies(kServerPath, kStatus, {{200, "retval=ok&status=success"}});
+  ResetProgressSavedView();
+  enum Step { kToMap, kAtMap, kAtGate, kAtPayment, kPaying, kBackOnMap, kAtPlayLevel, kStarting, kDone };
+  Step eStep = kToMap;
+  int nRest = 0;
+  int32_t nGated = 0;
+  int32_t nStarsAtGate = -1;
+  std::string sGateItem, sPaidItem, sOutcome;
+  bool bGateOpened = false;
+  int32_t nLevelStarted = 0;
+  const auto mapAtRest = [&] {
+    const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+    if (GetCurrentStateType() != kStateIdProgress || (pFrame != nullptr && pFrame->IsTransitionActive()) ||
+        GetProgressRevealStep() != 0) {
+      nRest = 0;
+      return false;
+    }
+    return ++nRest >= 30;
+  };
+  ASSERT_EQ(Run(
+                8000,
+                [&] {
+                  switch (eStep) {
+                    case kToMap: {
+                      CTown* pTown = g_TownMgr.GetTown(2);
+                      const CKivGuiCtrl* pPlay = g_TitleGuiList.FindCtrl(kTitleCmdPlay);
+                      if (GetCurrentStateType() != kStateIdTitle || Current<CDialogBaseState>() != nullptr ||
+                          pTown == nullptr || pPlay == nullptr)
+                        return;
+                      // The profile: Maple Hollow's eight levels just passed at one star each, which leads to
+                      // Cedar Bay's gate.
+                      nGated = pTown->m_nFirstLevel;
+                      for (int32_t n = 1; n < nGated; ++n)
+                        g_TownMgr.SetLevelStars(n, 1);
+                      g_TownMgr.m_nHighestUnlockedLevel = nGated;
+                      g_TownMgr.m_bNewLevelUnlocked = true;
+                      kivtest::ClickAt(pPlay->m_nCentreX, pPlay->m_nCentreY);
+                      eStep = kAtMap;
+                      break;
+                    }
+                    case kAtMap:
+                      // The map opens on the gate's ring, then asks for the stars.
+                      if (Ready<CDialogProgressGateState>() != nullptr) {
+                        nStarsAtGate = g_TownMgr.CountStars();
+                        eStep = kAtGate;
+                      }
+                      break;
+                    case kAtGate:
+                      if (auto* pGate = Ready<CDialogProgressGateState>()) {
+                        sGateItem = pGate->GetStoreName();
+                        if (ClickControl(pGate, kCmdGateBuy))
+                          eStep = kAtPayment;
+                      }
+                      break;
+                    case kAtPayment:
+                      if (auto* pPayment = Ready<CDialogPaymentState>()) {
+                        sPaidItem = g_pPaymentItem != nullptr ? g_pPaymentItem->m_sInternalName : "";
+                        ClickControl(pPayment, kIdPay);
+                        ClickControl(pPayment, kIdPay);
+                        eStep = kPaying;
+                      }
+                      break;
+                    case kPaying:
+                      if (auto* pPayment = Ready<CDialogPaymentState>();
+                          pPayment != nullptr && pPayment->GetCtrlList().FindCtrl(kIdOk) != nullptr) {
+                        sOutcome = LastDialogText();
+                        ClickControl(pPayment, kIdOk);
+                        nRest = 0;
+                        eStep = kBackOnMap;
+                      }
+                      break;
+                    case kBackOnMap:
+                      if (Current<CDialogBaseState>() == nullptr && mapAtRest()) {
+                        bGateOpened = g_TownMgr.GetTown(2)->m_bGateOpened;
+                        if (kivtest::ClickMapLevel(nGated))
+                          eStep = kAtPlayLevel;
+                      }
+                      break;
+                    case kAtPlayLevel:
+                      if (ClickControl(Ready<CDialogPlayLevelState>(), kDialogButtonOk))
+                        eStep = kStarting;
+                      break;
+                    case kStarting:
+                      if (GetCurrentStateType() == kStateIdPlay && kivtest::PlaySubState() == kPlaySubIntro) {
+                        nLevelStarted = g_nCurrentLevel;
+                        kivtest::CloseMainWindow();
+                        eStep = kDone;
+                      }
+                      break;
+                    case kDone:
+                      break;
+                  }
+                },
+                "memory"),
+            0);
+  EXPECT_LT(nStarsAtGate, 9);
+  EXPECT_EQ(sGateItem, "PassportGate1");
+  EXPECT_EQ(sPaidItem, "PassportGate1");
+  ASSERT_EQ(eStep, kDone) << "stopped at step " << eStep;
+  EXPECT_EQ(sOutcome, "Your transaction was completed successfully. Thank you for your purchase!");
+  // One invoice for the dialog, paid, credited and reported.
+  EXPECT_EQ(CountBodies("actioncmd=getpaymenturl"), 1u);
+  const std::string sInvoice = Invoice();
+  ASSERT_FALSE(sInvoice.empty());
+  EXPECT_EQ(CountBodies("&invoice=" + sInvoice + "&end=here"), CountBodies(kStatus) + CountBodies(kDelivered));
+  EXPECT_TRUE(bGateOpened);
+  EXPECT_EQ(nLevelStarted, nGated);
 }
 
 }  // namespace

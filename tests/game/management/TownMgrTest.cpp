@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/core/KivFileBytes.h"
@@ -109,17 +110,42 @@ TEST_F(TownMgrTest, TownsThatWouldOverflowTheProgressBlockAreNotRead) {
   EXPECT_LE(g_TownMgr.GetProgressSize(), kTownProgressAreaSize);
 }
 
-TEST_F(TownMgrTest, GatesCountOnlyTownsBeforeTheLast) {
+TEST_F(TownMgrTest, GatesAreNumberedOverEveryTownTheLastToo) {
+  // The gate's number names its catalogue item ("PassportGate<n>") and the town a bought gate opens: the last
+  // town's gate is numbered like the others.
+  const struct {
+    const char* pszName;
+    std::string sTowns;
+    std::vector<std::pair<int32_t, int32_t>> levelGates;  // a level of the campaign and its town's gate (0: none)
+    std::vector<int32_t> gatedTowns;                      // the town of gate 1, 2, ...
+  } cases[] = {
+      {"towns 2 and 4 of four gated",
+       TownText(1, 2) + TownText(2, 2, 5) + TownText(3, 2) + TownText(4, 2, 9),
+       {{1, 0}, {3, 1}, {4, 1}, {5, 0}, {7, 2}, {8, 2}},
+       {2, 4}},
+      {"the second of two towns gated", TownText(1, 8) + TownText(2, 6, 9), {{8, 0}, {9, 1}, {14, 1}}, {2}},
+      {"a single town with a gate", TownText(1, 3, 4), {{1, 1}}, {1}},
+      {"no gate", TownText(1, 2) + TownText(2, 2), {{3, 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    OpenTowns(c.sTowns);
+    ASSERT_TRUE(g_TownMgr.Init());
+    for (auto [nLevel, nGate] : c.levelGates) {
+      g_nCurrentLevel = nLevel;
+      EXPECT_EQ(g_TownMgr.GetGateNumberOfCurrentTown(), nGate) << nLevel;
+    }
+    for (size_t i = 0; i < c.gatedTowns.size(); ++i)
+      EXPECT_EQ(g_TownMgr.GetGatedTown(static_cast<int32_t>(i + 1)), g_TownMgr.GetTown(c.gatedTowns[i])) << i + 1;
+    EXPECT_EQ(g_TownMgr.GetGatedTown(static_cast<int32_t>(c.gatedTowns.size() + 1)), nullptr);
+    EXPECT_EQ(g_TownMgr.GetGatedTown(0), nullptr);
+    g_TownMgr.Term();
+  }
+}
+
+TEST_F(TownMgrTest, AGateOpensAtItsStarsOrPastItsLevel) {
   OpenTowns(TownText(1, 2) + TownText(2, 2, 5) + TownText(3, 2) + TownText(4, 2, 9));
   ASSERT_TRUE(g_TownMgr.Init());
-  EXPECT_EQ(g_TownMgr.GetGatedTown(1), g_TownMgr.GetTown(2));
-  EXPECT_EQ(g_TownMgr.GetGatedTown(2), nullptr);
-  EXPECT_EQ(g_TownMgr.GetGatedTown(0), nullptr);
-  for (auto [nLevel, nGate] : {std::pair{7, 1}, {3, 1}, {1, 0}, {5, 0}}) {
-    g_nCurrentLevel = nLevel;
-    EXPECT_EQ(g_TownMgr.GetGateNumberOfCurrentTown(), nGate) << nLevel;
-  }
-
   // Town 2's gate asks for 5 stars.
   const CTown* pTown2 = g_TownMgr.GetTown(2);
   EXPECT_TRUE(g_TownMgr.IsGateLockedAtLevel(3));

@@ -1,8 +1,9 @@
 // The menu family of dialogs on the packed content: help's pages and their buttons, the awards grid, the in-game
-// menu playing and not, the connect dialog's check box, the Buy buttons' pictures by the item's price, the
-// out-of-lives dialog closing itself and the out-of-time grant.
+// menu playing and not, the connect dialog's check box and its one connect, the Buy buttons' pictures by the
+// item's price, the out-of-lives dialog closing itself and the out-of-time grant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -190,6 +191,22 @@ TEST_F(MenuDialogsTest, TheConnectCheckBoxComesOnlyAfterTheMaximumAndCheckedItIs
   }
   EXPECT_TRUE(WasDelivered(plat::WM_COMMAND, 43309, kDialogButtonCancel));
   g_FeatureMgr.m_nFacebookMaxInviteConnectAsks = nOldMax;
+}
+
+TEST_F(MenuDialogsTest, ConnectPressedTwiceInOneFrameConnectsOnce) {
+  ASSERT_TRUE(PushDialogOfKind(kDialogKindConnect, 1, 0));
+  ASSERT_TRUE(RunUntilInteractive());
+  const CKivGuiCtrl* pConnect = Dialog()->GetCtrlList().FindCtrl(kOutOfIdBuy);
+  ASSERT_NE(pConnect, nullptr);
+  const int32_t x = pConnect->m_nCentreX, y = pConnect->m_nCentreY;
+  Click(x, y);
+  Click(x, y);
+  Pump();
+  ASSERT_TRUE(RunUntilClosed());
+  const auto nConnects = std::count_if(m_Delivered.begin(), m_Delivered.end(), [](const Delivered& d) {
+    return d.nMsg == plat::WM_COMMAND && d.wParam == static_cast<uintptr_t>(kCmdConnectSocial);
+  });
+  EXPECT_EQ(nConnects, 1);
 }
 
 TEST_F(MenuDialogsTest, BuyShowsTheNinetyNineCentPictureOnlyForAnItemOfThatPrice) {

@@ -219,6 +219,32 @@ TEST_F(PaymentDialogTest, EnterWhileThePlayerPaysLeavesThePurchaseRunningInTheDi
   EXPECT_EQ(m_nGrants, 1);
 }
 
+TEST_F(PaymentDialogTest, OnePurchasePerDialogWhateverThePressesAndHowFastTheServerAnswers) {
+  ASSERT_NO_FATAL_FAILURE(Open("WorldPointsPackTier1"));
+  const CKivGuiCtrl* pPay = Dialog()->GetCtrlList().FindCtrl(4001);
+  ASSERT_NE(pPay, nullptr);
+  const int32_t x = pPay->m_nCentreX, y = pPay->m_nCentreY;
+  // Two presses within one frame; the server answers at once, so the purchase is past its lookup by the next.
+  m_nState = 3;
+  Click(x, y);
+  Click(x, y);
+  Pump();
+  EXPECT_EQ(m_nStarts, 1);
+  EXPECT_EQ(Dialog()->GetCtrlList().FindCtrl(4001), nullptr);
+  EXPECT_EQ(LastText(), "Contacting server...");
+  m_nState = 4;
+  Frames(15);
+  EXPECT_EQ(LastText(), "Waiting for transaction completion in browser...");
+  // A press after the wait began, where Pay stood, and Pay's command itself.
+  Click(x, y);
+  Pump();
+  EXPECT_TRUE(Dialog()->OnCommand(0, 4001, 0));
+  Frames(2);
+  EXPECT_EQ(m_nStarts, 1);
+  EXPECT_EQ(m_nCancels, 0);
+  EXPECT_EQ(LastText(), "Waiting for transaction completion in browser...");
+}
+
 TEST_F(PaymentDialogTest, ThePaymentDialogAtRest) {
   AddStrings(
       "[string]\nID=KIS_SECURE_PAYMENT_DESCRIPTION\nval=Press Pay to finish your purchase on our secure payment page "
@@ -241,6 +267,7 @@ protected:
   void SetUp() override {
     ScreensTest::SetUp();
     g_RestoreFlow.start = [this](const char* pszEmail) {
+      ++m_nStarts;
       m_sStartedWith = pszEmail;
       m_Status.bStarted = true;
       return true;
@@ -272,6 +299,7 @@ protected:
 
   RestoreStatus m_Status;
   std::string m_sStartedWith;
+  int m_nStarts = 0;
   int m_nDelivered = 0;
 };
 
@@ -331,6 +359,36 @@ TEST_F(RestoreDialogTest, AnUnverifiedAddressShowsTheVerifyNoticeAndNoItemsSaySo
   Dialog()->ShowResult(none);
   EXPECT_EQ(LastText(), "There are no items to restore at this time.");
   EXPECT_EQ(g_DialogParams.texts[g_DialogParams.nTextCount - 1].nStylePreset, 1);
+  // Items listed with nothing to name: no heading over an empty list.
+  none.nItemsReported = 1;
+  none.sDelivered.clear();
+  Dialog()->ShowResult(none);
+  EXPECT_EQ(LastText(), "There are no items to restore at this time.");
+}
+
+TEST_F(RestoreDialogTest, SubmitStartsOneRestoreWhateverThePresses) {
+  const CKivGuiCtrl* pSubmit = Dialog()->GetCtrlList().FindCtrl(53112);
+  ASSERT_NE(pSubmit, nullptr);
+  const int32_t x = pSubmit->m_nCentreX, y = pSubmit->m_nCentreY;
+  // Two presses within one frame; the server answers at once.
+  m_Status.nState = 2;
+  Click(x, y);
+  Click(x, y);
+  Pump();
+  EXPECT_EQ(m_nStarts, 1);
+  EXPECT_EQ(Dialog()->GetFieldCount(), 0);
+  EXPECT_EQ(Dialog()->GetCtrlList().FindCtrl(53112), nullptr);
+  EXPECT_EQ(LastText(), "Contacting server...");
+  Frames(10);
+  EXPECT_EQ(LastText(), "Checking...");
+  // Enter and Submit's command while it runs start nothing and leave the dialog open.
+  m_Mgr.OnKeyDown(plat::VK_RETURN, 0);
+  Pump();
+  EXPECT_TRUE(Dialog()->OnCommand(0, 53112, 0));
+  Frames(2);
+  EXPECT_EQ(m_nStarts, 1);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(LastText(), "Checking...");
 }
 
 // The address as the player typed it, inside the field's frame with the margin every text field keeps.
