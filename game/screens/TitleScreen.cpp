@@ -2,6 +2,7 @@
 #include "game/screens/TitleScreen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -383,6 +384,7 @@ void CTitleState::Reset() {
   m_rcWelcome = {};
   m_bWelcomeLit = false;
   m_bSideButtonsShown = false;
+  m_nUsersBeforeName = INT32_MAX;
   m_bAccountTextShown = false;
 }
 
@@ -766,6 +768,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kCmdUserNameResult:
       if (lParam == kUserNameNew) {
+        m_nUsersBeforeName = g_UserMgr.m_nCount;
         if (g_UserMgr.m_nCount < kMaxUsers)
           PushDialogOfKind(kDialogKindUserName, 1, 1);
         else
@@ -786,6 +789,12 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
                             kResultDeleteUser, kButtonYes, kButtonNo, true);
         }
       } else {
+        // A player the name made starts with its own starting balances; whoever is chosen, the profile's user
+        // block is written for the player now current.
+        if (g_UserMgr.m_nCount > m_nUsersBeforeName)
+          ApplyStartingGrants();
+        g_CurrentUser.UserBlockDirty = 1;
+        m_nUsersBeforeName = INT32_MAX;
         StoreCurrentUserAndSaveUsers();
         RefreshTitle();
       }

@@ -3,6 +3,7 @@
 // user flow (new, choose and delete a player); the developer's keys.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "Src/graphics/KivTex.h"
@@ -111,6 +112,8 @@ private:
   // The welcome line is drawn lit while the pointer is over it.
   bool m_bWelcomeLit = false;
   bool m_bSideButtonsShown = false;
+  // The number of players when the name dialog was opened: more on its answer means it made a new one.
+  int32_t m_nUsersBeforeName = INT32_MAX;
   // The version line has shown the payment client's account text.
   bool m_bAccountTextShown = false;
 };
