@@ -228,6 +228,25 @@ std::vector<uint8_t> MakeRoundButton(Glyph glyph, int nSize, uint32_t uTop, uint
   return canvas.Png(true);
 }
 
+// A button of the side column at the title's right: a small pill with its words, sized so that the column's
+// buttons, 40 pixels apart, keep clear of each other.
+std::vector<uint8_t> MakeSideButton(const char* pszWords, uint32_t uTop, uint32_t uBottom, int nFrame) {
+  constexpr int w = 124, h = 36;
+  CCanvas canvas(w, h);
+  const Look look = LookOf(nFrame);
+  const double d = look.fDrop;
+  canvas.FillShape(0, 0, w, h, {0, 0, 0}, 0.35, RoundedRect(3, 4, w - 1, h - 1, 14));
+  FillRoundedGradient(canvas, 1, 1 + d, w - 4, h - 5 + d, 14, Shade(FromHex(0xF3D9A0u), look),
+                      Shade(FromHex(0x8A5A22u), look));
+  FillRoundedGradient(canvas, 4, 4 + d, w - 7, h - 8 + d, 11, Shade(FromHex(uTop), look),
+                      Shade(FromHex(uBottom), look));
+  const double fSize = BoldFace().FitSize(pszWords, 14, w - 22);
+  const Rgb ink = look.bGrey ? Rgb{215, 215, 215} : Rgb{255, 255, 255};
+  GradientText(canvas, BoldFace(), pszWords, w / 2.0 + 1, h / 2.0 - 1 + d, fSize, {0, 0, 0}, {0, 0, 0}, 0.5);
+  GradientText(canvas, BoldFace(), pszWords, w / 2.0 - 0.5, h / 2.0 - 2.5 + d, fSize, ink, ink);
+  return canvas.Png(true);
+}
+
 // The maker's badge: a small star over its name on a dark plate.
 std::vector<uint8_t> MakeMakerBadge(int nFrame) {
   constexpr int w = 150, h = 58;
@@ -370,6 +389,7 @@ std::vector<GeneratedFile> MakeTitleImages() {
     add("EXIT", MakeRoundButton(Glyph::kCross, 52, 0xE0684Cu, 0x9E2A1Bu, nFrame));
     add("AWARDS", MakeRoundButton(Glyph::kMedal, 72, 0x8A5CC8u, 0x4A2A7Eu, nFrame));
     add("MORVANE", MakeMakerBadge(nFrame));
+    add("TELLFRIEND", MakeSideButton("TELL A FRIEND", 0x3FA7B8u, 0x1E6270u, nFrame));
   }
   for (int nFrame = 1; nFrame <= 2; ++nFrame) {
     char szPath[96];

@@ -33,7 +33,9 @@ constexpr BuildSettings MakeDefaultBuildSettings() {
   BuildSettings s{};
   s.m_bMoreGamesButton = true;
   s.m_bMorvaneButton = true;
-  s.m_bTellFriendButton = true;
+  // Off unless a build turns it on: it is the side column's only button on a computer, and a title that never
+  // showed the column keeps its look.
+  s.m_bTellFriendButton = false;
   s.m_bSupportButton = false;
   s.m_bDoEmailCapture = false;
   s.m_bRedundantEmailPost = false;

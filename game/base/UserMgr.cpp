@@ -218,6 +218,16 @@ bool StoreCurrentUserAndSaveUsers() {
   return SaveUsers(g_CurrentUser.Guid);
 }
 
+void SwitchToUser(const UserProfile* pUser) {
+  if (pUser == nullptr)
+    return;
+  const UserProfile chosen = *pUser;
+  if (UserProfile* pListed = FindUserByGuid(g_CurrentUser.Guid))
+    CopyUserProfile(pListed, &g_CurrentUser);
+  CopyUserProfile(&g_CurrentUser, &chosen);
+  g_CurrentUser.UserBlockDirty = 1;
+}
+
 bool AddUser(const char* pszName) {
   if (pszName == nullptr || pszName[0] == '\0' || g_UserMgr.m_nCount >= kMaxUsers || g_UserMgr.m_nCount < 0)
     return false;

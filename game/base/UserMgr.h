@@ -88,6 +88,9 @@ bool IsCurrentUserListed();
 void ClearUserList();
 // Copies the current user back over its listed record and saves the list with its identifier.
 bool StoreCurrentUserAndSaveUsers();
+// The listed player becomes the current one: the player left keeps its record (its balances with it) in the list,
+// and the profile's user block is written anew for the player now current.
+void SwitchToUser(const UserProfile* pUser);
 void WriteUserDidRateApp();
 void WriteUserDidVisitFacebook();
 void WriteUserDontShowInviteConnectDialog();

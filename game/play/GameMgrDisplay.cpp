@@ -215,13 +215,17 @@ bool CGameMgr::InitWap() {
   plat::Rect rcWindow;
   plat::Rect rcClient;
   if (pWindows != nullptr) {
-    pWindows->GetWindowRect(hWnd, rcWindow);
-    // The window sizing at start made the client; a size fixed before (the tablet layout) stays.
-    if (!g_Screen.bWindowSized && pWindows->GetClientRect(hWnd, rcClient) && rcClient.Width() > 0 &&
-        rcClient.Height() > 0) {
+    // The window sizing at start made the client; a size fixed before (the tablet layout) stays, and the window
+    // takes it: a smaller client would hide, and never pass on a press to, the screen's right and bottom.
+    const bool bClient = pWindows->GetClientRect(hWnd, rcClient) && rcClient.Width() > 0 && rcClient.Height() > 0;
+    if (!g_Screen.bWindowSized && bClient) {
       g_Screen.nWindowWidth = rcClient.Width();
       g_Screen.nWindowHeight = rcClient.Height();
+    } else if (g_Screen.bWindowSized && bClient && !m_bStartFullScreen &&
+               (rcClient.Width() != g_Screen.nWindowWidth || rcClient.Height() != g_Screen.nWindowHeight)) {
+      SizeWindowToClient(hWnd, g_Screen.nWindowWidth, g_Screen.nWindowHeight);
     }
+    pWindows->GetWindowRect(hWnd, rcWindow);
   }
   CKivDisplayRenderViewFrameInit frameInit;
   const bool bDisplayOk = CreateDisplayMgr(&frameInit, m_bStartFullScreen);

@@ -7,6 +7,7 @@
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivRandom.h"
 #include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
@@ -98,6 +99,31 @@ bool HitsPerson(int32_t nImageId, int32_t nBoxId, int32_t x, int32_t y) {
   }
   const CSprite* pSecond = FindLiveSprite(nBoxId);
   return pSecond != nullptr && IsPointOnSpriteImage(pSecond, x, y) && IsPointOnSpriteOpaque(pSecond, x, y);
+}
+
+// The sprite a button of the play screen is drawn with, or null.
+const CSprite* ButtonSprite(const CKivGuiCtrl* pCtrl) {
+  if (const auto* pButton = dynamic_cast<const CKivGuiWapButtonCtrl*>(pCtrl))
+    return pButton->GetSprite();
+  if (const auto* pRadio = dynamic_cast<const CKivGuiWapRadioCtrl*>(pCtrl))
+    return pRadio->GetSprite();
+  return nullptr;
+}
+
+// A press on a button is the button's, wherever the talking persons' touch areas reach (away from a computer
+// they take their whole picture's rectangle), unless a person's own pixels are drawn over the button there.
+bool IsButtonPress(int32_t x, int32_t y) {
+  const CKivGuiCtrl* pCtrl = g_PlayGuiList.HitTest(x - g_PlayGuiList.m_nOffsetX, y - g_PlayGuiList.m_nOffsetY);
+  if (pCtrl == nullptr)
+    return false;
+  const CSprite* pButton = ButtonSprite(pCtrl);
+  for (int32_t nId : {kMayorHitImageId, kMayorHitBoxId, kWorkerHitImageId, kWorkerHitBoxId}) {
+    const CSprite* pPerson = FindLiveSprite(nId);
+    if (pPerson != nullptr && IsPointOnSpriteOpaque(pPerson, x, y) &&
+        (pButton == nullptr || pPerson->m_nZ > pButton->m_nZ))
+      return false;
+  }
+  return true;
 }
 
 // The mayor's bubble fading out after its line ended: the talk is not over until it has gone.
@@ -386,11 +412,12 @@ bool CPlayState::OnMouseMove(uint32_t nKeys, int32_t x, int32_t y) {
 bool CPlayState::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
   m_bLeftDownThisFrame = true;
   g_bPlayClicked = true;
-  if (HitsPerson(kMayorHitImageId, kMayorHitBoxId, x, y)) {
+  const bool bButton = IsButtonPress(x, y);
+  if (!bButton && HitsPerson(kMayorHitImageId, kMayorHitBoxId, x, y)) {
     CutShortWhenTalking(g_Person);
     return true;
   }
-  if (HitsPerson(kWorkerHitImageId, kWorkerHitBoxId, x, y)) {
+  if (!bButton && HitsPerson(kWorkerHitImageId, kWorkerHitBoxId, x, y)) {
     CutShortWhenTalking(g_Worker);
     return true;
   }

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "Src/graphics/KivText.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "game/base/GameDrawUtils.h"
@@ -32,6 +34,69 @@ void CutText(char* pszText, int32_t nMax) {
     pszText[nMax] = '\0';
 }
 
+int32_t TextLength(const TextEntryField& field) {
+  return static_cast<int32_t>(strnlen(field.szText, sizeof(field.szText)));
+}
+
+GameTextLayout FieldLayout(const TextEntryField& field) {
+  GameTextLayout layout;
+  std::snprintf(layout.m_Text.m_szFontName, sizeof(layout.m_Text.m_szFontName), "%s", "Title");
+  layout.m_Text.m_nSizeX = 1200;
+  layout.m_Text.m_nSizeY = 1200;
+  layout.m_Text.m_nColor = 0xD2D2D2;
+  layout.m_Text.m_uAlpha = 255;
+  layout.m_Text.m_nFlags = 0xC14;
+  layout.m_rc = {field.rcBox.nLeft + kTextInnerMargin, field.rcBox.nTop + 3, field.rcBox.nRight - kTextInnerMargin,
+                 field.rcBox.nBottom - 1};
+  return layout;
+}
+
+// Where the ink of the characters [nFrom, nTo) followed by the cursor ends on the pane, the line starting at the
+// layout's left edge: measured unclipped, so a line that runs past the box says so.
+int32_t CursorRightEnd(const GameTextLayout& layout, const char* pszText, int32_t nFrom, int32_t nTo) {
+  std::string sLine(pszText + nFrom, static_cast<size_t>(nTo - nFrom));
+  sLine += '_';
+  GameTextLayout measure = layout;
+  measure.m_Text.m_nFlags &= ~static_cast<int32_t>(kKivTextClipToRect);
+  KivRect rc{};
+  return DrawTextWithLayout(measure, nullptr, sLine.c_str(), &rc) ? rc.nRight : layout.m_rc.nLeft;
+}
+
+// The first character drawn moves so that the caret and its cursor stand inside the box; once text before the
+// caret was removed, the characters scrolled out before the view come back as far as the box holds them.
+void ScrollToCaret(TextEntryField* pField, const GameTextLayout& layout) {
+  const char* pszText = pField->szText;
+  const int32_t nLength = TextLength(*pField);
+  const int32_t nCaret = GetTextEntryCaret(pField);
+  const auto Fits = [&](int32_t nFrom, int32_t nTo) {
+    return CursorRightEnd(layout, pszText, nFrom, nTo) <= layout.m_rc.nRight;
+  };
+  // The lowest start in [nLow, nHigh] from which the characters up to nTo fit (nHigh always does).
+  const auto FirstFitting = [&](int32_t nLow, int32_t nHigh, int32_t nTo) {
+    while (nLow < nHigh) {
+      const int32_t nMid = nLow + (nHigh - nLow) / 2;
+      if (Fits(nMid, nTo))
+        nHigh = nMid;
+      else
+        nLow = nMid + 1;
+    }
+    return nLow;
+  };
+  int32_t& nScroll = pField->nScroll;
+  nScroll = std::clamp(nScroll, 0, nCaret);
+  if (!Fits(nScroll, nCaret))
+    nScroll = FirstFitting(nScroll + 1, nCaret, nCaret);
+  else if (nScroll > 0 && Fits(nScroll - 1, nLength))
+    nScroll = FirstFitting(0, nScroll - 1, nLength);
+}
+
+// Typing or moving the caret shows the cursor at once and starts its blink again.
+void ShowCursorNow(TextEntryField* pField) {
+  pField->bCursorShown = 1;
+  pField->uNextBlink = plat::GetTickMs() + static_cast<uint32_t>(pField->nBlinkMs);
+  pField->bDirty = 1;
+}
+
 }  // namespace
 
 void InitTextEntryField(TextEntryField* pField, int32_t nId, int32_t x, int32_t y) {
@@ -48,6 +113,8 @@ void InitTextEntryField(TextEntryField* pField, int32_t nId, int32_t x, int32_t 
   pField->bDirty = 1;
   pField->nInitX = x;
   pField->nInitY = y;
+  pField->nCaretBack = 0;
+  pField->nScroll = 0;
 }
 
 bool AddTextEntryField(CDialogEditBase* pDialog, TextEntryField* pField, int32_t nId, int32_t x, int32_t y,
@@ -94,18 +161,24 @@ bool DrawTextEntryField(TextEntryField* pField) {
                         : nullptr;
   if (pSet != nullptr)
     DrawImageAtHotSpot(pPane, pSet->GetImage(pField->bFocused != 0 ? 2 : 1), pField->x, pField->y);
-  GameTextLayout layout;
-  std::snprintf(layout.m_Text.m_szFontName, sizeof(layout.m_Text.m_szFontName), "%s", "Title");
-  layout.m_Text.m_nSizeX = 1200;
-  layout.m_Text.m_nSizeY = 1200;
-  layout.m_Text.m_nColor = 0xD2D2D2;
-  layout.m_Text.m_uAlpha = 255;
-  layout.m_Text.m_nFlags = 0xC14;
-  layout.m_rc = {pField->rcBox.nLeft + kTextInnerMargin, pField->rcBox.nTop + 3, pField->rcBox.nRight - kTextInnerMargin,
-                 pField->rcBox.nBottom - 1};
-  const char* pszText = pField->bFocused != 0 ? GetTextEntryDisplay(pField) : pField->szText;
-  if (pszText[0] != '\0')
-    DrawTextInImage(pszText, pPane, layout);
+  const GameTextLayout layout = FieldLayout(*pField);
+  ScrollToCaret(pField, layout);
+  const bool bCursor = pField->bFocused != 0 && pField->bCursorShown != 0;
+  const int32_t nCaret = GetTextEntryCaret(pField);
+  const bool bCaretAtEnd = nCaret == TextLength(*pField);
+  // The box clips what runs past its right edge.
+  std::string sShown(pField->szText + pField->nScroll);
+  if (bCursor && bCaretAtEnd)
+    sShown += '_';
+  if (!sShown.empty())
+    DrawTextInImage(sShown.c_str(), pPane, layout);
+  if (bCursor && !bCaretAtEnd) {
+    // Inside the text the cursor underlines the character after the caret, where a typed one would go.
+    GameTextLayout cursor = layout;
+    cursor.m_rc.nLeft +=
+        CursorRightEnd(layout, pField->szText, pField->nScroll, nCaret) - CursorRightEnd(layout, pField->szText, 0, 0);
+    DrawTextInImage("_", pPane, cursor);
+  }
   pField->bDirty = 0;
   return true;
 }
@@ -113,23 +186,62 @@ bool DrawTextEntryField(TextEntryField* pField) {
 void TypeIntoTextEntryField(int32_t nChar, TextEntryField* pField) {
   if (pField == nullptr)
     return;
-  const auto nLength = static_cast<int32_t>(std::strlen(pField->szText));
+  const int32_t nLength = TextLength(*pField);
+  const int32_t nCaret = GetTextEntryCaret(pField);
+  char* pszCaret = pField->szText + nCaret;
+  // The caret is counted from the end, so it stays behind the character typed or after the one removed.
   if (nChar == kBackspace) {
-    if (nLength == 0)
+    if (nCaret == 0)
       return;
-    pField->szText[nLength - 1] = '\0';
+    std::memmove(pszCaret - 1, pszCaret, static_cast<size_t>(nLength - nCaret + 1));
   } else if (IsTypableChar(nChar)) {
     if (nLength >= pField->nMaxLength || nLength >= kTextEntryTextSize - 2)
       return;
-    pField->szText[nLength] = static_cast<char>(nChar);
-    pField->szText[nLength + 1] = '\0';
+    std::memmove(pszCaret + 1, pszCaret, static_cast<size_t>(nLength - nCaret + 1));
+    *pszCaret = static_cast<char>(nChar);
   } else {
     return;
   }
-  pField->bCursorShown = 1;
-  pField->uNextBlink = plat::GetTickMs() + static_cast<uint32_t>(pField->nBlinkMs);
-  pField->bDirty = 1;
+  ShowCursorNow(pField);
   PlayNamedSound("GAME_TICK");
+}
+
+int32_t GetTextEntryCaret(const TextEntryField* pField) {
+  const int32_t nLength = TextLength(*pField);
+  return nLength - std::clamp(pField->nCaretBack, 0, nLength);
+}
+
+bool MoveTextEntryCaret(int32_t nKey, TextEntryField* pField) {
+  if (pField == nullptr)
+    return false;
+  const int32_t nLength = TextLength(*pField);
+  int32_t& nBack = pField->nCaretBack;
+  nBack = std::clamp(nBack, 0, nLength);
+  switch (nKey) {
+    case plat::VK_LEFT:
+      nBack = std::min(nBack + 1, nLength);
+      break;
+    case plat::VK_RIGHT:
+      nBack = std::max(nBack - 1, 0);
+      break;
+    case plat::VK_HOME:
+      nBack = nLength;
+      break;
+    case plat::VK_END:
+      nBack = 0;
+      break;
+    case plat::VK_DELETE:
+      if (nBack > 0) {
+        char* pszCaret = pField->szText + (nLength - nBack);
+        std::memmove(pszCaret, pszCaret + 1, static_cast<size_t>(nBack));
+        --nBack;
+      }
+      break;
+    default:
+      return false;
+  }
+  ShowCursorNow(pField);
+  return true;
 }
 
 CDialogEditBase::~CDialogEditBase() {
@@ -271,6 +383,8 @@ bool CDialogEditBase::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
       FocusNextField();
     return true;
   }
+  if (IsInteractive() && MoveTextEntryCaret(static_cast<int32_t>(wParam), GetFocusedField()))
+    return true;
   return CDialogBaseState::OnKeyDown(wParam, lParam);
 }
 
@@ -296,12 +410,15 @@ bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   char szClip[256] = {};
   TextEntryField* pField = GetFocusedField();
   if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
-    // A paste takes what typing takes: printable characters only (no line ends, tabs or control bytes).
-    size_t nLength = std::strlen(pField->szText);
-    for (const char* p = szClip; *p != '\0' && nLength < static_cast<size_t>(kTextEntryFillLength); ++p)
+    // A paste takes what typing takes (printable characters only: no line ends, tabs or control bytes) and goes
+    // in at the caret.
+    const int32_t nCaret = GetTextEntryCaret(pField);
+    const std::string sAfter(pField->szText + nCaret);
+    size_t nLength = static_cast<size_t>(nCaret);
+    for (const char* p = szClip; *p != '\0' && nLength + sAfter.size() < static_cast<size_t>(kTextEntryFillLength); ++p)
       if (IsTypableChar(static_cast<uint8_t>(*p)))
         pField->szText[nLength++] = *p;
-    pField->szText[nLength] = '\0';
+    std::memcpy(pField->szText + nLength, sAfter.c_str(), sAfter.size() + 1);
     pField->bDirty = 1;
   }
   return true;

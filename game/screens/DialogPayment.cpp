@@ -29,8 +29,9 @@ constexpr int32_t kIdOk = 53104;
 constexpr int32_t kCmdWindowActive = 40019;
 constexpr int32_t kActivityId = 7701;
 constexpr uint32_t kWaitingArmMs = 200;
-constexpr KivRect kStepRect{16, 163, 557, 200};
-constexpr KivRect kResultRect{16, 155, 557, 235};
+// The steps' and results' lines keep the body's margins, clear of the pane's frame.
+constexpr KivRect kStepRect{32, 163, 541, 200};
+constexpr KivRect kResultRect{32, 155, 541, 235};
 
 }  // namespace
 

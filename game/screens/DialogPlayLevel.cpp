@@ -26,6 +26,9 @@ constexpr int32_t kCloseId = 53105;
 constexpr const char* kCloseSet = "GAME_STORE_BUTTONS_CLOSE";
 // The header band's margin on either side: past the close button, centred 18 pixels in from the pane's right.
 constexpr int32_t kHeaderSide = 48;
+// The pane's dark ribbon the header is written on, from its top to its bottom edge, with a pixel of room inside.
+constexpr int32_t kHeaderTop = 16;
+constexpr int32_t kHeaderBottom = 68;
 // The body line's margin on either side: the pane's frame and a little air inside it.
 constexpr int32_t kBodySide = 24;
 constexpr const char* kIconSet = "DIALOGS_PLAYLEVEL_ICONS";
@@ -81,7 +84,8 @@ bool CDialogPlayLevelState::BuildControls() {
   FormatLocalizedText(szHeader, sizeof(szHeader), bRetry ? "KIS_PLAY_LEVEL_HEADER_RETRY" : "KIS_PLAY_LEVEL_HEADER",
                       {g_nCurrentLevel});
   // The header's band is centred on the pane and keeps clear of the close button in its top-right corner.
-  if (AddDialogTextItem(szHeader, &g_DialogParams, 0, 1024, {kHeaderSide, 0, w - kHeaderSide, 72})) {
+  if (AddDialogTextItem(szHeader, &g_DialogParams, 0, 1024,
+                        {kHeaderSide, kHeaderTop, w - kHeaderSide, kHeaderBottom})) {
     DialogTextItem& item = g_DialogParams.texts[g_DialogParams.nTextCount - 1];
     item.bShrinkToFit = 1;
     std::snprintf(item.layout.m_szFontName, sizeof(item.layout.m_szFontName), "%s", "Banner");

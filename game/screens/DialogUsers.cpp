@@ -234,7 +234,7 @@ bool CDialogUserListState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam
   }
   m_uLastUserClick = uNow;
   m_nLastUserIndex = nIndex;
-  CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[nIndex]);
+  SwitchToUser(&g_UserMgr.m_aUsers[nIndex]);
   RemoveUserButtons();
   BuildUserButtons();
   PlaceGroup();

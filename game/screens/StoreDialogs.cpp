@@ -312,7 +312,9 @@ bool ShowDialogResultPanel(CDialogBaseState* pDialog, const char* pszHeader, con
   // OK stands at 400 on a pane tall enough for it; on a shorter one it keeps to the pane's button band.
   const int32_t nOkY = std::min(kResultPanelOkY, pDialog->GetPaneHeight() - kResultPanelOkMargin);
   pDialog->AddButton(kDialogButtonClose, 250, nOkY, "GAME_DIALOGS_BUTTONS_OK", false, kDialogButtonFlags);
-  AddDialogTextItem(pszHeader != nullptr ? pszHeader : "", &g_DialogParams, 6, 0x800, {19, 10, 471, 80});
+  // The header is written inside the generic pane's header band, smaller where it would not fit on it.
+  if (AddDialogTextItem(pszHeader != nullptr ? pszHeader : "", &g_DialogParams, 6, 0x800, {24, 16, 476, 86}))
+    g_DialogParams.texts[g_DialogParams.nTextCount - 1].bShrinkToFit = 1;
   AddDialogTextItem(pszBody != nullptr ? pszBody : "", &g_DialogParams, 3, 0x800, {25, 100, 465, 364});
   for (int32_t i = 0; i < g_DialogParams.nTextCount; ++i)
     ApplyTextStylePreset(g_DialogParams.texts[i].nStylePreset, &g_DialogParams.texts[i].layout);

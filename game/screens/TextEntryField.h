@@ -32,6 +32,10 @@ struct TextEntryField {
   int32_t y = 0;
   KivRect rcBox{};  // pane coordinates
   KivRect rcHit{};  // screen coordinates
+  // The caret stands this many characters before the text's end: a text set from outside keeps it at the end.
+  int32_t nCaretBack = 0;
+  // The first character drawn: a text wider than the box is scrolled so that the caret stays in view.
+  int32_t nScroll = 0;
 };
 
 void InitTextEntryField(TextEntryField* pField, int32_t nId, int32_t x, int32_t y);
@@ -42,5 +46,10 @@ bool AddTextEntryField(CDialogEditBase* pDialog, TextEntryField* pField, int32_t
 bool DrawTextEntryField(TextEntryField* pField);
 // The text followed by "_" when focused and the cursor is shown, else the text.
 const char* GetTextEntryDisplay(TextEntryField* pField);
-// Backspace removes the last character, 32-126 are appended while there is room; anything else is ignored.
+// Backspace removes the character before the caret, 32-126 go in at the caret while there is room; anything
+// else is ignored.
 void TypeIntoTextEntryField(int32_t nChar, TextEntryField* pField);
+// Where the caret stands in the text (0: before its first character).
+int32_t GetTextEntryCaret(const TextEntryField* pField);
+// Left, Right, Home and End move the caret, Delete removes the character after it; false for any other key.
+bool MoveTextEntryCaret(int32_t nKey, TextEntryField* pField);

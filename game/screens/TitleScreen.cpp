@@ -2,6 +2,7 @@
 #include "game/screens/TitleScreen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,6 +21,7 @@
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivAppHelpers.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
+#include "Src/runtime/KivGuiCtrlButton.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
@@ -61,7 +63,7 @@ CKivGuiCtrlList g_TitleGuiList;
 namespace {
 
 constexpr int32_t kCmdDialogResult = 53000;
-constexpr int32_t kCmdUserList = 40185;
+constexpr int32_t kCmdUserList = kTitleCmdUserList;
 constexpr int32_t kCmdUserListResult = 40179;
 constexpr int32_t kCmdUserNameResult = 40184;
 constexpr int32_t kCmdTellFriendResult = 40218;
@@ -124,6 +126,24 @@ constexpr int32_t kCopyrightY = 755;
 // The second logo's picture and the line its foot stands on.
 constexpr const char* kLogo2Set = "TITLE_LOGO2";
 constexpr int32_t kLogo2FootY = 746;
+// The room kept between the second logo and a button it steps aside for.
+constexpr int32_t kLogo2ButtonGap = 12;
+// The welcome line's words, lit while the pointer is over them; the click area reaches a little past them.
+constexpr int32_t kWelcomeColor = 0xFFFFFF;
+constexpr int32_t kWelcomeLitColor = 0xFFE27A;
+constexpr int32_t kWelcomeHitMargin = 4;
+
+// The side-button column: its distance in from the visible right, its first button's height for one and for two
+// buttons, the step between them, their depth and flags (fading in, hover tracked with its sound), and when each
+// shows on the first build of a visit.
+constexpr int32_t kSideButtonInset = 68;
+constexpr int32_t kSideButtonOneY = 570;
+constexpr int32_t kSideButtonTwoY = 530;
+constexpr int32_t kSideButtonStep = 40;
+constexpr int32_t kSideButtonZ = 1889;
+constexpr uint32_t kSideButtonFlags = 4736;
+constexpr uint32_t kSideButtonFirstDelayMs = 1250;
+constexpr uint32_t kSideButtonNextDelayMs = 250;
 
 // The logos' depths; their logics place and move them.
 constexpr int32_t kLogoZ = 2000;
@@ -180,12 +200,22 @@ void MakeMoreGamesSign() {
 }
 
 CKivGuiWapButtonCtrl* AddButton(int32_t nId, int32_t nCommand, int32_t x, int32_t y, const char* pszSet,
-                                uint32_t uFlags) {
+                                uint32_t uFlags, int32_t z = kButtonZ) {
   if (!g_Wap.IsValid() || g_Wap.m_pImageMgr->GetImage(pszSet, 1) == nullptr) {
     LogPrintf("CTitleState : no \"%s\" pictures, the button %i is left out\n", pszSet, nCommand);
     return nullptr;
   }
-  return AddMainWindowButton(g_TitleGuiList, &g_Wap, nId, nCommand, x, y, kButtonZ, pszSet, uFlags);
+  return AddMainWindowButton(g_TitleGuiList, &g_Wap, nId, nCommand, x, y, z, pszSet, uFlags);
+}
+
+// Where the image's top-left pixel stands on the screen when a sprite shows it at x, y.
+void ImageTopLeft(const CImage* pImage, int32_t x, int32_t y, int32_t* pnLeft, int32_t* pnTop) {
+  *pnLeft = x + pImage->m_nOffsetX - pImage->m_nCentreX;
+  *pnTop = y + pImage->m_nOffsetY - pImage->m_nCentreY;
+}
+
+bool RectsOverlap(const KivRect& a, const KivRect& b) {
+  return a.nLeft <= b.nRight && b.nLeft <= a.nRight && a.nTop <= b.nBottom && b.nTop <= a.nBottom;
 }
 
 // The account text of the payment client: its account id, else the user id a restore received.
@@ -351,6 +381,10 @@ void CTitleState::Reset() {
   m_bMusicStarted = false;
   m_nEventCount = 0;
   m_nWelcomeSize = 0;
+  m_rcWelcome = {};
+  m_bWelcomeLit = false;
+  m_bSideButtonsShown = false;
+  m_nUsersBeforeName = INT32_MAX;
   m_bAccountTextShown = false;
 }
 
@@ -373,6 +407,12 @@ bool CTitleState::Update() {
     DrawTitleWelcome();
     CreateTitleButtons();
     m_bAccountTextShown = true;
+  }
+  // The welcome line is lit while the pointer is over it, so a player sees it can be clicked.
+  const CKivGuiCtrl* pWelcome = g_TitleGuiList.FindCtrl(kCmdUserList);
+  if (const bool bLit = pWelcome != nullptr && pWelcome->HasFlags(kKivGuiHovered); bLit != m_bWelcomeLit) {
+    m_bWelcomeLit = bLit;
+    DrawTitleWelcome();
   }
   m_nTitleTimeMs += static_cast<uint32_t>(std::max(0, g_FrameDelta));
   if (m_nTitleTimeMs > kTitleUpdateOfferMs && !s_bUpdateOfferConsidered) {
@@ -520,7 +560,98 @@ void CTitleState::CreateTitleButtons() {
   } else if (FindSprite(kTitleMakerSpriteId) == nullptr) {
     MakeSprite(kTitleMakerSpriteId, kMakerX, kMakerY, kSpriteZ, "TITLE_BUTTONS_MORVANE", 1);
   }
-  // The side-button column (more games, tell a friend) stays off on every device kind.
+  AddWelcomeControl();
+  CreateTitleSideButtons();
+  KeepLogo2ClearOfButtons();
+}
+
+void CTitleState::AddWelcomeControl() {
+  if (m_rcWelcome.nRight <= m_rcWelcome.nLeft)
+    return;
+  auto* pCtrl = new (std::nothrow) CKivGuiButtonCtrl();
+  if (pCtrl == nullptr)
+    return;
+  const KivRect& rc = m_rcWelcome;
+  if (!pCtrl->InitButton(kCmdUserList, rc.nLeft - kWelcomeHitMargin, rc.nTop - kWelcomeHitMargin,
+                         rc.nRight + kWelcomeHitMargin, rc.nBottom + kWelcomeHitMargin, kCmdUserList, 0,
+                         kKivGuiTracksHover)) {
+    delete pCtrl;
+    return;
+  }
+  pCtrl->SetWindow(GameMainWindow());
+  if (!g_TitleGuiList.AddCtrl(pCtrl))
+    delete pCtrl;
+}
+
+void CTitleState::CreateTitleSideButtons() {
+  // The maker's button of the other layouts has the more-games id too, with its own command: it stays.
+  for (int32_t nId : {kTitleCmdMoreGames, kTitleCmdTellFriend})
+    if (auto* p = dynamic_cast<CKivGuiButtonCtrl*>(g_TitleGuiList.FindCtrl(nId));
+        p != nullptr && p->m_nCommandId == nId)
+      g_TitleGuiList.RemoveCtrl(p);
+  // Only a computer's layout has the street's right end free for the column; the other layouts offer more games
+  // through the maker's sign.
+  if (GetDeviceKind() != kDeviceKindComputer)
+    return;
+  struct SideButton {
+    int32_t nId;
+    const char* pszSet;
+    bool bOn;
+  };
+  const SideButton kButtons[] = {
+      {kTitleCmdMoreGames, "TITLE_BUTTONS_MOREGAMES", g_BuildSettings.m_bMoreGamesButton},
+      {kTitleCmdTellFriend, "TITLE_BUTTONS_TELLFRIEND", g_BuildSettings.m_bTellFriendButton},
+  };
+  int32_t nShown = 0;
+  for (const SideButton& b : kButtons)
+    nShown += b.bOn ? 1 : 0;
+  if (nShown == 0)
+    return;
+  int32_t x = g_GameViewRect.nRight - kSideButtonInset;
+  int32_t y = nShown == 1 ? kSideButtonOneY : kSideButtonTwoY;
+  // The first build of a visit brings the buttons in one after the other; a rebuild shows them at once.
+  const bool bFadeIn = !m_bSideButtonsShown;
+  uint32_t uDelay = kSideButtonFirstDelayMs;
+  for (const SideButton& b : kButtons) {
+    if (!b.bOn)
+      continue;
+    if (b.nId == kTitleCmdMoreGames && g_BuildSettings.m_nMoreGamesButtonX != 0)
+      x = g_BuildSettings.m_nMoreGamesButtonX;
+    if (b.nId == kTitleCmdMoreGames && g_BuildSettings.m_nMoreGamesButtonY != 0)
+      y = g_BuildSettings.m_nMoreGamesButtonY;
+    const uint32_t uFlags = bFadeIn ? kSideButtonFlags : kSideButtonFlags & ~kKivGuiFadeIn;
+    if (CKivGuiWapButtonCtrl* pButton = AddButton(b.nId, b.nId, x, y, b.pszSet, uFlags, kSideButtonZ);
+        pButton != nullptr && bFadeIn)
+      if (CSprite* pSprite = pButton->GetSprite(); pSprite != nullptr && pSprite->m_pLogic != nullptr)
+        pSprite->m_pLogic->m_uDelay = uDelay;
+    y += kSideButtonStep;
+    uDelay += kSideButtonNextDelayMs;
+  }
+  m_bSideButtonsShown = true;
+}
+
+void CTitleState::KeepLogo2ClearOfButtons() {
+  CSprite* pLogo2 = FindSprite(kTitleLogo2SpriteId);
+  CImage* pImage = pLogo2 != nullptr ? pLogo2->GetImage() : nullptr;
+  if (pImage == nullptr || g_BuildSettings.m_nTitleLogo2X != 0)
+    return;
+  // Each step moves the logo right of the button it met; the buttons are few, so the walk ends soon.
+  for (int32_t nStep = 0; nStep < g_TitleGuiList.GetCount(); ++nStep) {
+    KivRect rcLogo{};
+    ImageTopLeft(pImage, pLogo2->m_nX, pLogo2->m_nY, &rcLogo.nLeft, &rcLogo.nTop);
+    rcLogo.nRight = rcLogo.nLeft + pImage->m_nWidth - 1;
+    rcLogo.nBottom = rcLogo.nTop + pImage->m_nHeight - 1;
+    const CKivGuiCtrl* pOver = nullptr;
+    for (int32_t i = 0; i < g_TitleGuiList.GetCount() && pOver == nullptr; ++i) {
+      const CKivGuiCtrl* pCtrl = g_TitleGuiList.GetAt(i);
+      if (pCtrl != nullptr && pCtrl->m_nId != kCmdUserList &&
+          RectsOverlap(rcLogo, {pCtrl->m_nLeft, pCtrl->m_nTop, pCtrl->m_nRight, pCtrl->m_nBottom}))
+        pOver = pCtrl;
+    }
+    if (pOver == nullptr)
+      return;
+    pLogo2->m_nX += pOver->m_nRight + kLogo2ButtonGap - rcLogo.nLeft;
+  }
 }
 
 void CTitleState::RefreshTitle() {
@@ -566,6 +697,7 @@ bool CTitleState::DrawTitleWelcome() {
   // A black outline three pixels wide keeps the name readable over any part of the street.
   GameTextLayout layout;
   SetTextFont(layout.m_Text, nSize, kWelcomeLayoutFlags);
+  layout.m_Text.m_nColor = m_bWelcomeLit ? kWelcomeLitColor : kWelcomeColor;
   layout.m_rc = {0, 0, pLine->m_nWidth - 1, pLine->m_nHeight - 1};
   layout.m_dOutlineWidth = 3.0;
   layout.m_uOutlineColor = 0x000000;
@@ -573,6 +705,13 @@ bool CTitleState::DrawTitleWelcome() {
   if (!DrawTextInImage(sText.c_str(), pLine, layout))
     return false;
   m_nWelcomeSize = nSize;
+  // The words' place on the screen, for the click that opens the player list.
+  KivRect rcWords{};
+  if (DrawTextWithLayout(layout, nullptr, sText.c_str(), &rcWords)) {
+    int32_t nLeft = 0, nTop = 0;
+    ImageTopLeft(pLine, kWelcomeX, kWelcomeY, &nLeft, &nTop);
+    m_rcWelcome = {nLeft + rcWords.nLeft, nTop + rcWords.nTop, nLeft + rcWords.nRight, nTop + rcWords.nBottom};
+  }
   return true;
 }
 
@@ -629,6 +768,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       return true;
     case kCmdUserNameResult:
       if (lParam == kUserNameNew) {
+        m_nUsersBeforeName = g_UserMgr.m_nCount;
         if (g_UserMgr.m_nCount < kMaxUsers)
           PushDialogOfKind(kDialogKindUserName, 1, 1);
         else
@@ -649,6 +789,12 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
                             kResultDeleteUser, kButtonYes, kButtonNo, true);
         }
       } else {
+        // A player the name made starts with its own starting balances; whoever is chosen, the profile's user
+        // block is written for the player now current.
+        if (g_UserMgr.m_nCount > m_nUsersBeforeName)
+          ApplyStartingGrants();
+        g_CurrentUser.UserBlockDirty = 1;
+        m_nUsersBeforeName = INT32_MAX;
         StoreCurrentUserAndSaveUsers();
         RefreshTitle();
       }
@@ -676,6 +822,7 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kCmdSideButtons:
       if (!m_bMusicStarted)
         StartTitleMusic();
+      CreateTitleSideButtons();
       return true;
     case kTitleCmdExit:
       UpdateOnce();

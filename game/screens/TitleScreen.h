@@ -3,8 +3,10 @@
 // user flow (new, choose and delete a player); the developer's keys.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
+#include "Src/graphics/KivTex.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "game/screens/BaseState.h"
 
@@ -29,6 +31,8 @@ inline constexpr int32_t kTitleCmdAwards = 40320;
 inline constexpr int32_t kTitleCmdMoreGames = 40096;
 inline constexpr int32_t kTitleCmdMoreGamesSign = 40277;
 inline constexpr int32_t kTitleCmdTellFriend = 40217;
+// The welcome line answers a click with the player list.
+inline constexpr int32_t kTitleCmdUserList = 40185;
 inline constexpr int32_t kTitleCmdFacebookConnect = 43182;
 inline constexpr int32_t kTitleCmdNoAudio = 43179;
 inline constexpr int32_t kTitleCmdServerMessage = 43332;
@@ -72,6 +76,9 @@ public:
 
   // Rebuilds the buttons for the save file and the device kind.
   void CreateTitleButtons();
+  // The column of side buttons (more games, tell a friend) at the screen's right, on a computer, for the buttons
+  // the build turns on; the first build of a visit shows them one after the other.
+  void CreateTitleSideButtons();
   // The version line, the welcome line, then the buttons.
   void RefreshTitle();
   bool DrawTitleVersion();
@@ -80,6 +87,8 @@ public:
 
   // For tests: the size the welcome line was last drawn at (0: not drawn).
   int32_t GetWelcomeTextSize() const { return m_nWelcomeSize; }
+  // Where the welcome line's words stand on the screen (empty: not drawn).
+  const KivRect& GetWelcomeRect() const { return m_rcWelcome; }
   uint32_t GetTitleTimeMs() const { return m_nTitleTimeMs; }
   bool IsTitleMusicStarted() const { return m_bMusicStarted; }
 
@@ -87,6 +96,10 @@ private:
   void CreateTitleSprites();
   void CreateTitleLogo2();
   void SetTitleSpritesHidden(bool bHidden);
+  // The welcome line's click area over its words.
+  void AddWelcomeControl();
+  // The second logo steps right past any button that stands over it.
+  void KeepLogo2ClearOfButtons();
   // Runs the list's update and a frame, as the commands that open a dialog do first.
   void UpdateOnce();
 
@@ -95,6 +108,12 @@ private:
   bool m_bMusicStarted = false;
   int32_t m_nEventCount = 0;
   int32_t m_nWelcomeSize = 0;
+  KivRect m_rcWelcome{};
+  // The welcome line is drawn lit while the pointer is over it.
+  bool m_bWelcomeLit = false;
+  bool m_bSideButtonsShown = false;
+  // The number of players when the name dialog was opened: more on its answer means it made a new one.
+  int32_t m_nUsersBeforeName = INT32_MAX;
   // The version line has shown the payment client's account text.
   bool m_bAccountTextShown = false;
 };

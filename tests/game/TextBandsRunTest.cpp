@@ -3,7 +3,9 @@
 // then each of its text items is measured at the size it is drawn in its rectangle. The play-level dialog is
 // opened for every level of both towns, new and retried, and its header keeps clear of the close button; the
 // message dialogs show the header and body pairs the game shows; the level signs' titles (every level's intro,
-// the failed and the passed sign) are measured in the sign's title band.
+// the failed and the passed sign) are measured in the sign's title band. The store's result panel shows each
+// purchase outcome, and the payment dialog each of its steps and outcomes, the payment manager's side played by
+// the test.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -26,9 +28,12 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/Dialogs.h"
+#include "game/screens/PaymentDialogs.h"
 #include "game/screens/PlayLevelDialogs.h"
 #include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/StoreDialogs.h"
+#include "game/screens/StoreMgr.h"
 #include "game/screens/TitleScreen.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
@@ -65,12 +70,20 @@ std::string Text(const char* pszKey) {
   return sz;
 }
 
-// The dialog panes' frame: a line reaching this near the pane's side is drawn over the frame.
+// The dialog panes' frame: a line reaching this near the pane's side is drawn over the frame. A body line keeps
+// some room more from it.
 constexpr int32_t kPaneFrame = 16;
+constexpr int32_t kBodyLineRoom = 24;
+// The bands headers are written on, in pane rows: the card panes' ribbon and the generic pane's header band.
+constexpr int32_t kCardRibbonTop = 14;
+constexpr int32_t kCardRibbonBottom = 70;
+constexpr int32_t kGenericBandTop = 14;
+constexpr int32_t kGenericBandBottom = 88;
 
-// Each of the open dialog's text items that leaves its rectangle or runs onto the pane's frame, and a header that
-// reaches the close button.
-std::string TextsOutOfBand(const std::string& sWhat) {
+// Each of the open dialog's text items that leaves its rectangle or runs onto the pane's frame, a header that
+// reaches the close button, and a first text (the header) that leaves the rows of the band given.
+std::string TextsOutOfBand(const std::string& sWhat, int32_t nBandTop = INT32_MIN, int32_t nBandBottom = INT32_MAX,
+                           int32_t nFrame = kPaneFrame) {
   std::string sFaults;
   auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
   const int32_t nPaneWidth = pDialog != nullptr ? pDialog->GetPaneWidth() : 0;
@@ -98,12 +111,16 @@ std::string TextsOutOfBand(const std::string& sWhat) {
                  std::to_string(rcBounds.nBottom) + ") of (" + std::to_string(item.rc.nLeft) + "," +
                  std::to_string(item.rc.nTop) + ")-(" + std::to_string(item.rc.nRight) + "," +
                  std::to_string(item.rc.nBottom) + ")";
-    if (nPaneWidth > 0 && (rcBounds.nLeft < kPaneFrame || rcBounds.nRight > nPaneWidth - kPaneFrame))
+    if (nPaneWidth > 0 && (rcBounds.nLeft < nFrame || rcBounds.nRight > nPaneWidth - nFrame))
       sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" runs onto the pane's frame (" +
                  std::to_string(rcBounds.nLeft) + "-" + std::to_string(rcBounds.nRight) + " of a pane " +
                  std::to_string(nPaneWidth) + " wide)";
     if (rcBounds.nTop < 40 && rcBounds.nRight >= nCloseLeft)
       sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" runs under the close button";
+    if (i == 0 && (rcBounds.nTop < nBandTop || rcBounds.nBottom > nBandBottom))
+      sFaults += "\n  " + sWhat + ": \"" + item.szText + "\" stands off its header band (rows " +
+                 std::to_string(rcBounds.nTop) + "-" + std::to_string(rcBounds.nBottom) + " of " +
+                 std::to_string(nBandTop) + "-" + std::to_string(nBandBottom) + ")";
   }
   return sFaults;
 }
@@ -113,7 +130,7 @@ protected:
   // Opens each dialog in turn over the title (open answers false once there is none left), checks it once it
   // takes input, keeps the screen of the one at nCaptureAt, and closes it with the command given.
   std::string CheckDialogs(const std::function<bool(int32_t, std::string*, int32_t*)>& open, int32_t nCaptureAt,
-                           plat::GfxImage* pCapture) {
+                           plat::GfxImage* pCapture, int32_t nBandTop = INT32_MIN, int32_t nBandBottom = INT32_MAX) {
     std::string sFaults;
     int32_t nNext = 0;
     int32_t nCloseWith = 0;
@@ -132,7 +149,7 @@ protected:
       }
       auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
       if (bOpen && pDialog != nullptr && pDialog->IsInteractive()) {
-        sFaults += TextsOutOfBand(sWhat);
+        sFaults += TextsOutOfBand(sWhat, nBandTop, nBandBottom);
         if (nNext - 1 == nCaptureAt)
           *pCapture = kivtest::ReadScreen();
         ++nOpened;
@@ -166,7 +183,7 @@ TEST_F(TextBandsRunTest, EveryPlayLevelHeaderStaysInItsBandClearOfTheCloseButton
     *pnCloseWith = kDialogClose;
     return PushDialogOfKind(kProgressDialogPlayLevel, 1, 0);
   };
-  const std::string sFaults = CheckDialogs(open, kRetryTen, &retryTen);
+  const std::string sFaults = CheckDialogs(open, kRetryTen, &retryTen, kCardRibbonTop, kCardRibbonBottom);
   g_nPlayLevelDialogMode = 0;
   EXPECT_EQ(m_nOpened, 2 * 14) << "every level's dialog, new and retried, took input";
   EXPECT_EQ(sFaults, "");
@@ -192,6 +209,107 @@ TEST_F(TextBandsRunTest, EveryMessageDialogsHeaderAndBodyStayInTheirBands) {
   EXPECT_EQ(m_nOpened, kPairs * static_cast<int32_t>(std::size(kHeaderPresets))) << "every dialog took input";
   EXPECT_EQ(sFaults, "");
   EXPECT_TRUE(kivtest::MatchesGolden(failed, "game/message_purchase_not_completed.png", kTolerance));
+}
+
+TEST_F(TextBandsRunTest, EveryStoreResultPanelsHeaderAndBodyStayInTheirBands) {
+  // The outcomes' header and body keys; the failure's panel is the picture.
+  constexpr const char* kOutcomes[][2] = {
+      {"KIS_BILLING_WQJ_TRANSACTION_SUCCESS_HEADER", "KIS_BILLING_WQJ_TRANSACTION_SUCCESS_BODY"},
+      {"KIS_BILLING_WQJ_TRANSACTION_ABORT_HEADER", "KIS_BILLING_WQJ_TRANSACTION_ABORT_BODY"},
+      {"KIS_BILLING_WQJ_TRANSACTION_FAILURE_HEADER", "KIS_BILLING_WQJ_TRANSACTION_FAILURE_BODY"},
+  };
+  constexpr auto kCount = static_cast<int32_t>(std::size(kOutcomes));
+  std::string sFaults;
+  plat::GfxImage failed;
+  int32_t nNext = 0;
+  int32_t nShownAt = -1;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    auto* pStore = dynamic_cast<CDialogStoreBaseState*>(g_StateMgr.GetCurState());
+    if (GetCurrentStateType() == kStateIdTitle && nShownAt < 0) {
+      if (nNext >= kCount) {
+        kivtest::CloseMainWindow();
+        return;
+      }
+      nShownAt = 0;
+      PushDialogOfKind(kDialogStoreWorldPoints, 1, 0);
+    } else if (pStore != nullptr && pStore->IsInteractive() && nShownAt == 0) {
+      // The store shows the outcome in its own pane, as it does when a purchase ends while it is open.
+      nShownAt = 1;
+      pStore->ShowResultPanel(Text(kOutcomes[nNext][0]).c_str(), Text(kOutcomes[nNext][1]).c_str());
+    } else if (pStore != nullptr && nShownAt >= 1 && ++nShownAt == 4) {
+      sFaults += TextsOutOfBand(kOutcomes[nNext][0], kGenericBandTop, kGenericBandBottom);
+      if (nNext == kCount - 1)
+        failed = kivtest::ReadScreen();
+      ++nNext;
+      kivtest::PostWindowCommand(kDialogClose);
+    } else if (pStore == nullptr && nShownAt >= 4) {
+      nShownAt = -1;
+    }
+  };
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "memory"), 0);
+  kivtest::g_FrameScript = nullptr;
+  EXPECT_EQ(nNext, kCount) << "every outcome was shown";
+  EXPECT_EQ(sFaults, "");
+  EXPECT_TRUE(kivtest::MatchesGolden(failed, "game/store_purchase_not_completed.png", kTolerance));
+}
+
+TEST_F(TextBandsRunTest, ThePaymentDialogsStepAndOutcomeLinesKeepClearOfItsFrame) {
+  // The payment manager's side: the purchase starts, runs through its four steps and fails.
+  StorePurchaseStatus status;
+  int32_t nState = 0;
+  std::string sFaults;
+  std::string sShown;
+  plat::GfxImage waiting;
+  bool bOpened = false, bPaid = false;
+  int32_t nFrames = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+    if (GetCurrentStateType() == kStateIdTitle && !bOpened) {
+      bOpened = true;
+      g_pfnGetStorePurchase = [&] { return status; };
+      g_pfnClearStorePurchase = [&] { status = {}; };
+      g_PaymentFlow.start = [&](const CStoreItem*, int32_t) { return status.bStarted = true; };
+      g_PaymentFlow.state = [&] { return nState; };
+      g_PaymentFlow.cancel = [] {};
+      g_PaymentFlow.grant = [] { return false; };
+      PushPaymentDialog(g_StoreMgr.GetItemNumber(g_StoreMgr.FindItemByName("WorldPointsPackTier1")));
+      return;
+    }
+    if (pDialog == nullptr || pDialog->GetType() != kDialogPayment || !pDialog->IsInteractive())
+      return;
+    if (!bPaid) {
+      bPaid = true;
+      kivtest::PostWindowCommand(4001);
+      return;
+    }
+    // Each step (and the outcome) for six frames: the waiting line shows 200 ms after its step begins.
+    const std::string sLast =
+        g_DialogParams.nTextCount > 0 ? g_DialogParams.texts[g_DialogParams.nTextCount - 1].szText : "";
+    if (sLast != sShown) {
+      sShown = sLast;
+      sFaults += TextsOutOfBand("payment: " + sLast, INT32_MIN, INT32_MAX, kBodyLineRoom);
+      if (sLast.rfind("Waiting", 0) == 0)
+        waiting = kivtest::ReadScreen();
+    }
+    if (++nFrames % 6 != 0)
+      return;
+    if (nState < 4)
+      ++nState;
+    else if (!status.bFinished)
+      status.bFinished = true;
+    else
+      kivtest::CloseMainWindow();
+  };
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 20000, "memory"), 0);
+  kivtest::g_FrameScript = nullptr;
+  g_pfnGetStorePurchase = nullptr;
+  g_pfnClearStorePurchase = nullptr;
+  g_PaymentFlow = {};
+  EXPECT_EQ(sShown, "Your transaction could not be completed. Please check your settings or try again later.");
+  EXPECT_EQ(sFaults, "");
+  EXPECT_TRUE(kivtest::MatchesGolden(waiting, "game/payment_waiting.png", kTolerance));
 }
 
 TEST_F(TextBandsRunTest, EverySignTitleStaysInTheSignsTitleBand) {

@@ -18,6 +18,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/window/Window.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace kivtest {
 namespace {
@@ -75,6 +76,48 @@ TEST_F(EditDialogTest, TypingTakesPrintableCharactersAndBackspaceUpToTheLimit) {
   EXPECT_FALSE(pField->bCursorShown);
   Frames(1, 260);
   EXPECT_TRUE(pField->bCursorShown);
+}
+
+// A long address scrolls in its field: while typing, the caret and the text before it stay in view; Home brings the
+// start back; the arrows move the caret, and typing, Delete and Backspace work at it.
+TEST_F(EditDialogTest, ALongAddressScrollsToKeepTheCaretInView) {
+  const std::string sAddress = "ada.lovelace.of.the.analytical.engine.club@mathematics.example.vellacor.test";
+  const auto nLength = static_cast<int32_t>(sAddress.size());
+  TextEntryField* pField = m_pDialog->GetField(0);
+  const auto ExpectGolden = [](const char* pszName) {
+    plat::GfxImage picture;
+    ASSERT_EQ(g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture), plat::GfxResult::Ok);
+    EXPECT_TRUE(MatchesGolden(picture, std::string("screens/") + pszName, 3));
+  };
+  Type(sAddress);
+  Frames(1);
+  EXPECT_EQ(GetTextEntryCaret(pField), nLength);
+  EXPECT_GT(pField->nScroll, 30) << "the start has scrolled out, the domain and the cursor are in view";
+  ExpectGolden("edit_long_address_end.png");
+  m_Mgr.OnKeyDown(plat::VK_HOME, 0);
+  Frames(1);
+  EXPECT_EQ(GetTextEntryCaret(pField), 0);
+  EXPECT_EQ(pField->nScroll, 0);
+  ExpectGolden("edit_long_address_start.png");
+
+  m_Mgr.OnKeyDown(plat::VK_END, 0);
+  for (int i = 0; i < 4; ++i)
+    m_Mgr.OnKeyDown(plat::VK_LEFT, 0);
+  Type("X");
+  m_Mgr.OnKeyDown(plat::VK_DELETE, 0);
+  m_Mgr.OnKeyDown(plat::VK_RIGHT, 0);
+  m_Mgr.OnChar(8, 0);
+  EXPECT_EQ(std::string(pField->szText), sAddress.substr(0, nLength - 4) + "Xst");
+  EXPECT_EQ(GetTextEntryCaret(pField), nLength - 3);
+  // Keys that move nothing at an end are harmless.
+  m_Mgr.OnKeyDown(plat::VK_END, 0);
+  m_Mgr.OnKeyDown(plat::VK_RIGHT, 0);
+  m_Mgr.OnKeyDown(plat::VK_DELETE, 0);
+  m_Mgr.OnKeyDown(plat::VK_HOME, 0);
+  m_Mgr.OnKeyDown(plat::VK_LEFT, 0);
+  m_Mgr.OnChar(8, 0);
+  EXPECT_EQ(std::string(pField->szText), sAddress.substr(0, nLength - 4) + "Xst");
+  EXPECT_EQ(GetTextEntryCaret(pField), 0);
 }
 
 TEST_F(EditDialogTest, PasteAppendsUpTo255CharactersAndLeavesAtMost511) {

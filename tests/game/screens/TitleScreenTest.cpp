@@ -378,6 +378,42 @@ TEST_F(TitleScreenTest, TheTabletLayoutsMoreGamesSignPeeksOutBesideTheMakersButt
   g_BuildSettings.m_bMorvaneButton = false;
 }
 
+// On a computer the side column at the screen's right holds the buttons the build turns on (more games never, on
+// a computer): none by default, tell-a-friend when the build asks for it, shown after its start delay and opening
+// the tell-a-friend dialog; away from a computer there is no column.
+TEST_F(TitleScreenTest, TheSideColumnHoldsTellAFriendWhenTheBuildTurnsItOn) {
+  const BuildSettings saved = g_BuildSettings;
+  ASSERT_NE(OpenTitle(), nullptr);
+  EXPECT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdTellFriend), nullptr) << "off by default";
+
+  g_BuildSettings.m_bTellFriendButton = true;
+  g_BuildSettings.m_bMoreGamesButton = true;
+  ASSERT_NE(OpenTitle(), nullptr);
+  EXPECT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdMoreGames), nullptr);
+  auto* pTell = dynamic_cast<CKivGuiWapButtonCtrl*>(g_TitleGuiList.FindCtrl(kTitleCmdTellFriend));
+  ASSERT_NE(pTell, nullptr);
+  EXPECT_NEAR(pTell->m_nCentreX, 1023 - 68, 1);
+  EXPECT_NEAR(pTell->m_nCentreY, 570, 1);
+  CollectFrames(50);  // 1 s: still waiting
+  EXPECT_NE(pTell->GetSprite()->m_uDrawFlags & kVisualDrawHidden, 0u);
+  CollectFrames(50);
+  EXPECT_EQ(pTell->GetSprite()->m_uDrawFlags & kVisualDrawHidden, 0u);
+  Click(pTell->m_nCentreX, pTell->m_nCentreY);
+  Pump();
+  ASSERT_TRUE(RunUntilInteractive());
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  ASSERT_NE(pDialog, nullptr);
+  EXPECT_EQ(pDialog->GetType(), 59);
+  g_StateMgr.Term();
+  g_StateMgr.Init(nullptr);
+
+  g_nDeviceKindOverride = kDeviceKindTablet;
+  g_nPlatformKindOverride = kPlatformKindHandheld;
+  ASSERT_NE(OpenTitle(), nullptr);
+  EXPECT_EQ(g_TitleGuiList.FindCtrl(kTitleCmdTellFriend), nullptr);
+  g_BuildSettings = saved;
+}
+
 // The second logo stands with its left edge 30 pixels in and its foot on the street's edge, or where the build
 // places it; a build that turns it off has none.
 TEST_F(TitleScreenTest, TheSecondLogoStandsBottomLeftUnlessTheBuildPlacesItOrTurnsItOff) {
@@ -503,6 +539,18 @@ TEST_F(TitleScreenTest, TheTabletsOptionsStandBesideConnectOrPlayNotOverIt) {
     EXPECT_GT(pOptions->m_nLeft, pBeside->m_nRight);
     EXPECT_LE(pOptions->m_nRight, 1023);
     EXPECT_EQ(pOptions->m_nCentreY, pBeside->m_nCentreY) << "in the same row";
+    // The edition's seal stands clear of every button.
+    const CSprite* pSeal = g_Wap.m_pDynamicMgr->FindSpriteById(kTitleLogo2SpriteId);
+    ASSERT_TRUE(pSeal != nullptr && pSeal->GetImage() != nullptr);
+    const CImage* pImage = pSeal->GetImage();
+    const int32_t nSealLeft = pSeal->m_nX + pImage->m_nOffsetX - pImage->m_nCentreX;
+    const int32_t nSealTop = pSeal->m_nY + pImage->m_nOffsetY - pImage->m_nCentreY;
+    for (int32_t i = 0; i < g_TitleGuiList.GetCount(); ++i) {
+      const CKivGuiCtrl* p = g_TitleGuiList.GetAt(i);
+      EXPECT_FALSE(p->m_nLeft < nSealLeft + pImage->m_nWidth && nSealLeft < p->m_nRight &&
+                   p->m_nTop < nSealTop + pImage->m_nHeight && nSealTop < p->m_nBottom)
+          << "button " << p->m_nId << " stands over the seal";
+    }
     if (bConnect) {
       CollectFrames(100);
       ExpectGolden("title_tablet_connect.png");

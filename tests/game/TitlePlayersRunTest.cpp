@@ -1,0 +1,166 @@
+// The title's way to the players, driven as a player drives it: a click on the welcome line opens the player list;
+// a new player made there starts with its own balance, which the progress map's top bar shows, and switching back
+// shows the first player's again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivGuiCtrlList.h"
+#include "game/base/FeatureMgr.h"
+#include "game/base/MainWindow.h"
+#include "game/base/NumberSprites.h"
+#include "game/base/UserMgr.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/Dialogs.h"
+#include "game/screens/ProgressState.h"
+#include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
+#include "tests/game/FrameClock.h"
+#include "tests/game/PlayWindowInput.h"
+#include "tests/game/ProgramRunTest.h"
+
+namespace {
+
+constexpr uint32_t kWelcomeFrameMs = 50;
+constexpr int32_t kUserListKind = 63;
+
+class TitlePlayersRunTest : public kivtest::ProgramRunTest {};
+
+TEST_F(TitlePlayersRunTest, AClickOnTheWelcomeLineOpensThePlayerList) {
+  kivtest::CFrameClock clock;
+  bool bClicked = false;
+  int32_t nOpened = 0;
+  kivtest::g_FrameScript = [&] {
+    clock.Advance(kWelcomeFrameMs);
+    kivtest::CloseDailySpinWheel();
+    auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+    const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+    if (!bClicked && pTitle != nullptr && (pFrame == nullptr || !pFrame->IsTransitionActive())) {
+      const KivRect& rc = pTitle->GetWelcomeRect();
+      ASSERT_LT(rc.nLeft, rc.nRight) << "the welcome line was drawn";
+      kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+      bClicked = true;
+      return;
+    }
+    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+    if (bClicked && pDialog != nullptr && pDialog->IsInteractive()) {
+      nOpened = pDialog->GetType();
+      kivtest::CloseMainWindow();
+    }
+  };
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  EXPECT_TRUE(bClicked);
+  EXPECT_EQ(nOpened, kUserListKind);
+}
+
+// The click on the centre of the list's control; false while it is not there.
+bool ClickCtrl(CKivGuiCtrlList& list, int32_t nId) {
+  const CKivGuiCtrl* pCtrl = list.FindCtrl(nId);
+  if (pCtrl == nullptr)
+    return false;
+  kivtest::ClickAt(pCtrl->m_nCentreX, pCtrl->m_nCentreY);
+  return true;
+}
+
+TEST_F(TitlePlayersRunTest, ANewPlayerShowsItsOwnBalanceAndSwitchingBackShowsTheFirstPlayers) {
+  constexpr int32_t kNameKind = 62;
+  constexpr int32_t kListNew = 53118;
+  constexpr int32_t kFirstPlate = 37501;
+  constexpr int32_t kFirstBalance = 7777;
+  kivtest::CFrameClock clock;
+  enum { kTitle, kList, kName, kNamed, kMap, kBackToTitle, kListAgain, kChosen, kDone } eStep = kTitle;
+  std::string sFirst, sNamed;
+  int32_t nNamedBalance = -1, nMapShows = -1, nBackBalance = -1;
+  kivtest::g_FrameScript = [&] {
+    clock.Advance(kWelcomeFrameMs);
+    kivtest::CloseDailySpinWheel();
+    auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+    const bool bReady = pDialog != nullptr && pDialog->IsInteractive();
+    const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+    const bool bTitleReady = pTitle != nullptr && (pFrame == nullptr || !pFrame->IsTransitionActive());
+    switch (eStep) {
+      case kTitle:
+        if (bTitleReady) {
+          // What the first player has earned in earlier sessions.
+          g_CurrentUser.WorldPoints = kFirstBalance;
+          sFirst = g_CurrentUser.Name;
+          StoreCurrentUserAndSaveUsers();
+          const KivRect& rc = pTitle->GetWelcomeRect();
+          kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          eStep = kList;
+        }
+        break;
+      case kList:
+        if (bReady && ClickCtrl(pDialog->GetCtrlList(), kListNew))
+          eStep = kName;
+        break;
+      case kName:
+        if (bReady && pDialog->GetType() == kNameKind) {
+          for (char c : std::string("Bea"))
+            plat::GetActiveWindowSystem()->PostMessage(g_hWnd, plat::WM_CHAR, static_cast<uint8_t>(c), 0);
+          eStep = kNamed;
+        }
+        break;
+      case kNamed:
+        if (auto* pEdit = dynamic_cast<CDialogEditBase*>(pDialog); pEdit != nullptr && pEdit->IsInteractive() &&
+                                                                   pEdit->GetFieldCount() > 0 &&
+                                                                   std::string(pEdit->GetField(0)->szText) == "Bea")
+          ClickCtrl(pEdit->GetCtrlList(), kDialogButtonOk);
+        if (bTitleReady) {
+          sNamed = g_CurrentUser.Name;
+          nNamedBalance = g_CurrentUser.WorldPoints;
+          ClickCtrl(g_TitleGuiList, kTitleCmdPlay);
+          eStep = kMap;
+        }
+        break;
+      case kMap:
+        if (auto* pMap = dynamic_cast<CProgressState*>(g_StateMgr.GetCurState());
+            pMap != nullptr && pMap->GetWorldPointsNumber() != nullptr) {
+          nMapShows = pMap->GetWorldPointsNumber()->m_nValue;
+          kivtest::PostWindowCommand(kCmdSwitchState, kStateIdTitle);
+          eStep = kBackToTitle;
+        }
+        break;
+      case kBackToTitle:
+        if (bTitleReady) {
+          const KivRect& rc = pTitle->GetWelcomeRect();
+          kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          eStep = kListAgain;
+        }
+        break;
+      case kListAgain:
+        // The first player's plate, then OK.
+        if (bReady && ClickCtrl(pDialog->GetCtrlList(), kFirstPlate))
+          eStep = kChosen;
+        break;
+      case kChosen:
+        if (bReady)
+          ClickCtrl(pDialog->GetCtrlList(), kDialogButtonOk);
+        if (bTitleReady) {
+          nBackBalance = g_CurrentUser.Name == sFirst ? g_CurrentUser.WorldPoints : -2;
+          eStep = kDone;
+          kivtest::CloseMainWindow();
+        }
+        break;
+      default:
+        break;
+    }
+  };
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  ASSERT_EQ(eStep, kDone);
+  EXPECT_EQ(sNamed, "Bea");
+  EXPECT_EQ(nNamedBalance, g_FeatureMgr.m_nWorldPointsStarting);
+  EXPECT_NE(nNamedBalance, kFirstBalance);
+  EXPECT_EQ(nMapShows, nNamedBalance) << "the map's top bar shows the new player's balance";
+  EXPECT_EQ(nBackBalance, kFirstBalance);
+}
+
+}  // namespace
