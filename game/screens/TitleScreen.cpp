@@ -762,6 +762,12 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
       if (lParam == kUserListShow) {
         PushDialogOfKind(kDialogKindUserList, 1, 1);
       } else if (lParam == kUserListChosen) {
+        // A player the name made starts with its own starting balances; whoever the name chose, the profile's user
+        // block is written for the player now current.
+        if (g_UserMgr.m_nCount > m_nUsersBeforeName)
+          ApplyStartingGrants();
+        g_CurrentUser.UserBlockDirty = 1;
+        m_nUsersBeforeName = INT32_MAX;
         StoreCurrentUserAndSaveUsers();
         RefreshTitle();
       }
@@ -789,12 +795,6 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
                             kResultDeleteUser, kButtonYes, kButtonNo, true);
         }
       } else {
-        // A player the name made starts with its own starting balances; whoever is chosen, the profile's user
-        // block is written for the player now current.
-        if (g_UserMgr.m_nCount > m_nUsersBeforeName)
-          ApplyStartingGrants();
-        g_CurrentUser.UserBlockDirty = 1;
-        m_nUsersBeforeName = INT32_MAX;
         StoreCurrentUserAndSaveUsers();
         RefreshTitle();
       }

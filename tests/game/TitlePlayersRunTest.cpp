@@ -76,7 +76,7 @@ TEST_F(TitlePlayersRunTest, ANewPlayerShowsItsOwnBalanceAndSwitchingBackShowsThe
   kivtest::CFrameClock clock;
   enum { kTitle, kList, kName, kNamed, kMap, kBackToTitle, kListAgain, kChosen, kDone } eStep = kTitle;
   std::string sFirst, sNamed;
-  int32_t nNamedBalance = -1, nMapShows = -1, nBackBalance = -1;
+  int32_t nNamedBalance = -1, nMapShows = -1, nBackBalance = -1, nStarting = -1;
   kivtest::g_FrameScript = [&] {
     clock.Advance(kWelcomeFrameMs);
     kivtest::CloseDailySpinWheel();
@@ -116,6 +116,7 @@ TEST_F(TitlePlayersRunTest, ANewPlayerShowsItsOwnBalanceAndSwitchingBackShowsThe
         if (bTitleReady) {
           sNamed = g_CurrentUser.Name;
           nNamedBalance = g_CurrentUser.WorldPoints;
+          nStarting = g_FeatureMgr.m_nWorldPointsStarting;
           ClickCtrl(g_TitleGuiList, kTitleCmdPlay);
           eStep = kMap;
         }
@@ -157,7 +158,8 @@ TEST_F(TitlePlayersRunTest, ANewPlayerShowsItsOwnBalanceAndSwitchingBackShowsThe
   kivtest::g_FrameScript = nullptr;
   ASSERT_EQ(eStep, kDone);
   EXPECT_EQ(sNamed, "Bea");
-  EXPECT_EQ(nNamedBalance, g_FeatureMgr.m_nWorldPointsStarting);
+  EXPECT_GT(nStarting, 0);
+  EXPECT_EQ(nNamedBalance, nStarting);
   EXPECT_NE(nNamedBalance, kFirstBalance);
   EXPECT_EQ(nMapShows, nNamedBalance) << "the map's top bar shows the new player's balance";
   EXPECT_EQ(nBackBalance, kFirstBalance);
