@@ -42,6 +42,16 @@ std::string ToHex(const unsigned char* pDigest, unsigned int nDigest) {
   return sHex;
 }
 
+// Ends a SHA-256 digest into 64 hex digits.
+bool FinalHex(EVP_MD_CTX* pCtx, std::string& sHex) {
+  unsigned char aDigest[EVP_MAX_MD_SIZE];
+  unsigned int nDigest = 0;
+  if (EVP_DigestFinal_ex(pCtx, aDigest, &nDigest) != 1 || nDigest != 32)
+    return false;
+  sHex = ToHex(aDigest, nDigest);
+  return true;
+}
+
 }  // namespace
 
 bool Sha256HexInPieces(const void* pData, size_t nLength, std::string& sHex, bool (*pfnGoOn)(void*), void* pContext) {
@@ -61,12 +71,7 @@ bool Sha256HexInPieces(const void* pData, size_t nLength, std::string& sHex, boo
       return false;
     nDone += nPiece;
   }
-  unsigned char aDigest[EVP_MAX_MD_SIZE];
-  unsigned int nDigest = 0;
-  if (EVP_DigestFinal_ex(pCtx.get(), aDigest, &nDigest) != 1 || nDigest != 32)
-    return false;
-  sHex = ToHex(aDigest, nDigest);
-  return true;
+  return FinalHex(pCtx.get(), sHex);
 }
 
 bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*),
@@ -91,12 +96,7 @@ bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSiz
   }
   if (std::ferror(pFile.get()))
     return false;
-  unsigned char aDigest[EVP_MAX_MD_SIZE];
-  unsigned int nDigest = 0;
-  if (EVP_DigestFinal_ex(pCtx.get(), aDigest, &nDigest) != 1 || nDigest != 32)
-    return false;
-  sHex = ToHex(aDigest, nDigest);
-  return true;
+  return FinalHex(pCtx.get(), sHex);
 }
 
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex) {
