@@ -607,14 +607,16 @@ void CUpdateMgr::GiveUp() {
 }
 
 void CUpdateMgr::Term() {
-  m_Worker.Stop();
-  m_bKeptChecking = m_bChecking = m_bStoring = false;
+  // The worker winds down at its next piece while the network service ends; then it is waited for.
+  m_Worker.Cancel();
   if (m_pService != nullptr) {
     CKivServerPost::CancelAll(m_pService.get());
     ReleaseTracker();
     m_pService->Term();
     m_pService.reset();
   }
+  m_Worker.Stop();
+  m_bKeptChecking = m_bChecking = m_bStoring = false;
   m_pTracker = nullptr;
   Reset();
 }
