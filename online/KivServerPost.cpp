@@ -479,6 +479,15 @@ int32_t CKivServerPost::CountFreeTrackers() {
   return CountList(m_Free);
 }
 
+size_t CKivServerPost::CountFreeReplyBytes() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  size_t nBytes = 0;
+  for (CKivBaseListElem* p = m_Free.m_pFirst; p != nullptr; p = p->m_pNext)
+    for (const KivReplyBuffer& reply : static_cast<CKivServerPostTracker*>(p)->m_aryReplies)
+      nBytes += reply.m_pData ? reply.m_nSize : 0;
+  return nBytes;
+}
+
 int32_t CKivServerPost::CountURLItems() {
   std::lock_guard<std::mutex> lock(m_Lock);
   return CountList(m_URLItems);
@@ -705,6 +714,10 @@ bool CKivServerPost::DoUpdateThread() {
       Unlink(m_Active, pTracker);
       m_Free.AddHead(pTracker);
       pTracker->FreeCopies();
+      // A kept reply is as large as its download; one nobody took (a refused or failed download) goes now
+      // rather than with the service.
+      if (pTracker->m_nFlags & kKivPostKeepReply)
+        pTracker->m_aryReplies.clear();
       pTracker->m_nState = kKivTrackerFree;
     }
     p = pNext;

@@ -162,6 +162,8 @@ public:
   // Counts for tests and the log.
   int32_t CountActiveTrackers();
   int32_t CountFreeTrackers();
+  // The reply buffers released trackers hold for their next request.
+  size_t CountFreeReplyBytes();
   int32_t CountURLItems();
 
   class CKivNetURLMgrItemBase;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,8 @@ void CUpdateMgr::Reset() {
   m_sServerFolder.clear();
   m_nElapsedMs = m_nLimitMs = m_nLastClock = m_nDelta = 0;
   m_nLocalUpdateCount = m_nTotalUpdateCount = 0;
+  m_aryKeptDigests.clear();
+  m_nKeptCount = m_nCheckBase = 0;
   m_ControlFile.Clear();
   m_nReceivedBytes = m_nTotalBytes = m_nCurrentBytes = m_nCurrentSize = 0;
   m_nLastProgress = 0;
@@ -180,13 +183,15 @@ bool CUpdateMgr::Start(const char* pszBackend) {
   Term();
   LoadSettings();
   CKivHTTPPost::SetReadChunkLimit(kKivHTTPBoundedReadChunk);
+  // The archives written before are checked against their kept digests while the control file is on its way:
+  // should it not come, they are the only ones mounted.
+  StartKeptCheck();
   // A host that can never answer is not asked: the start-up goes on at once, with the archives fetched before.
   if (!plat::IsBareHostName(m_Settings.sHost) || plat::IsInvalidDomainHost(m_Settings.sHost)) {
     g_Log.Printf("CUpdateMgr::Start() - no update server (%s); updates are skipped\n",
                  Kiv_EscapeLogText(m_Settings.sHost).c_str());
     m_nState = kUpdateStateStarting;
-    Finish();
-    CountLocalArchives();
+    GiveUp();
     return false;
   }
   m_pService = std::make_unique<CKivServerPost>();
@@ -194,14 +199,11 @@ bool CUpdateMgr::Start(const char* pszBackend) {
   if (!m_pService->Init(pszBackend)) {
     m_pService.reset();
     m_nState = kUpdateStateStarting;
-    Finish();
+    GiveUp();
     return false;
   }
   EnterState(kUpdateStateStarting, 0);
-  if (!RequestControlFile())
-    return false;
-  CountLocalArchives();
-  return true;
+  return RequestControlFile();
 }
 
 bool CUpdateMgr::RequestControlFile() {
@@ -215,7 +217,7 @@ bool CUpdateMgr::RequestControlFile() {
   if (!PostRequest(m_pService.get(), m_Settings.sHost.c_str(), szPath, m_pReply.get(), m_nReplySize, &m_pTracker,
                    kUpdateControlTimeOutSeconds)) {
     m_pTracker = nullptr;
-    Finish();
+    GiveUp();
     return false;
   }
   EnterState(kUpdateStateGetControlFile, kUpdateControlLimitMs);
@@ -248,11 +250,23 @@ int32_t CUpdateMgr::PollFetch() {
 }
 
 void CUpdateMgr::Update_GetControlFile() {
+  // The control file, whenever it came, is read only once the kept digests are checked.
+  if (m_bKeptChecking) {
+    if (!m_Worker.IsDone())
+      return;
+    m_bKeptChecking = false;
+    m_nKeptCount = m_Worker.TakeCheckedCount();
+    m_nLocalUpdateCount = m_nKeptCount;
+    if (m_bAborted) {
+      EnterState(kUpdateStateDone, 0);
+      return;
+    }
+  }
   if (m_bChecking) {
     if (!m_Worker.IsDone())
       return;
     m_bChecking = false;
-    m_nLocalUpdateCount = m_Worker.TakeCheckedCount();
+    m_nLocalUpdateCount = m_nCheckBase + m_Worker.TakeCheckedCount();
     StartArchives();
     return;
   }
@@ -274,15 +288,21 @@ void CUpdateMgr::Update_GetControlFile() {
 
 void CUpdateMgr::CheckLocalArchives() {
   // Only archives the control file lists, with the size and digest it gives, count as present.
-  const int32_t nPresent = std::min(m_nLocalUpdateCount, m_nTotalUpdateCount);
-  m_nLocalUpdateCount = 0;
-  if (nPresent < 1) {
+  const int32_t nPresent = std::min(CountPresentArchives(), m_nTotalUpdateCount);
+  // One found to match its kept digest is not read again when the control file promises that same digest.
+  int32_t nFirst = 1;
+  while (nFirst <= nPresent && nFirst <= m_nKeptCount &&
+         IsSameArchiveDigest(m_aryKeptDigests[static_cast<size_t>(nFirst - 1)], GetArchiveEntry(nFirst).sSha256))
+    ++nFirst;
+  m_nCheckBase = nFirst - 1;
+  m_nLocalUpdateCount = m_nCheckBase;
+  if (nFirst > nPresent) {
     StartArchives();
     return;
   }
   const COnlineHost& host = GetOnlineHost();
   std::vector<CUpdateLocalArchive> archives;
-  for (int32_t n = 1; n <= nPresent; ++n) {
+  for (int32_t n = nFirst; n <= nPresent; ++n) {
     const CUpdateArchiveEntry entry = GetArchiveEntry(n);
     CUpdateLocalArchive archive;
     if (!host.sDataFolder.empty())
@@ -293,7 +313,7 @@ void CUpdateMgr::CheckLocalArchives() {
     archive.sSha256 = IsHexDigest(entry.sSha256) ? entry.sSha256 : "";
     archives.push_back(std::move(archive));
   }
-  if (!m_Worker.StartCheckLocal(std::move(archives))) {
+  if (!m_Worker.StartCheckLocal(std::move(archives), UpdateLocalCheck::ControlFile)) {
     Finish();
     return;
   }
@@ -556,11 +576,13 @@ void CUpdateMgr::Finish() {
   if (m_nState == kUpdateStateDone)
     return;
   // A job on the worker is asked to stop and never waited for here; only the archives checked so far count.
-  if (m_bChecking)
+  if (m_bKeptChecking)
     m_nLocalUpdateCount = m_Worker.GetCheckedCount();
-  if (m_bChecking || m_bStoring)
+  if (m_bChecking)
+    m_nLocalUpdateCount = m_nCheckBase + m_Worker.GetCheckedCount();
+  if (m_bKeptChecking || m_bChecking || m_bStoring)
     m_Worker.Cancel();
-  m_bChecking = m_bStoring = false;
+  m_bKeptChecking = m_bChecking = m_bStoring = false;
   if (m_pService != nullptr)
     CKivServerPost::CancelAll(m_pService.get());
   ReleaseTracker();
@@ -570,29 +592,93 @@ void CUpdateMgr::Finish() {
   m_bAborted = true;
 }
 
+void CUpdateMgr::GiveUp() {
+  if (!m_bKeptChecking) {
+    Finish();
+    return;
+  }
+  if (m_pService != nullptr)
+    CKivServerPost::CancelAll(m_pService.get());
+  ReleaseTracker();
+  m_pReply.reset();
+  m_nReplySize = 0;
+  m_bAborted = true;
+  EnterState(kUpdateStateGetControlFile, kUpdateControlLimitMs);
+}
+
 void CUpdateMgr::Term() {
-  m_Worker.Stop();
-  m_bChecking = m_bStoring = false;
+  // The worker winds down at its next piece while the network service ends; then it is waited for.
+  m_Worker.Cancel();
   if (m_pService != nullptr) {
     CKivServerPost::CancelAll(m_pService.get());
     ReleaseTracker();
     m_pService->Term();
     m_pService.reset();
   }
+  m_Worker.Stop();
+  m_bKeptChecking = m_bChecking = m_bStoring = false;
   m_pTracker = nullptr;
   Reset();
 }
 
-void CUpdateMgr::CountLocalArchives() {
+std::string CUpdateMgr::LocalArchivePath(int32_t n) const {
   const COnlineHost& host = GetOnlineHost();
+  const std::string sName = ArchiveName(n);
+  if (!host.sDataFolder.empty() && IsReadableFile(host.sDataFolder + sName))
+    return host.sDataFolder + sName;
+  if (!host.sExeFolder.empty() && IsReadableFile(host.sExeFolder + sName))
+    return host.sExeFolder + sName;
+  return {};
+}
+
+int32_t CUpdateMgr::CountPresentArchives() const {
   int32_t n = 0;
-  while (n < kMostLocalArchives) {
-    const std::string sName = ArchiveName(n + 1);
-    const bool bData = !host.sDataFolder.empty() && IsReadableFile(host.sDataFolder + sName);
-    const bool bExe = !bData && !host.sExeFolder.empty() && IsReadableFile(host.sExeFolder + sName);
-    if (!bData && !bExe)
-      break;
+  while (n < kMostLocalArchives && !LocalArchivePath(n + 1).empty())
     ++n;
+  return n;
+}
+
+std::vector<CUpdateLocalArchive> CUpdateMgr::ListKeptArchives() const {
+  const COnlineHost& host = GetOnlineHost();
+  std::vector<CUpdateLocalArchive> archives;
+  for (int32_t n = 1; n <= kMostLocalArchives; ++n) {
+    const std::string sPath = LocalArchivePath(n);
+    if (sPath.empty())
+      break;
+    CUpdateLocalArchive archive;
+    if (!ReadArchiveDigest(sPath, archive.sSha256)) {
+      g_Log.Printf(
+          "CUpdateMgr::CountLocalArchives() - %s has no digest kept beside it; it is mounted only when "
+          "the control file vouches for it\n",
+          Kiv_EscapeLogText(sPath).c_str());
+      break;
+    }
+    if (!host.sDataFolder.empty())
+      archive.sDataPath = host.sDataFolder + ArchiveName(n);
+    if (!host.sExeFolder.empty())
+      archive.sExePath = host.sExeFolder + ArchiveName(n);
+    archive.nSize = -1;
+    archives.push_back(std::move(archive));
   }
-  m_nLocalUpdateCount = n;
+  return archives;
+}
+
+bool CUpdateMgr::StartKeptCheck() {
+  m_aryKeptDigests.clear();
+  m_nKeptCount = 0;
+  std::vector<CUpdateLocalArchive> archives = ListKeptArchives();
+  if (archives.empty())
+    return false;
+  for (const CUpdateLocalArchive& archive : archives)
+    m_aryKeptDigests.push_back(archive.sSha256);
+  if (!m_Worker.StartCheckLocal(std::move(archives), UpdateLocalCheck::KeptDigest))
+    return false;
+  m_bKeptChecking = true;
+  return true;
+}
+
+void CUpdateMgr::CountLocalArchives() {
+  std::atomic<int32_t> nChecked{0};
+  CheckUpdateArchives(ListKeptArchives(), UpdateLocalCheck::KeptDigest, nChecked);
+  m_nLocalUpdateCount = nChecked.load(std::memory_order_acquire);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Src/core/KivInfo.h"
 #include "online/OnlineSettings.h"
@@ -56,11 +57,13 @@ public:
   void Update();
   // 0..100 of the current state's work.
   int32_t GetProgressPercent();
-  // Ends the work early (not in state 4): trackers cancelled, archives fetched so far kept.
+  // Ends the work now (not in state 4): trackers cancelled, a check on the worker stopped; archives fetched so
+  // far are kept, and only the local archives checked good so far count.
   void Finish();
   void Term();
 
-  // Archives 1..n present on disk (data folder, else the program's folder); the game mounts them in order.
+  // Archives 1..n on disk (data folder, else the program's folder) whose bytes match the control file's digest,
+  // or without the control file the digest kept beside them; the game mounts them in order.
   int32_t CountLocalUpdates() const { return m_nLocalUpdateCount; }
   int32_t CountTotalUpdates() const { return m_nTotalUpdateCount; }
 
@@ -72,7 +75,9 @@ public:
   void ReadControlFile();
   // Section "Rez n" of the loaded control file.
   CUpdateArchiveEntry GetArchiveEntry(int32_t n) const;
-  // Recounts the local archives.
+  // Recounts the local archives that may be mounted without the control file: archives 1..n present, each with
+  // a digest kept beside it that its bytes match. Reads them whole on the caller's thread (Start does this
+  // on the worker instead).
   void CountLocalArchives();
 
   // Fields others read.
@@ -97,6 +102,18 @@ private:
   int32_t PollFetch();
   void Update_GetControlFile();
   void Update_GetRezFiles();
+  // The work failed: like Finish, except that a check of the local archives against their kept digests goes on
+  // (state 2, Update ends it), since those archives are then the only ones mounted.
+  void GiveUp();
+  // Archive n in the data folder, else in the program's folder; "" when in neither.
+  std::string LocalArchivePath(int32_t n) const;
+  // Archives 1..n present on disk, whatever their bytes.
+  int32_t CountPresentArchives() const;
+  // The present archives with the digest kept beside each, up to the first without one.
+  std::vector<CUpdateLocalArchive> ListKeptArchives() const;
+  // At the start: the local archives are checked against their kept digests on the worker while the control
+  // file is fetched; false when there is none to check.
+  bool StartKeptCheck();
   // After the control file: the local archives it lists are checked on the worker before any counts.
   void CheckLocalArchives();
   // With the local count known: the archives still missing are fetched, else the work is done.
@@ -131,8 +148,12 @@ private:
   COnlineUpdateSettings m_Settings;
   // Hashing and writing run here, so no Update call waits on them.
   CUpdateWorker m_Worker;
-  bool m_bChecking = false;  // the local archives are being checked
-  bool m_bStoring = false;   // the current archive is being checked and written
+  bool m_bKeptChecking = false;               // the local archives are being checked against their kept digests
+  std::vector<std::string> m_aryKeptDigests;  // of archives 1..n, as the kept check reads them
+  int32_t m_nKeptCount = 0;                   // archives the kept check found good
+  bool m_bChecking = false;                   // the local archives are being checked against the control file
+  int32_t m_nCheckBase = 0;                   // archives counted good before that check's first
+  bool m_bStoring = false;                    // the current archive is being checked and written
 };
 
 extern CUpdateMgr g_UpdateMgr;

@@ -81,6 +81,7 @@
 #include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateMgr.h"
+#include "platform/net/HttpClient.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/ExitOnSignal.h"
@@ -225,6 +226,11 @@ std::string EnsureAppGuid() {
   return szGuid;
 }
 
+// The network's notices (libcurl missing) join the start-up lines: held until the log opens, then written to it.
+void LogNetNotice(const char* pszLine) {
+  Kiv_StartupPrintf("%s", pszLine);
+}
+
 bool IsLoggingSwitchOn(const char* pszKey) {
   return plat::IniGetInt("Internal", pszKey, 0, g_sIniFile) != 0;
 }
@@ -247,6 +253,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   g_pLocalizer = &g_StringFormatter;
   g_pRezWrapRezMgr = &g_RezWrapRezMgr;
   g_pTextFonts = &g_TextFonts;
+  plat::SetNetNoticeSink(&LogNetNotice);
   SetUpLogging();
   SpecialPhaseMessage("Game Manager initialization starting.");
   // 2.

@@ -103,6 +103,16 @@ public:
 
 inline constexpr const char* kNetBackendEnv = "VELLACOR_NET";
 
+// --- What the back ends say about themselves (a library they need is missing) --------------------
+
+// Takes each notice line (with its line end) for the program's log; may be called from any thread.
+using NetNoticeSink = void (*)(const char* pszLine);
+// Sets where notices go (null: held again). Notices said before a sink was set are handed to it now, so the
+// line reaches the log whether the network or the log was set up first.
+void SetNetNoticeSink(NetNoticeSink pfnSink);
+// A back end's notice: written to stderr at once, and to the sink (or held for it).
+void NetNotice(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
 std::unique_ptr<HttpClient> CreateHttpClient(const char* pszName);
 
 // --- Process-wide connection rules (all thread-safe) ---------------------------------------------

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -79,20 +80,43 @@ bool WriteAll(int fd, const void* pData, size_t nSize) {
 }
 
 bool WriteFileAtomically(const std::string& sPath, std::string_view data) {
+  return WriteFileAtomically(sPath, data, nullptr, nullptr);
+}
+
+bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext) {
+  static constexpr size_t kPiece = 1024 * 1024;
   const std::string sTemp = sPath + ".tmp" + std::to_string(getpid());
   const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;
-  bool bOk = WriteAll(fd, data.data(), data.size());
-  if (bOk && fsync(fd) != 0)
+  auto goOn = [&] { return pfnGoOn == nullptr || pfnGoOn(pContext); };
+  bool bOk = true;
+  bool bStopped = false;
+  for (size_t nDone = 0; bOk && nDone < data.size();) {
+    if (!goOn()) {
+      bStopped = true;
+      break;
+    }
+    const size_t nPiece = std::min(kPiece, data.size() - nDone);
+    bOk = WriteAll(fd, data.data() + nDone, nPiece);
+    // A large file goes to the disk piece by piece, so the flush at the end has little left to wait for.
+    if (bOk && data.size() > kPiece)
+      sync_file_range(fd, static_cast<off_t>(nDone), static_cast<off_t>(nPiece), SYNC_FILE_RANGE_WRITE);
+    nDone += nPiece;
+  }
+  if (bOk && !bStopped && !goOn())
+    bStopped = true;
+  if (bOk && !bStopped && fsync(fd) != 0)
     bOk = false;
   if (close(fd) != 0)
     bOk = false;
-  if (bOk && rename(sTemp.c_str(), sPath.c_str()) != 0)
+  if (bOk && !bStopped && rename(sTemp.c_str(), sPath.c_str()) != 0)
     bOk = false;
-  if (!bOk)
+  if (!bOk || bStopped)
     unlink(sTemp.c_str());
-  return bOk;
+  if (bStopped)
+    errno = ECANCELED;
+  return bOk && !bStopped;
 }
 
 namespace {

@@ -25,6 +25,9 @@ void SetSimulatedFullDisk(bool bFull);
 // Writes to a temporary file beside sPath ("<sPath>.tmp<pid>"), flushes it to disk, then renames it over
 // sPath, so a crash leaves either the old or the new contents, never a mix.
 bool WriteFileAtomically(const std::string& sPath, std::string_view data);
+// The same in pieces of at most 1 MiB, pfnGoOn (may be null) asked before each and before the flush: when it says
+// stop, the temporary is removed, sPath is left as it was and the answer is false with errno ECANCELED.
+bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext);
 
 // Removes the temporary files that WriteFileAtomically left in sFolder when a process died in the middle of
 // a write: names "<prefix...>.tmp<pid>" whose file name starts with sPrefix and whose process is gone. A live

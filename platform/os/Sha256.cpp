@@ -3,6 +3,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -41,7 +42,37 @@ std::string ToHex(const unsigned char* pDigest, unsigned int nDigest) {
   return sHex;
 }
 
+// Ends a SHA-256 digest into 64 hex digits.
+bool FinalHex(EVP_MD_CTX* pCtx, std::string& sHex) {
+  unsigned char aDigest[EVP_MAX_MD_SIZE];
+  unsigned int nDigest = 0;
+  if (EVP_DigestFinal_ex(pCtx, aDigest, &nDigest) != 1 || nDigest != 32)
+    return false;
+  sHex = ToHex(aDigest, nDigest);
+  return true;
+}
+
 }  // namespace
+
+bool Sha256HexInPieces(const void* pData, size_t nLength, std::string& sHex, bool (*pfnGoOn)(void*), void* pContext) {
+  static constexpr size_t kPiece = 1024 * 1024;
+  sHex.clear();
+  if (pData == nullptr && nLength != 0)
+    return false;
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> pCtx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), nullptr) != 1)
+    return false;
+  const auto* pBytes = static_cast<const unsigned char*>(pData);
+  for (size_t nDone = 0; nDone < nLength;) {
+    if (pfnGoOn != nullptr && !pfnGoOn(pContext))
+      return false;
+    const size_t nPiece = std::min(kPiece, nLength - nDone);
+    if (EVP_DigestUpdate(pCtx.get(), pBytes + nDone, nPiece) != 1)
+      return false;
+    nDone += nPiece;
+  }
+  return FinalHex(pCtx.get(), sHex);
+}
 
 bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*),
                      void* pContext) {
@@ -65,12 +96,7 @@ bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSiz
   }
   if (std::ferror(pFile.get()))
     return false;
-  unsigned char aDigest[EVP_MAX_MD_SIZE];
-  unsigned int nDigest = 0;
-  if (EVP_DigestFinal_ex(pCtx.get(), aDigest, &nDigest) != 1 || nDigest != 32)
-    return false;
-  sHex = ToHex(aDigest, nDigest);
-  return true;
+  return FinalHex(pCtx.get(), sHex);
 }
 
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex) {

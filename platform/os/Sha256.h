@@ -16,6 +16,11 @@ std::string Sha256Hex(const void* pData, size_t nLength);
 bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*) = nullptr,
                      void* pContext = nullptr);
 
+// The digest of the bytes taken in pieces of at most 1 MiB, pfnGoOn (may be null) asked before each; false, with
+// sHex empty, when it says stop or the digest could not be made.
+bool Sha256HexInPieces(const void* pData, size_t nLength, std::string& sHex, bool (*pfnGoOn)(void*) = nullptr,
+                       void* pContext = nullptr);
+
 // True when sHex (either case) is the digest of the bytes.
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex);
 

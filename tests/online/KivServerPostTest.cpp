@@ -593,6 +593,52 @@ TEST(KivServerPostBufferTest, TriesThatFollowOneAnotherShareOneReplyBuffer) {
   service.Term();
 }
 
+// A kept reply is as large as its download: one that nobody took (refused for its length, or a try that failed
+// part-way) is freed when its tracker is released, while an ordinary request's buffer stays for the next one.
+TEST(KivServerPostBufferTest, AKeptReplyNobodyTookIsFreedWithItsTracker) {
+  kivtest::FakeClock clock;
+  auto pOwned = std::make_unique<ScriptedClient>();
+  ScriptedClient& client = *pOwned;
+  CKivServerPost service;
+  ASSERT_TRUE(service.InitWithClient(std::move(pOwned), false));
+  auto steps = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      service.DoUpdateThread();
+  };
+  struct Case {
+    const char* pszName;
+    int32_t nFlags;
+    bool bSucceeds;
+    bool bKeepsBuffer;
+  };
+  const Case kCases[] = {
+      {"kept, succeeded, not taken", 15 | kKivPostKeepReply, true, false},
+      {"kept, failed part-way", 15 | kKivPostKeepReply, false, false},
+      {"ordinary", 15, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    const size_t nPost = client.m_Specs.size() + 1;
+    char reply[64] = {};
+    const bool bKept = (c.nFlags & kKivPostKeepReply) != 0;
+    CKivServerPostTracker* pTracker = nullptr;
+    ASSERT_TRUE(CKivServerPost::PostString(&service, "dl.vellacor.test", "/big", c.nFlags, bKept ? nullptr : reply,
+                                           bKept ? 100000 : sizeof(reply), &pTracker, 180, 1, 10, "foo"));
+    steps(2);
+    ASSERT_EQ(client.m_Specs.size(), nPost);
+    client.Receive(static_cast<uint32_t>(nPost), "part of the reply", c.bSucceeds);
+    if (!c.bSucceeds)
+      client.Fail(static_cast<uint32_t>(nPost));
+    steps(1);
+    EXPECT_EQ(CKivServerPost::GetTrackerState(&service, pTracker) == kKivTrackerSucceeded, c.bSucceeds);
+    CKivServerPost::ReleaseTracker(&service, pTracker);
+    steps(1);
+    ASSERT_EQ(service.CountFreeTrackers(), 1);
+    EXPECT_EQ(service.CountFreeReplyBytes() > 0, c.bKeepsBuffer);
+  }
+  service.Term();
+}
+
 TEST(KivServerPostWorkerTest, WorkerRunsARequestToSuccess) {
   kivtest::LoopbackHttpServer server;
   server.RouteAllHosts();

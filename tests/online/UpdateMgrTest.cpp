@@ -117,6 +117,11 @@ protected:
   }
 
   std::string ReadData(const std::string& sName) const { return m_TempDir.ReadFile("data/" + sName); }
+  // An archive with the digest of its bytes kept beside it, as the manager writes them.
+  static void WriteKept(const std::string& sPath, const std::string& sBytes) {
+    std::ofstream(sPath, std::ios::binary) << sBytes;
+    std::ofstream(sPath + ".sha256", std::ios::binary) << plat::Sha256Hex(sBytes.data(), sBytes.size()) << "\n";
+  }
   bool DataHas(const std::string& sName) const { return std::filesystem::exists(m_sData + sName); }
   std::string Log() const { return m_TempDir.ReadFile("log.txt"); }
   // Archive and temporary names left in the data folder.
@@ -149,7 +154,10 @@ TEST_F(UpdateMgrTest, AControlFileAndTwoArchivesEndDoneWithBothWrittenAndProgres
   EXPECT_EQ(m_Mgr.CountTotalUpdates(), 2);
   EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
   EXPECT_EQ(ReadData("Vellacor_Update2.rez"), sTwo);
-  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Vellacor_Update1.rez", "Vellacor_Update2.rez"}));
+  // Each with the digest it was promised beside it, for a start without the control file.
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Vellacor_Update1.rez", "Vellacor_Update1.rez.sha256",
+                                                   "Vellacor_Update2.rez", "Vellacor_Update2.rez.sha256"}));
+  EXPECT_EQ(ReadData("Vellacor_Update2.rez.sha256"), plat::Sha256Hex(sTwo.data(), sTwo.size()) + "\n");
   ASSERT_FALSE(m_aryPercents.empty());
   EXPECT_TRUE(std::is_sorted(m_aryPercents.begin(), m_aryPercents.end()) || m_aryPercents.front() == 100);
   EXPECT_EQ(m_aryPercents.back(), 100);
@@ -232,7 +240,7 @@ TEST_F(UpdateMgrTest, ABadSecondArchiveIsRefusedWithNothingWrittenAndTheFirstKep
     EXPECT_TRUE(m_Mgr.m_bAborted);
     EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
     EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sOne);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Vellacor_Update1.rez"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Vellacor_Update1.rez", "Vellacor_Update1.rez.sha256"}));
     EXPECT_NE(Log().find(c.pszLog), std::string::npos) << Log();
   }
 }
@@ -334,23 +342,29 @@ TEST_F(UpdateMgrTest, AControlFileWithNoMoreArchivesThanOnDiskEndsDoneWithoutAbo
 
 TEST_F(UpdateMgrTest, TheLocalCountLooksInTheDataFolderElseTheProgramsFolderAndStopsAtAGap) {
   struct Case {
-    const char* pszData;  // archive numbers present, as digits
-    const char* pszExe;
+    const char* pszData;  // archive numbers present with their kept digest, as digits
+    const char* pszExe;   // the same in the program's folder
+    const char* pszBare;  // in the data folder without a kept digest
     int32_t nCount;
   };
   const Case kCases[] = {
-      {"", "", 0}, {"2", "1", 2}, {"1", "2", 2}, {"13", "", 1}, {"", "123", 3}, {"12", "4", 2},
+      {"", "", "", 0},    {"2", "1", "", 2},  {"1", "2", "", 2},  {"13", "", "", 1},
+      {"", "123", "", 3}, {"12", "4", "", 2}, {"", "12", "1", 0},  // the data folder's copy is the one mounted, and
+                                                                   // nothing vouches for it
+      {"1", "", "2", 1},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.pszData) + "/" + c.pszExe);
-    std::filesystem::remove_all(m_sData);
-    std::filesystem::remove_all(m_sExe);
-    std::filesystem::create_directories(m_sData);
-    std::filesystem::create_directories(m_sExe);
+    SCOPED_TRACE(std::string(c.pszData) + "/" + c.pszExe + "/" + c.pszBare);
+    for (const std::string& sFolder : {m_sData, m_sExe}) {
+      std::filesystem::remove_all(sFolder);
+      std::filesystem::create_directories(sFolder);
+    }
     for (const char* p = c.pszData; *p != '\0'; ++p)
-      std::ofstream(m_sData + "Vellacor_Update" + *p + ".rez") << "x";
+      WriteKept(m_sData + "Vellacor_Update" + *p + ".rez", "x");
     for (const char* p = c.pszExe; *p != '\0'; ++p)
-      std::ofstream(m_sExe + "Vellacor_Update" + *p + ".rez") << "x";
+      WriteKept(m_sExe + "Vellacor_Update" + *p + ".rez", "x");
+    for (const char* p = c.pszBare; *p != '\0'; ++p)
+      std::ofstream(m_sData + "Vellacor_Update" + *p + ".rez") << "x";
     m_Mgr.CountLocalArchives();
     EXPECT_EQ(m_Mgr.CountLocalUpdates(), c.nCount);
   }
@@ -360,6 +374,109 @@ TEST_F(UpdateMgrTest, TheLocalCountLooksInTheDataFolderElseTheProgramsFolderAndS
   std::filesystem::create_directories(m_sData + "Vellacor_Update1.rez");
   m_Mgr.CountLocalArchives();
   EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+}
+
+// Without the control file (a server error, a silent server, no server), an archive in the data folder is
+// mounted only when its bytes match the digest kept beside it when it was written; any other file is left where
+// it is, unused.
+TEST_F(UpdateMgrTest, WithoutTheControlFileOnlyAnArchiveMatchingItsKeptDigestIsMounted) {
+  const std::string sOurs = "the archive the server sent";
+  const std::string sForeign = "an archive of other content";
+  const std::string sOursDigest = plat::Sha256Hex(sOurs.data(), sOurs.size());
+  struct Archive {
+    const char* pszName;
+    std::string sBytes;
+    const char* pszKept;  // the digest file's text; null: none
+    int32_t nCount;
+  };
+  const std::string sUpper = [&] {
+    std::string s = sOursDigest;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    return s;
+  }();
+  const std::string sForeignKept = plat::Sha256Hex(sForeign.data(), sForeign.size()) + "x\n";
+  const std::string sKept = sOursDigest + "\n";
+  const std::string sUpperCrLf = sUpper + "\r\n";
+  const Archive kArchives[] = {
+      {"foreign, nothing kept", sForeign, nullptr, 0},
+      {"ours, nothing kept", sOurs, nullptr, 0},
+      {"foreign beside our digest", sForeign, sKept.c_str(), 0},
+      {"ours beside a digest cut short", sOurs, "0123abcd\n", 0},
+      {"a digest with more after it", sForeign, sForeignKept.c_str(), 0},
+      {"an empty digest file", sOurs, "", 0},
+      {"ours beside its digest", sOurs, sKept.c_str(), 1},
+      {"ours beside its digest in capitals, CRLF", sOurs, sUpperCrLf.c_str(), 1},
+      {"ours beside its digest without a line end", sOurs, sOursDigest.c_str(), 1},
+  };
+  enum class Server { Error500, Silent, Refused, None };
+  const std::pair<Server, const char*> kServers[] = {
+      {Server::Error500, "500"}, {Server::Silent, "silent"}, {Server::Refused, "refused"}, {Server::None, "none"}};
+  const uint16_t nClosed = kivtest::LoopbackHttpServer::FindClosedPort();
+  for (const auto& [eServer, pszServer] : kServers) {
+    for (const Archive& archive : kArchives) {
+      SCOPED_TRACE(std::string(pszServer) + ": " + archive.pszName);
+      std::filesystem::remove_all(m_sData);
+      std::filesystem::create_directories(m_sData);
+      std::ofstream(m_sData + "Vellacor_Update1.rez", std::ios::binary) << archive.sBytes;
+      if (archive.pszKept != nullptr)
+        std::ofstream(m_sData + "Vellacor_Update1.rez.sha256", std::ios::binary) << archive.pszKept;
+      const std::vector<std::string> before = DataFiles();
+      std::string sHost = kUpdateHost;
+      kivtest::LoopbackReply reply{500, "no"};
+      if (eServer == Server::Silent)
+        reply = {200, ""}, reply.bNeverAnswer = true;
+      if (eServer == Server::Refused) {
+        sHost = "refused.vellacor.test";
+        plat::SetConnectOverride(sHost, nClosed);
+      }
+      if (eServer == Server::None)
+        sHost = "updates.vellacor.invalid";
+      m_Server.SetReply(kControlPath, reply);
+      std::ofstream(m_sIni, std::ios::trunc) << "[Net]\nUpdateHost=" << sHost << "\n";
+      std::unique_ptr<kivtest::FakeClock> pClock;
+      if (eServer == Server::Silent)
+        pClock = std::make_unique<kivtest::FakeClock>(1000);
+      EXPECT_EQ(m_Mgr.Start(), eServer != Server::None);
+      for (int i = 0; i < kMostSteps && m_Mgr.m_nState != kUpdateStateDone; ++i) {
+        m_Mgr.Update();
+        if (pClock)
+          pClock->Advance(1000);  // past the control file's time limit within a few steps
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_EQ(m_Mgr.m_nState, kUpdateStateDone);
+      EXPECT_TRUE(m_Mgr.m_bAborted);
+      EXPECT_EQ(m_Mgr.CountLocalUpdates(), archive.nCount);
+      // Kept as it was: with no control file to go by, nothing is set aside or deleted.
+      EXPECT_EQ(DataFiles(), before);
+      EXPECT_EQ(ReadData("Vellacor_Update1.rez"), archive.sBytes);
+      m_Mgr.Term();
+      pClock.reset();
+      plat::ClearConnectOverride("refused.vellacor.test");
+    }
+  }
+}
+
+// A kept digest saves a second reading only when the control file promises the same one: an archive the server
+// has replaced is set aside and fetched again, its new digest kept.
+TEST_F(UpdateMgrTest, TheControlFilesDigestOutranksAKeptOne) {
+  const std::string sOld = "the first edition of the archive";
+  const std::string sNew = "the second edition of the archive";
+  WriteKept(m_sData + "Vellacor_Update1.rez", sOld);
+  ServeArchives({{sOld}});
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+  EXPECT_EQ(m_Server.CountRequests(), 1u);
+
+  ServeArchives({{sNew}});
+  ASSERT_TRUE(m_Mgr.Start());
+  RunToEnd();
+  EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
+  EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
+  EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sNew);
+  EXPECT_EQ(ReadData("Vellacor_Update1.rez.bad"), sOld);
+  EXPECT_EQ(ReadData("Vellacor_Update1.rez.sha256"), plat::Sha256Hex(sNew.data(), sNew.size()) + "\n");
 }
 
 // Only archives that the control file lists, with its size and digest, count as present: any other is never
@@ -546,17 +663,23 @@ TEST_F(UpdateMgrTest, TheBuildNoticeNeedsALaterBuildAndAUrlOfMoreThanFourCharact
 
 TEST_F(UpdateMgrTest, WithNoServerTheStartEndsAtOnce) {
   // The built-in default host is under ".invalid" and a host that is not a bare name is unusable: never asked,
-  // so the start-up does not wait. The texts are the [Net] lines.
+  // so the start-up waits for nothing but the check of the archives fetched before. The texts are the [Net]
+  // lines.
   const char* const kCases[] = {"", "UpdateHost=updates.vellacor.invalid\n", "UpdateHost=a/b\n"};
-  // Archives fetched before are still counted, so the game mounts them offline.
-  std::ofstream(m_sData + "Vellacor_Update1.rez") << "x";
   for (const char* pszIni : kCases) {
     SCOPED_TRACE(pszIni);
+    std::filesystem::remove(m_sData + "Vellacor_Update1.rez");
     std::ofstream(m_sIni, std::ios::trunc) << "[Net]\n" << pszIni;
     EXPECT_FALSE(m_Mgr.Start());
     EXPECT_EQ(m_Mgr.m_nState, kUpdateStateDone);
     EXPECT_TRUE(m_Mgr.m_bAborted);
     EXPECT_EQ(m_Mgr.GetProgressPercent(), 100);
+    EXPECT_EQ(m_Mgr.CountLocalUpdates(), 0);
+    // An archive fetched before is still counted once its kept digest is checked, so the game mounts it offline.
+    WriteKept(m_sData + "Vellacor_Update1.rez", "x");
+    EXPECT_FALSE(m_Mgr.Start());
+    EXPECT_TRUE(m_Mgr.m_bAborted);
+    RunToEnd();
     EXPECT_EQ(m_Mgr.CountLocalUpdates(), 1);
   }
   EXPECT_EQ(m_Server.CountRequests(), 0u);

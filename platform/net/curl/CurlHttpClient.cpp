@@ -50,12 +50,12 @@ bool Find(void* pLibrary, const char* pszName, Fn& pfn) {
   return pfn != nullptr;
 }
 
-// Opens pszLibrary and looks up every function; nullptr, and a logged line, when either fails.
+// Opens pszLibrary and looks up every function; nullptr, and a notice for the log, when either fails.
 std::unique_ptr<CurlApi> Open(const char* pszLibrary) {
   void* pLibrary = dlopen(pszLibrary, RTLD_NOW | RTLD_LOCAL);
   if (pLibrary == nullptr) {
     const char* pszWhy = dlerror();
-    std::fprintf(stderr, "net: libcurl not available (%s)\n", pszWhy != nullptr ? pszWhy : pszLibrary);
+    NetNotice("net: libcurl not available (%s)\n", pszWhy != nullptr ? pszWhy : pszLibrary);
     return nullptr;
   }
   auto pApi = std::make_unique<CurlApi>();
@@ -76,7 +76,7 @@ std::unique_ptr<CurlApi> Open(const char* pszLibrary) {
       Find(pLibrary, "curl_multi_wakeup", api.multi_wakeup) &&
       Find(pLibrary, "curl_multi_info_read", api.multi_info_read);
   if (!bAll) {
-    std::fprintf(stderr, "net: libcurl not available (%s lacks a function the network uses)\n", pszLibrary);
+    NetNotice("net: libcurl not available (%s lacks a function the network uses)\n", pszLibrary);
     dlclose(pLibrary);
     return nullptr;
   }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@
 #include "online/LeanplumMgr.h"
 #include "online/OnlineHost.h"
 #include "online/UpdateMgr.h"
+#include "platform/net/HttpClient.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/Sha256.h"
 #include "platform/window/ActiveWindow.h"
@@ -381,7 +383,6 @@ TEST_F(GameMgrStartupTest, ASecondTermStopsAfterTheStateManager) {
   EXPECT_FALSE(g_DataCollector.IsInitialized());
 }
 
-
 // The program started again in the same process (as the run tests do) names its version as the first start did.
 TEST_F(GameMgrStartupTest, ASecondStartInOneProcessAddsTheVersionSuffixOnce) {
   PackDefaultArchives();
@@ -596,13 +597,33 @@ TEST_F(GameMgrStartupTest, OptionalArchivesOverlayTheMainOneByTheirNames) {
   }
 }
 
+// Without libcurl the game runs offline, and the network's notice of it reaches the game's own log, whether the
+// network was first tried before the log opened or after.
+TEST_F(GameMgrStartupTest, TheNetworksNoticeReachesTheLogBeforeOrAfterItOpens) {
+  PackDefaultArchives();
+  EnableLogging();
+  plat::NetNotice("net: libcurl not available (%s)\n", "said before the log opened");
+  ASSERT_TRUE(m_Mgr.Init(&m_Wnd, ""));
+  plat::NetNotice("net: libcurl not available (%s)\n", "said after the log opened");
+  m_Mgr.Term();
+  const std::string sLog = ReadLog();
+  EXPECT_NE(sLog.find("net: libcurl not available (said before the log opened)\n"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find("net: libcurl not available (said after the log opened)\n"), std::string::npos) << sLog;
+}
+
 TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
+  // Each archive with the digest of its bytes kept beside it, as the update manager writes them.
+  auto packKept = [&](const std::string& sPath, const Items& items) {
+    Pack(sPath, items);
+    const std::string sBytes = m_TempDir.ReadFile(sPath.substr(m_TempDir.GetPath().size()));
+    std::ofstream(sPath + ".sha256") << plat::Sha256Hex(sBytes.data(), sBytes.size()) << "\n";
+  };
   PackContent("VELLACOR_Common.rez", {{"U/ONE.TXT", "main"}, {"U/TWO.TXT", "main"}, {"U/THREE.TXT", "main"}});
-  Pack(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
+  packKept(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
   // Only beside the archives: still overlaid.
-  PackContent("Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
+  packKept(m_sContent + "Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
   // After a gap: never counted, so never tried.
-  Pack(std::string(g_sUserDataPath) + "Vellacor_Update4.rez", {{"U/THREE.TXT", "update4"}});
+  packKept(std::string(g_sUserDataPath) + "Vellacor_Update4.rez", {{"U/THREE.TXT", "update4"}});
   InstallUpdateHost("");
   g_UpdateMgr.CountLocalArchives();
   ASSERT_EQ(g_UpdateMgr.CountLocalUpdates(), 2);
@@ -611,6 +632,19 @@ TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
   EXPECT_EQ(ItemText("U/ONE.TXT"), "update1");
   EXPECT_EQ(ItemText("U/TWO.TXT"), "update2");
   EXPECT_EQ(ItemText("U/THREE.TXT"), "main");
+  g_RezMgr.Term();
+
+  // A well-formed archive of other content in the first place, with nothing that vouches for it: none is
+  // mounted, and the file stays.
+  const std::string sFirst = std::string(g_sUserDataPath) + "Vellacor_Update1.rez";
+  Pack(sFirst, {{"U/ONE.TXT", "foreign"}});
+  std::filesystem::remove(sFirst + ".sha256");
+  g_UpdateMgr.CountLocalArchives();
+  EXPECT_EQ(g_UpdateMgr.CountLocalUpdates(), 0);
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  EXPECT_FALSE(m_Mgr.AddUpdateRezFiles());
+  EXPECT_EQ(ItemText("U/ONE.TXT"), "main");
+  EXPECT_TRUE(std::filesystem::exists(sFirst));
 }
 
 TEST_F(GameMgrStartupTest, ALooseGameInfoFileThatDoesNotParseGivesWayToTheArchives) {

@@ -10,6 +10,7 @@
 #include "game/screens/DialogParams.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/DataFolder.h"
+#include "platform/os/Sha256.h"
 #include "tests/game/screens/StartupDriver.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempDir.h"
@@ -71,8 +72,12 @@ TEST_F(AboutBoxRunTest, CtrlAOnTheTitleShowsTheVersionLine) {
     for (int32_t n = 1; n <= c.nUpdates; ++n) {
       rezpack::CRezWriter writer;
       ASSERT_TRUE(writer.AddItem("UPDATES/NOTE.TXT", "update " + std::to_string(n)));
-      ASSERT_TRUE(writer.WriteToFile(sDataHome + "/Morvane/Vellacor/Vellacor_Update" + std::to_string(n) + ".rez"))
-          << writer.GetError();
+      const std::string sName = "/Morvane/Vellacor/Vellacor_Update" + std::to_string(n) + ".rez";
+      ASSERT_TRUE(writer.WriteToFile(sDataHome + sName)) << writer.GetError();
+      // With the digest its download was promised kept beside it, which is what lets a start mount it offline.
+      const std::string sBytes = m_TempDir.ReadFile(std::string(c.pszGolden) + ".data" + sName);
+      m_TempDir.WriteFile(std::string(c.pszGolden) + ".data" + sName + ".sha256",
+                          plat::Sha256Hex(sBytes.data(), sBytes.size()) + "\n");
     }
     int nSettled = 0;
     std::string sBody;

@@ -58,6 +58,11 @@ void CountLocalUpdatesOf(int32_t n) {
     if (i <= n) {
       if (FILE* f = std::fopen(sFile.c_str(), "wb"))
         std::fclose(f);
+      // With the digest of its (empty) bytes kept beside it, as the update manager writes it.
+      if (FILE* f = std::fopen((sFile + ".sha256").c_str(), "wb")) {
+        std::fputs("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n", f);
+        std::fclose(f);
+      }
     } else {
       std::remove(sFile.c_str());
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/curl/CurlHttpClient.h"
@@ -42,6 +43,42 @@ plat::HttpPostSpec Spec(const std::string& sHost, uint16_t nPort, const std::str
   spec.pReply = pReply;
   spec.nReplyCapacity = nCapacity;
   return spec;
+}
+
+std::vector<std::string>& Notices() {
+  static std::vector<std::string> s_Notices;
+  return s_Notices;
+}
+
+void RecordNotice(const char* pszLine) {
+  Notices().emplace_back(pszLine);
+}
+
+bool HasNoticeAbout(const std::string& sLibrary) {
+  for (const std::string& sLine : Notices())
+    if (sLine.starts_with("net: libcurl not available (" + sLibrary) && sLine.ends_with("\n"))
+      return true;
+  return false;
+}
+
+// A missing libcurl is said once for the log: to the sink set for it, or, said before there is one, handed to the
+// sink when it is set.
+TEST(CurlHttpClientTest, AMissingLibcurlIsANoticeForTheLog) {
+  const std::string sBefore = "libvellacor-missing-before-the-sink.so.4";
+  const std::string sAfter = "libvellacor-missing-after-the-sink.so.4";
+  plat::SetNetNoticeSink(nullptr);
+  Notices().clear();
+  EXPECT_EQ(plat::CurlHttpClient::CreateWith(sBefore.c_str()), nullptr);
+  EXPECT_TRUE(Notices().empty());
+  plat::SetNetNoticeSink(&RecordNotice);
+  EXPECT_TRUE(HasNoticeAbout(sBefore));
+  EXPECT_EQ(plat::CurlHttpClient::CreateWith(sAfter.c_str()), nullptr);
+  EXPECT_TRUE(HasNoticeAbout(sAfter));
+  // Once for the process, however many clients find it missing.
+  const size_t nSaid = Notices().size();
+  EXPECT_EQ(plat::CurlHttpClient::CreateWith(sAfter.c_str()), nullptr);
+  EXPECT_EQ(Notices().size(), nSaid);
+  plat::SetNetNoticeSink(nullptr);
 }
 
 TEST(CurlHttpClientTest, CurlIsTheFirstBackEnd) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +56,39 @@ TEST(FileIoTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
                                    "Other.bed.tmp" + sDead, "Vellacor.bed.tmpx" + sDead, std::string("Vellacor.bed")})
     EXPECT_TRUE(std::filesystem::exists(dir.Path(sKept))) << sKept;
   EXPECT_EQ(plat::RemoveStaleTemporaries(dir.Path("missing/"), "Vellacor"), 0);
+}
+
+// A write stopped part-way leaves the file as it was and no temporary beside it.
+TEST(FileIoTest, AnAtomicWriteStoppedPartWayLeavesTheOldFile) {
+  constexpr size_t kMiB = 1024 * 1024;
+  const std::string sNew(2 * kMiB + 1, 'n');
+  struct Stop {
+    int nAt = 0;
+    int nTold = 0;
+    static bool GoOn(void* pContext) {
+      auto* pStop = static_cast<Stop*>(pContext);
+      return ++pStop->nTold != pStop->nAt;
+    }
+  };
+  // Asked before each of the three pieces and before the flush.
+  for (const int nStopAt : {1, 2, 3, 4}) {
+    SCOPED_TRACE(nStopAt);
+    kivtest::TempDir dir;
+    const std::string sPath = dir.WriteFile("archive", "old");
+    Stop stop{nStopAt, 0};
+    errno = 0;
+    EXPECT_FALSE(plat::WriteFileAtomically(sPath, sNew, &Stop::GoOn, &stop));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(stop.nTold, nStopAt);
+    EXPECT_EQ(dir.ReadFile("archive"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.GetPath()), {}), 1);
+  }
+  kivtest::TempDir dir;
+  const std::string sPath = dir.WriteFile("archive", "old");
+  Stop never{0, 0};
+  EXPECT_TRUE(plat::WriteFileAtomically(sPath, sNew, &Stop::GoOn, &never));
+  EXPECT_EQ(never.nTold, 4);
+  EXPECT_EQ(dir.ReadFile("archive"), sNew);
 }
 
 }  // namespace

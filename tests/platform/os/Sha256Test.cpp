@@ -58,3 +58,38 @@ TEST(Sha256Test, DigestsMatchTheStandardVectors) {
   EXPECT_FALSE(plat::Sha256HexOfFile(sFile, sHex, nSize));  // gone
   EXPECT_TRUE(sHex.empty());
 }
+
+namespace {
+
+// Told before each piece; stops once it has been told nStopAt times (0: never).
+struct PieceCounter {
+  int nStopAt = 0;
+  int nTold = 0;
+  static bool GoOn(void* pContext) {
+    auto* pCounter = static_cast<PieceCounter*>(pContext);
+    return ++pCounter->nTold != pCounter->nStopAt;
+  }
+};
+
+}  // namespace
+
+// In pieces the digest is the one of the whole block, across the pieces' borders; a stop gives no digest.
+TEST(Sha256Test, DigestsInPiecesMatchTheWholeBlockAndStopWhenAsked) {
+  constexpr size_t kMiB = 1024 * 1024;
+  std::string sBytes(3 * kMiB + 7, '\0');
+  for (size_t i = 0; i < sBytes.size(); ++i)
+    sBytes[i] = static_cast<char>((i * 2654435761u) >> 11);
+  for (const size_t nLength : {size_t{0}, size_t{1}, kMiB - 1, kMiB, kMiB + 1, 3 * kMiB + 7}) {
+    SCOPED_TRACE(nLength);
+    PieceCounter counter;
+    std::string sHex;
+    ASSERT_TRUE(plat::Sha256HexInPieces(sBytes.data(), nLength, sHex, &PieceCounter::GoOn, &counter));
+    EXPECT_EQ(sHex, plat::Sha256Hex(sBytes.data(), nLength));
+    EXPECT_EQ(counter.nTold, static_cast<int>((nLength + kMiB - 1) / kMiB));
+  }
+  PieceCounter stop{3, 0};
+  std::string sHex = "left over";
+  EXPECT_FALSE(plat::Sha256HexInPieces(sBytes.data(), sBytes.size(), sHex, &PieceCounter::GoOn, &stop));
+  EXPECT_EQ(stop.nTold, 3);
+  EXPECT_EQ(sHex, "");
+}
