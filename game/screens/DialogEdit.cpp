@@ -298,7 +298,8 @@ bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
     // A paste takes what typing takes: printable characters only (no line ends, tabs or control bytes).
     size_t nLength = std::strlen(pField->szText);
-    for (const char* p = szClip; *p != '\0' && nLength < static_cast<size_t>(kTextEntryFillLength); ++p)
+    const auto nMax = static_cast<size_t>(std::clamp(pField->nMaxLength, 0, kTextEntryFillLength));
+    for (const char* p = szClip; *p != '\0' && nLength < nMax; ++p)
       if (IsTypableChar(static_cast<uint8_t>(*p)))
         pField->szText[nLength++] = *p;
     pField->szText[nLength] = '\0';
