@@ -323,17 +323,16 @@ bool ActivateRunningInstance() {
   const std::string sName = InstanceName();
   g_sInstanceLockFailure.clear();
   const char* pszFolderFailure = Kiv_GetDataFolderFailure(g_sInstanceFolder);
-  const plat::LockResult eLock = pszFolderFailure[0] != '\0' ? plat::LockResult::Failed
-                                                              : g_InstanceLock.TryAcquire(g_sInstanceFolder, sName);
+  const plat::LockResult eLock =
+      pszFolderFailure[0] != '\0' ? plat::LockResult::Failed : g_InstanceLock.TryAcquire(g_sInstanceFolder, sName);
   switch (eLock) {
     case plat::LockResult::Acquired:
       return false;
     case plat::LockResult::Failed:
       // Not another copy: the lock file is unusable. Say so and start without it.
-      g_sInstanceLockFailure =
-          pszFolderFailure[0] != '\0'
-              ? std::string("the data folder ") + g_sInstanceFolder + " cannot be made: " + pszFolderFailure
-              : g_InstanceLock.GetFailure();
+      g_sInstanceLockFailure = pszFolderFailure[0] != '\0' ? std::string("the data folder ") + g_sInstanceFolder +
+                                                                 " cannot be made: " + pszFolderFailure
+                                                           : g_InstanceLock.GetFailure();
       std::fprintf(stderr, "vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
                    g_sInstanceLockFailure.c_str());
       g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n",

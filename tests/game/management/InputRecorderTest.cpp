@@ -447,10 +447,13 @@ TEST_F(InputRecorderTest, EveryFileTheGameOpensFromTheContentFolderIsInItsIdenti
     const char* pszName;
     bool bCounts;
   } kFiles[] = {
-      {"extra.rez", true},     {"EXTRA.REZ", true},         {"VELLACORe.rez", true},       {"partner.rez", true},
-      {"VellacorP.rez", true}, {"edition.rez", true},       {"localize.rez", true},        {"VELLACORl.rez", true},
-      {"VELLACOR.rez", true},  {"Vellacor_Update1.rez", true}, {"lang-english.kif", true},
-      {"Org/Rez_Common/INFO/GAME.KIF", true},               {"notes.txt", false},          {"other.rez", false},
+      {"extra.rez", true},        {"EXTRA.REZ", true},
+      {"VELLACORe.rez", true},    {"partner.rez", true},
+      {"VellacorP.rez", true},    {"edition.rez", true},
+      {"localize.rez", true},     {"VELLACORl.rez", true},
+      {"VELLACOR.rez", true},     {"Vellacor_Update1.rez", true},
+      {"lang-english.kif", true}, {"Org/Rez_Common/INFO/GAME.KIF", true},
+      {"notes.txt", false},       {"other.rez", false},
   };
   for (const auto& file : kFiles) {
     SCOPED_TRACE(file.pszName);
