@@ -1,6 +1,6 @@
 // An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
 // a recorder writes (recorded input messages, frame steps in order, a step count matching its end, dialog results
-// and a content identity only in a checked record).
+// and a content identity only in a checked record, identifiers only from the version that has them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,10 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (!IsRecordedInputMessage(message.nMsg) || message.nStep > record.nSteps)
       std::abort();
   }
-  // Only a checked record carries a content identity and dialog results.
-  if (record.nVersion < kInputRecordVersion && (!record.sContentId.empty() || !record.dialogs.empty()))
+  // Only a checked record carries a content identity and dialog results, and only a newer one identifiers.
+  if (record.nVersion < kInputRecordCheckedVersion && (!record.sContentId.empty() || !record.dialogs.empty()))
     std::abort();
-  if (record.nVersion == kInputRecordVersion && record.sContentId.size() != kInputRecordContentIdBytes)
+  if (record.nVersion >= kInputRecordCheckedVersion && record.sContentId.size() != kInputRecordContentIdBytes)
+    std::abort();
+  if (record.nVersion < kInputRecordGuidVersion && !record.guids.empty())
     std::abort();
   for (const SInputDialogResult& dialog : record.dialogs) {
     if (dialog.nStep > record.nSteps)

@@ -48,6 +48,11 @@ char g_sExeBaseName[kKivExeFolderSize] = "vellacor";
 
 plat::InstanceLock g_InstanceLock;
 char g_sInstanceFolder[kKivUserDataPathSize] = {};
+// Why the single-instance check started without its lock: the data folder's failure or the lock file's.
+std::string g_sInstanceLockFailure;
+// The data folder MakeUserDataPath could not make, and the system's reason; empty when it was made.
+std::string g_sUnmadeDataFolder;
+std::string g_sDataFolderFailure;
 uint32_t g_nLastInstanceCheck = 0;
 // How often the running copy looks for a second copy's request.
 constexpr uint32_t kInstanceCheckIntervalMs = 250;
@@ -275,13 +280,22 @@ bool MakeUserDataPath(char* pszOut, int32_t nSize) {
     pszSub = kKivDefaultDataPathSubName;
   }
   const std::string sRoot = plat::GetUserDataRoot();
-  std::string sPath = sRoot + pszSub;
-  plat::CreateDirectories(sPath);  // failures to create are not fatal: the writes report their own
+  std::string sPath = sRoot + pszSub + "/" + kKivAppFolderName;
+  // Not fatal: the player is told that nothing will be kept, with this reason, which is the first step that
+  // failed (what the lock and the writes meet after it is only the folder's absence).
+  g_sUnmadeDataFolder.clear();
+  g_sDataFolderFailure.clear();
+  std::string sWhy;
+  const bool bMade = plat::CreateDirectories(sPath, &sWhy);
   sPath += "/";
-  sPath += kKivAppFolderName;
-  plat::CreateDirectories(sPath);
-  sPath += "/";
+  if (!bMade) {
+    g_sUnmadeDataFolder = sPath;
+    g_sDataFolderFailure = sWhy;
+    g_Log.Printf("MakeUserDataPath : the data folder %s cannot be made (%s)\n", sPath.c_str(), sWhy.c_str());
+  }
   if (sRoot == "./" || !CopyWhole(pszOut, nSize, sPath)) {
+    g_sUnmadeDataFolder.clear();
+    g_sDataFolderFailure.clear();
     // No usable data root, or a folder name longer than the buffer: the executable's folder holds the data.
     if (g_sExeFolder[0] == '\0')
       FindExeFolder();
@@ -307,15 +321,22 @@ bool ActivateRunningInstance() {
     MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
   CopyWhole(g_sInstanceFolder, sizeof(g_sInstanceFolder), g_sUserDataPath);
   const std::string sName = InstanceName();
-  switch (g_InstanceLock.TryAcquire(g_sInstanceFolder, sName)) {
+  g_sInstanceLockFailure.clear();
+  const char* pszFolderFailure = Kiv_GetDataFolderFailure(g_sInstanceFolder);
+  const plat::LockResult eLock =
+      pszFolderFailure[0] != '\0' ? plat::LockResult::Failed : g_InstanceLock.TryAcquire(g_sInstanceFolder, sName);
+  switch (eLock) {
     case plat::LockResult::Acquired:
       return false;
     case plat::LockResult::Failed:
       // Not another copy: the lock file is unusable. Say so and start without it.
+      g_sInstanceLockFailure = pszFolderFailure[0] != '\0' ? std::string("the data folder ") + g_sInstanceFolder +
+                                                                 " cannot be made: " + pszFolderFailure
+                                                           : g_InstanceLock.GetFailure();
       std::fprintf(stderr, "vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
-                   g_InstanceLock.GetFailure().c_str());
+                   g_sInstanceLockFailure.c_str());
       g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n",
-                   g_InstanceLock.GetFailure().c_str());
+                   g_sInstanceLockFailure.c_str());
       return false;
     case plat::LockResult::Held:
       break;
@@ -353,7 +374,13 @@ void Kiv_ReleaseRunningInstance() {
 }
 
 const char* Kiv_GetInstanceLockFailure() {
-  return g_InstanceLock.GetFailure().c_str();
+  return g_sInstanceLockFailure.c_str();
+}
+
+const char* Kiv_GetDataFolderFailure(const char* pszFolder) {
+  return pszFolder != nullptr && !g_sUnmadeDataFolder.empty() && g_sUnmadeDataFolder == pszFolder
+             ? g_sDataFolderFailure.c_str()
+             : "";
 }
 
 namespace {

@@ -120,6 +120,9 @@ void Kiv_ReleaseRunningInstance();
 // Why the single-instance check found the lock file unusable (the copy then started without it); empty
 // otherwise. Kept for the game's log, which opens after the check.
 const char* Kiv_GetInstanceLockFailure();
+// The system's reason why MakeUserDataPath could not make the data folder pszFolder (as it answered it); empty
+// when that folder was made, or is another.
+const char* Kiv_GetDataFolderFailure(const char* pszFolder);
 
 // A start-up log line; written before the log is open, it is held until Kiv_FlushStartupLog writes it.
 void Kiv_StartupPrintf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));

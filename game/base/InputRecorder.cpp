@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,11 +10,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <system_error>
 
 #include "Src/core/KivLog.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/base/ContentFiles.h"
 #include "platform/os/FileIo.h"
+#include "platform/os/FileLookup.h"
 #include "platform/os/Sha256.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -31,9 +36,23 @@ constexpr size_t kMessageBytes = 24;
 constexpr size_t kSeedBytes = 4;
 constexpr size_t kEndBytes = 4;
 constexpr size_t kDialogBytes = 12;
+constexpr size_t kGuidBytes = 16;
 constexpr size_t kChecksumBytes = 4;
 constexpr size_t kHeaderBytes = 20;
 constexpr uint64_t k100nsPerMs = 10000;
+
+// The recorder that plat::CreateGuid asks while one runs (from any thread).
+std::atomic<CInputRecorder*> s_pGuidRecorder{nullptr};
+
+bool RecorderGuid(plat::Guid& guid) {
+  CInputRecorder* pRecorder = s_pGuidRecorder.load();
+  return pRecorder != nullptr ? pRecorder->DrawGuid(guid) : plat::DrawGuid(guid);
+}
+
+bool IsZeroGuid(const plat::Guid& guid) {
+  return guid.nData1 == 0 && guid.nData2 == 0 && guid.nData3 == 0 &&
+         std::all_of(std::begin(guid.aData4), std::end(guid.aData4), [](uint8_t u) { return u == 0; });
+}
 
 class CByteReader {
 public:
@@ -74,15 +93,23 @@ uint32_t Crc32(uint32_t uCrc, const void* pBytes, size_t nSize) {
   return static_cast<uint32_t>(crc32_z(uCrc, static_cast<const Bytef*>(pBytes), nSize));
 }
 
-bool EndsWithNoCase(const std::string& s, const char* pszEnd) {
-  const size_t n = std::strlen(pszEnd);
-  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, pszEnd) == 0;
-}
-
-// The files whose bytes make up the content: the game's archives and the loose info files beside them.
-bool IsContentFile(const std::string& sName) {
-  return (strncasecmp(sName.c_str(), "VELLACOR_", 9) == 0 && EndsWithNoCase(sName, ".rez")) ||
-         EndsWithNoCase(sName, ".kif");
+// The files of the loose-content folder, by their paths below the content folder; none when it is not there.
+bool ListDevelopmentContent(const std::string& sPrefix, std::vector<std::string>& names, std::string& sWhy) {
+  const std::optional<std::string> found = plat::FindPathIgnoreCase(sPrefix + kDevelopmentContentFolder);
+  std::error_code error;
+  if (!found || !std::filesystem::is_directory(*found, error))
+    return true;
+  const std::filesystem::path root(sPrefix);
+  for (auto it = std::filesystem::recursive_directory_iterator(*found, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error))
+      names.push_back(it->path().lexically_relative(root).string());
+  }
+  if (error) {
+    sWhy = "the content folder " + *found + " cannot be listed";
+    return false;
+  }
+  return true;
 }
 
 // The file's size and CRC-32, read in pieces; false when it cannot be read.
@@ -143,12 +170,12 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
   for (size_t i = 0; i < sizeof(kInputRecordMagic); ++i)
     in.U8();
   const uint32_t nVersion = in.U32();
-  if (nVersion != kInputRecordVersion && nVersion != kInputRecordFirstVersion) {
-    sWhy = "input record version " + std::to_string(nVersion) + " is not " + std::to_string(kInputRecordVersion) +
-           " (nor " + std::to_string(kInputRecordFirstVersion) + ")";
+  if (nVersion < kInputRecordFirstVersion || nVersion > kInputRecordVersion) {
+    sWhy = "input record version " + std::to_string(nVersion) + " is not one of " +
+           std::to_string(kInputRecordFirstVersion) + " to " + std::to_string(kInputRecordVersion);
     return false;
   }
-  const bool bChecked = nVersion >= 2;
+  const bool bChecked = nVersion >= kInputRecordCheckedVersion;
   out.nVersion = nVersion;
   out.nStartTickMs = in.U32();
   out.nStartWall100ns = in.U64();
@@ -168,7 +195,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
     const auto where = [&out] {
       return " (record " +
              std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
-                            out.dialogs.size() + 1) +
+                            out.dialogs.size() + out.guids.size() + 1) +
              ")";
     };
     switch (eKind) {
@@ -301,6 +328,25 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         out.dialogs.push_back(dialog);
         break;
       }
+      case EInputRecordKind::Guid: {
+        if (nVersion < kInputRecordGuidVersion) {
+          sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+          return false;
+        }
+        if (!in.Has(kGuidBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        plat::Guid guid;
+        guid.nData1 = in.U32();
+        const uint32_t nData23 = in.U32();
+        guid.nData2 = static_cast<uint16_t>(nData23 & 0xFFFF);
+        guid.nData3 = static_cast<uint16_t>(nData23 >> 16);
+        for (uint8_t& u : guid.aData4)
+          u = in.U8();
+        out.guids.push_back(guid);
+        break;
+      }
       default:
         sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
         return false;
@@ -320,13 +366,15 @@ bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::s
   }
   while (const dirent* pEntry = readdir(pDir)) {
     const std::string sName = pEntry->d_name;
-    if (IsContentFile(sName))
+    if (IsContentFileName(sName))
       names.push_back(sName);
   }
   closedir(pDir);
+  const std::string sPrefix = sFolder.empty() || sFolder.back() == '/' ? sFolder : sFolder + "/";
+  if (!ListDevelopmentContent(sPrefix.empty() ? "./" : sPrefix, names, sWhy))
+    return false;
   std::sort(names.begin(), names.end());
   std::string sTable;
-  const std::string sPrefix = sFolder.empty() || sFolder.back() == '/' ? sFolder : sFolder + "/";
   for (const std::string& sName : names) {
     uint64_t nSize = 0;
     uint32_t uCrc = 0;
@@ -393,6 +441,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_nNextMessage = 0;
   m_nNextSeed = 0;
   m_nNextDialog = 0;
+  m_nNextGuid = 0;
   m_uHeldKeys = 0;
   m_bFeeding = false;
   m_bInFrame = false;
@@ -442,6 +491,7 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
   Write(sHeader.data(), sHeader.size());
   m_eMode = EMode::Record;
   Install(nStart, nWall, true);
+  HookGuids();
   return true;
 }
 
@@ -476,7 +526,12 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
     sWhy = "the input record " + sPath + " is damaged: " + sParse;
     return false;
   }
-  if (record.nVersion < kInputRecordVersion) {
+  if (record.nVersion < kInputRecordCheckedVersion) {
+    // Nothing says what it was made on: it may end elsewhere, and the one replaying it is told so.
+    std::fprintf(stderr,
+                 "vellacor: the input record %s is of version %u: it names no content and carries no checksum, so it "
+                 "is replayed without a check and may end elsewhere\n",
+                 sPath.c_str(), record.nVersion);
     g_Log.Printf("Replay : the input record is of version %u; it names no content and carries no checksum\n",
                  record.nVersion);
   } else if (record.sContentId != PaddedContentId(m_sContentId)) {
@@ -493,8 +548,12 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
   }
   m_Record = std::move(record);
   m_eMode = EMode::Replay;
+  if (m_Record.nVersion < kInputRecordGuidVersion)
+    g_Log.Printf("Replay : the input record of version %u carries no identifiers; the replay draws its own\n",
+                 m_Record.nVersion);
   // A replay runs as fast as the frames come: the record says how much time each step took.
   Install(m_Record.nStartTickMs, m_Record.nStartWall100ns, false);
+  HookGuids();
   return true;
 }
 
@@ -510,6 +569,10 @@ void CInputRecorder::Stop() {
     if (m_nNextMessage < m_Record.messages.size() || m_nSteps < m_Record.frameTicks.size())
       g_Log.Printf("Replay : the run ended after %u of %zu frame steps, %zu of %zu inputs fed\n", m_nSteps,
                    m_Record.frameTicks.size(), m_nNextMessage, m_Record.messages.size());
+  }
+  if (s_pGuidRecorder.load() == this) {
+    plat::SetGuidHook(nullptr);
+    s_pGuidRecorder.store(nullptr);
   }
   if (m_eMode != EMode::Off && &plat::GetClock() == &m_Clock)
     plat::SetClock(m_Clock.m_pBase == &plat::GetSystemClock() ? nullptr : m_Clock.m_pBase);
@@ -652,6 +715,41 @@ uint32_t CInputRecorder::ClockSeed() {
   return nClock;
 }
 
+void CInputRecorder::HookGuids() {
+  s_pGuidRecorder.store(this);
+  plat::SetGuidHook(&RecorderGuid);
+}
+
+bool CInputRecorder::DrawGuid(plat::Guid& guid) {
+  // Another thread's draw has no place in the order the game's own come in.
+  if (std::this_thread::get_id() != m_Clock.m_MainThread || m_eMode == EMode::Off)
+    return plat::DrawGuid(guid);
+  if (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordGuidVersion) {
+    if (m_nNextGuid < m_Record.guids.size()) {
+      guid = m_Record.guids[m_nNextGuid++];
+      return !IsZeroGuid(guid);
+    }
+    g_Log.Printf("Replay : the run draws more identifiers than the record holds\n");
+  }
+  bool bDrawn = plat::DrawGuid(guid);
+  if (m_eMode == EMode::Record) {
+    // A failed draw is kept as zeros, so the replay fails it too and the later draws stay in step.
+    if (!bDrawn || IsZeroGuid(guid)) {
+      guid = plat::Guid();
+      bDrawn = false;
+    }
+    WriteKind(EInputRecordKind::Guid);
+    std::string sGuid;
+    PutLe(sGuid, guid.nData1, 4);
+    PutLe(sGuid, guid.nData2, 2);
+    PutLe(sGuid, guid.nData3, 2);
+    for (const uint8_t u : guid.aData4)
+      sGuid.push_back(static_cast<char>(u));
+    Write(sGuid.data(), sGuid.size());
+  }
+  return bDrawn;
+}
+
 bool CInputRecorder::IsKeyHeld(int nVirtualKey) const {
   if (m_eMode == EMode::Replay) {
     for (size_t i = 0; i < std::size(kRecordedHeldKeys); ++i) {
@@ -670,7 +768,7 @@ bool Game_IsKeyHeld(int nVirtualKey) {
 
 bool CInputRecorder::ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResult) {
   // Older records carry no dialog results: their replays show the dialog as they always did.
-  if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordVersion)
+  if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordCheckedVersion)
     return false;
   if (m_nNextDialog < m_Record.dialogs.size() &&
       m_Record.dialogs[m_nNextDialog].nDialog == static_cast<uint32_t>(eDialog)) {

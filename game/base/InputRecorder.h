@@ -11,23 +11,37 @@
 #include <vector>
 
 #include "platform/os/Clock.h"
+#include "platform/os/SystemInfo.h"
 
 // The file: "VLIR", a version (u32), the start-up clock reading (u32) and wall time (u64, 100 ns units since
 // 1601), from version 2 the identity of the content it was made on (kInputRecordContentIdBytes of text), then
 // records of a kind byte and its fields, all little-endian. A frame record (its step number, counted from 1, and
 // the clock reading) opens every frame step, a pointer record follows where the step read the pointer; a message
 // carries the number of steps begun before it came; seeds are the clock-derived generator seeds in the order they
-// were drawn; a dialog result is what a modal dialog returned (version 2); the end record (the number of steps)
-// closes the file, and from version 2 a CRC-32 of every byte before it follows.
+// were drawn; a dialog result is what a modal dialog returned (version 2); an identifier is one the run drew from
+// the system's random source, in the order drawn (version 3; all zeros for a draw that failed); the end record (the
+// number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
-inline constexpr uint32_t kInputRecordVersion = 2;
+inline constexpr uint32_t kInputRecordVersion = 3;
 // Records without a checksum, a content identity or dialog results; still read.
 inline constexpr uint32_t kInputRecordFirstVersion = 1;
+// From this version on a record carries its checksum, the content's identity and the dialogs' results.
+inline constexpr uint32_t kInputRecordCheckedVersion = 2;
+// From this version on a record carries the identifiers the run drew; an older one's replay draws its own.
+inline constexpr uint32_t kInputRecordGuidVersion = 3;
 inline constexpr size_t kInputRecordContentIdBytes = 64;
 // A record file larger than this is refused unread.
 inline constexpr size_t kInputRecordMaxBytes = size_t{256} << 20;
 
-enum class EInputRecordKind : uint8_t { Frame = 1, Message = 2, Seed = 3, End = 4, Pointer = 5, DialogResult = 6 };
+enum class EInputRecordKind : uint8_t {
+  Frame = 1,
+  Message = 2,
+  Seed = 3,
+  End = 4,
+  Pointer = 5,
+  DialogResult = 6,
+  Guid = 7
+};
 
 // The modal dialogs whose result a record carries.
 enum class ERecordedDialog : uint32_t { GotoLevel = 1 };
@@ -66,6 +80,7 @@ struct SInputRecord {
   std::vector<SInputMessage> messages;
   std::vector<uint32_t> seeds;
   std::vector<SInputDialogResult> dialogs;
+  std::vector<plat::Guid> guids;
   uint32_t nSteps = 0;
 };
 
@@ -78,8 +93,9 @@ bool IsRecordedInputMessage(uint32_t nMsg);
 // does not match).
 bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
 
-// The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of each of its archives
-// ("VELLACOR_*.rez") and loose info files ("*.kif"), in name order. False with sWhy set when one cannot be read.
+// The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of every file the game
+// may read from it (IsContentFileName, and the loose-content folder's files by their paths), in name order; a file
+// that is not there adds nothing. False with sWhy set when one cannot be read.
 bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::string& sWhy);
 
 class CInputRecorder {
@@ -115,6 +131,9 @@ public:
   bool FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested);
   // A generator seed from the clock: recorded, or the record's next one.
   uint32_t ClockSeed();
+  // An identifier for plat::CreateGuid while the recorder runs: drawn and recorded, or the record's next one. Those
+  // drawn on other threads than the game's are drawn and not recorded. False when none could be drawn.
+  bool DrawGuid(plat::Guid& guid);
   // Whether the key is held: the window system's answer, or the record's for this frame.
   bool IsKeyHeld(int nVirtualKey) const;
 
@@ -151,6 +170,8 @@ private:
   };
 
   void Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bool bSleepForReal);
+  // Makes plat::CreateGuid ask this recorder until Stop.
+  void HookGuids();
   void FeedDue();
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
@@ -168,6 +189,7 @@ private:
   size_t m_nNextMessage = 0;
   size_t m_nNextSeed = 0;
   size_t m_nNextDialog = 0;
+  size_t m_nNextGuid = 0;
   uint8_t m_uHeldKeys = 0;  // a replay's held keys of the step
   bool m_bFeeding = false;
   bool m_bInFrame = false;

@@ -303,9 +303,12 @@ UserProfile* FindUserByGuid(const char* pszGuid) {
 UserProfile* FindUserByName(const char* pszName) {
   if (pszName == nullptr)
     return nullptr;
+  // The name as a profile would keep it: a longer one typed again is the same player.
+  char szKept[kUserNameSize];
+  CopyField(szKept, sizeof(szKept), pszName);
   const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
   for (int32_t i = 0; i < nCount; ++i)
-    if (EqualsNoCase(g_UserMgr.m_aUsers[i].Name, pszName))
+    if (EqualsNoCase(g_UserMgr.m_aUsers[i].Name, szKept))
       return &g_UserMgr.m_aUsers[i];
   return nullptr;
 }

@@ -82,6 +82,8 @@ bool AddUser(const char* pszName);
 void EnsureDefaultUser();
 bool DeleteUser(const char* pszGuid);
 UserProfile* FindUserByGuid(const char* pszGuid);
+// The listed player of that name, ignoring case, compared as a profile keeps it (its first kUserNameSize - 1
+// characters).
 UserProfile* FindUserByName(const char* pszName);
 int32_t FindCurrentUserIndex();
 bool IsCurrentUserListed();

@@ -166,11 +166,19 @@ bool CBedMgr::Load() {
     LogPrintf("CBedMgr::Load() - header version %i was never written by this program\n", nVersion);
     return Fail(false, "unknown version");
   }
-  if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
-    return Fail(false, "cut short");
   const int32_t nLastArea = nVersion < kOldestFullVersion    ? kBedAreaAnalytics
                             : nVersion < kFirstLedgerVersion ? kBedAreaDailySpin
                                                              : kBedAreaPaymentLedger;
+  // The header's version word has no checksum: one flipped bit makes a 105 file a 104 one, whose reading would
+  // drop the ledger without a word. Every version has one length, so a word that does not fit it is damage.
+  const size_t nVersionSize =
+      GetBedBlockOffset(static_cast<EBedArea>(nLastArea)) + GetBedBlockSize(static_cast<EBedArea>(nLastArea));
+  if (sFile.size() != nVersionSize) {
+    LogPrintf("CBedMgr::Load() - %zu bytes, but a version %i file has %zu\n", sFile.size(), nVersion, nVersionSize);
+    return Fail(false, sFile.size() < nVersionSize ? "cut short" : "longer than its version");
+  }
+  if (!ReadExactly(image.data() + kBedHeaderSize, kBedReservedSize))
+    return Fail(false, "cut short");
   for (int32_t i = 0; i <= nLastArea; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
     uint8_t* pBlock = image.data() + GetBedBlockOffset(eArea);

@@ -11,7 +11,7 @@
 
 inline constexpr size_t kBedHeaderSize = 252;
 // Version 104 keeps a CRC-32 of each plain area in the header; 105 adds the payment ledger's block at the end.
-// 102, 103 and 104 files still load.
+// 102, 103 and 104 files still load. Each version has one length (its blocks end the file), which a file must have.
 inline constexpr int32_t kBedVersion = 105;
 // Every version this program has written, and so the only ones it reads: any other header version is damage
 // (a flipped bit, a foreign file) and the file is moved aside, never read without its checksums.

@@ -21,6 +21,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Page.h"
 #include "Src/runtime/PageMgr.h"
+#include "game/base/ContentFiles.h"
 #include "game/base/GameUtils.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/PlayRun.h"
@@ -35,20 +36,12 @@
 
 namespace {
 
-// The product word of the archives' names, and the one of the downloaded update archives.
-constexpr const char* kRezProductWord = "VELLACOR";
+// The product word of the downloaded update archives' names.
 constexpr const char* kUpdateProductWord = "Vellacor";
-constexpr const char* kDevelopmentFolder = "Org/Rez_Common";
 constexpr int32_t kLoadingStateType = 18;
 // The update fetches are given up after this long without any progress, so no start waits on a silent server.
 constexpr uint32_t kUpdateStallLimitMs = 10000;
 constexpr const char* kMapCoverGroup = "MAPCOVERSPRITES";
-
-std::string Format(const char* pszFormat, const char* pszA, const char* pszB) {
-  char szName[1024];
-  std::snprintf(szName, sizeof(szName), pszFormat, pszA, pszB);
-  return szName;
-}
 
 // The real path of a file of the folder, names compared ignoring case, "\" read as a separator.
 std::optional<std::string> FindInFolder(const std::string& sPath) {
@@ -74,6 +67,16 @@ bool TryOverlayFile(const std::string& sPath) {
 bool TryOpenFile(const std::string& sPath) {
   const std::optional<std::string> found = FindInFolder(sPath);
   return found && IsRegularFile(*found) && g_RezMgr.Open(found->c_str());
+}
+
+// The first of the overlay's names that is a file of the content folder.
+template <size_t N>
+bool TryOverlayNames(const char* const (&apszNames)[N]) {
+  const std::string sFolder = GetContentFolder();
+  for (const char* pszName : apszNames)
+    if (TryOverlayFile(sFolder + pszName))
+      return true;
+  return false;
 }
 
 // One info file read from disk; a file that does not parse is read into a scratch database first, so a broken
@@ -122,10 +125,9 @@ bool CGameMgr::OpenMainRez() {
   const std::string sFolder = GetContentFolder();
   if (g_RezMgr.IsOpen())
     g_RezMgr.CloseAll();
-  bool bOpen =
-      TryOpenFile(sFolder + kMainRezFileName) || TryOpenFile(Format("%s%s.rez", sFolder.c_str(), kRezProductWord));
+  bool bOpen = TryOpenFile(sFolder + kMainRezFileName) || TryOpenFile(sFolder + kMainRezOtherFileName);
   if (!bOpen) {
-    const std::optional<std::string> found = FindInFolder(sFolder + kDevelopmentFolder);
+    const std::optional<std::string> found = FindInFolder(sFolder + kDevelopmentContentFolder);
     if (found && IsFolder(*found) && g_RezMgr.Open(found->c_str())) {
       LogPrintf(
           "Running in development (debug) mode. Assets are read from Org directory instead of a resource file.\n");
@@ -134,31 +136,24 @@ bool CGameMgr::OpenMainRez() {
   }
   if (!bOpen)
     return false;
-  TryOverlayFile(Format("%s%s_Windows.rez", sFolder.c_str(), kRezProductWord));
+  TryOverlayFile(sFolder + kPlatformRezFileName);
   return true;
 }
 
 bool CGameMgr::AddPartnerRez() {
-  const std::string sFolder = GetContentFolder();
-  return TryOverlayFile(Format("%s%sp.rez", sFolder.c_str(), kRezProductWord)) ||
-         TryOverlayFile(Format("%spartner.rez", sFolder.c_str(), "")) || g_RezMgr.OpenFromResource("PARTNER");
+  return TryOverlayNames(kPartnerRezFileNames) || g_RezMgr.OpenFromResource("PARTNER");
 }
 
 bool CGameMgrBase::AddEditionRez() {
-  const std::string sFolder = GetContentFolder();
-  return TryOverlayFile(Format("%sedition.rez", sFolder.c_str(), "")) || g_RezMgr.OpenFromResource("EDITION");
+  return TryOverlayNames(kEditionRezFileNames) || g_RezMgr.OpenFromResource("EDITION");
 }
 
 bool CGameMgr::AddLocalizeRez() {
-  const std::string sFolder = GetContentFolder();
-  return TryOverlayFile(Format("%s%sl.rez", sFolder.c_str(), kRezProductWord)) ||
-         TryOverlayFile(Format("%slocalize.rez", sFolder.c_str(), "")) || g_RezMgr.OpenFromResource("VellacorL");
+  return TryOverlayNames(kLocalizeRezFileNames) || g_RezMgr.OpenFromResource("VellacorL");
 }
 
 bool CGameMgr::AddExtraRez() {
-  const std::string sFolder = GetContentFolder();
-  return TryOverlayFile(Format("%s%se.rez", sFolder.c_str(), kRezProductWord)) ||
-         TryOverlayFile(Format("%sextra.rez", sFolder.c_str(), "")) || g_RezMgr.OpenFromResource("EXTRA");
+  return TryOverlayNames(kExtraRezFileNames) || g_RezMgr.OpenFromResource("EXTRA");
 }
 
 bool CGameMgrBase::AddUpdateRezFiles() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Src/runtime/KivGameMgr.h"
+#include "game/base/ContentFiles.h"
 #include "game/base/GameSettings.h"
 
 class CKivDisplayRenderViewFrameInit;
@@ -187,6 +188,3 @@ bool IsPlatformKindFlagged();
 // The folder archives and loose info files are read from, with a trailing separator: the program's content
 // folder, else the executable's folder.
 std::string GetContentFolder();
-// The file names of the two archives every start needs, as they lie in the content folder.
-inline constexpr const char* kPreRezFileName = "VELLACOR_Pre.rez";
-inline constexpr const char* kMainRezFileName = "VELLACOR_Common.rez";

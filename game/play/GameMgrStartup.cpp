@@ -28,6 +28,7 @@
 #include "Src/graphics/KivFontFamily.h"
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/AniMgr.h"
+#include "Src/runtime/Dynamic.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivCheckScreen.h"
@@ -132,13 +133,16 @@ void ShowMissingArchiveBox(const char* pszFixedText, const char* pszFileName, bo
 // A data folder the program cannot write to (read-only, or a home folder it cannot make its folder in) would
 // lose every bit of the player's progress without a word: the player is told once per run, and the log says it.
 void WarnWhenProgressCannotBeSaved() {
-  std::string sWhy;
-  if (plat::CanWriteInFolder(g_sUserDataPath, sWhy))
+  // A folder that could not be made says why; writing in it would only find it missing.
+  std::string sWhy = Kiv_GetDataFolderFailure(g_sUserDataPath);
+  const bool bUnmade = !sWhy.empty();
+  if (!bUnmade && plat::CanWriteInFolder(g_sUserDataPath, sWhy))
     return;
-  LogPrintf("WARNING - the data folder %s cannot be written (%s): progress and settings will not be saved\n",
-            g_sUserDataPath, sWhy.c_str());
+  const char* pszFailed = bUnmade ? "made" : "written";
+  LogPrintf("WARNING - the data folder %s cannot be %s (%s): progress and settings will not be saved\n",
+            g_sUserDataPath, pszFailed, sWhy.c_str());
   const std::string sText = std::string("Your progress cannot be saved: the folder ") + g_sUserDataPath +
-                            " cannot be written to (" + sWhy +
+                            " cannot be " + (bUnmade ? "made" : "written to") + " (" + sWhy +
                             ").\n\nYou can play, but nothing you do will be kept after the game closes.";
   // Nothing can be saved on the way out: a program told to stop while the box waits stops at once.
   const plat::ExitOnSignal stopWhileShown(kKivExitOk);
@@ -278,6 +282,10 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     ParseCommandLineTrackMode(pszCmdLine);
   // 4.
   std::memset(GameDataBlock, 0, sizeof(GameDataBlock));
+  // The play time and the scene objects' serials a saved game keeps count from this run's start, as in a new
+  // process (no scene object of an earlier run is left): a replay then writes the same files whatever ran before.
+  g_nPlayTimeTotal = 0;
+  g_DynamicNextSerial = 1;
   // 5.
   if (pWnd == nullptr || pWnd->m_hWnd == 0) {
     LogPrintf("CGameMgrBase::Init() Can't init the kiv game manager base class!\n");

@@ -21,6 +21,7 @@
 #include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
+#include "game/play/BedMgr.h"
 #include "game/play/PlayState.h"
 #include "game/screens/StateMgr.h"
 #include "platform/os/Clock.h"
@@ -62,6 +63,15 @@ bool IsSceneUp() {
   return s_pfnSceneUp != nullptr ? s_pfnSceneUp() : g_Wap.IsValid();
 }
 
+// The save belongs with the profile that says which level it is of: while that profile cannot be read, this run
+// starts from nothing, and the save is kept for the run that can read it again.
+bool IsKeptForUnreadableProfile(const char* pszCaller) {
+  if (!g_BedMgr.m_bUnreadable)
+    return false;
+  LogPrintf("CGameMgrBase::%s() - the profile cannot be read; the saved game is left as it is\n", pszCaller);
+  return true;
+}
+
 }  // namespace
 
 void SetSceneUpCheck(SceneUpFunc pfnCheck) {
@@ -92,6 +102,8 @@ bool SaveGameDataToFile() {
     return false;
   GameDataBlock[kSaveVersionOffset] = kSaveVersion;
   GameDataBlock[kSaveTrackOffset] = static_cast<uint8_t>(g_Track & 0xFF);
+  if (IsKeptForUnreadableProfile("SaveGameDataToFile"))
+    return false;
   // A save that is there but cannot be read is the player's: never written over.
   if (GetSaveFileState(sPath) == ESaveFileState::Unreadable) {
     LogPrintf("CGameMgrBase::SaveGameDataToFile() - %s is there but cannot be read; it is left as it is\n",
@@ -196,6 +208,8 @@ bool ExistValidSaveFile() {
 bool DeleteSaveFile() {
   EnsureDefaultUser();
   const std::string sPath = GetSaveFilePath();
+  if (IsKeptForUnreadableProfile("DeleteSaveFile"))
+    return false;
   if (GetSaveFileState(sPath) == ESaveFileState::Unreadable) {
     LogPrintf("CGameMgrBase::DeleteSaveFile() - %s is there but cannot be read; it is left as it is\n", sPath.c_str());
     return false;

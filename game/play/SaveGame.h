@@ -29,7 +29,7 @@ extern bool g_bResumeSavedGame;
 // The game manager's save operations. Each first makes sure a current user exists.
 bool SaveGameDataToMemory();
 // Encodes the block and replaces the file whole; a failure leaves the old file as it was and tells the player
-// (once until a save succeeds again).
+// (once until a save succeeds again). While the profile cannot be read the file is left as it is (false).
 bool SaveGameDataToFile();
 // Why the last LoadGame_Internal failed. Unreadable: a file is there but cannot be read (no permission, not a
 // regular file); it is the player's and is left alone. Damaged: it was read and refused.
@@ -41,7 +41,8 @@ ESaveLoadFailure GetLastSaveLoadFailure();
 bool LoadGame();
 // A regular file at the save's path (not one a resume already found unreadable in this run).
 bool ExistValidSaveFile();
-// Removes the save; one that is there but cannot be read is left alone (false).
+// Removes the save; one that is there but cannot be read, or any while the profile cannot be read, is left alone
+// (false).
 bool DeleteSaveFile();
 // Moves a save that was read and refused to "Vellacor_save_<seconds>.bad" beside it, never over an earlier one.
 bool MoveDamagedSaveAside();

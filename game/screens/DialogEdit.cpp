@@ -410,12 +410,13 @@ bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   char szClip[256] = {};
   TextEntryField* pField = GetFocusedField();
   if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
-    // A paste takes what typing takes (printable characters only: no line ends, tabs or control bytes) and goes
-    // in at the caret.
+    // A paste takes what typing takes (printable characters only: no line ends, tabs or control bytes), goes in
+    // at the caret and stops at what the field keeps.
     const int32_t nCaret = GetTextEntryCaret(pField);
     const std::string sAfter(pField->szText + nCaret);
     size_t nLength = static_cast<size_t>(nCaret);
-    for (const char* p = szClip; *p != '\0' && nLength + sAfter.size() < static_cast<size_t>(kTextEntryFillLength); ++p)
+    const auto nMax = static_cast<size_t>(std::clamp(pField->nMaxLength, 0, kTextEntryFillLength));
+    for (const char* p = szClip; *p != '\0' && nLength + sAfter.size() < nMax; ++p)
       if (IsTypableChar(static_cast<uint8_t>(*p)))
         pField->szText[nLength++] = *p;
     std::memcpy(pField->szText + nLength, sAfter.c_str(), sAfter.size() + 1);

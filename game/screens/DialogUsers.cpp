@@ -110,7 +110,11 @@ bool CDialogEmailCaptureState::OnCommand(int32_t nCode, int32_t nId, intptr_t lP
 bool CDialogUserNameState::BuildControls() {
   if (!AddDialogButtons(&g_DialogParams, kDialogButtonOk, kDialogButtonCancel, 0))
     return false;
-  return AddField(kFieldId, 244, 167, nullptr);
+  if (!AddField(kFieldId, 244, 167, nullptr))
+    return false;
+  // The field takes no more than a profile keeps, so the name typed is the name the list shows.
+  GetField(GetFieldCount() - 1)->nMaxLength = kUserNameSize - 1;
+  return true;
 }
 
 bool CDialogUserNameState::OnOK() {

@@ -41,17 +41,23 @@ std::string GetUserDataRoot() {
   return "./";
 }
 
-bool CreateDirectories(const std::string& sPath) {
-  if (sPath.empty())
+bool CreateDirectories(const std::string& sPath, std::string* pWhy) {
+  const auto Fail = [pWhy](int nError) {
+    if (pWhy != nullptr)
+      *pWhy = std::strerror(nError);
     return false;
+  };
+  if (sPath.empty())
+    return Fail(ENOENT);
   for (size_t nPos = 1; nPos <= sPath.size(); ++nPos) {
     if (nPos == sPath.size() || sPath[nPos] == '/') {
       const std::string sPart = sPath.substr(0, nPos);
       if (mkdir(sPart.c_str(), 0755) != 0 && errno != EEXIST)
-        return false;
+        return Fail(errno);
     }
   }
-  return IsDirectory(sPath);
+  // The last part may be there as something else than a folder.
+  return IsDirectory(sPath) || Fail(ENOTDIR);
 }
 
 bool CanWriteInFolder(const std::string& sFolder, std::string& sWhy) {

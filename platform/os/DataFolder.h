@@ -12,8 +12,9 @@ inline constexpr const char* kDataHomeEnv = "VELLACOR_DATA_HOME";
 // else $HOME/.local/share, else the current folder. The folder is not created here.
 std::string GetUserDataRoot();
 
-// Creates sPath and any missing parents; true when it exists as a folder afterwards.
-bool CreateDirectories(const std::string& sPath);
+// Creates sPath and any missing parents; true when it exists as a folder afterwards. pWhy (may be null) gets the
+// system's reason of the first step that failed.
+bool CreateDirectories(const std::string& sPath, std::string* pWhy = nullptr);
 
 // Whether a file with bytes in it can be written in the folder (a scratch file is written, flushed and removed
 // again; a full disk still makes an empty one); false with sWhy set to the system's reason when not.

@@ -6,6 +6,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -16,13 +17,25 @@
 namespace plat {
 namespace {
 SystemInfoOverrides g_Overrides;
+// Identifiers may be drawn on any thread.
+std::atomic<GuidHook> g_pfnGuidHook{nullptr};
 }  // namespace
 
 void SetSystemInfoOverrides(const SystemInfoOverrides& overrides) {
   g_Overrides = overrides;
 }
 
+void SetGuidHook(GuidHook pfnHook) {
+  g_pfnGuidHook.store(pfnHook);
+}
+
 bool CreateGuid(Guid& guid) {
+  if (const GuidHook pfnHook = g_pfnGuidHook.load())
+    return pfnHook(guid);
+  return DrawGuid(guid);
+}
+
+bool DrawGuid(Guid& guid) {
   if (g_Overrides.pfnCreateGuid)
     return g_Overrides.pfnCreateGuid(guid);
   uint8_t aBytes[16];

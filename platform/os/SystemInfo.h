@@ -14,8 +14,13 @@ struct Guid {
   uint8_t aData4[8] = {};
 };
 
-// A fresh random identifier (version 4) from the system's random source; false when none could be read.
+// A fresh random identifier (version 4) from the system's random source; false when none could be read. While a
+// hook is set, the hook answers (the input recorder keeps what a recorded run drew and hands it to its replay).
 bool CreateGuid(Guid& guid);
+using GuidHook = bool (*)(Guid& guid);
+void SetGuidHook(GuidHook pfnHook);
+// CreateGuid's draw past the hook: the tests' override, else the system's random source.
+bool DrawGuid(Guid& guid);
 
 // The effective user's login name, else $USER, else empty.
 std::string GetOsUserName();

@@ -2,9 +2,14 @@
 // start-up options file and its built-in fallback, and the single-instance check.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -347,6 +352,46 @@ TEST_F(KivStartupTest, AnUnusableLockFileIsNoRunningCopy) {
   plat::InstanceLock second;
   EXPECT_EQ(second.TryAcquire(m_TempDir.GetPath(), "VELLACORClass"), plat::LockResult::Held);
   Kiv_ReleaseRunningInstance();
+}
+
+// A data folder that cannot be made: the lock's reason is the folder's own (a file in the way, a home the user
+// cannot write), not the missing lock file that follows from it. Root writes anywhere, so the refused write is
+// tried as an unprivileged user in a child.
+TEST_F(KivStartupTest, ADataFolderThatCannotBeMadeIsTheLocksReason) {
+  m_TempDir.WriteFile("a-file", "");
+  ASSERT_TRUE(plat::CreateDirectories(m_TempDir.Path("read-only")));
+  ASSERT_EQ(chmod(m_TempDir.GetPath().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(m_TempDir.Path("read-only").c_str(), 0555), 0);
+  struct Case {
+    const char* pszHome;
+    int nError;
+  };
+  for (const Case& c : {Case{"a-file", ENOTDIR}, Case{"read-only", EACCES}}) {
+    SCOPED_TRACE(c.pszHome);
+    const std::string sFolder = m_TempDir.Path(c.pszHome) + "/Morvane/Vellacor/";
+    const std::string sExpected =
+        "the data folder " + sFolder + " cannot be made: " + std::string(std::strerror(c.nError));
+    const pid_t nChild = fork();
+    ASSERT_GE(nChild, 0);
+    if (nChild == 0) {
+      if (c.nError == EACCES && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(2);
+      setenv(plat::kDataHomeEnv, m_TempDir.Path(c.pszHome).c_str(), 1);
+      g_sUserDataPath[0] = '\0';
+      const bool bStarted = !ActivateRunningInstance();
+      const std::string sFailure = Kiv_GetInstanceLockFailure();
+      if (sFailure != sExpected)
+        std::fprintf(stderr, "the failure: %s\n", sFailure.c_str());
+      _exit(bStarted && std::string(g_sUserDataPath) == sFolder && sFailure == sExpected &&
+                    std::string(Kiv_GetDataFolderFailure(sFolder.c_str())) == std::strerror(c.nError)
+                ? 0
+                : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "expected \"" << sExpected << "\"";
+  }
+  chmod(m_TempDir.Path("read-only").c_str(), 0755);
 }
 
 // An application that closes itself after a few frames, so WinMain runs to its end.

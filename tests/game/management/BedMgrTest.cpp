@@ -271,6 +271,7 @@ TEST_F(BedMgrTest, EveryOwnerComesBackFromTheFileAndTheFileStaysByteExact) {
 
 TEST_F(BedMgrTest, AVersion103FileWithoutChecksumsLoadsAndIsWrittenWithThem) {
   std::string sFile = WriteFullFile();
+  sFile.resize(GetBedBlockOffset(kBedAreaPaymentLedger));
   auto* p = reinterpret_cast<uint8_t*>(sFile.data());
   Kiv_PutI32(p + 4, 103);
   std::memset(p + 8, 0, 4 * kBedAreaCount);
@@ -346,6 +347,10 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
     Kiv_PutI32(reinterpret_cast<uint8_t*>(sFile.data()) + 4, nVersion);
     return sFile;
   };
+  // The version word's length must match the file's: one bit turns 105 into 104, whose reading would drop the
+  // payment ledger.
+  std::string sLedgerless = sGood.substr(0, GetBedBlockOffset(kBedAreaPaymentLedger));
+  std::string sLongerBy1 = sGood + '\0';
   std::string sBadLetter = sGood;
   sBadLetter[GetBedBlockOffset(kBedAreaUser) + 10] = '#';
   const Case cases[] = {
@@ -359,6 +364,10 @@ TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShow
       {"version 40", WithVersion(40), false},
       {"version 1", WithVersion(1), false},
       {"version 101", WithVersion(101), false},
+      {"version 104 on a 105 file", WithVersion(104), false},
+      {"version 102 on a 105 file", WithVersion(102), false},
+      {"version 105 on a 104 file", sLedgerless, false},
+      {"a byte more than version 105", sLongerBy1, false},
       {"a flip the check byte misses", FlipPassingTheCheckByte(sGood, kBedAreaAnalytics), false},
       {"cut inside the town block", sGood.substr(0, GetBedBlockOffset(kBedAreaTown) + 1000), false},
       {"bad letter", sBadLetter, false},
@@ -425,6 +434,34 @@ TEST_F(BedMgrTest, AFileThatCannotBeReadIsLeftAloneReportedAndNeverWrittenOver) 
   EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
   EXPECT_TRUE(g_BedMgr.m_bUnreadable);
   EXPECT_TRUE(std::filesystem::is_fifo(m_TempDir.Path("Vellacor.bed")));
+}
+
+// The save is of the level the unreadable profile names: a level started in this run neither replaces nor removes
+// it, and once the profile reads again it is written as before.
+TEST_F(BedMgrTest, WhileTheProfileCannotBeReadTheSavedGameIsKept) {
+  SetSceneUpCheck([] { return true; });
+  const struct SceneCheckBack {
+    ~SceneCheckBack() { SetSceneUpCheck(nullptr); }
+  } sceneCheckBack;
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0x35});
+  ASSERT_TRUE(SaveGameDataToFile());
+  const std::string sSaved = m_TempDir.ReadFile("Vellacor.sav");
+  std::filesystem::create_symlink("Vellacor.bed", m_TempDir.Path("Vellacor.bed"));
+  EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+  ASSERT_TRUE(g_BedMgr.m_bUnreadable);
+  std::fill(std::begin(GameDataBlock), std::end(GameDataBlock), uint8_t{0x31});
+  EXPECT_FALSE(SaveGameDataToFile());
+  EXPECT_FALSE(DeleteSaveFile());
+  EXPECT_TRUE(m_TempDir.ReadFile("Vellacor.sav") == sSaved);
+
+  std::filesystem::remove(m_TempDir.Path("Vellacor.bed"));
+  g_BedMgr.Reset();
+  g_BedMgr.LoadAtStartUp();
+  ASSERT_FALSE(g_BedMgr.m_bUnreadable);
+  EXPECT_TRUE(SaveGameDataToFile());
+  EXPECT_FALSE(m_TempDir.ReadFile("Vellacor.sav") == sSaved);
+  EXPECT_TRUE(DeleteSaveFile());
+  EXPECT_FALSE(std::filesystem::exists(m_TempDir.Path("Vellacor.sav")));
 }
 
 TEST_F(BedMgrTest, TemporariesOfCutOffWritesAreSweptAtStartUp) {

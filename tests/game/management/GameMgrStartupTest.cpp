@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -461,6 +462,22 @@ TEST_F(GameMgrStartupTest, ADataFolderThatCannotBeWrittenIsToldOnceAndLogged) {
     EXPECT_EQ(g_GameMessageBoxes[0].nType & 0xF0u, plat::MB_ICONWARNING);
     EXPECT_NE(sLog.find("WARNING - the data folder " + sFolder + " cannot be written ("), std::string::npos) << sLog;
   }
+  // A data folder the start could not make: the player is given that step's reason, not the missing folder's.
+  setenv(plat::kDataHomeEnv, m_TempDir.Path("a-file").c_str(), 1);
+  ASSERT_TRUE(MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath)));
+  setenv(plat::kDataHomeEnv, m_TempDir.GetPath().c_str(), 1);
+  ASSERT_EQ(std::string(g_sUserDataPath), m_TempDir.Path("a-file/Morvane/Vellacor/"));
+  g_GameMessageBoxes.clear();
+  CTestGameMgr mgr;
+  ASSERT_TRUE(mgr.Init(&m_Wnd, nullptr));
+  mgr.Term();
+  g_RezMgr.Term();
+  ASSERT_EQ(g_GameMessageBoxes.size(), 1u);
+  EXPECT_EQ(g_GameMessageBoxes[0].sText.rfind(std::string("Your progress cannot be saved: the folder ") +
+                                                  g_sUserDataPath + " cannot be made (" + std::strerror(ENOTDIR) + ")",
+                                              0),
+            0u)
+      << g_GameMessageBoxes[0].sText;
 }
 
 TEST_F(GameMgrStartupTest, TheRealDisplayComesUpWithTheGlobalSoundsAndIsGoneAfterShutdown) {

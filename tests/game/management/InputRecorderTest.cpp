@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,29 @@ void WriteBytes(const std::string& sPath, const std::string& sBytes) {
   out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
 }
 
+// Every file below the folder, by its path there, with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& sFolder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sFolder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(sFolder).string()] = ReadBytes(entry.path().string());
+  return files;
+}
+
+// The files that differ between two folders (or are in one only), by name.
+std::string FolderDifference(const std::string& sA, const std::string& sB) {
+  const std::map<std::string, std::string> a = FolderFiles(sA);
+  const std::map<std::string, std::string> b = FolderFiles(sB);
+  std::string sDiffer;
+  for (const auto& [sName, sBytes] : a)
+    if (!b.contains(sName) || b.at(sName) != sBytes)
+      sDiffer += sName + " ";
+  for (const auto& [sName, sBytes] : b)
+    if (!a.contains(sName))
+      sDiffer += sName + " ";
+  return a.empty() ? "no files in " + sA : sDiffer;
+}
+
 // A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
 // end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
 constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
@@ -135,6 +159,8 @@ std::string MakeCheckedRecord(const std::string& sContentId) {
   put(2, 1), put(1, 4), put(0x201, 4), put(1, 8), put(0x00140010, 8);  // a left button down after step 1
   put(6, 1), put(1, 4), put(1, 4), put(5, 4);                          // the level jump answered 5
   put(3, 1), put(77, 4);                                               // a seed
+  put(7, 1), put(0x12345678, 4), put(0x4abc, 2), put(0x4def, 2);       // an identifier drawn
+  put(0x0706050403020180ULL, 8);
   put(4, 1), put(1, 4);                                                // the end after one step
   put(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size()), 4);
   return s;
@@ -239,12 +265,17 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   EXPECT_GE(record.seeds.size(), 2u);  // start-up's and the level's
   EXPECT_EQ(record.frameTicks.size(), recorded.size());
 
+  // The identifiers the session drew (the installation's, the player's) are in the record.
+  EXPECT_GE(record.guids.size(), 2u);
+
   // Twice, each on a fresh data folder: every frame step the same as recorded, the town at the end included.
   for (const char* pszData : {"replay1", "replay2"}) {
     std::vector<std::string> replayed;
     ASSERT_EQ(Replay(sRecord, pszData, &replayed), 0);
     EXPECT_EQ(FirstDifference(recorded, replayed), "") << pszData;
   }
+  // Every file the two wrote (profile, settings, save) is the same to the byte.
+  EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("replay2")), "");
 }
 
 TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
@@ -311,6 +342,15 @@ TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
     EXPECT_NE(sErr.find("input record"), std::string::npos) << sErr;
     EXPECT_EQ(g_FrameCount, 0) << "the game ran on a damaged record";
   }
+  // A record of the first version names no content: it runs, and whoever replays it is told it went unchecked.
+  const std::string sFirst = m_TempDir.Path("first.rec");
+  WriteBytes(sFirst, sGood);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--replay=" + sFirst}), 0);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_NE(sErr.find("the input record " + sFirst + " is of version 1: it names no content and carries no checksum"),
+            std::string::npos)
+      << sErr;
 }
 
 TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnythingButARegularFile) {
@@ -326,6 +366,15 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   EXPECT_EQ(record.dialogs[0].nResult, 5);
   ASSERT_EQ(record.messages.size(), 1u);
   EXPECT_EQ(record.messages[0].lParam, 0x00140010);
+  ASSERT_EQ(record.guids.size(), 1u);
+  EXPECT_EQ(record.guids[0].nData1, 0x12345678u);
+  EXPECT_EQ(record.guids[0].nData3, 0x4def);
+  EXPECT_EQ(record.guids[0].aData4[7], 0x07);
+  // An identifier in a record of the version before them is damage.
+  std::string sOlder = sGood;
+  sOlder[4] = static_cast<char>(kInputRecordGuidVersion - 1);
+  EXPECT_FALSE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sOlder.data()), sOlder.size(), record, sWhy));
+  EXPECT_NE(sWhy.find("unknown record kind 7"), std::string::npos) << sWhy;
   // One changed bit anywhere is refused; inside the click's parameters (where the structure still holds) by the
   // checksum.
   for (size_t n = 0; n < sGood.size(); ++n) {
@@ -382,6 +431,59 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(sFifo));
+}
+
+// Every archive and info file the game may open from its content folder is part of the content's identity, in
+// whatever case its name is written; a file the game never opens is not, and an absent one adds nothing. A replay on
+// a content folder with an overlay its record was not made on is refused.
+TEST_F(InputRecorderTest, EveryFileTheGameOpensFromTheContentFolderIsInItsIdentity) {
+  const std::string sFolder = m_TempDir.Path("content");
+  ASSERT_TRUE(std::filesystem::create_directories(sFolder + "/Org"));
+  WriteBytes(sFolder + "/VELLACOR_Common.rez", "common");
+  WriteBytes(sFolder + "/game.kif", "[game]\n");
+  std::string sBase, sId, sWhy;
+  ASSERT_TRUE(ComputeContentIdentity(sFolder, sBase, sWhy)) << sWhy;
+  const struct {
+    const char* pszName;
+    bool bCounts;
+  } kFiles[] = {
+      {"extra.rez", true},        {"EXTRA.REZ", true},
+      {"VELLACORe.rez", true},    {"partner.rez", true},
+      {"VellacorP.rez", true},    {"edition.rez", true},
+      {"localize.rez", true},     {"VELLACORl.rez", true},
+      {"VELLACOR.rez", true},     {"Vellacor_Update1.rez", true},
+      {"lang-english.kif", true}, {"Org/Rez_Common/INFO/GAME.KIF", true},
+      {"notes.txt", false},       {"other.rez", false},
+  };
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.pszName);
+    const std::string sPath = sFolder + "/" + file.pszName;
+    std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+    WriteBytes(sPath, "[level 1]\nStartMoney=90000\n");
+    ASSERT_TRUE(ComputeContentIdentity(sFolder, sId, sWhy)) << sWhy;
+    EXPECT_EQ(sId != sBase, file.bCounts);
+    std::filesystem::remove(sPath);
+    ASSERT_TRUE(ComputeContentIdentity(sFolder, sId, sWhy)) << sWhy;
+    EXPECT_EQ(sId, sBase);
+  }
+
+  // The game's own content with one overlay more, beside a record made on the content alone.
+  std::string sContent;
+  ASSERT_TRUE(ComputeContentIdentity(VELLACOR_GAME_DIR, sContent, sWhy)) << sWhy;
+  const std::string sOverlaid = m_TempDir.Path("overlaid");
+  ASSERT_TRUE(std::filesystem::create_directory(sOverlaid));
+  for (const auto& entry : std::filesystem::directory_iterator(VELLACOR_GAME_DIR))
+    std::filesystem::create_symlink(entry.path(), sOverlaid + "/" + entry.path().filename().string());
+  WriteBytes(sOverlaid + "/extra.rez", "an overlay");
+  const std::string sRecord = m_TempDir.Path("same.rec");
+  WriteBytes(sRecord, MakeCheckedRecord(sContent));
+  kivtest::UseDataFolder(m_TempDir.Path("data"));
+  g_FrameCount = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sOverlaid, "--replay=" + sRecord}), 1);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_NE(sErr.find("was made on other content"), std::string::npos) << sErr;
+  EXPECT_EQ(g_FrameCount, 0) << "the game ran";
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ TEST_F(UserMgrTest, AddFindAndDeleteKeepTheListInOrder) {
   EXPECT_EQ(std::memcmp(&before, &g_CurrentUser, sizeof(before)), 0);
 }
 
+// A name longer than a profile keeps is compared as it is kept: typed again, it finds the same player.
+TEST_F(UserMgrTest, ALongNameIsFoundAsAProfileKeepsIt) {
+  ASSERT_TRUE(AddUser("Wilhelmina Featherstonehaugh"));
+  EXPECT_STREQ(g_UserMgr.m_aUsers[0].Name, "Wilhelmina Featherstoneha");
+  EXPECT_EQ(FindUserByName("WILHELMINA FEATHERSTONEHAUGH"), &g_UserMgr.m_aUsers[0]);
+  EXPECT_EQ(FindUserByName("Wilhelmina Featherstoneha"), &g_UserMgr.m_aUsers[0]);
+  EXPECT_EQ(FindUserByName("Wilhelmina Featherstone"), nullptr);
+}
+
 TEST_F(UserMgrTest, SaveWritesOnlyTheWrittenKeysOfListedUsers) {
   WriteIni("[User3]\nName=Old\n");
   ASSERT_TRUE(AddUser("Ann"));

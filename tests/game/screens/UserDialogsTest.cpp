@@ -239,6 +239,9 @@ TEST_F(UserDialogsTest, ANameSelectsOrAddsThePlayerAndABlankOneGoesBackToTheList
       {"   ", 40042, true, 3, "Ada"},
       {"cleo", 40180, false, 3, "Cleo"},  // names compare ignoring case
       {"Dora", 40180, false, 4, "Dora"},
+      // The field stops where a profile's name does, so the same long name typed again is the same player.
+      {"Wilhelmina Featherstonehaugh", 40180, false, 5, "Wilhelmina Featherstoneha"},
+      {"Wilhelmina Featherstonehaugh", 40180, false, 5, "Wilhelmina Featherstoneha"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string("\"") + c.pszTyped + "\"");
@@ -248,6 +251,7 @@ TEST_F(UserDialogsTest, ANameSelectsOrAddsThePlayerAndABlankOneGoesBackToTheList
     auto* pDialog = Open<CDialogUserNameState>(62);
     ASSERT_NE(pDialog, nullptr);
     Type(c.pszTyped);
+    EXPECT_EQ(std::string(pDialog->GetFieldText(1)), std::string(c.pszTyped).substr(0, kUserNameSize - 1));
     ASSERT_TRUE(ClickControl(kDialogButtonOk));
     ASSERT_TRUE(RunUntilDelivered(40179, c.nResult));
     EXPECT_EQ(BadClickPlayed(), c.bBadClick);
@@ -264,7 +268,7 @@ TEST_F(UserDialogsTest, ANameSelectsOrAddsThePlayerAndABlankOneGoesBackToTheList
   Type("Eve");
   Press(plat::VK_ESCAPE);
   EXPECT_TRUE(RunUntilDelivered(40179, 40042));
-  EXPECT_EQ(g_UserMgr.m_nCount, 4);
+  EXPECT_EQ(g_UserMgr.m_nCount, 5);
   DismissDialogs();
 }
 

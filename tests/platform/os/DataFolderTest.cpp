@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/os/DataFolder.h"
 #include "tests/support/TempDir.h"
@@ -38,7 +41,11 @@ TEST_F(DataFolderTest, CreateDirectoriesMakesParents) {
   struct stat st{};
   EXPECT_EQ(stat(sDeep.c_str(), &st), 0);
   m_TempDir.WriteFile("file", "x");
-  EXPECT_FALSE(plat::CreateDirectories(m_TempDir.Path("file/below")));
+  std::string sWhy;
+  EXPECT_FALSE(plat::CreateDirectories(m_TempDir.Path("file/below"), &sWhy));
+  EXPECT_EQ(sWhy, std::strerror(ENOTDIR));
+  EXPECT_FALSE(plat::CreateDirectories(m_TempDir.Path("file"), &sWhy));  // the last part is no folder
+  EXPECT_EQ(sWhy, std::strerror(ENOTDIR));
 }
 
 }  // namespace
