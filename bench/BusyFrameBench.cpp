@@ -9,6 +9,8 @@
 // the same state, as its share of the frame (target under 10 %); and the resident memory at the busy frame
 // (target under 300 MB). bench_frame's check-screen frame, presented at the same 1280 x 800, is the engine's
 // figure to set the frame against. BUSY_PICTURE=FILE writes the last frame as a PPM picture.
+// BM_RainyLevelAtRest is the weather's case: level 4 of town 1, whose rain falls over the whole field, started the
+// same way and left at rest (nothing built, no bar menu, no particles), its frame timed the same way.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -42,6 +44,7 @@
 namespace {
 
 constexpr int32_t kBusyLevel = 8;
+constexpr int32_t kRainyLevel = 4;
 constexpr int32_t kBarMenuHouse = 13;
 constexpr int32_t kCandies = 40;
 constexpr int kWarmFrames = 120;
@@ -126,7 +129,8 @@ int32_t OpenBarOnHouse() {
 // The game's application with a player who goes from the logo to the level straight away, then keeps it busy.
 class CBusyFrameApp final : public kivtest::CStartupPlayerApp {
 public:
-  explicit CBusyFrameApp(kivtest::CStartupClock& clock) : m_Clock(clock) {}
+  CBusyFrameApp(kivtest::CStartupClock& clock, int32_t nLevel, bool bBusy)
+      : m_Clock(clock), m_nLevel(nLevel), m_bBusy(bBusy) {}
 
   void OnIdle() override {
     m_Clock.m_bFramesRunning = true;
@@ -161,7 +165,7 @@ public:
       case kStageMap:
         if (nKind == kStateIdProgress && !IsFading()) {
           // A click on the level's button on the map: the first town's levels start straight away.
-          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kProgressCmdLevelFirst + kBusyLevel - 1));
+          Post(plat::WM_COMMAND, static_cast<uintptr_t>(kProgressCmdLevelFirst + m_nLevel - 1));
           m_nStage = kStageLevel;
         }
         break;
@@ -169,15 +173,18 @@ public:
         if (StepIntoLevel()) {
           m_Run.bReachedLevel = true;
           m_Run.nLevel = g_nCurrentLevel;
-          m_Run.nBuilt = BuildEveryLot(&m_Run.nPlots);
-          m_Run.nBarMenu = OpenBarOnHouse();
-          MakeBenchCandies(kCandies);
+          if (m_bBusy) {
+            m_Run.nBuilt = BuildEveryLot(&m_Run.nPlots);
+            m_Run.nBarMenu = OpenBarOnHouse();
+            MakeBenchCandies(kCandies);
+          }
           m_Clock.m_bFullSpeed = true;
           m_nStage = kStageBusy;
         }
         break;
       case kStageBusy:
-        KeepBusy();
+        if (m_bBusy)
+          KeepBusy();
         if (m_nBusyFrames == kWarmFrames)
           NoteOutput();
         if (m_nBusyFrames >= kWarmFrames) {
@@ -185,13 +192,14 @@ public:
           m_Run.dFrameCpuMs += dFrameCpuMs;
           ++m_Run.nFrames;
           // Timed apart from the frame on the same state, on alternate frames: the play state's step (which
-          // ends by drawing the frame), and the drawing alone with the sprites' logics on their own.
-          if (m_nBusyFrames % 2 == 0) {
+          // ends by drawing the frame), and the drawing alone with the sprites' logics on their own. A level at
+          // rest is left to its own frames.
+          if (m_bBusy && m_nBusyFrames % 2 == 0) {
             const auto update = std::chrono::steady_clock::now();
             g_pPlayState->Update();
             m_Run.dPlayStepMs += kivtest::StartupMsBetween(update, std::chrono::steady_clock::now());
             ++m_Run.nPlaySteps;
-          } else {
+          } else if (m_bBusy) {
             const auto draw = std::chrono::steady_clock::now();
             g_pPlayState->DrawFrame(1);
             const auto logics = std::chrono::steady_clock::now();
@@ -255,12 +263,14 @@ private:
     }
   }
   kivtest::CStartupClock& m_Clock;
+  int32_t m_nLevel;
+  bool m_bBusy;
   int m_nFrames = 0;
   int m_nBusyFrames = 0;
   BusyRun m_Run;
 };
 
-BusyRun RunBusyLevel() {
+BusyRun RunBusyLevel(int32_t nLevel, bool bBusy) {
   BusyRun run;
   char szHome[] = "/tmp/vellacor-busy-bench-XXXXXX";
   if (mkdtemp(szHome) == nullptr)
@@ -273,7 +283,7 @@ BusyRun RunBusyLevel() {
     std::ofstream(folder / kKivIniFileName) << kFullScreenSettings;
   }
   kivtest::CStartupClock clock;
-  CBusyFrameApp app(clock);
+  CBusyFrameApp app(clock, nLevel, bBusy);
   // A 1280 x 800 screen, a task bar along its bottom.
   const auto fnScreen = [](plat::WindowSystem& windows) {
     windows.SetMetricOverride(plat::SM_CXSCREEN, kOutputWidth);
@@ -294,7 +304,7 @@ double MemcpyOutputMs() {
 void BM_BusyFrame(benchmark::State& state) {
   BusyRun run;
   for (auto _ : state) {
-    run = RunBusyLevel();
+    run = RunBusyLevel(kBusyLevel, true);
     if (!run.bReachedLevel || run.nFrames == 0) {
       state.SkipWithError("the level did not come to play");
       return;
@@ -334,6 +344,27 @@ void BM_BusyFrame(benchmark::State& state) {
   state.counters["rss_mb"] = static_cast<double>(run.nRssKb) / 1024.0;
 }
 BENCHMARK(BM_BusyFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RainyLevelAtRest(benchmark::State& state) {
+  BusyRun run;
+  for (auto _ : state) {
+    run = RunBusyLevel(kRainyLevel, false);
+    if (!run.bReachedLevel || run.nFrames == 0) {
+      state.SkipWithError("the level did not come to play");
+      return;
+    }
+    state.SetIterationTime(run.dFrameMs / 1000.0);
+  }
+  const double dFrameMs = run.dFrameMs / run.nFrames;
+  state.counters["level"] = run.nLevel;
+  state.counters["frame_ms"] = dFrameMs;
+  state.counters["frame_cpu_ms"] = run.dFrameCpuMs / run.nFrames;
+  // The share of one core the frames would take at the game's 60 frames a second.
+  state.counters["core_percent_at_60fps"] = 6.0 * run.dFrameCpuMs / run.nFrames;
+  state.counters["x_memcpy"] = dFrameMs / MemcpyOutputMs();
+  state.counters["rss_mb"] = static_cast<double>(run.nRssKb) / 1024.0;
+}
+BENCHMARK(BM_RainyLevelAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The game at rest in a real window: the title, and the first level reached by clicks, each measured over a
-# stretch of seconds with no input (the share of one core, the resident memory at the end and its peak), beside a
-# bare SDL2 window presenting a 1024 x 768 frame at 60 fps in the same display (bench_bare_window). Runs under its
-# own Xvfb; prints each run, then the medians and their ratio to the bare window.
+# The game at rest in a real window: the title, the first level reached by clicks, and under weather the rainy
+# fourth level and the snowy ninth (the first of the second town), reached by the developer's level jump; each
+# measured over a stretch of seconds with no input (the share of one core, the resident memory at the end and its
+# peak), beside a bare SDL2 window presenting a 1024 x 768 frame at 60 fps in the same display (bench_bare_window).
+# Runs under its own Xvfb; prints each run, then the medians and their ratio to the bare window.
 #
 #   bench/window_at_rest.sh [BUILD_DIR] [SECONDS] [RUNS]     defaults: build/release 30 5
+#   WEATHER=0 leaves the rainy and snowy levels out.
 #
 # Needs Xvfb and xdotool (scripts/install-deps.sh). Pin it like any measurement: taskset -c 7 bench/window_at_rest.sh
 set -euo pipefail
@@ -58,10 +60,12 @@ click() {
   xdotool mousemove --window "$win" "$px" "$py" click 1
 }
 
+# start_game RUN [SWITCH...]: a fresh player's game at rest on the title.
 start_game() {
   local home="$work/home-$1"
+  shift
   rm -rf "$home"; mkdir -p "$home"
-  VELLACOR_DATA_HOME="$home" "$game" --window=sdl --gfx=soft --audio=null >"$work/game.log" 2>&1 &
+  VELLACOR_DATA_HOME="$home" "$game" --window=sdl --gfx=soft --audio=null "$@" >"$work/game.log" 2>&1 &
   app_pid=$!
   win=$(wait_window "$app_pid") || { echo "window_at_rest: the game showed no window" >&2; exit 1; }
   # The logo ends at Space; the title fades in and comes to rest.
@@ -79,7 +83,21 @@ PLAY_X=${PLAY_X:-512} PLAY_Y=${PLAY_Y:-618}
 LEVEL_X=${LEVEL_X:-156} LEVEL_Y=${LEVEL_Y:-584}
 SIGN_X=${SIGN_X:-754} SIGN_Y=${SIGN_Y:-525}
 
-: >"$work/bare"; : >"$work/title"; : >"$work/level"
+# From the title of a game started with -DEVMODE: the level jump's dialog takes the level's number, then the
+# level's sign its Play. The keys go to the focused window (a key sent to a window carries no modifiers), so a
+# click on an empty part of the title focuses the game first.
+jump_to_level() {
+  local win=$1 level=$2
+  click "$win" 100 100; sleep 0.5
+  xdotool key --delay 100 ctrl+shift+l; sleep 2
+  xdotool key --delay 100 ctrl+a "$level" Return; sleep 8
+  click "$win" "$SIGN_X" "$SIGN_Y"; sleep 4
+}
+
+weather=${WEATHER:-1}
+stages="bare title level"
+[ "$weather" = 0 ] || stages="$stages rain snow"
+for what in $stages; do : >"$work/$what"; done
 for run in $(seq "$runs"); do
   "$bare" 0 &
   app_pid=$!
@@ -94,13 +112,21 @@ for run in $(seq "$runs"); do
   click "$win" "$SIGN_X" "$SIGN_Y"; sleep 4
   measure "$app_pid" | tee -a "$work/level" | sed "s/^/run $run level:        /"
   stop_app
+
+  [ "$weather" = 0 ] && continue
+  for what in rain:4 snow:9; do
+    start_game "$run" -DEVMODE
+    jump_to_level "$win" "${what#*:}"
+    measure "$app_pid" | tee -a "$work/${what%:*}" | sed "s/^/run $run ${what%:*} level:   /"
+    stop_app
+  done
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 col() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
 bare_cpu=$(col bare 1)
 echo "medians of $runs runs of ${seconds} s on $DISPLAY (load $(cut -d' ' -f1-3 /proc/loadavg)): core %, RSS MB, peak MB, core % / bare"
-for what in bare title level; do
+for what in $stages; do
   cpu=$(col "$what" 1)
   printf "%-12s %6.1f %% %7.1f MB %7.1f MB   x%.1f\n" "$what" "$cpu" "$(col "$what" 2)" "$(col "$what" 3)" \
     "$(awk -v a="$cpu" -v b="$bare_cpu" 'BEGIN {print (b > 0 ? a / b : 0)}')"

@@ -294,6 +294,14 @@ const CKivString* CKivTexMgrD3DWin::GetClassName() const {
   return Kiv_BuildClassName(g_ClassName_CKivTexMgrD3DWin);
 }
 
+void CKivTexMgrD3DWin::FillPendingTextures() {
+  for (CKivCollectionList::CElem* pElem = GetTexList().GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext) {
+    auto* pTex = dynamic_cast<CKivTexD3DWin*>(pElem->m_pObject);
+    if (pTex != nullptr && pTex->HasPendingFill())
+      pTex->GetD3DTex();
+  }
+}
+
 CKivTex* CKivTexMgrD3DWin::CreateTex() {
   auto* pTex = new (std::nothrow) CKivTexD3DWin(this);
   if (pTex != nullptr)

@@ -79,4 +79,7 @@ public:
   const CKivString* GetClassName() const override;
   // A new CKivTexD3DWin owned by this manager.
   CKivTex* CreateTex() override;
+  // Decodes now every texture that waits for its first draw: it reads its picture from its archive item, which
+  // has nothing left to read once the archives close.
+  void FillPendingTextures();
 };

@@ -15,6 +15,8 @@
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/core/KivTextUtil.h"
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivTexD3DWin.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivStartup.h"
@@ -123,8 +125,13 @@ bool CGameMgr::OpenPreRez() {
 
 bool CGameMgr::OpenMainRez() {
   const std::string sFolder = GetContentFolder();
-  if (g_RezMgr.IsOpen())
+  if (g_RezMgr.IsOpen()) {
+    // The loading screen's pictures come from the pre archive and are decoded at their first draw, which for
+    // some comes only after this: they are decoded before their archive goes.
+    if (auto* pTexMgr = dynamic_cast<CKivTexMgrD3DWin*>(Kiv_GetSceneTexMgr(&g_Wap)))
+      pTexMgr->FillPendingTextures();
     g_RezMgr.CloseAll();
+  }
   bool bOpen = TryOpenFile(sFolder + kMainRezFileName) || TryOpenFile(sFolder + kMainRezOtherFileName);
   if (!bOpen) {
     const std::optional<std::string> found = FindInFolder(sFolder + kDevelopmentContentFolder);

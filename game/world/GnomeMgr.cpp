@@ -275,8 +275,9 @@ const uint8_t* LoadGnomeData(const uint8_t* p, const uint8_t* pEnd) {
   g.m_nZ = Kiv_GetI32(p + 28);
   g.m_uTimeShown = static_cast<uint32_t>(Kiv_GetI32(p + 32));
   g.m_pGoal = pGoal.release();
-  // A met gnome shows at once: a reveal time still running when the game was saved is not waited out.
-  if (!g.m_bCollected && g.m_pGoal != nullptr && WorldHost().IsGoalMet(g.m_pGoal))
+  // A placed gnome stays until it is collected, whether its trigger still holds or not; a met one shows at
+  // once: a reveal time still running when the game was saved is not waited out.
+  if (!g.m_bCollected && (g.m_bIconPlaced || (g.m_pGoal != nullptr && WorldHost().IsGoalMet(g.m_pGoal))))
     ShowGnomeIcon();
   return pAfter;
 }

@@ -29,10 +29,16 @@ GfxRect Grow(const GfxRect& r, int32_t n) {
 // How far the last pass's draws are searched ahead for a draw of this pass: far enough to step over a few
 // sprites that came or went, near enough to keep a pass of thousands of draws cheap to compare.
 constexpr size_t kMatchLookahead = 48;
-// Past these a pass is drawn whole: many small rectangles cost more in per-draw set-up than they save, and a
-// change over most of the target saves little.
-constexpr size_t kMaxChangedRects = 48;
+// Past these a pass is drawn whole: many draws clipped to small rectangles cost more in per-draw set-up than they
+// save, and a change over most of the target saves little. A rain of a few hundred drops over a kept backdrop
+// takes about two rectangles a drop and three or four draws each.
+constexpr size_t kMaxChangedRects = 768;
+constexpr size_t kMaxPartialDraws = 2048;
 constexpr int64_t kMaxChangedShareDivisor = 2;  // at most half the target's pixels
+// A backdrop is weighed after this many passes, and kept only under this many first draws or more: below, the
+// pixels it spares are few.
+constexpr size_t kBackdropSettlePasses = 8;
+constexpr size_t kMinBackdropDraws = 4;
 // Texels around a changed one that a filtered draw may read with it.
 constexpr int32_t kFilterReach = 2;
 
@@ -131,6 +137,8 @@ GfxResult GfxDeviceBase::Reset(const GfxDeviceParams& params) {
   m_pBackBuffer = std::move(pBackBuffer);
   m_eState = DeviceState::Ok;
   ResetTargetState();
+  // Every target the memos name is gone: the back buffer, and the render targets a reset needs released.
+  m_memos.clear();
   return GfxResult::Ok;
 }
 
@@ -419,16 +427,16 @@ void GfxDeviceBase::Execute(const HeldDraw& held) {
   m_pTarget->NoteContentChanged(&held.bounds, 1);
 }
 
-void GfxDeviceBase::ExecuteWithin(const HeldDraw& held, const GfxRect& clip) {
+void GfxDeviceBase::ExecuteOn(CpuTexture& target, const HeldDraw& held, const GfxRect& clip) {
   switch (held.eKind) {
     case HeldDraw::Kind::Clear:
-      OnClear(*m_pTarget, clip, held.nArgb);
+      OnClear(target, clip, held.nArgb);
       break;
     case HeldDraw::Kind::Fill:
-      OnFill(*m_pTarget, clip, held.nArgb);
+      OnFill(target, clip, held.nArgb);
       break;
     case HeldDraw::Kind::Sprite:
-      OnDrawSprite(*m_pTarget, clip, held.draw);
+      OnDrawSprite(target, clip, held.draw);
       break;
   }
 }
@@ -474,7 +482,16 @@ void GfxDeviceBase::ReleaseHeldDraws() {
   m_held.clear();
   // The target's pixels no longer follow from one pass's draws.
   if (PassMemo* pMemo = FindMemo(m_pTarget->GetSerial()))
-    pMemo->nTargetSerial = 0;
+    pMemo->Forget();
+}
+
+void GfxDeviceBase::PassMemo::Forget() {
+  nTargetSerial = 0;
+  draws.clear();
+  pBackdrop.reset();
+  nBackdropDraws = 0;
+  nSettlePasses = 0;
+  nSettlePrefix = SIZE_MAX;
 }
 
 void GfxDeviceBase::BeginPass() {
@@ -488,7 +505,7 @@ void GfxDeviceBase::EndPass() {
   PassMemo* pMemo = FindMemo(m_pTarget->GetSerial());
   if (eHold != PassHold::Holding) {
     if (pMemo != nullptr && eHold == PassHold::Passing)
-      pMemo->nTargetSerial = 0;
+      pMemo->Forget();
     return;
   }
   const bool bSameStart = pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion();
@@ -497,29 +514,30 @@ void GfxDeviceBase::EndPass() {
     m_held.clear();
     return;
   }
+  size_t nPrefix = 0;
+  if (pMemo != nullptr) {
+    const size_t nMost = std::min(pMemo->draws.size(), m_held.size());
+    while (nPrefix < nMost && m_held[nPrefix] == pMemo->draws[nPrefix])
+      ++nPrefix;
+  }
   // Where the two passes give the same pixels from the same start, the last pass's pixels are already there.
   std::vector<GfxRect> changed;
-  if (bSameStart && m_bPartialRedraw && FindChangedRects(pMemo->draws, changed)) {
-    if (changed.empty()) {
-      ++m_nRepeatedPasses;
-    } else {
-      for (const GfxRect& rect : changed) {
-        for (const HeldDraw& held : m_held) {
-          const GfxRect within = Intersect(held.bounds, rect);
-          if (!within.IsEmpty())
-            ExecuteWithin(held, Intersect(held.rect, rect));
-        }
-        m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
-      }
-      ++m_nPartialPasses;
-      m_pTarget->NoteContentChanged(changed.data(), changed.size());
+  bool bDrawn = false;
+  if (bSameStart && m_bPartialRedraw) {
+    const size_t nFrom =
+        pMemo->pBackdrop != nullptr && pMemo->nBackdropDraws <= nPrefix ? pMemo->nBackdropDraws : 0;
+    if (FindChangedRects(pMemo->draws, nPrefix, nFrom, changed)) {
+      DrawChanged(changed, pMemo, nFrom);
+      bDrawn = true;
     }
-  } else {
+  }
+  if (!bDrawn) {
     for (const HeldDraw& held : m_held)
       ExecuteWithin(held, held.rect);
     const GfxRect whole{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
     m_pTarget->NoteContentChanged(&whole, 1);
   }
+  const bool bKnownLast = pMemo != nullptr;
   if (pMemo == nullptr) {
     constexpr size_t kMaxMemos = 4;
     if (m_memos.size() >= kMaxMemos)
@@ -527,10 +545,78 @@ void GfxDeviceBase::EndPass() {
     m_memos.emplace_back();
     pMemo = &m_memos.back();
   }
+  UpkeepBackdrop(*pMemo, nPrefix, bKnownLast && m_bHoldAnyDraw && m_bPartialRedraw);
   pMemo->nTargetSerial = m_pTarget->GetSerial();
   pMemo->nVersionAfter = m_pTarget->GetContentVersion();
   pMemo->draws.swap(m_held);
   m_held.clear();
+}
+
+void GfxDeviceBase::DrawChanged(const std::vector<GfxRect>& changed, const PassMemo* pMemo, size_t nFrom) {
+  if (changed.empty()) {
+    ++m_nRepeatedPasses;
+    return;
+  }
+  if (nFrom > 0) {
+    // The rectangles do not overlap: each is restored whole before any draw lands in another.
+    FlushDraws();
+    const CpuTexture& backdrop = *pMemo->pBackdrop;
+    const uint32_t* pFrom = backdrop.GetDevicePixels();
+    uint32_t* pTo = m_pTarget->GetDevicePixels();
+    const auto nPitch = static_cast<size_t>(m_pTarget->GetWidth());
+    for (const GfxRect& rect : changed)
+      for (int32_t y = rect.nTop; y < rect.nBottom; ++y) {
+        const size_t nAt = static_cast<size_t>(y) * nPitch + static_cast<size_t>(rect.nLeft);
+        std::copy_n(pFrom + nAt, rect.Width(), pTo + nAt);
+      }
+    ++m_nBackdropPasses;
+  }
+  for (const GfxRect& rect : changed) {
+    for (size_t i = nFrom; i < m_held.size(); ++i) {
+      const HeldDraw& held = m_held[i];
+      if (Overlap(held.bounds, rect))
+        ExecuteWithin(held, Intersect(held.rect, rect));
+    }
+    m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
+  }
+  ++m_nPartialPasses;
+  m_pTarget->NoteContentChanged(changed.data(), changed.size());
+}
+
+void GfxDeviceBase::UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligible) {
+  if (!bEligible || (memo.pBackdrop != nullptr && memo.nBackdropDraws > nPrefix)) {
+    memo.pBackdrop.reset();
+    memo.nBackdropDraws = 0;
+  }
+  if (!bEligible) {
+    memo.nSettlePasses = 0;
+    memo.nSettlePrefix = SIZE_MAX;
+    return;
+  }
+  memo.nSettlePrefix = std::min(memo.nSettlePrefix, nPrefix);
+  if (++memo.nSettlePasses < kBackdropSettlePasses)
+    return;
+  const size_t nWant = memo.nSettlePrefix;
+  memo.nSettlePasses = 0;
+  memo.nSettlePrefix = SIZE_MAX;
+  if (nWant < kMinBackdropDraws || nWant <= memo.nBackdropDraws || nWant > m_held.size())
+    return;
+  if (memo.pBackdrop == nullptr) {
+    memo.nBackdropDraws = 0;
+    if (!GfxSucceeded(CpuTexture::Make(m_pBackBufferPool, m_pTarget->GetWidth(), m_pTarget->GetHeight(),
+                                       m_pTarget->GetFormat(), GfxPool::RenderTarget, m_eCopyKind, false,
+                                       memo.pBackdrop)) ||
+        memo.pBackdrop->GetDevicePixels() == nullptr) {
+      memo.pBackdrop.reset();
+      return;
+    }
+  }
+  // Drawn now, the draws read their sources as this pass did: the same draws of the same versions.
+  for (size_t i = memo.nBackdropDraws; i < nWant; ++i)
+    ExecuteOn(*memo.pBackdrop, m_held[i], m_held[i].rect);
+  m_nBackdropDraws += nWant - memo.nBackdropDraws;
+  memo.nBackdropDraws = nWant;
+  FlushDraws();
 }
 
 void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect) {
@@ -549,40 +635,25 @@ void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect) {
   rects.push_back(rect);
 }
 
-// Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order
-// (a greedy walk, looking a little ahead in the last list): a pixel that no unmatched draw touches sees the same
-// draws in the same order in both passes, and so the same value, unless a matched draw's source changed under
-// it. So the changed rectangles are the bounds of every unmatched draw, old and new, and where a matched draw's
-// changed texels land.
-bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, std::vector<GfxRect>& out) const {
+// Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order:
+// their equal first draws, their last draws from the back while they are the same draws, and the rest between by a
+// greedy walk, looking a little ahead in the last list. A pixel that no unmatched draw touches sees the same draws
+// in the same order in both passes, and so the same value, unless a matched draw's source changed under it. So the
+// changed rectangles are the bounds of every unmatched draw, old and new, and where a matched draw's changed
+// texels land.
+bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom,
+                                     std::vector<GfxRect>& out) const {
   const GfxRect target{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
   std::vector<GfxRect> raw;
   std::vector<GfxRect> texels;
-  size_t nOld = 0;
-  for (const HeldDraw& held : m_held) {
-    size_t nFound = last.size();
-    const size_t nEnd = std::min(last.size(), nOld + kMatchLookahead);
-    for (size_t k = nOld; k < nEnd; ++k) {
-      if (held.SameButSource(last[k])) {
-        nFound = k;
-        break;
-      }
-    }
-    if (nFound == last.size()) {
-      raw.push_back(held.bounds);
-      continue;
-    }
-    for (size_t k = nOld; k < nFound; ++k)
-      raw.push_back(last[k].bounds);
-    const HeldDraw& old = last[nFound];
-    nOld = nFound + 1;
+  // The same draw of a source that changed: where its changed texels land, when the source knows them.
+  auto addSourceChanges = [&](const HeldDraw& held, const HeldDraw& old) {
     if (held.eKind != HeldDraw::Kind::Sprite || held.nSourceVersion == old.nSourceVersion)
-      continue;
-    // The same draw of a source that changed: where its changed texels land, when the source knows them.
+      return;
     texels.clear();
     if (!held.draw.pSource->GetChangesSince(old.nSourceVersion, texels)) {
       raw.push_back(held.bounds);
-      continue;
+      return;
     }
     const GfxRect& src = held.draw.src;
     for (const GfxRect& changedTexels : texels) {
@@ -597,19 +668,54 @@ bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, std::vec
       if (ComputeSpriteGeometry(part, held.rect, geometry))
         raw.push_back(Intersect(Grow(geometry.bounds, 1), held.bounds));
     }
+  };
+  size_t nSuffix = 0;
+  while (nSuffix < m_held.size() - nPrefix && nSuffix < last.size() - nPrefix &&
+         m_held[m_held.size() - 1 - nSuffix].SameButSource(last[last.size() - 1 - nSuffix]))
+    ++nSuffix;
+  const size_t nHeldEnd = m_held.size() - nSuffix;
+  const size_t nLastEnd = last.size() - nSuffix;
+  size_t nOld = nPrefix;
+  for (size_t i = nPrefix; i < nHeldEnd; ++i) {
+    const HeldDraw& held = m_held[i];
+    size_t nFound = nLastEnd;
+    const size_t nEnd = std::min(nLastEnd, nOld + kMatchLookahead);
+    for (size_t k = nOld; k < nEnd; ++k) {
+      if (held.SameButSource(last[k])) {
+        nFound = k;
+        break;
+      }
+    }
+    if (nFound == nLastEnd) {
+      raw.push_back(held.bounds);
+      continue;
+    }
+    for (size_t k = nOld; k < nFound; ++k)
+      raw.push_back(last[k].bounds);
+    nOld = nFound + 1;
+    addSourceChanges(held, last[nFound]);
   }
-  for (size_t k = nOld; k < last.size(); ++k)
+  for (size_t k = nOld; k < nLastEnd; ++k)
     raw.push_back(last[k].bounds);
+  for (size_t k = 0; k < nSuffix; ++k)
+    addSourceChanges(m_held[nHeldEnd + k], last[nLastEnd + k]);
 
   out.clear();
-  int64_t nArea = 0;
   for (const GfxRect& rect : raw) {
     AddRectDisjoint(out, Intersect(rect, target));
     if (out.size() > kMaxChangedRects)
       return false;
   }
-  for (const GfxRect& rect : out)
+  int64_t nArea = 0;
+  size_t nDraws = 0;
+  for (const GfxRect& rect : out) {
     nArea += static_cast<int64_t>(rect.Width()) * rect.Height();
+    nDraws += nFrom > 0 ? 2 : 0;
+    for (size_t i = nFrom; i < m_held.size(); ++i)
+      nDraws += Overlap(m_held[i].bounds, rect) ? 1 : 0;
+    if (nDraws > kMaxPartialDraws)
+      return false;
+  }
   return nArea * kMaxChangedShareDivisor <= static_cast<int64_t>(target.Width()) * target.Height();
 }
 

@@ -1,6 +1,7 @@
 // The device rules every back end shares: states, scenes, targets, viewport, scissor and sprite batches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,6 +97,10 @@ public:
   // Passes drawn only where they differ from the last pass on their target, and the pixels they drew there.
   uint64_t GetPartialPassCount() const { return m_nPartialPasses; }
   uint64_t GetPartialPassPixels() const { return m_nPartialPixels; }
+  // Partial passes drawn over a kept backdrop (see PassMemo), and the draws spent making and growing backdrops:
+  // while a pass changes only above its backdrop, the second stays still.
+  uint64_t GetBackdropPassCount() const { return m_nBackdropPasses; }
+  uint64_t GetBackdropDrawCount() const { return m_nBackdropDraws; }
   // On (the default), a pass like the last one on its target is drawn only inside the rectangles where the two
   // differ, and a present shows only what changed since the last; off, every pass and present is done whole.
   // Both give the same pixels: tests compare them.
@@ -135,18 +140,40 @@ private:
   // equal those of the last pass on that target, and nothing touched the target since, the pixels are already
   // there: its draws are held until the pass ends and then dropped. Anything that reads or changes pixels
   // meanwhile lets the held draws through first.
+  //
+  // A pass that opens with a whole clear and keeps beginning with the same draws (a town under falling rain: all
+  // that changes is drawn last) keeps a backdrop: the target's pixels after those first draws. Where such a pass
+  // differs from the last, it starts from the backdrop's pixels and draws only what follows them, not every
+  // layer under the change. The backdrop is made, or grown, once the passes have shared at least as many first
+  // draws for a few passes, and dropped as soon as one pass does not begin with them.
   struct PassMemo {
     uint64_t nTargetSerial = 0;
     uint64_t nVersionAfter = 0;
     std::vector<HeldDraw> draws;
+    std::unique_ptr<CpuTexture> pBackdrop;
+    size_t nBackdropDraws = 0;
+    // The passes since the backdrop was last weighed, and the fewest first draws they shared with their last.
+    size_t nSettlePasses = 0;
+    size_t nSettlePrefix = SIZE_MAX;
+    void Forget();
   };
   void Issue(HeldDraw& held);
   void Execute(const HeldDraw& held);
-  // Draws held inside clip (already inside its own clip), leaving the target's version alone.
-  void ExecuteWithin(const HeldDraw& held, const GfxRect& clip);
+  // Draws held inside clip (already inside its own clip) into target, leaving its version alone.
+  void ExecuteWithin(const HeldDraw& held, const GfxRect& clip) { ExecuteOn(*m_pTarget, held, clip); }
+  void ExecuteOn(CpuTexture& target, const HeldDraw& held, const GfxRect& clip);
   // The rectangles of the target where the held draws give other pixels than the last pass's draws did, given
-  // the same pixels before both; false when they differ too widely for a partial pass to pay.
-  bool FindChangedRects(const std::vector<HeldDraw>& last, std::vector<GfxRect>& out) const;
+  // the same pixels before both; the first nPrefix draws of both are known to be equal. False when they differ
+  // too widely for a partial pass to pay, counting the draws from nFrom on that each rectangle takes (and two
+  // more for each when nFrom > 0: the pixels under them come from the backdrop).
+  bool FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom,
+                        std::vector<GfxRect>& out) const;
+  // Draws the pass inside the changed rectangles only: from the memo's backdrop and the draws after it when
+  // nFrom > 0, else every draw.
+  void DrawChanged(const std::vector<GfxRect>& changed, const PassMemo* pMemo, size_t nFrom);
+  // After a pass that began with a whole clear (bEligible) and shared nPrefix first draws with the last pass on
+  // its target: drops a backdrop it does not begin with, and makes or grows one when the passes have settled.
+  void UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligible);
   void ReleaseHeldDraws();
   void BeginPass();
   void EndPass();
@@ -164,6 +191,8 @@ private:
   uint64_t m_nUnchangedPresents = 0;
   uint64_t m_nPartialPasses = 0;
   uint64_t m_nPartialPixels = 0;
+  uint64_t m_nBackdropPasses = 0;
+  uint64_t m_nBackdropDraws = 0;
   bool m_bPartialRedraw = true;
 
   DeviceCopyKind m_eCopyKind;

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -55,12 +57,24 @@ LockResult InstanceLock::TryAcquire(const std::string& sFolder, const std::strin
     return Fail(std::strerror(nError));
   }
   m_nFd = fd;
-  m_sRaisePath = Join(sFolder, sName + ".raise");
+  m_sRaiseName = sName + ".raise";
+  m_sRaisePath = Join(sFolder, m_sRaiseName);
+  // Watched before the stale request goes, so that no request made after it is missed.
+  m_nWatchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_nWatchFd >= 0 &&
+      inotify_add_watch(m_nWatchFd, sFolder.empty() ? "." : sFolder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    close(m_nWatchFd);
+    m_nWatchFd = -1;
+  }
   unlink(m_sRaisePath.c_str());  // a request left over from an earlier run is stale
   return LockResult::Acquired;
 }
 
 void InstanceLock::Release() {
+  if (m_nWatchFd >= 0) {
+    close(m_nWatchFd);
+    m_nWatchFd = -1;
+  }
   if (m_nFd >= 0) {
     flock(m_nFd, LOCK_UN);
     close(m_nFd);
@@ -77,8 +91,32 @@ bool InstanceLock::RequestRaise(const std::string& sFolder, const std::string& s
   return true;
 }
 
+bool InstanceLock::RaiseMayBeThere() {
+  if (m_nWatchFd < 0) {
+    struct stat st {};
+    return lstat(m_sRaisePath.c_str(), &st) == 0;
+  }
+  bool bSeen = false;
+  alignas(inotify_event) std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t nRead = read(m_nWatchFd, buffer.data(), buffer.size());
+    if (nRead <= 0)
+      return bSeen;
+    for (ssize_t nAt = 0; nAt + static_cast<ssize_t>(sizeof(inotify_event)) <= nRead;) {
+      const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer.data() + nAt);
+      // An overflowed queue lost events: the request may be among them.
+      if ((pEvent->mask & IN_Q_OVERFLOW) != 0 || (pEvent->len > 0 && m_sRaiseName == pEvent->name))
+        bSeen = true;
+      nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+    }
+  }
+}
+
 bool InstanceLock::TakeRaiseRequest() {
-  return IsHeld() && unlink(m_sRaisePath.c_str()) == 0;
+  if (!IsHeld() || !RaiseMayBeThere())
+    return false;
+  ++m_nRaiseDeletes;
+  return unlink(m_sRaisePath.c_str()) == 0;
 }
 
 }  // namespace plat

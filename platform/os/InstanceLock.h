@@ -33,12 +33,21 @@ public:
 
   // From a second instance: leave a request for the holder to bring its window to the front.
   static bool RequestRaise(const std::string& sFolder, const std::string& sName);
-  // In the holder, polled from its message loop: true once per pending request.
+  // In the holder, polled from its message loop: true once per pending request. The request file is deleted
+  // only once the folder's watch saw it made (or, without a watch, once it is there).
   bool TakeRaiseRequest();
+  // Times the holder tried to delete a request file: what polling costs the file system.
+  unsigned GetRaiseDeleteCount() const { return m_nRaiseDeletes; }
 
 private:
+  // Whether a request may have come since the last poll; true when the watch cannot tell.
+  bool RaiseMayBeThere();
+
   int m_nFd = -1;
+  int m_nWatchFd = -1;  // an inotify descriptor on the folder, or -1
+  std::string m_sRaiseName;
   std::string m_sRaisePath;
+  unsigned m_nRaiseDeletes = 0;
   std::string m_sFailure;
 };
 

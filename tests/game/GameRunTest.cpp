@@ -104,6 +104,8 @@ TEST_F(GameRunTest, TheDefaultContentStartsTheGameToItsTitleAndClosesCleanly) {
     ASSERT_NE(nFound, std::string::npos) << "missing or out of order: " << pszLine << "\n" << sLog;
     nAt = nFound;
   }
+  // Every picture the start drew decoded, the loading screen's labels among them.
+  EXPECT_EQ(sLog.find("could not be decoded"), std::string::npos) << sLog;
 }
 
 TEST_F(GameRunTest, AContentFolderWithoutTheArchivesFailsWithAReason) {

@@ -118,11 +118,14 @@ public:
     if (m_pending.empty())
       return;
     // A small batch (a frame that changed a little) stays on the calling thread: waking the workers and
-    // waiting for them costs more than they would take off it.
+    // waiting for them costs more than they would take off it. So does a batch of small draws however many (a
+    // frame redrawn around a few hundred rain drops): each falls in one or two stripes, and a thread that walks
+    // the list for its own stripes finds little in it.
     int64_t nPixels = 0;
     for (const Op& op : m_pending)
       nPixels += static_cast<int64_t>(op.box.Width()) * op.box.Height();
-    const int nThreads = nPixels < kMinBandedFlushPixels ? 1 : m_workers.GetThreadCount();
+    const bool bSmallDraws = nPixels < kMinBandedPixels * static_cast<int64_t>(m_pending.size());
+    const int nThreads = nPixels < kMinBandedFlushPixels || bSmallDraws ? 1 : m_workers.GetThreadCount();
     auto job = [&](int nThread) {
       Scratch& scratch = m_scratch[static_cast<size_t>(nThread)];
       for (const Op& op : m_pending) {

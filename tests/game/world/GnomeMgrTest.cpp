@@ -241,6 +241,32 @@ TEST_F(GnomeMgrTest, TheBlockRoundTripsAndAPendingRevealShowsAtLoad) {
   ASSERT_EQ(SaveGnomeData(again.data(), again.data() + again.size()), again.data() + again.size());
   EXPECT_EQ(again, saved);
 
+  // A placed gnome comes back after a resume though its trigger no longer holds; a collected one does not.
+  for (const bool bCollected : {false, true}) {
+    SCOPED_TRACE(bCollected ? "collected" : "placed");
+    ResetGnome();
+    g_TownMgr.Term();
+    g_RezMgr.CloseAll();
+    OpenLevel(kGnomeLevel);
+    SetupGnomeForLevel();
+    g_Player.m_nMoney = 5000;
+    for (uint32_t t = 0; t <= 1000; t += kFrameMs)
+      Frame();
+    ASSERT_NE(Icon(), nullptr);
+    if (bCollected)
+      MarkGnomeCollected();
+    g_Player.m_nMoney = 0;
+    Frame();
+    std::vector<uint8_t> placed(512);
+    uint8_t* pPlacedEnd = SaveGnomeData(placed.data(), placed.data() + placed.size());
+    ASSERT_NE(pPlacedEnd, nullptr);
+    ResetGnome();
+    ASSERT_EQ(Icon(), nullptr);
+    ASSERT_EQ(LoadGnomeData(placed.data(), pPlacedEnd), pPlacedEnd);
+    EXPECT_EQ(Icon() != nullptr, !bCollected);
+    EXPECT_EQ(g_GnomeMgr.m_bIconPlaced, !bCollected);
+  }
+
   // No gnome: ten zero words.
   ResetGnome();
   std::vector<uint8_t> empty(kGnomeBlockSize, 0xEE);

@@ -30,6 +30,7 @@
 #include "game/world/MapMgr.h"
 #include "game/world/Weather.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxDeviceBase.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
@@ -42,6 +43,8 @@ namespace {
 constexpr int32_t kSnowyLevel = 9;
 // Town 1's fourth level of the replay track: a plain gnome once the first house stands.
 constexpr int32_t kGnomeLevel = 4;
+// Town 1's fourth level of the first track: it rains.
+constexpr int32_t kRainyLevel = 4;
 constexpr uint32_t kFrameMs = 50;
 constexpr uint32_t kSettledPlayMs = 1500;
 // Blended flake and text edges may round differently.
@@ -112,6 +115,62 @@ TEST_F(WeatherScreenTest, TheSnowyLevelPlaysUnderFallingFlakes) {
   EXPECT_EQ(g_nCurrentLevel, kSnowyLevel);
   EXPECT_GT(nFlakes, 150) << "most of the 250 flakes fall in view";
   EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/snowy_level_playing.png", kTolerance));
+}
+
+// Town 1's fourth level under its rain, at rest: the picture is that of drawing every frame whole (its golden is
+// written so), and the frames at rest are drawn around the drops over the town kept as it stands, which is not
+// drawn again.
+TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
+  constexpr int kRestFrames = 20;
+  bool bAsked = false;
+  int nRest = -1;
+  plat::GfxDeviceBase* pDevice = nullptr;
+  uint64_t nBackdropPasses = 0, nBackdropDraws = 0, nPartialPixels = 0;
+  plat::GfxImage playing;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+      pDevice = dynamic_cast<plat::GfxDeviceBase*>(g_DisplayMgr->GetGfxDevice());
+      if (pDevice != nullptr && kivtest::IsUpdatingGoldens())
+        pDevice->SetPartialRedraw(false);
+      g_nStartLevel = kRainyLevel;
+      kivtest::PostWindowCommand(kCmdStartPlay);
+      bAsked = true;
+      return;
+    }
+    if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
+      if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
+        kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+      return;
+    }
+    if (pDevice == nullptr || kivtest::PlaySubState() != kPlaySubPlaying || g_nLevelElapsedMs < kSettledPlayMs)
+      return;
+    if (nRest < 0) {
+      nBackdropPasses = pDevice->GetBackdropPassCount();
+      nBackdropDraws = pDevice->GetBackdropDrawCount();
+      nPartialPixels = pDevice->GetPartialPassPixels();
+    }
+    if (++nRest == kRestFrames) {
+      nBackdropPasses = pDevice->GetBackdropPassCount() - nBackdropPasses;
+      nBackdropDraws = pDevice->GetBackdropDrawCount() - nBackdropDraws;
+      nPartialPixels = pDevice->GetPartialPassPixels() - nPartialPixels;
+      playing = kivtest::ReadScreen();
+      EXPECT_TRUE(IsRaining());
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "memory"), 0);
+  ASSERT_FALSE(playing.pixels.empty()) << "the rainy level was not reached through its intro sign";
+  EXPECT_EQ(g_nCurrentLevel, kRainyLevel);
+  EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/rainy_level_playing.png", kTolerance));
+  if (kivtest::IsUpdatingGoldens())
+    return;
+  // Frames drawn over the kept town, which is not drawn again while the level rests (the chimneys' smoke and the
+  // scenery under the rain may set it aside for a while); and each frame, work screen and back buffer together,
+  // redraws less than a quarter of one screen.
+  EXPECT_GT(nBackdropPasses, 0u);
+  EXPECT_EQ(nBackdropDraws, 0u);
+  EXPECT_LT(nPartialPixels / kRestFrames, static_cast<uint64_t>(playing.nWidth) * playing.nHeight / 4);
 }
 
 // On the replay level the player builds a house on a lot of theirs; a second after it stands the gnome fades in

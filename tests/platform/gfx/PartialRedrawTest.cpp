@@ -269,6 +269,56 @@ TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposit
   EXPECT_LT(partial.Base().GetPartialPassPixels(), partial.Base().GetPartialPassCount() * nWorkAndBack / 4);
 }
 
+// Rain over a town: small translucent drops fall every frame over a still town and under a still bar, and the
+// town changes once. Every frame is that of whole recomposition; while only the drops move, the work screen is
+// drawn from its kept backdrop around the drops, and the town's draws are not drawn again.
+TEST_P(PartialRedrawTest, RainOverAStillTownIsDrawnAroundTheDropsOverItsBackdrop) {
+  SceneDevice partial(GetParam(), true);
+  SceneDevice whole(GetParam(), false);
+  Dice dice;
+  std::vector<Item> town;
+  for (int i = 0; i < 12; ++i) {
+    Item item = RandomItem(dice);
+    item.bFill = false;
+    town.push_back(item);
+  }
+  Item bar;
+  bar.fY = kWorkHeight - 12;
+  bar.nColor = 0xc0ffffffu;
+  std::vector<Item> drops(12);
+  for (Item& drop : drops) {
+    drop.nTex = 2;
+    drop.fX = static_cast<float>(dice.Roll(kWorkWidth));
+    drop.fY = static_cast<float>(dice.Roll(kWorkHeight));
+    drop.nColor = 0x70ffffffu;
+  }
+  std::vector<uint64_t> backdropDraws;
+  for (int nFrame = 0; nFrame < 80; ++nFrame) {
+    SCOPED_TRACE(nFrame);
+    for (Item& drop : drops)
+      drop.fY = drop.fY > kWorkHeight ? -8.0f : drop.fY + 3.0f;
+    if (nFrame == 40)
+      town[5].fX += 2.0f;  // a house goes up under the rain
+    std::vector<Item> items = town;
+    items.insert(items.end(), drops.begin(), drops.end());
+    items.push_back(bar);
+    partial.Draw(items);
+    whole.Draw(items);
+    ASSERT_EQ(partial.BackBuffer().pixels, whole.BackBuffer().pixels);
+    ASSERT_EQ(partial.Shown().pixels, whole.Shown().pixels);
+    if (nFrame == 20 || nFrame == 39 || nFrame == 60 || nFrame == 79)
+      backdropDraws.push_back(partial.Base().GetBackdropDrawCount());
+  }
+  // Settled, the backdrop stays as it was made until the town changes; then it is made again, and stays.
+  ASSERT_EQ(backdropDraws.size(), 4u);
+  EXPECT_GT(backdropDraws[0], 0u);
+  EXPECT_EQ(backdropDraws[1], backdropDraws[0]);
+  EXPECT_GT(backdropDraws[2], backdropDraws[1]);
+  EXPECT_EQ(backdropDraws[3], backdropDraws[2]);
+  EXPECT_GE(partial.Base().GetBackdropPassCount(), 55u);
+  EXPECT_EQ(whole.Base().GetBackdropPassCount(), 0u);
+}
+
 // A texture written in the middle of a pass: the draws of it before the write show it as it was, those after
 // as it is, though the pass is held for comparing with the next.
 TEST_P(PartialRedrawTest, ATextureWrittenInThePassShowsAsItWasWhenEachDrawCame) {

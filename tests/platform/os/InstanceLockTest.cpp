@@ -32,6 +32,27 @@ TEST(InstanceLockTest, SecondInstanceIsRefusedAndCanAskForRaise) {
   EXPECT_FALSE(plat::InstanceLock().Acquire(dir.Path("missing-folder"), "Vellacor"));
 }
 
+TEST(InstanceLockTest, PollingDeletesOnlyARequestThatCame) {
+  kivtest::TempDir dir;
+  plat::InstanceLock holder;
+  ASSERT_TRUE(holder.Acquire(dir.GetPath(), "Vellacor"));
+  // Other files coming and going in the folder are no request.
+  std::FILE* pOther = std::fopen(dir.Path("Vellacor.ini").c_str(), "w");
+  ASSERT_NE(pOther, nullptr);
+  std::fclose(pOther);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_FALSE(holder.TakeRaiseRequest());
+  EXPECT_EQ(holder.GetRaiseDeleteCount(), 0u);
+
+  for (unsigned nRequest = 1; nRequest <= 2; ++nRequest) {
+    ASSERT_TRUE(plat::InstanceLock::RequestRaise(dir.GetPath(), "Vellacor"));
+    EXPECT_TRUE(holder.TakeRaiseRequest());
+    EXPECT_FALSE(holder.TakeRaiseRequest());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("Vellacor.raise")));
+    EXPECT_EQ(holder.GetRaiseDeleteCount(), nRequest);
+  }
+}
+
 TEST(InstanceLockTest, OnlyALiveHolderCountsAsHeld) {
   kivtest::TempDir dir;
   plat::InstanceLock first;
