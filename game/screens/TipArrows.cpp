@@ -21,6 +21,7 @@
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
+#include "game/interface/BarMenuBase.h"
 #include "game/screens/TipMgr.h"
 #include "game/world/MapMgr.h"
 #include "game/world/PersonList.h"
@@ -284,12 +285,17 @@ bool CoversOthers(const CKivGuiCtrl* pTarget, const Placement& place) {
     if (Overlaps(reach, CoveredRect(pCtrl)))
       return true;
   }
+  int32_t nBarTop = view.nBottom;
   for (int32_t n = 1; n <= 8; ++n) {
     KivRect rc;
-    if (GetBarTabHeaderRect(GetBarTab(n), &rc) && Overlaps(reach, rc))
+    if (!GetBarTabHeaderRect(GetBarTab(n), &rc))
+      continue;
+    if (Overlaps(reach, rc))
       return true;
+    nBarTop = std::min(nBarTop, rc.nBottom);
   }
-  return false;
+  // The open menu's title, description and value rows, under the tabs on the bar's left.
+  return Overlaps(reach, KivRect{view.nLeft, nBarTop, kBarMenuInfoRight, view.nBottom});
 }
 
 // The place of an arrow at a control: of the sides tried, the one where the point reaches least far into the

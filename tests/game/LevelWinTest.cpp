@@ -252,6 +252,9 @@ struct Box {
   bool Holds(int32_t x, int32_t y) const { return x >= nLeft && x < nRight && y >= nTop && y < nBottom; }
 };
 
+// The bar menus' value rows end short of this x (a construct menu's "Value once built: $65,000" the longest).
+constexpr int32_t kBarMenuValuesRight = 350;
+
 // The way an arrow of a keypad direction points, one pixel a step.
 void PointingStep(int32_t nDirection, int32_t* pdx, int32_t* pdy) {
   *pdx = nDirection == 3 || nDirection == 6 || nDirection == 9   ? 1
@@ -307,8 +310,13 @@ public:
       }
       for (int32_t nTab = kBarTabMoney; nTab <= kBarTabMaterials; ++nTab) {
         int32_t x = 0, y = 0;
-        if (GetBarTabHeaderPoint(GetBarTab(nTab), &x, &y) && reach.Overlaps({x - 72, y - 13, x + 138, y + 13}))
+        if (!GetBarTabHeaderPoint(GetBarTab(nTab), &x, &y))
+          continue;
+        if (reach.Overlaps({x - 72, y - 13, x + 138, y + 13}))
           fault << " covers the numbers of tab " << nTab << ";";
+        // The menu's value rows (rent, value, workers, materials) stand under the tabs, left of its buttons.
+        if (nTab == kBarTabMoney && reach.Overlaps({0, y + 13, kBarMenuValuesRight, kivtest::kLessonScreenHeight}))
+          fault << " covers the menu's value rows;";
       }
       if (!fault.str().empty() && pRun->sArrowFaults.size() < 1500) {
         std::ostringstream where;
