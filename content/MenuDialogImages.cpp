@@ -213,11 +213,12 @@ const HelpPage kHelpPages[22] = {
      "Click an empty plot with a For Sale sign and choose Buy. Its price is shown before you pay. Cheaper plots "
      "lie at the edge of town; plots near parks and shops cost more but sell for more."},
     {"BUILDING HOUSES",
-     "On a plot you own, open the Build menu and pick a house. Building needs money, materials and a free "
-     "worker. A meter over the plot shows how far the work has come."},
+     "On a lot you own, click Construct House and pick a house. Building costs no money: it takes materials and "
+     "workers, a cottage 100 materials and 3 workers. A meter over the plot shows how far the work has come."},
     {"WORKERS",
-     "Workers do every job in town: building, repairing, painting and more. Each job holds one worker until it "
-     "is done. Hire more workers from the resources menu when jobs are waiting."},
+     "Workers do every job in town: building, repairing, painting and more. A job holds its workers until it is "
+     "done: building a cottage takes 3, an upgrade 2, a coat of paint 1. Train more workers from the Workers tab "
+     "when jobs are waiting."},
     {"MATERIALS",
      "Building and upgrading use materials. Buy them from the resources menu, or build a sawmill partnership to "
      "get them cheaper. The materials count is on the bottom bar."},
@@ -225,8 +226,9 @@ const HelpPage kHelpPages[22] = {
      "A finished house draws offers from buyers. Click the house to see the offer and accept it, or wait for a "
      "better one. The better the house and its street, the higher the offers."},
     {"RENTING",
-     "Instead of selling, rent a house out. Rent comes in regularly; collect it by clicking the coins over the "
-     "house. A rented house keeps earning for the rest of the level."},
+     "Every house you own pays rent on its own. When the Next rent meter in the Money tab fills up, the rent of "
+     "all your houses comes in and the meter starts again. A house for sale, damaged or busy with a job brings "
+     "nothing."},
     {"REPAIRS",
      "Old houses need repairs before they sell well. Choose Repair on a damaged house. Some levels bring storms "
      "that damage houses again, so keep an eye on your street."},
@@ -392,6 +394,10 @@ std::vector<uint8_t> ConnectBadge(bool bDone) {
 }
 
 }  // namespace
+
+const char* HelpPageText(int nPage) {
+  return nPage >= 1 && nPage <= 22 ? kHelpPages[nPage - 1].pszBody : "";
+}
 
 std::vector<GeneratedFile> MakeMenuDialogImages() {
   std::vector<GeneratedFile> files;

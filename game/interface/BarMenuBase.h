@@ -22,6 +22,8 @@ inline constexpr int32_t kBarMeterIdFirst = 42000;
 inline constexpr int32_t kBarMeterIdLast = 42999;
 // The bar display's y at rest: bar sprites keep their offset from it.
 inline constexpr int32_t kBarRestY = 695;
+// The bar menus' value rows and descriptions end short of this x, left of the menus' buttons.
+inline constexpr int32_t kBarMenuInfoRight = 360;
 // The logic game value where a bar sprite (button or meter) keeps its y offset from the bar display.
 inline constexpr int kBarOffsetGameValue = 0;
 inline constexpr int32_t kMaxBarLabels = 32;

@@ -70,6 +70,9 @@ const char* JobTitleKey(int32_t nJobType) {
       return "KIS_JOB_IN_PROGRESS_32";
     case 21:
       return "KIS_JOB_IN_PROGRESS_33";
+    case 24:
+      // The flip's pane is titled like the build's and the repair's: what is being done to which house.
+      return "KIS_JOB_IN_PROGRESS_37";
     default:
       return nullptr;
   }
@@ -312,6 +315,7 @@ bool CBarMenuJobInProgress::DrawContents() {
       break;
     }
     case 24: {
+      DrawJobTitle(pPlot);
       DrawJobPicture(pPlot);
       const int32_t nTop = GetHouseTopValue(&house);
       DrawLocalizedValueLine("KIS_FLIPPED_HOUSE_VALUE", this, 1, nTop);

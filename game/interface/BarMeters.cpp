@@ -141,11 +141,17 @@ int32_t BarMenuResGetMeterLogic(CDynamic* pDynamic) {
   if (pOrder == nullptr)
     return 0;
   StartMeter(pDynamic, true, false);
-  if (!pOrder->bActive)
+  const bool bRent = pOrder == &g_Player.m_Orders[kOrderRent];
+  if (!pOrder->bActive) {
+    // No rent is on its way (the tutorial's lesson holds the cycle after its first rent): the meter empties
+    // rather than stand full over a rent that does not come.
+    if (bRent)
+      ClipMeter(pDynamic, 0.0f, true);
     return 1;
+  }
   spritelook::Reveal(pDynamic);
   // The rent cycle only means something once the player has a house to collect from.
-  if (pOrder == &g_Player.m_Orders[kOrderRent] && CountOwnedPlotsOfKind(kHouseKind) <= 0)
+  if (bRent && CountOwnedPlotsOfKind(kHouseKind) <= 0)
     spritelook::Conceal(pDynamic);
   ClipMeter(pDynamic, ComputePercent(pOrder), false);
   return 1;

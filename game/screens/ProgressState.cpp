@@ -98,6 +98,11 @@ uint32_t s_nMusicStartTime = 0;
 bool s_bMusicStarted = false;
 int32_t s_nSavedViewX = 0;
 int32_t s_nSavedViewY = 0;
+// A level the player clicked while the reveal ran: it starts once the reveal is over (0: none).
+int32_t s_nPendingLevel = 0;
+// Half the side of a level's button picture: a click this near the centre of the level being revealed is meant
+// for it even before its button exists.
+constexpr int32_t kLevelButtonHalf = 32;
 
 bool IsDeviceNotPhone() {
   return GetDeviceKind() != kDeviceKindPhone;
@@ -180,6 +185,7 @@ void ResetProgressSavedView() {
   s_nSavedViewY = 0;
   s_nRevealStep = 0;
   s_nRevealTimeMs = 0;
+  s_nPendingLevel = 0;
 }
 
 void StartRevealStep(int32_t nEffect, int32_t nNextStep) {
@@ -255,8 +261,11 @@ void UpdateRevealSequence() {
       if (t > 500) {
         s_nRevealStep = 0;
         s_nRevealTimeMs = 0;
-        if (g_TownMgr.m_bNewLevelUnlocked)
+        if (g_TownMgr.m_bNewLevelUnlocked) {
+          // The gate's dialog answers the click: no level starts behind it.
+          s_nPendingLevel = 0;
           PostGameCommand(kProgressCmdGateDialog);
+        }
       }
       break;
     case 7:
@@ -297,6 +306,7 @@ bool CProgressState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32
   s_nScreenTimeMs = 0;
   s_nRevealStep = 0;
   s_nRevealTimeMs = 0;
+  s_nPendingLevel = 0;
   g_nCurrentLevel = 1;
   g_nStartLevel = 0;
   s_nMusicStartTime = g_GameTime + kMusicDelayMs;
@@ -440,6 +450,7 @@ bool CProgressState::Update() {
   if (IsMoreGamesPanelOpen())
     return UpdateMoreGamesPanel();
   UpdateRevealSequence();
+  TakePendingLevelClick();
   UpdateProgressTopBar();
   const bool bShift = IsGameShiftDown();
   if (m_bEditMode && !m_bKeyNudging && m_pEditSprite != nullptr) {
@@ -560,8 +571,11 @@ bool CProgressState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (MoreGamesOnCommand(nId))
     return true;
   if (nId >= kProgressCmdLevelFirst && nId <= kProgressCmdLevelLast) {
+    // A click while the reveal runs is not lost: the level starts once the reveal is over.
     if (s_nRevealStep == 0)
       OnLevelClick(nId - 24000);
+    else
+      s_nPendingLevel = nId - 24000;
     return true;
   }
   switch (nId) {
@@ -792,12 +806,33 @@ bool CProgressState::PickEditSprite(int32_t x, int32_t y) {
   return m_pEditItem != nullptr;
 }
 
+void CProgressState::NotePendingRevealClick(int32_t x, int32_t y) {
+  // The level being revealed has no button until its fireworks: a click on its place is meant for it.
+  const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(g_nCurrentLevel);
+  if (pLevel == nullptr || std::abs(x - g_ProMgr.ToScreenX(pLevel->m_nX)) > kLevelButtonHalf ||
+      std::abs(y - g_ProMgr.ToScreenY(pLevel->m_nY)) > kLevelButtonHalf)
+    return;
+  s_nPendingLevel = pLevel->m_nLevel;
+}
+
+void CProgressState::TakePendingLevelClick() {
+  if (s_nPendingLevel == 0 || s_nRevealStep != 0 || m_bEditMode)
+    return;
+  const int32_t nLevel = s_nPendingLevel;
+  s_nPendingLevel = 0;
+  const CProTownLevel* pLevel = g_ProMgr.FindLevelButton(nLevel);
+  if (pLevel != nullptr && !pLevel->IsLocked())
+    OnLevelClick(nLevel);
+}
+
 bool CProgressState::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
   if (IsMoreGamesPanelOpen())
     return g_MoreGamesGuiList.OnLButtonDown(nKeys, x, y);
   if (m_bEditMode && PickEditSprite(x, y))
     return true;
   const bool bTaken = g_ProgressGuiList.OnLButtonDown(nKeys, x, y);
+  if (!bTaken && s_nRevealStep != 0)
+    NotePendingRevealClick(x, y);
   if (bTaken || s_nRevealStep != 0 || m_bDragging)
     return true;
   m_bDragging = true;

@@ -104,6 +104,10 @@ private:
   // One call of the state's own Update, as commands that open something do first.
   void Redraw1() { Update(); }
   void OnLevelClick(int32_t nLevel);
+  // A click on the map while the reveal runs, remembered when it lands on the level being revealed.
+  void NotePendingRevealClick(int32_t x, int32_t y);
+  // The level clicked during the reveal starts once the reveal is over.
+  void TakePendingLevelClick();
   void MakeEnergyFullSign(int32_t nState);
   void HideRegenTime();
   void RebuildMap();

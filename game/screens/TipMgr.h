@@ -94,10 +94,12 @@ int32_t ShowArrowsOnPremierPlots();
 int32_t ShowArrowsOnZonedPlots();
 // Tab 1-8: pointing down at the tab, 159 px above the bottom of the visible game area.
 bool ShowTabArrow(int32_t nTab, int32_t nKeep, uint32_t nDelayMs);
-// At the top-left corner of a control of the play screen, dying with it; null when it is not listed. A control
-// of the bar, whose corner arrow would stand over the tabs' numbers, is pointed at from its right instead.
+// At the top-left corner of a control of the play screen, placed from where the control is drawn, keeping to it
+// as it moves and dying with it; null when it is not listed. Where the corner arrow would cover another control
+// or a tab's numbers, the first side of the control where it covers nothing is taken instead (its right, its
+// top, its top-right corner, its left, its bottom).
 CSprite* ShowControlArrow(int32_t nControl, int32_t nKeep, uint32_t nDelayMs);
-// The same pointing down at the control's top centre.
+// The same, first pointing down at the control's top centre.
 CSprite* ShowControlTopArrow(int32_t nControl, int32_t nKeep, uint32_t nDelayMs);
 
 int32_t TipArrowLogic(CDynamic* pObject);

@@ -224,11 +224,10 @@ bool CPlayer::OrderMaterials(int32_t nKind) {
 }
 
 bool CPlayer::StartRentTimer() {
+  // The lesson's first rent comes quickly, to show the meter at work; the rents after it come as in any level, so
+  // the money keeps coming in as the mayor says it does while the lesson goes on.
   uint32_t nDuration = kRentCycleMs;
-  if (IsTutorialWithTips()) {
-    if (g_LevelStats.m_anCounters[kStatRentCollections] > 0) {
-      return false;
-    }
+  if (IsTutorialWithTips() && g_LevelStats.m_anCounters[kStatRentCollections] == 0) {
     nDuration = kTutorialRentCycleMs;
   }
   TimedOrder& rent = m_Orders[kOrderRent];

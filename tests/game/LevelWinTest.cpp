@@ -6,14 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/runtime/DynamicMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
+#include "Src/runtime/KivWap.h"
+#include "Src/runtime/Logic.h"
+#include "Src/runtime/Sprite.h"
+#include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
@@ -34,6 +47,9 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayState.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/ProMgr.h"
+#include "game/screens/ProTown.h"
+#include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TipMgr.h"
 #include "game/screens/TitleScreen.h"
@@ -64,6 +80,8 @@ constexpr int32_t kSettleFrames = 4;
 constexpr int32_t kGiveUpFrames = 40;
 // The tip modes of the tutorial's lessons.
 constexpr int32_t kLastLessonMode = 3;
+// The tutorial town's levels whose tips point at the bar's buttons (the lessons, then the tips of levels 4, 5).
+constexpr int32_t kTipLevels = 5;
 // Frames the player leaves a level untouched at its start.
 constexpr int32_t kStillStartFrames = 10;
 
@@ -77,9 +95,14 @@ struct LevelRun {
   int32_t nStars = 0;
   int32_t nElapsedSecs = 0;
   std::string sLesson;
-  std::string sGoals;        // the money, then each goal's kind, + when met, and its figure
-  std::string sMetAtStart;   // the shown goals met in the level's first second, before the player acts
-  std::string sStoryFaults;  // the mayor's words the town contradicted when they were said
+  std::string sGoals;               // the money, then each goal's kind, + when met, and its figure
+  std::string sMetAtStart;          // the shown goals met in the level's first second, before the player acts
+  std::string sStoryFaults;         // the mayor's words the town contradicted when they were said
+  std::string sRentFaults;          // rents that did not come when the money menu's meter said they would
+  int32_t nRents = 0;               // rents collected
+  std::string sWording;             // goals whose top bar and money menu name them in other words
+  std::string sArrowFaults;         // arrows off the control they name, or over another control or a tab's numbers
+  std::set<int32_t> arrowControls;  // the controls tip arrows pointed at
 };
 
 std::string LessonCells() {
@@ -147,12 +170,184 @@ void CheckStoryClaims(int32_t nLevel, const char* pszTopic, std::string* pFaults
       *pFaults += std::string(" ") + pszTopic + " said when not: " + claim.pszClaim + ";";
 }
 
+// --- The rent: what the money menu's meter shows comes when it says -------------------------------------------
+
+// Follows the rent cycle frame by frame: while a cycle runs, the next rent is due when the meter fills; a rent
+// late by more than a frame, or a meter standing over no cycle with anything drawn, is a fault.
+class CRentWatch {
+public:
+  void Frame(uint32_t nFrameMs, LevelRun* pRun) {
+    m_nPlayMs += nFrameMs;
+    const int32_t nRents = g_LevelStats.m_anCounters[kStatRentCollections];
+    if (nRents > pRun->nRents) {
+      pRun->nRents = nRents;
+      m_nDueAt = 0;
+    }
+    const TimedOrder& rent = g_Player.m_Orders[kOrderRent];
+    if (rent.bActive) {
+      const uint32_t nDue = m_nPlayMs + (rent.nDuration > rent.nElapsed ? rent.nDuration - rent.nElapsed : 0);
+      if (m_nDueAt == 0 || nDue < m_nDueAt)
+        m_nDueAt = nDue;
+    }
+    if (m_nDueAt != 0 && m_nPlayMs > m_nDueAt + 2 * nFrameMs && pRun->sRentFaults.size() < 400) {
+      pRun->sRentFaults += " a rent due at " + std::to_string(m_nDueAt) + " ms of play never came;";
+      m_nDueAt = 0;
+    }
+    // The meter of the money menu: with no cycle running, none of its fill shows.
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite()) {
+      const CImage* pImage = p->GetId() == kResMeterId ? static_cast<CSprite*>(p)->GetImage() : nullptr;
+      if (pImage == nullptr || rent.bActive || (p->m_uDrawFlags & kVisualDrawHidden) != 0)
+        continue;
+      if (p->m_rcClip.nRight >= p->m_nX - pImage->m_nCentreX && pRun->sRentFaults.find("meter") == std::string::npos)
+        pRun->sRentFaults += " the meter shows a rent on its way with no rent cycle running;";
+    }
+  }
+
+private:
+  uint32_t m_nPlayMs = 0;
+  uint32_t m_nDueAt = 0;
+};
+
+// --- One wording of each goal: the top bar's short text and the money menu's say it in the same words ---------
+
+std::set<std::string> Words(const std::string& sText) {
+  std::set<std::string> words;
+  std::string sWord;
+  for (char c : sText + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      sWord += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!sWord.empty()) {
+      words.insert(sWord);
+      sWord.clear();
+    }
+  }
+  return words;
+}
+
+std::string WordingFaults() {
+  std::string sFaults;
+  for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i) {
+    const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i];
+    std::string sMini, sFull;
+    if (pGoal == nullptr || pGoal->m_bConcealed || !pGoal->GetMiniText(&sMini) || !pGoal->GetText(&sFull))
+      continue;
+    const std::set<std::string> full = Words(sFull);
+    for (const std::string& sWord : Words(sMini))
+      if (full.count(sWord) == 0) {
+        sFaults += " \"" + sMini + "\" on the top bar, \"" + sFull + "\" in the money menu;";
+        break;
+      }
+  }
+  return sFaults;
+}
+
+// --- The tip arrows at controls --------------------------------------------------------------------------------
+
+struct Box {
+  int32_t nLeft, nTop, nRight, nBottom;
+  bool Overlaps(const Box& o) const {
+    return nLeft < o.nRight && o.nLeft < nRight && nTop < o.nBottom && o.nTop < nBottom;
+  }
+  bool Holds(int32_t x, int32_t y) const { return x >= nLeft && x < nRight && y >= nTop && y < nBottom; }
+};
+
+// The bar menus' value rows end short of this x (a construct menu's "Value once built: $65,000" the longest).
+constexpr int32_t kBarMenuValuesRight = 350;
+
+// The way an arrow of a keypad direction points, one pixel a step.
+void PointingStep(int32_t nDirection, int32_t* pdx, int32_t* pdy) {
+  *pdx = nDirection == 3 || nDirection == 6 || nDirection == 9   ? 1
+         : nDirection == 1 || nDirection == 4 || nDirection == 7 ? -1
+                                                                 : 0;
+  *pdy = nDirection >= 1 && nDirection <= 3 ? 1 : nDirection >= 7 && nDirection <= 9 ? -1 : 0;
+}
+
+// Checks each tip arrow at a control on the first frame it shows (before its bob moves it): its point lies on the
+// control, and its picture, wherever its bob takes it, covers no other control and no tab's icon and numbers.
+class CArrowWatch {
+public:
+  void Frame(LevelRun* pRun) {
+    CDynamicMgr* pMgr = g_Wap.IsValid() ? g_Wap.m_pDynamicMgr : nullptr;
+    for (CDynamic* p = pMgr != nullptr ? pMgr->GetFirstSprite() : nullptr; p != nullptr; p = pMgr->GetNextSprite()) {
+      const CLogic* pLogic = p->m_pLogic;
+      const CImage* pImage = p->GetId() == kTipArrowKind ? static_cast<CSprite*>(p)->GetImage() : nullptr;
+      if (pImage == nullptr || pLogic == nullptr || pImage->m_nWidth <= 0 ||
+          (p->m_uDrawFlags & kVisualDrawHidden) != 0 || p->HasWapFlags(kDynFlagDelete) ||
+          !m_Seen.insert(p->GetSerial()).second)
+        continue;
+      const int32_t nControl = pLogic->m_nGameValues[3];
+      const CKivGuiCtrl* pCtrl = nControl != 0 ? g_PlayGuiList.FindCtrl(nControl) : nullptr;
+      if (pCtrl == nullptr)
+        continue;
+      pRun->arrowControls.insert(nControl);
+      int32_t dx = 0, dy = 0;
+      PointingStep(pLogic->m_nGameValues[0], &dx, &dy);
+      const Box picture{p->m_nX - pImage->m_nCentreX, p->m_nY - pImage->m_nCentreY,
+                        p->m_nX - pImage->m_nCentreX + pImage->m_nWidth,
+                        p->m_nY - pImage->m_nCentreY + pImage->m_nHeight};
+      // The point: the picture's edge or corner the arrow points to.
+      const int32_t xPoint = dx > 0   ? picture.nRight - 1
+                             : dx < 0 ? picture.nLeft
+                                      : (picture.nLeft + picture.nRight) / 2;
+      const int32_t yPoint = dy > 0   ? picture.nBottom - 1
+                             : dy < 0 ? picture.nTop
+                                      : (picture.nTop + picture.nBottom) / 2;
+      // The bob draws the picture up to 11 px back from its place.
+      const Box reach{picture.nLeft - (dx > 0 ? 11 : 0), picture.nTop - (dy > 0 ? 11 : 0),
+                      picture.nRight + (dx < 0 ? 11 : 0), picture.nBottom + (dy < 0 ? 11 : 0)};
+      std::ostringstream fault;
+      const Box target{pCtrl->m_nLeft, pCtrl->m_nTop, pCtrl->m_nRight, pCtrl->m_nBottom};
+      if (!target.Holds(xPoint, yPoint))
+        fault << " points at (" << xPoint << "," << yPoint << "), off the control;";
+      for (int32_t i = 0; i < g_PlayGuiList.GetCount(); ++i) {
+        const CKivGuiCtrl* pOther = g_PlayGuiList.GetAt(i);
+        if (pOther == nullptr || pOther == pCtrl || pOther->HasFlags(kKivGuiInvisible | kKivGuiRemove | kKivGuiFadeOut))
+          continue;
+        if (reach.Overlaps({pOther->m_nLeft, pOther->m_nTop, pOther->m_nRight, pOther->m_nBottom}))
+          fault << " covers control " << pOther->m_nId << " at (" << pOther->m_nLeft << "," << pOther->m_nTop << ")-("
+                << pOther->m_nRight << "," << pOther->m_nBottom << ");";
+      }
+      for (int32_t nTab = kBarTabMoney; nTab <= kBarTabMaterials; ++nTab) {
+        int32_t x = 0, y = 0;
+        if (!GetBarTabHeaderPoint(GetBarTab(nTab), &x, &y))
+          continue;
+        if (reach.Overlaps({x - 72, y - 13, x + 138, y + 13}))
+          fault << " covers the numbers of tab " << nTab << ";";
+        // The menu's value rows (rent, value, workers, materials) stand under the tabs, left of its buttons.
+        if (nTab == kBarTabMoney && reach.Overlaps({0, y + 13, kBarMenuValuesRight, kivtest::kLessonScreenHeight}))
+          fault << " covers the menu's value rows;";
+      }
+      if (!fault.str().empty() && pRun->sArrowFaults.size() < 1500) {
+        std::ostringstream where;
+        where << " arrow at control " << nControl << " (" << target.nLeft << "," << target.nTop << ")-("
+              << target.nRight << "," << target.nBottom << "), direction " << pLogic->m_nGameValues[0] << ", picture ("
+              << picture.nLeft << "," << picture.nTop << ")-(" << picture.nRight << "," << picture.nBottom
+              << "), lesson " << LessonCells() << ":";
+        pRun->sArrowFaults += where.str() + fault.str();
+      }
+    }
+  }
+
+private:
+  std::set<uint32_t> m_Seen;
+};
+
+// The controls the tip arrows of the tutorial town's first levels must point at as a player meets them: the
+// construct button and the first house's button, buy, upgrade, the materials order, sell, accept the offer.
+const std::map<int32_t, std::set<int32_t>> kArrowControls = {
+    {1, {3045, 3061}},
+    {2, {3024, 3027}},
+    {3, {3045, 3061, 3009, 3025, 3351}},
+};
+
 class LevelWinTest : public kivtest::ProgramRunTest, public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {
 protected:
   // One run of the program on the track: the level opened from the title, Play on its intro sign, then the
   // player's moves until the passed sign shows or the level runs out of time (the window closes there), or the
   // frames run out.
-  LevelRun PlayLevel(int32_t nTrack, int32_t nLevel) {
+  // pfnAfterWin, when given, takes every frame once the passed sign shows (in place of closing the window).
+  LevelRun PlayLevel(int32_t nTrack, int32_t nLevel, const std::function<void()>& pfnAfterWin = nullptr) {
     LevelRun run;
     kivtest::CLevelStartScript start(nLevel);
     Move move;
@@ -161,17 +356,24 @@ protected:
     int32_t nGiveUp = 0;
     int32_t nStillFrames = kStillStartFrames;
     uint32_t nLastTalkStart = 0;
+    CRentWatch rent;
+    CArrowWatch arrows;
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
       const bool bStarting = start.Step();
       run.bIntro = start.IsIntroPlayed();
       if (bStarting)
         return;
+      if (run.bPassed && pfnAfterWin) {
+        pfnAfterWin();
+        return;
+      }
       if (kivtest::PlaySubState() == kPlaySubPassed && g_SignMgr.m_bShown && !run.bPassed) {
         run.bPassed = true;
         run.nStars = g_LevelTimer.GetStars();
         run.nElapsedSecs = static_cast<int32_t>(g_LevelTimer.m_nElapsedMs / 1000);
-        kivtest::CloseMainWindow();
+        if (!pfnAfterWin)
+          kivtest::CloseMainWindow();
         return;
       }
       // Out of time: the run ends there, unwon.
@@ -184,6 +386,12 @@ protected:
         return;
       run.nTrack = g_Track;
       run.nLevel = g_nCurrentLevel;
+      rent.Frame(kFrameMs, &run);
+      if (nTrack == 1 && nLevel <= kTipLevels) {
+        arrows.Frame(&run);
+        if (run.sWording.empty())
+          run.sWording = WordingFaults();
+      }
       run.sGoals = " $" + std::to_string(g_Player.m_nMoney) + ":";
       for (int32_t i = 0; i < g_GoalMgr.m_nCount; ++i)
         if (const CGoalBase* pGoal = g_GoalMgr.m_apGoals[i]) {
@@ -238,7 +446,8 @@ protected:
       move = {};
       nWait = kSettleFrames * 2;
     };
-    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "null", {"TRACK:" + std::to_string(nTrack)});
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, pfnAfterWin ? 8000 : 6000, pfnAfterWin ? "memory" : "null",
+                                          {"TRACK:" + std::to_string(nTrack)});
     kivtest::g_FrameScript = nullptr;
     EXPECT_EQ(nExit, 0);
     return run;
@@ -267,6 +476,49 @@ TEST_P(LevelWinTest, IsWonThroughClicks) {
   if (nTrack == 1 && nLevel <= kTutorialLevels) {
     EXPECT_EQ(run.nStars, 3) << "the tutorial level was won after " << run.nElapsedSecs << " s";
   }
+  // The meter's promise holds: every rent it shows on its way comes; and rent keeps coming after the first.
+  EXPECT_EQ(run.sRentFaults, "") << run.nRents << " rents collected";
+  if (nTrack == 1 && (nLevel == 1 || nLevel == 3)) {
+    EXPECT_GE(run.nRents, 2) << "no rent after the first in " << run.nElapsedSecs << " s";
+  }
+  if (nTrack == 1 && nLevel <= kTipLevels) {
+    EXPECT_EQ(run.sWording, "");
+    EXPECT_EQ(run.sArrowFaults, "");
+    if (const auto it = kArrowControls.find(nLevel); it != kArrowControls.end())
+      for (int32_t nControl : it->second)
+        EXPECT_EQ(run.arrowControls.count(nControl), 1u) << "no arrow at control " << nControl;
+  }
+}
+
+// Right after a win, on the way to the progress map and while the map reveals the next level with its fireworks,
+// one click on the next level's place starts it: the click waits for the reveal rather than being lost.
+TEST_F(LevelWinTest, OneClickOnTheNextLevelRightAfterAWinStartsIt) {
+  bool bContinued = false, bClicked = false, bStarted = false, bDuringReveal = false;
+  const LevelRun run = PlayLevel(1, 1, [&] {
+    if (!bContinued) {
+      bContinued = g_SignMgr.m_bShown && kivtest::ClickButton(g_PlayGuiList, kSignCmdContinue);
+      return;
+    }
+    if (!bClicked && GetCurrentStateType() == kStateIdProgress) {
+      const CProTownLevel* pNext = g_ProMgr.FindLevelButton(2);
+      const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+      if (pNext == nullptr || (pFrame != nullptr && pFrame->IsTransitionActive()) || g_ProMgr.IsScrolling())
+        return;
+      bDuringReveal = GetProgressRevealStep() != 0;
+      kivtest::ClickAt(g_ProMgr.ToScreenX(pNext->m_nX), g_ProMgr.ToScreenY(pNext->m_nY));
+      bClicked = true;
+      return;
+    }
+    if (bClicked && GetCurrentStateType() == kStateIdPlay && g_pPlayState != nullptr &&
+        g_pPlayState->m_nSubState == kPlaySubIntro) {
+      bStarted = g_nCurrentLevel == 2;
+      kivtest::CloseMainWindow();
+    }
+  });
+  ASSERT_TRUE(run.bPassed);
+  ASSERT_TRUE(bClicked) << "the map never showed level 2's place";
+  EXPECT_TRUE(bDuringReveal) << "the click came after the reveal; it should land during it";
+  EXPECT_TRUE(bStarted) << "the one click did not start level 2";
 }
 
 // Level 5's flip lesson: when the mayor explains flipping, what she puts on the market is a house (the arrows and
@@ -328,6 +580,46 @@ TEST_F(FlipLessonRunTest, LevelFivesFlipLessonPutsAHouseOnTheMarket) {
     EXPECT_EQ(nKind, kHouseKindHouse) << "listed:" << sListed;
   for (int32_t nPrice : listablePrices)
     EXPECT_LE(nPrice, nMoney) << "houses the lesson may list:" << sListable;
+}
+
+// Level 5's arrows at the house menu's buttons: once the mayor has put a house on the market to explain flipping,
+// the player clicks it; the arrows then point at the flip button and at the buttons that offer less, each on
+// its own button and over no other button and no tab's numbers (the materials tab's among them).
+TEST_F(FlipLessonRunTest, LevelFivesArrowsAtTheHouseMenuPointAtTheirButtons) {
+  constexpr int32_t kFlipLevel = 5;
+  constexpr int32_t kExplainFlipCell = 90;
+  constexpr int32_t kWatchFrames = 600;
+  kivtest::CLevelStartScript start(kFlipLevel);
+  LevelRun run;
+  CArrowWatch arrows;
+  bool bClicked = false;
+  int32_t nWatched = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (start.Step() || kivtest::PlaySubState() != kPlaySubPlaying)
+      return;
+    arrows.Frame(&run);
+    if (g_TipMgr.m_B[kExplainFlipCell] == 0)
+      return;
+    if (!bClicked) {
+      int32_t x = 0, y = 0;
+      for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr && !bClicked; pPlot = NextPlot())
+        if (pPlot->House.nOwner == 0 && pPlot->nState == kPlotStateForSale &&
+            GetModelKind(pPlot->House.nModel) == kHouseKindHouse && kivtest::PlotClickPoint(pPlot, &x, &y)) {
+          kivtest::ClickAt(x, y);
+          bClicked = true;
+        }
+      return;
+    }
+    if (++nWatched >= kWatchFrames || run.arrowControls.size() >= 3)
+      kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null"), 0);
+  kivtest::g_FrameScript = nullptr;
+  ASSERT_TRUE(bClicked) << "no house came on the market";
+  EXPECT_EQ(run.arrowControls.count(3038), 1u) << "no arrow at the flip button";
+  EXPECT_EQ(run.arrowControls.size(), 3u) << "no arrows at the buttons that offer less";
+  EXPECT_EQ(run.sArrowFaults, "");
 }
 
 // Both tracks the default content ships: the eight levels of the first town, the six of the second.

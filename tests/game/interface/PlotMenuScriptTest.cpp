@@ -58,6 +58,7 @@ constexpr int32_t kSwitchMenu = 43142;
 constexpr int32_t kUpgradeId = 3027;
 constexpr int32_t kSellId = 3025;
 constexpr int32_t kHouseBuyId = 3024;
+constexpr int32_t kHouseFlipId = 3038;
 // Houses are kept by their bedrooms (1-6); the level maps each to its own model of the house table.
 constexpr int32_t kOneBedroomModel = 1;
 
@@ -418,4 +419,24 @@ TEST_F(PlotMenuScriptTest, TheJobMenuHalfWayMatchesItsGoldenPicture) {
 }
 
 }  // namespace
+// A flip under way: its pane is titled, like the build's, with what is done to which house, inside the pane.
+TEST_F(PlotMenuScriptTest, AFlipUnderWayShowsItsTitledPane) {
+  PlotRecord* pLot = ClickableEmptyLot();
+  ASSERT_NE(pLot, nullptr);
+  MakeHouse(pLot, kOneBedroomModel, 0);
+  pLot->nState = kPlotStateForSale;
+  g_FeatureMgr.m_nUnlockLevelsFlipIt = 1;
+  g_Player.m_nMoney = 500000;
+  StartPlay();
+  ClickPlot(pLot);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuHouse);
+  ASSERT_TRUE(ClickButton(kHouseFlipId));
+  m_Screen.RunFrames(4);
+  ASSERT_EQ(pLot->Job.nType, kJobFlip);
+  ASSERT_EQ(GetOpenBarMenuType(), kMenuJobInProgress);
+  m_Screen.MoveMouse(512, 40);
+  m_Screen.RunFrames(4);
+  ExpectGolden("job_menu_flip.png");
+}
+
 }  // namespace kivtest

@@ -262,7 +262,8 @@ TEST_F(PlayerUpdate, TutorialRentCycle) {
   // Without tips the cycle runs as anywhere else.
   RunFrames(1);
   EXPECT_EQ(g_Player.m_Orders[kOrderRent].nDuration, kRentCycleMs);
-  // With tips the tips arm it: the update leaves it alone, and it is 5 s, once.
+  // With tips the tips arm it: the update leaves it alone, and its first cycle is 5 s; the rents after it come
+  // every 15 s while the lesson goes on.
   ResetPlayerWorld();
   g_TipMgr.m_bTutorial = true;
   RunFrames(5);
@@ -271,10 +272,10 @@ TEST_F(PlayerUpdate, TutorialRentCycle) {
   EXPECT_EQ(g_Player.m_Orders[kOrderRent].nDuration, kTutorialRentCycleMs);
   RunFrames(100);
   EXPECT_EQ(Stat(kStatRentCollections), 1);
-  EXPECT_FALSE(g_Player.m_Orders[kOrderRent].bActive);
-  EXPECT_FALSE(g_Player.StartRentTimer());
-  RunFrames(200);
-  EXPECT_EQ(Stat(kStatRentCollections), 1);
+  EXPECT_TRUE(g_Player.m_Orders[kOrderRent].bActive);
+  EXPECT_EQ(g_Player.m_Orders[kOrderRent].nDuration, kRentCycleMs);
+  RunFrames(static_cast<int32_t>(kRentCycleMs) / g_FrameDelta);
+  EXPECT_EQ(Stat(kStatRentCollections), 2);
 }
 
 using PlayerResources = kivtest::PlayerTest;

@@ -71,6 +71,23 @@ bool ClickWhenStill(int32_t nId) {
   return true;
 }
 
+// A frame script's way from the title to a level's play: the developer's level jump, then Play on the level's
+// intro sign. True on the frames it acts.
+bool OnTheWayToLevel(int32_t nLevel, bool& bAsked) {
+  if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
+    g_nStartLevel = nLevel;
+    kivtest::PostWindowCommand(kCmdStartPlay);
+    bAsked = true;
+    return true;
+  }
+  if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
+    if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
+      kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+    return true;
+  }
+  return false;
+}
+
 // The player's first bare lot.
 PlotRecord* OwnLot() {
   for (PlotRecord* pPlot = FirstPlot(); pPlot != nullptr; pPlot = NextPlot())
@@ -93,17 +110,8 @@ TEST_F(WeatherScreenTest, TheSnowyLevelPlaysUnderFallingFlakes) {
   plat::GfxImage playing;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
-    if (!bAsked && GetCurrentStateType() == kStateIdTitle) {
-      g_nStartLevel = kSnowyLevel;
-      kivtest::PostWindowCommand(kCmdStartPlay);
-      bAsked = true;
+    if (OnTheWayToLevel(kSnowyLevel, bAsked))
       return;
-    }
-    if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
-      if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
-        kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
-      return;
-    }
     if (playing.pixels.empty() && kivtest::PlaySubState() == kPlaySubPlaying && g_nLevelElapsedMs >= kSettledPlayMs) {
       nFlakes = ShownFlakes();
       playing = kivtest::ReadScreen();
@@ -133,16 +141,9 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
       pDevice = dynamic_cast<plat::GfxDeviceBase*>(g_DisplayMgr->GetGfxDevice());
       if (pDevice != nullptr && kivtest::IsUpdatingGoldens())
         pDevice->SetPartialRedraw(false);
-      g_nStartLevel = kRainyLevel;
-      kivtest::PostWindowCommand(kCmdStartPlay);
-      bAsked = true;
-      return;
     }
-    if (kivtest::PlaySubState() == kPlaySubIntro && g_SignMgr.m_bShown) {
-      if (const CKivGuiCtrl* pPlay = g_PlayGuiList.FindCtrl(kSignCmdPlay))
-        kivtest::ClickAt((pPlay->m_nLeft + pPlay->m_nRight) / 2, (pPlay->m_nTop + pPlay->m_nBottom) / 2);
+    if (OnTheWayToLevel(kRainyLevel, bAsked))
       return;
-    }
     if (pDevice == nullptr || kivtest::PlaySubState() != kPlaySubPlaying || g_nLevelElapsedMs < kSettledPlayMs)
       return;
     if (nRest < 0) {
