@@ -197,11 +197,13 @@ TEST_F(BarMetersTest, WhenTheMetersHide) {
   Frames();
   EXPECT_TRUE(Shown(pBank));
 
-  // An order that is not running leaves its meter as it was; without a target a meter does nothing at all.
+  // A rent cycle that is not running shows none of its fill: no rent is on its way. Without a target a meter
+  // does nothing at all.
   rent.bActive = false;
   pRent->m_rcClip = KivRect{1, 2, 3, 4};
   Frames();
-  EXPECT_EQ(pRent->m_rcClip.nLeft, 1);
+  ASSERT_NE(pRent->GetImage(), nullptr);
+  EXPECT_LT(pRent->m_rcClip.nRight, pRent->m_nX - pRent->GetImage()->m_nCentreX) << "the meter still shows a fill";
   CSprite* pLost = Meter("BarMenuJobMeterLogic", nullptr);
   EXPECT_EQ(BarMenuJobMeterLogic(pLost), 0);
   EXPECT_EQ(pLost->m_pLogic->m_nState, 0);
