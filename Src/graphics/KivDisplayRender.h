@@ -39,6 +39,9 @@ public:
   virtual bool SetClipRect(const KivRect* pRect) { return false; }
   virtual const KivRect* GetClipRect() const { return nullptr; }
   virtual void Flush() {}
+  // What was drawn so far makes a layer that changes little; what follows changes often (see
+  // plat::GfxDevice::MarkLayer). It changes no pixel.
+  virtual void MarkLayer() {}
   virtual int32_t GetWidth() const { return 0; }
   virtual int32_t GetHeight() const { return 0; }
 };

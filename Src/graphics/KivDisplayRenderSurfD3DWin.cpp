@@ -188,6 +188,12 @@ void CKivDisplayRenderSurfD3DWin::Flush() {
     m_pDisplayMgr->OnDeviceError("call to Flush", kFile, __LINE__, eResult, EKivDeviceCounter::General);
 }
 
+void CKivDisplayRenderSurfD3DWin::MarkLayer() {
+  plat::GfxDevice* pDevice = GetDevice();
+  if (m_bDrawing && pDevice != nullptr)
+    pDevice->MarkLayer();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Device loss and reset
 

@@ -339,6 +339,11 @@ void CKivDisplayRenderViewD3DWin::Flush() {
     ReportError("call to Flush", __LINE__, eResult);
 }
 
+void CKivDisplayRenderViewD3DWin::MarkLayer() {
+  if (m_bDrawing && m_pDevice != nullptr)
+    m_pDevice->MarkLayer();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Clip and scissor
 

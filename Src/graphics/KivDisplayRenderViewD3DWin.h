@@ -54,6 +54,7 @@ public:
   bool SetClipRect(const KivRect* pRect) override;
   const KivRect* GetClipRect() const override { return &m_ClipRect; }
   void Flush() override;
+  void MarkLayer() override;
   int32_t GetWidth() const override { return m_nWidth; }
   int32_t GetHeight() const override { return m_nHeight; }
   bool IsFullScreen() const override { return m_bFullScreen; }

@@ -430,6 +430,11 @@ void CKivDisplayRenderViewFrame::Flush() {
     m_pCurrentTarget->Flush();
 }
 
+void CKivDisplayRenderViewFrame::MarkLayer() {
+  if (m_bDrawing && !m_bSuppressDrawing && m_pCurrentTarget != nullptr)
+    m_pCurrentTarget->MarkLayer();
+}
+
 bool CKivDisplayRenderViewFrame::IsFullScreen() const {
   const CKivDisplayRenderView* pView = GetView();
   return pView != nullptr && pView->IsFullScreen();

@@ -122,6 +122,7 @@ public:
   bool SetClipRect(const KivRect* pRect) override;
   const KivRect* GetClipRect() const override;
   void Flush() override;
+  void MarkLayer() override;
   // The visible size, not the work size.
   int32_t GetWidth() const override { return m_nVisibleSizeX; }
   int32_t GetHeight() const override { return m_nVisibleSizeY; }

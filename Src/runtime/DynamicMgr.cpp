@@ -8,7 +8,10 @@
 
 #include "Src/core/KivClassNames.h"
 #include "Src/core/KivIterator.h"
+#include "Src/graphics/KivDisplayMgrD3DWin.h"
+#include "Src/graphics/KivDisplayRenderViewFrame.h"
 #include "Src/runtime/KivWap.h"
+#include "Src/runtime/Page.h"
 #include "Src/runtime/Logic.h"
 #include "platform/os/Clock.h"
 
@@ -341,6 +344,7 @@ void CDynamicMgr::Clear() {
     }
     return;
   }
+  m_nLayerZ = kNoLayerZ;
   m_SerialMap1.RemoveAll();
   m_SerialMap2.RemoveAll();
   while (CKivCollectionList::CElem* pElem = m_List.GetHeadElem()) {
@@ -437,8 +441,18 @@ void CDynamicMgr::Update(bool bSetTime) {
 }
 
 void CDynamicMgr::Draw(CPage* pPage) {
-  for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext)
-    ObjectOf(pElem)->Draw(pPage);
+  bool bMarked = m_nLayerZ == kNoLayerZ || pPage == nullptr || pPage->GetId() != kPageIdScreen;
+  for (CKivCollectionList::CElem* pElem = m_List.GetHeadElem(); pElem != nullptr; pElem = pElem->m_pNext) {
+    CDynamic* pObject = ObjectOf(pElem);
+    if (!bMarked && pObject->m_nZ >= m_nLayerZ) {
+      bMarked = true;
+      CKivWap* pWap = GetWap();
+      if (pWap != nullptr && pWap->m_pDisplayMgr != nullptr)
+        if (CKivDisplayRenderViewFrame* pFrame = pWap->m_pDisplayMgr->GetRenderViewFrame())
+          pFrame->MarkLayer();
+    }
+    pObject->Draw(pPage);
+  }
 }
 
 void CDynamicMgr::RenderPasses() {

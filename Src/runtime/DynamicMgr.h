@@ -74,6 +74,13 @@ public:
 
   int32_t GetCount() const { return m_List.GetCount(); }
 
+  // Objects of this z and above are drawn over a layer mark on the screen: those below change little from frame
+  // to frame (a town), those above often (weather falling over it), and the display keeps the still layer's
+  // pixels apart. kNoLayerZ (the default, and after Clear) marks none. The mark changes no pixel.
+  static constexpr int32_t kNoLayerZ = INT32_MAX;
+  void SetLayerZ(int32_t z) { m_nLayerZ = z; }
+  int32_t GetLayerZ() const { return m_nLayerZ; }
+
   // The hitter's hit area (box 2) against the target's body (box 1), each relative to its object's position,
   // edges included; false when either box is unset.
   static bool BoxesOverlap(const CDynamic* pHitter, const CDynamic* pTarget);
@@ -133,4 +140,5 @@ private:
   // object's z is the object it goes before.
   ZIndex m_ZIndex;
   bool m_bZIndexDropped = false;
+  int32_t m_nLayerZ = kNoLayerZ;
 };

@@ -47,6 +47,8 @@ int32_t Spawn(const char* pszLogic, int32_t nKind, int32_t nCount) {
   CDynamicMgr* pMgr = SceneSprites();
   if (pMgr == nullptr)
     return 0;
+  // The town under the weather keeps still while the weather falls over it every frame.
+  pMgr->SetLayerZ(kWeatherDepth);
   int32_t nMade = 0;
   for (int32_t i = 0; i < nCount; ++i)
     if (pMgr->CreateSpriteWithLogicName(pszLogic, nKind, 0, 0, kWeatherDepth, 0) != nullptr)

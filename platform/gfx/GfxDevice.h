@@ -163,6 +163,12 @@ public:
   virtual GfxResult FlushSprites() = 0;
   virtual GfxResult EndSprites() = 0;
 
+  // Inside a scene: the draws of this pass so far make a layer that changes little from pass to pass, and the
+  // draws after it change often (weather falling over a still town). A device that redraws only what changed
+  // keeps the layer's pixels apart and draws the later draws over them. The first mark of a pass counts; a mark
+  // changes no pixel.
+  virtual GfxResult MarkLayer() = 0;
+
   // Blends a colour over a rectangle of the current target (viewport coordinates), inside a scene.
   virtual GfxResult FillRect(const GfxRect& rect, uint32_t nArgb) = 0;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gfx/soft/SpriteGeometry.h"
 
@@ -26,8 +27,8 @@ GfxRect Grow(const GfxRect& r, int32_t n) {
   return {r.nLeft - n, r.nTop - n, r.nRight + n, r.nBottom + n};
 }
 
-// How far the last pass's draws are searched ahead for a draw of this pass: far enough to step over a few
-// sprites that came or went, near enough to keep a pass of thousands of draws cheap to compare.
+// How far past where it would stand the last pass's draws are searched for a draw of this pass: far enough to
+// step over a few sprites that came or went, near enough that a draw is not matched with a like one far off.
 constexpr size_t kMatchLookahead = 48;
 // Past these a pass is drawn whole: many draws clipped to small rectangles cost more in per-draw set-up than they
 // save, and a change over most of the target saves little. A rain of a few hundred drops over a kept backdrop
@@ -39,8 +40,11 @@ constexpr int64_t kMaxChangedShareDivisor = 2;  // at most half the target's pix
 // pixels it spares are few.
 constexpr size_t kBackdropSettlePasses = 8;
 constexpr size_t kMinBackdropDraws = 4;
+// Overlapping changed rectangles are joined into their bounding box while it covers at most a quarter more than
+// they do; past that they are cut apart instead, so that rectangles over a field of rain do not grow into one.
+constexpr int64_t kJoinSlackDivisor = 4;
 // Texels around a changed one that a filtered draw may read with it.
-constexpr int32_t kFilterReach = 2;
+constexpr int32_t kFilterReach = 1;
 
 int32_t ClampToInt32(int64_t n) {
   return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
@@ -87,6 +91,7 @@ GfxDeviceBase::~GfxDeviceBase() {
 
 void GfxDeviceBase::ResetTargetState() {
   m_held.clear();
+  m_nMark = SIZE_MAX;
   m_ePassHold = PassHold::Passing;
   m_eScene = Scene::None;
   m_bSprites = false;
@@ -217,10 +222,7 @@ GfxResult GfxDeviceBase::Present() {
   std::vector<GfxRect> changes;
   bool bChangesKnown = false;
   if (m_bPartialRedraw && bSameBuffer && m_pBackBuffer->GetChangesSince(nVersionAtLastPresent, changes)) {
-    std::vector<GfxRect> disjoint;
-    for (const GfxRect& rect : changes)
-      AddRectDisjoint(disjoint, rect);
-    changes.swap(disjoint);
+    MergeOverlapping(changes);
     bChangesKnown = true;
   }
   return OnPresent(*m_pBackBuffer, bUnchanged, bChangesKnown ? &changes : nullptr);
@@ -366,6 +368,15 @@ GfxResult GfxDeviceBase::EndSprites() {
   return GfxResult::Ok;
 }
 
+GfxResult GfxDeviceBase::MarkLayer() {
+  const GfxResult eResult = CheckDrawable();
+  if (!GfxSucceeded(eResult))
+    return eResult;
+  if (m_ePassHold == PassHold::Holding && m_bHoldAnyDraw && m_nMark == SIZE_MAX)
+    m_nMark = m_held.size();
+  return GfxResult::Ok;
+}
+
 GfxResult GfxDeviceBase::FillRect(const GfxRect& rect, uint32_t nArgb) {
   const GfxResult eResult = CheckDrawable();
   if (!GfxSucceeded(eResult))
@@ -404,6 +415,33 @@ GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
 
 bool HeldDraw::operator==(const HeldDraw& o) const {
   return SameButSource(o) && (eKind != Kind::Sprite || nSourceVersion == o.nSourceVersion);
+}
+
+uint64_t HeldDraw::Likeness() const {
+  uint64_t n = 0x9e3779b97f4a7c15u;
+  auto mix = [&n](uint64_t v) {
+    n ^= v + 0x9e3779b97f4a7c15u + (n << 6) + (n >> 2);
+    n *= 0xff51afd7ed558ccdu;
+    n ^= n >> 33;
+  };
+  auto bits = [](double f) {
+    uint64_t v = 0;
+    static_assert(sizeof(v) == sizeof(f));
+    std::memcpy(&v, &f, sizeof(v));
+    return v;
+  };
+  mix(static_cast<uint64_t>(eKind));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(rect.nLeft)) << 32 | static_cast<uint32_t>(rect.nTop));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(rect.nRight)) << 32 | static_cast<uint32_t>(rect.nBottom));
+  mix(nArgb);
+  if (eKind != Kind::Sprite)
+    return n;
+  mix(nSourceSerial);
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(draw.src.nLeft)) << 32 | static_cast<uint32_t>(draw.src.nTop));
+  mix(bits(draw.toTarget.fDx));
+  mix(bits(draw.toTarget.fDy));
+  mix(draw.nColor);
+  return n;
 }
 
 bool HeldDraw::SameButSource(const HeldDraw& o) const {
@@ -477,6 +515,7 @@ void GfxDeviceBase::ReleaseHeldDraws() {
   if (m_ePassHold != PassHold::Holding)
     return;
   m_ePassHold = PassHold::Passing;
+  m_nMark = SIZE_MAX;
   for (const HeldDraw& held : m_held)
     Execute(held);
   m_held.clear();
@@ -488,20 +527,26 @@ void GfxDeviceBase::ReleaseHeldDraws() {
 void GfxDeviceBase::PassMemo::Forget() {
   nTargetSerial = 0;
   draws.clear();
+  nMark = SIZE_MAX;
   pBackdrop.reset();
   nBackdropDraws = 0;
+  bLayer = false;
+  layerDraws.clear();
   nSettlePasses = 0;
   nSettlePrefix = SIZE_MAX;
 }
 
 void GfxDeviceBase::BeginPass() {
   m_held.clear();
+  m_nMark = SIZE_MAX;
   m_ePassHold = PassHold::Undecided;
 }
 
 void GfxDeviceBase::EndPass() {
   const PassHold eHold = m_ePassHold;
+  const size_t nMark = m_nMark;
   m_ePassHold = PassHold::Passing;
+  m_nMark = SIZE_MAX;
   PassMemo* pMemo = FindMemo(m_pTarget->GetSerial());
   if (eHold != PassHold::Holding) {
     if (pMemo != nullptr && eHold == PassHold::Passing)
@@ -509,10 +554,22 @@ void GfxDeviceBase::EndPass() {
     return;
   }
   const bool bSameStart = pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion();
-  if (bSameStart && pMemo->draws == m_held) {
+  if (bSameStart && pMemo->draws == m_held && pMemo->nMark == nMark) {
     ++m_nRepeatedPasses;
     m_held.clear();
     return;
+  }
+  if (nMark != SIZE_MAX && m_bPartialRedraw) {
+    EndLayeredPass(pMemo, nMark, bSameStart);
+    return;
+  }
+  if (pMemo != nullptr && pMemo->bLayer) {
+    // The pass marks no layer: the layer's pixels are of no use to it.
+    pMemo->pBackdrop.reset();
+    pMemo->bLayer = false;
+    pMemo->layerDraws.clear();
+    pMemo->nSettlePasses = 0;
+    pMemo->nSettlePrefix = SIZE_MAX;
   }
   size_t nPrefix = 0;
   if (pMemo != nullptr) {
@@ -548,6 +605,7 @@ void GfxDeviceBase::EndPass() {
   UpkeepBackdrop(*pMemo, nPrefix, bKnownLast && m_bHoldAnyDraw && m_bPartialRedraw);
   pMemo->nTargetSerial = m_pTarget->GetSerial();
   pMemo->nVersionAfter = m_pTarget->GetContentVersion();
+  pMemo->nMark = SIZE_MAX;
   pMemo->draws.swap(m_held);
   m_held.clear();
 }
@@ -557,30 +615,42 @@ void GfxDeviceBase::DrawChanged(const std::vector<GfxRect>& changed, const PassM
     ++m_nRepeatedPasses;
     return;
   }
+  // The touches FindChangedRects found, of the draws from nFrom on.
   if (nFrom > 0) {
-    // The rectangles do not overlap: each is restored whole before any draw lands in another.
-    FlushDraws();
-    const CpuTexture& backdrop = *pMemo->pBackdrop;
-    const uint32_t* pFrom = backdrop.GetDevicePixels();
-    uint32_t* pTo = m_pTarget->GetDevicePixels();
-    const auto nPitch = static_cast<size_t>(m_pTarget->GetWidth());
-    for (const GfxRect& rect : changed)
-      for (int32_t y = rect.nTop; y < rect.nBottom; ++y) {
-        const size_t nAt = static_cast<size_t>(y) * nPitch + static_cast<size_t>(rect.nLeft);
-        std::copy_n(pFrom + nAt, rect.Width(), pTo + nAt);
-      }
-    ++m_nBackdropPasses;
+    DrawOverBackdrop(changed, *pMemo->pBackdrop, nFrom, m_touches);
+  } else {
+    DrawTouches(*m_pTarget, changed, m_held, m_touches);
+    m_pTarget->NoteContentChanged(changed.data(), changed.size());
   }
-  for (const GfxRect& rect : changed) {
-    for (size_t i = nFrom; i < m_held.size(); ++i) {
-      const HeldDraw& held = m_held[i];
-      if (Overlap(held.bounds, rect))
-        ExecuteWithin(held, Intersect(held.rect, rect));
-    }
+  for (const GfxRect& rect : changed)
     m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
-  }
   ++m_nPartialPasses;
-  m_pTarget->NoteContentChanged(changed.data(), changed.size());
+}
+
+void GfxDeviceBase::DrawTouches(CpuTexture& target, const std::vector<GfxRect>& rects, std::span<const HeldDraw> draws,
+                                const RectTouches& touches) {
+  for (size_t r = 0; r < rects.size(); ++r)
+    for (uint32_t k = touches.firsts[r]; k < touches.firsts[r + 1]; ++k) {
+      const HeldDraw& held = draws[touches.draws[k]];
+      ExecuteOn(target, held, Intersect(held.rect, rects[r]));
+    }
+}
+
+void GfxDeviceBase::DrawOverBackdrop(const std::vector<GfxRect>& rects, const CpuTexture& backdrop, size_t nFrom,
+                                     const RectTouches& touches) {
+  // The rectangles do not overlap: each is restored whole before any draw lands in another.
+  FlushDraws();
+  const uint32_t* pFrom = backdrop.GetDevicePixels();
+  uint32_t* pTo = m_pTarget->GetDevicePixels();
+  const auto nPitch = static_cast<size_t>(m_pTarget->GetWidth());
+  for (const GfxRect& rect : rects)
+    for (int32_t y = rect.nTop; y < rect.nBottom; ++y) {
+      const size_t nAt = static_cast<size_t>(y) * nPitch + static_cast<size_t>(rect.nLeft);
+      std::copy_n(pFrom + nAt, rect.Width(), pTo + nAt);
+    }
+  DrawTouches(*m_pTarget, rects, std::span<const HeldDraw>(m_held).subspan(nFrom), touches);
+  ++m_nBackdropPasses;
+  m_pTarget->NoteContentChanged(rects.data(), rects.size());
 }
 
 void GfxDeviceBase::UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligible) {
@@ -619,20 +689,158 @@ void GfxDeviceBase::UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligibl
   FlushDraws();
 }
 
-void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect) {
-  if (rect.IsEmpty())
+void FindTouches(const std::vector<GfxRect>& rects, std::span<const HeldDraw> draws, RectTouches& out) {
+  out.firsts.assign(rects.size() + 1, 0);
+  out.draws.clear();
+  if (rects.empty() || draws.empty())
     return;
-  for (size_t i = 0; i < rects.size();) {
-    if (Overlap(rects[i], rect)) {
-      rect = {std::min(rect.nLeft, rects[i].nLeft), std::min(rect.nTop, rects[i].nTop),
-              std::max(rect.nRight, rects[i].nRight), std::max(rect.nBottom, rects[i].nBottom)};
-      rects.erase(rects.begin() + static_cast<ptrdiff_t>(i));
-      i = 0;  // the grown rectangle may reach those already passed
-    } else {
-      ++i;
-    }
+  // The rectangles by the bands of rows they cross, so that a draw looks only at those in its own bands.
+  constexpr int32_t kBandRows = 32;
+  int32_t nTop = INT32_MAX;
+  int32_t nBottom = INT32_MIN;
+  for (const GfxRect& rect : rects) {
+    nTop = std::min(nTop, rect.nTop);
+    nBottom = std::max(nBottom, rect.nBottom);
   }
-  rects.push_back(rect);
+  const auto band = [nTop](int32_t y) { return static_cast<size_t>((static_cast<int64_t>(y) - nTop) / kBandRows); };
+  const size_t nBands = band(nBottom - 1) + 1;
+  std::vector<uint32_t> bandFirsts(nBands + 1, 0);
+  for (const GfxRect& rect : rects)
+    for (size_t b = band(rect.nTop); b <= band(rect.nBottom - 1); ++b)
+      ++bandFirsts[b + 1];
+  for (size_t b = 0; b < nBands; ++b)
+    bandFirsts[b + 1] += bandFirsts[b];
+  std::vector<uint32_t> bandRects(bandFirsts[nBands]);
+  {
+    std::vector<uint32_t> fill(bandFirsts.begin(), bandFirsts.end() - 1);
+    for (size_t r = 0; r < rects.size(); ++r)
+      for (size_t b = band(rects[r].nTop); b <= band(rects[r].nBottom - 1); ++b)
+        bandRects[fill[b]++] = static_cast<uint32_t>(r);
+  }
+  // Each touch once, in the draws' order: a draw crossing several bands meets a rectangle in each.
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  std::vector<uint32_t> lastDraw(rects.size(), UINT32_MAX);
+  for (size_t d = 0; d < draws.size(); ++d) {
+    const GfxRect& bounds = draws[d].bounds;
+    if (bounds.IsEmpty() || bounds.nBottom <= nTop || bounds.nTop >= nBottom)
+      continue;
+    const size_t nFirstBand = band(std::max(bounds.nTop, nTop));
+    const size_t nLastBand = band(std::min(bounds.nBottom, nBottom) - 1);
+    for (size_t b = nFirstBand; b <= nLastBand; ++b)
+      for (uint32_t k = bandFirsts[b]; k < bandFirsts[b + 1]; ++k) {
+        const uint32_t r = bandRects[k];
+        if (lastDraw[r] != d && Overlap(bounds, rects[r])) {
+          lastDraw[r] = static_cast<uint32_t>(d);
+          pairs.emplace_back(r, static_cast<uint32_t>(d));
+        }
+      }
+  }
+  // Grouped by rectangle, each group in the draws' order.
+  for (const auto& [r, d] : pairs)
+    ++out.firsts[r + 1];
+  for (size_t r = 0; r < rects.size(); ++r)
+    out.firsts[r + 1] += out.firsts[r];
+  out.draws.resize(pairs.size());
+  std::vector<uint32_t> fill(out.firsts.begin(), out.firsts.end() - 1);
+  for (const auto& [r, d] : pairs)
+    out.draws[fill[r]++] = d;
+}
+
+void MergeOverlapping(std::vector<GfxRect>& rects) {
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const GfxRect& r) { return r.IsEmpty(); }), rects.end());
+  const auto area = [](const GfxRect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); };
+  const auto box = [](const GfxRect& a, const GfxRect& b) {
+    return GfxRect{std::min(a.nLeft, b.nLeft), std::min(a.nTop, b.nTop), std::max(a.nRight, b.nRight),
+                   std::max(a.nBottom, b.nBottom)};
+  };
+  // First, rounds that join overlapping rectangles into their bounding box where it covers little more than they
+  // do (a sprite where it was and where it is): each set of joined ones at its first, with the area its members
+  // cover (counted once each, overlaps twice).
+  std::vector<uint32_t> parent;
+  std::vector<GfxRect> boxes;
+  std::vector<std::pair<GfxRect, int64_t>> sets;  // each box with what its members cover, kept between rounds
+  sets.reserve(rects.size());
+  for (const GfxRect& rect : rects)
+    sets.emplace_back(rect, area(rect));
+  std::vector<int64_t> covered;
+  auto root = [&parent](uint32_t i) {
+    while (parent[i] != i)
+      i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (;;) {
+    const size_t n = sets.size();
+    std::sort(sets.begin(), sets.end(), [](const auto& a, const auto& b) { return a.first.nLeft < b.first.nLeft; });
+    rects.resize(n);
+    parent.resize(n);
+    boxes.resize(n);
+    covered.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      rects[i] = boxes[i] = sets[i].first;
+      covered[i] = sets[i].second;
+      parent[i] = static_cast<uint32_t>(i);
+    }
+    bool bJoined = false;
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n && rects[j].nLeft < rects[i].nRight; ++j) {
+        if (rects[i].nTop >= rects[j].nBottom || rects[j].nTop >= rects[i].nBottom)
+          continue;
+        const uint32_t a = root(static_cast<uint32_t>(i));
+        const uint32_t b = root(static_cast<uint32_t>(j));
+        if (a == b)
+          continue;
+        const GfxRect joined = box(boxes[a], boxes[b]);
+        if (area(joined) * kJoinSlackDivisor > (covered[a] + covered[b]) * (kJoinSlackDivisor + 1))
+          continue;
+        const uint32_t first = std::min(a, b);
+        const uint32_t other = std::max(a, b);
+        parent[other] = first;
+        boxes[first] = joined;
+        covered[first] += covered[other];
+        bJoined = true;
+      }
+    if (!bJoined)
+      break;
+    sets.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (parent[i] == i)
+        sets.emplace_back(boxes[i], covered[i]);
+  }
+  // Then what still overlaps is cut: each rectangle, in turn, loses the parts that those before it cover.
+  std::vector<GfxRect> out;
+  std::vector<GfxRect> pieces;
+  std::vector<GfxRect> next;
+  out.reserve(rects.size());
+  for (const GfxRect& rect : rects) {
+    pieces.assign(1, rect);
+    for (const GfxRect& kept : out) {
+      if (kept.nLeft >= rect.nRight || rect.nLeft >= kept.nRight || kept.nTop >= rect.nBottom ||
+          rect.nTop >= kept.nBottom)
+        continue;
+      next.clear();
+      for (const GfxRect& p : pieces) {
+        if (!Overlap(p, kept)) {
+          next.push_back(p);
+          continue;
+        }
+        const int32_t nTop = std::max(p.nTop, kept.nTop);
+        const int32_t nBottom = std::min(p.nBottom, kept.nBottom);
+        if (p.nTop < nTop)
+          next.push_back({p.nLeft, p.nTop, p.nRight, nTop});
+        if (nBottom < p.nBottom)
+          next.push_back({p.nLeft, nBottom, p.nRight, p.nBottom});
+        if (p.nLeft < kept.nLeft)
+          next.push_back({p.nLeft, nTop, kept.nLeft, nBottom});
+        if (kept.nRight < p.nRight)
+          next.push_back({kept.nRight, nTop, p.nRight, nBottom});
+      }
+      pieces.swap(next);
+      if (pieces.empty())
+        break;
+    }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+  }
+  rects.swap(out);
 }
 
 // Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order:
@@ -641,10 +849,8 @@ void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect) {
 // in the same order in both passes, and so the same value, unless a matched draw's source changed under it. So the
 // changed rectangles are the bounds of every unmatched draw, old and new, and where a matched draw's changed
 // texels land.
-bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom,
-                                     std::vector<GfxRect>& out) const {
-  const GfxRect target{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
-  std::vector<GfxRect> raw;
+void GfxDeviceBase::CollectChanges(std::span<const HeldDraw> last, std::span<const HeldDraw> now, size_t nPrefix,
+                                   std::vector<GfxRect>& raw) const {
   std::vector<GfxRect> texels;
   // The same draw of a source that changed: where its changed texels land, when the source knows them.
   auto addSourceChanges = [&](const HeldDraw& held, const HeldDraw& old) {
@@ -669,27 +875,42 @@ bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, size_t n
         raw.push_back(Intersect(Grow(geometry.bounds, 1), held.bounds));
     }
   };
+  const size_t nMost = std::min(last.size(), now.size());
+  nPrefix = std::min(nPrefix, nMost);
+  while (nPrefix < nMost && now[nPrefix] == last[nPrefix])
+    ++nPrefix;
   size_t nSuffix = 0;
-  while (nSuffix < m_held.size() - nPrefix && nSuffix < last.size() - nPrefix &&
-         m_held[m_held.size() - 1 - nSuffix].SameButSource(last[last.size() - 1 - nSuffix]))
+  while (nSuffix < nMost - nPrefix && now[now.size() - 1 - nSuffix].SameButSource(last[last.size() - 1 - nSuffix]))
     ++nSuffix;
-  const size_t nHeldEnd = m_held.size() - nSuffix;
+  const size_t nNowEnd = now.size() - nSuffix;
   const size_t nLastEnd = last.size() - nSuffix;
+  // The last pass's draws between, by their likeness, to look one up without walking them: a run of draws that
+  // all changed (a few hundred rain drops) is stepped over in one look.
+  std::vector<std::pair<uint64_t, size_t>> byLikeness;
+  byLikeness.reserve(nLastEnd - nPrefix);
+  for (size_t k = nPrefix; k < nLastEnd; ++k)
+    byLikeness.emplace_back(last[k].Likeness(), k);
+  std::sort(byLikeness.begin(), byLikeness.end());
   size_t nOld = nPrefix;
-  for (size_t i = nPrefix; i < nHeldEnd; ++i) {
-    const HeldDraw& held = m_held[i];
+  size_t nUnmatched = 0;  // draws of this pass since the last one matched: the last pass's may stand as many on
+  for (size_t i = nPrefix; i < nNowEnd; ++i) {
+    const HeldDraw& held = now[i];
     size_t nFound = nLastEnd;
-    const size_t nEnd = std::min(nLastEnd, nOld + kMatchLookahead);
-    for (size_t k = nOld; k < nEnd; ++k) {
-      if (held.SameButSource(last[k])) {
-        nFound = k;
+    const size_t nEnd = std::min(nLastEnd, nOld + nUnmatched + kMatchLookahead);
+    const uint64_t nLikeness = held.Likeness();
+    for (auto it = std::lower_bound(byLikeness.begin(), byLikeness.end(), std::make_pair(nLikeness, nOld));
+         it != byLikeness.end() && it->first == nLikeness && it->second < nEnd; ++it) {
+      if (held.SameButSource(last[it->second])) {
+        nFound = it->second;
         break;
       }
     }
     if (nFound == nLastEnd) {
       raw.push_back(held.bounds);
+      ++nUnmatched;
       continue;
     }
+    nUnmatched = 0;
     for (size_t k = nOld; k < nFound; ++k)
       raw.push_back(last[k].bounds);
     nOld = nFound + 1;
@@ -698,25 +919,167 @@ bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, size_t n
   for (size_t k = nOld; k < nLastEnd; ++k)
     raw.push_back(last[k].bounds);
   for (size_t k = 0; k < nSuffix; ++k)
-    addSourceChanges(m_held[nHeldEnd + k], last[nLastEnd + k]);
+    addSourceChanges(now[nNowEnd + k], last[nLastEnd + k]);
+}
 
+namespace {
+
+// The rectangles made disjoint inside the target; false past the most a partial pass takes.
+bool MakeDisjoint(const std::vector<GfxRect>& raw, const GfxRect& target, std::vector<GfxRect>& out) {
   out.clear();
-  for (const GfxRect& rect : raw) {
-    AddRectDisjoint(out, Intersect(rect, target));
-    if (out.size() > kMaxChangedRects)
-      return false;
-  }
+  for (const GfxRect& rect : raw)
+    out.push_back(Intersect(rect, target));
+  MergeOverlapping(out);
+  return out.size() <= kMaxChangedRects;
+}
+
+int64_t AreaOf(const std::vector<GfxRect>& rects) {
   int64_t nArea = 0;
-  size_t nDraws = 0;
-  for (const GfxRect& rect : out) {
+  for (const GfxRect& rect : rects)
     nArea += static_cast<int64_t>(rect.Width()) * rect.Height();
-    nDraws += nFrom > 0 ? 2 : 0;
-    for (size_t i = nFrom; i < m_held.size(); ++i)
-      nDraws += Overlap(m_held[i].bounds, rect) ? 1 : 0;
-    if (nDraws > kMaxPartialDraws)
-      return false;
+  return nArea;
+}
+
+}  // namespace
+
+// Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order:
+// their equal first draws, their last draws from the back while they are the same draws, and the rest between by a
+// greedy walk, looking a little ahead in the last list. A pixel that no unmatched draw touches sees the same draws
+// in the same order in both passes, and so the same value, unless a matched draw's source changed under it. So the
+// changed rectangles are the bounds of every unmatched draw, old and new, and where a matched draw's changed
+// texels land.
+bool GfxDeviceBase::FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom,
+                                     std::vector<GfxRect>& out) {
+  const GfxRect target{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
+  std::vector<GfxRect> raw;
+  CollectChanges(last, m_held, nPrefix, raw);
+  if (!MakeDisjoint(raw, target, out))
+    return false;
+  FindTouches(out, std::span<const HeldDraw>(m_held).subspan(nFrom), m_touches);
+  const size_t nDraws = (nFrom > 0 ? 2 * out.size() : 0) + m_touches.draws.size();
+  return nDraws <= kMaxPartialDraws &&
+         AreaOf(out) * kMaxChangedShareDivisor <= static_cast<int64_t>(target.Width()) * target.Height();
+}
+
+void GfxDeviceBase::EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStart) {
+  const std::span<const HeldDraw> held(m_held);
+  const std::span<const HeldDraw> layer = held.first(nMark);
+  const GfxRect target{0, 0, m_pTarget->GetWidth(), m_pTarget->GetHeight()};
+  const int64_t nMostArea = static_cast<int64_t>(target.Width()) * target.Height() / kMaxChangedShareDivisor;
+  if (pMemo != nullptr && pMemo->nMark == SIZE_MAX) {
+    // The last pass marked no layer: what it kept is of its first draws, and its passes settled as those.
+    pMemo->pBackdrop.reset();
+    pMemo->nBackdropDraws = 0;
+    pMemo->nSettlePasses = 0;
+    pMemo->nSettlePrefix = SIZE_MAX;
   }
-  return nArea * kMaxChangedShareDivisor <= static_cast<int64_t>(target.Width()) * target.Height();
+  // Where the layer differs from the kept one: mended in place while that is a small part of it.
+  std::vector<GfxRect> raw;
+  std::vector<GfxRect> mend;
+  bool bKept = pMemo != nullptr && pMemo->pBackdrop != nullptr;
+  if (bKept) {
+    CollectChanges(pMemo->layerDraws, layer, 0, raw);
+    bKept = MakeDisjoint(raw, target, mend) && AreaOf(mend) <= nMostArea;
+    if (!bKept) {
+      pMemo->pBackdrop.reset();
+      pMemo->layerDraws.clear();
+      pMemo->bLayer = false;
+    }
+  }
+  const std::span<const HeldDraw> above = held.subspan(nMark);
+  std::vector<GfxRect> changed;
+  bool bPartial = false;
+  if (bKept && bSameStart && pMemo->nMark <= pMemo->draws.size()) {
+    // Over the same pixels, the pass differs from the last where the layer changed and where the draws above it
+    // differ from the last pass's above its mark.
+    raw.assign(mend.begin(), mend.end());
+    CollectChanges(std::span<const HeldDraw>(pMemo->draws).subspan(pMemo->nMark), above, 0, raw);
+    bPartial = MakeDisjoint(raw, target, changed) && AreaOf(changed) <= nMostArea;
+  }
+  RectTouches mendTouches;
+  if (bKept)
+    FindTouches(mend, layer, mendTouches);
+  if (bPartial) {
+    FindTouches(changed, above, m_touches);
+    bPartial = mendTouches.draws.size() + 2 * changed.size() + m_touches.draws.size() <= kMaxPartialDraws;
+  }
+  if (bKept) {
+    MendLayer(*pMemo, mend, layer, mendTouches);
+    if (!bPartial) {
+      changed.assign(1, target);
+      FindTouches(changed, above, m_touches);
+    }
+    DrawOverBackdrop(changed, *pMemo->pBackdrop, nMark, m_touches);
+    if (bPartial) {
+      for (const GfxRect& rect : changed)
+        m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
+      ++m_nPartialPasses;
+    }
+  } else {
+    // No layer kept yet: drawn as a pass without one, and the layer kept once it has changed little for a few
+    // passes.
+    size_t nPrefix = 0;
+    if (bSameStart) {
+      const size_t nMost = std::min(pMemo->draws.size(), m_held.size());
+      while (nPrefix < nMost && m_held[nPrefix] == pMemo->draws[nPrefix])
+        ++nPrefix;
+    }
+    if (bSameStart && FindChangedRects(pMemo->draws, nPrefix, 0, changed)) {
+      DrawChanged(changed, pMemo, 0);
+    } else {
+      for (const HeldDraw& draw : m_held)
+        ExecuteWithin(draw, draw.rect);
+      m_pTarget->NoteContentChanged(&target, 1);
+    }
+    if (pMemo != nullptr && pMemo->nMark <= pMemo->draws.size() && m_bHoldAnyDraw) {
+      raw.clear();
+      CollectChanges(std::span<const HeldDraw>(pMemo->draws).first(pMemo->nMark), layer, nPrefix, raw);
+      std::vector<GfxRect> layerChanged;
+      const bool bSettled = MakeDisjoint(raw, target, layerChanged) && AreaOf(layerChanged) <= nMostArea;
+      pMemo->nSettlePasses = bSettled ? pMemo->nSettlePasses + 1 : 0;
+    }
+    if (pMemo != nullptr && pMemo->nSettlePasses >= kBackdropSettlePasses && nMark >= kMinBackdropDraws) {
+      pMemo->nSettlePasses = 0;
+      if (GfxSucceeded(CpuTexture::Make(m_pBackBufferPool, target.Width(), target.Height(), m_pTarget->GetFormat(),
+                                        GfxPool::RenderTarget, m_eCopyKind, false, pMemo->pBackdrop)) &&
+          pMemo->pBackdrop->GetDevicePixels() != nullptr) {
+        // Drawn now, the draws read their sources as this pass did: the same draws of the same versions.
+        for (const HeldDraw& draw : layer)
+          ExecuteOn(*pMemo->pBackdrop, draw, draw.rect);
+        m_nBackdropDraws += layer.size();
+        pMemo->layerDraws.assign(layer.begin(), layer.end());
+        pMemo->bLayer = true;
+        FlushDraws();
+      } else {
+        pMemo->pBackdrop.reset();
+      }
+    }
+  }
+  if (pMemo == nullptr) {
+    constexpr size_t kMaxMemos = 4;
+    if (m_memos.size() >= kMaxMemos)
+      m_memos.erase(m_memos.begin());
+    m_memos.emplace_back();
+    pMemo = &m_memos.back();
+  }
+  pMemo->nTargetSerial = m_pTarget->GetSerial();
+  pMemo->nVersionAfter = m_pTarget->GetContentVersion();
+  pMemo->nMark = nMark;
+  pMemo->draws.swap(m_held);
+  m_held.clear();
+}
+
+void GfxDeviceBase::MendLayer(PassMemo& memo, const std::vector<GfxRect>& rects, std::span<const HeldDraw> layer,
+                              const RectTouches& touches) {
+  if (!rects.empty()) {
+    // The layer begins with a clear of the whole target: each rectangle is drawn afresh.
+    DrawTouches(*memo.pBackdrop, rects, layer, touches);
+    m_nLayerMendDraws += touches.draws.size();
+    ++m_nLayerMends;
+    FlushDraws();
+  }
+  // The kept draws take this pass's sources' versions, which the backdrop now shows.
+  memo.layerDraws.assign(layer.begin(), layer.end());
 }
 
 GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {

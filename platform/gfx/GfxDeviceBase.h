@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/gfx/CpuTexture.h"
@@ -48,12 +49,22 @@ struct HeldDraw {
   bool operator==(const HeldDraw& o) const;
   // Equal but for the source's content version: the same draw of a source that changed since.
   bool SameButSource(const HeldDraw& o) const;
+  // A digest of what SameButSource compares: draws it finds the same have the same likeness.
+  uint64_t Likeness() const;
   bool Overwrites() const;
 };
 
-// Adds a rectangle to a set of rectangles that do not overlap, merging it with those it overlaps into their
-// bounding box (which may overlap more, and is merged in turn). Empty rectangles are left out.
-void AddRectDisjoint(std::vector<GfxRect>& rects, GfxRect rect);
+// Makes the rectangles not overlap: those that overlap are merged into their bounding box (which may overlap
+// more, and is merged in turn). Empty rectangles are left out; the order is not kept.
+void MergeOverlapping(std::vector<GfxRect>& rects);
+
+// Which draws touch which rectangles: those of rectangle i are draws[firsts[i]] .. draws[firsts[i + 1] - 1], indices
+// into the list of draws, in its order.
+struct RectTouches {
+  std::vector<uint32_t> firsts;
+  std::vector<uint32_t> draws;
+};
+void FindTouches(const std::vector<GfxRect>& rects, std::span<const HeldDraw> draws, RectTouches& out);
 
 class GfxDeviceBase : public GfxDevice {
 public:
@@ -87,6 +98,7 @@ public:
                        uint32_t nColor) override;
   GfxResult FlushSprites() override;
   GfxResult EndSprites() override;
+  GfxResult MarkLayer() override;
   GfxResult FillRect(const GfxRect& rect, uint32_t nArgb) override;
   GfxResult ReadBackBuffer(GfxImage& out) const override;
 
@@ -101,6 +113,10 @@ public:
   // while a pass changes only above its backdrop, the second stays still.
   uint64_t GetBackdropPassCount() const { return m_nBackdropPasses; }
   uint64_t GetBackdropDrawCount() const { return m_nBackdropDraws; }
+  // Passes whose marked layer (see MarkLayer) was mended in its kept pixels where it changed, and the draws spent
+  // mending it.
+  uint64_t GetLayerMendCount() const { return m_nLayerMends; }
+  uint64_t GetLayerMendDrawCount() const { return m_nLayerMendDraws; }
   // On (the default), a pass like the last one on its target is drawn only inside the rectangles where the two
   // differ, and a present shows only what changed since the last; off, every pass and present is done whole.
   // Both give the same pixels: tests compare them.
@@ -146,12 +162,20 @@ private:
   // differs from the last, it starts from the backdrop's pixels and draws only what follows them, not every
   // layer under the change. The backdrop is made, or grown, once the passes have shared at least as many first
   // draws for a few passes, and dropped as soon as one pass does not begin with them.
+  //
+  // A pass whose first draws make a marked layer (MarkLayer) keeps the layer's pixels instead: the backdrop is the
+  // layer as last drawn (layerDraws), mended in place where the layer's draws changed since, and the draws after
+  // the mark are drawn over it wherever the pass differs from the last. It is made once the layers of a few passes
+  // have differed only in small parts, and dropped when one differs widely.
   struct PassMemo {
     uint64_t nTargetSerial = 0;
     uint64_t nVersionAfter = 0;
     std::vector<HeldDraw> draws;
+    size_t nMark = SIZE_MAX;  // where the last pass marked its layer; SIZE_MAX: it marked none
     std::unique_ptr<CpuTexture> pBackdrop;
     size_t nBackdropDraws = 0;
+    bool bLayer = false;  // the backdrop holds a marked layer, layerDraws
+    std::vector<HeldDraw> layerDraws;
     // The passes since the backdrop was last weighed, and the fewest first draws they shared with their last.
     size_t nSettlePasses = 0;
     size_t nSettlePrefix = SIZE_MAX;
@@ -166,8 +190,24 @@ private:
   // the same pixels before both; the first nPrefix draws of both are known to be equal. False when they differ
   // too widely for a partial pass to pay, counting the draws from nFrom on that each rectangle takes (and two
   // more for each when nFrom > 0: the pixels under them come from the backdrop).
-  bool FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom,
-                        std::vector<GfxRect>& out) const;
+  // The draws from nFrom on that touch each rectangle are left in m_touches.
+  bool FindChangedRects(const std::vector<HeldDraw>& last, size_t nPrefix, size_t nFrom, std::vector<GfxRect>& out);
+  // Adds to raw the rectangles where the draws now give other pixels than last did over the same pixels; their
+  // first nPrefix draws are known to be equal.
+  void CollectChanges(std::span<const HeldDraw> last, std::span<const HeldDraw> now, size_t nPrefix,
+                      std::vector<GfxRect>& raw) const;
+  // A pass that marked its layer after nMark draws (see PassMemo).
+  void EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStart);
+  // Draws the layer's draws into the memo's backdrop inside the rectangles.
+  void MendLayer(PassMemo& memo, const std::vector<GfxRect>& rects, std::span<const HeldDraw> layer,
+                 const RectTouches& touches);
+  // The target inside the rectangles: the backdrop's pixels, and the pass's draws from nFrom on over them (touches
+  // counts those draws from nFrom).
+  void DrawOverBackdrop(const std::vector<GfxRect>& rects, const CpuTexture& backdrop, size_t nFrom,
+                        const RectTouches& touches);
+  // Each rectangle's touching draws, clipped to it, into target.
+  void DrawTouches(CpuTexture& target, const std::vector<GfxRect>& rects, std::span<const HeldDraw> draws,
+                   const RectTouches& touches);
   // Draws the pass inside the changed rectangles only: from the memo's backdrop and the draws after it when
   // nFrom > 0, else every draw.
   void DrawChanged(const std::vector<GfxRect>& changed, const PassMemo* pMemo, size_t nFrom);
@@ -183,7 +223,9 @@ private:
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
   PassHold m_ePassHold = PassHold::Passing;
   bool m_bHoldAnyDraw = false;  // the pass began with a whole clear: any draw may follow
+  size_t m_nMark = SIZE_MAX;     // the held draws before the pass's layer mark
   std::vector<HeldDraw> m_held;
+  RectTouches m_touches;  // the changed rectangles' draws, between finding and drawing them
   std::vector<PassMemo> m_memos;  // a few targets, the most recent last
   uint64_t m_nBackBufferSerialAtPresent = 0;
   uint64_t m_nBackBufferVersionAtPresent = 0;
@@ -193,6 +235,8 @@ private:
   uint64_t m_nPartialPixels = 0;
   uint64_t m_nBackdropPasses = 0;
   uint64_t m_nBackdropDraws = 0;
+  uint64_t m_nLayerMends = 0;
+  uint64_t m_nLayerMendDraws = 0;
   bool m_bPartialRedraw = true;
 
   DeviceCopyKind m_eCopyKind;

@@ -198,6 +198,9 @@ GfxResult RecordingGfxDevice::FlushSprites() {
 GfxResult RecordingGfxDevice::EndSprites() {
   return Record("EndSprites()", m_pInner->EndSprites());
 }
+GfxResult RecordingGfxDevice::MarkLayer() {
+  return Record("MarkLayer()", m_pInner->MarkLayer());
+}
 
 GfxResult RecordingGfxDevice::FillRect(const GfxRect& rect, uint32_t nArgb) {
   return Record(Format("FillRect(%s, 0x%08x)", RectText(&rect).c_str(), nArgb), m_pInner->FillRect(rect, nArgb));

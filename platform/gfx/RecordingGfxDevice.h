@@ -47,6 +47,7 @@ public:
                        uint32_t nColor) override;
   GfxResult FlushSprites() override;
   GfxResult EndSprites() override;
+  GfxResult MarkLayer() override;
   GfxResult FillRect(const GfxRect& rect, uint32_t nArgb) override;
   GfxResult ReadBackBuffer(GfxImage& out) const override;
 

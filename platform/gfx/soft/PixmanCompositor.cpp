@@ -57,6 +57,9 @@ constexpr int64_t kMinBandedPixels = 1024;
 // threads, a blended 128 x 128 sprite cost the same either way (22 us), a 256 x 256 one 64 us on the workers
 // against 85 us alone, and smaller ones more on the workers (the wake-up and the wait).
 constexpr int64_t kMinBandedFlushPixels = 64 * 1024;
+// A batch whose draws are this small on average stays there too, however many: each falls in a stripe or two,
+// and a 128 x 128 sprite costs the same on the workers as alone.
+constexpr int64_t kMinBandedAveragePixels = 128 * 128;
 // Rows of a stripe of the target: the compositing threads take stripes in turn.
 constexpr int kStripeRows = 32;
 
@@ -124,7 +127,7 @@ public:
     int64_t nPixels = 0;
     for (const Op& op : m_pending)
       nPixels += static_cast<int64_t>(op.box.Width()) * op.box.Height();
-    const bool bSmallDraws = nPixels < kMinBandedPixels * static_cast<int64_t>(m_pending.size());
+    const bool bSmallDraws = nPixels < kMinBandedAveragePixels * static_cast<int64_t>(m_pending.size());
     const int nThreads = nPixels < kMinBandedFlushPixels || bSmallDraws ? 1 : m_workers.GetThreadCount();
     auto job = [&](int nThread) {
       Scratch& scratch = m_scratch[static_cast<size_t>(nThread)];

@@ -133,7 +133,7 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
   bool bAsked = false;
   int nRest = -1;
   plat::GfxDeviceBase* pDevice = nullptr;
-  uint64_t nBackdropPasses = 0, nBackdropDraws = 0, nPartialPixels = 0;
+  uint64_t nBackdropPasses = 0, nBackdropDraws = 0, nPartialPixels = 0, nLayerMends = 0;
   plat::GfxImage playing;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
@@ -150,11 +150,13 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
       nBackdropPasses = pDevice->GetBackdropPassCount();
       nBackdropDraws = pDevice->GetBackdropDrawCount();
       nPartialPixels = pDevice->GetPartialPassPixels();
+      nLayerMends = pDevice->GetLayerMendCount();
     }
     if (++nRest == kRestFrames) {
       nBackdropPasses = pDevice->GetBackdropPassCount() - nBackdropPasses;
       nBackdropDraws = pDevice->GetBackdropDrawCount() - nBackdropDraws;
       nPartialPixels = pDevice->GetPartialPassPixels() - nPartialPixels;
+      nLayerMends = pDevice->GetLayerMendCount() - nLayerMends;
       playing = kivtest::ReadScreen();
       EXPECT_TRUE(IsRaining());
       kivtest::CloseMainWindow();
@@ -166,12 +168,14 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
   EXPECT_TRUE(kivtest::MatchesGolden(playing, "game/rainy_level_playing.png", kTolerance));
   if (kivtest::IsUpdatingGoldens())
     return;
-  // Frames drawn over the kept town, which is not drawn again while the level rests (the chimneys' smoke and the
-  // scenery under the rain may set it aside for a while); and each frame, work screen and back buffer together,
-  // redraws less than a quarter of one screen.
+  // Frames drawn over the kept town, which is not drawn again while the level rests (its smoke and clouds are
+  // mended in it where they move); and each frame, work screen and back buffer together, redraws less than a fifth
+  // of what drawing both whole would.
   EXPECT_GT(nBackdropPasses, 0u);
   EXPECT_EQ(nBackdropDraws, 0u);
-  EXPECT_LT(nPartialPixels / kRestFrames, static_cast<uint64_t>(playing.nWidth) * playing.nHeight / 4);
+  EXPECT_GT(nLayerMends, 0u);
+  const uint64_t nWhole = uint64_t{kKivLogicalWidth} * kKivLogicalHeight + static_cast<uint64_t>(playing.nWidth) * static_cast<uint64_t>(playing.nHeight);
+  EXPECT_LT(nPartialPixels / kRestFrames, nWhole / 5);
 }
 
 // On the replay level the player builds a house on a lot of theirs; a second after it stands the gnome fades in

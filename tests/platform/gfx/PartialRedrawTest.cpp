@@ -114,10 +114,14 @@ public:
     ASSERT_EQ(m_textures[kRewrittenTexture]->Unlock(), GfxResult::Ok);
   }
 
-  void Draw(const std::vector<Item>& items) {
+  // nMark: the items before it make the work screen's still layer (see MarkLayer); past the end, none.
+  void Draw(const std::vector<Item>& items, size_t nMark = SIZE_MAX) {
     EXPECT_EQ(m_pDevice->BeginRenderToSurface(m_pWork.get()), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->Clear(0xff102030u), GfxResult::Ok);
-    for (const Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      if (i == nMark)
+        EXPECT_EQ(m_pDevice->MarkLayer(), GfxResult::Ok);
       const GfxRect scissor{20, 10, 130, 100};
       EXPECT_EQ(m_pDevice->SetScissor(item.bScissor ? &scissor : nullptr), GfxResult::Ok);
       if (item.bFill) {
@@ -242,21 +246,25 @@ void ChangeScene(Dice& dice, std::vector<Item>& items, SceneDevice& a, SceneDevi
 class PartialRedrawTest : public ::testing::TestWithParam<const char*> {};
 
 // 500 random changes of a scene, drawn on two devices alike but for partial passes; every frame, the back
-// buffers and the presented pictures are the same to the bit, and the partial device did draw partially.
-TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposition) {
-  SceneDevice partial(GetParam(), true);
-  SceneDevice whole(GetParam(), false);
+// buffers and the presented pictures are the same to the bit, and the partial device did draw partially. Marked,
+// the scene's first items make a layer, its mark moving now and then, and sometimes left out.
+void RunRandomChanges(const char* pszCompositor, bool bMarked) {
+  SceneDevice partial(pszCompositor, true);
+  SceneDevice whole(pszCompositor, false);
   Dice dice;
   std::vector<Item> items;
   for (int i = 0; i < 24; ++i)
     items.push_back(RandomItem(dice));
+  size_t nMark = 16;
   for (int nStep = 0; nStep < 500; ++nStep) {
     SCOPED_TRACE(nStep);
     const int nChanges = 1 + dice.Roll(2);
     for (int i = 0; i < nChanges; ++i)
       ChangeScene(dice, items, partial, whole, nStep);
-    partial.Draw(items);
-    whole.Draw(items);
+    if (bMarked && dice.Roll(12) == 0)
+      nMark = static_cast<size_t>(dice.Roll(static_cast<int>(items.size()) + 8));
+    partial.Draw(items, bMarked ? nMark : SIZE_MAX);
+    whole.Draw(items, bMarked ? nMark : SIZE_MAX);
     const plat::GfxImage partialBack = partial.BackBuffer();
     const plat::GfxImage wholeBack = whole.BackBuffer();
     ASSERT_EQ(partialBack.pixels, wholeBack.pixels);
@@ -267,6 +275,16 @@ TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposit
   // A partial pass draws a part of its target.
   const uint64_t nWorkAndBack = uint64_t{kWorkWidth} * kWorkHeight + uint64_t{kBackWidth} * kBackHeight;
   EXPECT_LT(partial.Base().GetPartialPassPixels(), partial.Base().GetPartialPassCount() * nWorkAndBack / 4);
+  if (bMarked)
+    EXPECT_GT(partial.Base().GetLayerMendCount(), 100u);
+}
+
+TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposition) {
+  RunRandomChanges(GetParam(), false);
+}
+
+TEST_P(PartialRedrawTest, FiveHundredRandomChangesUnderAndOverAMarkedLayerGiveTheFramesOfWholeRecomposition) {
+  RunRandomChanges(GetParam(), true);
 }
 
 // Rain over a town: small translucent drops fall every frame over a still town and under a still bar, and the
@@ -317,6 +335,65 @@ TEST_P(PartialRedrawTest, RainOverAStillTownIsDrawnAroundTheDropsOverItsBackdrop
   EXPECT_EQ(backdropDraws[3], backdropDraws[2]);
   EXPECT_GE(partial.Base().GetBackdropPassCount(), 55u);
   EXPECT_EQ(whole.Base().GetBackdropPassCount(), 0u);
+}
+
+// Rain over a town whose smoke drifts and whose label is written anew under it: the town is marked as the layer
+// under the rain. Every frame is that of whole recomposition; once kept, the town is mended where it changed and
+// never drawn whole again, and each frame redraws a small part of the screens.
+TEST_P(PartialRedrawTest, RainOverAMarkedTownIsDrawnOverTheTownKeptAndMendedWhereItChanges) {
+  SceneDevice partial(GetParam(), true);
+  SceneDevice whole(GetParam(), false);
+  Dice dice;
+  std::vector<Item> town;
+  for (int i = 0; i < 14; ++i) {
+    Item item = RandomItem(dice);
+    item.bFill = false;
+    item.fTurn = 0;
+    town.push_back(item);
+  }
+  town[3].nTex = kRewrittenTexture;
+  std::vector<Item> drops(24);
+  for (Item& drop : drops) {
+    drop.nTex = 2;
+    drop.fX = static_cast<float>(dice.Roll(kWorkWidth));
+    drop.fY = static_cast<float>(dice.Roll(kWorkHeight));
+    drop.nColor = 0x70ffffffu;
+  }
+  Item bar;
+  bar.fY = kWorkHeight - 12;
+  bar.nColor = 0xc0ffffffu;
+  uint64_t nMadeAt = 0;
+  uint64_t nPixels = 0;
+  constexpr int kFrames = 90;
+  for (int nFrame = 0; nFrame < kFrames; ++nFrame) {
+    SCOPED_TRACE(nFrame);
+    town[7].fX += nFrame % 2 == 0 ? 1.0f : -1.0f;  // smoke drifting to and fro
+    if (nFrame % 10 == 5) {
+      partial.Rewrite(nFrame % 12, 4, nFrame);
+      whole.Rewrite(nFrame % 12, 4, nFrame);
+    }
+    for (Item& drop : drops)
+      drop.fY = drop.fY > kWorkHeight ? -8.0f : drop.fY + 3.0f;
+    std::vector<Item> items = town;
+    items.insert(items.end(), drops.begin(), drops.end());
+    items.push_back(bar);
+    const uint64_t nBefore = partial.Base().GetPartialPassPixels();
+    partial.Draw(items, town.size());
+    whole.Draw(items, town.size());
+    ASSERT_EQ(partial.BackBuffer().pixels, whole.BackBuffer().pixels);
+    ASSERT_EQ(partial.Shown().pixels, whole.Shown().pixels);
+    if (nFrame == 20)
+      nMadeAt = partial.Base().GetBackdropDrawCount();
+    if (nFrame >= 20)
+      nPixels += partial.Base().GetPartialPassPixels() - nBefore;
+  }
+  EXPECT_GT(nMadeAt, 0u);
+  EXPECT_EQ(partial.Base().GetBackdropDrawCount(), nMadeAt);
+  EXPECT_GE(partial.Base().GetLayerMendCount(), static_cast<uint64_t>(kFrames - 20));
+  EXPECT_LT(partial.Base().GetLayerMendDrawCount(), partial.Base().GetLayerMendCount() * town.size());
+  const uint64_t nWorkAndBack = uint64_t{kWorkWidth} * kWorkHeight + uint64_t{kBackWidth} * kBackHeight;
+  EXPECT_LT(nPixels / (kFrames - 20), nWorkAndBack / 2);
+  EXPECT_EQ(whole.Base().GetLayerMendCount(), 0u);
 }
 
 // A texture written in the middle of a pass: the draws of it before the write show it as it was, those after
