@@ -806,16 +806,20 @@ void MergeOverlapping(std::vector<GfxRect>& rects) {
       if (parent[i] == i)
         sets.emplace_back(boxes[i], covered[i]);
   }
-  // Then what still overlaps is cut: each rectangle, in turn, loses the parts that those before it cover.
+  // Then what still overlaps is cut: each rectangle, in turn (from the left), loses the parts that those before it
+  // cover. A piece kept that ends left of a rectangle ends left of every later one too.
   std::vector<GfxRect> out;
   std::vector<GfxRect> pieces;
   std::vector<GfxRect> next;
+  std::vector<size_t> reach;  // the pieces kept that may still meet a later rectangle
   out.reserve(rects.size());
   for (const GfxRect& rect : rects) {
+    reach.erase(std::remove_if(reach.begin(), reach.end(), [&](size_t k) { return out[k].nRight <= rect.nLeft; }),
+                reach.end());
     pieces.assign(1, rect);
-    for (const GfxRect& kept : out) {
-      if (kept.nLeft >= rect.nRight || rect.nLeft >= kept.nRight || kept.nTop >= rect.nBottom ||
-          rect.nTop >= kept.nBottom)
+    for (const size_t k : reach) {
+      const GfxRect& kept = out[k];
+      if (kept.nLeft >= rect.nRight || kept.nTop >= rect.nBottom || rect.nTop >= kept.nBottom)
         continue;
       next.clear();
       for (const GfxRect& p : pieces) {
@@ -838,7 +842,10 @@ void MergeOverlapping(std::vector<GfxRect>& rects) {
       if (pieces.empty())
         break;
     }
-    out.insert(out.end(), pieces.begin(), pieces.end());
+    for (const GfxRect& piece : pieces) {
+      reach.push_back(out.size());
+      out.push_back(piece);
+    }
   }
   rects.swap(out);
 }
@@ -872,7 +879,7 @@ void GfxDeviceBase::CollectChanges(std::span<const HeldDraw> last, std::span<con
       part.fCentreY -= read.nTop - src.nTop;
       SpriteGeometry geometry;
       if (ComputeSpriteGeometry(part, held.rect, geometry))
-        raw.push_back(Intersect(Grow(geometry.bounds, 1), held.bounds));
+        raw.push_back(Intersect(geometry.bounds, held.bounds));
     }
   };
   const size_t nMost = std::min(last.size(), now.size());

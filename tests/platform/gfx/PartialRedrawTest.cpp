@@ -466,6 +466,58 @@ TEST(PartialRedrawTest, ScalingAnAreaMatchesTheWholeAndReachesEveryChangedPixel)
   }
 }
 
+// A small sprite moving over a work screen that is scaled into back buffers of many sizes, up and down, a little
+// and much: each frame, the back buffer redrawn where the work screen changed is the one drawn whole.
+TEST(PartialRedrawTest, AWorkScreenScaledAnyWayIsRedrawnWhereItChangedAsWhole) {
+  const std::pair<int, int> backs[] = {{164, 123}, {144, 108}, {80, 60}, {331, 250}, {161, 121}, {159, 119}};
+  for (const auto& [nBackW, nBackH] : backs) {
+    SCOPED_TRACE(::testing::Message() << nBackW << "x" << nBackH);
+    struct Side {
+      std::unique_ptr<plat::GfxDevice> pDevice;
+      std::unique_ptr<plat::GfxTexture> pWork, pTown, pDrop;
+    };
+    Side sides[2];
+    for (int i = 0; i < 2; ++i) {
+      Side& side = sides[i];
+      side.pDevice = plat::CreateGfxDevice("memory");
+      ASSERT_EQ(side.pDevice->Create({.nWidth = nBackW, .nHeight = nBackH}), GfxResult::Ok);
+      dynamic_cast<plat::GfxDeviceBase&>(*side.pDevice).SetPartialRedraw(i == 0);
+      ASSERT_EQ(side.pDevice->CreateTexture(kWorkWidth, kWorkHeight, GfxFormat::Xrgb8888, GfxPool::RenderTarget,
+                                            side.pWork),
+                GfxResult::Ok);
+      side.pTown = gfxtest::MakeTexture(*side.pDevice, kWorkWidth, kWorkHeight,
+                                        [](int x, int y) { return TexelOf(0, x, y, x * y % 11); }, GfxFormat::Xrgb8888);
+      side.pDrop = gfxtest::MakeTexture(*side.pDevice, 3, 9, [](int x, int y) { return TexelOf(1, x * 7, y, 0); });
+    }
+    auto sprite = [](plat::GfxDevice& device, plat::GfxTexture* pTex, const GfxTransform& where) {
+      EXPECT_EQ(device.BeginSprites(), GfxResult::Ok);
+      EXPECT_EQ(device.SetSpriteTransform(where), GfxResult::Ok);
+      EXPECT_EQ(device.DrawSprite(pTex, nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+      EXPECT_EQ(device.EndSprites(), GfxResult::Ok);
+    };
+    for (int nFrame = 0; nFrame < 12; ++nFrame) {
+      SCOPED_TRACE(nFrame);
+      for (Side& side : sides) {
+        plat::GfxDevice& device = *side.pDevice;
+        EXPECT_EQ(device.BeginRenderToSurface(side.pWork.get()), GfxResult::Ok);
+        EXPECT_EQ(device.Clear(0xff000000u), GfxResult::Ok);
+        sprite(device, side.pTown.get(), GfxTransform::Translation(0, 0));
+        sprite(device, side.pDrop.get(), GfxTransform::Translation(37.0f + nFrame, 11.0f + 7 * nFrame));
+        EXPECT_EQ(device.EndRenderToSurface(), GfxResult::Ok);
+        EXPECT_EQ(device.BeginScene(), GfxResult::Ok);
+        sprite(device, side.pWork.get(),
+               GfxTransform::Scaling(static_cast<float>(nBackW) / kWorkWidth, static_cast<float>(nBackH) / kWorkHeight));
+        EXPECT_EQ(device.EndScene(), GfxResult::Ok);
+      }
+      plat::GfxImage partial, whole;
+      ASSERT_EQ(sides[0].pDevice->ReadBackBuffer(partial), GfxResult::Ok);
+      ASSERT_EQ(sides[1].pDevice->ReadBackBuffer(whole), GfxResult::Ok);
+      ASSERT_EQ(partial.pixels, whole.pixels);
+    }
+    EXPECT_GT(dynamic_cast<plat::GfxDeviceBase&>(*sides[0].pDevice).GetPartialPassCount(), 10u);
+  }
+}
+
 TEST(PartialRedrawTest, ATextureTellsItsLastChangesOldestFirstAndNoneBeyondThem) {
   // Twenty changes, each a rectangle of its own: the last eight are told, from any version since the one before
   // them, in the order they came; an older version, a later one, and any version after a change of unknown
