@@ -129,6 +129,17 @@ public:
       nPixels += static_cast<int64_t>(op.box.Width()) * op.box.Height();
     const bool bSmallDraws = nPixels < kMinBandedAveragePixels * static_cast<int64_t>(m_pending.size());
     const int nThreads = nPixels < kMinBandedFlushPixels || bSmallDraws ? 1 : m_workers.GetThreadCount();
+    if (nThreads == 1) {
+      // One thread draws each box whole: cut into stripes, a small box would only cost more calls.
+      for (const Op& op : m_pending) {
+        TransformedSource source{};
+        if (op.eKind == OpKind::Transformed && !PrepareSource(op.draw, m_scratch[0].tintedWhole, source))
+          continue;
+        DrawStripe(op, 0, op.box, source);
+      }
+      m_pending.clear();
+      return;
+    }
     auto job = [&](int nThread) {
       Scratch& scratch = m_scratch[static_cast<size_t>(nThread)];
       for (const Op& op : m_pending) {
@@ -149,10 +160,7 @@ public:
         }
       }
     };
-    if (nThreads == 1)
-      job(0);
-    else
-      m_workers.Run(nThreads, job);
+    m_workers.Run(nThreads, job);
     m_pending.clear();
   }
 
