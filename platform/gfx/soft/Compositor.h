@@ -39,6 +39,9 @@ void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcP
 // The same for the output pixels inside dstArea only, each exactly as the whole picture's scaling gives it.
 void ScalePictureArea(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
                       int nDstHeight, int nDstPitch, const GfxRect& dstArea);
+// The same for many areas at once.
+void ScalePictureAreas(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst,
+                       int nDstWidth, int nDstHeight, int nDstPitch, const std::vector<GfxRect>& dstAreas);
 // The output pixels of that scaling that may read any pixel of srcArea, inside the output.
 GfxRect ScaledArea(const GfxRect& srcArea, int nSrcWidth, int nSrcHeight, int nDstWidth, int nDstHeight);
 

@@ -25,13 +25,16 @@ GfxResult MemoryPresenter::Show(const uint32_t* pPixels, int nWidth, int nHeight
     return GfxResult::InvalidCall;
   ++m_nFrames;
   if (pChanged != nullptr && nWidth == m_nShownWidth && nHeight == m_nShownHeight) {
+    std::vector<GfxRect> areas;
+    areas.reserve(pChanged->size());
     for (const GfxRect& rect : *pChanged) {
       const GfxRect area = ScaledArea(rect, nWidth, nHeight, m_picture.nWidth, m_picture.nHeight);
-      ScalePictureArea(pPixels, nWidth, nHeight, nPitch, m_picture.pixels.data(), m_picture.nWidth, m_picture.nHeight,
-                       m_picture.nWidth, area);
+      areas.push_back(area);
       m_nScaledPixels +=
           static_cast<uint64_t>(std::max(area.Width(), 0)) * static_cast<uint64_t>(std::max(area.Height(), 0));
     }
+    ScalePictureAreas(pPixels, nWidth, nHeight, nPitch, m_picture.pixels.data(), m_picture.nWidth, m_picture.nHeight,
+                      m_picture.nWidth, areas);
     return GfxResult::Ok;
   }
   ScalePicture(pPixels, nWidth, nHeight, nPitch, m_picture.pixels.data(), m_picture.nWidth, m_picture.nHeight,

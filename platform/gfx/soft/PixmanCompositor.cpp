@@ -2,6 +2,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -188,7 +189,26 @@ private:
     std::vector<uint32_t> flipped;
     std::vector<uint32_t> tinted;
     std::vector<uint32_t> tintedWhole;
+    // The last target's pixman image and the fades made so far, kept from draw to draw: a frame of rain draws a
+    // few hundred small sprites into one target at a handful of fades.
+    ImagePtr pTarget;
+    const uint32_t* pTargetBits = nullptr;
+    int nTargetWidth = 0;
+    int nTargetHeight = 0;
+    std::array<ImagePtr, 256> fades;
   };
+
+  // The target's image, made again only when the target's pixels are another block.
+  static pixman_image_t* TargetImage(Scratch& scratch, CpuTexture& target) {
+    if (!scratch.pTarget || scratch.pTargetBits != target.GetDevicePixels() ||
+        scratch.nTargetWidth != target.GetWidth() || scratch.nTargetHeight != target.GetHeight()) {
+      scratch.pTarget = WrapTarget(target);
+      scratch.pTargetBits = scratch.pTarget ? target.GetDevicePixels() : nullptr;
+      scratch.nTargetWidth = target.GetWidth();
+      scratch.nTargetHeight = target.GetHeight();
+    }
+    return scratch.pTarget.get();
+  }
 
   struct TransformedSource {
     uint32_t* pBits;
@@ -226,11 +246,11 @@ private:
   void DrawStripe(const Op& op, int nThread, const GfxRect& stripe, const TransformedSource& source) {
     switch (op.eKind) {
       case OpKind::Fill: {
-        ImagePtr pDst = WrapTarget(*op.pTarget);
+        pixman_image_t* pDst = TargetImage(m_scratch[static_cast<size_t>(nThread)], *op.pTarget);
         if (!pDst)
           return;
         const pixman_box32_t box{stripe.nLeft, stripe.nTop, stripe.nRight, stripe.nBottom};
-        pixman_image_fill_boxes(op.eFillOp, pDst.get(), &op.fillColour, 1, &box);
+        pixman_image_fill_boxes(op.eFillOp, pDst, &op.fillColour, 1, &box);
         return;
       }
       case OpKind::WholePixels:
@@ -238,7 +258,7 @@ private:
                         m_scratch[static_cast<size_t>(nThread)]);
         return;
       case OpKind::Transformed:
-        DrawTransformed(*op.pTarget, stripe, op.draw, op.geometry, source);
+        DrawTransformed(*op.pTarget, stripe, op.draw, op.geometry, source, m_scratch[static_cast<size_t>(nThread)]);
         return;
     }
   }
@@ -292,12 +312,16 @@ private:
 
   // Fading without a tint: the sprite's alpha scales in the blend itself, through a plain mask. False when
   // the mask cannot be made.
-  static bool MakeFade(const SpriteDraw& draw, ImagePtr& pFade) {
+  static bool MakeFade(const SpriteDraw& draw, Scratch& scratch, pixman_image_t*& pFade) {
+    pFade = nullptr;
     const uint32_t nAlpha = draw.nColor >> 24;
     const bool bTinted = (draw.nColor & 0xffffffu) != 0xffffffu;
     if (bTinted || nAlpha == 255u)
       return true;
-    pFade = SolidFill(nAlpha << 24 | 0xffffffu);
+    ImagePtr& pKept = scratch.fades[nAlpha];
+    if (!pKept)
+      pKept = SolidFill(nAlpha << 24 | 0xffffffu);
+    pFade = pKept.get();
     return pFade != nullptr;
   }
 
@@ -308,9 +332,9 @@ private:
     const int nSrcH = draw.src.Height();
     const int nPitch = draw.pSource->GetWidth();
     const pixman_format_code_t eSrcFormat = SourceFormat(draw);
-    ImagePtr pFade;
-    ImagePtr pDst = WrapTarget(target);
-    if (!pDst || !MakeFade(draw, pFade))
+    pixman_image_t* pFade = nullptr;
+    pixman_image_t* pDst = TargetImage(scratch, target);
+    if (!pDst || !MakeFade(draw, scratch, pFade))
       return;
     // The first visible texel, counted in the source rectangle before any flip.
     const int nW = box.Width();
@@ -332,17 +356,17 @@ private:
       return;
     const pixman_op_t eOp =
         !pFade && pixman_image_get_format(pSrc.get()) == PIXMAN_x8r8g8b8 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(eOp, pSrc.get(), pFade.get(), pDst.get(), 0, 0, 0, 0, box.nLeft, box.nTop, nW, nH);
+    pixman_image_composite32(eOp, pSrc.get(), pFade, pDst, 0, 0, 0, 0, box.nLeft, box.nTop, nW, nH);
   }
 
   // The filtered draw of a scaled or turned sprite over the pixels of box.
   static void DrawTransformed(CpuTexture& target, const GfxRect& box, const SpriteDraw& draw,
-                              const SpriteGeometry& geometry, const TransformedSource& source) {
-    ImagePtr pFade;
-    ImagePtr pDst = WrapTarget(target);
+                              const SpriteGeometry& geometry, const TransformedSource& source, Scratch& scratch) {
+    pixman_image_t* pFade = nullptr;
+    pixman_image_t* pDst = TargetImage(scratch, target);
     ImagePtr pSrc(pixman_image_create_bits_no_clear(source.eFormat, draw.src.Width(), draw.src.Height(), source.pBits,
                                                     source.nPitch * 4));
-    if (!pDst || !pSrc || !MakeFade(draw, pFade))
+    if (!pDst || !pSrc || !MakeFade(draw, scratch, pFade))
       return;
     pixman_transform_t transform;
     const Affine2D& inv = geometry.fromTarget;
@@ -368,8 +392,8 @@ private:
           pRow[x - box.nLeft] = geometry.Covers(x, y) ? nInside : 0u;
       }
     }
-    pixman_image_t* pMask = pCoverage ? pCoverage.get() : pFade.get();
-    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask, pDst.get(), box.nLeft, box.nTop, 0, 0, box.nLeft,
+    pixman_image_t* pMask = pCoverage ? pCoverage.get() : pFade;
+    pixman_image_composite32(PIXMAN_OP_OVER, pSrc.get(), pMask, pDst, box.nLeft, box.nTop, 0, 0, box.nLeft,
                              box.nTop, box.Width(), box.Height());
   }
 
@@ -447,11 +471,12 @@ void ScalePicture(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcP
 // an area gives the same bytes as the whole.
 void ScalePictureArea(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst, int nDstWidth,
                       int nDstHeight, int nDstPitch, const GfxRect& dstArea) {
-  if (!pSrc || !pDst || nSrcWidth < 1 || nSrcHeight < 1 || nDstWidth < 1 || nDstHeight < 1)
-    return;
-  const GfxRect area{std::max(dstArea.nLeft, 0), std::max(dstArea.nTop, 0), std::min(dstArea.nRight, nDstWidth),
-                     std::min(dstArea.nBottom, nDstHeight)};
-  if (area.IsEmpty())
+  ScalePictureAreas(pSrc, nSrcWidth, nSrcHeight, nSrcPitch, pDst, nDstWidth, nDstHeight, nDstPitch, {dstArea});
+}
+
+void ScalePictureAreas(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int nSrcPitch, uint32_t* pDst,
+                       int nDstWidth, int nDstHeight, int nDstPitch, const std::vector<GfxRect>& dstAreas) {
+  if (!pSrc || !pDst || nSrcWidth < 1 || nSrcHeight < 1 || nDstWidth < 1 || nDstHeight < 1 || dstAreas.empty())
     return;
   ImagePtr pSrcImage(pixman_image_create_bits_no_clear(PIXMAN_x8r8g8b8, nSrcWidth, nSrcHeight,
                                                        const_cast<uint32_t*>(pSrc), nSrcPitch * 4));
@@ -469,8 +494,13 @@ void ScalePictureArea(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int n
     pixman_image_set_repeat(pSrcImage.get(), PIXMAN_REPEAT_PAD);
     pixman_image_set_filter(pSrcImage.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
   }
-  pixman_image_composite32(PIXMAN_OP_SRC, pSrcImage.get(), nullptr, pDstImage.get(), area.nLeft, area.nTop, 0, 0,
-                           area.nLeft, area.nTop, area.Width(), area.Height());
+  for (const GfxRect& dstArea : dstAreas) {
+    const GfxRect area{std::max(dstArea.nLeft, 0), std::max(dstArea.nTop, 0), std::min(dstArea.nRight, nDstWidth),
+                       std::min(dstArea.nBottom, nDstHeight)};
+    if (!area.IsEmpty())
+      pixman_image_composite32(PIXMAN_OP_SRC, pSrcImage.get(), nullptr, pDstImage.get(), area.nLeft, area.nTop, 0, 0,
+                               area.nLeft, area.nTop, area.Width(), area.Height());
+  }
 }
 
 GfxRect ScaledArea(const GfxRect& srcArea, int nSrcWidth, int nSrcHeight, int nDstWidth, int nDstHeight) {

@@ -89,15 +89,17 @@ public:
                    static_cast<ptrdiff_t>(box.GetLeft()) * pSurface->format->BytesPerPixel;
     m_updateRects.clear();
     if (bChangesOnly) {
+      m_areas.clear();
       for (const GfxRect& rect : *pChanged) {
         const GfxRect area = ScaledArea(rect, nWidth, nHeight, box.GetWidth(), box.GetHeight());
         if (area.IsEmpty())
           continue;
-        ScalePictureArea(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
-                         box.GetHeight(), pSurface->pitch / 4, area);
+        m_areas.push_back(area);
         m_updateRects.push_back(
             SDL_Rect{box.GetLeft() + area.nLeft, box.GetTop() + area.nTop, area.Width(), area.Height()});
       }
+      ScalePictureAreas(pPixels, nWidth, nHeight, nPitch, reinterpret_cast<uint32_t*>(pBytes), box.GetWidth(),
+                        box.GetHeight(), pSurface->pitch / 4, m_areas);
     } else {
       FillBars(pSurface, box);
       if (bDirect) {
@@ -213,6 +215,7 @@ private:
   int m_nShownWidth = 0;
   int m_nShownHeight = 0;
   std::vector<SDL_Rect> m_updateRects;
+  std::vector<GfxRect> m_areas;
 };
 
 }  // namespace
