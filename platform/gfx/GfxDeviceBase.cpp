@@ -595,13 +595,8 @@ void GfxDeviceBase::EndPass() {
     m_pTarget->NoteContentChanged(&whole, 1);
   }
   const bool bKnownLast = pMemo != nullptr;
-  if (pMemo == nullptr) {
-    constexpr size_t kMaxMemos = 4;
-    if (m_memos.size() >= kMaxMemos)
-      m_memos.erase(m_memos.begin());
-    m_memos.emplace_back();
-    pMemo = &m_memos.back();
-  }
+  if (pMemo == nullptr)
+    pMemo = &NewMemo();
   UpkeepBackdrop(*pMemo, nPrefix, bKnownLast && m_bHoldAnyDraw && m_bPartialRedraw);
   pMemo->nTargetSerial = m_pTarget->GetSerial();
   pMemo->nVersionAfter = m_pTarget->GetContentVersion();
@@ -1062,13 +1057,8 @@ void GfxDeviceBase::EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStar
       }
     }
   }
-  if (pMemo == nullptr) {
-    constexpr size_t kMaxMemos = 4;
-    if (m_memos.size() >= kMaxMemos)
-      m_memos.erase(m_memos.begin());
-    m_memos.emplace_back();
-    pMemo = &m_memos.back();
-  }
+  if (pMemo == nullptr)
+    pMemo = &NewMemo();
   pMemo->nTargetSerial = m_pTarget->GetSerial();
   pMemo->nVersionAfter = m_pTarget->GetContentVersion();
   pMemo->nMark = nMark;
@@ -1087,6 +1077,13 @@ void GfxDeviceBase::MendLayer(PassMemo& memo, const std::vector<GfxRect>& rects,
   }
   // The kept draws take this pass's sources' versions, which the backdrop now shows.
   memo.layerDraws.assign(layer.begin(), layer.end());
+}
+
+GfxDeviceBase::PassMemo& GfxDeviceBase::NewMemo() {
+  constexpr size_t kMaxMemos = 4;
+  if (m_memos.size() >= kMaxMemos)
+    m_memos.erase(m_memos.begin());
+  return m_memos.emplace_back();
 }
 
 GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {

@@ -218,6 +218,8 @@ private:
   void BeginPass();
   void EndPass();
   PassMemo* FindMemo(uint64_t nTargetSerial);
+  // A memo for a target not met lately, in place of the oldest when there are a few.
+  PassMemo& NewMemo();
   void FlushAll(const CpuTexture* pTouched);
 
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
