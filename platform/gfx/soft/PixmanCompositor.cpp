@@ -478,6 +478,20 @@ void ScalePictureAreas(const uint32_t* pSrc, int nSrcWidth, int nSrcHeight, int 
                        int nDstWidth, int nDstHeight, int nDstPitch, const std::vector<GfxRect>& dstAreas) {
   if (!pSrc || !pDst || nSrcWidth < 1 || nSrcHeight < 1 || nDstWidth < 1 || nDstHeight < 1 || dstAreas.empty())
     return;
+  if (nSrcWidth == nDstWidth && nSrcHeight == nDstHeight) {
+    // A copy, made opaque: many small areas cost less as plain rows than as a composite each.
+    for (const GfxRect& dstArea : dstAreas) {
+      const GfxRect area{std::max(dstArea.nLeft, 0), std::max(dstArea.nTop, 0), std::min(dstArea.nRight, nDstWidth),
+                         std::min(dstArea.nBottom, nDstHeight)};
+      for (int y = area.nTop; y < area.nBottom; ++y) {
+        const uint32_t* pFrom = pSrc + static_cast<ptrdiff_t>(y) * nSrcPitch;
+        uint32_t* pTo = pDst + static_cast<ptrdiff_t>(y) * nDstPitch;
+        for (int x = area.nLeft; x < area.nRight; ++x)
+          pTo[x] = pFrom[x] | 0xff000000u;
+      }
+    }
+    return;
+  }
   ImagePtr pSrcImage(pixman_image_create_bits_no_clear(PIXMAN_x8r8g8b8, nSrcWidth, nSrcHeight,
                                                        const_cast<uint32_t*>(pSrc), nSrcPitch * 4));
   ImagePtr pDstImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, nDstWidth, nDstHeight, pDst, nDstPitch * 4));
