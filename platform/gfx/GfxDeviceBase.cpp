@@ -19,6 +19,11 @@ GfxRect Intersect(const GfxRect& a, const GfxRect& b) {
   return r;
 }
 
+bool Contains(const GfxRect& outer, const GfxRect& inner) {
+  return !outer.IsEmpty() && inner.nLeft >= outer.nLeft && inner.nTop >= outer.nTop && inner.nRight <= outer.nRight &&
+         inner.nBottom <= outer.nBottom;
+}
+
 bool Overlap(const GfxRect& a, const GfxRect& b) {
   return a.nLeft < b.nRight && b.nLeft < a.nRight && a.nTop < b.nBottom && b.nTop < a.nBottom;
 }
@@ -581,8 +586,7 @@ void GfxDeviceBase::EndPass() {
   std::vector<GfxRect> changed;
   bool bDrawn = false;
   if (bSameStart && m_bPartialRedraw) {
-    const size_t nFrom =
-        pMemo->pBackdrop != nullptr && pMemo->nBackdropDraws <= nPrefix ? pMemo->nBackdropDraws : 0;
+    const size_t nFrom = pMemo->pBackdrop != nullptr && pMemo->nBackdropDraws <= nPrefix ? pMemo->nBackdropDraws : 0;
     if (FindChangedRects(pMemo->draws, nPrefix, nFrom, changed)) {
       DrawChanged(changed, pMemo, nFrom);
       bDrawn = true;
@@ -622,13 +626,57 @@ void GfxDeviceBase::DrawChanged(const std::vector<GfxRect>& changed, const PassM
   ++m_nPartialPasses;
 }
 
+namespace {
+
+// The pixels a draw sets whatever lay under them: a clear, an opaque fill, an opaque sprite along the axes.
+GfxRect CoveredBy(const HeldDraw& held) {
+  if (!held.Overwrites())
+    return {};
+  if (held.eKind != HeldDraw::Kind::Sprite)
+    return held.rect;
+  SpriteGeometry geometry;
+  if (!ComputeSpriteGeometry(held.draw, held.rect, geometry) || !geometry.bAxisAligned)
+    return {};
+  return Intersect(geometry.bounds, held.bounds);
+}
+
+// What is left of rect outside cover, when that is one rectangle (else rect as it is).
+GfxRect Uncovered(GfxRect rect, const GfxRect& cover) {
+  if (cover.IsEmpty() || !Overlap(rect, cover))
+    return rect;
+  if (cover.nLeft <= rect.nLeft && cover.nRight >= rect.nRight) {
+    if (cover.nTop <= rect.nTop)
+      rect.nTop = std::min(rect.nBottom, cover.nBottom);
+    else if (cover.nBottom >= rect.nBottom)
+      rect.nBottom = std::max(rect.nTop, cover.nTop);
+  } else if (cover.nTop <= rect.nTop && cover.nBottom >= rect.nBottom) {
+    if (cover.nLeft <= rect.nLeft)
+      rect.nLeft = std::min(rect.nRight, cover.nRight);
+    else if (cover.nRight >= rect.nRight)
+      rect.nRight = std::max(rect.nLeft, cover.nLeft);
+  }
+  return rect;
+}
+
+}  // namespace
+
 void GfxDeviceBase::DrawTouches(CpuTexture& target, const std::vector<GfxRect>& rects, std::span<const HeldDraw> draws,
                                 const RectTouches& touches) {
-  for (size_t r = 0; r < rects.size(); ++r)
-    for (uint32_t k = touches.firsts[r]; k < touches.firsts[r + 1]; ++k) {
+  for (size_t r = 0; r < rects.size(); ++r) {
+    // A draw that sets every pixel of the rectangle hides the ones before it (the clear under a town's ground).
+    uint32_t nFirst = touches.firsts[r];
+    for (uint32_t k = touches.firsts[r + 1]; k-- > nFirst;) {
+      const HeldDraw& held = draws[touches.draws[k]];
+      if (held.Overwrites() && Contains(CoveredBy(held), rects[r])) {
+        nFirst = k;
+        break;
+      }
+    }
+    for (uint32_t k = nFirst; k < touches.firsts[r + 1]; ++k) {
       const HeldDraw& held = draws[touches.draws[k]];
       ExecuteOn(target, held, Intersect(held.rect, rects[r]));
     }
+  }
 }
 
 void GfxDeviceBase::DrawOverBackdrop(const std::vector<GfxRect>& rects, const CpuTexture& backdrop, size_t nFrom,
@@ -853,6 +901,7 @@ void MergeOverlapping(std::vector<GfxRect>& rects) {
 // texels land.
 void GfxDeviceBase::CollectChanges(std::span<const HeldDraw> last, std::span<const HeldDraw> now, size_t nPrefix,
                                    std::vector<GfxRect>& raw) const {
+  const size_t nRawStart = raw.size();
   std::vector<GfxRect> texels;
   // The same draw of a source that changed: where its changed texels land, when the source knows them.
   auto addSourceChanges = [&](const HeldDraw& held, const HeldDraw& old) {
@@ -920,8 +969,29 @@ void GfxDeviceBase::CollectChanges(std::span<const HeldDraw> last, std::span<con
   }
   for (size_t k = nOld; k < nLastEnd; ++k)
     raw.push_back(last[k].bounds);
+  HideUnderCovers(std::span<const HeldDraw>(now).subspan(nNowEnd), std::span<const HeldDraw>(last).subspan(nLastEnd),
+                  raw, nRawStart);
   for (size_t k = 0; k < nSuffix; ++k)
     addSourceChanges(now[nNowEnd + k], last[nLastEnd + k]);
+}
+
+void GfxDeviceBase::HideUnderCovers(std::span<const HeldDraw> nowTail, std::span<const HeldDraw> lastTail,
+                                    std::vector<GfxRect>& raw, size_t nFrom) {
+  // The draws both passes end with, the very same, come after every change found so far: where one of them sets
+  // every pixel whatever lay under it (the bar over the top of a field of rain), those changes are not seen.
+  std::vector<GfxRect> covers;
+  for (size_t k = 0; k < nowTail.size(); ++k) {
+    if (!(nowTail[k] == lastTail[k]))
+      continue;
+    const GfxRect cover = CoveredBy(nowTail[k]);
+    if (!cover.IsEmpty())
+      covers.push_back(cover);
+  }
+  if (covers.empty())
+    return;
+  for (size_t i = nFrom; i < raw.size(); ++i)
+    for (const GfxRect& cover : covers)
+      raw[i] = Uncovered(raw[i], cover);
 }
 
 namespace {

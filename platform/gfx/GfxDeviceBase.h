@@ -196,6 +196,9 @@ private:
   // first nPrefix draws are known to be equal.
   void CollectChanges(std::span<const HeldDraw> last, std::span<const HeldDraw> now, size_t nPrefix,
                       std::vector<GfxRect>& raw) const;
+  // Takes from raw[nFrom..] the parts that a draw of the tails both passes end with covers whole.
+  static void HideUnderCovers(std::span<const HeldDraw> nowTail, std::span<const HeldDraw> lastTail,
+                              std::vector<GfxRect>& raw, size_t nFrom);
   // A pass that marked its layer after nMark draws (see PassMemo).
   void EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStart);
   // Draws the layer's draws into the memo's backdrop inside the rectangles.
@@ -225,9 +228,9 @@ private:
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
   PassHold m_ePassHold = PassHold::Passing;
   bool m_bHoldAnyDraw = false;  // the pass began with a whole clear: any draw may follow
-  size_t m_nMark = SIZE_MAX;     // the held draws before the pass's layer mark
+  size_t m_nMark = SIZE_MAX;    // the held draws before the pass's layer mark
   std::vector<HeldDraw> m_held;
-  RectTouches m_touches;  // the changed rectangles' draws, between finding and drawing them
+  RectTouches m_touches;          // the changed rectangles' draws, between finding and drawing them
   std::vector<PassMemo> m_memos;  // a few targets, the most recent last
   uint64_t m_nBackBufferSerialAtPresent = 0;
   uint64_t m_nBackBufferVersionAtPresent = 0;

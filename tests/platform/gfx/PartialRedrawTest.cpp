@@ -396,6 +396,53 @@ TEST_P(PartialRedrawTest, RainOverAMarkedTownIsDrawnOverTheTownKeptAndMendedWher
   EXPECT_EQ(whole.Base().GetLayerMendCount(), 0u);
 }
 
+// Drops falling behind an opaque bar drawn over the top of the field, and out from under it: every frame is that
+// of whole recomposition, and only what shows below the bar is drawn again. While every drop is behind the bar,
+// nothing is.
+TEST_P(PartialRedrawTest, DropsBehindAnOpaqueBarAreNotDrawnAgain) {
+  SceneDevice partial(GetParam(), true);
+  SceneDevice whole(GetParam(), false);
+  Item field;
+  field.nTex = 0;
+  field.fScaleX = static_cast<float>(kWorkWidth) / TexWidth(0);
+  field.fScaleY = static_cast<float>(kWorkHeight) / TexHeight(0);
+  field.fX = 3.0f;
+  field.fY = 2.0f;
+  Item bar;  // opaque texels stretched over the top 40 rows
+  bar.nTex = 0;
+  bar.fScaleX = field.fScaleX;
+  bar.fScaleY = 40.0f / TexHeight(0);
+  bar.fX = 3.0f;
+  bar.fY = 2.0f;
+  std::vector<Item> drops(6);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    drops[i].nTex = 2;
+    drops[i].fX = 10.0f + 24.0f * static_cast<float>(i);
+    drops[i].fY = 4.0f + 2.0f * static_cast<float>(i);
+    drops[i].nColor = 0x70ffffffu;
+  }
+  const uint64_t nWorkAndBack = uint64_t{kWorkWidth} * kWorkHeight + uint64_t{kBackWidth} * kBackHeight;
+  for (int nFrame = 0; nFrame < 40; ++nFrame) {
+    SCOPED_TRACE(nFrame);
+    // Ten frames of drops moving to and fro behind the bar, then falling out below it.
+    for (Item& drop : drops)
+      drop.fY += nFrame < 10 ? (nFrame % 2 == 0 ? 1.0f : -1.0f) : 3.0f;
+    std::vector<Item> items{field};
+    items.insert(items.end(), drops.begin(), drops.end());
+    items.push_back(bar);
+    const uint64_t nBefore = partial.Base().GetPartialPassPixels();
+    partial.Draw(items, 1);
+    whole.Draw(items, 1);
+    ASSERT_EQ(partial.BackBuffer().pixels, whole.BackBuffer().pixels);
+    ASSERT_EQ(partial.Shown().pixels, whole.Shown().pixels);
+    const uint64_t nPixels = partial.Base().GetPartialPassPixels() - nBefore;
+    if (nFrame >= 2 && nFrame < 10)
+      EXPECT_EQ(nPixels, 0u);
+    else if (nFrame >= 10)
+      EXPECT_LT(nPixels, nWorkAndBack / 4);
+  }
+}
+
 // A texture written in the middle of a pass: the draws of it before the write show it as it was, those after
 // as it is, though the pass is held for comparing with the next.
 TEST_P(PartialRedrawTest, ATextureWrittenInThePassShowsAsItWasWhenEachDrawCame) {
@@ -482,11 +529,12 @@ TEST(PartialRedrawTest, AWorkScreenScaledAnyWayIsRedrawnWhereItChangedAsWhole) {
       side.pDevice = plat::CreateGfxDevice("memory");
       ASSERT_EQ(side.pDevice->Create({.nWidth = nBackW, .nHeight = nBackH}), GfxResult::Ok);
       dynamic_cast<plat::GfxDeviceBase&>(*side.pDevice).SetPartialRedraw(i == 0);
-      ASSERT_EQ(side.pDevice->CreateTexture(kWorkWidth, kWorkHeight, GfxFormat::Xrgb8888, GfxPool::RenderTarget,
-                                            side.pWork),
-                GfxResult::Ok);
-      side.pTown = gfxtest::MakeTexture(*side.pDevice, kWorkWidth, kWorkHeight,
-                                        [](int x, int y) { return TexelOf(0, x, y, x * y % 11); }, GfxFormat::Xrgb8888);
+      ASSERT_EQ(
+          side.pDevice->CreateTexture(kWorkWidth, kWorkHeight, GfxFormat::Xrgb8888, GfxPool::RenderTarget, side.pWork),
+          GfxResult::Ok);
+      side.pTown = gfxtest::MakeTexture(
+          *side.pDevice, kWorkWidth, kWorkHeight, [](int x, int y) { return TexelOf(0, x, y, x * y % 11); },
+          GfxFormat::Xrgb8888);
       side.pDrop = gfxtest::MakeTexture(*side.pDevice, 3, 9, [](int x, int y) { return TexelOf(1, x * 7, y, 0); });
     }
     auto sprite = [](plat::GfxDevice& device, plat::GfxTexture* pTex, const GfxTransform& where) {
@@ -505,8 +553,9 @@ TEST(PartialRedrawTest, AWorkScreenScaledAnyWayIsRedrawnWhereItChangedAsWhole) {
         sprite(device, side.pDrop.get(), GfxTransform::Translation(37.0f + nFrame, 11.0f + 7 * nFrame));
         EXPECT_EQ(device.EndRenderToSurface(), GfxResult::Ok);
         EXPECT_EQ(device.BeginScene(), GfxResult::Ok);
-        sprite(device, side.pWork.get(),
-               GfxTransform::Scaling(static_cast<float>(nBackW) / kWorkWidth, static_cast<float>(nBackH) / kWorkHeight));
+        sprite(
+            device, side.pWork.get(),
+            GfxTransform::Scaling(static_cast<float>(nBackW) / kWorkWidth, static_cast<float>(nBackH) / kWorkHeight));
         EXPECT_EQ(device.EndScene(), GfxResult::Ok);
       }
       plat::GfxImage partial, whole;
