@@ -533,6 +533,10 @@ void GfxDeviceBase::PassMemo::Forget() {
   nTargetSerial = 0;
   draws.clear();
   nMark = SIZE_MAX;
+  DropBackdrop();
+}
+
+void GfxDeviceBase::PassMemo::DropBackdrop() {
   pBackdrop.reset();
   nBackdropDraws = 0;
   bLayer = false;
@@ -570,11 +574,7 @@ void GfxDeviceBase::EndPass() {
   }
   if (pMemo != nullptr && pMemo->bLayer) {
     // The pass marks no layer: the layer's pixels are of no use to it.
-    pMemo->pBackdrop.reset();
-    pMemo->bLayer = false;
-    pMemo->layerDraws.clear();
-    pMemo->nSettlePasses = 0;
-    pMemo->nSettlePrefix = SIZE_MAX;
+    pMemo->DropBackdrop();
   }
   size_t nPrefix = 0;
   if (pMemo != nullptr) {
@@ -667,7 +667,7 @@ void GfxDeviceBase::DrawTouches(CpuTexture& target, const std::vector<GfxRect>& 
     uint32_t nFirst = touches.firsts[r];
     for (uint32_t k = touches.firsts[r + 1]; k-- > nFirst;) {
       const HeldDraw& held = draws[touches.draws[k]];
-      if (held.Overwrites() && Contains(CoveredBy(held), rects[r])) {
+      if (Contains(CoveredBy(held), rects[r])) {
         nFirst = k;
         break;
       }
@@ -1040,10 +1040,7 @@ void GfxDeviceBase::EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStar
   const int64_t nMostArea = static_cast<int64_t>(target.Width()) * target.Height() / kMaxChangedShareDivisor;
   if (pMemo != nullptr && pMemo->nMark == SIZE_MAX) {
     // The last pass marked no layer: what it kept is of its first draws, and its passes settled as those.
-    pMemo->pBackdrop.reset();
-    pMemo->nBackdropDraws = 0;
-    pMemo->nSettlePasses = 0;
-    pMemo->nSettlePrefix = SIZE_MAX;
+    pMemo->DropBackdrop();
   }
   // Where the layer differs from the kept one: mended in place while that is a small part of it.
   std::vector<GfxRect> raw;
@@ -1052,11 +1049,8 @@ void GfxDeviceBase::EndLayeredPass(PassMemo* pMemo, size_t nMark, bool bSameStar
   if (bKept) {
     CollectChanges(pMemo->layerDraws, layer, 0, raw);
     bKept = MakeDisjoint(raw, target, mend) && AreaOf(mend) <= nMostArea;
-    if (!bKept) {
-      pMemo->pBackdrop.reset();
-      pMemo->layerDraws.clear();
-      pMemo->bLayer = false;
-    }
+    if (!bKept)
+      pMemo->DropBackdrop();
   }
   const std::span<const HeldDraw> above = held.subspan(nMark);
   std::vector<GfxRect> changed;

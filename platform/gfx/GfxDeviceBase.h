@@ -180,6 +180,8 @@ private:
     size_t nSettlePasses = 0;
     size_t nSettlePrefix = SIZE_MAX;
     void Forget();
+    // Lets go of the kept pixels, whether of first draws or of a layer, and starts weighing them afresh.
+    void DropBackdrop();
   };
   void Issue(HeldDraw& held);
   void Execute(const HeldDraw& held);
