@@ -1,6 +1,7 @@
 // An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
 // a recorder writes (recorded input messages, frame steps in order, a step count matching its end, dialog results
-// and a content identity only in a checked record, identifiers only from the version that has them).
+// and a content identity only in a checked record, identifiers only from the version that has them and none of all
+// zeros).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     std::abort();
   for (const SInputDialogResult& dialog : record.dialogs) {
     if (dialog.nStep > record.nSteps)
+      std::abort();
+  }
+  // No identifier read is all zeros: that is a draw that failed, never one to hand the game.
+  for (const plat::Guid& guid : record.guids) {
+    bool bZero = guid.nData1 == 0 && guid.nData2 == 0 && guid.nData3 == 0;
+    for (const uint8_t u : guid.aData4)
+      bZero = bZero && u == 0;
+    if (bZero)
       std::abort();
   }
   return 0;

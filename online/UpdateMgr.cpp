@@ -144,9 +144,11 @@ void CUpdateMgr::Reset() {
   m_sBuildUrl.clear();
   m_sServerFolder.clear();
   m_nElapsedMs = m_nLimitMs = m_nLastClock = m_nDelta = 0;
-  m_nLocalUpdateCount = m_nTotalUpdateCount = 0;
+  m_nTotalUpdateCount = 0;
+  m_aryLocalFiles.clear();
   m_aryKeptDigests.clear();
-  m_nKeptCount = m_nCheckBase = 0;
+  m_aryKeptFiles.clear();
+  m_nCheckBase = 0;
   m_ControlFile.Clear();
   m_nReceivedBytes = m_nTotalBytes = m_nCurrentBytes = m_nCurrentSize = 0;
   m_nLastProgress = 0;
@@ -255,8 +257,8 @@ void CUpdateMgr::Update_GetControlFile() {
     if (!m_Worker.IsDone())
       return;
     m_bKeptChecking = false;
-    m_nKeptCount = m_Worker.TakeCheckedCount();
-    m_nLocalUpdateCount = m_nKeptCount;
+    m_aryKeptFiles = m_Worker.TakeCheckedFiles();
+    m_aryLocalFiles = m_aryKeptFiles;
     if (m_bAborted) {
       EnterState(kUpdateStateDone, 0);
       return;
@@ -266,7 +268,7 @@ void CUpdateMgr::Update_GetControlFile() {
     if (!m_Worker.IsDone())
       return;
     m_bChecking = false;
-    m_nLocalUpdateCount = m_nCheckBase + m_Worker.TakeCheckedCount();
+    AppendLocalFiles(m_Worker.TakeCheckedFiles());
     StartArchives();
     return;
   }
@@ -291,11 +293,11 @@ void CUpdateMgr::CheckLocalArchives() {
   const int32_t nPresent = std::min(CountPresentArchives(), m_nTotalUpdateCount);
   // One found to match its kept digest is not read again when the control file promises that same digest.
   int32_t nFirst = 1;
-  while (nFirst <= nPresent && nFirst <= m_nKeptCount &&
+  while (nFirst <= nPresent && nFirst <= static_cast<int32_t>(m_aryKeptFiles.size()) &&
          IsSameArchiveDigest(m_aryKeptDigests[static_cast<size_t>(nFirst - 1)], GetArchiveEntry(nFirst).sSha256))
     ++nFirst;
   m_nCheckBase = nFirst - 1;
-  m_nLocalUpdateCount = m_nCheckBase;
+  m_aryLocalFiles.assign(m_aryKeptFiles.begin(), m_aryKeptFiles.begin() + m_nCheckBase);
   if (nFirst > nPresent) {
     StartArchives();
     return;
@@ -321,9 +323,9 @@ void CUpdateMgr::CheckLocalArchives() {
 }
 
 void CUpdateMgr::StartArchives() {
-  if (m_nLocalUpdateCount < m_nTotalUpdateCount) {
+  if (CountLocalUpdates() < m_nTotalUpdateCount) {
     m_nTotalBytes = 0;
-    for (int32_t n = m_nLocalUpdateCount + 1; n <= m_nTotalUpdateCount; ++n) {
+    for (int32_t n = CountLocalUpdates() + 1; n <= m_nTotalUpdateCount; ++n) {
       const int64_t nSize = GetArchiveEntry(n).nSize;
       m_nTotalBytes = nSize > INT64_MAX - m_nTotalBytes ? INT64_MAX : m_nTotalBytes + nSize;
     }
@@ -412,7 +414,7 @@ CUpdateArchiveEntry CUpdateMgr::GetArchiveEntry(int32_t n) const {
 }
 
 bool CUpdateMgr::RequestNextArchive() {
-  const int32_t n = m_nLocalUpdateCount + 1;
+  const int32_t n = CountLocalUpdates() + 1;
   if (n > m_nTotalUpdateCount)
     return false;
   const CUpdateArchiveEntry entry = GetArchiveEntry(n);
@@ -458,7 +460,7 @@ bool CUpdateMgr::RequestNextArchive() {
 }
 
 bool CUpdateMgr::StoreArchive(uint32_t nBytes) {
-  const int32_t n = m_nLocalUpdateCount + 1;
+  const int32_t n = CountLocalUpdates() + 1;
   const CUpdateArchiveEntry entry = GetArchiveEntry(n);
   if (CKivServerPost::IsTrackerReplyCut(m_pService.get(), m_pTracker) || static_cast<int64_t>(nBytes) != entry.nSize) {
     g_Log.Printf("CUpdateMgr::Update_GetRezFiles() - ERROR! Update rez file #%i has %u bytes, not %lld!\n", n,
@@ -484,8 +486,9 @@ bool CUpdateMgr::StoreArchive(uint32_t nBytes) {
 
 void CUpdateMgr::FinishStore() {
   m_bStoring = false;
-  const int32_t n = m_nLocalUpdateCount + 1;
-  switch (m_Worker.TakeStoreResult()) {
+  const int32_t n = CountLocalUpdates() + 1;
+  CUpdateLocalFile stored;
+  switch (m_Worker.TakeStoreResult(&stored)) {
     case UpdateStoreResult::Stored:
       break;
     case UpdateStoreResult::BadCrc:
@@ -505,7 +508,7 @@ void CUpdateMgr::FinishStore() {
       Finish();
       return;
   }
-  ++m_nLocalUpdateCount;
+  m_aryLocalFiles.push_back(std::move(stored));
   if (!RequestNextArchive() && m_nState == kUpdateStateGetRezFiles)
     EnterState(kUpdateStateDone, 0);
 }
@@ -577,9 +580,9 @@ void CUpdateMgr::Finish() {
     return;
   // A job on the worker is asked to stop and never waited for here; only the archives checked so far count.
   if (m_bKeptChecking)
-    m_nLocalUpdateCount = m_Worker.GetCheckedCount();
+    m_aryLocalFiles = m_Worker.GetCheckedFiles();
   if (m_bChecking)
-    m_nLocalUpdateCount = m_nCheckBase + m_Worker.GetCheckedCount();
+    AppendLocalFiles(m_Worker.GetCheckedFiles());
   if (m_bKeptChecking || m_bChecking || m_bStoring)
     m_Worker.Cancel();
   m_bKeptChecking = m_bChecking = m_bStoring = false;
@@ -621,10 +624,10 @@ void CUpdateMgr::Term() {
   Reset();
 }
 
-std::string CUpdateMgr::LocalArchivePath(int32_t n) const {
+std::string CUpdateMgr::LocalArchivePath(int32_t n, bool bDataFolder) const {
   const COnlineHost& host = GetOnlineHost();
   const std::string sName = ArchiveName(n);
-  if (!host.sDataFolder.empty() && IsReadableFile(host.sDataFolder + sName))
+  if (bDataFolder && !host.sDataFolder.empty() && IsReadableFile(host.sDataFolder + sName))
     return host.sDataFolder + sName;
   if (!host.sExeFolder.empty() && IsReadableFile(host.sExeFolder + sName))
     return host.sExeFolder + sName;
@@ -638,11 +641,11 @@ int32_t CUpdateMgr::CountPresentArchives() const {
   return n;
 }
 
-std::vector<CUpdateLocalArchive> CUpdateMgr::ListKeptArchives() const {
+std::vector<CUpdateLocalArchive> CUpdateMgr::ListKeptArchives(bool bDataFolder) const {
   const COnlineHost& host = GetOnlineHost();
   std::vector<CUpdateLocalArchive> archives;
   for (int32_t n = 1; n <= kMostLocalArchives; ++n) {
-    const std::string sPath = LocalArchivePath(n);
+    const std::string sPath = LocalArchivePath(n, bDataFolder);
     if (sPath.empty())
       break;
     CUpdateLocalArchive archive;
@@ -653,7 +656,7 @@ std::vector<CUpdateLocalArchive> CUpdateMgr::ListKeptArchives() const {
           Kiv_EscapeLogText(sPath).c_str());
       break;
     }
-    if (!host.sDataFolder.empty())
+    if (bDataFolder && !host.sDataFolder.empty())
       archive.sDataPath = host.sDataFolder + ArchiveName(n);
     if (!host.sExeFolder.empty())
       archive.sExePath = host.sExeFolder + ArchiveName(n);
@@ -665,7 +668,7 @@ std::vector<CUpdateLocalArchive> CUpdateMgr::ListKeptArchives() const {
 
 bool CUpdateMgr::StartKeptCheck() {
   m_aryKeptDigests.clear();
-  m_nKeptCount = 0;
+  m_aryKeptFiles.clear();
   std::vector<CUpdateLocalArchive> archives = ListKeptArchives();
   if (archives.empty())
     return false;
@@ -677,8 +680,28 @@ bool CUpdateMgr::StartKeptCheck() {
   return true;
 }
 
+void CUpdateMgr::AppendLocalFiles(std::vector<CUpdateLocalFile> files) {
+  // The archives before the check's first are those that counted already.
+  m_aryLocalFiles.resize(std::min<size_t>(m_aryLocalFiles.size(), static_cast<size_t>(m_nCheckBase)));
+  for (CUpdateLocalFile& file : files)
+    m_aryLocalFiles.push_back(std::move(file));
+}
+
 void CUpdateMgr::CountLocalArchives() {
-  std::atomic<int32_t> nChecked{0};
-  CheckUpdateArchives(ListKeptArchives(), UpdateLocalCheck::KeptDigest, nChecked);
-  m_nLocalUpdateCount = nChecked.load(std::memory_order_acquire);
+  const std::vector<CUpdateLocalArchive> archives = ListKeptArchives();
+  CUpdateCheckedFiles checked;
+  checked.Reset(archives.size());
+  CheckUpdateArchives(archives, UpdateLocalCheck::KeptDigest, checked);
+  m_aryLocalFiles = checked.Copy(checked.GetCount());
+}
+
+void CUpdateMgr::CountShippedArchives() {
+  Term();
+  const std::vector<CUpdateLocalArchive> archives = ListKeptArchives(false);
+  CUpdateCheckedFiles checked;
+  checked.Reset(archives.size());
+  CheckUpdateArchives(archives, UpdateLocalCheck::KeptDigest, checked);
+  m_aryLocalFiles = checked.Copy(checked.GetCount());
+  // Over, as a start with no server to ask ends.
+  m_nState = kUpdateStateDone;
 }

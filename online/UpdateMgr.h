@@ -64,7 +64,10 @@ public:
 
   // Archives 1..n on disk (data folder, else the program's folder) whose bytes match the control file's digest,
   // or without the control file the digest kept beside them; the game mounts them in order.
-  int32_t CountLocalUpdates() const { return m_nLocalUpdateCount; }
+  int32_t CountLocalUpdates() const { return static_cast<int32_t>(m_aryLocalFiles.size()); }
+  // Those archives, each as the file whose bytes were checked: the game mounts exactly these files, and each only
+  // while it is still the file that was checked.
+  const std::vector<CUpdateLocalFile>& GetLocalUpdateFiles() const { return m_aryLocalFiles; }
   int32_t CountTotalUpdates() const { return m_nTotalUpdateCount; }
 
   // Reads the hosts and the server folder from the settings (Start does).
@@ -79,6 +82,10 @@ public:
   // a digest kept beside it that its bytes match. Reads them whole on the caller's thread (Start does this
   // on the worker instead).
   void CountLocalArchives();
+  // The same, over the program's folder alone: nothing is fetched and the data folder is not looked at. A run
+  // whose input is recorded or replayed mounts only these, so that what it mounts is part of the content it
+  // names.
+  void CountShippedArchives();
 
   // Fields others read.
   int32_t m_nState = kUpdateStateIdle;
@@ -105,12 +112,12 @@ private:
   // The work failed: like Finish, except that a check of the local archives against their kept digests goes on
   // (state 2, Update ends it), since those archives are then the only ones mounted.
   void GiveUp();
-  // Archive n in the data folder, else in the program's folder; "" when in neither.
-  std::string LocalArchivePath(int32_t n) const;
+  // Archive n in the data folder (unless bDataFolder is false), else in the program's folder; "" when in neither.
+  std::string LocalArchivePath(int32_t n, bool bDataFolder = true) const;
   // Archives 1..n present on disk, whatever their bytes.
   int32_t CountPresentArchives() const;
   // The present archives with the digest kept beside each, up to the first without one.
-  std::vector<CUpdateLocalArchive> ListKeptArchives() const;
+  std::vector<CUpdateLocalArchive> ListKeptArchives(bool bDataFolder = true) const;
   // At the start: the local archives are checked against their kept digests on the worker while the control
   // file is fetched; false when there is none to check.
   bool StartKeptCheck();
@@ -125,6 +132,8 @@ private:
   bool StoreArchive(uint32_t nBytes);
   // The worker's end of a stored archive.
   void FinishStore();
+  // A control-file check's good archives, after the m_nCheckBase that counted before it.
+  void AppendLocalFiles(std::vector<CUpdateLocalFile> files);
   void UpdateReceivedBytes();
   void ReleaseTracker();
   std::string ArchiveName(int32_t n) const;
@@ -133,7 +142,7 @@ private:
   uint32_t m_nLimitMs = 0;
   uint32_t m_nLastClock = 0;
   uint32_t m_nDelta = 0;
-  int32_t m_nLocalUpdateCount = 0;
+  std::vector<CUpdateLocalFile> m_aryLocalFiles;  // archives 1..n that count, as they were checked
   int32_t m_nTotalUpdateCount = 0;
   CKivInfo m_ControlFile;
   int64_t m_nReceivedBytes = 0;
@@ -148,12 +157,12 @@ private:
   COnlineUpdateSettings m_Settings;
   // Hashing and writing run here, so no Update call waits on them.
   CUpdateWorker m_Worker;
-  bool m_bKeptChecking = false;               // the local archives are being checked against their kept digests
-  std::vector<std::string> m_aryKeptDigests;  // of archives 1..n, as the kept check reads them
-  int32_t m_nKeptCount = 0;                   // archives the kept check found good
-  bool m_bChecking = false;                   // the local archives are being checked against the control file
-  int32_t m_nCheckBase = 0;                   // archives counted good before that check's first
-  bool m_bStoring = false;                    // the current archive is being checked and written
+  bool m_bKeptChecking = false;                  // the local archives are being checked against their kept digests
+  std::vector<std::string> m_aryKeptDigests;     // of archives 1..n, as the kept check reads them
+  std::vector<CUpdateLocalFile> m_aryKeptFiles;  // archives the kept check found good
+  bool m_bChecking = false;                      // the local archives are being checked against the control file
+  int32_t m_nCheckBase = 0;                      // archives counted good before that check's first
+  bool m_bStoring = false;                       // the current archive is being checked and written
 };
 
 extern CUpdateMgr g_UpdateMgr;

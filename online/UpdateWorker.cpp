@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -74,8 +76,27 @@ bool WriteArchiveDigest(const std::string& sArchivePath, std::string_view sHex) 
   return plat::WriteFileAtomically(DigestPath(sArchivePath), sText);
 }
 
+void CUpdateCheckedFiles::Reset(size_t nMost) {
+  m_nCount.store(0, std::memory_order_release);
+  m_Files.assign(nMost, CUpdateLocalFile{});
+}
+
+bool CUpdateCheckedFiles::Add(CUpdateLocalFile file) {
+  const int32_t n = m_nCount.load(std::memory_order_relaxed);
+  if (static_cast<size_t>(n) >= m_Files.size())
+    return false;
+  m_Files[static_cast<size_t>(n)] = std::move(file);
+  m_nCount.store(n + 1, std::memory_order_release);
+  return true;
+}
+
+std::vector<CUpdateLocalFile> CUpdateCheckedFiles::Copy(int32_t nCount) const {
+  const size_t n = static_cast<size_t>(std::clamp(nCount, 0, GetCount()));
+  return std::vector<CUpdateLocalFile>(m_Files.begin(), m_Files.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 void CheckUpdateArchives(const std::vector<CUpdateLocalArchive>& archives, UpdateLocalCheck eCheck,
-                         std::atomic<int32_t>& nChecked, bool (*pfnGoOn)(void*), void* pContext) {
+                         CUpdateCheckedFiles& checked, bool (*pfnGoOn)(void*), void* pContext) {
   for (const CUpdateLocalArchive& archive : archives) {
     const bool bInData = IsRegularFile(archive.sDataPath);
     const std::string& sPath = bInData ? archive.sDataPath : archive.sExePath;
@@ -86,7 +107,8 @@ void CheckUpdateArchives(const std::vector<CUpdateLocalArchive>& archives, Updat
     }
     std::string sHex;
     uint64_t nSize = 0;
-    if (!plat::Sha256HexOfFile(sPath, sHex, nSize, pfnGoOn, pContext))
+    plat::FileIdentity identity;
+    if (!plat::Sha256HexOfFile(sPath, sHex, nSize, pfnGoOn, pContext, &identity))
       break;  // unreadable or cancelled: neither this archive nor any after it is counted
     const bool bSizeOk = archive.nSize < 0 || static_cast<int64_t>(nSize) == archive.nSize;
     if (!bSizeOk || !IsSameArchiveDigest(sHex, archive.sSha256)) {
@@ -113,7 +135,7 @@ void CheckUpdateArchives(const std::vector<CUpdateLocalArchive>& archives, Updat
         !WriteArchiveDigest(sPath, sHex))
       g_Log.Printf("CUpdateMgr::CheckLocalArchives() - the digest of %s cannot be kept beside it\n",
                    Kiv_EscapeLogText(sPath).c_str());
-    nChecked.fetch_add(1, std::memory_order_acq_rel);
+    checked.Add(CUpdateLocalFile{sPath, identity});
   }
 }
 
@@ -126,7 +148,8 @@ bool CUpdateWorker::Begin() {
     return false;
   m_bDone.store(false, std::memory_order_release);
   m_bCancel.store(false, std::memory_order_release);
-  m_nChecked.store(0, std::memory_order_release);
+  m_Checked.Reset(0);
+  m_Stored = CUpdateLocalFile{};
   m_nStoreResult.store(static_cast<int32_t>(UpdateStoreResult::Cancelled), std::memory_order_release);
   return true;
 }
@@ -134,6 +157,8 @@ bool CUpdateWorker::Begin() {
 bool CUpdateWorker::StartCheckLocal(std::vector<CUpdateLocalArchive> archives, UpdateLocalCheck eCheck) {
   if (!Begin())
     return false;
+  // Made before the job starts: the main thread may read it while the job runs.
+  m_Checked.Reset(archives.size());
   m_Thread =
       std::thread([this, list = std::move(archives), eCheck]() mutable { RunCheckLocal(std::move(list), eCheck); });
   return true;
@@ -158,11 +183,11 @@ bool CUpdateWorker::GoOnWithPiece(void* pContext) {
 }
 
 void CUpdateWorker::RunCheckLocal(std::vector<CUpdateLocalArchive> archives, UpdateLocalCheck eCheck) {
-  CheckUpdateArchives(archives, eCheck, m_nChecked, &CUpdateWorker::GoOn, this);
+  CheckUpdateArchives(archives, eCheck, m_Checked, &CUpdateWorker::GoOn, this);
   m_bDone.store(true, std::memory_order_release);
 }
 
-UpdateStoreResult CUpdateWorker::Store(const CUpdateStoreJob& job) {
+UpdateStoreResult CUpdateWorker::Store(const CUpdateStoreJob& job, plat::FileIdentity& written) {
   const uint16_t nCrc = job.pfnCrc16 ? job.pfnCrc16(job.pData.get(), job.nBytes) : 0;
   if (job.nBytes < 1 || !job.pfnCrc16 || job.nCrc != nCrc)
     return UpdateStoreResult::BadCrc;
@@ -175,29 +200,35 @@ UpdateStoreResult CUpdateWorker::Store(const CUpdateStoreJob& job) {
   if (job.sPath.empty())
     return UpdateStoreResult::WriteFailed;
   if (!plat::WriteFileAtomically(job.sPath, std::string_view(job.pData.get(), job.nBytes),
-                                 &CUpdateWorker::GoOnWithPiece, &pieces))
+                                 &CUpdateWorker::GoOnWithPiece, &pieces, &written))
     return GoOn(this) ? UpdateStoreResult::WriteFailed : UpdateStoreResult::Cancelled;
   // Written after the archive: a digest beside it always names bytes that were written whole.
   return WriteArchiveDigest(job.sPath, sHex) ? UpdateStoreResult::Stored : UpdateStoreResult::WriteFailed;
 }
 
 void CUpdateWorker::RunStore(CUpdateStoreJob job) {
-  const UpdateStoreResult eResult = Store(job);
+  plat::FileIdentity written;
+  const UpdateStoreResult eResult = Store(job, written);
   job.pData.reset();
+  if (eResult == UpdateStoreResult::Stored)
+    m_Stored = CUpdateLocalFile{job.sPath, written};
   m_nStoreResult.store(static_cast<int32_t>(eResult), std::memory_order_release);
   m_bDone.store(true, std::memory_order_release);
 }
 
-UpdateStoreResult CUpdateWorker::TakeStoreResult() {
+UpdateStoreResult CUpdateWorker::TakeStoreResult(CUpdateLocalFile* pStored) {
   if (m_Thread.joinable())
     m_Thread.join();
-  return static_cast<UpdateStoreResult>(m_nStoreResult.load(std::memory_order_acquire));
+  const auto eResult = static_cast<UpdateStoreResult>(m_nStoreResult.load(std::memory_order_acquire));
+  if (pStored != nullptr)
+    *pStored = eResult == UpdateStoreResult::Stored ? m_Stored : CUpdateLocalFile{};
+  return eResult;
 }
 
-int32_t CUpdateWorker::TakeCheckedCount() {
+std::vector<CUpdateLocalFile> CUpdateWorker::TakeCheckedFiles() {
   if (m_Thread.joinable())
     m_Thread.join();
-  return m_nChecked.load(std::memory_order_acquire);
+  return GetCheckedFiles();
 }
 
 void CUpdateWorker::Stop() {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/FileIdentity.h"
+
 // Beside each archive it writes, the manager keeps the digest the control file promised for it, in
 // "<archive>.sha256": without the control file, an archive is mounted only when its bytes match that digest.
 inline constexpr const char* kUpdateDigestSuffix = ".sha256";
@@ -54,10 +56,34 @@ struct CUpdateLocalArchive {
   std::string sSha256;
 };
 
+// An archive found good: the file whose bytes were digested (the data folder's or the program folder's, by its
+// exact name), as it was then. It is mounted from that path only while it is still that file.
+struct CUpdateLocalFile {
+  std::string sPath;
+  plat::FileIdentity identity;
+};
+
+// The archives a check found good so far, in order. Each is in place before the count that covers it moves on, so
+// another thread may read every one below the count it reads while the check goes on.
+class CUpdateCheckedFiles {
+public:
+  // Room for nMost; none counted.
+  void Reset(size_t nMost);
+  // False when there is no room left.
+  bool Add(CUpdateLocalFile file);
+  int32_t GetCount() const { return m_nCount.load(std::memory_order_acquire); }
+  // The first nCount of them (at most the count).
+  std::vector<CUpdateLocalFile> Copy(int32_t nCount) const;
+
+private:
+  std::vector<CUpdateLocalFile> m_Files;
+  std::atomic<int32_t> m_nCount{0};
+};
+
 // The archives in order, up to the first that is missing, unreadable or differs (or until pfnGoOn says stop);
-// nChecked counts the good ones as they are found.
+// checked (Reset to the list's length by the caller) gets the good ones as they are found.
 void CheckUpdateArchives(const std::vector<CUpdateLocalArchive>& archives, UpdateLocalCheck eCheck,
-                         std::atomic<int32_t>& nChecked, bool (*pfnGoOn)(void*) = nullptr, void* pContext = nullptr);
+                         CUpdateCheckedFiles& checked, bool (*pfnGoOn)(void*) = nullptr, void* pContext = nullptr);
 
 // One fetched archive to check and write. The job owns the reply buffer: the bytes are held once.
 struct CUpdateStoreJob {
@@ -90,12 +116,12 @@ public:
   bool IsBusy() const { return m_Thread.joinable(); }
   // The job has finished (its thread is about to end or has ended).
   bool IsDone() const { return m_bDone.load(std::memory_order_acquire); }
-  // Archives checked good so far, from the first: final once IsDone.
-  int32_t GetCheckedCount() const { return m_nChecked.load(std::memory_order_acquire); }
-  // After IsDone: ends the job and answers how a store ended.
-  UpdateStoreResult TakeStoreResult();
-  // After IsDone: ends the job and answers the count of good archives.
-  int32_t TakeCheckedCount();
+  // Archives checked good so far, from the first (final once IsDone), while the job may still run.
+  std::vector<CUpdateLocalFile> GetCheckedFiles() const { return m_Checked.Copy(m_Checked.GetCount()); }
+  // After IsDone: ends the job and answers how a store ended; when stored, file is the archive as written.
+  UpdateStoreResult TakeStoreResult(CUpdateLocalFile* pStored = nullptr);
+  // After IsDone: ends the job and answers the good archives.
+  std::vector<CUpdateLocalFile> TakeCheckedFiles();
   // Asks a running job to stop at its next piece, without waiting for it.
   void Cancel() { m_bCancel.store(true, std::memory_order_release); }
   // Cancels a running job and waits for its thread, which ends at its next piece.
@@ -105,13 +131,14 @@ private:
   bool Begin();
   void RunCheckLocal(std::vector<CUpdateLocalArchive> archives, UpdateLocalCheck eCheck);
   void RunStore(CUpdateStoreJob job);
-  UpdateStoreResult Store(const CUpdateStoreJob& job);
+  UpdateStoreResult Store(const CUpdateStoreJob& job, plat::FileIdentity& written);
   static bool GoOn(void* pContext);
   static bool GoOnWithPiece(void* pContext);
 
   std::thread m_Thread;
   std::atomic<bool> m_bDone{false};
   std::atomic<bool> m_bCancel{false};
-  std::atomic<int32_t> m_nChecked{0};
+  CUpdateCheckedFiles m_Checked;
   std::atomic<int32_t> m_nStoreResult{0};
+  CUpdateLocalFile m_Stored;  // written by the job before it is done, read after
 };

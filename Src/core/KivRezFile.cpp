@@ -1,6 +1,9 @@
 // Archive back ends over stdio streams and memory.
 #include "Src/core/KivRezFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,12 +54,39 @@ bool CKivRezFile::Open(const char* pszPath, bool bReadOnly, bool bCreate) {
   return true;
 }
 
+bool CKivRezFile::OpenChecked(const char* pszPath, const plat::FileIdentity& checked) {
+  Close();
+  if (pszPath == nullptr)
+    return false;
+  // Not blocking, so that a FIFO put in the file's place cannot hold the open (its identity never matches).
+  const int fd = open(pszPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  plat::FileIdentity opened;
+  const int nFlags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
+  if (fd < 0 || !plat::GetFileIdentity(fd, opened) || opened != checked || nFlags < 0 ||
+      fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 || (m_pFile = fdopen(fd, "rb")) == nullptr) {
+    if (fd >= 0)
+      close(fd);
+    return false;
+  }
+  m_pszMode = "rb";
+  m_sPath = pszPath;
+  m_nStreamPos = 0;
+  m_Checked = checked;
+  return true;
+}
+
+bool CKivRezFile::IsSameFile(const plat::FileIdentity& identity) const {
+  plat::FileIdentity opened;
+  return plat::GetFileIdentity(m_pFile, opened) && opened == identity;
+}
+
 void CKivRezFile::Close() {
   if (m_pFile != nullptr)
     std::fclose(m_pFile);
   m_pFile = nullptr;
   m_sPath.clear();
   m_nStreamPos = -1;
+  m_Checked.reset();
 }
 
 bool CKivRezFile::Flush() {
@@ -70,13 +100,19 @@ bool CKivRezFile::Revalidate() {
     return true;
   const std::string sPath = m_sPath;
   const char* pszMode = m_pszMode;
+  const std::optional<plat::FileIdentity> checked = m_Checked;
   Close();
   m_pFile = std::fopen(sPath.c_str(), pszMode);
   if (m_pFile == nullptr)
     return false;
+  if (checked && !IsSameFile(*checked)) {
+    Close();
+    return false;
+  }
   m_sPath = sPath;
   m_pszMode = pszMode;
   m_nStreamPos = 0;
+  m_Checked = checked;
   return true;
 }
 

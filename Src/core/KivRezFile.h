@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/os/FileIdentity.h"
 
 class CKivRezMgr;
 
@@ -46,6 +49,8 @@ public:
   uint32_t WriteAt(uint32_t nPos, uint32_t nOffset, uint32_t nCount, const void* pData) override;
   // Read-only opens "rb"; create (not with read-only) "w+b"; else "r+b".
   bool Open(const char* pszPath, bool bReadOnly, bool bCreate) override;
+  // Opens the file read-only only when it is the one of that identity; a reopen (Revalidate) holds it to the same.
+  bool OpenChecked(const char* pszPath, const plat::FileIdentity& checked);
   void Close() override;
   bool Flush() override;
   bool Revalidate() override;
@@ -54,10 +59,14 @@ public:
 private:
   bool SeekTo(uint64_t nAt);
 
+  // The file's identity as it was opened; a reopen must find the same file.
+  bool IsSameFile(const plat::FileIdentity& identity) const;
+
   std::FILE* m_pFile = nullptr;
   std::string m_sPath;
   const char* m_pszMode = "rb";
   int64_t m_nStreamPos = -1;  // -1 when unknown
+  std::optional<plat::FileIdentity> m_Checked;
 };
 
 // An archive image in memory, not owned; reads stay inside the image's size.

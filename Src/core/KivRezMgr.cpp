@@ -209,6 +209,25 @@ bool CKivRezMgr::OpenOverlay(const char* pszPath) {
   return OpenArchive(std::move(pFile), kOverlay, pszPath);
 }
 
+bool CKivRezMgr::OpenCheckedOverlay(const char* pszPath, const plat::FileIdentity& checked) {
+  if (pszPath == nullptr)
+    return false;
+  if (m_pRoot == nullptr) {
+    g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n", pszPath);
+    return false;
+  }
+  auto pFile = std::make_unique<CKivRezFile>(this);
+  if (!pFile->OpenChecked(pszPath, checked)) {
+    g_Log.Printf(
+        "CKivRezMgr::OpenOverlay : \"%s\" refused: it cannot be opened, or it is no longer the file that "
+        "was checked\n",
+        pszPath);
+    return false;
+  }
+  SetPath(pszPath);
+  return OpenArchive(std::move(pFile), kOverlay, pszPath);
+}
+
 bool CKivRezMgr::OpenOverlayMemory(const void* pImage, size_t nSize) {
   if (pImage == nullptr)
     return false;

@@ -11,6 +11,7 @@
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFile.h"
 #include "Src/core/KivRezFormat.h"
+#include "platform/os/FileIdentity.h"
 
 // Limit of loose files a folder archive keeps open beyond which the earliest is closed.
 inline constexpr int kRezOpenFileLimit = 3;
@@ -47,6 +48,10 @@ public:
   // A folder or .rez file read over the open archives: its items replace those with the same directory,
   // name and type code. Refused before a primary archive is open.
   bool OpenOverlay(const char* pszPath);
+  // An overlay from exactly the file at pszPath (its name is not matched ignoring case), refused with a log line
+  // unless the file opened is still the one whose bytes were checked (plat::Sha256HexOfFile's identity): an
+  // archive checked against a digest is mounted only with the bytes that were digested.
+  bool OpenCheckedOverlay(const char* pszPath, const plat::FileIdentity& checked);
   bool OpenOverlayMemory(const void* pImage, size_t nSize);
   // An overlay from the embedded resource of that name and type "REZFILE".
   bool OpenFromResource(const char* pszName);

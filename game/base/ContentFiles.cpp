@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "online/UpdateWorker.h"
+
 namespace {
 
 bool EndsWithNoCase(const std::string& s, const char* pszEnd) {
@@ -24,7 +26,9 @@ bool IsOneOf(const std::string& sName, const char* const (&apszNames)[N]) {
 }  // namespace
 
 bool IsContentFileName(const std::string& sName) {
-  if ((strncasecmp(sName.c_str(), "VELLACOR_", 9) == 0 && EndsWithNoCase(sName, ".rez")) ||
+  static const std::string s_sKeptDigestEnd = std::string(".rez") + kUpdateDigestSuffix;
+  if ((strncasecmp(sName.c_str(), "VELLACOR_", 9) == 0 &&
+       (EndsWithNoCase(sName, ".rez") || EndsWithNoCase(sName, s_sKeptDigestEnd.c_str()))) ||
       EndsWithNoCase(sName, ".kif"))
     return true;
   for (const char* pszName : {kPreRezFileName, kMainRezFileName, kMainRezOtherFileName, kPlatformRezFileName})

@@ -20,5 +20,6 @@ inline constexpr const char* kExtraRezFileNames[] = {"VELLACORe.rez", "extra.rez
 inline constexpr const char* kDevelopmentContentFolder = "Org/Rez_Common";
 
 // Whether the game may read a file of this name from the content folder, names compared ignoring case: the
-// archives above, every "VELLACOR_*.rez" (the update archives among them) and every "*.kif" info file.
+// archives above, every "VELLACOR_*.rez" (the update archives among them) with the digest kept beside it
+// ("VELLACOR_*.rez.sha256", which decides whether an update archive is mounted) and every "*.kif" info file.
 bool IsContentFileName(const std::string& sName);

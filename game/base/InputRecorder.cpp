@@ -344,6 +344,11 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         guid.nData3 = static_cast<uint16_t>(nData23 >> 16);
         for (uint8_t& u : guid.aData4)
           u = in.U8();
+        // A replay would hand the game a draw that failed, and the player would keep no identifier for good.
+        if (IsZeroGuid(guid)) {
+          sWhy = "identifier " + std::to_string(out.guids.size() + 1) + " is all zeros (a draw that failed)" + where();
+          return false;
+        }
         out.guids.push_back(guid);
         break;
       }
@@ -733,10 +738,12 @@ bool CInputRecorder::DrawGuid(plat::Guid& guid) {
   }
   bool bDrawn = plat::DrawGuid(guid);
   if (m_eMode == EMode::Record) {
-    // A failed draw is kept as zeros, so the replay fails it too and the later draws stay in step.
+    // A failed draw is kept as zeros, which the reader refuses: the run it records has an empty identifier, which
+    // no replay should make again.
     if (!bDrawn || IsZeroGuid(guid)) {
       guid = plat::Guid();
       bDrawn = false;
+      g_Log.Printf("Record : an identifier could not be drawn; this record will be refused when it is replayed\n");
     }
     WriteKind(EInputRecordKind::Guid);
     std::string sGuid;

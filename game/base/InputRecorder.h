@@ -19,8 +19,9 @@
 // the clock reading) opens every frame step, a pointer record follows where the step read the pointer; a message
 // carries the number of steps begun before it came; seeds are the clock-derived generator seeds in the order they
 // were drawn; a dialog result is what a modal dialog returned (version 2); an identifier is one the run drew from
-// the system's random source, in the order drawn (version 3; all zeros for a draw that failed); the end record (the
-// number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows.
+// the system's random source, in the order drawn (version 3; all zeros for a draw that failed, which the reader
+// refuses); the end record (the number of steps) closes the file, and from version 2 a CRC-32 of every byte before
+// it follows.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
 inline constexpr uint32_t kInputRecordVersion = 3;
 // Records without a checksum, a content identity or dialog results; still read.
@@ -89,8 +90,8 @@ struct SInputRecord {
 bool IsRecordedInputMessage(uint32_t nMsg);
 
 // Reads a whole record; false with sWhy set for anything malformed (bad magic or version, a cut record, an unknown
-// kind, a message the recorder never writes, frames out of order, no end record, bytes after it, a checksum that
-// does not match).
+// kind, a message the recorder never writes, frames out of order, an identifier of all zeros, no end record, bytes
+// after it, a checksum that does not match).
 bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
 
 // The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of every file the game

@@ -38,8 +38,6 @@
 
 namespace {
 
-// The product word of the downloaded update archives' names.
-constexpr const char* kUpdateProductWord = "Vellacor";
 constexpr int32_t kLoadingStateType = 18;
 // The update fetches are given up after this long without any progress, so no start waits on a silent server.
 constexpr uint32_t kUpdateStallLimitMs = 10000;
@@ -164,13 +162,12 @@ bool CGameMgr::AddExtraRez() {
 }
 
 bool CGameMgrBase::AddUpdateRezFiles() {
-  const std::string sContent = GetContentFolder();
-  const int32_t nCount = g_UpdateMgr.CountLocalUpdates();
+  // Each archive the update manager counted is mounted from the very file whose bytes it checked (data folder or
+  // content folder, by its exact name), and only while that file is unchanged: no name is looked up again, so a
+  // file of another case or one put in its place since is never what is mounted.
   bool bAny = false;
-  for (int32_t i = 1; i <= nCount; ++i) {
-    char szName[64];
-    std::snprintf(szName, sizeof(szName), "%s_Update%i.rez", kUpdateProductWord, static_cast<int>(i));
-    if (TryOverlayFile(std::string(g_sUserDataPath) + szName) || TryOverlayFile(sContent + szName))
+  for (const CUpdateLocalFile& file : g_UpdateMgr.GetLocalUpdateFiles()) {
+    if (g_RezMgr.OpenCheckedOverlay(file.sPath.c_str(), file.identity))
       bAny = true;
   }
   return bAny;

@@ -676,8 +676,18 @@ void CGameMgrBase::GameSpecificPreInit() {
   // The installation's identifier is the device identifier the analytics client reports.
   const std::string sAppGuid = EnsureAppGuid();
   InstallGameOnlineHost(sAppGuid);
-  if (!g_GameOptions.m_bIgnoreUpdates)
+  if (g_InputRecorder.IsRecording() || g_InputRecorder.IsReplaying()) {
+    // What a recorded run mounts must be what its record names: the content folder's files. Nothing is fetched
+    // (the server's answer is no input a record carries), and the data folder's archives are left unused.
+    LogPrintf(
+        "CGameMgrBase::GameSpecificPreInit() - input is %s: no update is fetched, and only the content "
+        "folder's update archives are mounted\n",
+        g_InputRecorder.IsRecording() ? "recorded" : "replayed");
+    if (!g_GameOptions.m_bIgnoreUpdates)
+      g_UpdateMgr.CountShippedArchives();
+  } else if (!g_GameOptions.m_bIgnoreUpdates) {
     g_UpdateMgr.Start();
+  }
   g_LeanplumMgr.Init(sAppGuid.c_str());
   g_LeanplumMgr.StartSession();
   g_BedMgr.Reset();

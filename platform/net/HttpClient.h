@@ -103,7 +103,8 @@ public:
 
 inline constexpr const char* kNetBackendEnv = "VELLACOR_NET";
 
-// --- What the back ends say about themselves (a library they need is missing) --------------------
+// --- What the back ends say about themselves (a missing library, an https host they cannot reach) --
+// An https host is named once per host and port in a run, with the TLS layer's reason.
 
 // Takes each notice line (with its line end) for the program's log; may be called from any thread.
 using NetNoticeSink = void (*)(const char* pszLine);

@@ -80,10 +80,11 @@ bool WriteAll(int fd, const void* pData, size_t nSize) {
 }
 
 bool WriteFileAtomically(const std::string& sPath, std::string_view data) {
-  return WriteFileAtomically(sPath, data, nullptr, nullptr);
+  return WriteFileAtomically(sPath, data, nullptr, nullptr, nullptr);
 }
 
-bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext) {
+bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext,
+                         FileIdentity* pWritten) {
   static constexpr size_t kPiece = 1024 * 1024;
   const std::string sTemp = sPath + ".tmp" + std::to_string(getpid());
   const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -108,9 +109,16 @@ bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (
     bStopped = true;
   if (bOk && !bStopped && fsync(fd) != 0)
     bOk = false;
+  // The identity is taken from the file written, once renamed (which moves its change time): no other file that
+  // comes to the path in the meantime can pass for it.
+  bool bRenamed = false;
+  if (bOk && !bStopped && pWritten != nullptr) {
+    bRenamed = rename(sTemp.c_str(), sPath.c_str()) == 0;
+    bOk = bRenamed && GetFileIdentity(fd, *pWritten);
+  }
   if (close(fd) != 0)
     bOk = false;
-  if (bOk && !bStopped && rename(sTemp.c_str(), sPath.c_str()) != 0)
+  if (bOk && !bStopped && !bRenamed && rename(sTemp.c_str(), sPath.c_str()) != 0)
     bOk = false;
   if (!bOk || bStopped)
     unlink(sTemp.c_str());

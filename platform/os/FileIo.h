@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/FileIdentity.h"
+
 namespace plat {
 
 // Missing: nothing at the path. Error: something is there but cannot be read as a file (no permission, not a
@@ -26,8 +28,10 @@ void SetSimulatedFullDisk(bool bFull);
 // sPath, so a crash leaves either the old or the new contents, never a mix.
 bool WriteFileAtomically(const std::string& sPath, std::string_view data);
 // The same in pieces of at most 1 MiB, pfnGoOn (may be null) asked before each and before the flush: when it says
-// stop, the temporary is removed, sPath is left as it was and the answer is false with errno ECANCELED.
-bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext);
+// stop, the temporary is removed, sPath is left as it was and the answer is false with errno ECANCELED. pWritten
+// (may be null) gets the identity of the file written, as it lies at sPath.
+bool WriteFileAtomically(const std::string& sPath, std::string_view data, bool (*pfnGoOn)(void*), void* pContext,
+                         FileIdentity* pWritten = nullptr);
 
 // Removes the temporary files that WriteFileAtomically left in sFolder when a process died in the middle of
 // a write: names "<prefix...>.tmp<pid>" whose file name starts with sPrefix and whose process is gone. A live

@@ -1,7 +1,9 @@
 // SHA-256 through libcrypto's digest interface.
 #include "platform/os/Sha256.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -75,13 +77,27 @@ bool Sha256HexInPieces(const void* pData, size_t nLength, std::string& sHex, boo
 }
 
 bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*),
-                     void* pContext) {
+                     void* pContext, FileIdentity* pIdentity) {
   static constexpr size_t kPiece = 1024 * 1024;
   sHex.clear();
   nSize = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(sPath.c_str(), "rb"), &std::fclose);
+  if (pIdentity != nullptr)
+    *pIdentity = FileIdentity{};
+  // Not blocking, so that a FIFO put in the file's place cannot hold the open; only a regular file is read.
+  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  FileIdentity before;
+  if (fd < 0)
+    return false;
+  const int nFlags = fcntl(fd, F_GETFL);
+  std::FILE* pStream = nullptr;
+  if (!GetFileIdentity(fd, before) || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
+      (pStream = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(pStream, &std::fclose);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> pCtx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!pFile || !pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), nullptr) != 1)
+  if (!pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), nullptr) != 1)
     return false;
   std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[kPiece]);
   for (;;) {
@@ -96,7 +112,15 @@ bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSiz
   }
   if (std::ferror(pFile.get()))
     return false;
-  return FinalHex(pCtx.get(), sHex);
+  // A file written to while it was read has no one digest: it is taken as unreadable.
+  FileIdentity after;
+  if (!GetFileIdentity(pFile.get(), after) || after != before || after.nSize != nSize)
+    return false;
+  if (!FinalHex(pCtx.get(), sHex))
+    return false;
+  if (pIdentity != nullptr)
+    *pIdentity = after;
+  return true;
 }
 
 bool Sha256Matches(const void* pData, size_t nLength, std::string_view sHex) {

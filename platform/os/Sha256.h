@@ -6,15 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/FileIdentity.h"
+
 namespace plat {
 
 // The digest of the bytes as 64 lower-case hex digits; "" when the digest could not be made.
 std::string Sha256Hex(const void* pData, size_t nLength);
 
 // The digest of a file's bytes, read in pieces of at most 1 MiB (never the whole file at once), and its size;
-// false when it cannot be opened or read, or pfnGoOn (asked before each piece, may be null) says stop.
+// false when it is no regular file, cannot be opened or read, changed while it was read, or pfnGoOn (asked before
+// each piece, may be null) says stop. pIdentity (may be null) gets the identity of the file whose bytes were read,
+// so that a later open can tell it holds those bytes still.
 bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSize, bool (*pfnGoOn)(void*) = nullptr,
-                     void* pContext = nullptr);
+                     void* pContext = nullptr, FileIdentity* pIdentity = nullptr);
 
 // The digest of the bytes taken in pieces of at most 1 MiB, pfnGoOn (may be null) asked before each; false, with
 // sHex empty, when it says stop or the digest could not be made.

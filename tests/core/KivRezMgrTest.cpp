@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Src/core/KivLog.h"
+#include "platform/os/Sha256.h"
 #include "tests/support/TempDir.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -320,6 +324,43 @@ TEST(KivRezMgr, FilesOnDiskWithMixedCaseAndBackslashes) {
   EXPECT_FALSE(mgr.OpenOverlay(tempDir.Path("Data/Missing.rez").c_str()));
   mgr.CloseAll();
   EXPECT_FALSE(mgr.Open(tempDir.Path("Data/Missing.rez").c_str()));
+}
+
+// An overlay checked against a digest is read from exactly the file that was checked: its name is not matched
+// ignoring case, and a file renamed over it since, or a FIFO put in its place (which must not hold the open), is
+// refused with the tree left as it was.
+TEST(KivRezMgr, ACheckedOverlayIsReadOnlyFromTheFileThatWasChecked) {
+  kivtest::TempDir tempDir;
+  const auto pack = [&](const char* pszName, const char* pszText) {
+    rezpack::CRezWriter writer;
+    EXPECT_TRUE(writer.AddItem("A/X.PNG", pszText));
+    EXPECT_TRUE(writer.WriteToFile(tempDir.Path(pszName))) << writer.GetError();
+    return tempDir.Path(pszName);
+  };
+  const std::string sMain = pack("Main.rez", "main");
+  const std::string sUpdate = pack("Update.rez", "checked");
+  std::string sHex;
+  uint64_t nSize = 0;
+  plat::FileIdentity checked;
+  ASSERT_TRUE(plat::Sha256HexOfFile(sUpdate, sHex, nSize, nullptr, nullptr, &checked));
+  CKivRezMgr mgr;
+  ASSERT_TRUE(mgr.Open(sMain.c_str()));
+
+  EXPECT_FALSE(mgr.OpenCheckedOverlay(tempDir.Path("UPDATE.rez").c_str(), checked));
+  std::filesystem::rename(pack("Other.rez", "swapped"), sUpdate);
+  EXPECT_FALSE(mgr.OpenCheckedOverlay(sUpdate.c_str(), checked));
+  std::filesystem::remove(sUpdate);
+  ASSERT_EQ(mkfifo(sUpdate.c_str(), 0644), 0);
+  EXPECT_FALSE(mgr.OpenCheckedOverlay(sUpdate.c_str(), checked));
+  EXPECT_EQ(DataOf(mgr.GetRootDir()->FindItemByPath("A/X.PNG")), "main");
+  EXPECT_EQ(mgr.GetBackEndCount(), 1);
+
+  std::filesystem::remove(sUpdate);
+  pack("Update.rez", "checked again");
+  ASSERT_TRUE(plat::Sha256HexOfFile(sUpdate, sHex, nSize, nullptr, nullptr, &checked));
+  ASSERT_TRUE(mgr.OpenCheckedOverlay(sUpdate.c_str(), checked));
+  EXPECT_EQ(DataOf(mgr.GetRootDir()->FindItemByPath("A/X.PNG")), "checked again");
+  EXPECT_EQ(std::string(mgr.GetPath()), sUpdate);
 }
 
 TEST(KivRezMgr, FolderArchiveWithMixedCaseNames) {

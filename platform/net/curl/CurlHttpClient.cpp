@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace plat {
@@ -106,6 +107,7 @@ struct CurlHttpClient::Transfer {
   curl_slist* pConnectTo = nullptr;
   bool bInMulti = false;
   bool bLoopbackOnly = false;
+  std::string sTarget;  // "host:port", for the log
   HttpProgress progress;
   uint64_t nBodyLength = 0;
   // Polled post: the caller's buffer. Callback request: the reply collects into sReply.
@@ -223,6 +225,44 @@ HttpFailure ClassifyFailure(const Transfer& transfer, CURLcode nCode) {
     default:
       return HttpFailure::Reply;
   }
+}
+
+// A failure of the TLS connection itself: a certificate that does not verify, a handshake that fails.
+bool IsTlsFailure(CURLcode nCode) {
+  switch (nCode) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Says why https could not connect to the target, once per host and port in a run: every try of every service
+// meets the same certificate, and one line tells the player's log all it needs. Only the host, the port and the
+// TLS layer's reason are said, never a path or a body.
+void NoteTlsFailure(const std::string& sTarget, const std::string& sWhy) {
+  static constexpr size_t kMostTargets = 64;
+  static constexpr size_t kMostWhy = 200;
+  static std::mutex s_Mutex;
+  static std::set<std::string> s_Said;
+  {
+    const std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Said.size() >= kMostTargets || !s_Said.insert(sTarget).second)
+      return;
+  }
+  std::string sPrintable = sWhy.substr(0, kMostWhy);
+  for (char& ch : sPrintable)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+      ch = ' ';
+  NetNotice("net: no https connection to %s (%s); the services cannot reach it\n", sTarget.c_str(), sPrintable.c_str());
 }
 
 void FailAtOnce(Transfer& transfer, HttpFailure eFailure, const char* pszWhy) {
@@ -412,6 +452,7 @@ uint32_t CurlHttpClient::StartPost(const HttpPostSpec& spec) {
     return nId;
   }
   transfer.pEasy = pEasy;
+  transfer.sTarget = spec.sHost + ":" + std::to_string(spec.nPort);
   transfer.pReply = static_cast<uint8_t*>(spec.pReply);
   transfer.nReplyCapacity = spec.pReply != nullptr ? spec.nReplyCapacity : 0;
   transfer.nBodyLength = spec.nBodyLength;
@@ -488,6 +529,8 @@ void CurlHttpClient::Finish(Transfer& transfer, int nCurlCode) {
     progress.eFailure = ClassifyFailure(transfer, nCode);
     progress.sError = transfer.szError[0] != '\0' ? transfer.szError : api.easy_strerror(nCode);
     progress.ePhase = HttpPhase::Failed;
+    if (IsTlsFailure(nCode))
+      NoteTlsFailure(transfer.sTarget, progress.sError);
     return;
   }
   if (nStatus < 200 || nStatus > 299) {

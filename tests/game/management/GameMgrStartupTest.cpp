@@ -119,6 +119,12 @@ protected:
     ASSERT_TRUE(writer.WriteToFile(sName)) << writer.GetError();
   }
   void PackContent(const std::string& sName, const Items& items) { Pack(m_sContent + sName, items); }
+  // An update archive with the digest of its bytes kept beside it, as the update manager writes them.
+  void PackKept(const std::string& sPath, const Items& items) {
+    Pack(sPath, items);
+    const std::string sBytes = m_TempDir.ReadFile(sPath.substr(m_TempDir.GetPath().size()));
+    std::ofstream(sPath + ".sha256") << plat::Sha256Hex(sBytes.data(), sBytes.size()) << "\n";
+  }
   // The update manager's view of this test's folders, with the update host named by the [Net] lines given.
   void InstallUpdateHost(const std::string& sNetLines) {
     COnlineHost host;
@@ -629,18 +635,12 @@ TEST_F(GameMgrStartupTest, TheNetworksNoticeReachesTheLogBeforeOrAfterItOpens) {
 }
 
 TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
-  // Each archive with the digest of its bytes kept beside it, as the update manager writes them.
-  auto packKept = [&](const std::string& sPath, const Items& items) {
-    Pack(sPath, items);
-    const std::string sBytes = m_TempDir.ReadFile(sPath.substr(m_TempDir.GetPath().size()));
-    std::ofstream(sPath + ".sha256") << plat::Sha256Hex(sBytes.data(), sBytes.size()) << "\n";
-  };
   PackContent("VELLACOR_Common.rez", {{"U/ONE.TXT", "main"}, {"U/TWO.TXT", "main"}, {"U/THREE.TXT", "main"}});
-  packKept(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
+  PackKept(std::string(g_sUserDataPath) + "Vellacor_Update1.rez", {{"U/ONE.TXT", "update1"}});
   // Only beside the archives: still overlaid.
-  packKept(m_sContent + "Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
+  PackKept(m_sContent + "Vellacor_Update2.rez", {{"U/TWO.TXT", "update2"}});
   // After a gap: never counted, so never tried.
-  packKept(std::string(g_sUserDataPath) + "Vellacor_Update4.rez", {{"U/THREE.TXT", "update4"}});
+  PackKept(std::string(g_sUserDataPath) + "Vellacor_Update4.rez", {{"U/THREE.TXT", "update4"}});
   InstallUpdateHost("");
   g_UpdateMgr.CountLocalArchives();
   ASSERT_EQ(g_UpdateMgr.CountLocalUpdates(), 2);
@@ -662,6 +662,34 @@ TEST_F(GameMgrStartupTest, UpdateArchivesAreTriedOnlyUpToTheUpdateCount) {
   EXPECT_FALSE(m_Mgr.AddUpdateRezFiles());
   EXPECT_EQ(ItemText("U/ONE.TXT"), "main");
   EXPECT_TRUE(std::filesystem::exists(sFirst));
+}
+
+// The archive mounted is the file whose bytes were checked: a foreign archive in the data folder whose name differs
+// from the genuine one's only in case is not it, and neither is a file put in the checked one's place after the
+// check (the refusal is logged).
+TEST_F(GameMgrStartupTest, AnUpdateArchiveIsMountedFromTheFileWhoseBytesWereChecked) {
+  PackContent("VELLACOR_Common.rez", {{"U/ONE.TXT", "main"}});
+  const std::string sGenuine = m_sContent + "Vellacor_Update1.rez";
+  PackKept(sGenuine, {{"U/ONE.TXT", "genuine"}});
+  Pack(std::string(g_sUserDataPath) + "vellacor_update1.rez", {{"U/ONE.TXT", "foreign"}});
+  InstallUpdateHost("");
+  g_UpdateMgr.CountLocalArchives();
+  ASSERT_EQ(g_UpdateMgr.CountLocalUpdates(), 1);
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  EXPECT_TRUE(m_Mgr.AddUpdateRezFiles());
+  EXPECT_EQ(ItemText("U/ONE.TXT"), "genuine");
+  g_RezMgr.Term();
+
+  PackContent("swapped.rez", {{"U/ONE.TXT", "swapped"}});
+  std::filesystem::rename(m_sContent + "swapped.rez", sGenuine);
+  ASSERT_TRUE(g_Log.Open(m_TempDir.Path("mount.log").c_str()));
+  ASSERT_TRUE(m_Mgr.OpenMainRez());
+  EXPECT_FALSE(m_Mgr.AddUpdateRezFiles());
+  g_Log.Close();
+  EXPECT_EQ(ItemText("U/ONE.TXT"), "main");
+  EXPECT_NE(m_TempDir.ReadFile("mount.log").find("\"" + sGenuine + "\" refused"), std::string::npos)
+      << m_TempDir.ReadFile("mount.log");
+  g_RezMgr.Term();
 }
 
 TEST_F(GameMgrStartupTest, ALooseGameInfoFileThatDoesNotParseGivesWayToTheArchives) {

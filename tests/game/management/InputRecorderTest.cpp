@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "Src/core/KivLookupMisses.h"
+#include "Src/core/KivRezDir.h"
+#include "Src/core/KivRezMgr.h"
+#include "Src/runtime/KivStartup.h"
 #include "game/base/GameFrame.h"
 #include "game/base/HouseData.h"
 #include "game/base/PlayGuiList.h"
@@ -36,12 +39,14 @@
 #include "game/world/PlotStates.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
+#include "platform/os/Sha256.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -144,7 +149,7 @@ std::string FolderDifference(const std::string& sA, const std::string& sB) {
 // A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
 // end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
 constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
-std::string MakeCheckedRecord(const std::string& sContentId) {
+std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifier = false) {
   std::string s(kInputRecordMagic, 4);
   auto put = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i)
@@ -159,9 +164,11 @@ std::string MakeCheckedRecord(const std::string& sContentId) {
   put(2, 1), put(1, 4), put(0x201, 4), put(1, 8), put(0x00140010, 8);  // a left button down after step 1
   put(6, 1), put(1, 4), put(1, 4), put(5, 4);                          // the level jump answered 5
   put(3, 1), put(77, 4);                                               // a seed
-  put(7, 1), put(0x12345678, 4), put(0x4abc, 2), put(0x4def, 2);       // an identifier drawn
-  put(0x0706050403020180ULL, 8);
-  put(4, 1), put(1, 4);                                                // the end after one step
+  if (bZeroIdentifier)
+    put(7, 1), put(0, 8), put(0, 8);  // a draw that failed
+  else
+    put(7, 1), put(0x12345678, 4), put(0x4abc, 2), put(0x4def, 2), put(0x0706050403020180ULL, 8);  // one drawn
+  put(4, 1), put(1, 4);  // the end after one step
   put(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size()), 4);
   return s;
 }
@@ -411,6 +418,10 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
        0,
        "replayed all the same (--replay-any-content)"},
       {"the same content", {"--replay=" + Write("same.rec", sGood)}, 0, ""},
+      {"an identifier of zeros",
+       {"--replay=" + Write("zero.rec", MakeCheckedRecord(sContent, true))},
+       1,
+       "identifier 1 is all zeros"},
       {"a FIFO replayed", {"--replay=" + sFifo}, 1, "is not a regular file"},
       {"a FIFO recorded to", {"--record=" + sFifo}, 1, "is not a regular file"},
       {"a folder recorded to", {"--record=" + m_TempDir.GetPath()}, 1, "is not a regular file"},
@@ -447,13 +458,22 @@ TEST_F(InputRecorderTest, EveryFileTheGameOpensFromTheContentFolderIsInItsIdenti
     const char* pszName;
     bool bCounts;
   } kFiles[] = {
-      {"extra.rez", true},        {"EXTRA.REZ", true},
-      {"VELLACORe.rez", true},    {"partner.rez", true},
-      {"VellacorP.rez", true},    {"edition.rez", true},
-      {"localize.rez", true},     {"VELLACORl.rez", true},
-      {"VELLACOR.rez", true},     {"Vellacor_Update1.rez", true},
-      {"lang-english.kif", true}, {"Org/Rez_Common/INFO/GAME.KIF", true},
-      {"notes.txt", false},       {"other.rez", false},
+      {"extra.rez", true},
+      {"EXTRA.REZ", true},
+      {"VELLACORe.rez", true},
+      {"partner.rez", true},
+      {"VellacorP.rez", true},
+      {"edition.rez", true},
+      {"localize.rez", true},
+      {"VELLACORl.rez", true},
+      {"VELLACOR.rez", true},
+      {"Vellacor_Update1.rez", true},
+      {"Vellacor_Update1.rez.sha256", true},
+      {"other.rez.sha256", false},
+      {"lang-english.kif", true},
+      {"Org/Rez_Common/INFO/GAME.KIF", true},
+      {"notes.txt", false},
+      {"other.rez", false},
   };
   for (const auto& file : kFiles) {
     SCOPED_TRACE(file.pszName);
@@ -484,6 +504,71 @@ TEST_F(InputRecorderTest, EveryFileTheGameOpensFromTheContentFolderIsInItsIdenti
   const std::string sErr = testing::internal::GetCapturedStderr();
   EXPECT_NE(sErr.find("was made on other content"), std::string::npos) << sErr;
   EXPECT_EQ(g_FrameCount, 0) << "the game ran";
+}
+
+// Update archives are mounted only as the content a record names. The content folder's update archive and the digest
+// kept beside it (which decides whether it is mounted) are part of the content's identity: a replay on content with
+// one its record was not made on is refused with the reason, and one made there mounts it. The data folder's (the
+// player's downloads, which no record carries) are never mounted while input is recorded or replayed.
+TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
+  rezpack::CRezWriter writer;
+  ASSERT_TRUE(writer.AddItem("UPDATES/PROBE.TXT", "mounted"));
+  std::string sArchive;
+  ASSERT_TRUE(writer.Build(sArchive)) << writer.GetError();
+  const auto placeUpdate = [&](const std::string& sFolder) {
+    ASSERT_TRUE(std::filesystem::create_directories(sFolder) || std::filesystem::is_directory(sFolder));
+    WriteBytes(sFolder + "/Vellacor_Update1.rez", sArchive);
+    WriteBytes(sFolder + "/Vellacor_Update1.rez.sha256", plat::Sha256Hex(sArchive.data(), sArchive.size()) + "\n");
+  };
+  std::string sProbe;
+  kivtest::g_FrameScript = [&] {
+    CKivRezItem* pItem =
+        g_RezMgr.GetRootDir() != nullptr ? g_RezMgr.GetRootDir()->FindItemByPath("UPDATES/PROBE.TXT") : nullptr;
+    sProbe = pItem != nullptr && pItem->GetData() != nullptr
+                 ? std::string(reinterpret_cast<const char*>(pItem->GetData()), pItem->GetSize())
+                 : "<missing>";
+  };
+  std::string sContent, sWhy;
+  ASSERT_TRUE(ComputeContentIdentity(VELLACOR_GAME_DIR, sContent, sWhy)) << sWhy;
+  const std::string sRecord = m_TempDir.Path("plain.rec");
+  WriteBytes(sRecord, MakeCheckedRecord(sContent));
+
+  const std::string kSwitches[] = {"--record=" + m_TempDir.Path("made.rec"), "--replay=" + sRecord};
+  for (size_t i = 0; i < std::size(kSwitches); ++i) {
+    const std::string& sSwitch = kSwitches[i];
+    SCOPED_TRACE(sSwitch);
+    const std::string sHome = m_TempDir.Path("home" + std::to_string(i));
+    const std::string sData = sHome + "/" + kKivDefaultDataPathSubName + "/" + kKivAppFolderName;
+    placeUpdate(sData);
+    kivtest::UseDataFolder(sHome);
+    sProbe.clear();
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {sSwitch}), 0);
+    EXPECT_EQ(sProbe, "<missing>");
+    EXPECT_TRUE(std::filesystem::exists(sData + "/Vellacor.ini")) << "the run used another data folder";
+  }
+
+  const std::string sUpdated = m_TempDir.Path("updated");
+  ASSERT_TRUE(std::filesystem::create_directory(sUpdated));
+  for (const auto& entry : std::filesystem::directory_iterator(VELLACOR_GAME_DIR))
+    std::filesystem::create_symlink(entry.path(), sUpdated + "/" + entry.path().filename().string());
+  placeUpdate(sUpdated);
+  kivtest::UseDataFolder(m_TempDir.Path("data"));
+  g_FrameCount = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sUpdated, "--replay=" + sRecord}), 1);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_NE(sErr.find("was made on other content"), std::string::npos) << sErr;
+  EXPECT_EQ(g_FrameCount, 0) << "the game ran";
+
+  std::string sUpdatedId;
+  ASSERT_TRUE(ComputeContentIdentity(sUpdated, sUpdatedId, sWhy)) << sWhy;
+  const std::string sUpdatedRecord = m_TempDir.Path("updated.rec");
+  WriteBytes(sUpdatedRecord, MakeCheckedRecord(sUpdatedId));
+  kivtest::UseDataFolder(m_TempDir.Path("data2"));
+  sProbe.clear();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sUpdated, "--replay=" + sUpdatedRecord}),
+            0);
+  EXPECT_EQ(sProbe, "mounted");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The libcurl back end against the loopback server: what goes out, what comes back, and what never leaves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/net/curl/CurlHttpClient.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StalledResolver.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -79,6 +81,51 @@ TEST(CurlHttpClientTest, AMissingLibcurlIsANoticeForTheLog) {
   EXPECT_EQ(plat::CurlHttpClient::CreateWith(sAfter.c_str()), nullptr);
   EXPECT_EQ(Notices().size(), nSaid);
   plat::SetNetNoticeSink(nullptr);
+}
+
+// An https host whose certificate does not verify is named for the log once, with the TLS layer's reason, however
+// many posts meet it; the line names the host and port, never the path or the body. Another host has a line of its
+// own.
+TEST(CurlHttpClientTest, AnHttpsHostThatFailsVerificationIsNamedOnceForTheLog) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "openssl is not installed";
+  kivtest::TempDir dir;
+  const std::string sCert = dir.Path("cert.pem");
+  const std::string sKey = dir.Path("key.pem");
+  const std::string sCommand =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=unverified.vellacor.test "
+      "-addext subjectAltName=DNS:unverified.vellacor.test,DNS:second.vellacor.test -keyout " +
+      sKey + " -out " + sCert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  kivtest::LoopbackHttpServer server(sCert, sKey);
+  ASSERT_TRUE(server.IsListening());
+  server.RouteHost("unverified.vellacor.test");
+  server.RouteHost("second.vellacor.test");
+  plat::SetNetNoticeSink(&RecordNotice);
+  Notices().clear();
+  plat::CurlHttpClient client;
+  const std::string sBody = "password=hunter2";
+  for (const char* pszHost :
+       {"unverified.vellacor.test", "unverified.vellacor.test", "unverified.vellacor.test", "second.vellacor.test"}) {
+    char reply[16] = {};
+    plat::HttpPostSpec spec = Spec(pszHost, 443, "/private/path?key=k123", sBody, reply, sizeof(reply));
+    spec.sScheme = "https";
+    const HttpProgress progress = RunToEnd(client, client.StartPost(spec));
+    EXPECT_EQ(progress.ePhase, HttpPhase::Failed);
+    EXPECT_EQ(progress.eFailure, HttpFailure::Connect) << progress.sError;
+  }
+  plat::SetNetNoticeSink(nullptr);
+  ASSERT_EQ(Notices().size(), 2u);
+  EXPECT_TRUE(Notices()[0].starts_with("net: no https connection to unverified.vellacor.test:443 (")) << Notices()[0];
+  EXPECT_TRUE(Notices()[1].starts_with("net: no https connection to second.vellacor.test:443 (")) << Notices()[1];
+  for (const std::string& sLine : Notices()) {
+    EXPECT_NE(sLine.find("certificate"), std::string::npos) << sLine;
+    EXPECT_TRUE(sLine.ends_with("\n"));
+    EXPECT_EQ(sLine.find("private"), std::string::npos) << sLine;
+    EXPECT_EQ(sLine.find("k123"), std::string::npos) << sLine;
+    EXPECT_EQ(sLine.find("hunter2"), std::string::npos) << sLine;
+  }
+  EXPECT_EQ(server.CountRequests(), 0u);
 }
 
 TEST(CurlHttpClientTest, CurlIsTheFirstBackEnd) {

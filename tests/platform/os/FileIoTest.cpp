@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/Sha256.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -89,6 +90,30 @@ TEST(FileIoTest, AnAtomicWriteStoppedPartWayLeavesTheOldFile) {
   EXPECT_TRUE(plat::WriteFileAtomically(sPath, sNew, &Stop::GoOn, &never));
   EXPECT_EQ(never.nTold, 4);
   EXPECT_EQ(dir.ReadFile("archive"), sNew);
+}
+
+// The identity a write hands back is the one a digest of the file at the path finds afterwards, so that what was
+// written can be told from what is there later: a file renamed over it has another, and a FIFO in its place is no
+// file to digest (and does not hold the read).
+TEST(FileIoTest, TheIdentityOfAWrittenFileIsTheOneItsDigestFinds) {
+  kivtest::TempDir dir;
+  const std::string sPath = dir.Path("archive");
+  plat::FileIdentity written;
+  ASSERT_TRUE(plat::WriteFileAtomically(sPath, "bytes", nullptr, nullptr, &written));
+  std::string sHex;
+  uint64_t nSize = 0;
+  plat::FileIdentity digested;
+  ASSERT_TRUE(plat::Sha256HexOfFile(sPath, sHex, nSize, nullptr, nullptr, &digested));
+  EXPECT_EQ(digested, written);
+  EXPECT_EQ(digested.nSize, 5u);
+  EXPECT_EQ(sHex, plat::Sha256Hex("bytes", 5));
+
+  std::filesystem::rename(dir.WriteFile("other", "bytes"), sPath);
+  ASSERT_TRUE(plat::Sha256HexOfFile(sPath, sHex, nSize, nullptr, nullptr, &digested));
+  EXPECT_NE(digested, written);
+  std::filesystem::remove(sPath);
+  ASSERT_EQ(mkfifo(sPath.c_str(), 0644), 0);
+  EXPECT_FALSE(plat::Sha256HexOfFile(sPath, sHex, nSize, nullptr, nullptr, &digested));
 }
 
 }  // namespace
