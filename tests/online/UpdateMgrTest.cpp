@@ -123,6 +123,24 @@ protected:
     std::ofstream(sPath + ".sha256", std::ios::binary) << plat::Sha256Hex(sBytes.data(), sBytes.size()) << "\n";
   }
   bool DataHas(const std::string& sName) const { return std::filesystem::exists(m_sData + sName); }
+  // Each archive that counts names the file it lies in (the data folder's, else the program folder's) as it is
+  // now, so the game mounts exactly it: "" when so, else what is wrong.
+  std::string CountedFilesAreTheOnesOnDisk() const {
+    std::string sWrong;
+    const std::vector<CUpdateLocalFile>& files = m_Mgr.GetLocalUpdateFiles();
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string sName = "Vellacor_Update" + std::to_string(i + 1) + ".rez";
+      const std::string sWhere = std::filesystem::exists(m_sData + sName) ? m_sData + sName : m_sExe + sName;
+      std::string sHex;
+      uint64_t nSize = 0;
+      plat::FileIdentity now;
+      if (files[i].sPath != sWhere)
+        sWrong += files[i].sPath + " is not " + sWhere + "; ";
+      else if (!plat::Sha256HexOfFile(sWhere, sHex, nSize, nullptr, nullptr, &now) || now != files[i].identity)
+        sWrong += sWhere + " is not as it was checked; ";
+    }
+    return sWrong;
+  }
   std::string Log() const { return m_TempDir.ReadFile("log.txt"); }
   // Archive and temporary names left in the data folder.
   std::vector<std::string> DataFiles() const {
@@ -158,6 +176,7 @@ TEST_F(UpdateMgrTest, AControlFileAndTwoArchivesEndDoneWithBothWrittenAndProgres
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Vellacor_Update1.rez", "Vellacor_Update1.rez.sha256",
                                                    "Vellacor_Update2.rez", "Vellacor_Update2.rez.sha256"}));
   EXPECT_EQ(ReadData("Vellacor_Update2.rez.sha256"), plat::Sha256Hex(sTwo.data(), sTwo.size()) + "\n");
+  EXPECT_EQ(CountedFilesAreTheOnesOnDisk(), "");
   ASSERT_FALSE(m_aryPercents.empty());
   EXPECT_TRUE(std::is_sorted(m_aryPercents.begin(), m_aryPercents.end()) || m_aryPercents.front() == 100);
   EXPECT_EQ(m_aryPercents.back(), 100);
@@ -180,6 +199,7 @@ TEST_F(UpdateMgrTest, AControlFileAndTwoArchivesEndDoneWithBothWrittenAndProgres
   RunToEnd();
   EXPECT_FALSE(m_Mgr.m_bAborted);
   EXPECT_EQ(m_Mgr.CountLocalUpdates(), 2);
+  EXPECT_EQ(CountedFilesAreTheOnesOnDisk(), "");
   EXPECT_EQ(m_Server.CountRequests(), 4u);
 }
 
@@ -348,9 +368,14 @@ TEST_F(UpdateMgrTest, TheLocalCountLooksInTheDataFolderElseTheProgramsFolderAndS
     int32_t nCount;
   };
   const Case kCases[] = {
-      {"", "", "", 0},    {"2", "1", "", 2},  {"1", "2", "", 2},  {"13", "", "", 1},
-      {"", "123", "", 3}, {"12", "4", "", 2}, {"", "12", "1", 0},  // the data folder's copy is the one mounted, and
-                                                                   // nothing vouches for it
+      {"", "", "", 0},
+      {"2", "1", "", 2},
+      {"1", "2", "", 2},
+      {"13", "", "", 1},
+      {"", "123", "", 3},
+      {"12", "4", "", 2},
+      {"", "12", "1", 0},  // the data folder's copy is the one mounted, and
+                           // nothing vouches for it
       {"1", "", "2", 1},
   };
   for (const Case& c : kCases) {
@@ -477,6 +502,7 @@ TEST_F(UpdateMgrTest, TheControlFilesDigestOutranksAKeptOne) {
   EXPECT_EQ(ReadData("Vellacor_Update1.rez"), sNew);
   EXPECT_EQ(ReadData("Vellacor_Update1.rez.bad"), sOld);
   EXPECT_EQ(ReadData("Vellacor_Update1.rez.sha256"), plat::Sha256Hex(sNew.data(), sNew.size()) + "\n");
+  EXPECT_EQ(CountedFilesAreTheOnesOnDisk(), "");
 }
 
 // Only archives that the control file lists, with its size and digest, count as present: any other is never
@@ -522,6 +548,7 @@ TEST_F(UpdateMgrTest, LocalArchivesCountOnlyWhenTheControlFileVouchesForThem) {
     RunToEnd();
     EXPECT_FALSE(m_Mgr.m_bAborted) << Log();
     EXPECT_EQ(m_Mgr.CountLocalUpdates(), c.nCount);
+    EXPECT_EQ(CountedFilesAreTheOnesOnDisk(), "");
     std::vector<int> fetched;
     const std::vector<kivtest::LoopbackRequest> requests = m_Server.GetRequests();
     for (size_t i = nBefore; i < requests.size(); ++i)
