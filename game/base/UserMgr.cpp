@@ -555,6 +555,7 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
     LogPrintf("LoadUserArea : the list of users' blocks is damaged (%u entries); the current user takes the first\n",
               nEntries);
     LoadUserBlock(pArea, nSize);
+    StoreCurrentUser();
     return nullptr;
   }
   const auto Find = [pArea, nEntries](const char* pszGuid) -> const uint8_t* {
