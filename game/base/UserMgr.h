@@ -21,9 +21,9 @@ inline constexpr int32_t kMaxWorldPoints = 99999999;
 inline constexpr int32_t kMaxJumpstarts = 99999;
 // One user's store state as the profile file keeps it.
 inline constexpr size_t kUserBlockSize = 56;
-// The profile's user area: the current user's block first (all that profiles written before every user's was kept
-// hold), then a tag, a count and every user's block under its identifier. The tag's place is zero in those older
-// profiles, so a profile holds one layout or the other, never both.
+// The profile's user area: the current user's block first (the whole of what older profiles hold), then a tag, a
+// count and every user's block under its identifier. The tag's place is zero in those older profiles, so an area
+// holds one layout or the other, never both.
 inline constexpr size_t kUserAreaTagOffset = kUserBlockSize;
 inline constexpr uint32_t kUserAreaTag = 0x53524C50;  // "PLRS"
 inline constexpr size_t kUserAreaCountOffset = kUserAreaTagOffset + 4;
