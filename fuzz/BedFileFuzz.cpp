@@ -19,6 +19,7 @@
 #include "game/base/EnergyMgr.h"
 #include "game/base/FeatureMgr.h"
 #include "game/base/TownMgr.h"
+#include "game/base/UserMgr.h"
 #include "game/play/BedMgr.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -57,6 +58,20 @@ void Setup() {
     std::abort();
   g_FeatureMgr.m_nEnergyMax = 25;
   g_FeatureMgr.m_nEnergyCostForReplayLevel = 3;
+  // Three listed players, the second current, so that the user area's blocks are looked up by identifier.
+  ClearUserList();
+  for (int32_t i = 0; i < 3; ++i) {
+    std::snprintf(g_UserMgr.m_aUsers[i].Name, sizeof(g_UserMgr.m_aUsers[i].Name), "P%i", i);
+    std::snprintf(g_UserMgr.m_aUsers[i].Guid, sizeof(g_UserMgr.m_aUsers[i].Guid), "%c", 'A' + i);
+  }
+  g_UserMgr.m_nCount = 3;
+  CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[1]);
+}
+
+bool BalancesInBounds(const UserProfile& user) {
+  return user.GamePlays >= 0 && user.WorldEarnings >= 0 && user.WorldEarnings <= kMaxWorldEarnings &&
+         user.WorldPoints >= 0 && user.WorldPoints <= kMaxWorldPoints && user.Jumpstarts >= 0 &&
+         user.Jumpstarts <= kMaxJumpstarts;
 }
 
 }  // namespace
@@ -86,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   if (g_EnergyMgr.m_nEnergy < 0 || g_EnergyMgr.m_nEnergy > g_EnergyMgr.m_nMaxEnergy)
     std::abort();
+  if (g_UserMgr.m_nCount != 3 || !BalancesInBounds(g_CurrentUser))
+    std::abort();
+  for (const UserProfile& user : g_UserMgr.m_aUsers)
+    if (!BalancesInBounds(user))
+      std::abort();
   g_EnergyMgr.GetEnergy();
   for (int32_t nLevel = 1; nLevel <= g_TownMgr.CountLevels(); ++nLevel) {
     const int32_t nStars = g_TownMgr.FindLevel(nLevel)->m_nStars;

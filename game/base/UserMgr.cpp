@@ -70,6 +70,63 @@ std::string GuestText() {
   return szName;
 }
 
+// The store state of a user, field by field, as a 56-byte block.
+void PutUserBalances(const UserProfile& u, uint8_t* pBlock) {
+  const uint64_t nEarnings = static_cast<uint64_t>(u.WorldEarnings);
+  PutLe32(pBlock + 0, uint32_t(u.GamePlays));
+  PutLe32(pBlock + 4, uint32_t(nEarnings));
+  PutLe32(pBlock + 8, uint32_t(nEarnings >> 32));
+  PutLe32(pBlock + 12, uint32_t(u.WorldPoints));
+  PutLe32(pBlock + 16, uint32_t(u.Jumpstarts));
+  PutLe32(pBlock + 20, u.StartingGrantsGiven ? 1u : 0u);
+  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
+    pBlock[24 + i] = u.PurchasedFeatures[i];
+}
+
+void GetUserBalances(UserProfile& u, const uint8_t* pBlock) {
+  // Every count is bounded as it is read: the game counts on from these.
+  u.GamePlays = std::max(int32_t(GetLe32(pBlock + 0)), 0);
+  u.WorldEarnings = std::clamp(int64_t(uint64_t(GetLe32(pBlock + 4)) | (uint64_t(GetLe32(pBlock + 8)) << 32)),
+                               int64_t{0}, kMaxWorldEarnings);
+  u.WorldPoints = std::clamp(int32_t(GetLe32(pBlock + 12)), 0, kMaxWorldPoints);
+  u.Jumpstarts = std::clamp(int32_t(GetLe32(pBlock + 16)), 0, kMaxJumpstarts);
+  u.StartingGrantsGiven = GetLe32(pBlock + 20) != 0;
+  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
+    u.PurchasedFeatures[i] = pBlock[24 + i];
+}
+
+void ClearUserBalances(UserProfile& u) {
+  u.GamePlays = 0;
+  u.WorldEarnings = 0;
+  u.WorldPoints = 0;
+  u.Jumpstarts = 0;
+  u.StartingGrantsGiven = 0;
+  std::memset(u.PurchasedFeatures, 0, sizeof(u.PurchasedFeatures));
+}
+
+// Copies the current user back over its listed record; nothing when it is not listed.
+void StoreCurrentUser() {
+  if (g_CurrentUser.Guid[0] == '\0')
+    return;
+  if (UserProfile* pListed = FindUserByGuid(g_CurrentUser.Guid))
+    CopyUserProfile(pListed, &g_CurrentUser);
+}
+
+// Gives every listed user an identifier no other listed user has.
+void GiveEveryUserItsOwnGuid() {
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i) {
+    UserProfile& user = g_UserMgr.m_aUsers[i];
+    bool bTaken = user.Guid[0] == '\0';
+    for (int32_t k = 0; k < i && !bTaken; ++k)
+      bTaken = std::strcmp(g_UserMgr.m_aUsers[k].Guid, user.Guid) == 0;
+    if (bTaken) {
+      LogPrintf("LoadUsers : user %i has no identifier of its own; it is given a new one\n", i);
+      MakeUserGuid(user.Guid);
+    }
+  }
+}
+
 // Writes one key of the current user's section; nothing when the current user is not listed.
 void WriteCurrentUserKey(const char* pszKey, int32_t nValue) {
   const int32_t nIndex = FindCurrentUserIndex();
@@ -188,6 +245,7 @@ int32_t LoadUsers() {
     ReadUserSection(&g_UserMgr.m_aUsers[i], ini, szSection);
   }
   g_UserMgr.m_nCount = nCount;
+  GiveEveryUserItsOwnGuid();
   ResetUserProfile(&g_CurrentUser);
   char szGuid[kUserGuidSize];
   ini.GetString("Misc", "DefaultUserGuid", "None", szGuid, sizeof(szGuid));
@@ -213,29 +271,30 @@ bool SaveUsers(const char* pszDefaultGuid) {
 }
 
 bool StoreCurrentUserAndSaveUsers() {
-  if (UserProfile* pListed = FindUserByGuid(g_CurrentUser.Guid))
-    CopyUserProfile(pListed, &g_CurrentUser);
+  StoreCurrentUser();
   return SaveUsers(g_CurrentUser.Guid);
 }
 
 void SwitchToUser(const UserProfile* pUser) {
   if (pUser == nullptr)
     return;
-  const UserProfile chosen = *pUser;
-  if (UserProfile* pListed = FindUserByGuid(g_CurrentUser.Guid))
-    CopyUserProfile(pListed, &g_CurrentUser);
-  CopyUserProfile(&g_CurrentUser, &chosen);
+  // Stored first: when the chosen record is the current user's own, it is read after it was brought up to date.
+  StoreCurrentUser();
+  CopyUserProfile(&g_CurrentUser, pUser);
+  // The area is written with every user's balances, the one left included.
   g_CurrentUser.UserBlockDirty = 1;
 }
 
 bool AddUser(const char* pszName) {
   if (pszName == nullptr || pszName[0] == '\0' || g_UserMgr.m_nCount >= kMaxUsers || g_UserMgr.m_nCount < 0)
     return false;
-  UserProfile* pUser = &g_UserMgr.m_aUsers[g_UserMgr.m_nCount];
-  if (!InitUserProfile(pUser, pszName))
+  UserProfile added;
+  if (!InitUserProfile(&added, pszName))
     return false;
-  CopyUserProfile(&g_CurrentUser, pUser);
+  UserProfile* pUser = &g_UserMgr.m_aUsers[g_UserMgr.m_nCount];
+  *pUser = added;
   ++g_UserMgr.m_nCount;
+  SwitchToUser(pUser);
   return true;
 }
 
@@ -252,16 +311,16 @@ void EnsureDefaultUser() {
       sName = kFallbackGuestName;
     AddUser(sName.c_str());
     if (g_UserMgr.m_nCount > 0) {
+      SwitchToUser(&g_UserMgr.m_aUsers[0]);
       if (bGuest)
-        g_UserMgr.m_aUsers[0].ScoreName[0] = '\0';
-      CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[0]);
+        g_UserMgr.m_aUsers[0].ScoreName[0] = g_CurrentUser.ScoreName[0] = '\0';
     }
   }
   if (g_CurrentUser.Name[0] != '\0')
     return;
   if (g_UserMgr.m_nCount > 0) {
-    g_UserMgr.m_aUsers[0].ScoreName[0] = '\0';
-    CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[0]);
+    SwitchToUser(&g_UserMgr.m_aUsers[0]);
+    g_UserMgr.m_aUsers[0].ScoreName[0] = g_CurrentUser.ScoreName[0] = '\0';
     return;
   }
   const std::string sName = OsUserName();
@@ -285,6 +344,7 @@ bool DeleteUser(const char* pszGuid) {
       g_UserMgr.m_aUsers[k] = g_UserMgr.m_aUsers[k + 1];
     ResetUserProfile(&g_UserMgr.m_aUsers[nCount - 1]);
     g_UserMgr.m_nCount = nCount - 1;
+    g_CurrentUser.UserBlockDirty = 1;
     return true;
   }
   return false;
@@ -440,33 +500,92 @@ void ApplyStartingGrants() {
 uint8_t* SaveUserBlock(uint8_t* pBlock, size_t nSize) {
   if (pBlock == nullptr || nSize < kUserBlockSize)
     return nullptr;
-  const UserProfile& u = g_CurrentUser;
-  const uint64_t nEarnings = static_cast<uint64_t>(u.WorldEarnings);
-  PutLe32(pBlock + 0, uint32_t(u.GamePlays));
-  PutLe32(pBlock + 4, uint32_t(nEarnings));
-  PutLe32(pBlock + 8, uint32_t(nEarnings >> 32));
-  PutLe32(pBlock + 12, uint32_t(u.WorldPoints));
-  PutLe32(pBlock + 16, uint32_t(u.Jumpstarts));
-  PutLe32(pBlock + 20, u.StartingGrantsGiven ? 1u : 0u);
-  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
-    pBlock[24 + i] = u.PurchasedFeatures[i];
+  PutUserBalances(g_CurrentUser, pBlock);
   return pBlock + kUserBlockSize;
 }
 
 const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize) {
   if (pBlock == nullptr || nSize < kUserBlockSize)
     return nullptr;
-  UserProfile& u = g_CurrentUser;
-  // Every count is bounded as it is read: the game counts on from these.
-  u.GamePlays = std::max(int32_t(GetLe32(pBlock + 0)), 0);
-  u.WorldEarnings = std::clamp(int64_t(uint64_t(GetLe32(pBlock + 4)) | (uint64_t(GetLe32(pBlock + 8)) << 32)),
-                               int64_t{0}, kMaxWorldEarnings);
-  u.WorldPoints = std::clamp(int32_t(GetLe32(pBlock + 12)), 0, kMaxWorldPoints);
-  u.Jumpstarts = std::clamp(int32_t(GetLe32(pBlock + 16)), 0, kMaxJumpstarts);
-  u.StartingGrantsGiven = GetLe32(pBlock + 20) != 0;
-  for (int32_t i = 0; i < kPurchasedFeatureCount; ++i)
-    u.PurchasedFeatures[i] = pBlock[24 + i];
+  GetUserBalances(g_CurrentUser, pBlock);
   return pBlock + kUserBlockSize;
+}
+
+uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize) {
+  if (pArea == nullptr || nSize < kUserAreaSize)
+    return nullptr;
+  std::memset(pArea, 0, nSize);
+  // Read by a program that knows only the one block, the profile still gives the current user its balances.
+  PutUserBalances(g_CurrentUser, pArea);
+  PutLe32(pArea + kUserAreaTagOffset, kUserAreaTag);
+  uint32_t nEntries = 0;
+  const auto Add = [pArea, &nEntries](const UserProfile& user) {
+    for (uint32_t i = 0; i < nEntries; ++i)
+      if (std::strncmp(reinterpret_cast<const char*>(pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize),
+                       user.Guid, kUserGuidSize) == 0)
+        return;  // the working copy of the current user came first
+    uint8_t* pEntry = pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
+    std::memcpy(pEntry, user.Guid, strnlen(user.Guid, kUserGuidSize - 1));
+    PutUserBalances(user, pEntry + kUserGuidSize);
+    ++nEntries;
+  };
+  Add(g_CurrentUser);
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    Add(g_UserMgr.m_aUsers[i]);
+  PutLe32(pArea + kUserAreaCountOffset, nEntries);
+  return pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
+}
+
+const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
+  if (pArea == nullptr || nSize < kUserBlockSize)
+    return nullptr;
+  if (nSize < kUserAreaEntriesOffset || GetLe32(pArea + kUserAreaTagOffset) != kUserAreaTag) {
+    // The older layout: one block, the current user's.
+    LoadUserBlock(pArea, nSize);
+    StoreCurrentUser();
+    return pArea + kUserBlockSize;
+  }
+  const uint32_t nEntries = GetLe32(pArea + kUserAreaCountOffset);
+  bool bWhole = nEntries >= 1 && nEntries <= uint32_t(kMaxUserAreaEntries) &&
+                kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize <= nSize;
+  for (uint32_t i = 0; bWhole && i < nEntries; ++i)
+    bWhole = std::memchr(pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize, '\0', kUserGuidSize) != nullptr;
+  if (!bWhole) {
+    LogPrintf("LoadUserArea : the list of users' blocks is damaged (%u entries); the current user takes the first\n",
+              nEntries);
+    LoadUserBlock(pArea, nSize);
+    StoreCurrentUser();
+    return nullptr;
+  }
+  const auto Find = [pArea, nEntries](const char* pszGuid) -> const uint8_t* {
+    for (uint32_t i = 0; i < nEntries; ++i) {
+      const uint8_t* pEntry = pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize;
+      if (std::strncmp(reinterpret_cast<const char*>(pEntry), pszGuid, kUserGuidSize) == 0)
+        return pEntry + kUserGuidSize;
+    }
+    return nullptr;
+  };
+  bool bAnyListedKept = false;
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i) {
+    UserProfile& user = g_UserMgr.m_aUsers[i];
+    if (const uint8_t* pBlock = Find(user.Guid)) {
+      GetUserBalances(user, pBlock);
+      bAnyListedKept = true;
+    } else {
+      ClearUserBalances(user);
+    }
+  }
+  if (const uint8_t* pBlock = Find(g_CurrentUser.Guid))
+    GetUserBalances(g_CurrentUser, pBlock);
+  else if (!bAnyListedKept)
+    GetUserBalances(g_CurrentUser, pArea);
+  else
+    ClearUserBalances(g_CurrentUser);
+  // The listed record of the current user agrees with the working copy.
+  StoreCurrentUser();
+  return pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
 }
 
 // --- Level results ------------------------------------------------------------------------------------------

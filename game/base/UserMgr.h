@@ -1,5 +1,5 @@
-// Player profiles: up to five named users in the settings file, the working copy of the current user, its
-// store state in the profile file's user block and its level results of this run.
+// Player profiles: up to five named users in the settings file, the working copy of the current user, every
+// user's store state in the profile file's user area and the current user's level results of this run.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,19 @@ inline constexpr int32_t kLevelResultCount = 50;
 inline constexpr int64_t kMaxWorldEarnings = 999999999999LL;
 inline constexpr int32_t kMaxWorldPoints = 99999999;
 inline constexpr int32_t kMaxJumpstarts = 99999;
-// The user block of the profile file.
+// One user's store state as the profile file keeps it.
 inline constexpr size_t kUserBlockSize = 56;
+// The profile's user area: the current user's block first (the whole of what older profiles hold), then a tag, a
+// count and every user's block under its identifier. The tag's place is zero in those older profiles, so an area
+// holds one layout or the other, never both.
+inline constexpr size_t kUserAreaTagOffset = kUserBlockSize;
+inline constexpr uint32_t kUserAreaTag = 0x53524C50;  // "PLRS"
+inline constexpr size_t kUserAreaCountOffset = kUserAreaTagOffset + 4;
+inline constexpr size_t kUserAreaEntriesOffset = kUserAreaCountOffset + 4;
+inline constexpr size_t kUserAreaEntrySize = kUserGuidSize + kUserBlockSize;
+// Every listed user and a current one who is not listed.
+inline constexpr int32_t kMaxUserAreaEntries = kMaxUsers + 1;
+inline constexpr size_t kUserAreaSize = kUserAreaEntriesOffset + kMaxUserAreaEntries * kUserAreaEntrySize;
 
 struct UserProfile {
   char Name[kUserNameSize];
@@ -76,10 +87,15 @@ bool MakeUserGuid(char* pBuffer);
 void FormatTipStates(const UserProfile* pUser, char* pBuffer, size_t nSize);
 
 // --- The list (settings file g_sIniFile) ---
+// Reads the list and makes the user of the default identifier current. A listed user without an identifier, or
+// with one an earlier user has, is given a new one: the profile keeps each user's balances under it.
 int32_t LoadUsers();
 bool SaveUsers(const char* pszDefaultGuid);
+// A new user of that name becomes current (through SwitchToUser, so the user left keeps its balances).
 bool AddUser(const char* pszName);
+// Makes sure a named user is current; every change of the current user goes through SwitchToUser.
 void EnsureDefaultUser();
+// Removes the listed user; its balances leave the profile with the next write of the user area.
 bool DeleteUser(const char* pszGuid);
 UserProfile* FindUserByGuid(const char* pszGuid);
 // The listed player of that name, ignoring case, compared as a profile keeps it (its first kUserNameSize - 1
@@ -90,8 +106,9 @@ bool IsCurrentUserListed();
 void ClearUserList();
 // Copies the current user back over its listed record and saves the list with its identifier.
 bool StoreCurrentUserAndSaveUsers();
-// The listed player becomes the current one: the player left keeps its record (its balances with it) in the list,
-// and the profile's user block is written anew for the player now current.
+// The one way a user becomes current: the user left is first copied back over its listed record (its balances
+// with it), then the chosen one is copied in and the profile's user area is marked to be written. Choosing the
+// current user again keeps the working copy.
 void SwitchToUser(const UserProfile* pUser);
 void WriteUserDidRateApp();
 void WriteUserDidVisitFacebook();
@@ -116,9 +133,19 @@ void AddWorldEarnings(int64_t nAmount);
 // While the grants were never given, fills a zero world-point balance and a zero jump-start count from the
 // features table, then marks them given.
 void ApplyStartingGrants();
-// The 56-byte user block; null when the block is shorter, else the position after it.
+// The current user's 56-byte block; null when the block is shorter, else the position after it.
 uint8_t* SaveUserBlock(uint8_t* pBlock, size_t nSize);
 const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize);
+// The whole user area: the current user's block, then the current and every listed user's block under its
+// identifier; the rest of the area is cleared, so a deleted user's block goes. Null when the area is shorter than
+// kUserAreaSize, else the position after the last block.
+uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize);
+// Gives the current and every listed user its balances from the area. An area of the older layout gives its one
+// block to the current user. In the newer layout each user takes the block of its identifier and a user without one
+// starts with none, except that when none of the listed users has a block (the settings were lost or replaced) the
+// current user takes the first block, as from an older profile. Null when the area is shorter than a block or its
+// list of blocks is damaged (the current user then still takes the first block).
+const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize);
 
 // --- Level results of the current user ---
 bool RecordLevelResult(int32_t nResult);

@@ -96,6 +96,7 @@ uint32_t GetBedAreaChecksum(const uint8_t* pArea, size_t nSize) {
 }
 
 static_assert(kFirstBlockOffset == 2300);
+static_assert(kUserAreaSize <= kAreas[kBedAreaUser].nAreaSize);
 static_assert(kBedChecksumOffset + 4 * kBedAreaCount <= kBedHeaderSize);
 
 CBedMgr::~CBedMgr() = default;
@@ -308,7 +309,7 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
     case kBedAreaTown:
       return g_TownMgr.SaveProgress(pArea, nSize) != nullptr;
     case kBedAreaUser:
-      return SaveUserBlock(pArea, nSize) != nullptr;
+      return SaveUserArea(pArea, nSize) != nullptr;
     case kBedAreaAnalytics:
       if (nSize < kLeanplumReplySize)
         return false;
@@ -462,7 +463,7 @@ void CBedMgr::LoadTownOwner() {
 }
 
 void CBedMgr::LoadUserOwner() {
-  if (!m_bLoaded || LoadUserBlock(GetArea(kBedAreaUser), GetBedAreaSize(kBedAreaUser)) == nullptr)
+  if (!m_bLoaded || LoadUserArea(GetArea(kBedAreaUser), GetBedAreaSize(kBedAreaUser)) == nullptr)
     g_CurrentUser.UserBlockDirty = 1;
 }
 

@@ -1,4 +1,4 @@
-// The profile file: energy, town progress, the user's store state, the analytics reply, the payment
+// The profile file: energy, town progress, every user's store state, the analytics reply, the payment
 // install record, the daily-spin record and the payment ledger, each kept in a plain area and stored scrambled
 // in its block.
 #pragma once

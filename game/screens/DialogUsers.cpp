@@ -124,8 +124,9 @@ bool CDialogUserNameState::OnOK() {
     SetResult(kCmdUserNameResult, kUserNameBackToList);
     return true;
   }
-  if (UserProfile* pUser = FindUserByName(pszName))
-    CopyUserProfile(&g_CurrentUser, pUser);
+  // Either way the player left is stored first, its balances with it.
+  if (const UserProfile* pUser = FindUserByName(pszName))
+    SwitchToUser(pUser);
   else
     AddUser(pszName);
   SetResult(kCmdUserNameResult, kUserNameChosen);

@@ -1,10 +1,13 @@
 // The title's way to the players, driven as a player drives it: a click on the welcome line opens the player list;
 // a new player made there starts with its own balance, which the progress map's top bar shows, and switching back
-// shows the first player's again.
+// shows the first player's again. Every player's balance outlives the program, whoever was chosen when it closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
@@ -163,6 +166,110 @@ TEST_F(TitlePlayersRunTest, ANewPlayerShowsItsOwnBalanceAndSwitchingBackShowsThe
   EXPECT_NE(nNamedBalance, kFirstBalance);
   EXPECT_EQ(nMapShows, nNamedBalance) << "the map's top bar shows the new player's balance";
   EXPECT_EQ(nBackBalance, kFirstBalance);
+}
+
+// Three players, each with its own points, jump-starts and bought partnership; the program is closed with each of
+// them chosen in the list in turn and started again: every player's balance comes back each time.
+TEST_F(TitlePlayersRunTest, EveryPlayersBalanceComesBackWhoeverWasChosenWhenTheGameClosed) {
+  constexpr int32_t kFirstPlate = 37501;
+  constexpr int32_t kFramesAfterChoice = 5;
+  struct Balance {
+    int32_t nPoints;
+    int32_t nJumpstarts;
+    int32_t nFeature;
+  };
+  constexpr Balance kBalances[] = {{140, 3, 1}, {15100, 9, 4}, {600, 0, 7}};
+  constexpr int32_t kPlayers = 3;
+  const auto Has = [](const UserProfile& user, const Balance& b) {
+    return user.WorldPoints == b.nPoints && user.Jumpstarts == b.nJumpstarts &&
+           user.PurchasedFeatures[b.nFeature] == 1 &&
+           std::count(std::begin(user.PurchasedFeatures), std::end(user.PurchasedFeatures), 1) == 1;
+  };
+  kivtest::CFrameClock clock;
+  std::vector<std::string> guids;
+  // Run 0 gives the players their balances and closes with the first chosen; run k checks every balance and
+  // closes with player k chosen; the last run only checks.
+  for (int32_t nRun = 0; nRun <= kPlayers; ++nRun) {
+    SCOPED_TRACE(nRun);
+    enum { kTitle, kList, kChosen, kSaved, kDone } eStep = kTitle;
+    std::vector<bool> balancesBack;
+    std::string sCurrentAtStart;
+    int32_t nFramesLeft = kFramesAfterChoice;
+    kivtest::g_FrameScript = [&] {
+      clock.Advance(kWelcomeFrameMs);
+      kivtest::CloseDailySpinWheel();
+      auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+      auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+      const bool bReady = pDialog != nullptr && pDialog->IsInteractive();
+      const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+      const bool bTitleReady = pTitle != nullptr && (pFrame == nullptr || !pFrame->IsTransitionActive());
+      switch (eStep) {
+        case kTitle:
+          if (!bTitleReady)
+            break;
+          if (nRun == 0) {
+            // What the players earned and bought in earlier sessions.
+            while (g_UserMgr.m_nCount < kPlayers)
+              AddUser(("Player " + std::to_string(g_UserMgr.m_nCount + 1)).c_str());
+            for (int32_t i = 0; i < kPlayers; ++i) {
+              SwitchToUser(&g_UserMgr.m_aUsers[i]);
+              g_CurrentUser.WorldPoints = kBalances[i].nPoints;
+              g_CurrentUser.Jumpstarts = kBalances[i].nJumpstarts;
+              g_CurrentUser.StartingGrantsGiven = 1;
+              g_CurrentUser.PurchasedFeatures[kBalances[i].nFeature] = 1;
+              guids.emplace_back(g_CurrentUser.Guid);
+            }
+          } else {
+            sCurrentAtStart = g_CurrentUser.Guid;
+            for (int32_t i = 0; i < kPlayers; ++i) {
+              const UserProfile* pUser = FindUserByGuid(guids[static_cast<size_t>(i)].c_str());
+              if (pUser != nullptr && guids[static_cast<size_t>(i)] == g_CurrentUser.Guid)
+                pUser = &g_CurrentUser;
+              balancesBack.push_back(pUser != nullptr && Has(*pUser, kBalances[i]));
+            }
+          }
+          if (nRun == kPlayers) {
+            eStep = kDone;
+            kivtest::CloseMainWindow();
+            break;
+          }
+          {
+            const KivRect& rc = pTitle->GetWelcomeRect();
+            kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          }
+          eStep = kList;
+          break;
+        case kList:
+          // The plate of the player to leave chosen, then OK.
+          if (bReady && ClickCtrl(pDialog->GetCtrlList(), kFirstPlate + nRun))
+            eStep = kChosen;
+          break;
+        case kChosen:
+          if (bReady)
+            ClickCtrl(pDialog->GetCtrlList(), kDialogButtonOk);
+          if (bTitleReady)
+            eStep = kSaved;
+          break;
+        case kSaved:
+          // A few frames at the title, as a player's hand goes to the window's close box.
+          if (--nFramesLeft == 0) {
+            EXPECT_EQ(guids[static_cast<size_t>(nRun)], g_CurrentUser.Guid);
+            eStep = kDone;
+            kivtest::CloseMainWindow();
+          }
+          break;
+        default:
+          break;
+      }
+    };
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
+    kivtest::g_FrameScript = nullptr;
+    ASSERT_EQ(eStep, kDone);
+    if (nRun > 0) {
+      EXPECT_EQ(sCurrentAtStart, guids[static_cast<size_t>(nRun - 1)]) << "the player chosen when the game closed";
+      EXPECT_EQ(balancesBack, std::vector<bool>(kPlayers, true));
+    }
+  }
 }
 
 }  // namespace

@@ -332,6 +332,65 @@ TEST_F(BedMgrTest, AVersion102FileEndsAfterTheAnalyticsBlock) {
   EXPECT_EQ(g_DailySpinMgr.m_nLoginStreak, 1);
 }
 
+// Profiles written before every player's balances were kept hold one block, the current player's: each version
+// loads with it, the player current at the start takes it, and the next write keeps it under that player beside
+// the others'.
+TEST_F(BedMgrTest, AProfileOfOneUserBlockGivesItToTheCurrentPlayerAtEveryVersion) {
+  const std::string sFull = WriteFullFile();
+  g_CurrentUser.WorldPoints = 15100;
+  g_CurrentUser.PurchasedFeatures[5] = 1;
+  std::vector<uint8_t> oneBlock(GetBedAreaSize(kBedAreaUser), 0);
+  ASSERT_NE(SaveUserBlock(oneBlock.data(), oneBlock.size()), nullptr);
+  const struct {
+    int32_t nVersion;
+    EBedArea eEndsBefore;  // kBedAreaCount: the whole file
+  } kCases[] = {
+      {102, kBedAreaPayment}, {103, kBedAreaPaymentLedger}, {104, kBedAreaPaymentLedger}, {105, kBedAreaCount}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.nVersion);
+    std::string sFile = sFull;
+    auto* p = reinterpret_cast<uint8_t*>(sFile.data());
+    ASSERT_TRUE(ScrambleToText(oneBlock.data(), static_cast<int32_t>(oneBlock.size()),
+                               sFile.data() + GetBedBlockOffset(kBedAreaUser),
+                               static_cast<int32_t>(GetBedBlockSize(kBedAreaUser))));
+    Kiv_PutU32(p + kBedChecksumOffset + 4 * kBedAreaUser, GetBedAreaChecksum(oneBlock.data(), oneBlock.size()));
+    if (c.eEndsBefore != kBedAreaCount)
+      sFile.resize(GetBedBlockOffset(c.eEndsBefore));
+    Kiv_PutI32(p + 4, c.nVersion);
+    WriteBed(sFile);
+
+    ResetOwners();
+    ClearUserList();
+    ASSERT_TRUE(AddUser("Ann"));
+    ASSERT_TRUE(AddUser("Bob"));
+    SwitchToUser(&g_UserMgr.m_aUsers[0]);
+    g_BedMgr.Reset();
+    ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+    g_BedMgr.LoadUserOwner();
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 15100);
+    EXPECT_EQ(g_CurrentUser.PurchasedFeatures[5], 1);
+
+    // Bob chosen and the profile written; at the next start Ann's balance is still hers.
+    SwitchToUser(&g_UserMgr.m_aUsers[1]);
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 0);
+    ASSERT_TRUE(g_BedMgr.SaveIfDirty());
+    const std::string sAnn = g_UserMgr.m_aUsers[0].Guid;
+    const std::string sBob = g_CurrentUser.Guid;
+    ResetOwners();
+    for (UserProfile& user : g_UserMgr.m_aUsers) {
+      user.WorldPoints = 0;
+      user.PurchasedFeatures[5] = 0;
+    }
+    CopyUserProfile(&g_CurrentUser, FindUserByGuid(sBob.c_str()));
+    g_BedMgr.Reset();
+    ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+    g_BedMgr.LoadUserOwner();
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 0);
+    EXPECT_EQ(FindUserByGuid(sAnn.c_str())->WorldPoints, 15100);
+    EXPECT_EQ(FindUserByGuid(sAnn.c_str())->PurchasedFeatures[5], 1);
+  }
+}
+
 TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShowsThem) {
   kivtest::FakeClock clock;  // one second for every ".bad" name
   const std::string sGood = WriteFullFile();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/game/management/GameTestFixture.h"
 
@@ -194,6 +195,177 @@ TEST_F(UserMgrTest, UserBlockCountsAreBoundedAsTheyAreRead) {
   EXPECT_EQ(g_CurrentUser.WorldEarnings, kMaxWorldEarnings);
   EXPECT_EQ(g_CurrentUser.WorldPoints, kMaxWorldPoints);
   EXPECT_EQ(g_CurrentUser.Jumpstarts, kMaxJumpstarts);
+}
+
+// Every way another player becomes current first stores the one left, its balances with it; choosing the current
+// player again keeps the working copy.
+TEST_F(UserMgrTest, EveryWayToAnotherPlayerStoresTheOneLeft) {
+  const struct {
+    const char* pszWay;
+    void (*pfnChoose)();
+    const char* pszCurrent;
+  } kCases[] = {
+      {"a new player", [] { AddUser("Cy"); }, "Cy"},
+      {"another listed player", [] { SwitchToUser(&g_UserMgr.m_aUsers[1]); }, "Bob"},
+      {"the player itself", [] { SwitchToUser(&g_UserMgr.m_aUsers[0]); }, "Ann"},
+      // The title's delete: the player chosen is deleted and the first one becomes current again.
+      {"the first player after a delete",
+       [] {
+         SwitchToUser(&g_UserMgr.m_aUsers[1]);
+         DeleteUser(g_CurrentUser.Guid);
+         ResetUserProfile(&g_CurrentUser);
+         EnsureDefaultUser();
+       },
+       "Ann"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszWay);
+    ClearUserList();
+    ResetUserProfile(&g_CurrentUser);
+    ASSERT_TRUE(AddUser("Ann"));
+    ASSERT_TRUE(AddUser("Bob"));
+    SwitchToUser(&g_UserMgr.m_aUsers[0]);
+    g_CurrentUser.WorldPoints = 600;
+    g_CurrentUser.PurchasedFeatures[2] = 1;
+    g_CurrentUser.UserBlockDirty = 0;
+    c.pfnChoose();
+    EXPECT_STREQ(g_CurrentUser.Name, c.pszCurrent);
+    EXPECT_EQ(g_UserMgr.m_aUsers[0].WorldPoints, 600);
+    EXPECT_EQ(g_UserMgr.m_aUsers[0].PurchasedFeatures[2], 1);
+    EXPECT_EQ(g_CurrentUser.WorldPoints, std::string(c.pszCurrent) == "Ann" ? 600 : 0);
+    EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1) << "the profile is written with the balance left behind";
+  }
+}
+
+// Every listed player's block is kept under its identifier in the profile's user area: the list's order and a
+// deleted player change nothing for the others, and the deleted one's block goes.
+TEST_F(UserMgrTest, TheUserAreaKeepsEachPlayersBlockUnderItsIdentifier) {
+  for (const char* pszName : {"Ann", "Bob", "Cy"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * (g_UserMgr.m_nCount);
+    g_CurrentUser.PurchasedFeatures[g_UserMgr.m_nCount] = 1;
+  }
+  SwitchToUser(&g_UserMgr.m_aUsers[1]);  // Bob
+  std::vector<uint8_t> area(1024, 0xEE);
+  EXPECT_EQ(SaveUserArea(area.data(), kUserAreaSize - 1), nullptr);
+  ASSERT_EQ(SaveUserArea(area.data(), area.size()), area.data() + kUserAreaEntriesOffset + 3 * kUserAreaEntrySize);
+  // The first block is the current player's, as a profile of one block has it; the rest of the area is cleared.
+  const std::vector<uint8_t> first(area.begin(), area.begin() + kUserBlockSize);
+  ASSERT_NE(SaveUserBlock(area.data(), kUserBlockSize), nullptr);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), area.begin()));
+  EXPECT_TRUE(std::all_of(area.begin() + kUserAreaEntriesOffset + 3 * kUserAreaEntrySize, area.end(),
+                          [](uint8_t b) { return b == 0; }));
+
+  // The next start reads the list in another order, with Cy current and no balances yet.
+  const UserProfile ann = g_UserMgr.m_aUsers[0], bob = g_CurrentUser, cy = g_UserMgr.m_aUsers[2];
+  const auto List = [](const UserProfile& user) {
+    UserProfile& listed = g_UserMgr.m_aUsers[g_UserMgr.m_nCount++];
+    ResetUserProfile(&listed);
+    std::memcpy(listed.Guid, user.Guid, sizeof(listed.Guid));
+  };
+  ClearUserList();
+  for (const UserProfile* p : {&cy, &ann, &bob})
+    List(*p);
+  g_CurrentUser = g_UserMgr.m_aUsers[0];
+  ASSERT_NE(LoadUserArea(area.data(), area.size()), nullptr);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 300);
+  EXPECT_EQ(g_CurrentUser.PurchasedFeatures[3], 1);
+  EXPECT_EQ(g_UserMgr.m_aUsers[1].WorldPoints, 100);
+  EXPECT_EQ(g_UserMgr.m_aUsers[1].PurchasedFeatures[1], 1);
+  EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, 200);
+  EXPECT_EQ(g_UserMgr.m_aUsers[2].PurchasedFeatures[2], 1);
+
+  // Bob deleted and written again: a player listed later under his identifier starts with nothing.
+  ASSERT_TRUE(DeleteUser(bob.Guid));
+  EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1);
+  ASSERT_NE(SaveUserArea(area.data(), area.size()), nullptr);
+  List(bob);
+  ASSERT_NE(LoadUserArea(area.data(), area.size()), nullptr);
+  EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, 0);
+  EXPECT_EQ(CountPurchasedFeatures(), 1);
+  EXPECT_EQ(g_UserMgr.m_aUsers[1].WorldPoints, 100);
+}
+
+// A profile of one block gives it to the current player. So does the newer layout when the settings know none
+// of its players (the list was lost): the block of the player last current is not dropped. A player the
+// settings know and the profile does not (added, then the program stopped before the profile was written)
+// starts with nothing, not with another's balance.
+TEST_F(UserMgrTest, AnAreaOfOneBlockOrOfUnknownPlayersGivesItsFirstBlockToTheCurrentPlayer) {
+  ASSERT_TRUE(AddUser("Ann"));
+  g_CurrentUser.WorldPoints = 140;
+  std::vector<uint8_t> oneBlock(1024, 0);
+  ASSERT_NE(SaveUserBlock(oneBlock.data(), oneBlock.size()), nullptr);
+  std::vector<uint8_t> keyed(1024, 0);
+  ASSERT_NE(SaveUserArea(keyed.data(), keyed.size()), nullptr);
+  const UserProfile ann = g_CurrentUser;
+
+  const struct {
+    const char* pszCase;
+    const std::vector<uint8_t>* pArea;
+    bool bAnnListed;
+    bool bNewPlayerCurrent;
+    int32_t nCurrentGets;
+    int32_t nAnnGets;
+  } kCases[] = {
+      {"one block, Ann current", &oneBlock, true, false, 140, 140},
+      {"one block, another player current", &oneBlock, true, true, 140, 0},
+      {"keyed, Ann current", &keyed, true, false, 140, 140},
+      {"keyed, the list lost", &keyed, false, true, 140, -1},
+      {"keyed, a new player beside Ann", &keyed, true, true, 0, 140},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    ClearUserList();
+    ResetUserProfile(&g_CurrentUser);
+    if (c.bAnnListed) {
+      g_UserMgr.m_aUsers[g_UserMgr.m_nCount] = ann;
+      g_UserMgr.m_aUsers[g_UserMgr.m_nCount++].WorldPoints = 0;
+      SwitchToUser(&g_UserMgr.m_aUsers[0]);
+    }
+    if (c.bNewPlayerCurrent)
+      ASSERT_TRUE(AddUser("Dee"));
+    ASSERT_NE(LoadUserArea(c.pArea->data(), c.pArea->size()), nullptr);
+    EXPECT_EQ(g_CurrentUser.WorldPoints, c.nCurrentGets);
+    EXPECT_EQ(g_UserMgr.m_aUsers[FindCurrentUserIndex()].WorldPoints, c.nCurrentGets);
+    if (c.bAnnListed)
+      EXPECT_EQ(g_UserMgr.m_aUsers[0].WorldPoints, c.nAnnGets);
+  }
+}
+
+// A damaged or hand-edited list of blocks is never read past: the current player still takes the first block and
+// the area is reported so that it is written anew.
+TEST_F(UserMgrTest, ADamagedListOfBlocksIsReadWithinItsBounds) {
+  ASSERT_TRUE(AddUser("Ann"));
+  g_CurrentUser.WorldPoints = 321;
+  std::vector<uint8_t> good(1024, 0);
+  ASSERT_NE(SaveUserArea(good.data(), good.size()), nullptr);
+  constexpr int64_t kKeep = -1;
+  const struct {
+    const char* pszCase;
+    int64_t nCount;
+    bool bEndlessGuid;
+    size_t nSize;
+  } kCases[] = {
+      {"no blocks", 0, false, 1024},
+      {"a count past the area", 0xFFFFFFFF, false, 1024},
+      {"more blocks than players", 7, false, 1024},
+      {"an identifier without its end", kKeep, true, 1024},
+      {"the area ends inside a block", kKeep, false, kUserAreaEntriesOffset + kUserAreaEntrySize - 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    // Copied to exactly its size, so that a read past it is caught.
+    std::vector<uint8_t> area(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.nSize));
+    if (c.nCount != kKeep)
+      for (size_t i = 0; i < 4; ++i)
+        area[kUserAreaCountOffset + i] = static_cast<uint8_t>(static_cast<uint64_t>(c.nCount) >> (8 * i));
+    if (c.bEndlessGuid)
+      std::fill_n(area.begin() + kUserAreaEntriesOffset, kUserGuidSize, uint8_t{'A'});
+    g_CurrentUser.WorldPoints = 5;
+    EXPECT_EQ(LoadUserArea(area.data(), area.size()), nullptr);
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 321);
+  }
+  EXPECT_EQ(LoadUserArea(good.data(), kUserBlockSize - 1), nullptr);
 }
 
 TEST_F(UserMgrTest, LevelResultsRecordOnlyTheMainTrack) {

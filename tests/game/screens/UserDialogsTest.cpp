@@ -272,6 +272,37 @@ TEST_F(UserDialogsTest, ANameSelectsOrAddsThePlayerAndABlankOneGoesBackToTheList
   DismissDialogs();
 }
 
+// A player chosen by typing a name, an existing one or a new one, leaves the player who was current with what it
+// had: chosen again by name, it has it back.
+TEST_F(UserDialogsTest, ATypedNameKeepsWhatTheLeavingPlayerHad) {
+  for (const char* pszTyped : {"Bertrand", "Dora"}) {
+    SCOPED_TRACE(pszTyped);
+    for (const char* pszName : {pszTyped, "ada"}) {
+      if (pszName != pszTyped) {
+        EXPECT_EQ(g_CurrentUser.WorldPoints, 0) << "the chosen player has its own balance";
+        EXPECT_EQ(g_CurrentUser.PurchasedFeatures[4], 0);
+      } else {
+        SwitchToUser(&g_UserMgr.m_aUsers[0]);
+        g_CurrentUser.WorldPoints = 600;
+        g_CurrentUser.PurchasedFeatures[4] = 1;
+        g_CurrentUser.UserBlockDirty = 0;
+      }
+      m_Delivered.clear();
+      auto* pDialog = Open<CDialogUserNameState>(62);
+      ASSERT_NE(pDialog, nullptr);
+      Type(pszName);
+      ASSERT_TRUE(ClickControl(kDialogButtonOk));
+      ASSERT_TRUE(RunUntilDelivered(40179, 40180));
+      EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1) << "the profile is written with the balance left";
+      Frames(2);
+      DismissDialogs();
+    }
+    EXPECT_STREQ(g_CurrentUser.Name, "Ada");
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 600);
+    EXPECT_EQ(g_CurrentUser.PurchasedFeatures[4], 1);
+  }
+}
+
 // ---- the player list
 
 TEST_F(UserDialogsTest, ThePlayerListHasAButtonPerPlayerAndNewAndDeleteAnswerTheTitle) {

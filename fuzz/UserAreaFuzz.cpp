@@ -1,0 +1,84 @@
+// The profile's user area of any bytes gives the current and every listed player balances within their bounds,
+// never reading past the area's end; written again and read back, every player has the same balances. The first
+// input byte picks the current player (one of the three listed, or one who is not listed); the rest is the area.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/base/UserMgr.h"
+
+namespace {
+
+// Short identifiers, so that the fuzzer finds them.
+constexpr const char* kGuids[] = {"A", "B", "C", "D"};
+constexpr int32_t kListed = 3;
+
+void CheckBounds(const UserProfile& user) {
+  if (user.GamePlays < 0 || user.WorldEarnings < 0 || user.WorldEarnings > kMaxWorldEarnings || user.WorldPoints < 0 ||
+      user.WorldPoints > kMaxWorldPoints || user.Jumpstarts < 0 || user.Jumpstarts > kMaxJumpstarts ||
+      user.StartingGrantsGiven > 1)
+    std::abort();
+}
+
+bool SameBalances(const UserProfile& a, const UserProfile& b) {
+  return a.GamePlays == b.GamePlays && a.WorldEarnings == b.WorldEarnings && a.WorldPoints == b.WorldPoints &&
+         a.Jumpstarts == b.Jumpstarts && a.StartingGrantsGiven == b.StartingGrantsGiven &&
+         std::memcmp(a.PurchasedFeatures, b.PurchasedFeatures, sizeof(a.PurchasedFeatures)) == 0;
+}
+
+void ClearBalances(UserProfile& user) {
+  user.GamePlays = 0;
+  user.WorldEarnings = 0;
+  user.WorldPoints = 0;
+  user.Jumpstarts = 0;
+  user.StartingGrantsGiven = 0;
+  std::memset(user.PurchasedFeatures, 0, sizeof(user.PurchasedFeatures));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  if (nSize < 1)
+    return 0;
+  ClearUserList();
+  ResetUserProfile(&g_CurrentUser);
+  for (int32_t i = 0; i < kListed; ++i) {
+    std::snprintf(g_UserMgr.m_aUsers[i].Name, sizeof(g_UserMgr.m_aUsers[i].Name), "P%i", i);
+    std::snprintf(g_UserMgr.m_aUsers[i].Guid, sizeof(g_UserMgr.m_aUsers[i].Guid), "%s", kGuids[i]);
+  }
+  g_UserMgr.m_nCount = kListed;
+  const int32_t nCurrent = pData[0] % 4;
+  if (nCurrent < kListed)
+    CopyUserProfile(&g_CurrentUser, &g_UserMgr.m_aUsers[nCurrent]);
+  else
+    std::snprintf(g_CurrentUser.Guid, sizeof(g_CurrentUser.Guid), "%s", kGuids[nCurrent]);
+
+  // A copy of exactly the input's size, so that a read past it is caught.
+  const std::vector<uint8_t> area(pData + 1, pData + nSize);
+  LoadUserArea(area.data(), area.size());
+  CheckBounds(g_CurrentUser);
+  for (const UserProfile& user : g_UserMgr.m_aUsers)
+    CheckBounds(user);
+  if (g_UserMgr.m_nCount != kListed)
+    std::abort();
+
+  std::vector<uint8_t> again(kUserAreaSize);
+  if (SaveUserArea(again.data(), again.size()) == nullptr)
+    std::abort();
+  const UserProfile current = g_CurrentUser;
+  UserProfile listed[kListed];
+  for (int32_t i = 0; i < kListed; ++i) {
+    listed[i] = g_UserMgr.m_aUsers[i];
+    ClearBalances(g_UserMgr.m_aUsers[i]);
+  }
+  ClearBalances(g_CurrentUser);
+  if (LoadUserArea(again.data(), again.size()) == nullptr || !SameBalances(current, g_CurrentUser))
+    std::abort();
+  for (int32_t i = 0; i < kListed; ++i)
+    if (!SameBalances(listed[i], g_UserMgr.m_aUsers[i]))
+      std::abort();
+  return 0;
+}
