@@ -591,8 +591,11 @@ void CGameMgrBase::Term() {
   if (m_bOptionsLoaded)
     CGameMgrBase::SaveOptionSettings();
   LogPrintf("Saving users...\n");
-  if (m_bUsersLoaded)
+  if (m_bUsersLoaded) {
     StoreCurrentUserAndSaveUsers();
+    // What the last frames changed (a level ended by the close, a balance spent) is written before the players go.
+    g_BedMgr.SaveIfDirty();
+  }
   // 7.
   if (g_bDataCollection) {
     LogPrintf("Terminating the data collector...\n");
