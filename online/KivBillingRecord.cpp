@@ -189,7 +189,7 @@ void CBillingOwedReports::Add(BillingReportKind eKind, const std::string& sInvoi
   if (eKind == BillingReportKind::Payment || sInvoice.empty() || Contains(eKind, sInvoice))
     return;
   // A restore or check credits only once every owed report has gone out, so the list holds one report at most;
-  // the bound is for a damaged profile's sake.
+  // the bound only keeps the ledger's size fixed.
   if (m_aryReports.size() == kOwedReportsMax)
     m_aryReports.erase(m_aryReports.begin());
   m_aryReports.push_back({eKind, sInvoice.substr(0, kOwedInvoiceMax)});
