@@ -1,4 +1,5 @@
-// The payment manager's requests, purchase and restore steps, deliveries and crediting once by invoice.
+// The payment manager's requests, purchase and restore steps, deliveries and crediting once by invoice, and the
+// delivered reports owed until the server has them.
 #include "online/KivBillingMgr.h"
 
 #include <strings.h>
@@ -233,7 +234,7 @@ void CBillingMgr_KivPay::Term() {
     return;
   m_Request.m_pService = &m_Service;
   for (auto& report : m_aryReports)
-    CKivServerPost::ReleaseTracker(&m_Service, report.second);
+    CKivServerPost::ReleaseTracker(&m_Service, report.pTracker);
   m_aryReports.clear();
   m_Request.Term();
   // The service's worker is one of the program's threads: it goes with the run, so the next Init starts anew.
@@ -246,12 +247,15 @@ void CBillingMgr_KivPay::Reset() {
   CBillingMgrBase::Reset();
   m_Pending.Clear();
   m_Credited.Clear();
+  m_OwedReports.Clear();
+  m_RestoreReport = {};
   ClearResultFlags();
   m_bPurchaseInProgress = m_bPurchaseCancelled = m_bPurchaseStarted = m_bPurchaseActive = false;
   m_bPurchaseFailed = m_bPurchaseSucceeded = m_bPurchaseFinished = false;
   m_nRestoreResultKind = m_nPurchaseState = m_nRestoreState = m_nItemsReported = m_nItemsDelivered = 0;
   m_sDeliveredList.clear();
-  m_bRestoreReported = false;
+  m_bRestoreReported = m_bCreditsUnwritten = m_bRestoreReportDue = m_bAwaitingOwedReports = false;
+  m_nOwedReportsSentAt = 0;
   m_nWait = m_nLastTime = m_nLastDelta = m_nTotalWait = 0;
   m_nFastBackOff = kFastBackOffStart;
   m_nSlowBackOff = kSlowBackOffStart;
@@ -295,11 +299,11 @@ bool CBillingMgr_KivPay::LoadPaymentArea(const uint8_t* pIn, size_t nSize) {
 }
 
 uint8_t* CBillingMgr_KivPay::SavePaymentLedger(uint8_t* pOut, size_t nSize) const {
-  return SaveBillingLedger(m_Pending, m_Credited, pOut, nSize);
+  return SaveBillingLedger(m_Pending, m_Credited, m_OwedReports, pOut, nSize);
 }
 
 bool CBillingMgr_KivPay::LoadPaymentLedger(const uint8_t* pIn, size_t nSize) {
-  if (!LoadBillingLedger(m_Pending, m_Credited, pIn, nSize)) {
+  if (!LoadBillingLedger(m_Pending, m_Credited, m_OwedReports, pIn, nSize)) {
     g_Log.Printf("CBillingMgr_KivPay::LoadPaymentLedger : the ledger is malformed\n");
     return false;
   }
@@ -470,7 +474,8 @@ void CBillingMgr_KivPay::UpdatePurchase() {
           return;
         }
         // Delivery reports an earlier run could not send go out now that the server is known.
-        ResendOwedReports();
+        ResendOwedPaymentReports();
+        SendOwedRestoreReports();
         const std::string sBody = BuildPaymentUrlBody(RequestFields(), m_CurrentItem, m_sInvoice, m_nPaymentMethod);
         if (!m_Request.Send(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), sBody, 30, false, nNow)) {
           FailPurchase();
@@ -561,65 +566,97 @@ bool CBillingMgr_KivPay::GrantCurrentPurchase() {
   m_sCreditedInvoice = m_sInvoice;
   m_Record.bDirty = true;
   // The credit and its mark reach the disk together before the server hears of the delivery.
-  if (!host.pfnWriteProfile || !host.pfnWriteProfile())
+  if (!host.pfnWriteProfile || !host.pfnWriteProfile()) {
     g_Log.Printf("CBillingMgr_KivPay::GrantCurrentPurchase : the profile could not be written\n");
-  else
+    m_bCreditsUnwritten = true;
+  } else {
     SendPaymentDelivered(m_sInvoice);
+  }
   return true;
 }
 
 // ------------------------------------------------------------------------------------------------------------
 // Delivery reports
 
-bool CBillingMgr_KivPay::SendPaymentDelivered(const std::string& sInvoice) {
+bool CBillingMgr_KivPay::SendDeliveredReport(BillingReportKind eKind, const std::string& sInvoice) {
   if (!m_bInitialized || m_sServerUrl.empty() || sInvoice.empty())
     return false;
-  for (const auto& report : m_aryReports)
-    if (report.first == sInvoice)
-      return true;
-  const std::string sBody = BuildInvoiceBody(RequestFields(), "payment", "delivered", sInvoice, kBillingReportBodySize);
+  if (IsReportOnItsWay(eKind, sInvoice))
+    return true;
+  if (m_bCreditsUnwritten && IsDirty())
+    return false;
+  const char* pszCategory = eKind == BillingReportKind::Payment ? "payment"
+                            : eKind == BillingReportKind::Check ? "check"
+                                                                : "restore";
+  const std::string sBody =
+      BuildInvoiceBody(RequestFields(), pszCategory, "delivered", sInvoice, kBillingReportBodySize);
   CKivServerPostTracker* pTracker = nullptr;
   if (!CKivServerPost::PostString(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), kServerFlags, nullptr, 0,
                                   &pTracker, kPostTimeOutSeconds, kPostTries, kPostIntervalSeconds, sBody.c_str()))
     return false;
-  m_aryReports.emplace_back(sInvoice, pTracker);
+  m_aryReports.push_back({eKind, sInvoice, pTracker});
   return true;
+}
+
+bool CBillingMgr_KivPay::IsReportOnItsWay(BillingReportKind eKind, const std::string& sInvoice) const {
+  for (const CReportOnItsWay& report : m_aryReports)
+    if (report.eKind == eKind && report.sInvoice == sInvoice)
+      return true;
+  return false;
+}
+
+bool CBillingMgr_KivPay::SendPaymentDelivered(const std::string& sInvoice) {
+  return SendDeliveredReport(BillingReportKind::Payment, sInvoice);
 }
 
 bool CBillingMgr_KivPay::SendRestoreDelivered() {
   if (m_bRestoreReported)
     return true;
-  if (!m_bInitialized || m_sServerUrl.empty())
-    return false;
-  const std::string sBody = BuildInvoiceBody(RequestFields(), m_nUndeliveredCheckMode == 1 ? "check" : "restore",
-                                             "delivered", m_sInvoice, kBillingReportBodySize);
-  m_bRestoreReported =
-      CKivServerPost::PostString(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), kServerFlags, nullptr, 0,
-                                 nullptr, kPostTimeOutSeconds, kPostTries, kPostIntervalSeconds, sBody.c_str());
+  m_bRestoreReported = SendDeliveredReport(m_RestoreReport.eKind, m_RestoreReport.sInvoice);
   return m_bRestoreReported;
 }
 
 void CBillingMgr_KivPay::UpdateDeliveryReports() {
   for (size_t i = 0; i < m_aryReports.size();) {
-    const int32_t nState = CKivServerPost::GetTrackerState(&m_Service, m_aryReports[i].second);
+    const CReportOnItsWay& report = m_aryReports[i];
+    const int32_t nState = CKivServerPost::GetTrackerState(&m_Service, report.pTracker);
     if (nState < kKivTrackerSucceeded && nState != 0) {
       ++i;
       continue;
     }
     if (nState == kKivTrackerSucceeded) {
-      m_Pending.Drop(m_aryReports[i].first);
-      m_Record.bDirty = true;
+      if (report.eKind == BillingReportKind::Payment) {
+        m_Pending.Drop(report.sInvoice);
+        m_Record.bDirty = true;
+      } else if (m_OwedReports.Drop(report.eKind, report.sInvoice)) {
+        m_Record.bDirty = true;
+      }
     }
     // A failed report keeps its entry: the next start sends it again.
-    CKivServerPost::ReleaseTracker(&m_Service, m_aryReports[i].second);
+    CKivServerPost::ReleaseTracker(&m_Service, report.pTracker);
     m_aryReports.erase(m_aryReports.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // The credits are on the disk at last. A running restore sends the purchases' reports as it ends, once its
+  // reply was read.
+  if (m_bCreditsUnwritten && !IsDirty() && (m_nRestoreState == 0 || m_nRestoreState == 3)) {
+    m_bCreditsUnwritten = false;
+    ResendOwedPaymentReports();
+    SendOwedRestoreReports();
+    if (m_bRestoreReportDue)
+      SendRestoreDelivered();
   }
 }
 
-void CBillingMgr_KivPay::ResendOwedReports() {
+void CBillingMgr_KivPay::ResendOwedPaymentReports() {
   for (size_t i = 0; i < m_Pending.Count(); ++i)
     if (m_Pending.At(i).eState == BillingPendingState::Credited)
       SendPaymentDelivered(m_Pending.At(i).sInvoice);
+}
+
+bool CBillingMgr_KivPay::SendOwedRestoreReports() {
+  for (size_t i = 0; i < m_OwedReports.Count(); ++i)
+    SendDeliveredReport(m_OwedReports.At(i).eKind, m_OwedReports.At(i).sInvoice);
+  return m_OwedReports.Count() > 0;
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -637,6 +674,8 @@ bool CBillingMgr_KivPay::StartRestore() {
   m_bRestoreStarted = m_bRestoreActive = true;
   m_nUndeliveredCheckMode = 0;
   m_sInvoice = NewInvoice();
+  m_RestoreReport = {BillingReportKind::Restore, m_sInvoice};
+  m_bRestoreReportDue = m_bAwaitingOwedReports = false;
   m_nWait = 0;
   const std::string sBody = BuildServerLookupBody(RequestFields(), m_nPaymentMethod);
   if (!m_Request.Send(&m_Service, m_sLookupDomain.c_str(), kBillingLookupPath, sBody, 20, true, Now())) {
@@ -651,6 +690,7 @@ bool CBillingMgr_KivPay::StartUndeliveredCheck() {
   if (!m_bInitialized || !StartRestore())
     return false;
   m_nUndeliveredCheckMode = 1;
+  m_RestoreReport.eKind = BillingReportKind::Check;
   return true;
 }
 
@@ -665,6 +705,7 @@ namespace {
 void EndRestore(CBillingMgr_KivPay& mgr, bool& bFlag, uint32_t nNow) {
   if (mgr.m_Request.m_nState != 2)
     mgr.m_Request.Cancel(nNow);
+  mgr.m_bAwaitingOwedReports = false;
   mgr.m_bRestoreActive = false;
   mgr.m_bRestoreFinished = true;
   mgr.m_nRestoreState = 3;
@@ -677,7 +718,7 @@ void CBillingMgr_KivPay::EndRestoreStep(bool& bFlag) {
   // Reports still owed go out only once the reply was read: a report that arrived first would drop the
   // entry that keeps an item of this reply from being credited twice.
   if (!m_sServerUrl.empty())
-    ResendOwedReports();
+    ResendOwedPaymentReports();
 }
 
 void CBillingMgr_KivPay::CancelRestore() {
@@ -716,6 +757,8 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
       ParsePurchasedItemsJson(HexTextToBytes(sJsonHex, kBillingJsonSize));
   bool bAny = false;
   bool bCredited = false;
+  // An entry credited without an invoice of its own: only this restore's report keeps it from being listed again.
+  bool bCreditedWithoutInvoice = false;
   std::vector<std::string> aryReports;
   // The pending purchases that entries of this reply were matched to.
   std::vector<bool> abTaken(m_Pending.Count(), false);
@@ -755,12 +798,20 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
       m_Pending.MarkCredited(sInvoice);
       m_Credited.Add(sInvoice);
       aryReports.push_back(sInvoice);
+    } else {
+      bCreditedWithoutInvoice = true;
     }
   }
+  // The report is owed from the write that holds the credit until the server has it.
+  if (bCreditedWithoutInvoice)
+    m_OwedReports.Add(m_RestoreReport.eKind, m_RestoreReport.sInvoice);
   if (bCredited) {
     m_Record.bDirty = true;
     if (!host.pfnWriteProfile || !host.pfnWriteProfile()) {
       g_Log.Printf("CBillingMgr_KivPay::DeliverPurchasedItems : the profile could not be written\n");
+      // The reports follow the game's next successful write of the profile.
+      m_bCreditsUnwritten = true;
+      m_bRestoreReportDue = bAny;
       return bAny;
     }
   }
@@ -768,9 +819,22 @@ bool CBillingMgr_KivPay::DeliverPurchasedItems(const std::string& sJsonHex) {
     SendPaymentDelivered(sInvoice);
   // The restore's own report covers the entries without invoice: it goes out now that their credit is on the
   // disk, not when a dialog can show them, or a run that ends first would be credited the same entries again.
+  m_bRestoreReportDue = bAny;
   if (bAny)
     SendRestoreDelivered();
   return bAny;
+}
+
+void CBillingMgr_KivPay::SendRestoreRequest(uint32_t nNow) {
+  const std::string sBody =
+      m_nUndeliveredCheckMode == 1
+          ? BuildInvoiceBody(RequestFields(), "check", "undeliveredpurchases", m_sInvoice, kBillingBodySize)
+          : BuildInvoiceBody(RequestFields(), "restore", "details", m_sInvoice, kBillingBodySize);
+  if (!m_Request.Send(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), sBody, 30, false, nNow)) {
+    FailRestore();
+    return;
+  }
+  m_nRestoreState = 2;
 }
 
 void CBillingMgr_KivPay::AdvanceRestoreStep() {
@@ -785,6 +849,24 @@ void CBillingMgr_KivPay::AdvanceRestoreStep() {
     m_nWait = nFrame < m_nWait ? m_nWait - nFrame : 0;
     return;
   }
+  if (m_bAwaitingOwedReports) {
+    // What the server lists is credited only once it has every report owed: before, it lists again what was
+    // credited under them.
+    bool bOnTheirWay = false;
+    for (size_t i = 0; i < m_OwedReports.Count(); ++i)
+      bOnTheirWay = bOnTheirWay || IsReportOnItsWay(m_OwedReports.At(i).eKind, m_OwedReports.At(i).sInvoice);
+    if (bOnTheirWay && nNow - m_nOwedReportsSentAt <= kBillingOwedReportsLimitMs)
+      return;
+    if (m_OwedReports.Count() > 0) {
+      g_Log.Printf("CBillingMgr_KivPay::AdvanceRestoreStep : %u delivered report(s) still owed, nothing is asked\n",
+                   static_cast<unsigned>(m_OwedReports.Count()));
+      FailRestore();
+      return;
+    }
+    m_bAwaitingOwedReports = false;
+    SendRestoreRequest(nNow);
+    return;
+  }
   if (m_Request.IsFailed()) {
     FailRestore();
     return;
@@ -797,15 +879,12 @@ void CBillingMgr_KivPay::AdvanceRestoreStep() {
       FailRestore();
       return;
     }
-    const std::string sBody =
-        m_nUndeliveredCheckMode == 1
-            ? BuildInvoiceBody(RequestFields(), "check", "undeliveredpurchases", m_sInvoice, kBillingBodySize)
-            : BuildInvoiceBody(RequestFields(), "restore", "details", m_sInvoice, kBillingBodySize);
-    if (!m_Request.Send(&m_Service, m_sServerUrl.c_str(), m_sServerPath.c_str(), sBody, 30, false, nNow)) {
-      FailRestore();
+    if (SendOwedRestoreReports()) {
+      m_bAwaitingOwedReports = true;
+      m_nOwedReportsSentAt = nNow;
       return;
     }
-    m_nRestoreState = 2;
+    SendRestoreRequest(nNow);
     return;
   }
   if (!ReplyOk()) {

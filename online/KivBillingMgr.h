@@ -1,12 +1,12 @@
 // The payment manager: the install record, the purchase of one catalogue item (server lookup, payment page in
 // the browser, status polling with back-off), the restore of earlier purchases and the check for undelivered
-// ones, and the crediting of every bought item exactly once by its invoice. One step a frame, main thread.
+// ones, the crediting of every bought item exactly once by its invoice, and the delivered reports owed until the
+// server has them. One step a frame, main thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "online/KivBillingRecord.h"
@@ -16,6 +16,8 @@
 inline constexpr size_t kBillingReplySize = 8192;
 inline constexpr const char* kBillingLookupPath = "KivGetVlcrServer/KivGetVlcrServer";
 inline constexpr uint32_t kBillingGiveUpMs = 10800000;  // three hours of waiting while the window is active
+// How long a restore or check waits for the owed reports it sends before its own request.
+inline constexpr uint32_t kBillingOwedReportsLimitMs = 30000;
 
 // One request to the payment service and its polling.
 class CBillingRequest {
@@ -82,8 +84,9 @@ public:
   // fails (logged) on a malformed record or list, keeping what it could read.
   uint8_t* SavePaymentArea(uint8_t* pOut, size_t nSize) const;
   bool LoadPaymentArea(const uint8_t* pIn, size_t nSize);
-  // The ledger area: what each pending purchase bought and the invoices credited. Load after the payment area
-  // (it completes the pending entries); an area without a ledger reads as empty.
+  // The ledger area: what each pending purchase bought, the invoices credited and the restores' reports still
+  // owed. Load after the payment area (it completes the pending entries); an area without a ledger reads as
+  // empty.
   uint8_t* SavePaymentLedger(uint8_t* pOut, size_t nSize) const;
   bool LoadPaymentLedger(const uint8_t* pIn, size_t nSize);
   bool IsDirty() const { return m_Record.bDirty; }
@@ -100,7 +103,9 @@ public:
   // that credited; a later call (a second dialog path, a repeated success) credits nothing.
   bool GrantCurrentPurchase();
 
-  // Restore and the undelivered check.
+  // Restore and the undelivered check. After the lookup the restore's reports still owed go out first: its own
+  // request follows once the server has them all, and the restore fails (nothing credited, the reports still
+  // owed) when one does not arrive.
   bool StartRestore();
   bool StartUndeliveredCheck();
   void AdvanceRestoreStep();
@@ -110,14 +115,18 @@ public:
   void RejectRestoreUnverified();
   void ClearResultFlags();
 
-  // Delivery reports; true when the post was queued. The restore's report goes out once per restore or check
-  // (a later call answers true and sends nothing): the restore step sends it as soon as what it credited is on
-  // the disk, whatever dialogs are open.
+  // Delivery reports; true when the post was queued or is on its way. The restore's report goes out once per
+  // restore or check (a later call answers true and sends nothing): the restore step sends it as soon as what it
+  // credited is on the disk, whatever dialogs are open. While a credit's profile write has not succeeded no
+  // report goes out (false): the server would stop listing what a run ending then would lose.
   bool SendPaymentDelivered(const std::string& sInvoice);
   bool SendRestoreDelivered();
-  // Looks after the delivery reports still on their way: a report that reached the server drops its
-  // pending entry. Called by the per-frame steps and once a frame by the game.
+  // Looks after the delivery reports still on their way: a report that reached the server drops its pending
+  // entry or owed report. Once the game has written credits whose write had failed, the reports held back go out
+  // (outside a restore, whose end sends them). Called by the per-frame steps and once a frame by the game.
   void UpdateDeliveryReports();
+  // True while a delivered report of the kind and invoice is on its way.
+  bool IsReportOnItsWay(BillingReportKind eKind, const std::string& sInvoice) const;
 
   // The account text the title shows: the account id, else the user id a restore received.
   std::string AccountText() const;
@@ -143,6 +152,12 @@ public:
   bool m_bRestoreNotVerified = false;
   int32_t m_nUndeliveredCheckMode = 0;
   bool m_bRestoreReported = false;  // this restore's or check's delivered report went out
+  // A credit's profile write failed: no report goes out before the game's next successful write.
+  bool m_bCreditsUnwritten = false;
+  bool m_bRestoreReportDue = false;  // this restore or check delivered items: its report is owed to the server
+  // The restore waits for the owed reports it sent after its lookup.
+  bool m_bAwaitingOwedReports = false;
+  uint32_t m_nOwedReportsSentAt = 0;
 
   // 0 none restored, 1 none to restore, 2 some restored, 3 all restored.
   int32_t m_nRestoreResultKind = 0;
@@ -177,6 +192,9 @@ public:
 
   CBillingPendingList m_Pending;
   CBillingCreditedList m_Credited;
+  CBillingOwedReports m_OwedReports;
+  // The delivered report of the running or last restore or check: its kind and invoice.
+  CBillingOwedReport m_RestoreReport;
   CBillingRequest m_Request;
 
 private:
@@ -193,7 +211,13 @@ private:
   // the state, not yet taken by another entry of the same reply; -1 when none.
   int FindPendingFor(const CBillingPurchasedEntry& entry, BillingPendingState eState,
                      const std::vector<bool>& abTaken) const;
-  void ResendOwedReports();
+  // Sends the delivered reports of the credited pending purchases again.
+  void ResendOwedPaymentReports();
+  // Sends the restores' owed reports that are not on their way; true when any is owed.
+  bool SendOwedRestoreReports();
+  bool SendDeliveredReport(BillingReportKind eKind, const std::string& sInvoice);
+  // The restore's own request: the details or the undelivered list.
+  void SendRestoreRequest(uint32_t nNow);
   void SetOfflineFromRequest();
   void EndRestoreStep(bool& bFlag);
 
@@ -201,8 +225,13 @@ private:
   bool m_bInitialized = false;
   std::string m_sLookupDomain;
   std::string m_sServerHosts;
-  // Delivery reports on their way: invoice and tracker.
-  std::vector<std::pair<std::string, CKivServerPostTracker*>> m_aryReports;
+  // Delivery reports on their way.
+  struct CReportOnItsWay {
+    BillingReportKind eKind;
+    std::string sInvoice;
+    CKivServerPostTracker* pTracker;
+  };
+  std::vector<CReportOnItsWay> m_aryReports;
 };
 
 using CBillingMgr = CBillingMgr_KivPay;

@@ -1,4 +1,4 @@
-// The install record and the pending-purchases list in their saved forms.
+// The install record, the pending-purchases list and the ledger in their saved forms.
 #include "online/KivBillingRecord.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@ namespace {
 constexpr uint8_t kPendingTag[4] = {'P', 'E', 'N', 'D'};
 constexpr uint16_t kPendingVersion = 1;
 constexpr uint8_t kLedgerTag[4] = {'L', 'D', 'G', 'R'};
-constexpr uint16_t kLedgerVersion = 1;
+constexpr uint16_t kLedgerVersion = 2;
 
 void PutInt32(uint8_t* p, int32_t n) {
   const auto u = static_cast<uint32_t>(n);
@@ -185,8 +185,34 @@ bool CBillingCreditedList::Contains(const std::string& sInvoice) const {
   return !sKey.empty() && std::find(m_aryInvoices.begin(), m_aryInvoices.end(), sKey) != m_aryInvoices.end();
 }
 
-uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited, uint8_t* pOut,
-                           size_t nSize) {
+void CBillingOwedReports::Add(BillingReportKind eKind, const std::string& sInvoice) {
+  if (eKind == BillingReportKind::Payment || sInvoice.empty() || Contains(eKind, sInvoice))
+    return;
+  // A restore or check credits only once every owed report has gone out, so the list holds one report at most;
+  // the bound only keeps the ledger's size fixed.
+  if (m_aryReports.size() == kOwedReportsMax)
+    m_aryReports.erase(m_aryReports.begin());
+  m_aryReports.push_back({eKind, sInvoice.substr(0, kOwedInvoiceMax)});
+}
+
+bool CBillingOwedReports::Drop(BillingReportKind eKind, const std::string& sInvoice) {
+  const std::string sKey = sInvoice.substr(0, kOwedInvoiceMax);
+  for (auto it = m_aryReports.begin(); it != m_aryReports.end(); ++it)
+    if (it->eKind == eKind && it->sInvoice == sKey) {
+      m_aryReports.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool CBillingOwedReports::Contains(BillingReportKind eKind, const std::string& sInvoice) const {
+  const std::string sKey = sInvoice.substr(0, kOwedInvoiceMax);
+  return std::any_of(m_aryReports.begin(), m_aryReports.end(),
+                     [&](const CBillingOwedReport& r) { return r.eKind == eKind && r.sInvoice == sKey; });
+}
+
+uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited,
+                           const CBillingOwedReports& owed, uint8_t* pOut, size_t nSize) {
   if (pOut == nullptr || nSize < kLedgerSize)
     return nullptr;
   std::memset(pOut, 0, kLedgerSize);
@@ -196,6 +222,7 @@ uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCre
   pOut[6] = static_cast<uint8_t>(pending.Count());
   pOut[8] = static_cast<uint8_t>(credited.Count());
   pOut[9] = static_cast<uint8_t>(credited.Count() >> 8);
+  pOut[10] = static_cast<uint8_t>(owed.Count());
   for (size_t i = 0; i < pending.Count(); ++i) {
     uint8_t* p = pOut + kLedgerHeaderSize + i * kLedgerDetailSize;
     PutText(p, kPendingInvoiceMax + 1, pending.At(i).sInvoice);
@@ -205,18 +232,31 @@ uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCre
   uint8_t* pCredited = pOut + kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries;
   for (size_t i = 0; i < credited.Count(); ++i)
     PutText(pCredited + i * kLedgerCreditedSize, kLedgerCreditedSize, credited.At(i));
+  for (size_t i = 0; i < owed.Count(); ++i) {
+    uint8_t* p = pOut + kLedgerOwedOffset + i * kLedgerOwedSize;
+    PutText(p, kOwedInvoiceMax + 1, owed.At(i).sInvoice);
+    p[kOwedInvoiceMax + 1] = static_cast<uint8_t>(owed.At(i).eKind);
+  }
   return pOut + kLedgerSize;
 }
 
-bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, const uint8_t* pIn, size_t nSize) {
+bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, CBillingOwedReports& owed,
+                       const uint8_t* pIn, size_t nSize) {
   credited.Clear();
+  owed.Clear();
   if (pIn == nullptr || nSize < sizeof(kLedgerTag) || std::memcmp(pIn, kLedgerTag, 4) != 0)
     return pIn != nullptr;
-  if (nSize < kLedgerSize)
+  if (nSize < kLedgerHeaderSize)
+    return false;
+  const uint16_t nVersion = static_cast<uint16_t>(pIn[4] | pIn[5] << 8);
+  if (nVersion != 1 && nVersion != kLedgerVersion)
+    return false;
+  if (nSize < (nVersion == 1 ? kLedgerSizeVersion1 : kLedgerSize))
     return false;
   const size_t nDetails = pIn[6];
   const size_t nCredited = size_t(pIn[8]) | size_t(pIn[9]) << 8;
-  if (pIn[4] != kLedgerVersion || pIn[5] != 0 || nDetails > kPendingMaxEntries || nCredited > kCreditedMaxEntries)
+  const size_t nOwed = nVersion == 1 ? 0 : pIn[10];
+  if (nDetails > kPendingMaxEntries || nCredited > kCreditedMaxEntries || nOwed > kOwedReportsMax)
     return false;
   CBillingCreditedList read;
   const uint8_t* pCredited = pIn + kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries;
@@ -226,11 +266,22 @@ bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credi
       return false;
     read.Add(sInvoice);
   }
+  CBillingOwedReports readOwed;
+  for (size_t i = 0; i < nOwed; ++i) {
+    const uint8_t* p = pIn + kLedgerOwedOffset + i * kLedgerOwedSize;
+    const std::string sInvoice = GetText(p, kOwedInvoiceMax + 1);
+    const uint8_t nKind = p[kOwedInvoiceMax + 1];
+    if (sInvoice.empty() ||
+        (nKind != uint8_t(BillingReportKind::Check) && nKind != uint8_t(BillingReportKind::Restore)))
+      return false;
+    readOwed.Add(static_cast<BillingReportKind>(nKind), sInvoice);
+  }
   for (size_t i = 0; i < nDetails; ++i) {
     const uint8_t* p = pIn + kLedgerHeaderSize + i * kLedgerDetailSize;
     pending.SetDetails(GetText(p, kPendingInvoiceMax + 1), GetText(p + kPendingInvoiceMax + 1, kLedgerItemField),
                        GetInt32(p + kPendingInvoiceMax + 1 + kLedgerItemField));
   }
   credited = read;
+  owed = readOwed;
   return true;
 }

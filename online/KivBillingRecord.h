@@ -1,6 +1,7 @@
 // The payment manager's part of the profile: the install record that names the player to the payment service,
 // after it the list of purchases whose credit is pending or whose delivery report is still owed, and in an area
-// of its own the ledger: what each pending purchase bought and the invoices this install has credited.
+// of its own the ledger: what each pending purchase bought, the invoices this install has credited and the
+// restores' and start-up checks' delivered reports still owed.
 #pragma once
 
 #include <array>
@@ -89,19 +90,55 @@ private:
   std::vector<std::string> m_aryInvoices;  // oldest first
 };
 
+// The delivered reports: a purchase's (owed while its pending entry is credited), and a restore's or a start-up
+// check's, which covers the listed entries that came without an invoice.
+enum class BillingReportKind : uint8_t { Payment = 0, Check = 1, Restore = 2 };
+
+// A restore's or start-up check's delivered report that the server has not taken, named by the invoice the
+// restore or check went out with. Its credits are on the disk: until the server has the report it lists the same
+// entries again, and nothing it lists is credited before the report has gone out.
+struct CBillingOwedReport {
+  BillingReportKind eKind = BillingReportKind::Check;
+  std::string sInvoice;
+};
+
+inline constexpr size_t kOwedReportsMax = 4;
+inline constexpr size_t kOwedInvoiceMax = 47;  // characters of an invoice kept
+
+class CBillingOwedReports {
+public:
+  // Adds the report (nothing for a payment report, an empty invoice or one listed); a full list drops its oldest.
+  void Add(BillingReportKind eKind, const std::string& sInvoice);
+  // False when it was not listed.
+  bool Drop(BillingReportKind eKind, const std::string& sInvoice);
+  bool Contains(BillingReportKind eKind, const std::string& sInvoice) const;
+  size_t Count() const { return m_aryReports.size(); }
+  const CBillingOwedReport& At(size_t i) const { return m_aryReports[i]; }
+  void Clear() { m_aryReports.clear(); }
+
+private:
+  std::vector<CBillingOwedReport> m_aryReports;  // oldest first
+};
+
 // The ledger area: a 16-byte header ("LDGR", version, counts), the details of up to kPendingMaxEntries pending
-// purchases (invoice 36 bytes, item 64, quantity 4), then the credited invoices (48 bytes each).
+// purchases (invoice 36 bytes, item 64, quantity 4), the credited invoices (48 bytes each), then (from version 2
+// on) the owed reports (invoice 48 bytes, kind 1, 15 zeros).
 inline constexpr size_t kLedgerHeaderSize = 16;
 inline constexpr size_t kLedgerItemField = 64;
 inline constexpr size_t kLedgerDetailSize = kPendingInvoiceMax + 1 + kLedgerItemField + 4;  // 104
 inline constexpr size_t kLedgerCreditedSize = kCreditedInvoiceMax + 1;                      // 48
-inline constexpr size_t kLedgerSize =
+inline constexpr size_t kLedgerOwedSize = 64;
+inline constexpr size_t kLedgerOwedOffset =
     kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries + kLedgerCreditedSize * kCreditedMaxEntries;
+inline constexpr size_t kLedgerSizeVersion1 = kLedgerOwedOffset;  // a version-1 ledger ends with its credited list
+inline constexpr size_t kLedgerSize = kLedgerOwedOffset + kLedgerOwedSize * kOwedReportsMax;
 
 // The ledger's saved form; null when pOut is null or nSize too small, else the position after it.
-uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited, uint8_t* pOut,
-                           size_t nSize);
-// Reads a ledger: the details go to the pending entries of their invoices and the credited invoices replace
-// credited's. An area without the ledger's tag (a profile that had none) reads as empty and succeeds; a
-// tagged ledger that is short or malformed leaves credited empty and fails.
-bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, const uint8_t* pIn, size_t nSize);
+uint8_t* SaveBillingLedger(const CBillingPendingList& pending, const CBillingCreditedList& credited,
+                           const CBillingOwedReports& owed, uint8_t* pOut, size_t nSize);
+// Reads a ledger: the details go to the pending entries of their invoices, and the credited invoices and the owed
+// reports replace credited's and owed's. An area without the ledger's tag (a profile that had none) reads as empty
+// and succeeds, a version-1 ledger as one without owed reports; a tagged ledger that is short or malformed leaves
+// credited and owed empty and fails.
+bool LoadBillingLedger(CBillingPendingList& pending, CBillingCreditedList& credited, CBillingOwedReports& owed,
+                       const uint8_t* pIn, size_t nSize);

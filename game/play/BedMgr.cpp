@@ -98,6 +98,8 @@ uint32_t GetBedAreaChecksum(const uint8_t* pArea, size_t nSize) {
 static_assert(kFirstBlockOffset == 2300);
 static_assert(kUserAreaSize <= kAreas[kBedAreaUser].nAreaSize);
 static_assert(kBedChecksumOffset + 4 * kBedAreaCount <= kBedHeaderSize);
+static_assert(kInstallRecordSize + kPendingListSize <= kAreas[kBedAreaPayment].nAreaSize);
+static_assert(kLedgerSize <= kAreas[kBedAreaPaymentLedger].nAreaSize);
 
 CBedMgr::~CBedMgr() = default;
 

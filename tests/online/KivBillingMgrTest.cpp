@@ -81,6 +81,8 @@ protected:
       return sName == "Unknown" ? std::string() : std::to_string(nQuantity) + " " + sName;
     };
     host.pfnWriteProfile = [this] {
+      if (m_bWriteFails)
+        return false;
       // The disk: the payment area with the balance, written together.
       m_aryDisk.assign(kInstallRecordSize + kPendingListSize, 0);
       m_pMgr->SavePaymentArea(m_aryDisk.data(), m_aryDisk.size());
@@ -88,6 +90,8 @@ protected:
       m_pMgr->SavePaymentLedger(m_aryLedger.data(), m_aryLedger.size());
       m_nDiskBalance = m_nBalance;
       m_nDeliveredAtWrite = CountBodies("actioncmd=delivered");
+      // As the game's profile step: what was written is no longer dirty.
+      m_pMgr->SetDirty(false);
       return true;
     };
     SetOnlineHost(host);
@@ -145,6 +149,7 @@ protected:
   int32_t m_nBalance = 0;
   int32_t m_nDiskBalance = 0;
   size_t m_nDeliveredAtWrite = 0;
+  bool m_bWriteFails = false;
   std::vector<uint8_t> m_aryDisk;
   std::vector<uint8_t> m_aryLedger;
 };
@@ -543,23 +548,28 @@ TEST_F(KivBillingCreditOnceTest, AReportLostAndAListedEntryWithOrWithoutItsInvoi
   EXPECT_FALSE(m_pMgr->m_Pending.IsCredited("INV-C"));
 }
 
+constexpr const char* kCheckDelivered = "actioncat=check&actioncmd=delivered";
+constexpr const char* kCheckList = "actioncat=check&actioncmd=undeliveredpurchases";
+
+std::string PackListedWithoutInvoice() {
+  return "retval=ok&numitems=1&jsondata=" +
+         BytesToHexText(R"({"items":[{"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0"}]})");
+}
+
 // The start-up check lists a pack without invoice, as the server does for a purchase it cannot tie to this
-// install; the server lists it at every start until it hears the check's delivered report. No dialog shows the
-// list (the game may be quit while one is open): the report goes out in the frame the credit is written, and
-// three starts credit the pack once.
+// install; the server lists it at every start until it hears the check's delivered report, which it answers. No
+// dialog shows the list (the game may be quit while one is open): the report goes out in the frame the credit is
+// written, and three starts credit the pack once.
 TEST_F(KivBillingCreditOnceTest, AnEntryWithoutInvoiceIsReportedAsItsCreditIsWrittenAndCreditedOnceOverThreeStarts) {
-  constexpr const char* kCheckDelivered = "actioncat=check&actioncmd=delivered";
   m_Server.SetReply(kLookupPath, {200, kLookupOk});
+  m_Server.SetBodyReplies(kServerPath, kCheckDelivered, {{200, "retval=ok"}});
   GetOnlineHost().pfnWriteProfile();  // the first start's profile
   std::vector<int32_t> aryBalances;
   for (int nStart = 1; nStart <= 3; ++nStart) {
     SCOPED_TRACE(nStart);
     const bool bHeard = CountBodies(kCheckDelivered) > 0;
-    m_Server.SetBodyReplies(
-        kServerPath, "actioncmd=undeliveredpurchases",
-        {{200, bHeard ? std::string("retval=ok&numitems=0")
-                      : "retval=ok&numitems=1&jsondata=" +
-                            ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0"})")}});
+    m_Server.SetBodyReplies(kServerPath, kCheckList,
+                            {{200, bHeard ? std::string("retval=ok&numitems=0") : PackListedWithoutInvoice()}});
     m_pMgr = std::make_unique<CBillingMgr_KivPay>();
     ASSERT_TRUE(m_pMgr->LoadPaymentArea(m_aryDisk.data(), m_aryDisk.size()));
     ASSERT_TRUE(m_pMgr->LoadPaymentLedger(m_aryLedger.data(), m_aryLedger.size()));
@@ -569,17 +579,145 @@ TEST_F(KivBillingCreditOnceTest, AnEntryWithoutInvoiceIsReportedAsItsCreditIsWri
     ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
     EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
     if (m_aryCredits.size() > nCredits) {
-      // Credited, written and reported in the one frame.
+      // Credited, written and reported in the one frame; the game's steps asking again send nothing more.
       EXPECT_EQ(m_nDiskBalance, m_nBalance);
       EXPECT_TRUE(m_pMgr->m_bRestoreReported);
-      EXPECT_TRUE(Pump([&] { return CountBodies(kCheckDelivered) > 0; }));
+      EXPECT_TRUE(m_pMgr->SendRestoreDelivered());
+      // Once the server has the report it is owed no longer, and the game's profile step writes that.
+      EXPECT_TRUE(Pump([&] { return m_pMgr->m_OwedReports.Count() == 0; }));
+      GetOnlineHost().pfnWriteProfile();
     }
     aryBalances.push_back(m_nBalance);
   }
   EXPECT_EQ(aryBalances, (std::vector<int32_t>{5, 5, 5}));
   EXPECT_EQ(CountBodies(kCheckDelivered), 1u);
-  // The report of that check went out once, however often the game's own steps ask for it.
-  EXPECT_TRUE(m_pMgr->SendRestoreDelivered());
+}
+
+// The check's report of a pack listed without invoice is lost: the connection drops on every try. The report
+// stays owed, on the disk with the credit (each run here ends as if killed, so the disk holds only what the
+// manager wrote itself). The next start sends it before it asks for the list and asks nothing while it still does
+// not arrive; once the server has it, what the server lists is credited: nothing, then the same pack bought again.
+TEST_F(KivBillingCreditOnceTest, ALostReportOfAnEntryWithoutInvoiceIsOwedUntilTheServerHasItAndTheListCreditedOnce) {
+  m_Server.SetReply(kLookupPath, {200, kLookupOk});
+  GetOnlineHost().pfnWriteProfile();  // the first start's profile
+  kivtest::LoopbackReply dropped;
+  dropped.bDropped = true;
+  const struct {
+    const char* pszName;
+    bool bReportArrives;  // the connection holds for this start's reports
+    bool bListed;         // the server lists the pack: it has not heard the report, or it was bought again
+    bool bAsked;          // the list is asked for
+    int32_t nBalance;
+  } kStarts[] = {
+      {"listed, the report lost", false, true, true, 5},
+      {"the owed report lost again: the list is not asked for", false, true, false, 5},
+      {"the owed report arrives, then the list the server emptied", true, false, true, 5},
+      {"the server lists the pack again: bought again", true, true, true, 10},
+  };
+  for (const auto& start : kStarts) {
+    SCOPED_TRACE(start.pszName);
+    m_Server.SetBodyReplies(kServerPath, kCheckDelivered,
+                            {start.bReportArrives ? kivtest::LoopbackReply{200, "retval=ok"} : dropped});
+    m_Server.SetBodyReplies(kServerPath, kCheckList,
+                            {{200, start.bListed ? PackListedWithoutInvoice() : std::string("retval=ok&numitems=0")}});
+    CBillingPendingList pending;
+    CBillingCreditedList credited;
+    CBillingOwedReports owedOnDisk;
+    ASSERT_TRUE(LoadBillingLedger(pending, credited, owedOnDisk, m_aryLedger.data(), m_aryLedger.size()));
+    const size_t nRequestsBefore = m_Server.GetRequests().size();
+
+    m_pMgr = std::make_unique<CBillingMgr_KivPay>();
+    ASSERT_TRUE(m_pMgr->LoadPaymentArea(m_aryDisk.data(), m_aryDisk.size()));
+    ASSERT_TRUE(m_pMgr->LoadPaymentLedger(m_aryLedger.data(), m_aryLedger.size()));
+    ASSERT_TRUE(m_pMgr->Init());
+    ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+    const std::string sCheck = m_pMgr->m_RestoreReport.sInvoice;
+    ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
+    // The reports of this start have arrived or failed.
+    const auto onTheirWay = [&] {
+      bool bAny = m_pMgr->IsReportOnItsWay(BillingReportKind::Check, sCheck);
+      for (size_t i = 0; i < owedOnDisk.Count(); ++i)
+        bAny = bAny || m_pMgr->IsReportOnItsWay(BillingReportKind::Check, owedOnDisk.At(i).sInvoice);
+      return bAny;
+    };
+    ASSERT_TRUE(Pump([&] { return !onTheirWay(); }));
+    EXPECT_EQ(m_pMgr->m_bRestoreCompleted, start.bAsked);
+    EXPECT_EQ(m_nBalance, start.nBalance);
+    EXPECT_EQ(m_nDiskBalance, m_nBalance);
+    EXPECT_EQ(m_aryCredits.size(), static_cast<size_t>(start.nBalance / 5));
+
+    // This start's requests to the payment server: every report the disk owed went out before the list was
+    // asked for, and the list only once the server had them.
+    std::vector<std::string> aryBodies;
+    const std::vector<kivtest::LoopbackRequest> requests = m_Server.GetRequests();
+    for (size_t i = nRequestsBefore; i < requests.size(); ++i)
+      if (requests[i].sPath == kServerPath)
+        aryBodies.push_back(requests[i].sBody);
+    const auto firstWith = [&](const std::string& sPart) {
+      for (size_t i = 0; i < aryBodies.size(); ++i)
+        if (aryBodies[i].find(sPart) != std::string::npos)
+          return i;
+      return aryBodies.size();
+    };
+    const size_t nAsked = firstWith(kCheckList);
+    EXPECT_EQ(nAsked < aryBodies.size(), start.bAsked);
+    for (size_t i = 0; i < owedOnDisk.Count(); ++i) {
+      const size_t nReport = firstWith("&invoice=" + owedOnDisk.At(i).sInvoice + "&end=here");
+      ASSERT_LT(nReport, aryBodies.size());
+      EXPECT_LT(nReport, nAsked);
+      EXPECT_NE(aryBodies[nReport].find(kCheckDelivered), std::string::npos);
+    }
+    // What is owed now: nothing once the reports arrive, else the one report of the credited pack, on the disk.
+    CBillingOwedReports owedNow;
+    ASSERT_TRUE(LoadBillingLedger(pending, credited, owedNow, m_aryLedger.data(), m_aryLedger.size()));
+    if (start.bReportArrives) {
+      EXPECT_EQ(m_pMgr->m_OwedReports.Count(), 0u);
+    } else {
+      ASSERT_EQ(m_pMgr->m_OwedReports.Count(), 1u);
+      ASSERT_EQ(owedNow.Count(), 1u);
+      EXPECT_EQ(owedNow.At(0).sInvoice, m_pMgr->m_OwedReports.At(0).sInvoice);
+    }
+  }
+  EXPECT_EQ(CountBodies(kCheckList), 3u);
+}
+
+// A check whose credits could not be written holds their reports back, the purchase's as the check's own: were
+// they sent, a run that ended before the write would lose what they cover, which the server would not list again.
+// They go out once the game's profile step has written.
+TEST_F(KivBillingCreditOnceTest, NoReportGoesOutBeforeTheWriteOfTheCreditsItCovers) {
+  m_Server.SetReply(kLookupPath, {200, kLookupOk});
+  m_Server.SetBodyReplies(kServerPath, "actioncmd=delivered", {{200, "retval=ok"}});
+  m_Server.SetBodyReplies(
+      kServerPath, kCheckList,
+      {{200, "retval=ok&numitems=2&jsondata=" +
+                 ItemsHex(R"({"itemid":"WorldPointsPackTier1","quantity":"5","gift":"0"},)"
+                          R"({"itemid":"Jumpstarts","quantity":"3","gift":"0","invoice":"INV-X"})")}});
+  m_bWriteFails = true;
+  ASSERT_TRUE(m_pMgr->Init());
+  ASSERT_TRUE(m_pMgr->StartUndeliveredCheck());
+  ASSERT_TRUE(Pump([&] { return m_pMgr->m_bRestoreFinished; }));
+  EXPECT_TRUE(m_pMgr->m_bRestoreCompleted);
+  EXPECT_EQ(m_nBalance, 8);
+  EXPECT_EQ(m_nDiskBalance, 0);
+  // The game's steps ask for the reports, frame after frame.
+  const std::string sCheck = m_pMgr->m_RestoreReport.sInvoice;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(m_pMgr->SendRestoreDelivered());
+    EXPECT_FALSE(m_pMgr->SendPaymentDelivered("INV-X"));
+    m_pMgr->UpdateDeliveryReports();
+  }
+  EXPECT_FALSE(m_pMgr->IsReportOnItsWay(BillingReportKind::Check, sCheck));
+  EXPECT_FALSE(m_pMgr->IsReportOnItsWay(BillingReportKind::Payment, "INV-X"));
+  EXPECT_EQ(m_pMgr->m_OwedReports.Count(), 1u);
+
+  m_bWriteFails = false;
+  ASSERT_TRUE(GetOnlineHost().pfnWriteProfile());
+  EXPECT_EQ(m_nDiskBalance, 8);
+  EXPECT_TRUE(Pump([&] { return m_pMgr->m_OwedReports.Count() == 0 && m_pMgr->m_Pending.Count() == 0; }));
+  EXPECT_EQ(CountBodies(kCheckDelivered), 1u);
+  EXPECT_EQ(CountBodies("actioncat=payment&actioncmd=delivered&"), 1u);
+  EXPECT_TRUE(m_pMgr->m_bRestoreReported);
+  EXPECT_EQ(m_aryCredits.size(), 2u);
 }
 
 // A restore by e-mail of what this install credited before names it and credits nothing; the start-up check
@@ -608,20 +746,36 @@ TEST(KivBillingLedgerTest, TheLedgerReadsBackAndAMalformedOneIsRefused) {
   CBillingCreditedList credited;
   credited.Add("INV-0");
   credited.Add(std::string(60, 'x'));
+  CBillingOwedReports owed;
+  owed.Add(BillingReportKind::Check, "CHK-1");
+  owed.Add(BillingReportKind::Restore, "CHK-1");
+  owed.Add(BillingReportKind::Payment, "INV-A");  // a purchase's report is owed through its pending entry
   std::vector<uint8_t> area(kLedgerSize + 8, 0);
-  ASSERT_EQ(SaveBillingLedger(pending, credited, area.data(), area.size()), area.data() + kLedgerSize);
-  EXPECT_EQ(SaveBillingLedger(pending, credited, area.data(), kLedgerSize - 1), nullptr);
+  ASSERT_EQ(SaveBillingLedger(pending, credited, owed, area.data(), area.size()), area.data() + kLedgerSize);
+  EXPECT_EQ(SaveBillingLedger(pending, credited, owed, area.data(), kLedgerSize - 1), nullptr);
 
   CBillingPendingList pendingAgain;
   pendingAgain.AddStarted("INV-A");
   pendingAgain.AddStarted("INV-B");
   CBillingCreditedList creditedAgain;
-  ASSERT_TRUE(LoadBillingLedger(pendingAgain, creditedAgain, area.data(), area.size()));
+  CBillingOwedReports owedAgain;
+  ASSERT_TRUE(LoadBillingLedger(pendingAgain, creditedAgain, owedAgain, area.data(), area.size()));
   EXPECT_EQ(pendingAgain.At(0).sItemId, "WorldPointsPackTier5");
   EXPECT_EQ(pendingAgain.At(0).nQuantity, 15000);
   EXPECT_EQ(creditedAgain.Count(), 2u);
   EXPECT_TRUE(creditedAgain.Contains(std::string(60, 'x')));  // kept by its first 47 characters
+  ASSERT_EQ(owedAgain.Count(), 2u);
+  EXPECT_TRUE(owedAgain.Contains(BillingReportKind::Check, "CHK-1"));
+  EXPECT_TRUE(owedAgain.Contains(BillingReportKind::Restore, "CHK-1"));
 
+  // A ledger of the first version (no owed reports, its credited list last) still reads whole.
+  std::vector<uint8_t> first(area.begin(), area.begin() + kLedgerSizeVersion1);
+  first[4] = 1;
+  ASSERT_TRUE(LoadBillingLedger(pendingAgain, creditedAgain, owedAgain, first.data(), first.size()));
+  EXPECT_EQ(creditedAgain.Count(), 2u);
+  EXPECT_EQ(owedAgain.Count(), 0u);
+
+  const size_t nOwedKind = kLedgerOwedOffset + kOwedInvoiceMax + 1;
   const struct {
     const char* pszName;
     size_t nAt;
@@ -630,11 +784,17 @@ TEST(KivBillingLedgerTest, TheLedgerReadsBackAndAMalformedOneIsRefused) {
     bool bRead;
   } cases[] = {
       {"no ledger yet", 0, 0, kLedgerSize, true},
-      {"short", 4, 1, kLedgerSize - 1, false},
-      {"other version", 4, 2, kLedgerSize, false},
+      {"short", 4, 2, kLedgerSize - 1, false},
+      {"short for its first version", 4, 1, kLedgerSizeVersion1 - 1, false},
+      {"shorter than its header", 4, 2, kLedgerHeaderSize - 1, false},
+      {"other version", 4, 3, kLedgerSize, false},
       {"too many details", 6, kPendingMaxEntries + 1, kLedgerSize, false},
       {"too many credited", 9, 0xFF, kLedgerSize, false},
       {"an empty credited invoice", kLedgerHeaderSize + kLedgerDetailSize * kPendingMaxEntries, 0, kLedgerSize, false},
+      {"too many owed", 10, kOwedReportsMax + 1, kLedgerSize, false},
+      {"an empty owed invoice", kLedgerOwedOffset, 0, kLedgerSize, false},
+      {"an owed report of no kind", nOwedKind, 0, kLedgerSize, false},
+      {"an owed report of an unknown kind", nOwedKind, 7, kLedgerSize, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pszName);
@@ -642,8 +802,11 @@ TEST(KivBillingLedgerTest, TheLedgerReadsBackAndAMalformedOneIsRefused) {
     bad[c.nAt] = c.nByte;
     CBillingCreditedList read;
     read.Add("STALE");
-    EXPECT_EQ(LoadBillingLedger(pendingAgain, read, bad.data(), c.nSize), c.bRead);
+    CBillingOwedReports readOwed;
+    readOwed.Add(BillingReportKind::Check, "STALE");
+    EXPECT_EQ(LoadBillingLedger(pendingAgain, read, readOwed, bad.data(), c.nSize), c.bRead);
     EXPECT_EQ(read.Count(), 0u);
+    EXPECT_EQ(readOwed.Count(), 0u);
   }
 }
 

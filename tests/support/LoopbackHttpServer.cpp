@@ -326,7 +326,7 @@ void LoopbackHttpServer::Serve(int nFd) {
       }
     }
   }
-  if (bDrop)
+  if (bDrop || pReply->bDropped)
     return;
   const LoopbackReply& reply = *pReply;
   if (reply.bNeverAnswer) {

@@ -22,6 +22,7 @@ struct LoopbackReply {
   uint32_t nTrickleMs = 0;    // pause between pieces
   bool bCutShort = false;     // announce the whole length, send half the body, close
   bool bNeverAnswer = false;  // read the request, then say nothing until the server stops
+  bool bDropped = false;      // read the request, then close the connection without a word
 };
 
 // What a chosen host meets instead of a reply.

@@ -559,7 +559,9 @@ namespace {
 
 // A pack the server cannot tie to an invoice, in the start-up check's own form, listed at every start until the
 // server hears the check's delivered report. From the second start on the daily wheel is open over the title and
-// the player quits under it: the pack is credited once, and its report goes out in the frame of the credit.
+// the player quits under it: the pack is credited once, and its report goes out in the frame of the credit. The
+// player quits once the game has the server's answer on the disk (else the next start sends the owed report again)
+// or, where nothing was listed, three seconds after the check.
 TEST_F(PurchaseEndToEndTest, APackListedWithoutInvoiceIsCreditedOnceThoughThePlayerQuitsUnderTheDailyWheel) {
   constexpr const char* kCheckDelivered = "actioncat=check&actioncmd=delivered";
   const std::string sListed =
@@ -591,11 +593,12 @@ TEST_F(PurchaseEndToEndTest, APackListedWithoutInvoiceIsCreditedOnceThoughThePla
                       start.bReportedWithCredit = g_BillingMgr.m_bRestoreReported;
                     if (bQuit || CountBodies(kCheck) == nChecksBefore || g_BillingMgr.m_nRestoreState != 3)
                       return;
-                    // The check is over: the player quits, under the wheel from the second start, once the server
-                    // heard of the delivery or three seconds later.
+                    // The check is over: the player quits, under the wheel from the second start.
                     if (nStart >= 2 && nType != 87)
                       return;
-                    if (CountBodies(kCheckDelivered) > nReportsBefore || ++nWaited >= 60) {
+                    const bool bReportTaken = CountBodies(kCheckDelivered) > nReportsBefore &&
+                                              g_BillingMgr.m_OwedReports.Count() == 0 && !g_BillingMgr.IsDirty();
+                    if (bListed ? bReportTaken : ++nWaited >= 60) {
                       start.bWheelOpen = nType == 87;
                       bQuit = true;
                       kivtest::CloseMainWindow();
