@@ -273,3 +273,36 @@ TEST_F(TitlePlayersRunTest, EveryPlayersBalanceComesBackWhoeverWasChosenWhenTheG
 }
 
 }  // namespace
+
+namespace {
+
+// A balance changed in the very frame the window is closed is in the profile at the next start.
+TEST_F(TitlePlayersRunTest, ABalanceChangedAsTheWindowClosesIsThereAtTheNextStart) {
+  constexpr int32_t kPoints = 4321;
+  kivtest::CFrameClock clock;
+  for (int32_t nRun = 0; nRun < 2; ++nRun) {
+    SCOPED_TRACE(nRun);
+    bool bDone = false;
+    int32_t nPointsAtStart = -1;
+    kivtest::g_FrameScript = [&] {
+      clock.Advance(kWelcomeFrameMs);
+      kivtest::CloseDailySpinWheel();
+      if (bDone || dynamic_cast<CTitleState*>(g_StateMgr.GetCurState()) == nullptr)
+        return;
+      bDone = true;
+      nPointsAtStart = g_CurrentUser.WorldPoints;
+      if (nRun == 0) {
+        g_CurrentUser.WorldPoints = kPoints;
+        g_CurrentUser.UserBlockDirty = 1;
+      }
+      kivtest::CloseMainWindow();
+    };
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null"), 0);
+    kivtest::g_FrameScript = nullptr;
+    ASSERT_TRUE(bDone);
+    if (nRun == 1)
+      EXPECT_EQ(nPointsAtStart, kPoints);
+  }
+}
+
+}  // namespace
