@@ -10,19 +10,31 @@
 
 namespace kivtest {
 
-bool XvfbServer::IsInstalled() {
+namespace {
+
+bool IsOnPath(const char* pszProgram) {
   const char* pszPath = std::getenv("PATH");
   const std::string sPath = pszPath ? pszPath : "";
   size_t nStart = 0;
   for (;;) {
     const size_t nEnd = sPath.find(':', nStart);
     const std::string sDir = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-    if (!sDir.empty() && access((sDir + "/Xvfb").c_str(), X_OK) == 0)
+    if (!sDir.empty() && access((sDir + "/" + pszProgram).c_str(), X_OK) == 0)
       return true;
     if (nEnd == std::string::npos)
       return false;
     nStart = nEnd + 1;
   }
+}
+
+}  // namespace
+
+bool XvfbServer::IsInstalled() {
+  return IsOnPath("Xvfb");
+}
+
+bool XvfbServer::CanType() {
+  return IsOnPath("xdotool");
 }
 
 XvfbServer::XvfbServer(int nWidth, int nHeight) {
@@ -69,6 +81,41 @@ XvfbServer::~XvfbServer() {
     kill(m_nPid, SIGTERM);
     waitpid(m_nPid, nullptr, 0);
   }
+}
+
+pid_t XvfbServer::StartXdotool(const std::vector<std::string>& args) const {
+  if (m_sDisplay.empty())
+    return -1;
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : all)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const pid_t nPid = fork();
+  if (nPid == 0) {
+    setenv("DISPLAY", m_sDisplay.c_str(), 1);
+    const int nNull = open("/dev/null", O_WRONLY);
+    if (nNull >= 0)
+      dup2(nNull, 2);
+    execvp("xdotool", argv.data());
+    _exit(127);
+  }
+  return nPid;
+}
+
+bool XvfbServer::HasEnded(pid_t nPid, bool* pbOk) {
+  if (nPid <= 0) {
+    if (pbOk != nullptr)
+      *pbOk = false;
+    return true;
+  }
+  int nStatus = 0;
+  if (waitpid(nPid, &nStatus, WNOHANG) != nPid)
+    return false;
+  if (pbOk != nullptr)
+    *pbOk = WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+  return true;
 }
 
 void XvfbServer::UseForSdl() const {
