@@ -206,7 +206,8 @@ bool CDialogUserListState::BuildUserButtons() {
                   static_cast<int>(nFrame));
         continue;
       }
-      const GameTextLayout layout = UserNameLayout(nFrame, bCurrent, sName.c_str(), pFrame->m_nWidth, pFrame->m_nHeight);
+      const GameTextLayout layout =
+          UserNameLayout(nFrame, bCurrent, sName.c_str(), pFrame->m_nWidth, pFrame->m_nHeight);
       if (!sName.empty())
         DrawTextInImage(sName.c_str(), pFrame, layout);
     }

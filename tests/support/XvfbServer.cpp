@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace kivtest {
 
@@ -83,25 +84,49 @@ XvfbServer::~XvfbServer() {
   }
 }
 
-pid_t XvfbServer::StartXdotool(const std::vector<std::string>& args) const {
+pid_t XvfbServer::StartXdotool(const std::vector<std::vector<std::string>>& commands) const {
   if (m_sDisplay.empty())
     return -1;
-  std::vector<std::string> all = {"xdotool"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : all)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const pid_t nPid = fork();
-  if (nPid == 0) {
-    setenv("DISPLAY", m_sDisplay.c_str(), 1);
-    const int nNull = open("/dev/null", O_WRONLY);
-    if (nNull >= 0)
-      dup2(nNull, 2);
-    execvp("xdotool", argv.data());
-    _exit(127);
+  // Everything the children need is made before they are forked: the test program runs threads, and a child of
+  // such a program only forks, execs, waits and exits.
+  std::vector<std::vector<std::string>> texts;
+  for (const std::vector<std::string>& args : commands) {
+    texts.push_back({"xdotool"});
+    texts.back().insert(texts.back().end(), args.begin(), args.end());
   }
-  return nPid;
+  std::vector<std::vector<char*>> argvs;
+  for (std::vector<std::string>& text : texts) {
+    argvs.emplace_back();
+    for (std::string& s : text)
+      argvs.back().push_back(s.data());
+    argvs.back().push_back(nullptr);
+  }
+  std::string sDisplay = "DISPLAY=" + m_sDisplay;
+  std::vector<char*> env;
+  for (char** p = environ; *p != nullptr; ++p)
+    if (std::strncmp(*p, "DISPLAY=", 8) != 0)
+      env.push_back(*p);
+  env.push_back(sDisplay.data());
+  env.push_back(nullptr);
+  const pid_t nRun = fork();
+  if (nRun != 0)
+    return nRun;
+  const int nNull = open("/dev/null", O_WRONLY);
+  if (nNull >= 0) {
+    dup2(nNull, 1);
+    dup2(nNull, 2);
+  }
+  for (std::vector<char*>& argv : argvs) {
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+      execvpe("xdotool", argv.data(), env.data());
+      _exit(127);
+    }
+    int nStatus = 0;
+    if (nPid < 0 || waitpid(nPid, &nStatus, 0) != nPid || !WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+      _exit(1);
+  }
+  _exit(0);
 }
 
 bool XvfbServer::HasEnded(pid_t nPid, bool* pbOk) {

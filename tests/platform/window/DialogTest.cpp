@@ -593,7 +593,7 @@ void CloseADialogOverItsOwner(const kivtest::XvfbServer& server) {
   EXPECT_EQ(pSystem->GetForegroundWindow(), h);
   EXPECT_TRUE(ActivationLog::s_bActive);
   if (kivtest::XvfbServer::CanType()) {
-    const pid_t nTyping = server.StartXdotool({"type", "--delay", "20", "ab"});
+    const pid_t nTyping = server.StartXdotool({{"type", "--delay", "20", "ab"}});
     bool bTyped = false;
     while (!kivtest::XvfbServer::HasEnded(nTyping, &bTyped))
       SleepMs(10);
