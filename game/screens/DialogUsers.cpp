@@ -53,8 +53,9 @@ bool IsBlank(const char* pszText) {
 }
 
 // The layout a player's name is drawn with into frame 1, 2 or 4 of its button (w x h). A name that fits the plate
-// clear of the person icon at its left is centred on the whole plate as it always was; a longer one goes on one
-// line, centred in the room between the icon and the plate's right end, its size lowered until it fits there.
+// clear of the person icon at its left is centred on the whole plate as it always was (a long one a size
+// smaller); one that does not goes on one line, centred in the room between the icon and the plate's right end,
+// its size lowered until it fits there.
 GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, const char* pszName, int32_t w, int32_t h) {
   // The plate's picture: the person icon ends at x 35, the face 6 pixels inside the right edge.
   constexpr int32_t kIconRight = 35;
@@ -75,6 +76,9 @@ GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, const char* pszName
     layout.m_Text.m_nShadowColor = 0;
     layout.m_Text.m_uShadowAlpha = 200;
   }
+  // Long names start a size smaller.
+  if (pszName != nullptr && std::strlen(pszName) >= 23)
+    nSize -= 250;
   layout.m_Text.m_nSizeX = nSize;
   layout.m_Text.m_nSizeY = nSize;
   layout.m_Text.m_nFlags = kKivTextClipToRect;
