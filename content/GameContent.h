@@ -81,8 +81,16 @@ void AddDialogButtonImages(std::vector<GeneratedFile>& files, const std::string&
 // The in-game menu, quit, help, awards, walkthrough, social, connect and out-of dialogs' panes, buttons and
 // countdown digits, the award medals 2-15 and the dimmed medals 1-15 (common archive).
 std::vector<GeneratedFile> MakeMenuDialogImages();
-// The text of help page p (1 to 22) as its pane shows it; "" for any other page.
+// The text and the title of help page p (1 to 22) as its pane shows them; "" for any other page.
 const char* HelpPageText(int nPage);
+const char* HelpPageTitle(int nPage);
+// The lines help page p's text is drawn in, and whether they all stand inside the page's frame (the darker box
+// above the page number).
+struct HelpPageLayout {
+  std::vector<std::string> lines;
+  bool bFits = false;
+};
+HelpPageLayout LayOutHelpPage(int nPage);
 
 // The options, payment and restore dialogs' panes, the check box, the slider knob, the text-entry boxes and the
 // pay button (common archive).

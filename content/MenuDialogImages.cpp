@@ -40,37 +40,45 @@ void Label(CCanvas& canvas, const std::string& sText, double cx, double cy, doub
   BoldFace().Draw(canvas, sText, cx, cy, fSize, colour);
 }
 
+// The words of a text in lines no wider than fWidth at the size (a word wider than that stands alone).
+std::vector<std::string> WrapWords(const std::string& sText, double fWidth, double fSize) {
+  std::vector<std::string> lines;
+  std::string sLine;
+  size_t i = 0;
+  while (i <= sText.size()) {
+    const size_t j = std::min(sText.find(' ', i), sText.size());
+    const std::string sWord = sText.substr(i, j - i);
+    i = j + 1;
+    if (sWord.empty())
+      continue;
+    const std::string sTry = sLine.empty() ? sWord : sLine + " " + sWord;
+    if (!sLine.empty() && BoldFace().Width(sTry, fSize) > fWidth) {
+      lines.push_back(sLine);
+      sLine = sWord;
+    } else {
+      sLine = sTry;
+    }
+  }
+  if (!sLine.empty())
+    lines.push_back(sLine);
+  return lines;
+}
+
+// The line step of a paragraph at the size.
+double LineStep(double fSize) {
+  return fSize * 1.45;
+}
+
 // Words laid out in lines no wider than fWidth from (x, y) down; answers the y below the last line.
 double Paragraph(CCanvas& canvas, const std::string& sText, double x, double y, double fWidth, double fSize,
                  const Rgb& colour, bool bCentred = false) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < sText.size()) {
-    const size_t j = sText.find(' ', i);
-    words.push_back(sText.substr(i, j == std::string::npos ? std::string::npos : j - i));
-    if (j == std::string::npos)
-      break;
-    i = j + 1;
-  }
-  const double fLine = fSize * 1.45;
-  std::string sLine;
-  auto flush = [&] {
-    if (sLine.empty())
-      return;
+  for (const std::string& sLine : WrapWords(sText, fWidth, fSize)) {
     const double w = BoldFace().Width(sLine, fSize);
     const double cx = bCentred ? x + fWidth / 2 : x + w / 2;
     BoldFace().Draw(canvas, sLine, cx + 0.8, y + fSize * 0.5 + 1.2, fSize, {0, 0, 0}, 0.45);
     BoldFace().Draw(canvas, sLine, cx, y + fSize * 0.5, fSize, colour);
-    y += fLine;
-    sLine.clear();
-  };
-  for (const std::string& sWord : words) {
-    const std::string sTry = sLine.empty() ? sWord : sLine + " " + sWord;
-    if (!sLine.empty() && BoldFace().Width(sTry, fSize) > fWidth)
-      flush();
-    sLine = sLine.empty() ? sWord : sLine + " " + sWord;
+    y += LineStep(fSize);
   }
-  flush();
   return y;
 }
 
@@ -188,30 +196,44 @@ std::vector<uint8_t> Medal(int nAward, bool bDim) {
 // ---- panes
 
 constexpr int kHelpW = 700, kHelpH = 520;
+// The page's body: the darker box it is written in, where its first line starts and its size.
+constexpr double kHelpBoxLeft = 40, kHelpBoxTop = 100, kHelpBoxRight = kHelpW - 44, kHelpBoxBottom = 405;
+constexpr double kHelpTextX = 64, kHelpTextY = 122, kHelpTextWidth = kHelpW - 128, kHelpTextSize = 21;
+// A line's glyphs reach this far below the top of its line.
+constexpr double kHelpLineDepth = kHelpTextSize * 1.1;
 
 struct HelpPage {
   const char* pszTitle;
   const char* pszBody;
 };
 
-// The 22 pages in the order the player turns them.
+// The 22 pages in the order the player turns them. Each says what the game does: the levels, numbers and names
+// are those of the game's tables and texts (tests/content/HelpTextTest.cpp holds them to it).
 const HelpPage kHelpPages[22] = {
     {"WELCOME TO VELLACOR",
-     "You run a young real-estate business. Buy empty plots, build and fix up houses, and sell or rent them to "
-     "grow your town. Every level gives you goals to meet before the level clock runs out. Use NEXT and BACK to "
-     "turn the pages of this guide."},
+     "You run a young real-estate business in Maple Hollow and Cedar Bay. Build, buy and fix up houses: they pay "
+     "you rent, and you can sell them. Each level gives you goals for one street; from level 4 on, a clock runs "
+     "too. The first three levels teach the basics step by step. Use NEXT and BACK to turn the pages of this "
+     "guide."},
     {"THE PLAY SCREEN",
-     "The top bar shows your money, the level clock and the goals. The bar along the bottom holds the menus for "
-     "the selected plot. Click a plot in the town to select it; the bottom bar then shows what you can do there."},
+     "The tabs above the bottom bar show your money, your workers (and how many are free) and your materials: "
+     "click a tab to open its menu. The top bar shows the town's appeal, your world points, the level, its goals "
+     "and, from level 4 on, the clock. Click a plot in the town and the bottom bar shows what you can do there."},
     {"YOUR GOALS",
-     "The goals of the level are listed on the top bar. A goal ticks green once it is met. Meet them all to finish "
-     "the level. Click the goal sign at the start of a level to read the goals again."},
+     "A level's goals stand on its sign at the start, along the top bar, and in full in the Money tab with how "
+     "many are still to go. A goal's ring turns into a green check once it is met. A goal marked (bonus) is not "
+     "needed, but meeting it earns world points: meet all the others, with none of your houses damaged, to pass "
+     "the level."},
     {"THE LEVEL CLOCK",
-     "The clock on the top bar counts down. Finish before the first mark for three stars, before the second for "
-     "two, and before the clock runs out for one. When time runs out you may buy more time or end the level."},
-    {"BUYING PLOTS",
-     "Click an empty plot with a For Sale sign and choose Buy. Its price is shown before you pay. Cheaper plots "
-     "lie at the edge of town; plots near parks and shops cost more but sell for more."},
+     "From level 4 on, the clock at the top left counts the level's time down past three stars: finish before "
+     "the first star fades for three stars, before the second for two, and before time runs out for one. When "
+     "time runs out you may buy more; otherwise the level is lost and you can try it again. The first three "
+     "levels have no clock and give three stars."},
+    {"BUYING PROPERTY",
+     "Now and then a lot or a house of the town's comes up for sale: a red sign with its price stands over it. "
+     "Click it and press Buy to pay the asking price. From level 4 on, Offer 85% and Low Ball (70%) offer less: a "
+     "seller takes less only while other places are for sale too, and otherwise takes the place off the market. From "
+     "level 8, Offer Double buys a place that is not for sale."},
     {"BUILDING HOUSES",
      "On a lot you own, click Construct House and pick a house. Building costs no money: it takes materials and "
      "workers, a cottage 100 materials and 3 workers. A meter over the plot shows how far the work has come."},
@@ -220,58 +242,80 @@ const HelpPage kHelpPages[22] = {
      "done: building a cottage takes 3, an upgrade 2, a coat of paint 1. Train more workers from the Workers tab "
      "when jobs are waiting."},
     {"MATERIALS",
-     "Building and upgrading use materials. Buy them from the resources menu, or build a sawmill partnership to "
-     "get them cheaper. The materials count is on the bottom bar."},
+     "Building, upgrades, repairs and paint use materials; the Materials tab shows how many you have. Click it and "
+     "order a load: a truck brings it in a few seconds. The Sawmill partnership halves the price of every load "
+     "and the wait for it."},
     {"SELLING HOUSES",
-     "A finished house draws offers from buyers. Click the house to see the offer and accept it, or wait for a "
-     "better one. The better the house and its street, the higher the offers."},
+     "Click a house of yours and press Sell to put it on the market; Unlist takes it back. A buyer soon makes an "
+     "offer: click the house, then Accept to sell or Reject to keep it for sale. Buyers offer the house's value, "
+     "less while other places are for sale too; an appraised house always fetches its value. From level 5, Flip "
+     "It buys a house for sale, upgrades it fully and sells it on."},
     {"RENTING",
      "Every house you own pays rent on its own. When the Next rent meter in the Money tab fills up, the rent of "
      "all your houses comes in and the meter starts again. A house for sale, damaged or busy with a job brings "
-     "nothing."},
+     "nothing. Upgrades, staging and a higher appeal raise a house's rent."},
     {"REPAIRS",
-     "Old houses need repairs before they sell well. Choose Repair on a damaged house. Some levels bring storms "
-     "that damage houses again, so keep an eye on your street."},
-    {"INSPECTIONS AND PERMITS",
-     "An inspection shows what a house needs. A permit lets you build larger homes on a plot. Both cost a little "
-     "money and time but raise what the house is worth."},
-    {"UPGRADES",
-     "Paint, landscaping and staging make a house more appealing. Each upgrade raises the offers a house draws. "
-     "The appeal of the whole town rises with every well-kept house."},
+     "From level 6 on, your houses get damaged now and then. A damaged house pays no rent, and a level is not "
+     "passed while one of your houses is damaged or under repair: click it and choose Repair. In Cedar Bay damage "
+     "left alone gets worse, and its repair takes more materials. A run-down house pays nothing and is worth half "
+     "until you Restore it."},
+    {"INSPECTIONS AND APPRAISALS",
+     "From level 6 on, Inspect has a house checked for hidden damage: an inspected house takes no damage until it "
+     "is upgraded or changes hands. From level 5 on, Appraise raises a house's value by a fifth, and a buyer then "
+     "offers the whole of it. Both are jobs for your workers, and a badge on the house shows each one done."},
+    {"UPGRADES AND MAKEOVERS",
+     "Upgrade adds to a house: each of its three upgrades gives it a star and raises its rent and value. From "
+     "level 4 on Paint, and from level 7 on Landscape, add to a house's appeal, which raises its rent and value "
+     "too. From level 5 on, Stage raises a house's rent by half. A house pays no rent while a job runs on it."},
     {"APPEAL",
-     "Parks, shops and tidy streets raise the town's appeal, shown on the top bar. High appeal brings buyers "
-     "faster and makes them pay more. A dirty park lowers it until it is cleaned."},
+     "Each house has an appeal: the parks and shops near it add theirs, paint and landscaping add 5 each, and a "
+     "run-down house loses 10. The more appeal, the more a house pays and is worth. The smiley on the top bar adds "
+     "up the town. From level 7 on, a park gets dirty now and then and a shop runs short of staff: both take "
+     "appeal away until you Clean or Staff them."},
     {"THE BANK",
-     "The bank lends money when you are short and pays interest on what you save. A bank advisor raises the "
-     "interest rate. Pay loans back before the level ends."},
+     "A bank of yours pays interest: every 60 seconds it adds 5% of the money you hold. From level 8 on you can "
+     "seat an advisor there (click the bank, then Advisor), and it pays 10%. The Bank partnership pays 10% in "
+     "every level, as a bank of yours with an advisor would."},
     {"PARTNERSHIPS",
-     "Partnerships with the workshop, sawmill, garden, real-estate office, tech firm, business centre and bank "
-     "make their jobs cheaper or faster in every level. Each is bought once and kept."},
+     "Seven partners work for you in every level once bought: the Workshop, Sawmill, Garden Centre, Estate "
+     "Agency, Tech Centre, Business Centre and Bank. Each counts as that business of yours in town: the Workshop "
+     "trains workers at half the price in half the time, the Sawmill does the same for materials. From level 4 "
+     "on, Partner Up on a level's sign and the Partnerships tab lead to them in the store."},
     {"JUMP-STARTS",
-     "A jump-start gives you extra money, workers and materials at the start of a level. Use one when a level "
-     "feels tight. Your jump-starts are shown on the play-level dialog."},
+     "From level 4 on, the sign at the start of a level offers a jump-start: 25% more money and materials and 2 "
+     "more workers for that level, as the sign shows. Its PLAY uses one, and the sign shows how many are left; "
+     "PLAY WITHOUT keeps them. You start with 3, and the store sells more."},
     {"WORLD POINTS",
-     "You earn world points by meeting a level's world goal and by finding the hidden gnome. Spend them in the "
-     "store or turn them into money during a level."},
+     "You start with 100 world points. From level 4 on, meeting a level's bonus goals earns 25 more, once per "
+     "level, and finding a gnome hidden in a level earns 10. In those levels the Money tab turns 10 points into "
+     "$1,000 when you need cash. The store sells more points."},
     {"ENERGY",
-     "Starting a level uses energy. Energy comes back by itself over time; the countdown shows when the next "
-     "unit arrives. You can also fill it up from the store."},
-    {"LIVES",
-     "Failing a level costs a life. With no lives left you wait for the next one or refill them. A life comes "
-     "back on its own after a while."},
+     "Starting a level costs energy: 5 for a new level, 3 for one you have played before. Energy comes back by "
+     "itself, 1 every 10 minutes up to 25; the map's top bar shows how much you have and when more comes. When "
+     "you run short, the store fills it up at once."},
+    {"PASSING AND TRYING AGAIN",
+     "A level is passed once its goals are met and none of your houses or plants is damaged: the sign shows your "
+     "stars, Continue goes on and Replay plays the level again. If the clock runs out and you buy no more time, "
+     "the level is lost: Replay tries again, Map goes back. Quit Level in the menu leaves a level unpassed. Stars "
+     "you have earned are never taken away."},
     {"THE TOWN MAP",
-     "Between levels the town map shows your progress. Each stop is a level with its stars. Gates open new towns "
-     "once you have enough stars. Click a stop to play or replay it."},
+     "Between levels the map shows Maple Hollow and Cedar Bay. Each numbered stop is a level: a check marks those "
+     "you have passed, and the next one opens once you pass the one before. Click a stop to see the stars, gnome "
+     "and bonus you have earned there and to play it. The gate to Cedar Bay opens at 9 stars; the map's top bar "
+     "counts yours."},
     {"KEYS AND OPTIONS",
-     "Esc or the menu button opens the menu: options, this help and quitting the level. F1 opens the help at any "
-     "time. In the options set the sound, the music and full screen."},
+     "Esc or the menu button at the top right opens the menu: options, this help and quitting the level. F1 "
+     "opens this help on the title and during a level. Alt+Enter switches between a window and full screen. The "
+     "options, also behind the gear on the title and the map, set full screen and the volume of effects, music "
+     "and ambient sounds."},
 };
 
 std::vector<uint8_t> HelpPagePicture(int nPage) {
   CCanvas c = Pane(kHelpW, kHelpH, nPage > 0 ? kHelpPages[nPage - 1].pszTitle : "HELP");
   if (nPage > 0) {
-    c.FillShape(0, 0, kHelpW, kHelpH, {0, 0, 0}, 0.18, Rounded(40, 100, kHelpW - 44, 405, 14));
-    Paragraph(c, kHelpPages[nPage - 1].pszBody, 64, 122, kHelpW - 128, 21, kCream);
+    c.FillShape(0, 0, kHelpW, kHelpH, {0, 0, 0}, 0.18,
+                Rounded(kHelpBoxLeft, kHelpBoxTop, kHelpBoxRight, kHelpBoxBottom, 14));
+    Paragraph(c, kHelpPages[nPage - 1].pszBody, kHelpTextX, kHelpTextY, kHelpTextWidth, kHelpTextSize, kCream);
     char sz[32];
     std::snprintf(sz, sizeof(sz), "Page %d of 22", nPage);
     BoldFace().Draw(c, sz, kHelpW / 2.0, 424, 15, kGold);
@@ -397,6 +441,22 @@ std::vector<uint8_t> ConnectBadge(bool bDone) {
 
 const char* HelpPageText(int nPage) {
   return nPage >= 1 && nPage <= 22 ? kHelpPages[nPage - 1].pszBody : "";
+}
+
+const char* HelpPageTitle(int nPage) {
+  return nPage >= 1 && nPage <= 22 ? kHelpPages[nPage - 1].pszTitle : "";
+}
+
+HelpPageLayout LayOutHelpPage(int nPage) {
+  HelpPageLayout layout;
+  layout.lines = WrapWords(HelpPageText(nPage), kHelpTextWidth, kHelpTextSize);
+  const double fLastBottom =
+      kHelpTextY + LineStep(kHelpTextSize) * (static_cast<double>(layout.lines.size()) - 1) + kHelpLineDepth;
+  // The last line keeps half the top margin above the box's bottom edge; no line is wider than the text's width.
+  layout.bFits = !layout.lines.empty() && fLastBottom <= kHelpBoxBottom - (kHelpTextY - kHelpBoxTop) / 2;
+  for (const std::string& sLine : layout.lines)
+    layout.bFits &= BoldFace().Width(sLine, kHelpTextSize) <= kHelpTextWidth;
+  return layout;
 }
 
 std::vector<GeneratedFile> MakeMenuDialogImages() {

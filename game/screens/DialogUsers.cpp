@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Src/graphics/KivText.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
 #include "Src/runtime/KivGuiCtrl.h"
@@ -51,8 +52,15 @@ bool IsBlank(const char* pszText) {
   return true;
 }
 
-// The layout a player's name is drawn with into frame 1, 2 or 4 of its button.
-GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, size_t nNameLength, int32_t w, int32_t h) {
+// The layout a player's name is drawn with into frame 1, 2 or 4 of its button (w x h). A name that fits the plate
+// clear of the person icon at its left is centred on the whole plate as it always was (a long one a size
+// smaller); one that does not goes on one line, centred in the room between the icon and the plate's right end,
+// its size lowered until it fits there.
+GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, const char* pszName, int32_t w, int32_t h) {
+  // The plate's picture: the person icon ends at x 35, the face 6 pixels inside the right edge.
+  constexpr int32_t kIconRight = 35;
+  constexpr int32_t kIconGap = 5;
+  constexpr int32_t kRightInset = 12;
   GameTextLayout layout;
   std::snprintf(layout.m_Text.m_szFontName, sizeof(layout.m_Text.m_szFontName), "%s", "Primary");
   const bool bLit = nFrame != 1;
@@ -68,14 +76,26 @@ GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, size_t nNameLength,
     layout.m_Text.m_nShadowColor = 0;
     layout.m_Text.m_uShadowAlpha = 200;
   }
-  if (nNameLength >= 23)
+  // Long names start a size smaller.
+  if (pszName != nullptr && std::strlen(pszName) >= 23)
     nSize -= 250;
   layout.m_Text.m_nSizeX = nSize;
   layout.m_Text.m_nSizeY = nSize;
-  layout.m_Text.m_nFlags = 0x800;
+  layout.m_Text.m_nFlags = kKivTextClipToRect;
   layout.m_rc = {4, 4, w - 5, h - 5};
-  if (nFrame == 2)
+  // The pressed picture shows the name a little lower and to the right.
+  int32_t dx = 0;
+  if (nFrame == 2) {
     layout.m_rc = {6, 5, w - 3, h - 4};
+    dx = 2;
+  }
+  const KivRect rcRoom{kIconRight + kIconGap + dx, layout.m_rc.nTop, w - kRightInset + dx, layout.m_rc.nBottom};
+  if (pszName == nullptr || pszName[0] == '\0' || TextFitsInRect(layout, pszName, rcRoom))
+    return layout;
+  layout.m_rc.nLeft = rcRoom.nLeft;
+  layout.m_rc.nRight = rcRoom.nRight;
+  layout.m_Text.m_nFlags |= kKivTextNoWordWrap;
+  ShrinkTextToFit(&layout, pszName, kShrinkTextStep);
   return layout;
 }
 
@@ -183,8 +203,7 @@ bool CDialogUserListState::BuildUserButtons() {
     std::snprintf(szSet, sizeof(szSet), "DIALOGS_USERLIST_BUTTONS_USER%i", static_cast<int>(i));
     CImageSet* pClean = bCurrent ? pSelected : pNormal;
     CImageSet* pUser = pImages->FindImageSet(szSet);
-    const size_t nNameLength = strnlen(user.Name, sizeof(user.Name));
-    const std::string sName(user.Name, nNameLength);
+    const std::string sName(user.Name, strnlen(user.Name, sizeof(user.Name)));
     for (const auto& [nFrame, nCleanFrame] : {std::pair{1, 1}, std::pair{2, 4}, std::pair{4, 4}}) {
       CImage* pFrame = pUser != nullptr ? pUser->GetImage(nFrame) : nullptr;
       if (pFrame == nullptr || CopyImageSetFrame(nCleanFrame, pClean, pFrame) == nullptr) {
@@ -192,7 +211,8 @@ bool CDialogUserListState::BuildUserButtons() {
                   static_cast<int>(nFrame));
         continue;
       }
-      const GameTextLayout layout = UserNameLayout(nFrame, bCurrent, nNameLength, pFrame->m_nWidth, pFrame->m_nHeight);
+      const GameTextLayout layout =
+          UserNameLayout(nFrame, bCurrent, sName.c_str(), pFrame->m_nWidth, pFrame->m_nHeight);
       if (!sName.empty())
         DrawTextInImage(sName.c_str(), pFrame, layout);
     }

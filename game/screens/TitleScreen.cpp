@@ -45,6 +45,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/DialogParams.h"
 #include "game/screens/FriendDialogs.h"
+#include "game/screens/MenuDialogs.h"
 #include "game/screens/MoreGames.h"
 #include "game/screens/PaymentDialogs.h"
 #include "game/screens/ScreensHost.h"
@@ -96,7 +97,6 @@ constexpr int32_t kDialogKindTellFriend = 59;
 constexpr int32_t kDialogKindOptions = 61;
 constexpr int32_t kDialogKindUserName = 62;
 constexpr int32_t kDialogKindUserList = 63;
-constexpr int32_t kDialogKindSocial = 73;
 
 constexpr int32_t kButtonZ = 10;
 constexpr int32_t kSpriteZ = 10;
@@ -749,6 +749,10 @@ bool CTitleState::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
     case kTitleCmdOptions:
       UpdateOnce();
       PushDialogOfKind(kDialogKindOptions, 1, 1);
+      return true;
+    case kTitleCmdHelp:
+      UpdateOnce();
+      PushHelpDialog();
       return true;
     case kTitleCmdMoreGames:
     case kTitleCmdMoreGamesSign: {

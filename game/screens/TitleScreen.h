@@ -26,6 +26,8 @@ inline constexpr int32_t kTitleLogoWorldSpriteId = 97102;
 inline constexpr int32_t kTitleCmdPlay = 24201;
 inline constexpr int32_t kTitleCmdResume = 40150;
 inline constexpr int32_t kTitleCmdOptions = 40012;
+// The game window's help command: F1 sends it on the title as during a level.
+inline constexpr int32_t kTitleCmdHelp = 40067;
 inline constexpr int32_t kTitleCmdExit = 40240;
 inline constexpr int32_t kTitleCmdAwards = 40320;
 inline constexpr int32_t kTitleCmdMoreGames = 40096;

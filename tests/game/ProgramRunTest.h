@@ -1,6 +1,7 @@
 // The fixture of the whole-program runs in this process, and what they read of the running game.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,6 +9,8 @@
 #include "game/base/PlayRun.h"
 #include "game/play/GameMgrBase.h"
 #include "game/play/PlayState.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/StateMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/TempDir.h"
@@ -43,6 +46,35 @@ inline plat::GfxImage ReadScreen() {
   if (g_DisplayMgr != nullptr && g_DisplayMgr->GetGfxDevice() != nullptr)
     g_DisplayMgr->GetGfxDevice()->ReadBackBuffer(picture);
   return picture;
+}
+
+// The part of a picture inside the rectangle at (x, y), w x h, clipped to the picture.
+inline plat::GfxImage CropPicture(const plat::GfxImage& picture, int x, int y, int w, int h) {
+  plat::GfxImage part;
+  const int x0 = std::clamp(x, 0, picture.nWidth), y0 = std::clamp(y, 0, picture.nHeight);
+  part.nWidth = std::clamp(x + w, 0, picture.nWidth) - x0;
+  part.nHeight = std::clamp(y + h, 0, picture.nHeight) - y0;
+  for (int row = 0; row < part.nHeight; ++row)
+    for (int col = 0; col < part.nWidth; ++col)
+      part.pixels.push_back(picture.pixels[static_cast<size_t>(y0 + row) * static_cast<size_t>(picture.nWidth) +
+                                           static_cast<size_t>(x0 + col)]);
+  return part;
+}
+
+// What the graphics device last drew of the open dialog's pane, at the picture's scale (empty without a dialog or
+// a device).
+inline plat::GfxImage ReadDialogPane() {
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  const plat::GfxImage screen = ReadScreen();
+  if (pDialog == nullptr || screen.pixels.empty())
+    return {};
+  // The pane's corners in the game's logical points, then in the picture's pixels (the output may be scaled).
+  int32_t x = 0, y = 0;
+  pDialog->PaneToScreen(0, 0, &x, &y);
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  GameToClient(x, y, &x0, &y0);
+  GameToClient(x + pDialog->GetPaneWidth(), y + pDialog->GetPaneHeight(), &x1, &y1);
+  return CropPicture(screen, x0, y0, x1 - x0, y1 - y0);
 }
 
 }  // namespace kivtest

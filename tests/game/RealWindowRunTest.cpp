@@ -3,12 +3,17 @@
 // headless it checks that nothing the run asks for is missing from the default content; run through the SDL
 // window and graphics back ends on a private X server (skipped where Xvfb is not installed) its title, map and
 // level pictures are compared with golden ones (KIV_UPDATE_GOLDEN=1 writes them anew) and kept as artefacts in
-// the build tree ("artefacts/real_window_*.png" beside the test program).
+// the build tree ("artefacts/real_window_*.png" beside the test program). Through the same window, a name typed
+// on the X server's keyboard reaches the new player's name field after one of the program's own dialogs closed.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,9 @@
 #include "game/play/GameMgrBase.h"
 #include "game/play/PlayState.h"
 #include "game/screens/BaseState.h"
+#include "game/screens/DialogBase.h"
+#include "game/screens/DialogParams.h"
+#include "game/screens/Dialogs.h"
 #include "game/screens/ProMgr.h"
 #include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
@@ -36,6 +44,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/Clock.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/window/Dialog.h"
 #include "tests/game/FrameClock.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
@@ -222,6 +231,139 @@ TEST_F(RealWindowRunTest, TheFirstMinuteThroughARealWindowLooksAsItsGoldens) {
         << shot.pszName;
     EXPECT_TRUE(kivtest::MatchesGolden(shot.picture, std::string("game/") + shot.pszName + ".png", kTolerance));
   }
+}
+
+// Key presses handed to the window's queue as its own input, in order.
+void InjectKeys(plat::InputKind eKind, std::initializer_list<int32_t> keys) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  for (int32_t nKey : keys) {
+    plat::InputEvent ev;
+    ev.eKind = eKind;
+    ev.nVirtualKey = nKey;
+    if (pSystem != nullptr)
+      pSystem->InjectInput(ev);
+  }
+}
+
+// The developer's go-to-level dialog (Ctrl+Shift+L on the title with -DEVMODE) is one of the program's own dialogs
+// in a window of its own; Escape typed on the X server's keyboard closes it. Then the player list's New, and a name
+// typed on that keyboard (by xdotool, as a person types) arrives in the name field.
+TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheNameField) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (!kivtest::XvfbServer::CanType())
+    GTEST_SKIP() << "xdotool is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  if (server.GetDisplay().empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  const char* pszDisplay = std::getenv("DISPLAY");
+  const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
+  server.UseForSdl();
+  constexpr int32_t kUserListKind = 63;
+  constexpr int32_t kUserNameKind = 62;
+  constexpr int32_t kListNew = 53118;
+  // Frames the run goes on once xdotool has typed, for the keys to come through the window's queue.
+  constexpr int32_t kSettleFrames = 20;
+  const std::string sName = "Bea";
+  enum { kTitle, kDialogShown, kDialogClosed, kList, kName, kTyping, kTyped, kDone } eStep = kTitle;
+  pid_t nCloser = -1, nTyper = -1;
+  bool bCloserOk = false, bTyperOk = false;
+  int32_t nRest = 0;
+  std::string sField;
+  auto dialogOf = [](int32_t nKind) {
+    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+    return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive() ? pDialog : nullptr;
+  };
+  auto gotoLevelClosed = [] {
+    for (const plat::DialogRecord& record : plat::GetDialogRecords())
+      if (record.sLayoutName == "GOTO_LEVEL")
+        return true;
+    return false;
+  };
+  plat::ClearDialogRecords();
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    switch (eStep) {
+      case kTitle:
+        if (GetCurrentStateType() != kStateIdTitle || TransitionActive() || ++nRest < kRestFrames ||
+            g_TitleGuiList.FindCtrl(kTitleCmdPlay) == nullptr)
+          return;
+        // Escape goes to the dialog once its window is up; the keys that open it go to the game's window.
+        nCloser = server.StartXdotool({{"search", "--sync", "--name", "^Go to Level$"}, {"key", "Escape"}});
+        ASSERT_GT(nCloser, 0);
+        InjectKeys(plat::InputKind::KeyDown, {plat::VK_CONTROL, plat::VK_SHIFT, 'L'});
+        eStep = kDialogShown;
+        return;
+      case kDialogShown:
+        // The dialog holds the program until it closes: the frame after it, the keys come up again.
+        if (!gotoLevelClosed())
+          return;
+        InjectKeys(plat::InputKind::KeyUp, {'L', plat::VK_SHIFT, plat::VK_CONTROL});
+        eStep = kDialogClosed;
+        return;
+      case kDialogClosed:
+        if (auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+            pTitle != nullptr && !TransitionActive()) {
+          const KivRect& rc = pTitle->GetWelcomeRect();
+          kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          eStep = kList;
+        }
+        return;
+      case kList:
+        if (CDialogBaseState* pList = dialogOf(kUserListKind)) {
+          const CKivGuiCtrl* pNew = pList->GetCtrlList().FindCtrl(kListNew);
+          ASSERT_NE(pNew, nullptr);
+          kivtest::ClickAt(pNew->m_nCentreX, pNew->m_nCentreY);
+          eStep = kName;
+        }
+        return;
+      case kName:
+        if (dialogOf(kUserNameKind) != nullptr) {
+          nTyper = server.StartXdotool({{"type", "--delay", "30", sName}});
+          ASSERT_GT(nTyper, 0);
+          eStep = kTyping;
+        }
+        return;
+      case kTyping:
+        // xdotool types in real time; the frames wait for it without running ahead.
+        if (!kivtest::XvfbServer::HasEnded(nTyper, &bTyperOk)) {
+          usleep(2000);
+          return;
+        }
+        nRest = 0;
+        eStep = kTyped;
+        return;
+      case kTyped:
+        if (++nRest < kSettleFrames)
+          return;
+        if (auto* pEdit = dynamic_cast<CDialogEditBase*>(dialogOf(kUserNameKind));
+            pEdit != nullptr && pEdit->GetFieldCount() > 0)
+          sField = pEdit->GetField(0)->szText;
+        eStep = kDone;
+        kivtest::CloseMainWindow();
+        return;
+      default:
+        return;
+    }
+  };
+  const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 40000, "soft", {"--window=sdl", "-DEVMODE"});
+  kivtest::g_FrameScript = nullptr;
+  // A closer still waiting for a dialog that never came is stopped.
+  if (nCloser > 0 && !kivtest::XvfbServer::HasEnded(nCloser, &bCloserOk)) {
+    kill(nCloser, SIGTERM);
+    while (!kivtest::XvfbServer::HasEnded(nCloser, &bCloserOk))
+      usleep(10000);
+  }
+  if (sOldDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", sOldDisplay.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(nExit, 0);
+  ASSERT_EQ(eStep, kDone) << "the run stopped at step " << eStep;
+  EXPECT_TRUE(bCloserOk) << "xdotool did not close the go-to-level dialog";
+  EXPECT_TRUE(bTyperOk) << "xdotool could not type";
+  EXPECT_EQ(sField, sName) << "typed text did not reach the name field after the program's own dialog closed";
 }
 
 }  // namespace

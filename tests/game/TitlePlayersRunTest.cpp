@@ -1,6 +1,7 @@
 // The title's way to the players, driven as a player drives it: a click on the welcome line opens the player list;
 // a new player made there starts with its own balance, which the progress map's top bar shows, and switching back
-// shows the first player's again. Every player's balance outlives the program, whoever was chosen when it closed.
+// shows the first player's again; names as long as a player may type stay on their plates. Every player's balance
+// outlives the program, whoever was chosen when it closed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +24,11 @@
 #include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
+#include "platform/os/SystemInfo.h"
 #include "tests/game/FrameClock.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -303,6 +306,80 @@ TEST_F(TitlePlayersRunTest, ABalanceChangedAsTheWindowClosesIsThereAtTheNextStar
     if (nRun == 1)
       EXPECT_EQ(nPointsAtStart, kPoints);
   }
+}
+
+// Two players named as long as the name field lets a player type, one in wide letters, made on the title's list as
+// a player makes them: each name is drawn between the plate's person icon and its right end (the list's pane looks
+// as its golden picture), the first player's short name as before.
+TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
+  constexpr int32_t kNameKind = 62;
+  constexpr int32_t kListNew = 53118;
+  constexpr int32_t kRestFrames = 10;
+  const std::string kNames[] = {"MAXIMILIAN WOLFGANG MOORE", std::string(kUserNameSize - 1, 'W')};
+  ASSERT_EQ(kNames[0].size(), static_cast<size_t>(kUserNameSize - 1));
+  // The first player is the account's: the same on every machine.
+  plat::SystemInfoOverrides overrides;
+  overrides.pfnGetOsUserName = [] { return std::string("Robin"); };
+  plat::SetSystemInfoOverrides(overrides);
+  kivtest::CFrameClock clock;
+  enum { kTitle, kList, kName, kNamed, kShown, kDone } eStep = kTitle;
+  size_t nMade = 0;
+  int32_t nRest = 0;
+  plat::GfxImage list;
+  kivtest::g_FrameScript = [&] {
+    clock.Advance(kWelcomeFrameMs);
+    kivtest::CloseDailySpinWheel();
+    auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+    const bool bReady = pDialog != nullptr && pDialog->IsInteractive();
+    const CKivDisplayRenderViewFrame* pFrame = g_DisplayMgr != nullptr ? g_DisplayMgr->GetRenderViewFrame() : nullptr;
+    switch (eStep) {
+      case kTitle:
+        if (pTitle != nullptr && (pFrame == nullptr || !pFrame->IsTransitionActive())) {
+          const KivRect& rc = pTitle->GetWelcomeRect();
+          kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          eStep = nMade < std::size(kNames) ? kList : kShown;
+          nRest = 0;
+        }
+        break;
+      case kList:
+        if (bReady && ClickCtrl(pDialog->GetCtrlList(), kListNew))
+          eStep = kName;
+        break;
+      case kName:
+        if (bReady && pDialog->GetType() == kNameKind) {
+          for (char c : kNames[nMade])
+            plat::GetActiveWindowSystem()->PostMessage(g_hWnd, plat::WM_CHAR, static_cast<uint8_t>(c), 0);
+          eStep = kNamed;
+        }
+        break;
+      case kNamed:
+        if (auto* pEdit = dynamic_cast<CDialogEditBase*>(pDialog); pEdit != nullptr && pEdit->IsInteractive() &&
+                                                                   pEdit->GetFieldCount() > 0 &&
+                                                                   pEdit->GetField(0)->szText == kNames[nMade]) {
+          ClickCtrl(pEdit->GetCtrlList(), kDialogButtonOk);
+          ++nMade;
+          eStep = kTitle;
+        }
+        break;
+      case kShown:
+        if (bReady && pDialog->GetType() == kUserListKind && ++nRest > kRestFrames) {
+          list = kivtest::ReadDialogPane();
+          eStep = kDone;
+          kivtest::CloseMainWindow();
+        }
+        break;
+      default:
+        break;
+    }
+  };
+  const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "memory");
+  kivtest::g_FrameScript = nullptr;
+  plat::SetSystemInfoOverrides({});
+  ASSERT_EQ(nExit, 0);
+  ASSERT_EQ(eStep, kDone) << "the run stopped at step " << eStep << " with " << nMade << " players made";
+  ASSERT_FALSE(list.pixels.empty());
+  EXPECT_TRUE(kivtest::MatchesGolden(list, "game/user_list_long_names.png", 3));
 }
 
 }  // namespace

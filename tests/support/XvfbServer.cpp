@@ -7,22 +7,35 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace kivtest {
 
-bool XvfbServer::IsInstalled() {
+namespace {
+
+bool IsOnPath(const char* pszProgram) {
   const char* pszPath = std::getenv("PATH");
   const std::string sPath = pszPath ? pszPath : "";
   size_t nStart = 0;
   for (;;) {
     const size_t nEnd = sPath.find(':', nStart);
     const std::string sDir = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-    if (!sDir.empty() && access((sDir + "/Xvfb").c_str(), X_OK) == 0)
+    if (!sDir.empty() && access((sDir + "/" + pszProgram).c_str(), X_OK) == 0)
       return true;
     if (nEnd == std::string::npos)
       return false;
     nStart = nEnd + 1;
   }
+}
+
+}  // namespace
+
+bool XvfbServer::IsInstalled() {
+  return IsOnPath("Xvfb");
+}
+
+bool XvfbServer::CanType() {
+  return IsOnPath("xdotool");
 }
 
 XvfbServer::XvfbServer(int nWidth, int nHeight) {
@@ -69,6 +82,65 @@ XvfbServer::~XvfbServer() {
     kill(m_nPid, SIGTERM);
     waitpid(m_nPid, nullptr, 0);
   }
+}
+
+pid_t XvfbServer::StartXdotool(const std::vector<std::vector<std::string>>& commands) const {
+  if (m_sDisplay.empty())
+    return -1;
+  // Everything the children need is made before they are forked: the test program runs threads, and a child of
+  // such a program only forks, execs, waits and exits.
+  std::vector<std::vector<std::string>> texts;
+  for (const std::vector<std::string>& args : commands) {
+    texts.push_back({"xdotool"});
+    texts.back().insert(texts.back().end(), args.begin(), args.end());
+  }
+  std::vector<std::vector<char*>> argvs;
+  for (std::vector<std::string>& text : texts) {
+    argvs.emplace_back();
+    for (std::string& s : text)
+      argvs.back().push_back(s.data());
+    argvs.back().push_back(nullptr);
+  }
+  std::string sDisplay = "DISPLAY=" + m_sDisplay;
+  std::vector<char*> env;
+  for (char** p = environ; *p != nullptr; ++p)
+    if (std::strncmp(*p, "DISPLAY=", 8) != 0)
+      env.push_back(*p);
+  env.push_back(sDisplay.data());
+  env.push_back(nullptr);
+  const pid_t nRun = fork();
+  if (nRun != 0)
+    return nRun;
+  const int nNull = open("/dev/null", O_WRONLY);
+  if (nNull >= 0) {
+    dup2(nNull, 1);
+    dup2(nNull, 2);
+  }
+  for (std::vector<char*>& argv : argvs) {
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+      execvpe("xdotool", argv.data(), env.data());
+      _exit(127);
+    }
+    int nStatus = 0;
+    if (nPid < 0 || waitpid(nPid, &nStatus, 0) != nPid || !WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+      _exit(1);
+  }
+  _exit(0);
+}
+
+bool XvfbServer::HasEnded(pid_t nPid, bool* pbOk) {
+  if (nPid <= 0) {
+    if (pbOk != nullptr)
+      *pbOk = false;
+    return true;
+  }
+  int nStatus = 0;
+  if (waitpid(nPid, &nStatus, WNOHANG) != nPid)
+    return false;
+  if (pbOk != nullptr)
+    *pbOk = WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+  return true;
 }
 
 void XvfbServer::UseForSdl() const {

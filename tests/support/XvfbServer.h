@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace kivtest {
 
@@ -22,6 +23,15 @@ public:
 
   // Whether Xvfb is on the PATH; tests skip themselves without it.
   static bool IsInstalled();
+
+  // Whether xdotool is on the PATH: the tests that type on this server's keyboard skip themselves without it.
+  static bool CanType();
+  // Starts xdotool on this server with each of these argument lists in turn, the next once the last has ended
+  // well (keys arrive as a person's do, at the window that has the keyboard focus), and answers the process id
+  // of the whole run; -1 when it cannot start.
+  pid_t StartXdotool(const std::vector<std::vector<std::string>>& commands) const;
+  // Whether that run has ended (it is then reaped); *pbOk tells whether every command ended with status 0.
+  static bool HasEnded(pid_t nPid, bool* pbOk);
 
 private:
   pid_t m_nPid = -1;

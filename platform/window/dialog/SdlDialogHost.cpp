@@ -88,6 +88,9 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   SDL_RaiseWindow(m_pWindow);
   // A modal dialog takes the keys, also where no window manager gives them to it.
   SDL_SetWindowInputFocus(m_pWindow);
+  // Text input is one switch for the whole program: the dialog turns it on for its edits and, when it closes,
+  // leaves it as it found it, so the game's own edit fields keep taking typed text.
+  m_bTextInputWasOff = SDL_IsTextInputActive() == SDL_FALSE;
   SDL_StartTextInput();
   m_bNeedsPaint = true;
   Present();
@@ -96,7 +99,9 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
 
 void SdlDialogHost::Close() {
   if (m_pWindow) {
-    SDL_StopTextInput();
+    if (m_bTextInputWasOff)
+      SDL_StopTextInput();
+    m_bTextInputWasOff = false;
     SDL_DestroyWindow(m_pWindow);
     m_pWindow = nullptr;
     m_nWindowId = 0;

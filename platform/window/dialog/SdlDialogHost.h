@@ -28,8 +28,8 @@ public:
   bool Capture(std::vector<uint32_t>& pixels, int& nWidth, int& nHeight) const;
   // Puts a left click at a client point into SDL's own queue, as a real click arrives.
   bool PushClick(int nX, int nY);
-  // Closes the window, gives events that belonged to other windows back to SDL's queue and makes the owner
-  // the active window again.
+  // Closes the window, leaves the program's text input as Open found it, gives events that belonged to other
+  // windows back to SDL's queue and makes the owner the active window again.
   void Close();
   uint32_t GetWindowId() const { return m_nWindowId; }
   // A close request of another window of the program (its owner) ends the dialog as its close box does; the
@@ -46,6 +46,8 @@ private:
   WindowHandle m_hOwner = 0;
   bool m_bVideoStarted = false;
   bool m_bEndOnOwnerClose = false;
+  // Text input was off before Open turned it on: Close turns it off again, and only then.
+  bool m_bTextInputWasOff = false;
   DialogPainter m_Painter;
   std::vector<uint32_t> m_Pixels;
   uint64_t m_nPaintedChanges = 0;

@@ -1,7 +1,8 @@
 // The play screen's menu dialogs as a player opens them: the whole program headless over the memory graphics
 // device on a fake clock, a level started from the title and Play clicked on its intro sign; then the menu
 // button, Esc, F1 and the level clock running out. The in-game menu, the first help page and the out-of-time
-// dialog are compared with golden pictures (KIV_UPDATE_GOLDEN=1 writes them anew).
+// dialog are compared with golden pictures (KIV_UPDATE_GOLDEN=1 writes them anew). F1 opens the help on the
+// title too, and the pages turned there are compared with golden pictures of their panes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "game/screens/DialogBase.h"
 #include "game/screens/MenuDialogs.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
 #include "platform/gfx/GfxDevice.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/PlayWindowInput.h"
@@ -159,6 +161,59 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
   EXPECT_TRUE(kivtest::MatchesGolden(menu, "screens/in_game_menu.png", kTolerance));
   EXPECT_TRUE(kivtest::MatchesGolden(help, "screens/help_first_page.png", kTolerance));
   EXPECT_TRUE(kivtest::MatchesGolden(outOfTime, "screens/out_of_time.png", kTolerance));
+}
+
+// F1 on the title opens the help at its first page; Enter turns the pages. The pages that say where the game shows
+// a player's money, how a house is sold, where the jump-starts are offered and where F1 works look as their
+// golden pictures.
+TEST_F(MenuDialogsRunTest, F1OnTheTitleOpensTheHelpAndItsPagesLookAsTheirGoldens) {
+  const struct {
+    int32_t nPage;
+    const char* pszGolden;
+  } kPages[] = {{2, "screens/help_page_02_play_screen.png"},
+                {9, "screens/help_page_09_selling.png"},
+                {17, "screens/help_page_17_jump_starts.png"},
+                {22, "screens/help_page_22_keys.png"}};
+  std::vector<plat::GfxImage> panes;
+  int32_t nRest = 0, nOpenedAt = 0;
+  bool bPressed = false, bDone = false;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (kivtest::CloseDailySpinWheel())
+      return;
+    if (!bPressed) {
+      if (GetCurrentStateType() == kStateIdTitle && g_TitleGuiList.FindCtrl(kTitleCmdPlay) != nullptr &&
+          ++nRest > kRestFrames) {
+        PressKey(plat::VK_F1);
+        bPressed = true;
+        nRest = 0;
+      }
+      return;
+    }
+    if (bDone || !DialogReady(kDialogKindHelp) || ++nRest <= kRestFrames)
+      return;
+    if (nOpenedAt == 0)
+      nOpenedAt = g_HelpPage;
+    if (panes.size() == std::size(kPages)) {
+      PressKey(plat::VK_ESCAPE);
+      bDone = true;
+      kivtest::CloseMainWindow();
+      return;
+    }
+    if (g_HelpPage == kPages[panes.size()].nPage)
+      panes.push_back(kivtest::ReadDialogPane());
+    else
+      PressKey(plat::VK_RETURN);
+    nRest = 0;
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 6000, "memory", {"TRACK:1"}), 0);
+  ASSERT_TRUE(bPressed) << "the title never came to rest";
+  EXPECT_EQ(nOpenedAt, 1) << "F1 on the title did not open the help at its first page";
+  ASSERT_EQ(panes.size(), std::size(kPages)) << "the help was not turned to every page";
+  for (size_t i = 0; i < panes.size(); ++i) {
+    ASSERT_FALSE(panes[i].pixels.empty()) << kPages[i].pszGolden;
+    EXPECT_TRUE(kivtest::MatchesGolden(panes[i], kPages[i].pszGolden, kTolerance));
+  }
 }
 
 }  // namespace

@@ -523,12 +523,15 @@ void ShowStartupLayoutInAWindow(const kivtest::XvfbServer& server) {
   host.Close();
 }
 
-// What the game window was last told of its activation.
+// What the game window was last told of its activation, and the characters typed to it.
 struct ActivationLog {
   static inline bool s_bActive = false;
+  static inline std::string s_sTyped;
   static intptr_t Proc(uintptr_t, uint32_t nMsg, uintptr_t wParam, intptr_t) {
     if (nMsg == WM_ACTIVATEAPP)
       s_bActive = wParam != 0;
+    else if (nMsg == WM_CHAR && wParam < 0x80)
+      s_sTyped += static_cast<char>(wParam);
     return 0;
   }
 };
@@ -536,7 +539,8 @@ struct ActivationLog {
 void CloseADialogOverItsOwner(const kivtest::XvfbServer& server);
 
 // The game's own modal dialog takes the keys from the game window; once it closes the game window is the
-// active one again, though no window manager runs to hand the focus back.
+// active one again, though no window manager runs to hand the focus back, and what is typed on the keyboard
+// (where xdotool can type) reaches it as text.
 TEST_F(DialogTest, UnderXvfbTheOwnerIsActiveAgainWhenItsDialogCloses) {
   if (!kivtest::XvfbServer::IsInstalled())
     GTEST_SKIP() << "Xvfb is not installed";
@@ -588,6 +592,15 @@ void CloseADialogOverItsOwner(const kivtest::XvfbServer& server) {
   pump();
   EXPECT_EQ(pSystem->GetForegroundWindow(), h);
   EXPECT_TRUE(ActivationLog::s_bActive);
+  if (kivtest::XvfbServer::CanType()) {
+    const pid_t nTyping = server.StartXdotool({{"type", "--delay", "20", "ab"}});
+    bool bTyped = false;
+    while (!kivtest::XvfbServer::HasEnded(nTyping, &bTyped))
+      SleepMs(10);
+    ASSERT_TRUE(bTyped) << "xdotool could not type";
+    pump();
+    EXPECT_EQ(ActivationLog::s_sTyped, "ab") << "the program's text input stayed off after its dialog closed";
+  }
   pSystem->DestroyWindow(h);
   SetActiveWindowSystem(nullptr);
 }
