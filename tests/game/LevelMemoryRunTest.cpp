@@ -1,7 +1,7 @@
 // What a level holds at rest does not depend on the levels played before it in the same program start: the rainy
 // fourth level, reached after levels 1 to 3 were left by the developer's pass (the passed sign, Continue and the
 // progress map between levels) or by the developer's level jump, holds the pictures a fresh start of it holds and
-// nothing more of the levels before; and once at rest it decodes nothing more. Headless on the memory graphics
+// nothing more of the levels before; and at rest it lets go of nothing it shows. Headless on the memory graphics
 // device (it draws every frame, so pictures are decoded as a window's are) on a fake clock that moves by the frame.
 #include <gtest/gtest.h>
 
