@@ -285,6 +285,8 @@ public:
   uint32_t GetPos() const { return m_nPos; }
   int32_t GetKind() const { return m_nKind; }
   bool HasCachedData() const { return m_pData != nullptr; }
+  // Whether the bytes can still be had: cached, or the archive they lie in is still open.
+  bool CanRead() const { return m_pData != nullptr || m_pRezFile != nullptr; }
   int32_t GetAttrValue() const { return m_nAttrValue; }
   void SetAttrValue(int32_t nValue) { m_nAttrValue = nValue; }
   uint32_t GetAttrFlags() const { return m_uAttrFlags; }

@@ -127,6 +127,10 @@ public:
     return false;
   }
   virtual bool HasPendingFill() const { return false; }
+  // Lets go of the pixels when the texture can make them again as they are: a picture decoded from an archive
+  // item that can still be read, unchanged since, and not KivTexFlagNeverPurge. It then waits for its next use as
+  // it waited for its first (CreateOnFirstUse). True when pixels were let go.
+  virtual bool ReleasePixels() { return false; }
   virtual bool Unload() { return false; }
   virtual bool Reload() { return false; }
   // Releases the device texture; true when something was released.

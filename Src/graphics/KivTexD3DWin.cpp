@@ -28,6 +28,7 @@ CKivTexD3DWin::~CKivTexD3DWin() {
   if (m_pD3DTex != nullptr)
     Free();
   DropPending();
+  ForgetFill();
 }
 
 bool CKivTexD3DWin::CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags,
@@ -40,6 +41,7 @@ bool CKivTexD3DWin::CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFo
     Free();
   pItem->AddRef();
   DropPending();
+  ForgetFill();
   m_pPendingItem = pItem;
   TakeShape(nWidth, nHeight, nFormat, uFlags);
   Touch();
@@ -63,6 +65,14 @@ void CKivTexD3DWin::DropPending() {
   pItem->Release();
 }
 
+void CKivTexD3DWin::ForgetFill() {
+  if (m_pFilledFrom == nullptr)
+    return;
+  CKivRezItem* pItem = m_pFilledFrom;
+  m_pFilledFrom = nullptr;
+  pItem->Release();
+}
+
 void CKivTexD3DWin::FillPending() {
   // Taken off first: making the texture drops what waits, and the fill locks and copies through it.
   CKivRezItem* pItem = m_pPendingItem;
@@ -71,12 +81,27 @@ void CKivTexD3DWin::FillPending() {
     return;
   if (Create(m_nXSize, m_nYSize, m_nFormat, m_uTexFlags)) {
     CKivTexLoader* pLoader = Kiv_FindLoaderOfItem(m_pMgr, pItem);
-    if (pLoader == nullptr || !pLoader->FillFromRezItem(this, pItem)) {
-      const std::string sLine = "CKivTexD3DWin: the picture " + pItem->GetPathName() + " could not be decoded\n";
-      Log(sLine.c_str());
+    if (pLoader != nullptr && pLoader->FillFromRezItem(this, pItem)) {
+      // Our reference now marks the pixels as the item's, until anything writes to them.
+      m_pFilledFrom = pItem;
+      return;
     }
+    const std::string sLine = "CKivTexD3DWin: the picture " + pItem->GetPathName() + " could not be decoded\n";
+    Log(sLine.c_str());
   }
   pItem->Release();
+}
+
+bool CKivTexD3DWin::ReleasePixels() {
+  if (m_pFilledFrom == nullptr || m_pD3DTex == nullptr || m_pOpenLock != nullptr ||
+      (m_uTexFlags & KivTexFlagNeverPurge) != 0 || !m_pFilledFrom->CanRead())
+    return false;
+  // The fill's reference becomes the pending one: the next use decodes the same item again.
+  CKivRezItem* pItem = m_pFilledFrom;
+  m_pFilledFrom = nullptr;
+  Free();
+  m_pPendingItem = pItem;
+  return true;
 }
 
 const CKivString* CKivTexD3DWin::GetClassName() const {
@@ -103,6 +128,7 @@ bool CKivTexD3DWin::Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nForm
   if (m_pD3DTex != nullptr)
     Free();
   DropPending();
+  ForgetFill();
   TakeShape(nWidth, nHeight, nFormat, uFlags);
   const plat::GfxFormat eFormat =
       nFormat == kKivPixelFormatARGB8888 ? plat::GfxFormat::Argb8888 : plat::GfxFormat::Xrgb8888;
@@ -119,6 +145,7 @@ bool CKivTexD3DWin::Create(int32_t nWidth, int32_t nHeight, KivPixelFormat nForm
 
 bool CKivTexD3DWin::Free() {
   DropPending();
+  ForgetFill();
   if (m_pD3DTex == nullptr)
     return false;
   if (m_pOpenLock != nullptr) {
@@ -147,6 +174,8 @@ bool CKivTexD3DWin::LockRect(CKivTexLock* pLock, int32_t nMode, const KivRect* p
     Log("CKivTexD3DWin::LockRect failed because m_pD3DTex == null\n");
     return false;
   }
+  if (nMode != kKivTexLockReadOnly)
+    ForgetFill();
   Touch();
   KivRect rect{0, 0, m_nXSize, m_nYSize};
   if (pRect != nullptr) {
@@ -204,6 +233,7 @@ bool CKivTexD3DWin::AddDirtyRect(const KivRect* pRect) {
     Log("CKivTexD3DWin::AddDirtyRect failed because m_pD3DTex == null\n");
     return false;
   }
+  ForgetFill();
   Touch();
   plat::GfxRect gfxRect;
   if (pRect != nullptr)
@@ -221,6 +251,7 @@ bool CKivTexD3DWin::AddDirtyRect(const KivRect* pRect) {
 bool CKivTexD3DWin::SetFormat(KivPixelFormat nFormat) {
   if (nFormat == m_nFormat)
     return true;
+  ForgetFill();
   m_nFormat = nFormat;
   CKivTexLoaderSourceBase* pSource = GetSource();
   if (pSource == nullptr)
@@ -241,6 +272,7 @@ bool CKivTexD3DWin::CopyFromCxImage(plat::KitImage* pImage) {
   }
   if (m_pD3DTex == nullptr)
     return false;
+  ForgetFill();
   if (pImage->GetBpp() != 24 && !pImage->ConvertTo24Bpp())
     return false;
   const int nTexWidth = m_pD3DTex->GetWidth();

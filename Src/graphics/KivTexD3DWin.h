@@ -37,6 +37,7 @@ public:
   bool CreateOnFirstUse(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags,
                         CKivRezItem* pItem) override;
   bool HasPendingFill() const override { return m_pPendingItem != nullptr; }
+  bool ReleasePixels() override;
   bool Unload() override { return Free(); }
   bool Free() override;
   bool SetFormat(KivPixelFormat nFormat) override;
@@ -60,12 +61,16 @@ private:
   // leaves it clear, with a log line.
   void FillPending();
   void DropPending();
+  // The pixels are no longer the decoded item's (written to, remade or gone).
+  void ForgetFill();
   // The size, format and flags a texture is made with, whether now or on first use.
   void TakeShape(int32_t nWidth, int32_t nHeight, KivPixelFormat nFormat, uint32_t uFlags);
 
   std::unique_ptr<plat::GfxTexture> m_pD3DTex;
   CKivTexLock* m_pOpenLock = nullptr;
   CKivRezItem* m_pPendingItem = nullptr;  // one reference of our own while set
+  CKivRezItem* m_pFilledFrom = nullptr;   // the item the pixels were decoded from, while they are unchanged; one
+                                          // reference of our own while set
 };
 
 class CKivTexMgrD3D : public CKivTexMgr {

@@ -158,6 +158,13 @@ void CImage::Unload() {
   FreeTexture();
 }
 
+int64_t CImage::ReleasePixelsIdleSince(int64_t nTime) {
+  if (m_pTex == nullptr || m_pItem == nullptr || m_pTex->GetLastUseTime() >= nTime || m_pTex->HasPendingFill())
+    return 0;
+  const int64_t nBytes = m_pTex->GetMemorySize();
+  return m_pTex->ReleasePixels() ? nBytes : 0;
+}
+
 void CImage::TakeSizes() {
   m_nWidth = m_pTex->GetXSizeInt();
   m_nHeight = m_pTex->GetYSizeInt();

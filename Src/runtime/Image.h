@@ -82,6 +82,10 @@ public:
   static bool CopyPixels(CImage* pSource, CImage* pDest);
   // Frees the texture only; the item stays so that the next use loads it again.
   void Unload();
+  // When the picture was last drawn before nTime (the texture manager's draw time), its texture lets its pixels
+  // go if it can decode them again unchanged at its next use (CKivTex::ReleasePixels); the texture itself stays.
+  // Answers the bytes let go.
+  int64_t ReleasePixelsIdleSince(int64_t nTime);
   // Drops the texture pointer without freeing it.
   void ForgetTexture() { m_pTex = nullptr; }
 

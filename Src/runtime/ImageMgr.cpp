@@ -280,6 +280,13 @@ int32_t CImageMgr::RemoveImageSetsByPrefix(const char* pszPrefix) {
   return nCount;
 }
 
+int64_t CImageMgr::ReleasePixelsIdleSince(int64_t nTime) {
+  int64_t nBytes = 0;
+  for (CKivObject* pObject : Kiv_SceneMapValues(&m_SetMap))
+    nBytes += static_cast<CImageSet*>(pObject)->ReleasePixelsIdleSince(nTime);
+  return nBytes;
+}
+
 int32_t CImageMgr::UnloadImageSetsByPrefix(const char* pszPrefix) {
   int32_t nCount = 0;
   for (CKivObject* pObject : Kiv_SceneMapValues(&m_SetMap)) {

@@ -58,6 +58,10 @@ public:
   int32_t RemoveImageSetsByPrefix(const char* pszPrefix);
   // Sets whose name begins with the prefix (case ignored) let their textures go.
   int32_t UnloadImageSetsByPrefix(const char* pszPrefix);
+  // The pictures of every set not drawn since nTime (the texture manager's draw time) let their pixels go where
+  // they can decode them again unchanged from their archive items, which they then do at their next use: what a
+  // screen left loaded and the next one does not show is held no longer. Answers the bytes let go.
+  int64_t ReleasePixelsIdleSince(int64_t nTime);
 
   // The set of that name, made and registered when missing; null when the name cannot be taken.
   CImageSet* FindOrCreateImageSet(const char* pszName, bool* pbCreated);

@@ -247,6 +247,15 @@ void CImageSet::UnloadImages() {
   }
 }
 
+int64_t CImageSet::ReleasePixelsIdleSince(int64_t nTime) {
+  int64_t nBytes = 0;
+  for (int32_t i = 0; i < m_Frames.GetCount(); ++i) {
+    if (auto* pImage = static_cast<CImage*>(m_Frames.GetAt(i)))
+      nBytes += pImage->ReleasePixelsIdleSince(nTime);
+  }
+  return nBytes;
+}
+
 bool CImageSet::FrameHook1(int32_t nValue, int32_t nFrame, intptr_t nArg) {
   CImage* pImage = GetImage(nFrame);
   return pImage != nullptr && pImage->ImageHook1(nArg);

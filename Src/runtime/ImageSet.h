@@ -57,6 +57,9 @@ public:
   int32_t CountLoadedImages() const;
   // Every image lets its texture go; the archive items stay for the next use.
   void UnloadImages();
+  // Every image not drawn since the time lets its pixels go where it can (CImage::ReleasePixelsIdleSince);
+  // answers the bytes let go.
+  int64_t ReleasePixelsIdleSince(int64_t nTime);
 
   const char* GetNameText() const { return m_szName; }
   const CKivStringIgnoreCase& GetName() const { return m_sName; }

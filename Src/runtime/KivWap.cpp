@@ -9,6 +9,7 @@
 #include "Src/graphics/KivDisplayMgrD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewD3DWin.h"
 #include "Src/graphics/KivDisplayRenderViewFrame.h"
+#include "Src/graphics/KivTexMgr.h"
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
@@ -17,6 +18,7 @@
 #include "Src/runtime/LogicMgr.h"
 #include "Src/runtime/PageMgr.h"
 #include "Src/runtime/SoundMgr.h"
+#include "platform/os/Heap.h"
 #include "platform/window/ActiveWindow.h"
 
 int32_t g_nEffectsVolume = 0;
@@ -334,6 +336,20 @@ bool CKivWap::EndDrawing() {
   const bool bEnded = pFrame != nullptr && pFrame->EndDrawing();
   m_nDrawingState = kWapDrawIdle;
   return bEnded;
+}
+
+int64_t CKivWap::GetPictureTime() const {
+  const CKivTexMgr* pTexMgr = m_pDisplayMgr != nullptr ? m_pDisplayMgr->GetTexMgr() : nullptr;
+  return pTexMgr != nullptr ? pTexMgr->GetLastDrawTime() : 0;
+}
+
+int64_t CKivWap::ReleasePicturesIdleSince(int64_t nTime) {
+  if (m_pImageMgr == nullptr)
+    return 0;
+  const int64_t nBytes = m_pImageMgr->ReleasePixelsIdleSince(nTime);
+  if (nBytes > 0)
+    plat::ReturnFreeHeapPages();
+  return nBytes;
 }
 
 bool CKivWap::DrawFrame() {

@@ -140,6 +140,13 @@ public:
   bool EndRenderPass();
   void RunImageLoadedHook(CKivRezItem* pItem);
 
+  // The scene's texture clock now (the time a texture drawn now is stamped with); 0 without a display.
+  int64_t GetPictureTime() const;
+  // What earlier screens loaded and nothing drew since nTime (a GetPictureTime) is held no longer: the image sets'
+  // pictures let their pixels go where they decode again unchanged at their next use, and the heap's pages that
+  // frees go back to the system. Answers the bytes of pixels let go.
+  int64_t ReleasePicturesIdleSince(int64_t nTime);
+
   bool SwitchToWindowed(const WapWindowSize* pSize);
   bool SwitchToFullScreen(const WapWindowSize* pSize);
   bool ResizeWindow(int32_t nOuterWidth, int32_t nOuterHeight, int32_t nScreenWidth, int32_t nScreenHeight);

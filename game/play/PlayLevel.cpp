@@ -163,6 +163,7 @@ void CPlayState::StopLevelSounds() {
 bool CPlayState::SetSub_Reset() {
   // 1.
   LogPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i, Track = %i)\n", g_nCurrentLevel, g_Track);
+  m_nPictureMark = NextPictureTime();
   // 2.
   TakeDownGoalsBanner(true);
   // 3. A missing or damaged level file leaves the defaults.
@@ -337,6 +338,23 @@ void CPlayState::SetSub_Playing() {
   TrackLevelStarted();
   g_LevelAnalytics.bJumpstartPending = false;
   m_bUseJumpstart = false;
+  ReleaseEarlierPictures();
+}
+
+int64_t CPlayState::NextPictureTime() {
+  return g_Wap.GetPictureTime() + 1;
+}
+
+void CPlayState::ReleaseEarlierPictures() {
+  // The title, the map and the levels before this one leave their pictures loaded; what this level has not drawn
+  // since its reset goes now, and comes back from the archive if the level shows it later.
+  if (m_nPictureMark < 0 || !g_Wap.IsValid())
+    return;
+  const int64_t nBytes = g_Wap.ReleasePicturesIdleSince(m_nPictureMark);
+  m_nPictureMark = -1;
+  if (nBytes > 0)
+    LogPrintf("CPlayState: let go of %lld KB of pictures the level has not shown\n",
+              static_cast<long long>(nBytes / 1024));
 }
 
 void CPlayState::SetSub_GoalsMet() {

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -201,6 +202,8 @@ bool CPlayState::Init(int32_t nType, int32_t nParamA, int32_t nParamB, int32_t n
   g_pPlayState = this;
   m_bInitialised = true;
   m_bOutOfTimeReported = false;
+  // A resumed level begins play without a reset: what the title drew goes as it does.
+  m_nPictureMark = NextPictureTime();
   if (g_bResumeSavedGame)
     g_bNextLevelInPlace = false;
   // What the next level started in place keeps (the cheat record, the statistics, the tips) is decided here,
@@ -384,6 +387,8 @@ void CPlayState::Term() {
       g_Wap.m_pFixedMgr->RemoveAll();
     if (g_Wap.m_pDynamicMgr != nullptr)
       g_Wap.m_pDynamicMgr->Clear();
+    // The level's pictures go with it; the next screen decodes again what it shows of them.
+    g_Wap.ReleasePicturesIdleSince(std::numeric_limits<int64_t>::max());
   }
   // 10.
   Reset();

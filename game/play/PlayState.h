@@ -103,6 +103,9 @@ public:
   bool m_bBlockFilled = false;
   // Set by the intro sign: the jump-start is to be used in this level (the pending jump-start).
   bool m_bUseJumpstart = false;
+  // The scene's picture time when the level was reset or the play run began (-1: none since play last began):
+  // what nothing drew since is let go as play begins.
+  int64_t m_nPictureMark = -1;
   // Set by the replay buttons of the passed and failed signs.
   bool m_bReplay = false;
   // The developer's replay switches the signs set in developer mode.
@@ -173,6 +176,11 @@ private:
   void SetSub_Intro();
   void SetSub_Jumpstart();
   void SetSub_Playing();
+  // Lets go of the pictures nothing drew since m_nPictureMark.
+  void ReleaseEarlierPictures();
+  // The first picture time later than every frame drawn so far: a frame drawn now, with the clock where the last
+  // one left it (as a screen change draws its last frame), counts as earlier.
+  static int64_t NextPictureTime();
   void SetSub_GoalsMet();
   bool SetSub_WorldGoal();
   void SetSub_Passed();

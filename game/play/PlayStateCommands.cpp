@@ -588,7 +588,7 @@ bool CPlayState::OnCheatCommand(int32_t nId) {
         PlayCheatSound();
       return true;
     case kPlayCmdGotoLevelDialog:
-      OpenGotoLevelDialog();
+      CloseGotoLevelDialog();
       return true;
     case kPlayCmdCheatWin:
     case kPlayCmdCheatTime:

@@ -215,7 +215,7 @@ bool CPlayState::OnDeveloperKey(int nKey) {
         }
         return true;
       case 'L':
-        OpenGotoLevelDialog();
+        CloseGotoLevelDialog();
         return true;
       case 'G':
         OpenGoalEditor();

@@ -219,6 +219,52 @@ TEST_F(KivTexLoaderTest, ArchivePicturesAreMadeAndDecodedOnFirstUseAsALoadAtOnce
   }
 }
 
+TEST_F(KivTexLoaderTest, ADecodedArchivePictureLetsItsPixelsGoOnlyWhileItCanMakeThemAgainAsTheyAre) {
+  const Bytes png = Png();
+  OpenArchive({{"art/a.png", std::string(png.begin(), png.end())}});
+  CKivRezItem* pItem = m_RezMgr.GetRootDir()->FindItemByPath("art/a.png");
+  ASSERT_NE(pItem, nullptr);
+  m_pMgr->SetDecodeOnFirstUse(true);
+  const int64_t nMemoryBefore = m_pMgr->GetTexMemoryInUse();
+  CKivTex* pTex = m_pMgr->CreateTexFromRezItem(pItem, 0, 0, nullptr);
+  ASSERT_NE(pTex, nullptr);
+  // Still waiting for its first use, it holds nothing to let go.
+  EXPECT_FALSE(pTex->ReleasePixels());
+  // Decoded and only read since: it lets go, waits again, and its next use decodes the same picture; again.
+  for (int nRound = 0; nRound < 2; ++nRound) {
+    EXPECT_EQ(GetPixels(pTex), kPicture.pixels) << nRound;
+    EXPECT_GT(m_pMgr->GetTexMemoryInUse(), nMemoryBefore);
+    EXPECT_TRUE(pTex->ReleasePixels()) << nRound;
+    EXPECT_TRUE(pTex->HasPendingFill());
+    EXPECT_TRUE(pTex->IsCreated());
+    EXPECT_EQ(pTex->GetXSizeInt(), 3);
+    EXPECT_EQ(m_pMgr->GetTexMemoryInUse(), nMemoryBefore);
+  }
+
+  // Pixels written since their decode are the texture's own: they stay.
+  std::vector<uint32_t> written = kPicture.pixels;
+  written[0] = 0xFF123456u;
+  SetPixels(pTex, written);
+  EXPECT_FALSE(pTex->ReleasePixels());
+  EXPECT_EQ(GetPixels(pTex), written);
+  // So do a picture that may never be purged, and one made blank.
+  CKivTex* pKept = m_pMgr->CreateTexFromRezItem(pItem, 0, KivTexFlagNeverPurge, nullptr);
+  ASSERT_NE(pKept, nullptr);
+  EXPECT_EQ(GetPixels(pKept), kPicture.pixels);
+  EXPECT_FALSE(pKept->ReleasePixels());
+  CKivTex* pBlank = MakeTex(3, 2, kPicture.pixels);
+  ASSERT_NE(pBlank, nullptr);
+  EXPECT_FALSE(pBlank->ReleasePixels());
+
+  // Once its archive is closed the item cannot be read again: the decoded picture keeps its pixels.
+  CKivTex* pLast = m_pMgr->CreateTexFromRezItem(pItem, 0, 0, nullptr);
+  ASSERT_NE(pLast, nullptr);
+  EXPECT_EQ(GetPixels(pLast), kPicture.pixels);
+  m_RezMgr.CloseAll();
+  EXPECT_FALSE(pLast->ReleasePixels());
+  EXPECT_EQ(GetPixels(pLast), kPicture.pixels);
+}
+
 // The file's CRC-32 of a PNG chunk (type and data).
 uint32_t ChunkCrc(const Bytes& bytes, size_t nFrom, size_t nTo) {
   uint32_t nCrc = 0xFFFFFFFFu;

@@ -237,4 +237,49 @@ TEST_F(ImageMgrTest, RecreateMakesTexturesAgainAndReloadKeepsThem) {
   EXPECT_EQ(Images()->AddImageSetsFromRezPath(&m_Rez, nullptr), 0);
 }
 
+TEST_F(ImageMgrTest, PicturesNotDrawnSinceATimeLetTheirPixelsGoAndDecodeAgainAtTheirNextUse) {
+  // Archive pictures made to wait for their first use (as the game makes them), and a blank image of the game's.
+  TexMgr()->SetDecodeOnFirstUse(true);
+  const std::string png = Png(8, 4);
+  OpenArchive({{"L/OLD/F1.PNG", png}, {"L/OLD/F2.PNG", png}, {"L/NOW/F1.PNG", png}, {"L/IDLE/F1.PNG", png}});
+  ASSERT_EQ(Images()->AddImageSetsFromRezPath(&m_Rez, "L"), 3);
+  ASSERT_NE(Images()->AddImageBlank(8, 4, "DRAWN", 1, true), nullptr);
+  const auto Decoded = [&](const char* pszSet, int32_t nFrame) {
+    CImage* pImage = Images()->GetImage(pszSet, nFrame);
+    return pImage != nullptr && pImage->GetTexture() != nullptr && !pImage->GetTexture()->HasPendingFill();
+  };
+  // Each picture is decoded, and used last at the time given.
+  const struct {
+    const char* pszSet;
+    int32_t nFrame;
+    int64_t nUsedAt;
+  } kUses[] = {{"OLD", 1, 100}, {"OLD", 2, 199}, {"NOW", 1, 200}, {"DRAWN", 1, 50}};
+  for (const auto& use : kUses) {
+    CImage* pImage = Images()->GetImage(use.pszSet, use.nFrame);
+    ASSERT_TRUE(pImage->Load());
+    CKivTexLock lock;
+    ASSERT_TRUE(pImage->GetTexture()->LockRect(&lock, kKivTexLockReadOnly, nullptr));
+    ASSERT_TRUE(pImage->GetTexture()->UnlockRect(&lock));
+    pImage->GetTexture()->SetLastUseTime(use.nUsedAt);
+  }
+  ASSERT_TRUE(Images()->GetImage("IDLE", 1)->Load());
+  ASSERT_FALSE(Decoded("IDLE", 1));
+
+  // Used before 200: the two old pictures go; the one used at 200, the one never decoded and the blank stay.
+  EXPECT_EQ(Images()->ReleasePixelsIdleSince(200), 2 * 8 * 4 * 4);
+  EXPECT_FALSE(Decoded("OLD", 1));
+  EXPECT_FALSE(Decoded("OLD", 2));
+  EXPECT_TRUE(Decoded("NOW", 1));
+  EXPECT_TRUE(Decoded("DRAWN", 1));
+  EXPECT_EQ(Images()->ReleasePixelsIdleSince(200), 0);
+  // The images keep their sizes and textures, and the next use decodes the same picture.
+  CImage* pOld = Images()->GetImage("OLD", 2);
+  EXPECT_EQ(pOld->m_nWidth, 8);
+  CKivTexLock lock;
+  ASSERT_TRUE(pOld->GetTexture()->LockRect(&lock, kKivTexLockReadOnly, nullptr));
+  EXPECT_EQ(lock.GetRow(3)[5], 0xFF000000u | 5u << 8 | 3u);
+  EXPECT_TRUE(pOld->GetTexture()->UnlockRect(&lock));
+  EXPECT_TRUE(Decoded("OLD", 2));
+}
+
 }  // namespace
