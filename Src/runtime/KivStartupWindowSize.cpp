@@ -43,6 +43,9 @@ constexpr int32_t kMinAspectWidth = 20;
 constexpr int32_t kMinAspectHeight = 15;
 constexpr double kAspectSwitchMin = 0.33333;
 constexpr double kAspectSwitchMax = 3.0;
+// A fitted client at most this much larger than the logical screen on each side takes the logical screen's
+// size: shown pixel for pixel it is sharp, and the frame is not scaled for a few per cent of size.
+constexpr int32_t kOneToOnePercent = 5;
 
 // Makes the size 4:3 by narrowing the wider side, as the settings' "ForceAspectRatio4By3" asks.
 void ForceFourByThree(int32_t& nW, int32_t& nH) {
@@ -55,6 +58,16 @@ void ForceFourByThree(int32_t& nW, int32_t& nH) {
     nW = static_cast<int32_t>(nH * kFourByThree);
   else
     nH = static_cast<int32_t>(nW / kFourByThree);
+}
+
+// The fitted size, or the logical screen's when the fitted one is just a little larger.
+void PreferOneToOne(int32_t& nW, int32_t& nH) {
+  const bool bWide = nW >= kKivLogicalWidth && nW * 100 <= kKivLogicalWidth * (100 + kOneToOnePercent);
+  const bool bTall = nH >= kKivLogicalHeight && nH * 100 <= kKivLogicalHeight * (100 + kOneToOnePercent);
+  if (bWide && bTall) {
+    nW = kKivLogicalWidth;
+    nH = kKivLogicalHeight;
+  }
 }
 
 std::string TokenText(const CKivObject* pObject) {
@@ -306,6 +319,7 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
   int32_t nDefaultH = nH;
   if (bForce4By3)
     ForceFourByThree(nDefaultW, nDefaultH);
+  PreferOneToOne(nDefaultW, nDefaultH);
 
   GetCmdLineAspectRatio(pTokens, cw2, ch2, kAspectSwitchMin, kAspectSwitchMax);
   GetCmdLineResolution(pTokens, nMaxW, nMaxH);
@@ -323,6 +337,8 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
   } else if (bForce4By3) {
     ForceFourByThree(g_nWindowedSizeX, g_nWindowedSizeY);
   }
+  if (!g_bWindowedSizeSet)
+    PreferOneToOne(g_nWindowedSizeX, g_nWindowedSizeY);
 
   std::string sWhy;
   const bool bAskedFor = g_nWindowedSizeX != nDefaultW || g_nWindowedSizeY != nDefaultH;

@@ -69,7 +69,11 @@ TEST_F(KivStartupTest, FitWindowSizeOnFakeScreens) {
       {1024, 768, 1024, 768, false, 921, 691},     // 90 % of the screen
       {1920, 1200, 1920, 1200, false, 1344, 840},  // 70 %
       {2560, 1600, 2560, 1600, false, 1536, 960},  // 60 %, the lower bound
-      {1920, 1080, 1920, 1040, true, 1065, 799},   // 74 %: 1420 x 799 keeps its aspect, then 4:3
+      // 74 %: 1420 x 799 keeps its aspect, then 4:3 makes 1065 x 799, within 5 % of the logical screen,
+      // which it then takes to be shown pixel for pixel; so does 1050 x 787 on a screen without a task bar.
+      {1920, 1080, 1920, 1040, true, 1024, 768},
+      {1920, 1080, 1920, 1080, true, 1024, 768},
+      {1680, 1050, 1680, 1050, true, 1077, 808},   // 77 %: 5.2 % larger than the logical screen, kept
       {1024, 768, 1024, 738, true, 921, 690},      // 921 x 691 below the largest 1002 x 693, then 4:3
       {1920, 1080, 1024, 600, false, 985, 555},    // capped by the small work area, aspect kept
   };
@@ -110,14 +114,15 @@ TEST_F(KivStartupTest, SettingsFileSizes) {
       {"", "-RESOLUTION:800x600", 800, 600, true},
       {"[Display]\nWindowed1024x768=1\n", "-RESOLUTION:800x600", 1024, 768, true},
       {"[Display]\nWindowedCustom=1\n", "", 1280, 800, true},
-      {"", "-RESOLUTION:800", 1065, 799, false},  // one part: ignored
+      {"", "-RESOLUTION:800", 1024, 768, false},  // one part: ignored
       // Sizes the display cannot show fall back to the fitted one: below the smallest client, or a screen
       // surface wider than the device's largest texture (1898 x 128 needs 11388 x 768).
-      {"[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n", "", 1065, 799, false},
-      {"", "-RESOLUTION:0x0", 1065, 799, false},
-      {"", "-RESOLUTION:-800x-600", 1065, 799, false},
-      {"", "-RESOLUTION:1x1", 1065, 799, false},
-      {"", "-RESOLUTION:319x240", 1065, 799, false},
+      {"[Display]\nWindowedCustom=1\nWindowedCustomWidth=5000\nWindowedCustomHeight=50\n", "", 1024, 768, false},
+      {"", "-RESOLUTION:0x0", 1024, 768, false},
+      {"", "-RESOLUTION:-800x-600", 1024, 768, false},
+      {"", "-RESOLUTION:1x1", 1024, 768, false},
+      {"", "-RESOLUTION:319x240", 1024, 768, false},
+      {"", "-RESOLUTION:1064x798", 1064, 798, true},  // asked for: kept, and scaled
       {"", "-RESOLUTION:320x240", 320, 240, true},  // the smallest client is taken
       {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x128", 1420, 799, false},
       {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x300", 1898, 300, true},  // 4858 x 768 fits
