@@ -103,7 +103,7 @@ public:
     else if (m_nInPlay == kLeaveAfterFrames && m_eExit == LevelExit::Jump)
       JumpToNext();
     else if (m_nInPlay == kLeaveAfterFrames)
-      PressKey(plat::VK_UP);
+      kivtest::PressKey(plat::VK_UP);
   }
 
   // Empty while the session goes as planned; else what went wrong first.
@@ -141,18 +141,6 @@ private:
         kGotoLevelDialog, {plat::DialogInput::ClickOn(kIdcLevelNumber), plat::DialogInput::Press('A', false, true),
                            plat::DialogInput::Type(std::to_string(Current())), plat::DialogInput::ClickOn(plat::IDOK)});
     PostWindowCommand(kPlayCmdGotoLevelDialog);
-  }
-
-  static void PressKey(int nKey) {
-    plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    if (pSystem == nullptr)
-      return;
-    for (plat::InputKind eKind : {plat::InputKind::KeyDown, plat::InputKind::KeyUp}) {
-      plat::InputEvent ev;
-      ev.eKind = eKind;
-      ev.nVirtualKey = nKey;
-      pSystem->InjectInput(ev);
-    }
   }
 
   // The tutorial's lesson while it leads, then the plan's next move: a click on a plot and its menus' buttons.

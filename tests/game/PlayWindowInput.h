@@ -76,6 +76,19 @@ inline void ClickAt(int32_t x, int32_t y) {
     InjectAt(eKind, x, y);
 }
 
+// A key pressed and let go, as the window delivers it.
+inline void PressKey(int32_t nKey) {
+  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
+  if (pSystem == nullptr)
+    return;
+  for (plat::InputKind eKind : {plat::InputKind::KeyDown, plat::InputKind::KeyUp}) {
+    plat::InputEvent ev;
+    ev.eKind = eKind;
+    ev.nVirtualKey = nKey;
+    pSystem->InjectInput(ev);
+  }
+}
+
 // The wheel the title offers on a day's later runs, closed with its Close button once it takes input, as a player
 // who does not spin closes it; true when it was.
 inline bool CloseDailySpinWheel() {

@@ -231,11 +231,7 @@ TEST(KivHTTPPostHttpsTest, SelfSignedServerIsTrustedOnlyThroughCaFile) {
   kivtest::TempDir dir;
   const std::string sCert = dir.Path("cert.pem");
   const std::string sKey = dir.Path("key.pem");
-  const std::string sCommand =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=secure.vellacor.test "
-      "-addext subjectAltName=DNS:secure.vellacor.test -keyout " +
-      sKey + " -out " + sCert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  ASSERT_TRUE(kivtest::MakeSelfSignedCertificate(sCert, sKey, {"secure.vellacor.test"}));
   kivtest::LoopbackHttpServer server(sCert, sKey);
   ASSERT_TRUE(server.IsListening());
   server.RouteHost("secure.vellacor.test");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/net/HttpClient.h"
@@ -350,6 +351,19 @@ void LoopbackHttpServer::Serve(int nFd) {
       return;
   }
   shutdown(conn.Fd(), SHUT_WR);
+}
+
+bool MakeSelfSignedCertificate(const std::string& sCertPath, const std::string& sKeyPath,
+                               const std::vector<std::string>& hostNames) {
+  if (hostNames.empty())
+    return false;
+  std::string sNames;
+  for (const std::string& sName : hostNames)
+    sNames += (sNames.empty() ? "DNS:" : ",DNS:") + sName;
+  const std::string sCommand = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + hostNames.front() +
+                               " -addext subjectAltName=" + sNames + " -keyout " + sKeyPath + " -out " + sCertPath +
+                               " >/dev/null 2>&1";
+  return std::system(sCommand.c_str()) == 0;
 }
 
 }  // namespace kivtest

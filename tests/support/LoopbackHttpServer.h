@@ -105,4 +105,9 @@ private:
   std::vector<std::string> m_RoutedHosts;
 };
 
+// A self-signed certificate for the host names (the first also its subject) and its key, made by the openssl tool
+// into the two files; false when the tool could not make them.
+bool MakeSelfSignedCertificate(const std::string& sCertPath, const std::string& sKeyPath,
+                               const std::vector<std::string>& hostNames);
+
 }  // namespace kivtest

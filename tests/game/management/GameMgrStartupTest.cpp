@@ -1026,11 +1026,7 @@ TEST_F(GameMgrStartupTest, TheStartRequestsTakeTheConfiguredSchemeAndPort) {
     GTEST_SKIP() << "openssl is not installed";
   const std::string sCert = m_TempDir.Path("cert.pem");
   const std::string sKey = m_TempDir.Path("key.pem");
-  const std::string sCommand =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=updates.vellacor.test "
-      "-addext subjectAltName=DNS:updates.vellacor.test,DNS:analytics.vellacor.test -keyout " +
-      sKey + " -out " + sCert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  ASSERT_TRUE(kivtest::MakeSelfSignedCertificate(sCert, sKey, {"updates.vellacor.test", "analytics.vellacor.test"}));
   // The start sets the process-wide [Net] settings; later tests get the defaults back.
   struct RestoreNet {
     ~RestoreNet() { CKivNetSettings::Set(CKivNetSettings()); }

@@ -46,17 +46,7 @@ bool DialogReady(int32_t nKind) {
   return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive();
 }
 
-void PressKey(int32_t nKey) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr)
-    return;
-  for (plat::InputKind eKind : {plat::InputKind::KeyDown, plat::InputKind::KeyUp}) {
-    plat::InputEvent ev;
-    ev.eKind = eKind;
-    ev.nVirtualKey = nKey;
-    pSystem->InjectInput(ev);
-  }
-}
+using kivtest::PressKey;
 
 class MenuDialogsRunTest : public kivtest::ProgramRunTest {
 protected:

@@ -92,11 +92,7 @@ TEST(CurlHttpClientTest, AnHttpsHostThatFailsVerificationIsNamedOnceForTheLog) {
   kivtest::TempDir dir;
   const std::string sCert = dir.Path("cert.pem");
   const std::string sKey = dir.Path("key.pem");
-  const std::string sCommand =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=unverified.vellacor.test "
-      "-addext subjectAltName=DNS:unverified.vellacor.test,DNS:second.vellacor.test -keyout " +
-      sKey + " -out " + sCert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(sCommand.c_str()), 0);
+  ASSERT_TRUE(kivtest::MakeSelfSignedCertificate(sCert, sKey, {"unverified.vellacor.test", "second.vellacor.test"}));
   kivtest::LoopbackHttpServer server(sCert, sKey);
   ASSERT_TRUE(server.IsListening());
   server.RouteHost("unverified.vellacor.test");
