@@ -36,10 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   // No identifier read is all zeros: that is a draw that failed, never one to hand the game.
   for (const plat::Guid& guid : record.guids) {
-    bool bZero = guid.nData1 == 0 && guid.nData2 == 0 && guid.nData3 == 0;
-    for (const uint8_t u : guid.aData4)
-      bZero = bZero && u == 0;
-    if (bZero)
+    if (plat::IsZeroGuid(guid))
       std::abort();
   }
   return 0;

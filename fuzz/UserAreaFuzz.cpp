@@ -29,15 +29,6 @@ bool SameBalances(const UserProfile& a, const UserProfile& b) {
          std::memcmp(a.PurchasedFeatures, b.PurchasedFeatures, sizeof(a.PurchasedFeatures)) == 0;
 }
 
-void ClearBalances(UserProfile& user) {
-  user.GamePlays = 0;
-  user.WorldEarnings = 0;
-  user.WorldPoints = 0;
-  user.Jumpstarts = 0;
-  user.StartingGrantsGiven = 0;
-  std::memset(user.PurchasedFeatures, 0, sizeof(user.PurchasedFeatures));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -72,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   UserProfile listed[kListed];
   for (int32_t i = 0; i < kListed; ++i) {
     listed[i] = g_UserMgr.m_aUsers[i];
-    ClearBalances(g_UserMgr.m_aUsers[i]);
+    ClearUserBalances(g_UserMgr.m_aUsers[i]);
   }
-  ClearBalances(g_CurrentUser);
+  ClearUserBalances(g_CurrentUser);
   if (LoadUserArea(again.data(), again.size()) == nullptr || !SameBalances(current, g_CurrentUser))
     std::abort();
   for (int32_t i = 0; i < kListed; ++i)

@@ -103,7 +103,7 @@ struct CBillingOwedReport {
 };
 
 inline constexpr size_t kOwedReportsMax = 4;
-inline constexpr size_t kOwedInvoiceMax = 47;  // characters of an invoice kept
+inline constexpr size_t kOwedInvoiceMax = kCreditedInvoiceMax;  // characters of an invoice kept
 
 class CBillingOwedReports {
 public:

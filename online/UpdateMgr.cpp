@@ -687,21 +687,17 @@ void CUpdateMgr::AppendLocalFiles(std::vector<CUpdateLocalFile> files) {
     m_aryLocalFiles.push_back(std::move(file));
 }
 
-void CUpdateMgr::CountLocalArchives() {
-  const std::vector<CUpdateLocalArchive> archives = ListKeptArchives();
+void CUpdateMgr::CountLocalArchives(bool bDataFolder) {
+  const std::vector<CUpdateLocalArchive> archives = ListKeptArchives(bDataFolder);
   CUpdateCheckedFiles checked;
   checked.Reset(archives.size());
   CheckUpdateArchives(archives, UpdateLocalCheck::KeptDigest, checked);
-  m_aryLocalFiles = checked.Copy(checked.GetCount());
+  m_aryLocalFiles = checked.Copy();
 }
 
 void CUpdateMgr::CountShippedArchives() {
   Term();
-  const std::vector<CUpdateLocalArchive> archives = ListKeptArchives(false);
-  CUpdateCheckedFiles checked;
-  checked.Reset(archives.size());
-  CheckUpdateArchives(archives, UpdateLocalCheck::KeptDigest, checked);
-  m_aryLocalFiles = checked.Copy(checked.GetCount());
+  CountLocalArchives(false);
   // Over, as a start with no server to ask ends.
   m_nState = kUpdateStateDone;
 }

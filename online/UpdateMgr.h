@@ -80,8 +80,8 @@ public:
   CUpdateArchiveEntry GetArchiveEntry(int32_t n) const;
   // Recounts the local archives that may be mounted without the control file: archives 1..n present, each with
   // a digest kept beside it that its bytes match. Reads them whole on the caller's thread (Start does this
-  // on the worker instead).
-  void CountLocalArchives();
+  // on the worker instead). Without the data folder, the program's folder alone is counted.
+  void CountLocalArchives(bool bDataFolder = true);
   // The same, over the program's folder alone: nothing is fetched and the data folder is not looked at. A run
   // whose input is recorded or replayed mounts only these, so that what it mounts is part of the content it
   // names.

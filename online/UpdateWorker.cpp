@@ -90,8 +90,8 @@ bool CUpdateCheckedFiles::Add(CUpdateLocalFile file) {
   return true;
 }
 
-std::vector<CUpdateLocalFile> CUpdateCheckedFiles::Copy(int32_t nCount) const {
-  const size_t n = static_cast<size_t>(std::clamp(nCount, 0, GetCount()));
+std::vector<CUpdateLocalFile> CUpdateCheckedFiles::Copy() const {
+  const size_t n = static_cast<size_t>(GetCount());
   return std::vector<CUpdateLocalFile>(m_Files.begin(), m_Files.begin() + static_cast<std::ptrdiff_t>(n));
 }
 

@@ -72,8 +72,8 @@ public:
   // False when there is no room left.
   bool Add(CUpdateLocalFile file);
   int32_t GetCount() const { return m_nCount.load(std::memory_order_acquire); }
-  // The first nCount of them (at most the count).
-  std::vector<CUpdateLocalFile> Copy(int32_t nCount) const;
+  // Those counted so far.
+  std::vector<CUpdateLocalFile> Copy() const;
 
 private:
   std::vector<CUpdateLocalFile> m_Files;
@@ -117,7 +117,7 @@ public:
   // The job has finished (its thread is about to end or has ended).
   bool IsDone() const { return m_bDone.load(std::memory_order_acquire); }
   // Archives checked good so far, from the first (final once IsDone), while the job may still run.
-  std::vector<CUpdateLocalFile> GetCheckedFiles() const { return m_Checked.Copy(m_Checked.GetCount()); }
+  std::vector<CUpdateLocalFile> GetCheckedFiles() const { return m_Checked.Copy(); }
   // After IsDone: ends the job and answers how a store ended; when stored, file is the archive as written.
   UpdateStoreResult TakeStoreResult(CUpdateLocalFile* pStored = nullptr);
   // After IsDone: ends the job and answers the good archives.

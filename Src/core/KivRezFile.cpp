@@ -1,9 +1,6 @@
 // Archive back ends over stdio streams and memory.
 #include "Src/core/KivRezFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -58,26 +55,19 @@ bool CKivRezFile::OpenChecked(const char* pszPath, const plat::FileIdentity& che
   Close();
   if (pszPath == nullptr)
     return false;
-  // Not blocking, so that a FIFO put in the file's place cannot hold the open (its identity never matches).
-  const int fd = open(pszPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // A FIFO put in the file's place cannot hold the open, and another file never matches.
   plat::FileIdentity opened;
-  const int nFlags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
-  if (fd < 0 || !plat::GetFileIdentity(fd, opened) || opened != checked || nFlags < 0 ||
-      fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 || (m_pFile = fdopen(fd, "rb")) == nullptr) {
-    if (fd >= 0)
-      close(fd);
-    return false;
+  m_pFile = plat::OpenRegularFile(pszPath, opened);
+  if (m_pFile != nullptr && opened != checked) {
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
   }
+  if (m_pFile == nullptr)
+    return false;
   m_pszMode = "rb";
   m_sPath = pszPath;
   m_nStreamPos = 0;
-  m_Checked = checked;
   return true;
-}
-
-bool CKivRezFile::IsSameFile(const plat::FileIdentity& identity) const {
-  plat::FileIdentity opened;
-  return plat::GetFileIdentity(m_pFile, opened) && opened == identity;
 }
 
 void CKivRezFile::Close() {
@@ -86,7 +76,6 @@ void CKivRezFile::Close() {
   m_pFile = nullptr;
   m_sPath.clear();
   m_nStreamPos = -1;
-  m_Checked.reset();
 }
 
 bool CKivRezFile::Flush() {
@@ -100,19 +89,13 @@ bool CKivRezFile::Revalidate() {
     return true;
   const std::string sPath = m_sPath;
   const char* pszMode = m_pszMode;
-  const std::optional<plat::FileIdentity> checked = m_Checked;
   Close();
   m_pFile = std::fopen(sPath.c_str(), pszMode);
   if (m_pFile == nullptr)
     return false;
-  if (checked && !IsSameFile(*checked)) {
-    Close();
-    return false;
-  }
   m_sPath = sPath;
   m_pszMode = pszMode;
   m_nStreamPos = 0;
-  m_Checked = checked;
   return true;
 }
 

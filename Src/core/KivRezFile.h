@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,7 @@ public:
   uint32_t WriteAt(uint32_t nPos, uint32_t nOffset, uint32_t nCount, const void* pData) override;
   // Read-only opens "rb"; create (not with read-only) "w+b"; else "r+b".
   bool Open(const char* pszPath, bool bReadOnly, bool bCreate) override;
-  // Opens the file read-only only when it is the one of that identity; a reopen (Revalidate) holds it to the same.
+  // Opens the file read-only only when it is the one of that identity.
   bool OpenChecked(const char* pszPath, const plat::FileIdentity& checked);
   void Close() override;
   bool Flush() override;
@@ -59,14 +58,10 @@ public:
 private:
   bool SeekTo(uint64_t nAt);
 
-  // The file's identity as it was opened; a reopen must find the same file.
-  bool IsSameFile(const plat::FileIdentity& identity) const;
-
   std::FILE* m_pFile = nullptr;
   std::string m_sPath;
   const char* m_pszMode = "rb";
   int64_t m_nStreamPos = -1;  // -1 when unknown
-  std::optional<plat::FileIdentity> m_Checked;
 };
 
 // An archive image in memory, not owned; reads stay inside the image's size.

@@ -337,8 +337,11 @@ bool FitWindowSize(int32_t* pnWidth, int32_t* pnHeight, const CKivCollectionList
   } else if (bForce4By3) {
     ForceFourByThree(g_nWindowedSizeX, g_nWindowedSizeY);
   }
-  if (!g_bWindowedSizeSet)
-    PreferOneToOne(g_nWindowedSizeX, g_nWindowedSizeY);
+  // Nothing asked for: the fitted size, as shown pixel for pixel where it is just a little larger.
+  if (!g_bWindowedSizeSet) {
+    g_nWindowedSizeX = nDefaultW;
+    g_nWindowedSizeY = nDefaultH;
+  }
 
   std::string sWhy;
   const bool bAskedFor = g_nWindowedSizeX != nDefaultW || g_nWindowedSizeY != nDefaultH;

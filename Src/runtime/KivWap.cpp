@@ -13,6 +13,7 @@
 #include "Src/runtime/AniMgr.h"
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/FixedMgr.h"
+#include "Src/runtime/Image.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/KivDirectSoundMgr.h"
 #include "Src/runtime/LogicMgr.h"
@@ -339,7 +340,7 @@ bool CKivWap::EndDrawing() {
 }
 
 int64_t CKivWap::GetPictureTime() const {
-  const CKivTexMgr* pTexMgr = m_pDisplayMgr != nullptr ? m_pDisplayMgr->GetTexMgr() : nullptr;
+  const CKivTexMgr* pTexMgr = Kiv_GetSceneTexMgr(this);
   return pTexMgr != nullptr ? pTexMgr->GetLastDrawTime() : 0;
 }
 

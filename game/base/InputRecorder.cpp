@@ -49,11 +49,6 @@ bool RecorderGuid(plat::Guid& guid) {
   return pRecorder != nullptr ? pRecorder->DrawGuid(guid) : plat::DrawGuid(guid);
 }
 
-bool IsZeroGuid(const plat::Guid& guid) {
-  return guid.nData1 == 0 && guid.nData2 == 0 && guid.nData3 == 0 &&
-         std::all_of(std::begin(guid.aData4), std::end(guid.aData4), [](uint8_t u) { return u == 0; });
-}
-
 class CByteReader {
 public:
   CByteReader(const uint8_t* pBytes, size_t nSize) : m_pBytes(pBytes), m_nSize(nSize) {}
@@ -345,7 +340,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         for (uint8_t& u : guid.aData4)
           u = in.U8();
         // A replay would hand the game a draw that failed, and the player would keep no identifier for good.
-        if (IsZeroGuid(guid)) {
+        if (plat::IsZeroGuid(guid)) {
           sWhy = "identifier " + std::to_string(out.guids.size() + 1) + " is all zeros (a draw that failed)" + where();
           return false;
         }
@@ -732,7 +727,7 @@ bool CInputRecorder::DrawGuid(plat::Guid& guid) {
   if (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordGuidVersion) {
     if (m_nNextGuid < m_Record.guids.size()) {
       guid = m_Record.guids[m_nNextGuid++];
-      return !IsZeroGuid(guid);
+      return !plat::IsZeroGuid(guid);
     }
     g_Log.Printf("Replay : the run draws more identifiers than the record holds\n");
   }
@@ -740,7 +735,7 @@ bool CInputRecorder::DrawGuid(plat::Guid& guid) {
   if (m_eMode == EMode::Record) {
     // A failed draw is kept as zeros, which the reader refuses: the run it records has an empty identifier, which
     // no replay should make again.
-    if (!bDrawn || IsZeroGuid(guid)) {
+    if (!bDrawn || plat::IsZeroGuid(guid)) {
       guid = plat::Guid();
       bDrawn = false;
       g_Log.Printf("Record : an identifier could not be drawn; this record will be refused when it is replayed\n");

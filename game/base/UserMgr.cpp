@@ -95,15 +95,6 @@ void GetUserBalances(UserProfile& u, const uint8_t* pBlock) {
     u.PurchasedFeatures[i] = pBlock[24 + i];
 }
 
-void ClearUserBalances(UserProfile& u) {
-  u.GamePlays = 0;
-  u.WorldEarnings = 0;
-  u.WorldPoints = 0;
-  u.Jumpstarts = 0;
-  u.StartingGrantsGiven = 0;
-  std::memset(u.PurchasedFeatures, 0, sizeof(u.PurchasedFeatures));
-}
-
 // Copies the current user back over its listed record; nothing when it is not listed.
 void StoreCurrentUser() {
   if (g_CurrentUser.Guid[0] == '\0')
@@ -140,6 +131,15 @@ void WriteCurrentUserKey(const char* pszKey, int32_t nValue) {
 }
 
 }  // namespace
+
+void ClearUserBalances(UserProfile& u) {
+  u.GamePlays = 0;
+  u.WorldEarnings = 0;
+  u.WorldPoints = 0;
+  u.Jumpstarts = 0;
+  u.StartingGrantsGiven = 0;
+  std::memset(u.PurchasedFeatures, 0, sizeof(u.PurchasedFeatures));
+}
 
 // --- Records ------------------------------------------------------------------------------------------------
 
@@ -309,12 +309,9 @@ void EnsureDefaultUser() {
     // Before the texts load there is no guest text either; a first start still gets a user.
     if (sName.empty())
       sName = kFallbackGuestName;
-    AddUser(sName.c_str());
-    if (g_UserMgr.m_nCount > 0) {
-      SwitchToUser(&g_UserMgr.m_aUsers[0]);
-      if (bGuest)
-        g_UserMgr.m_aUsers[0].ScoreName[0] = g_CurrentUser.ScoreName[0] = '\0';
-    }
+    // The added user is the first and the current one.
+    if (AddUser(sName.c_str()) && bGuest)
+      g_UserMgr.m_aUsers[0].ScoreName[0] = g_CurrentUser.ScoreName[0] = '\0';
   }
   if (g_CurrentUser.Name[0] != '\0')
     return;

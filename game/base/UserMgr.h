@@ -110,6 +110,8 @@ bool StoreCurrentUserAndSaveUsers();
 // with it), then the chosen one is copied in and the profile's user area is marked to be written. Choosing the
 // current user again keeps the working copy.
 void SwitchToUser(const UserProfile* pUser);
+// Zeroes what a player owns: plays, world earnings and points, jump-starts, the starting grant, bought features.
+void ClearUserBalances(UserProfile& u);
 void WriteUserDidRateApp();
 void WriteUserDidVisitFacebook();
 void WriteUserDontShowInviteConnectDialog();

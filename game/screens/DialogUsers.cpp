@@ -61,6 +61,9 @@ GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, const char* pszName
   constexpr int32_t kIconRight = 35;
   constexpr int32_t kIconGap = 5;
   constexpr int32_t kRightInset = 12;
+  // Names of this many characters or more start a size smaller (in the font list's units).
+  constexpr size_t kLongNameChars = 23;
+  constexpr int32_t kLongNameSizeDrop = 250;
   GameTextLayout layout;
   std::snprintf(layout.m_Text.m_szFontName, sizeof(layout.m_Text.m_szFontName), "%s", "Primary");
   const bool bLit = nFrame != 1;
@@ -77,8 +80,8 @@ GameTextLayout UserNameLayout(int32_t nFrame, bool bCurrent, const char* pszName
     layout.m_Text.m_uShadowAlpha = 200;
   }
   // Long names start a size smaller.
-  if (pszName != nullptr && std::strlen(pszName) >= 23)
-    nSize -= 250;
+  if (pszName != nullptr && std::strlen(pszName) >= kLongNameChars)
+    nSize -= kLongNameSizeDrop;
   layout.m_Text.m_nSizeX = nSize;
   layout.m_Text.m_nSizeY = nSize;
   layout.m_Text.m_nFlags = kKivTextClipToRect;

@@ -1,7 +1,9 @@
 // File identities from fstat.
 #include "platform/os/FileIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -24,6 +26,23 @@ bool GetFileIdentity(std::FILE* pFile, FileIdentity& identity) {
     return false;
   }
   return GetFileIdentity(fileno(pFile), identity);
+}
+
+std::FILE* OpenRegularFile(const std::string& sPath, FileIdentity& identity) {
+  identity = FileIdentity{};
+  // Not blocking, so that a FIFO cannot hold the open; only a regular file is kept, and then read blocking.
+  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return nullptr;
+  const int nFlags = fcntl(fd, F_GETFL);
+  std::FILE* pFile = nullptr;
+  if (!GetFileIdentity(fd, identity) || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
+      (pFile = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
+    identity = FileIdentity{};
+    return nullptr;
+  }
+  return pFile;
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace plat {
 
@@ -21,5 +22,9 @@ struct FileIdentity {
 // The identity of the open file; false when it cannot be read or the file is not a regular one.
 bool GetFileIdentity(int fd, FileIdentity& identity);
 bool GetFileIdentity(std::FILE* pFile, FileIdentity& identity);
+
+// Opens a regular file for reading ("rb") without waiting on a FIFO or device put in its place, with its identity as
+// opened; null when it cannot be opened or is no regular file.
+std::FILE* OpenRegularFile(const std::string& sPath, FileIdentity& identity);
 
 }  // namespace plat

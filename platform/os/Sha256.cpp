@@ -1,9 +1,7 @@
 // SHA-256 through libcrypto's digest interface.
 #include "platform/os/Sha256.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -83,19 +81,10 @@ bool Sha256HexOfFile(const std::string& sPath, std::string& sHex, uint64_t& nSiz
   nSize = 0;
   if (pIdentity != nullptr)
     *pIdentity = FileIdentity{};
-  // Not blocking, so that a FIFO put in the file's place cannot hold the open; only a regular file is read.
-  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   FileIdentity before;
-  if (fd < 0)
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(OpenRegularFile(sPath, before), &std::fclose);
+  if (!pFile)
     return false;
-  const int nFlags = fcntl(fd, F_GETFL);
-  std::FILE* pStream = nullptr;
-  if (!GetFileIdentity(fd, before) || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
-      (pStream = fdopen(fd, "rb")) == nullptr) {
-    close(fd);
-    return false;
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(pStream, &std::fclose);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> pCtx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), nullptr) != 1)
     return false;

@@ -14,6 +14,14 @@ struct Guid {
   uint8_t aData4[8] = {};
 };
 
+// All zeros: what a failed draw leaves, never an identifier to use.
+inline bool IsZeroGuid(const Guid& guid) {
+  bool bZero = guid.nData1 == 0 && guid.nData2 == 0 && guid.nData3 == 0;
+  for (const uint8_t u : guid.aData4)
+    bZero = bZero && u == 0;
+  return bZero;
+}
+
 // A fresh random identifier (version 4) from the system's random source; false when none could be read. While a
 // hook is set, the hook answers (the input recorder keeps what a recorded run drew and hands it to its replay).
 bool CreateGuid(Guid& guid);

@@ -70,7 +70,7 @@ public:
     }
     if (nState != kStateIdPlay)
       return;
-    const int32_t nSub = PlaySubState();
+    const int32_t nSub = kivtest::PlaySubState();
     if (!m_bInLevel) {
       if (nSub == kPlaySubIntro && g_SignMgr.m_bShown && g_nCurrentLevel == Current() &&
           ClickButton(g_PlayGuiList, kSignCmdPlay)) {
@@ -175,8 +175,6 @@ private:
     m_move = {};
     m_nWait = kSettleFrames * 2;
   }
-
-  static int32_t PlaySubState() { return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1; }
 
   FakeClock* m_pClock;
   std::vector<int32_t> m_Levels;

@@ -15,6 +15,7 @@
 #include "Src/runtime/KivStartup.h"
 #include "game/base/HouseData.h"
 #include "game/play/GameMain.h"
+#include "game/play/PlayState.h"
 #include "game/screens/DialogBase.h"
 #include "game/screens/ProMgr.h"
 #include "game/screens/ProTown.h"
@@ -74,6 +75,11 @@ inline void InjectAt(plat::InputKind eKind, int32_t x, int32_t y) {
 inline void ClickAt(int32_t x, int32_t y) {
   for (plat::InputKind eKind : {plat::InputKind::MouseMove, plat::InputKind::MouseDown, plat::InputKind::MouseUp})
     InjectAt(eKind, x, y);
+}
+
+// The play state's sub-state; -1 outside the play state.
+inline int32_t PlaySubState() {
+  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
 }
 
 // A key pressed and let go, as the window delivers it.

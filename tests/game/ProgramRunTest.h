@@ -35,11 +35,6 @@ protected:
   }
 };
 
-// The play state's sub-state; -1 outside the play state.
-inline int32_t PlaySubState() {
-  return g_pPlayState != nullptr ? g_pPlayState->m_nSubState : -1;
-}
-
 // What the graphics device last drew (empty without one).
 inline plat::GfxImage ReadScreen() {
   plat::GfxImage picture;

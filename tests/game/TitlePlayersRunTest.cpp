@@ -275,10 +275,6 @@ TEST_F(TitlePlayersRunTest, EveryPlayersBalanceComesBackWhoeverWasChosenWhenTheG
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A balance changed in the very frame the window is closed is in the profile at the next start.
 TEST_F(TitlePlayersRunTest, ABalanceChangedAsTheWindowClosesIsThereAtTheNextStart) {
   constexpr int32_t kPoints = 4321;
