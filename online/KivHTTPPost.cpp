@@ -7,6 +7,7 @@
 #include "Src/core/KivLog.h"
 #include "Src/core/KivTime.h"
 #include "online/KivNetSettings.h"
+#include "online/OnlineHost.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
@@ -65,6 +66,9 @@ int32_t CKivHTTPPost::Init(const char* pszHost, const char* pszPath, int32_t nTi
   // A scheme, port, user or path in the host would steer the request somewhere else than named.
   if (!plat::IsBareHostName(pszHost) || !IsPlainPath(pszPath))
     return kKivHTTPBadArgs;
+  // While the host keeps requests home no connection is made: the post fails as one that could not connect.
+  if (!OnlineMaySend())
+    return kKivHTTPConnectFailed;
   if (!TakeLivePlace())
     return kKivHTTPNoContext;
   if (!m_bNetSettingsGiven)

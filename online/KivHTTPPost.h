@@ -57,7 +57,8 @@ public:
     m_bNetSettingsGiven = true;
   }
 
-  // Host is a bare host name; the path gets a leading "/" when it lacks one.
+  // Host is a bare host name; the path gets a leading "/" when it lacks one. While the online host keeps requests
+  // home the post is refused with kKivHTTPConnectFailed.
   int32_t Init(const char* pszHost, const char* pszPath, int32_t nTimeOut);
   // No network work happens here; the body and reply buffer must stay valid until the post ends.
   int32_t Post(const void* pData, uint32_t nDataLength, char* pResponse, uint32_t nResponseSize);

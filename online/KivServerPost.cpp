@@ -10,6 +10,7 @@
 #include "Src/core/KivThreadMgr.h"
 #include "Src/core/KivTime.h"
 #include "online/KivServerPostEncoding.h"
+#include "online/OnlineHost.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
@@ -307,6 +308,9 @@ bool CKivServerPost::Post(CKivServerPost* pService, const char* sURLSuffix, cons
   if (pService == nullptr || !pService->m_bInitialized || sURLSuffix == nullptr || *sURLSuffix == '\0' ||
       sFileName == nullptr || *sFileName == '\0' || sData == nullptr || *static_cast<const char*>(sData) == '\0' ||
       nDataLength == 0 || nTimeOut < 1 || nTries < 1 || nInterval < 1)
+    return false;
+  // Nothing goes out while the host keeps requests home: refused here, the request ends as one no host could take.
+  if (!OnlineMaySend())
     return false;
   // The body is given by its length only: it carries e-mail addresses, keys and ids.
   CKivLog::PrintfChecked(pService->m_pLog, "CKivServerPost::Post sURLSuffix=%s sFileName=%s, sData=%u bytes flags=%i\n",

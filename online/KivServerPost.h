@@ -140,6 +140,7 @@ public:
   void SetLog(CKivLog* pLog) { m_pLog = pLog; }
   bool IsInitialized() const { return m_bInitialized; }
 
+  // Queues a request; false when it cannot be (bad arguments, or the online host keeps every request home).
   static bool Post(CKivServerPost* pService, const char* sURLSuffix, const char* sFileName, const void* sData,
                    uint32_t nDataLength, int32_t nFlags, char* pResponse, uint32_t nResponseSize,
                    CKivServerPostTracker** ppTracker, int32_t nTimeOut, int32_t nTries, int32_t nInterval,

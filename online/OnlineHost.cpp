@@ -20,3 +20,8 @@ void SetOnlineHost(const COnlineHost& host) {
   std::lock_guard<std::mutex> lock(g_HostLock);
   Current() = host;
 }
+
+bool OnlineMaySend() {
+  std::lock_guard<std::mutex> lock(g_HostLock);
+  return Current().bMaySend;
+}

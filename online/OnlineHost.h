@@ -21,6 +21,10 @@ struct COnlineHost {
   std::string sAppGuid;      // the application's GUID (the device id)
   std::string sIniFile;      // the ini file holding [Net]
   std::function<bool()> pfnIsOnline;
+  // False while every request must stay home (the game's input is recorded or replayed: such a run has to end the
+  // same whether a server answers or not). Each request is then refused where it would be queued or connect, and
+  // its client takes the path of a host that cannot be reached.
+  bool bMaySend = true;
   std::function<uint16_t(const void*, size_t)> pfnCrc16;
   // <0, 0, >0 as a is before, equal to or after b.
   std::function<int32_t(const COnlineDate&, const COnlineDate&)> pfnCompareDates;
@@ -63,3 +67,5 @@ struct COnlineHost {
 // The host in force; a default host (empty texts, offline, plain helpers) until one is installed.
 const COnlineHost& GetOnlineHost();
 void SetOnlineHost(const COnlineHost& host);
+// Whether the host in force lets a request go out (COnlineHost::bMaySend); every client's request passes here.
+bool OnlineMaySend();

@@ -471,13 +471,15 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
     return false;
   }
   const int nFlags = fcntl(fd, F_GETFL);
-  if (ftruncate(fd, 0) != 0 || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
-      (m_pFile = fdopen(fd, "wb")) == nullptr) {
+  if (ftruncate(fd, 0) != 0 || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
     close(fd);
     sWhy = "cannot write the input record " + sPath;
     return false;
   }
-  m_bWriteFailed = false;
+  m_nFd = fd;
+  m_sPath = sPath;
+  m_sPending.clear();
+  m_sWriteError.clear();
   m_uWrittenCrc = Crc32(0, nullptr, 0);
   m_Record = SInputRecord{};
   m_Record.nVersion = kInputRecordVersion;
@@ -547,6 +549,7 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
     g_Log.Printf("Replay : %s; replayed all the same (--replay-any-content)\n", sDiffers.c_str());
   }
   m_Record = std::move(record);
+  m_sWriteError.clear();
   m_eMode = EMode::Replay;
   if (m_Record.nVersion < kInputRecordGuidVersion)
     g_Log.Printf("Replay : the input record of version %u carries no identifiers; the replay draws its own\n",
@@ -557,14 +560,23 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
   return true;
 }
 
+bool CInputRecorder::FinishRecording() {
+  if (m_eMode != EMode::Record || m_nFd < 0)
+    return m_sWriteError.empty();
+  WriteEnd();
+  // A disk that fills may say so only once the bytes go down to it, or at the close.
+  if (FlushPending() && fsync(m_nFd) != 0)
+    NoteWriteFailure(std::strerror(errno));
+  if (close(m_nFd) != 0 && errno != EINTR)
+    NoteWriteFailure(std::strerror(errno));
+  m_nFd = -1;
+  m_sPending.clear();
+  return m_sWriteError.empty();
+}
+
 void CInputRecorder::Stop() {
   if (m_eMode == EMode::Record) {
-    WriteEnd();
-    if (m_pFile != nullptr && std::fclose(m_pFile) != 0)
-      m_bWriteFailed = true;
-    m_pFile = nullptr;
-    if (m_bWriteFailed)
-      g_Log.Printf("ERROR - the input record could not be written whole\n");
+    FinishRecording();
   } else if (m_eMode == EMode::Replay) {
     if (m_nNextMessage < m_Record.messages.size() || m_nSteps < m_Record.frameTicks.size())
       g_Log.Printf("Replay : the run ended after %u of %zu frame steps, %zu of %zu inputs fed\n", m_nSteps,
@@ -592,8 +604,38 @@ void CInputRecorder::WriteEnd() {
 
 void CInputRecorder::Write(const void* pBytes, size_t nSize) {
   m_uWrittenCrc = Crc32(m_uWrittenCrc, pBytes, nSize);
-  if (m_pFile != nullptr && std::fwrite(pBytes, 1, nSize, m_pFile) != nSize)
-    m_bWriteFailed = true;
+  // After a failure the rest would only follow a gap.
+  if (m_nFd < 0 || !m_sWriteError.empty())
+    return;
+  m_sPending.append(static_cast<const char*>(pBytes), nSize);
+  if (m_sPending.size() >= kInputRecordFlushBytes)
+    FlushPending();
+}
+
+bool CInputRecorder::FlushPending() {
+  if (m_nFd < 0 || !m_sWriteError.empty())
+    return m_sWriteError.empty();
+  size_t nDone = 0;
+  while (nDone < m_sPending.size()) {
+    const ssize_t n = m_pfnWrite != nullptr ? m_pfnWrite(m_nFd, m_sPending.data() + nDone, m_sPending.size() - nDone)
+                                            : write(m_nFd, m_sPending.data() + nDone, m_sPending.size() - nDone);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      NoteWriteFailure(n < 0 ? std::strerror(errno) : "the file takes no more bytes");
+      break;
+    }
+    nDone += static_cast<size_t>(n);
+  }
+  m_sPending.clear();
+  return m_sWriteError.empty();
+}
+
+void CInputRecorder::NoteWriteFailure(const std::string& sReason) {
+  if (!m_sWriteError.empty())
+    return;
+  m_sWriteError = "the input record " + m_sPath + " could not be written whole: " + sReason;
+  g_Log.Printf("ERROR - %s\n", m_sWriteError.c_str());
 }
 
 void CInputRecorder::WriteKind(EInputRecordKind eKind) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "platform/os/Clock.h"
 #include "platform/os/SystemInfo.h"
 
@@ -33,6 +35,11 @@ inline constexpr uint32_t kInputRecordGuidVersion = 3;
 inline constexpr size_t kInputRecordContentIdBytes = 64;
 // A record file larger than this is refused unread.
 inline constexpr size_t kInputRecordMaxBytes = size_t{256} << 20;
+// A recording keeps this many bytes at most before it writes them out, so a disk that fills is found in the run.
+inline constexpr size_t kInputRecordFlushBytes = size_t{64} << 10;
+
+// How a record's bytes reach its file, as write(2) does it (the bytes taken, or -1 with errno set).
+using InputRecordWriter = ssize_t (*)(int nFd, const void* pBytes, size_t nSize);
 
 enum class EInputRecordKind : uint8_t {
   Frame = 1,
@@ -115,8 +122,17 @@ public:
   // other content); nothing is installed then.
   bool StartRecording(const char* pszPath, std::string& sWhy);
   bool StartReplay(const char* pszPath, std::string& sWhy);
-  // Writes the end record and closes the file; puts the previous clock back. Logs what a replay left unplayed.
+  // Writes the end record, puts the record's bytes on the disk and closes the file; true when the record was
+  // written whole. Called at the game's term, while its log is open; later inputs are not recorded. A failure is
+  // logged once, when it is first met (here or in the run), and kept (GetWriteError).
+  bool FinishRecording();
+  // Finishes a recording not finished yet; puts the previous clock back. Logs what a replay left unplayed.
   void Stop();
+  // Why the last recording could not be written whole, naming its file ("" when it was); kept after Stop until
+  // the recorder starts again.
+  const std::string& GetWriteError() const { return m_sWriteError; }
+  // What a recording's bytes are written with (null: write(2)); tests put one that fails part way in its place.
+  void SetWriter(InputRecordWriter pfnWrite) { m_pfnWrite = pfnWrite; }
 
   bool IsRecording() const { return m_eMode == EMode::Record; }
   bool IsReplaying() const { return m_eMode == EMode::Replay; }
@@ -177,10 +193,16 @@ private:
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
   void WriteEnd();
+  // Writes out the bytes kept; false (the failure noted) when the file does not take them all.
+  bool FlushPending();
+  void NoteWriteFailure(const std::string& sReason);
 
   EMode m_eMode = EMode::Off;
-  FILE* m_pFile = nullptr;
-  bool m_bWriteFailed = false;
+  int m_nFd = -1;  // the record being written; -1 once finished
+  std::string m_sPath;
+  std::string m_sPending;  // bytes not written out yet
+  std::string m_sWriteError;
+  InputRecordWriter m_pfnWrite = nullptr;
   uint32_t m_uWrittenCrc = 0;  // CRC-32 of everything written so far
   std::string m_sContentId;
   bool m_bAnyContent = false;

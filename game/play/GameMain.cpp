@@ -96,5 +96,11 @@ int Vellacor_Main(int argc, char** argv) {
   const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
   g_InputRecorder.Stop();
   g_nCloseAfterFrames = 0;
+  // A record cut short is not the record asked for: said on stderr too (the log has it), and the run fails as one
+  // whose record cannot be opened does.
+  if (!options.sRecord.empty() && !g_InputRecorder.GetWriteError().empty()) {
+    std::fprintf(stderr, "vellacor: %s\n", g_InputRecorder.GetWriteError().c_str());
+    return nCode != kKivExitOk ? nCode : kKivExitFailure;
+  }
   return nCode;
 }

@@ -641,6 +641,9 @@ void CGameMgrBase::Term() {
   g_EmailPost.Term();
   // The names the run asked for and did not find, one line per kind.
   Kiv_LogLookupMisses(&g_Log);
+  // The record is complete once the game is: a record the disk did not take whole is told while the log is open.
+  if (g_InputRecorder.IsRecording())
+    g_InputRecorder.FinishRecording();
   // 15.
   LogPrintf("Terminating the base class...\n");
   const bool bLogging = m_bLogging;
@@ -681,10 +684,12 @@ void CGameMgrBase::GameSpecificPreInit() {
   InstallGameOnlineHost(sAppGuid);
   if (g_InputRecorder.IsRecording() || g_InputRecorder.IsReplaying()) {
     // What a recorded run mounts must be what its record names: the content folder's files. Nothing is fetched
-    // (the server's answer is no input a record carries), and the data folder's archives are left unused.
+    // or sent (a server's answer is no input a record carries; the online host just installed keeps every request
+    // home), and the data folder's archives are left unused.
     LogPrintf(
-        "CGameMgrBase::GameSpecificPreInit() - input is %s: no update is fetched, and only the content "
-        "folder's update archives are mounted\n",
+        "CGameMgrBase::GameSpecificPreInit() - input is %s: no server is asked (analytics, remote variables, "
+        "payments, data collector, tell-a-friend, e-mail), no update is fetched, and only the content folder's "
+        "update archives are mounted\n",
         g_InputRecorder.IsRecording() ? "recorded" : "replayed");
     if (!g_GameOptions.m_bIgnoreUpdates)
       g_UpdateMgr.CountShippedArchives();

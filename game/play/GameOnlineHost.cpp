@@ -10,6 +10,7 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameSettings.h"
 #include "game/base/GameUtils.h"
+#include "game/base/InputRecorder.h"
 #include "game/play/BedMgr.h"
 #include "game/play/CheatMgr.h"
 #include "game/play/GameMgrBase.h"
@@ -26,6 +27,9 @@ void InstallGameOnlineHost(const std::string& sAppGuid) {
   host.sAppGuid = sAppGuid;
   host.sIniFile = g_sIniFile;
   host.pfnIsOnline = [] { return g_bDataCollection; };
+  // A server's answers are no input a record carries: a recorded or replayed run asks none, so that its replay
+  // ends the same and credits or reports nothing in the recorded installation's name.
+  host.bMaySend = !g_InputRecorder.IsRecording() && !g_InputRecorder.IsReplaying();
   host.pfnCrc16 = [](const void* pData, size_t nLength) { return Crc16(pData, nLength); };
   host.pfnCompareDates = [](const COnlineDate& a, const COnlineDate& b) {
     GameDate da;

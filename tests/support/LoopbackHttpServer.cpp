@@ -236,6 +236,7 @@ void LoopbackHttpServer::AcceptLoop() {
     const int nFd = accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (nFd < 0)
       continue;
+    m_nConnections.fetch_add(1);
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Connections.emplace_back([this, nFd] { Serve(nFd); });
   }

@@ -70,6 +70,8 @@ public:
 
   std::vector<LoopbackRequest> GetRequests() const;
   size_t CountRequests() const;
+  // Every connection accepted, whether a request came on it or not.
+  size_t CountConnections() const { return m_nConnections.load(); }
 
   // A port on 127.0.0.1 where nothing listens.
   static uint16_t FindClosedPort();
@@ -85,6 +87,7 @@ private:
   uint16_t m_nPort = 0;
   void* m_pSslCtx = nullptr;  // SSL_CTX*
   std::atomic<bool> m_bStop{false};
+  std::atomic<size_t> m_nConnections{0};
   std::thread m_AcceptThread;
 
   mutable std::mutex m_Lock;

@@ -1,18 +1,23 @@
 // The input recorder: a played session recorded (--record=) and replayed (--replay=) on a fresh data folder ends
-// in the same town, and a damaged record is refused before the game starts.
+// in the same town, neither run asks a server anything, a damaged record is refused before the game starts, and a
+// record the disk does not take whole fails the run.
 #include "game/base/InputRecorder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Src/core/KivLookupMisses.h"
@@ -37,6 +42,7 @@
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
 #include "game/world/PlotStates.h"
+#include "online/KivBillingWire.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
 #include "platform/os/Sha256.h"
@@ -45,6 +51,7 @@
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/rezpack/RezWriter.h"
 
@@ -569,6 +576,164 @@ TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
   EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sUpdated, "--replay=" + sUpdatedRecord}),
             0);
   EXPECT_EQ(sProbe, "mounted");
+}
+
+// The data folder a run finds below the home folder it is given.
+std::string DataFolderOf(const std::string& sHome) {
+  return sHome + "/" + kKivDefaultDataPathSubName + "/" + kKivAppFolderName;
+}
+
+// The settings a run starts with: every host of [Net] under one test domain, and logging when asked.
+void WriteSettings(const std::string& sHome, bool bLogging) {
+  std::filesystem::create_directories(DataFolderOf(sHome));
+  WriteBytes(DataFolderOf(sHome) + "/" + kKivIniFileName,
+             std::string("[Net]\nAnalyticsHost=analytics.vellacor.test\nCollectorDomain=collect.vellacor.test\n"
+                         "UpdateHost=updates.vellacor.test\nTellAFriendDomain=friend.vellacor.test\n"
+                         "PaymentLookupDomain=lookup.vellacor.test\nPaymentServerHosts=pay.vellacor.test\n") +
+                 (bLogging ? "[Internal]\nEnableLogging=1\n" : ""));
+}
+
+// Every host of [Net] is the loopback server: its analytics start hands out remote variables, and its payment
+// server lists an undelivered pack for whichever installation asks. A recorded session and its replay open no
+// connection to it, so the pack is neither credited nor reported delivered, and the replay writes the same files
+// as a replay with no server at all. A run with no record asks it at once (the hosts do reach it).
+TEST_F(InputRecorderTest, ARecordedRunAndItsReplayAskNoServer) {
+  constexpr const char* kPayPath = "/KivPay/KivPay";
+  constexpr int32_t kTitleFrames = 200;
+  auto pServer = std::make_unique<kivtest::LoopbackHttpServer>();
+  pServer->RouteAllHosts();
+  pServer->SetDefaultReply({200, "retval=ok"});
+  pServer->SetReply("/api", {200, R"({"response":[{"success":true,"vars":{"StoreDiscount":5}}]})"});
+  pServer->SetReply("/KivGetVlcrServer/KivGetVlcrServer",
+                    {200, "retval=ok&serverurl=pay.vellacor.test&serverpath=KivPay/KivPay"});
+  pServer->SetBodyReplies(
+      kPayPath, "actioncat=check&actioncmd=undeliveredpurchases",
+      {{200, "retval=ok&numitems=1&jsondata=" +
+                 BytesToHexText(R"({"items":[{"itemid":"WorldPointsPackTier1","quantity":"2500","gift":"0",)"
+                                R"("invoice":"R-9"}]})")}});
+  // Every frame step gives the server a few real milliseconds to take what is sent.
+  const auto giveTheServerTime = [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
+
+  // The session: the title for a while, then the window is closed.
+  const std::string sRecord = m_TempDir.Path("quiet.rec");
+  WriteSettings(m_TempDir.Path("recorded"), false);
+  kivtest::UseDataFolder(m_TempDir.Path("recorded"));
+  int32_t nFrames = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    giveTheServerTime();
+    if (++nFrames == kTitleFrames)
+      kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord}), 0);
+  EXPECT_EQ(pServer->CountConnections(), 0u) << "the recorded run asked " << pServer->CountRequests();
+
+  // Replayed with the server up, then with none: the pack stays undelivered, and the files are the same.
+  for (const char* pszRun : {"server_up", "no_server"}) {
+    SCOPED_TRACE(pszRun);
+    if (std::string(pszRun) == "no_server")
+      pServer.reset();
+    WriteSettings(m_TempDir.Path(pszRun), false);
+    kivtest::UseDataFolder(m_TempDir.Path(pszRun));
+    kivtest::g_FrameScript = giveTheServerTime;
+    ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord}), 0);
+    if (pServer == nullptr)
+      continue;
+    EXPECT_EQ(pServer->CountConnections(), 0u) << "the replay asked " << pServer->CountRequests();
+    for (const kivtest::LoopbackRequest& request : pServer->GetRequests())
+      EXPECT_EQ(request.sBody.find("actioncmd=delivered"), std::string::npos) << "the pack was reported delivered";
+  }
+  EXPECT_EQ(FolderDifference(m_TempDir.Path("server_up"), m_TempDir.Path("no_server")), "");
+
+  // The same start with no record reaches the server.
+  pServer = std::make_unique<kivtest::LoopbackHttpServer>();
+  pServer->RouteAllHosts();
+  WriteSettings(m_TempDir.Path("plain"), false);
+  kivtest::UseDataFolder(m_TempDir.Path("plain"));
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    giveTheServerTime();
+    if (pServer->CountRequests() > 0)
+      kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null"), 0);
+  EXPECT_GT(pServer->CountRequests(), 0u);
+  kivtest::g_FrameScript = nullptr;
+}
+
+// The disk the record lies on has room for this many more bytes: a write takes what fits, then finds it full.
+size_t g_nDiskRoom = 0;
+ssize_t WriteToFillingDisk(int nFd, const void* pBytes, size_t nSize) {
+  if (g_nDiskRoom == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = write(nFd, pBytes, std::min(nSize, g_nDiskRoom));
+  if (n > 0)
+    g_nDiskRoom -= static_cast<size_t>(n);
+  return n;
+}
+
+// A disk that fills part way through a session's record: the run says so on stderr and in its log while the log is
+// open, naming the file and the reason, and ends with status 1; the record holds what fitted, and the game's own
+// files are written as usual.
+TEST_F(InputRecorderTest, ARecordTheDiskCannotTakeWholeFailsTheRunAndSaysWhy) {
+  constexpr size_t kRoom = 100;
+  const std::string sHome = m_TempDir.Path("full");
+  WriteSettings(sHome, true);
+  kivtest::UseDataFolder(sHome);
+  const std::string sRecord = m_TempDir.Path("cut.rec");
+  g_nDiskRoom = kRoom;
+  g_InputRecorder.SetWriter(&WriteToFillingDisk);
+  int32_t nFrames = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (++nFrames == 20)
+      kivtest::CloseMainWindow();
+  };
+  testing::internal::CaptureStderr();
+  const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 400, "null", {"--record=" + sRecord});
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  g_InputRecorder.SetWriter(nullptr);
+  kivtest::g_FrameScript = nullptr;
+
+  EXPECT_EQ(nExit, 1);
+  const std::string sWhy = "the input record " + sRecord + " could not be written whole: " + std::strerror(ENOSPC);
+  EXPECT_NE(sErr.find("vellacor: " + sWhy + "\n"), std::string::npos) << sErr;
+  const std::map<std::string, std::string> files = FolderFiles(DataFolderOf(sHome));
+  std::string sLog;
+  for (const auto& [sName, sBytes] : files)
+    if (sName.ends_with(".log"))
+      sLog = sBytes;
+  const size_t nSaid = sLog.find("ERROR - " + sWhy + "\n");
+  ASSERT_NE(nSaid, std::string::npos) << sLog;
+  EXPECT_LT(nSaid, sLog.find("Terminating the log system - END\n"));
+  EXPECT_EQ(std::filesystem::file_size(sRecord), kRoom);
+  const std::string sProfile = std::string(kKivAppFolderName) + ".bed";
+  ASSERT_TRUE(files.contains(sProfile));
+  EXPECT_FALSE(files.at(sProfile).empty());
+  EXPECT_NE(files.at(kKivIniFileName).find("EnableLogging"), std::string::npos);
+}
+
+// A long session finds the full disk when its record is written out in the run, and says so then, before the end.
+TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure) {
+  const std::string sRecord = m_TempDir.Path("long.rec");
+  g_nDiskRoom = 1000;
+  g_InputRecorder.SetWriter(&WriteToFillingDisk);
+  std::string sWhy;
+  ASSERT_TRUE(g_InputRecorder.StartRecording(sRecord.c_str(), sWhy)) << sWhy;
+  // Frame steps of nine bytes each, until more than one write-out's worth is kept.
+  for (size_t n = 0; n * 9 <= kInputRecordFlushBytes; ++n) {
+    g_InputRecorder.BeginFrame();
+    g_InputRecorder.EndFrame(0);
+  }
+  EXPECT_NE(g_InputRecorder.GetWriteError().find("could not be written whole: " + std::string(std::strerror(ENOSPC))),
+            std::string::npos)
+      << g_InputRecorder.GetWriteError();
+  EXPECT_FALSE(g_InputRecorder.FinishRecording());
+  g_InputRecorder.Stop();
+  g_InputRecorder.SetWriter(nullptr);
+  EXPECT_EQ(std::filesystem::file_size(sRecord), 1000u);
 }
 
 }  // namespace
