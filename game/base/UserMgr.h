@@ -145,15 +145,15 @@ uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize);
 // What a user area holds, as its loader takes it.
 enum EUserAreaState : int32_t {
   kUserAreaAsWritten = 0,  // as a write leaves it (either layout)
-  // Its tag, count or size is not as written, but every block lying whole in it is read under its player's
-  // identifier: nothing is lost, and it is written anew.
+  // Its tag, count or size is not as written, but each user's block is found under its identifier in the whole
+  // entry slots (or the user never had one), so no balance is lost: it is written anew.
   kUserAreaRepaired,
   // Whose balances are whose cannot be told: a block under no player's identifier while a player has none (a
   // damaged identifier), one identifier twice, or bytes behind a missing tag where no player's block is found.
   kUserAreaUntrusted,
 };
 // Reads the area against the current and the listed users without changing anything. Every entry slot that lies
-// whole in the area is looked at, whatever its count and tag say.
+// whole in the area is looked at, whatever its count and tag say. An area shorter than a block is untrusted.
 EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize);
 // Gives the current and every listed user its balances from the area. An area of the older layout (no tag and
 // nothing behind the first block) gives its one block to the current user. In the newer layout each user takes
