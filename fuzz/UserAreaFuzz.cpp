@@ -1,6 +1,8 @@
 // The profile's user area of any bytes gives the current and every listed player balances within their bounds,
-// never reading past the area's end; written again and read back, every player has the same balances. The first
-// input byte picks the current player (one of the three listed, or one who is not listed); the rest is the area.
+// never reading past the area's end; a listed player whose identifier heads a whole entry slot takes that slot's
+// block unless the area is reported untrusted (the profile is then set aside whole), whatever the count and tag
+// say; written again and read back, every player has the same balances. The first input byte picks the current
+// player (one of the three listed, or one who is not listed); the rest is the area.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,28 @@ bool SameBalances(const UserProfile& a, const UserProfile& b) {
          std::memcmp(a.PurchasedFeatures, b.PurchasedFeatures, sizeof(a.PurchasedFeatures)) == 0;
 }
 
+// The balances of the first whole, non-empty entry slot under the identifier, as a player would take them; false
+// when there is none.
+bool BalancesUnder(const std::vector<uint8_t>& area, const char* pszGuid, UserProfile& out) {
+  for (size_t nEntry = kUserAreaEntriesOffset;
+       nEntry + kUserAreaEntrySize <= area.size() &&
+       nEntry < kUserAreaEntriesOffset + kMaxUserAreaEntries * kUserAreaEntrySize;
+       nEntry += kUserAreaEntrySize) {
+    const uint8_t* pEntry = area.data() + nEntry;
+    bool bEmpty = true;
+    for (size_t i = 0; i < kUserAreaEntrySize && bEmpty; ++i)
+      bEmpty = pEntry[i] == 0;
+    if (bEmpty || std::strncmp(reinterpret_cast<const char*>(pEntry), pszGuid, kUserGuidSize) != 0)
+      continue;
+    const UserProfile saved = g_CurrentUser;
+    LoadUserBlock(pEntry + kUserGuidSize, kUserBlockSize);
+    out = g_CurrentUser;
+    g_CurrentUser = saved;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -49,7 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
 
   // A copy of exactly the input's size, so that a read past it is caught.
   const std::vector<uint8_t> area(pData + 1, pData + nSize);
+  const bool bUntrusted = CheckUserArea(area.data(), area.size()) == kUserAreaUntrusted;
+  UserProfile expected[kListed];
+  bool abHasBlock[kListed] = {};
+  for (int32_t i = 0; i < kListed; ++i)
+    abHasBlock[i] = BalancesUnder(area, kGuids[i], expected[i]);
   LoadUserArea(area.data(), area.size());
+  if (!bUntrusted)
+    for (int32_t i = 0; i < kListed; ++i)
+      if (abHasBlock[i] && !SameBalances(expected[i], g_UserMgr.m_aUsers[i]))
+        std::abort();
   CheckBounds(g_CurrentUser);
   for (const UserProfile& user : g_UserMgr.m_aUsers)
     CheckBounds(user);

@@ -534,47 +534,145 @@ uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize) {
   return pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
 }
 
+namespace {
+
+bool IsAllZero(const uint8_t* p, size_t nSize) {
+  return std::all_of(p, p + nSize, [](uint8_t b) { return b == 0; });
+}
+
+// The entry slots that lie whole in an area of that size.
+uint32_t CountWholeEntrySlots(size_t nSize) {
+  if (nSize < kUserAreaEntriesOffset)
+    return 0;
+  return uint32_t(std::min<size_t>((nSize - kUserAreaEntriesOffset) / kUserAreaEntrySize, kMaxUserAreaEntries));
+}
+
+const uint8_t* GetEntrySlot(const uint8_t* pArea, uint32_t nSlot) {
+  return pArea + kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize;
+}
+
+// A slot of nothing but zeros holds no one's block: a write clears the slots it does not use.
+bool HoldsEntry(const uint8_t* pEntry) {
+  return !IsAllZero(pEntry, kUserAreaEntrySize);
+}
+
+// The block of the first whole slot under that identifier; null when there is none. The comparison stops at the
+// identifier's size, so an identifier without its end is read no further.
+const uint8_t* FindEntryBlock(const uint8_t* pArea, size_t nSize, const char* pszGuid) {
+  const uint32_t nSlots = CountWholeEntrySlots(nSize);
+  for (uint32_t i = 0; i < nSlots; ++i) {
+    const uint8_t* pEntry = GetEntrySlot(pArea, i);
+    if (HoldsEntry(pEntry) && std::strncmp(reinterpret_cast<const char*>(pEntry), pszGuid, kUserGuidSize) == 0)
+      return pEntry + kUserGuidSize;
+  }
+  return nullptr;
+}
+
+// Every user the area keeps a block for, as a write puts them in: the listed ones and a current one who is not
+// listed.
+int32_t CollectAreaUsers(const UserProfile* (&apUsers)[kMaxUserAreaEntries]) {
+  int32_t nUsers = 0;
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    apUsers[nUsers++] = &g_UserMgr.m_aUsers[i];
+  if (!IsCurrentUserListed())
+    apUsers[nUsers++] = &g_CurrentUser;
+  return nUsers;
+}
+
+struct UserAreaScan {
+  EUserAreaState eState = kUserAreaAsWritten;
+  bool bKeyed = false;  // false: the older layout of one block
+  uint32_t nCount = 0;  // the count the area gives, which need not be right
+};
+
+UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize) {
+  UserAreaScan scan;
+  if (nSize < kUserAreaEntriesOffset)
+    return scan;
+  const bool bTagged = GetLe32(pArea + kUserAreaTagOffset) == kUserAreaTag;
+  // An older profile holds nothing behind its one block.
+  if (!bTagged && IsAllZero(pArea + kUserAreaTagOffset, nSize - kUserAreaTagOffset))
+    return scan;
+  scan.bKeyed = true;
+  scan.nCount = GetLe32(pArea + kUserAreaCountOffset);
+  const UserProfile* apUsers[kMaxUserAreaEntries] = {};
+  const int32_t nUsers = CollectAreaUsers(apUsers);
+  bool abFound[kMaxUserAreaEntries] = {};
+  bool bForeign = false, bTwice = false, bEndless = false;
+  uint32_t nHeld = 0, nEnd = 0;
+  const uint32_t nSlots = CountWholeEntrySlots(nSize);
+  for (uint32_t i = 0; i < nSlots; ++i) {
+    const uint8_t* pEntry = GetEntrySlot(pArea, i);
+    if (!HoldsEntry(pEntry))
+      continue;
+    ++nHeld;
+    nEnd = i + 1;
+    if (std::memchr(pEntry, '\0', kUserGuidSize) == nullptr) {
+      bEndless = bForeign = true;
+      continue;
+    }
+    bool bMatched = false;
+    for (int32_t k = 0; k < nUsers; ++k) {
+      if (std::strncmp(reinterpret_cast<const char*>(pEntry), apUsers[k]->Guid, kUserGuidSize) != 0)
+        continue;
+      bTwice = bTwice || abFound[k];
+      abFound[k] = bMatched = true;
+    }
+    bForeign = bForeign || !bMatched;
+  }
+  bool bAnyFound = false, bAnyMissing = false;
+  for (int32_t k = 0; k < nUsers; ++k) {
+    bAnyFound = bAnyFound || abFound[k];
+    bAnyMissing = bAnyMissing || !abFound[k];
+  }
+  // With no user's block found, a tagged area is of players the settings no longer list (the current user then
+  // takes the first block); an untagged one is of neither layout. A block of no one's while a user has none may
+  // be that user's under a damaged identifier.
+  if (bTwice || (!bAnyFound && !bTagged) || (bAnyFound && bForeign && bAnyMissing))
+    scan.eState = kUserAreaUntrusted;
+  else if (!bTagged || bEndless || nSize < kUserAreaSize || nHeld == 0 || scan.nCount != nHeld || nEnd != nHeld)
+    scan.eState = kUserAreaRepaired;
+  return scan;
+}
+
+}  // namespace
+
+EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize) {
+  if (pArea == nullptr || nSize < kUserBlockSize)
+    return kUserAreaUntrusted;
+  return ScanUserArea(pArea, nSize).eState;
+}
+
 const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
   if (pArea == nullptr || nSize < kUserBlockSize)
     return nullptr;
-  if (nSize < kUserAreaEntriesOffset || GetLe32(pArea + kUserAreaTagOffset) != kUserAreaTag) {
+  const UserAreaScan scan = ScanUserArea(pArea, nSize);
+  if (!scan.bKeyed) {
     // The older layout: one block, the current user's.
     LoadUserBlock(pArea, nSize);
     StoreCurrentUser();
     return pArea + kUserBlockSize;
   }
-  const uint32_t nEntries = GetLe32(pArea + kUserAreaCountOffset);
-  bool bWhole = nEntries >= 1 && nEntries <= uint32_t(kMaxUserAreaEntries) &&
-                kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize <= nSize;
-  for (uint32_t i = 0; bWhole && i < nEntries; ++i)
-    bWhole = std::memchr(pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize, '\0', kUserGuidSize) != nullptr;
-  if (!bWhole) {
-    LogPrintf("LoadUserArea : the list of users' blocks is damaged (%u entries); the current user takes the first\n",
-              nEntries);
+  if (scan.eState == kUserAreaUntrusted) {
+    // The first block is the user last current in either layout; the others' balances are not guessed at.
+    LogPrintf("LoadUserArea : the users' blocks cannot be told apart; the current user takes the first\n");
     LoadUserBlock(pArea, nSize);
     StoreCurrentUser();
     return nullptr;
   }
-  const auto Find = [pArea, nEntries](const char* pszGuid) -> const uint8_t* {
-    for (uint32_t i = 0; i < nEntries; ++i) {
-      const uint8_t* pEntry = pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize;
-      if (std::strncmp(reinterpret_cast<const char*>(pEntry), pszGuid, kUserGuidSize) == 0)
-        return pEntry + kUserGuidSize;
-    }
-    return nullptr;
-  };
   bool bAnyListedKept = false;
   const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
   for (int32_t i = 0; i < nCount; ++i) {
     UserProfile& user = g_UserMgr.m_aUsers[i];
-    if (const uint8_t* pBlock = Find(user.Guid)) {
+    if (const uint8_t* pBlock = FindEntryBlock(pArea, nSize, user.Guid)) {
       GetUserBalances(user, pBlock);
       bAnyListedKept = true;
     } else {
       ClearUserBalances(user);
     }
   }
-  if (const uint8_t* pBlock = Find(g_CurrentUser.Guid))
+  if (const uint8_t* pBlock = FindEntryBlock(pArea, nSize, g_CurrentUser.Guid))
     GetUserBalances(g_CurrentUser, pBlock);
   else if (!bAnyListedKept)
     GetUserBalances(g_CurrentUser, pArea);
@@ -582,7 +680,14 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
     ClearUserBalances(g_CurrentUser);
   // The listed record of the current user agrees with the working copy.
   StoreCurrentUser();
-  return pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
+  if (scan.eState == kUserAreaRepaired) {
+    LogPrintf(
+        "LoadUserArea : the list of users' blocks is damaged (%u entries); every whole block was read under "
+        "its user's identifier and the list is written anew\n",
+        scan.nCount);
+    return nullptr;
+  }
+  return pArea + kUserAreaEntriesOffset + scan.nCount * kUserAreaEntrySize;
 }
 
 // --- Level results ------------------------------------------------------------------------------------------

@@ -142,11 +142,25 @@ const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize);
 // identifier; the rest of the area is cleared, so a deleted user's block goes. Null when the area is shorter than
 // kUserAreaSize, else the position after the last block.
 uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize);
-// Gives the current and every listed user its balances from the area. An area of the older layout gives its one
-// block to the current user. In the newer layout each user takes the block of its identifier and a user without one
-// starts with none, except that when none of the listed users has a block (the settings were lost or replaced) the
-// current user takes the first block, as from an older profile. Null when the area is shorter than a block or its
-// list of blocks is damaged (the current user then still takes the first block).
+// What a user area holds, as its loader takes it.
+enum EUserAreaState : int32_t {
+  kUserAreaAsWritten = 0,  // as a write leaves it (either layout)
+  // Its tag, count or size is not as written, but each user's block is found under its identifier in the whole
+  // entry slots (or the user never had one), so no balance is lost: it is written anew.
+  kUserAreaRepaired,
+  // Whose balances are whose cannot be told: a block under no player's identifier while a player has none (a
+  // damaged identifier), one identifier twice, or bytes behind a missing tag where no player's block is found.
+  kUserAreaUntrusted,
+};
+// Reads the area against the current and the listed users without changing anything. Every entry slot that lies
+// whole in the area is looked at, whatever its count and tag say. An area shorter than a block is untrusted.
+EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize);
+// Gives the current and every listed user its balances from the area. An area of the older layout (no tag and
+// nothing behind the first block) gives its one block to the current user. In the newer layout each user takes
+// the block of its identifier from any whole entry slot and a user without one starts with none, except that when
+// none of the listed users has a block (the settings were lost or replaced) the current user takes the first
+// block, as from an older profile. Null when the area is shorter than a block or is not as written (it is then to
+// be written anew); an untrusted area gives the current user the first block and leaves the others as they are.
 const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize);
 
 // --- Level results of the current user ---

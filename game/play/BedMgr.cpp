@@ -200,6 +200,10 @@ bool CBedMgr::Load() {
             Kiv_GetU32(image.data() + kBedChecksumOffset + 4 * static_cast<size_t>(i)))
       return Fail(false, "a block fails its checksum");
   }
+  // A user area whose blocks cannot be told apart under the checksum gives no one a balance it might not own,
+  // and none is dropped: the file goes aside whole like any other damaged one.
+  if (CheckUserArea(areas[kBedAreaUser].data(), areas[kBedAreaUser].size()) == kUserAreaUntrusted)
+    return Fail(false, "the players' blocks in the user area cannot be told apart");
   for (int32_t i = 0; i <= nLastArea; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
     std::memcpy(m_Image.data() + GetBedBlockOffset(eArea), image.data() + GetBedBlockOffset(eArea),

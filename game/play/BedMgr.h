@@ -47,8 +47,9 @@ public:
 
   // Clears the path and the flags, fills the blocks with filler, zeroes the areas and forms the path.
   void Reset();
-  // Reads the file into the areas; they change only when the whole file was good. A file that is there but
-  // cannot be read sets m_bUnreadable instead of missing.
+  // Reads the file into the areas; they change only when the whole file was good. A user area whose players'
+  // blocks cannot be told apart (read against the users already loaded) makes the file bad. A file that is there
+  // but cannot be read sets m_bUnreadable instead of missing.
   bool Load();
   // Moves the file aside to its ".bad" name, never over an existing file.
   bool RenameBadFile();

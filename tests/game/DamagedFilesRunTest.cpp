@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivFileBytes.h"
+#include "Src/core/KivScrambler.h"
+#include "game/base/GameIni.h"
+#include "game/base/UserMgr.h"
+#include "game/play/BedMgr.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +125,86 @@ protected:
   fs::path m_Played;
   fs::path m_Folder;
 };
+
+// Three players' balances in a profile whose list of players is damaged under a good checksum. A count past the
+// area still gives every player its own balance at the next start, and the list is written whole again; a damaged
+// identifier leaves a block whose player cannot be told, so the profile goes aside byte for byte and a new one takes
+// its place.
+TEST_F(DamagedFilesRunTest, AProfileWithADamagedListOfPlayersKeepsEveryBalanceOrGoesAsideWhole) {
+  constexpr int32_t kPlayers = 3;
+  constexpr int32_t kPoints[kPlayers] = {600, 15100, 140};
+  CGameIniFile ini((m_Folder / "Vellacor.ini").string());
+  char szFirst[kUserGuidSize];
+  ini.GetString("User0", "Guid", "", szFirst, sizeof(szFirst));
+  ASSERT_NE(szFirst[0], '\0');
+  const std::string asGuids[kPlayers] = {szFirst, "B0B-1", "C1-2"};
+  ini.SetInt("Misc", "NumUsers", kPlayers);
+  ini.SetString("Misc", "DefaultUserGuid", szFirst);
+  for (int32_t i = 1; i < kPlayers; ++i) {
+    const std::string sSection = "User" + std::to_string(i);
+    ini.SetString(sSection.c_str(), "Name", ("Player " + std::to_string(i + 1)).c_str());
+    ini.SetString(sSection.c_str(), "Guid", asGuids[i].c_str());
+  }
+  ASSERT_TRUE(ini.Save());
+  // The settings' players with no balances yet, the first current, as a start reads them.
+  const auto ListPlayers = [&asGuids] {
+    ClearUserList();
+    for (int32_t i = 0; i < kPlayers; ++i)
+      std::snprintf(g_UserMgr.m_aUsers[i].Guid, kUserGuidSize, "%s", asGuids[i].c_str());
+    g_UserMgr.m_nCount = kPlayers;
+    g_CurrentUser = g_UserMgr.m_aUsers[0];
+  };
+  ListPlayers();
+  for (int32_t i = 0; i < kPlayers; ++i) {
+    g_UserMgr.m_aUsers[i].WorldPoints = kPoints[i];
+    g_UserMgr.m_aUsers[i].StartingGrantsGiven = 1;
+  }
+  g_CurrentUser = g_UserMgr.m_aUsers[0];
+  std::vector<uint8_t> good(GetBedAreaSize(kBedAreaUser), 0);
+  ASSERT_NE(SaveUserArea(good.data(), good.size()), nullptr);
+  const std::vector<char> played = ReadBytes(m_Folder / "Vellacor.bed");
+
+  const struct {
+    const char* pszCase;
+    size_t nOffset;
+    uint8_t nValue;
+    bool bKept;
+  } kCases[] = {
+      {"a count past the area", kUserAreaCountOffset, 8, true},
+      {"the last player's identifier damaged", kUserAreaEntriesOffset + 2 * kUserAreaEntrySize, 'c', false},
+  };
+  for (size_t nCase = 0; nCase < std::size(kCases); ++nCase) {
+    const auto& c = kCases[nCase];
+    SCOPED_TRACE(c.pszCase);
+    std::vector<uint8_t> area = good;
+    area[c.nOffset] = c.nValue;
+    std::vector<char> bytes = played;
+    ASSERT_TRUE(ScrambleToText(area.data(), static_cast<int32_t>(area.size()),
+                               bytes.data() + GetBedBlockOffset(kBedAreaUser),
+                               static_cast<int32_t>(GetBedBlockSize(kBedAreaUser))));
+    Kiv_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + kBedChecksumOffset + 4 * kBedAreaUser,
+               GetBedAreaChecksum(area.data(), area.size()));
+    const fs::path folder = StartWith("Vellacor.bed", bytes, static_cast<int>(nCase));
+    const std::vector<fs::path> bad = BadFiles(folder);
+    const std::vector<char> after = ReadBytes(folder / "Vellacor.bed");
+    ASSERT_EQ(after.size(), played.size());
+    if (!c.bKept) {
+      ASSERT_EQ(bad.size(), 1u);
+      EXPECT_EQ(ReadBytes(bad[0]), bytes) << "every player's block is kept in the profile set aside";
+      continue;
+    }
+    EXPECT_TRUE(bad.empty());
+    std::vector<uint8_t> written(GetBedAreaSize(kBedAreaUser));
+    int32_t nLength = 0;
+    ASSERT_TRUE(UnscrambleFromText(after.data() + GetBedBlockOffset(kBedAreaUser), written.data(),
+                                   static_cast<int32_t>(written.size()), &nLength, GetBedBlockSize(kBedAreaUser)));
+    ListPlayers();
+    EXPECT_EQ(CheckUserArea(written.data(), written.size()), kUserAreaAsWritten) << "the list is whole again";
+    ASSERT_NE(LoadUserArea(written.data(), written.size()), nullptr);
+    for (int32_t i = 0; i < kPlayers; ++i)
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, kPoints[i]) << i;
+  }
+}
 
 // The cases in parts run side by side, so that no part is left to run alone at the end and each stays well
 // inside the time one test may take on a slow machine. The last part takes whatever is left.

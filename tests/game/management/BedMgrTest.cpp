@@ -391,6 +391,76 @@ TEST_F(BedMgrTest, AProfileOfOneUserBlockGivesItToTheCurrentPlayerAtEveryVersion
   }
 }
 
+// A user area damaged under a good checksum: a damaged count or tag still gives each of three players its own
+// balance, and the next write makes the list whole; where a block's identifier is damaged the file goes aside
+// whole and the player is told, so no balance is dropped without a word.
+TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsideWhole) {
+  kivtest::FakeClock clock;
+  for (const char* pszName : {"Ann", "Bob", "Cy"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * g_UserMgr.m_nCount;
+  }
+  SwitchToUser(&g_UserMgr.m_aUsers[1]);
+  const std::string sGood = WriteFullFile();  // Bob current with 4567 points
+  const std::vector<uint8_t> good = DecodeBlock(sGood, kBedAreaUser);
+  ASSERT_EQ(CheckUserArea(good.data(), good.size()), kUserAreaAsWritten);
+  const std::string sBob = g_CurrentUser.Guid;
+  constexpr size_t kCySlot = 2;  // after the current player and Ann
+  const struct {
+    const char* pszCase;
+    size_t nOffset;
+    uint8_t nValue;
+    bool bKept;
+  } kCases[] = {
+      {"a count past the area", kUserAreaCountOffset, 8, true},
+      {"a count of 0", kUserAreaCountOffset, 0, true},
+      {"a damaged tag", kUserAreaTagOffset + 1, 'X', true},
+      {"Cy's identifier damaged", kUserAreaEntriesOffset + kCySlot * kUserAreaEntrySize + 2, '!', false},
+  };
+  OpenWindow();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    std::vector<uint8_t> area = good;
+    area[c.nOffset] = c.nValue;
+    std::string sFile = sGood;
+    ASSERT_TRUE(ScrambleToText(area.data(), static_cast<int32_t>(area.size()),
+                               sFile.data() + GetBedBlockOffset(kBedAreaUser),
+                               static_cast<int32_t>(GetBedBlockSize(kBedAreaUser))));
+    Kiv_PutU32(reinterpret_cast<uint8_t*>(sFile.data()) + kBedChecksumOffset + 4 * kBedAreaUser,
+               GetBedAreaChecksum(area.data(), area.size()));
+    WriteBed(sFile);
+    // The next start: the settings give the list without balances, Bob current.
+    ResetOwners();
+    for (UserProfile& user : g_UserMgr.m_aUsers)
+      ClearUserBalances(user);
+    CopyUserProfile(&g_CurrentUser, FindUserByGuid(sBob.c_str()));
+    ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+    g_BedMgr.Reset();
+    EXPECT_EQ(g_BedMgr.LoadAtStartUp(), c.bKept);
+    g_BedMgr.LoadUserOwner();
+    g_BedMgr.SaveIfDirty();
+    const std::vector<uint8_t> written = DecodeBlock(File(), kBedAreaUser);
+    std::vector<std::string> bad;
+    for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+      if (entry.path().extension() == ".bad")
+        bad.push_back(entry.path().filename().string());
+    if (c.bKept) {
+      EXPECT_EQ(g_CurrentUser.WorldPoints, 4567);
+      EXPECT_EQ(g_UserMgr.m_aUsers[0].WorldPoints, 100);
+      EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, 300);
+      EXPECT_TRUE(written == good) << "the list is written whole again";
+      EXPECT_TRUE(bad.empty());
+      EXPECT_TRUE(TakeCommands().empty());
+      continue;
+    }
+    EXPECT_TRUE(g_BedMgr.m_bError1);
+    EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 1}}));
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_TRUE(m_TempDir.ReadFile(bad[0]) == sFile) << "every block is kept in the file set aside";
+    EXPECT_EQ(CheckUserArea(written.data(), written.size()), kUserAreaAsWritten);
+  }
+}
+
 TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShowsThem) {
   kivtest::FakeClock clock;  // one second for every ".bad" name
   const std::string sGood = WriteFullFile();

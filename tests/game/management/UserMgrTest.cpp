@@ -368,6 +368,87 @@ TEST_F(UserMgrTest, ADamagedListOfBlocksIsReadWithinItsBounds) {
   EXPECT_EQ(LoadUserArea(good.data(), kUserBlockSize - 1), nullptr);
 }
 
+// The first byte of an entry slot of a user area.
+uint8_t* EntrySlot(std::vector<uint8_t>& area, uint32_t nSlot) {
+  return area.data() + kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize;
+}
+
+// A list whose count or tag is damaged under a good checksum still gives every player the block under its
+// identifier, and is written anew. Where a block lies under no player's identifier while a player has none, or one
+// identifier holds two blocks, whose balance is whose cannot be told: the area is reported untrusted, so that the
+// profile is set aside whole instead of a balance being dropped.
+TEST_F(UserMgrTest, EveryWholeBlockIsReadUnderItsPlayersIdentifierWhateverTheListSays) {
+  for (const char* pszName : {"Ann", "Bob", "Cy"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * g_UserMgr.m_nCount;
+    g_CurrentUser.PurchasedFeatures[g_UserMgr.m_nCount] = 1;
+  }
+  SwitchToUser(&g_UserMgr.m_aUsers[1]);  // Bob: written first, then Ann, then Cy
+  std::vector<uint8_t> good(1024, 0);
+  ASSERT_NE(SaveUserArea(good.data(), good.size()), nullptr);
+  ASSERT_EQ(CheckUserArea(good.data(), good.size()), kUserAreaAsWritten);
+  const UserProfile listed[] = {g_UserMgr.m_aUsers[0], g_UserMgr.m_aUsers[1], g_UserMgr.m_aUsers[2]};
+  static constexpr uint32_t kAnnSlot = 1, kCySlot = 2;
+  const struct {
+    const char* pszCase;
+    void (*pfnDamage)(std::vector<uint8_t>&);
+    EUserAreaState eState;
+  } kCases[] = {
+      {"a count past the area", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 8; }, kUserAreaRepaired},
+      {"a count of 0", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 0; }, kUserAreaRepaired},
+      {"a count of 1 before two more blocks", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 1; },
+       kUserAreaRepaired},
+      {"a damaged tag", [](std::vector<uint8_t>& a) { a[kUserAreaTagOffset + 2] ^= 0x10; }, kUserAreaRepaired},
+      {"a cleared tag and count",
+       [](std::vector<uint8_t>& a) { std::fill_n(a.begin() + kUserAreaTagOffset, 8, uint8_t{0}); }, kUserAreaRepaired},
+      {"a cleared tag and count, no player's block behind",
+       [](std::vector<uint8_t>& a) {
+         std::fill_n(a.begin() + kUserAreaTagOffset, 8, uint8_t{0});
+         for (uint32_t n = 0; n < 3; ++n)
+           EntrySlot(a, n)[0] = 'z';
+       },
+       kUserAreaUntrusted},
+      {"Cy's identifier damaged", [](std::vector<uint8_t>& a) { EntrySlot(a, kCySlot)[3] ^= 0x01; },
+       kUserAreaUntrusted},
+      {"Cy's identifier without its end",
+       [](std::vector<uint8_t>& a) { std::fill_n(EntrySlot(a, kCySlot), kUserGuidSize, uint8_t{'7'}); },
+       kUserAreaUntrusted},
+      {"Ann's block twice",
+       [](std::vector<uint8_t>& a) { std::copy_n(EntrySlot(a, kAnnSlot), kUserAreaEntrySize, EntrySlot(a, kCySlot)); },
+       kUserAreaUntrusted},
+      // A player deleted while the profile could not be written: everyone listed still has a block.
+      {"a block of a player no longer listed beside everyone's",
+       [](std::vector<uint8_t>& a) {
+         std::copy_n(EntrySlot(a, kAnnSlot), kUserAreaEntrySize, EntrySlot(a, 3));
+         EntrySlot(a, 3)[0] = 'z';
+         a[kUserAreaCountOffset] = 4;
+       },
+       kUserAreaAsWritten},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    std::vector<uint8_t> area = good;
+    c.pfnDamage(area);
+    EXPECT_EQ(CheckUserArea(area.data(), area.size()), c.eState);
+    for (UserProfile& user : g_UserMgr.m_aUsers)
+      ClearUserBalances(user);
+    ClearUserBalances(g_CurrentUser);
+    EXPECT_EQ(LoadUserArea(area.data(), area.size()) != nullptr, c.eState == kUserAreaAsWritten);
+    // The first block is the current player's in either layout.
+    EXPECT_EQ(g_CurrentUser.WorldPoints, 200);
+    if (c.eState == kUserAreaUntrusted)
+      continue;
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, listed[i].WorldPoints) << i;
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].PurchasedFeatures[i + 1], 1) << i;
+    }
+    // Written anew, the list is whole again and every block still its player's.
+    std::vector<uint8_t> again(1024, 0);
+    ASSERT_NE(SaveUserArea(again.data(), again.size()), nullptr);
+    EXPECT_TRUE(again == good);
+  }
+}
+
 TEST_F(UserMgrTest, LevelResultsRecordOnlyTheMainTrack) {
   g_CurrentUser.LevelResults[1][4] = 2;
   EXPECT_TRUE(RecordLevelResult(1, 1, 4));
