@@ -316,7 +316,9 @@ bool PlaceAtControl(const CKivGuiCtrl* pCtrl, int32_t nSides, Placement* pPlace)
   bool bFound = false;
   const int32_t* pSides = nSides == kSidesTopFirst ? kTopFirst : kCornerFirst;
   const int32_t nCount = static_cast<int32_t>(std::size(kCornerFirst));
-  for (const int32_t nPart : {2, 1}) {
+  // How far the point may reach into the control: its near half first, then the whole of it.
+  constexpr int32_t kReachParts[] = {2, 1};
+  for (const int32_t nPart : kReachParts) {
     for (int32_t i = 0; i < nCount; ++i) {
       const Step step = DirectionStep(pSides[i]);
       const int32_t nMaxSlide = std::min(step.dx != 0 ? (rc.nRight - rc.nLeft) / nPart : INT32_MAX,

@@ -364,6 +364,7 @@ TEST_F(SignKindsTest, PassedSignWithTwoEarnedStarsMatchesItsGoldenPicture) {
 // never runs, is only ever left and its sign says nothing of time. Each case's topic is the one whose next line
 // the sign took; the lesson's sign is the picture.
 TEST_F(SignKindsTest, TheFailedSignSpeaksOfTheClockOnlyInALevelThatHasOne) {
+  plat::SeedRandom(7);
   ASSERT_TRUE(LoadGeneralTalks());
   ASSERT_TRUE(g_TownMgr.Init());
   const struct {
