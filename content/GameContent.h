@@ -107,6 +107,8 @@ CCanvas MakeDialogPaneCanvas(int nWidth, int nHeight, const std::string& sTitle)
 
 // The store's panes, stickers and Buy and Close buttons (common archive).
 std::vector<GeneratedFile> MakeStoreImages();
+// The name the store's partnership pictures give partner n (1 to 7, in the store's order); "" for any other.
+const char* StorePartnerName(int nPartner);
 
 // The progress map's pictures (its towns' roads drawn through the buttons of progress/progress.kif under
 // sDataFolder), its top bar, the map's screen, the selection rings' cycle and its cue sounds (common archive).

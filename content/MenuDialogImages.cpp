@@ -286,23 +286,24 @@ const HelpPage kHelpPages[22] = {
      "more workers for that level, as the sign shows. Its PLAY uses one, and the sign shows how many are left; "
      "PLAY WITHOUT keeps them. You start with 3, and the store sells more."},
     {"WORLD POINTS",
-     "You start with 100 world points. From level 4 on, meeting a level's bonus goals earns 25 more, once per "
-     "level, and finding a gnome hidden in a level earns 10. In those levels the Money tab turns 10 points into "
-     "$1,000 when you need cash. The store sells more points."},
+     "You start with 100 world points. Each level pays 25 more once: the first three levels on their first win, "
+     "the later ones when you meet their bonus goal. Finding a gnome hidden in a level earns 10. From level 4 on, "
+     "the Money tab turns 10 points into $1,000 when you need cash. The store sells more points."},
     {"ENERGY",
-     "Starting a level costs energy: 5 for a new level, 3 for one you have played before. Energy comes back by "
-     "itself, 1 every 10 minutes up to 25; the map's top bar shows how much you have and when more comes. When "
+     "Maple Hollow's levels start from the map for free; a level of Cedar Bay costs energy: 5 for a new level, 3 "
+     "for one you have played before. From level 4 on, Replay on a level's sign costs 3 in both towns. Energy comes "
+     "back by itself, 1 every 10 minutes up to 25; the map's top bar shows how much you have and when more comes. When "
      "you run short, the store fills it up at once."},
     {"PASSING AND TRYING AGAIN",
      "A level is passed once its goals are met and none of your houses or plants is damaged: the sign shows your "
-     "stars, Continue goes on and Replay plays the level again. If the clock runs out and you buy no more time, "
-     "the level is lost: Replay tries again, Map goes back. Quit Level in the menu leaves a level unpassed. Stars "
-     "you have earned are never taken away."},
+     "stars and Continue goes on; from level 4 on, Replay plays the level again. If the clock runs out and you buy "
+     "no more time, the level is lost: Replay tries again, Map goes back. Quit Level in the menu leaves a level "
+     "unpassed. Stars you have earned are never taken away."},
     {"THE TOWN MAP",
      "Between levels the map shows Maple Hollow and Cedar Bay. Each numbered stop is a level: a check marks those "
-     "you have passed, and the next one opens once you pass the one before. Click a stop to see the stars, gnome "
-     "and bonus you have earned there and to play it. The gate to Cedar Bay opens at 9 stars; the map's top bar "
-     "counts yours."},
+     "you have passed, and the next one opens once you pass the one before. A stop of Maple Hollow plays its level "
+     "at once; one of Cedar Bay first shows the stars, gnome and bonus you have earned there and the energy it "
+     "costs. The gate to Cedar Bay opens at 9 stars; the map's top bar counts yours."},
     {"KEYS AND OPTIONS",
      "Esc or the menu button at the top right opens the menu: options, this help and quitting the level. F1 "
      "opens this help on the title and during a level. Alt+Enter switches between a window and full screen. The "

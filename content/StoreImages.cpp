@@ -1,6 +1,7 @@
 // The store's pictures: the four store panes (the single-partnership pane in a colour per building), the sale
 // and value stickers, and the store's Buy and Close buttons.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace kivcontent {
 namespace {
+
+constexpr int kStorePartners = 7;
 
 auto RoundedRect(double x0, double y0, double x1, double y1, double r) {
   return [=](double x, double y) {
@@ -73,34 +76,37 @@ std::vector<uint8_t> MakeWorldPointsPane(bool bJumpstarts) {
   return canvas.Png(true);
 }
 
+// The partners in the store's order, named as the bar names their buildings in town.
+constexpr const char* kPartnerNames[kStorePartners] = {
+    "Workshop", "Sawmill", "Garden Centre", "Estate Agency", "Tech Centre", "Business Centre", "Bank"};
+
 std::vector<uint8_t> MakePartnershipsPane() {
   CCanvas canvas(680, 610);
   DrawPaneFace(canvas, "PARTNERSHIPS", 0x2D5877u, 0x173247u);
-  DrawRows(canvas, 7, 112, 70, 50, 24, 650);
-  const char* kNames[] = {"Workshop",     "Sawmill",         "Garden Centre", "Real Estate",
-                          "Tech Company", "Business Centre", "Bank"};
-  for (int r = 0; r < 7; ++r)
-    ShadowText(canvas, kNames[r], 250, 146 + r * 70, 24, {255, 255, 255});
+  DrawRows(canvas, kStorePartners, 112, 70, 50, 24, 650);
+  for (int r = 0; r < kStorePartners; ++r)
+    ShadowText(canvas, kPartnerNames[r], 250, 146 + r * 70, 24, {255, 255, 255});
   return canvas.Png(true);
+}
+
+std::string UpperCase(std::string s) {
+  for (char& c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // Frame 0 is the plain pane the dialog draws on; frames 1-7 each show one building in its colour.
 std::vector<uint8_t> MakeSinglePane(int nFrame) {
-  struct Building {
-    const char* pszName;
-    uint32_t uColour;
-  };
-  const Building kBuildings[] = {{"PARTNERSHIP", 0x2D5877u},     {"WORKSHOP", 0x8A6A00u},
-                                 {"SAWMILL", 0x7A1010u},         {"GARDEN CENTRE", 0x8A4A00u},
-                                 {"REAL ESTATE", 0x4A1A80u},     {"TECH COMPANY", 0x5E0080u},
-                                 {"BUSINESS CENTRE", 0x0B5580u}, {"BANK", 0x1E6A00u}};
-  const Building& b = kBuildings[std::clamp(nFrame, 0, 7)];
+  // The plain pane's colour, then each partner's.
+  constexpr uint32_t kColours[kStorePartners + 1] = {0x2D5877u, 0x8A6A00u, 0x7A1010u, 0x8A4A00u,
+                                                     0x4A1A80u, 0x5E0080u, 0x0B5580u, 0x1E6A00u};
+  nFrame = std::clamp(nFrame, 0, kStorePartners);
   CCanvas canvas(330, 450);
-  DrawPaneFace(canvas, b.pszName, b.uColour, 0x14202Au);
+  DrawPaneFace(canvas, nFrame > 0 ? UpperCase(kPartnerNames[nFrame - 1]) : "PARTNERSHIP", kColours[nFrame], 0x14202Au);
   FillRounded(canvas, 30, 84, 300, 122, 12, {255, 255, 255}, {210, 220, 230}, 0.16);
   // A simple building front for the partner.
   if (nFrame > 0) {
-    const Rgb c = Mix(FromHex(b.uColour), {255, 255, 255}, 0.35);
+    const Rgb c = Mix(FromHex(kColours[nFrame]), {255, 255, 255}, 0.35);
     canvas.FillRect(105, 200, 225, 330, c);
     canvas.FillTriangle(95, 202, 235, 202, 165, 150, Mix(c, {0, 0, 0}, 0.3));
     canvas.FillRect(150, 280, 180, 330, {60, 40, 20});
@@ -185,6 +191,10 @@ std::string Numbered(const std::string& sFolder, int nFrame) {
 
 }  // namespace
 
+const char* StorePartnerName(int nPartner) {
+  return nPartner >= 1 && nPartner <= kStorePartners ? kPartnerNames[nPartner - 1] : "";
+}
+
 std::vector<GeneratedFile> MakeStoreImages() {
   std::vector<GeneratedFile> files;
   const auto worldPoints = MakeWorldPointsPane(false);
@@ -195,7 +205,7 @@ std::vector<GeneratedFile> MakeStoreImages() {
     files.push_back({Numbered("DIALOGS/STORE/JUMPSTARTS/IMAGES/PANES", nFrame), jumpstarts});
     files.push_back({Numbered("DIALOGS/STORE/PARTNERSHIPS/ALL/IMAGES/PANES", nFrame), partnerships});
   }
-  for (int nFrame = 0; nFrame <= 7; ++nFrame)
+  for (int nFrame = 0; nFrame <= kStorePartners; ++nFrame)
     files.push_back({Numbered("DIALOGS/STORE/PARTNERSHIPS/SINGLE/IMAGES/PANES", nFrame), MakeSinglePane(nFrame)});
   for (int nFrame = 1; nFrame <= 30; ++nFrame)
     files.push_back({Numbered("GAME/IMAGES/STORE/STICKERS", nFrame), MakeSticker(nFrame)});

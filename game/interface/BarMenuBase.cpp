@@ -481,17 +481,35 @@ bool CBarMenuBase::AddLabel(const char* pszText, int32_t x, int32_t nWidth, int3
   return true;
 }
 
+namespace {
+
+// The rectangle of the plate a button's label is written in, under its button.
+KivRect LabelPlateRect(const BarLabel& label) {
+  const int32_t c = label.x - 6;
+  const int32_t h = label.nWidth / 2 - 8;
+  return KivRect{c - h, 82 + label.dy, c + h, 113 + label.dy};
+}
+
+}  // namespace
+
 bool DrawButtonLabels(CBarMenuBase* pMenu) {
   if (pMenu == nullptr)
     return false;
   const int32_t nCount = std::clamp(pMenu->m_nLabelCount, 0, kMaxBarLabels);
   for (int32_t i = 0; i < nCount; ++i) {
     const BarLabel& label = pMenu->m_Labels[i];
-    const int32_t c = label.x - 6;
-    const int32_t h = label.nWidth / 2 - 8;
-    pMenu->DrawText(label.szText, KivRect{c - h, 82 + label.dy, c + h, 113 + label.dy}, 900, 2049, kWhite,
-                    label.bOutline);
+    pMenu->DrawText(label.szText, LabelPlateRect(label), 900, 2049, kWhite, label.bOutline);
   }
+  return true;
+}
+
+bool GetBarLabelRect(const CBarMenuBase* pMenu, int32_t nLabel, KivRect* pRect) {
+  int32_t x = 0, y = 0;
+  if (pMenu == nullptr || nLabel < 0 || nLabel >= std::clamp(pMenu->m_nLabelCount, 0, kMaxBarLabels) ||
+      !GetBarMenuPlateOrigin(&x, &y))
+    return false;
+  const KivRect rc = LabelPlateRect(pMenu->m_Labels[nLabel]);
+  *pRect = {x + rc.nLeft, y + rc.nTop, x + rc.nRight, y + rc.nBottom};
   return true;
 }
 

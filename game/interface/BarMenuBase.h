@@ -136,6 +136,8 @@ CImage* GetBarPlateImage();
 // The screen point where the open menu's plate begins (its pixel 0, 0), as the current tab shows it.
 bool GetBarMenuPlateOrigin(int32_t* px, int32_t* py);
 bool DrawButtonLabels(CBarMenuBase* pMenu);
+// The screen rectangle label n of the menu is written in, where the bar's plate stands now; false without one.
+bool GetBarLabelRect(const CBarMenuBase* pMenu, int32_t nLabel, KivRect* pRect);
 bool IsFirstTownButton(int32_t nCtrlId);
 // The bar menus' texts that did not fit their rectangles even at the smallest size since the last call, each
 // once ("text" in (left,top)-(right,bottom)); the list is emptied.

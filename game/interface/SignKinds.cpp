@@ -234,7 +234,12 @@ bool CSignFail::Build() {
   ClearPane();
   DrawHeader();
   DrawLocalizedTitle("KIS_SIGN_FAIL_HEADER");
-  DrawTalkText(g_nLevelRemainingMs > kQuitRemainingMs ? "FailFromQuit" : "Fail");
+  // The lessons run no clock (their time never counts down), so leaving is the only way one ends unpassed, and
+  // its sign does not speak of time.
+  if (CLevelMgr::IsTrackOneTownOne())
+    DrawTalkText("FailFromQuitNoClock");
+  else
+    DrawTalkText(g_nLevelRemainingMs > kQuitRemainingMs ? "FailFromQuit" : "Fail");
   DrawImage("GAME_SIGNS_WATERMARKS", kWatermarkFail, kWatermarkX, kWatermarkY);
   return true;
 }

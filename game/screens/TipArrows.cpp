@@ -294,37 +294,51 @@ bool CoversOthers(const CKivGuiCtrl* pTarget, const Placement& place) {
       return true;
     nBarTop = std::min(nBarTop, rc.nBottom);
   }
+  // The open menu's buttons' labels, the target's own among them: a label is what names its button.
+  if (const CBarMenuBase* pMenu = g_Bar.m_Holder.bActive ? g_Bar.m_Holder.pMenu : nullptr; pMenu != nullptr) {
+    KivRect rc;
+    for (int32_t n = 0; GetBarLabelRect(pMenu, n, &rc); ++n)
+      if (Overlaps(reach, rc))
+        return true;
+  }
   // The open menu's title, description and value rows, under the tabs on the bar's left.
   return Overlaps(reach, KivRect{view.nLeft, nBarTop, kBarMenuInfoRight, view.nBottom});
 }
 
 // The place of an arrow at a control: of the sides tried, the one where the point reaches least far into the
-// control for the picture to cover nothing else (the earlier side on a tie); the first side at the edge when no
-// side is clear. A bar button has a neighbour on each side and the tabs' numbers above, so its arrow comes from
-// below, its point a little up on the button.
+// control for the picture to cover nothing else (the earlier side on a tie), the point kept in the half of the
+// control nearest the side it comes from; failing that, the same with the point anywhere on the control, so the
+// arrow stands on its own control's picture; the first side at the edge when no side is clear. A bar button has
+// a neighbour on each side, the tabs' numbers above and its label below, so its arrow stands on the button
+// itself, clear of the label.
 bool PlaceAtControl(const CKivGuiCtrl* pCtrl, int32_t nSides, Placement* pPlace) {
   const KivRect rc = TargetRect(pCtrl);
   bool bFound = false;
   const int32_t* pSides = nSides == kSidesTopFirst ? kTopFirst : kCornerFirst;
   const int32_t nCount = static_cast<int32_t>(std::size(kCornerFirst));
-  for (int32_t i = 0; i < nCount; ++i) {
-    const Step step = DirectionStep(pSides[i]);
-    // The point stays in the half of the control nearest the side it comes from.
-    const int32_t nMaxSlide = std::min(step.dx != 0 ? (rc.nRight - rc.nLeft) / 2 : INT32_MAX,
-                                       step.dy != 0 ? (rc.nBottom - rc.nTop) / 2 : INT32_MAX) -
-                              kOverlap;
-    for (int32_t nSlide = 0; nSlide <= nMaxSlide && (!bFound || nSlide < pPlace->nSlide); ++nSlide) {
-      Placement place;
-      if (!PlaceOnSide(rc, pSides[i], nSlide, &place))
-        break;
-      if (!CoversOthers(pCtrl, place)) {
-        *pPlace = place;
-        bFound = true;
-        break;
+  // How far the point may reach into the control: its near half first, then the whole of it.
+  constexpr int32_t kReachParts[] = {2, 1};
+  for (const int32_t nPart : kReachParts) {
+    for (int32_t i = 0; i < nCount; ++i) {
+      const Step step = DirectionStep(pSides[i]);
+      const int32_t nMaxSlide = std::min(step.dx != 0 ? (rc.nRight - rc.nLeft) / nPart : INT32_MAX,
+                                         step.dy != 0 ? (rc.nBottom - rc.nTop) / nPart : INT32_MAX) -
+                                kOverlap;
+      for (int32_t nSlide = 0; nSlide <= nMaxSlide && (!bFound || nSlide < pPlace->nSlide); ++nSlide) {
+        Placement place;
+        if (!PlaceOnSide(rc, pSides[i], nSlide, &place))
+          break;
+        if (!CoversOthers(pCtrl, place)) {
+          *pPlace = place;
+          bFound = true;
+          break;
+        }
       }
     }
+    if (bFound)
+      return true;
   }
-  return bFound || PlaceOnSide(rc, pSides[0], 0, pPlace);
+  return PlaceOnSide(rc, pSides[0], 0, pPlace);
 }
 
 CKivGuiCtrl* PlayControl(int32_t nControl) {

@@ -93,6 +93,14 @@ int32_t OwnHousesIn(int32_t nState) {
   return CountPlotsOfKindInState(kHouseKindHouse, nState, kPlayer);
 }
 
+int32_t OwnEmptyLots() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g_MapMgr.m_nPlots && i < kMaxPlots; ++i)
+    if (g_Plots[i].nPlot >= 0 && IsOwnEmptyLot(&g_Plots[i]))
+      ++n;
+  return n;
+}
+
 int32_t OwnRundownHouses() {
   int32_t n = 0;
   for (int32_t i = 0; i < g_MapMgr.m_nPlots && i < kMaxPlots; ++i) {
@@ -374,7 +382,9 @@ bool Level5() {
   }
   if (b[90] == 1)
     PointAt(b[90], 2, SelectedIs(kNobody, -1, kPlotStateForSale), 3038, true, 250);
-  if (b[14] == 0 && q && Elapsed() > 45000 && !AnyJob() && CountOwnedModel(3) == 0 && Once(b[14], "ConstructRemind", 0))
+  // The reminder speaks of the player's empty lots: it waits until there is one (none at the start here).
+  if (b[14] == 0 && q && Elapsed() > 45000 && !AnyJob() && CountOwnedModel(3) == 0 && OwnEmptyLots() > 0 &&
+      Once(b[14], "ConstructRemind", 0))
     return true;
   if (b[91] == 0 && nFlipped == 1 && q && Once(b[91], "FirstFlipCompleted", 1000))
     return true;

@@ -3,10 +3,13 @@
 // name carry those names in the game's texts, and every page's text fits inside its frame.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/GameContent.h"
 #include "game/base/LevelMgr.h"
@@ -17,6 +20,8 @@ constexpr int kPages = 22;
 constexpr int kBuildingPage = 6;
 constexpr int kWorkersPage = 7;
 constexpr int kCottageModel = 37;
+// The goal "upgrade n houses of a bedroom count to a star".
+constexpr int kGoalTypeUpgradeHouses = 15;
 
 std::string DataFile(const std::string& sRelative) {
   return std::string(KIV_CONTENT_DATA_DIR) + "/" + sRelative;
@@ -147,6 +152,7 @@ TEST(HelpTextTest, LevelsAndAmountsAreThoseOfTheFeaturesAndTheTowns) {
   static_assert(kTutorialLevels < 6);
   // The lessons have no clock and no sign offers; what they leave out comes with the level after them.
   const std::string sAfterLessons = "level " + std::to_string(kTutorialLevels + 1) + " on";
+  const std::string sMapleHollow = towns.at("Town 001/Name");
   const std::string sCedarBay = towns.at("Town 002/Name");
   // Money and materials grow by one share: the page gives one percentage for both.
   ASSERT_EQ(Number(features, "Jumpstarts/ExtraMoneyPercent"), Number(features, "Jumpstarts/ExtraMaterialsPercent"));
@@ -154,7 +160,7 @@ TEST(HelpTextTest, LevelsAndAmountsAreThoseOfTheFeaturesAndTheTowns) {
     int nPage;
     std::string sSays;
   } kSays[] = {
-      {1, towns.at("Town 001/Name") + " and " + sCedarBay},
+      {1, sMapleHollow + " and " + sCedarBay},
       {1, sAfterLessons},
       {2, sAfterLessons},
       {4, sAfterLessons},
@@ -180,14 +186,27 @@ TEST(HelpTextTest, LevelsAndAmountsAreThoseOfTheFeaturesAndTheTowns) {
                figure("Jumpstarts/ExtraWorkers") + " more workers"},
       {17, "You start with " + figure("Jumpstarts/Starting")},
       {18, "You start with " + figure("WorldPoints/Starting") + " world points"},
-      {18, sAfterLessons + ", meeting a level's bonus goals earns " + figure("WorldPoints/WorldGoal")},
+      // The lessons have no bonus goal: the world goal's points come with their first win.
+      {18, "Each level pays " + figure("WorldPoints/WorldGoal") + " more once: the first " +
+               kNumberWords[kTutorialLevels] +
+               " levels on their first win, the later ones when you meet their bonus "
+               "goal"},
       {18, "gnome hidden in a level earns " + figure("WorldPoints/Gnome")},
-      {18, "turns " + figure("WorldPoints/ConvertCost") + " points into " +
+      {18, "From " + sAfterLessons + ", the Money tab turns " + figure("WorldPoints/ConvertCost") + " points into " +
                Dollars(Number(features, "WorldPoints/ConvertCash"))},
-      {19, figure("Energy/CostForNewLevel") + " for a new level, " + figure("Energy/CostForReplayLevel") +
-               " for one you have played before"},
+      // A level of the first town starts from the map without its dialog and spends no energy; the others'
+      // dialog and the signs' Replay spend it.
+      {19, sMapleHollow + "'s levels start from the map for free"},
+      {19, "a level of " + sCedarBay + " costs energy: " + figure("Energy/CostForNewLevel") + " for a new level, " +
+               figure("Energy/CostForReplayLevel") + " for one you have played before"},
+      {19, "From " + sAfterLessons + ", Replay on a level's sign costs " + figure("Energy/CostForReplayLevel") +
+               " in both towns"},
       {19, figure("Energy/RegenAmount") + " every " + figure("Energy/RegenDurationInMinutes") + " minutes up to " +
                figure("Energy/Max")},
+      // The lessons' pass sign has Continue only.
+      {20, "Continue goes on; from " + sAfterLessons + ", Replay plays the level again"},
+      {21, "A stop of " + sMapleHollow + " plays its level at once; one of " + sCedarBay +
+               " first shows the stars, gnome and bonus you have earned there and the energy it costs"},
       {21, "The gate to " + sCedarBay + " opens at " + towns.at("Town 002/GateStars") + " stars"},
   };
   // Damage compounds from the first level of the second town; parks and shops start wanting care together.
@@ -225,6 +244,45 @@ TEST(HelpTextTest, PagesNameButtonsAndPartnersAsTheGameDoes) {
   std::ifstream lesson(DataFile("common/towns/town001/tracks/track1/talks/level03.kif"));
   const std::string sLesson((std::istreambuf_iterator<char>(lesson)), std::istreambuf_iterator<char>());
   EXPECT_NE(sLesson.find("Click the " + texts.at("KIS_BB_SELL") + " button"), std::string::npos);
+}
+
+// A partner is called alike on the partnerships page, in the store's pictures and catalogue and on the bar in
+// town; the catalogue lists the partnerships in the pictures' order.
+TEST(HelpTextTest, PartnersAreNamedAlikeOnThePageInTheStoreAndInTown) {
+  const auto texts = ReadTexts();
+  std::vector<std::string> catalogue;
+  std::ifstream in(DataFile("common/info/storeitems.kif"));
+  std::string sLine, sSection;
+  while (std::getline(in, sLine)) {
+    if (!sLine.empty() && sLine[0] == '[')
+      sSection = sLine;
+    else if (sSection == "[Partnership]" && sLine.rfind("DevDisplayName=", 0) == 0)
+      catalogue.push_back(sLine.substr(15));
+  }
+  constexpr const char* kBarNames[] = {"KIS_BB_WORKSHOP",   "KIS_BB_SAWMILL",  "KIS_BB_GARDEN", "KIS_BB_REALESTATE",
+                                       "KIS_BB_TECHCENTER", "KIS_BB_BUSINESS", "KIS_BB_BANK"};
+  ASSERT_EQ(catalogue.size(), std::size(kBarNames));
+  EXPECT_EQ(std::string(kivcontent::StorePartnerName(std::size(kBarNames) + 1)), "");
+  for (size_t i = 0; i < std::size(kBarNames); ++i) {
+    const std::string sName = texts.at(kBarNames[i]);
+    EXPECT_EQ(kivcontent::StorePartnerName(static_cast<int>(i) + 1), sName);
+    EXPECT_EQ(catalogue[i], sName + " Partnership");
+  }
+}
+
+// The mayor names the upgrade the second lesson's goal asks for as the bar names it ("ADD ..."): the first star
+// of the goal's bedroom count.
+TEST(HelpTextTest, TheUpgradeLessonNamesTheUpgradeTheBarShows) {
+  const auto goals = ReadInfo("common/towns/town001/tracks/track1/goals/level02.kif");
+  ASSERT_EQ(Number(goals, "Goals/Goal2_Type"), kGoalTypeUpgradeHouses);
+  const std::string sKey = "KIS_HOUSE_UPGRADE_" + std::to_string(Number(goals, "Goals/Goal2_Data2")) + "BR_" +
+                           std::to_string(Number(goals, "Goals/Goal2_Data3")) + "STAR";
+  std::string sUpgrade = ReadTexts().at(sKey);
+  for (char& c : sUpgrade)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto talks = ReadInfo("common/towns/town001/tracks/track1/talks/level02.kif");
+  const std::string sSays = talks.at("TutUpgradeHouse5/text1");
+  EXPECT_NE(sSays.find("putting in a " + sUpgrade), std::string::npos) << sSays;
 }
 
 }  // namespace

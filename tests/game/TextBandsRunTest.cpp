@@ -23,6 +23,7 @@
 #include "game/base/GameUtils.h"
 #include "game/base/PlayRun.h"
 #include "game/base/TownMgr.h"
+#include "game/base/UserMgr.h"
 #include "game/interface/SignBase.h"
 #include "game/screens/BaseState.h"
 #include "game/screens/DialogBase.h"
@@ -209,6 +210,30 @@ TEST_F(TextBandsRunTest, EveryMessageDialogsHeaderAndBodyStayInTheirBands) {
   EXPECT_EQ(m_nOpened, kPairs * static_cast<int32_t>(std::size(kHeaderPresets))) << "every dialog took input";
   EXPECT_EQ(sFaults, "");
   EXPECT_TRUE(kivtest::MatchesGolden(failed, "game/message_purchase_not_completed.png", kTolerance));
+}
+
+// The question before a player is deleted, as the title asks it of the longest name a player can have: its header
+// is a picture, its body says what goes with the player.
+TEST_F(TextBandsRunTest, TheDeleteQuestionStaysInItsBandForTheLongestName) {
+  constexpr int32_t kNo = 53107;
+  plat::GfxImage question;
+  const auto open = [](int32_t n, std::string* pWhat, int32_t* pnCloseWith) {
+    // Asked twice: the picture is of the second, once the title has come in full.
+    if (n > 1)
+      return false;
+    const std::string sName(kUserNameSize - 1, 'W');
+    std::string sBody = Text("KIS_BODY_DELETE_USER");
+    for (size_t i = sBody.find("{$Name}"); i != std::string::npos; i = sBody.find("{$Name}", i + sName.size()))
+      sBody.replace(i, 7, sName);
+    *pWhat = "the delete question";
+    *pnCloseWith = kNo;
+    return PushGenericDialog(nullptr, true, "GAME_DIALOGS_HEADERS_DELETEPROFILE", 1, sBody.c_str(), 0, 0, 53106, kNo,
+                             true);
+  };
+  const std::string sFaults = CheckDialogs(open, 1, &question);
+  EXPECT_EQ(m_nOpened, 2);
+  EXPECT_EQ(sFaults, "");
+  EXPECT_TRUE(kivtest::MatchesGolden(question, "game/delete_player_question.png", kTolerance));
 }
 
 TEST_F(TextBandsRunTest, EveryStoreResultPanelsHeaderAndBodyStayInTheirBands) {

@@ -360,6 +360,47 @@ TEST_F(SignKindsTest, PassedSignWithTwoEarnedStarsMatchesItsGoldenPicture) {
   ExpectScreenGolden("sign_pass_two_stars.png");
 }
 
+// The failed sign says why the level ended: out of time, or left with time on the clock; a lesson, whose clock
+// never runs, is only ever left and its sign says nothing of time. Each case's topic is the one whose next line
+// the sign took; the lesson's sign is the picture.
+TEST_F(SignKindsTest, TheFailedSignSpeaksOfTheClockOnlyInALevelThatHasOne) {
+  plat::SeedRandom(7);
+  ASSERT_TRUE(LoadGeneralTalks());
+  ASSERT_TRUE(g_TownMgr.Init());
+  const struct {
+    const char* pszCase;
+    int32_t nTrack, nTown, nLevel;
+    uint32_t nRemainingMs;
+    const char* pszTopic;
+  } kCases[] = {
+      {"out of time", 1, 1, 5, 0, "Fail"},
+      {"left with time to go", 1, 1, 5, 90000, "FailFromQuit"},
+      {"left in the second town", 2, 2, 7, 90000, "FailFromQuit"},
+      {"a lesson left", 1, 1, 2, 480000, "FailFromQuitNoClock"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    DestroySign();
+    m_Screen.RunFrames(kSignSlideFrames);
+    for (const char* pszTopic : {"Fail", "FailFromQuit", "FailFromQuitNoClock"}) {
+      CTalkTopic* pTopic = FindTalkTopic(pszTopic);
+      ASSERT_NE(pTopic, nullptr) << pszTopic;
+      pTopic->m_nNextItem = 0;
+      pTopic->m_bLoop = false;
+    }
+    g_Track = c.nTrack;
+    g_nCurrentTown = c.nTown;
+    g_nCurrentLevel = c.nLevel;
+    g_nLevelRemainingMs = c.nRemainingMs;
+    ShowAndRest(kSignFail);
+    for (const char* pszTopic : {"Fail", "FailFromQuit", "FailFromQuitNoClock"})
+      EXPECT_EQ(FindTalkTopic(pszTopic)->m_nNextItem, std::string(pszTopic) == c.pszTopic ? 1 : 0) << pszTopic;
+  }
+  m_Screen.RunFrames(2);
+  ExpectScreenGolden("failed_sign_lesson_left.png");
+  g_TownMgr.Term();
+}
+
 // A replayed level beaten in a new best time: the longer line wraps short of the stars' plate.
 TEST_F(SignKindsTest, PassedSignWithANewBestTimeKeepsItsLineClearOfTheStars) {
   plat::SeedRandom(7);

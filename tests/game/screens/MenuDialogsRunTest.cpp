@@ -154,16 +154,17 @@ TEST_F(MenuDialogsRunTest, TheMenuHelpAndOutOfTimeOpenFromThePlayScreen) {
 }
 
 // F1 on the title opens the help at its first page; Enter turns the pages. The pages that say where the game shows
-// a player's money, how a house is sold, where the jump-starts are offered and where F1 works look as their
-// golden pictures.
+// a player's money, how a house is sold, where the jump-starts are offered, what pays world points, where energy
+// is spent, what the pass sign offers, what a stop of the map does and where F1 works look as their golden
+// pictures.
 TEST_F(MenuDialogsRunTest, F1OnTheTitleOpensTheHelpAndItsPagesLookAsTheirGoldens) {
   const struct {
     int32_t nPage;
     const char* pszGolden;
-  } kPages[] = {{2, "screens/help_page_02_play_screen.png"},
-                {9, "screens/help_page_09_selling.png"},
-                {17, "screens/help_page_17_jump_starts.png"},
-                {22, "screens/help_page_22_keys.png"}};
+  } kPages[] = {{2, "screens/help_page_02_play_screen.png"},  {9, "screens/help_page_09_selling.png"},
+                {17, "screens/help_page_17_jump_starts.png"}, {18, "screens/help_page_18_world_points.png"},
+                {19, "screens/help_page_19_energy.png"},      {20, "screens/help_page_20_passing.png"},
+                {21, "screens/help_page_21_town_map.png"},    {22, "screens/help_page_22_keys.png"}};
   std::vector<plat::GfxImage> panes;
   int32_t nRest = 0, nOpenedAt = 0;
   bool bPressed = false, bDone = false;

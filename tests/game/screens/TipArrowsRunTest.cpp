@@ -1,7 +1,8 @@
 // The tips' arrows where a player meets them, on the real start path (the title's Play, the intro sign's Play, then
 // clicks where each lesson asks for them) over the memory graphics device on a fake clock: each arrow points at
 // what its talk is about, as the screen lays it out (the money menu's goal list, the goal's check mark on the top
-// bar, a number of the top bar, a house for sale), clear of the mayor's bubble, the goal line and the numbers; the
+// bar, a number of the top bar, a house for sale, a bar button on the button itself, clear of every button's
+// label), clear of the mayor's bubble, the goal line and the numbers; the
 // menu button stays above the mayor; no arrow ever covers the numbers of the bar's tabs. Pictures of the steps
 // are compared with goldens (KIV_UPDATE_GOLDEN=1 writes them anew).
 #include <gtest/gtest.h>
@@ -14,12 +15,16 @@
 
 #include "Src/runtime/DynamicMgr.h"
 #include "Src/runtime/Image.h"
+#include "Src/runtime/KivGuiCtrl.h"
+#include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Sprite.h"
+#include "game/base/HouseData.h"
 #include "game/base/MainWindow.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
+#include "game/interface/BarMenuBase.h"
 #include "game/interface/BarMenuResources.h"
 #include "game/interface/SignBase.h"
 #include "game/interface/SignMgr.h"
@@ -78,16 +83,17 @@ std::vector<const CDynamic*> SpritesOf(int32_t nId) {
 }
 
 // What an arrow of a step must point at.
-enum class Target { GoalList, GoalLine, GoalCheck, HouseForSale, Appeal, WorldPoints };
+enum class Target { GoalList, GoalLine, GoalCheck, HouseForSale, Appeal, WorldPoints, Control };
 
 struct Step {
   int32_t nLevel;
   int32_t nCell;
   int32_t nValue;
   Target eTarget;
-  int32_t nGoal;          // the goal's index where the target is a goal
-  uint32_t nSeenMs;       // how long after the step its arrow is in sight
-  const char* pszGolden;  // null: no picture
+  int32_t nGoal;                   // the goal's index where the target is a goal, the control's id where it is one
+  uint32_t nSeenMs;                // how long after the step its arrow is in sight
+  const char* pszGolden;           // null: no picture
+  bool bThenPickOwnHouse = false;  // once seen, the player clicks a house of theirs
 };
 
 // The arrows seen at a step: each one's picture and direction, the mayor's bubble and the problems found.
@@ -126,6 +132,7 @@ std::string CheckArrows(Target eTarget, int32_t nGoal, int32_t* pnArrows) {
   const bool bBubble = !bubbles.empty() && SpriteRect(bubbles.front(), &bubble);
   const std::vector<const CDynamic*> arrows = SpritesOf(kTipArrowKind);
   *pnArrows = static_cast<int32_t>(arrows.size());
+  bool bAtControl = false;
   for (const CDynamic* pArrow : arrows) {
     Rect rc;
     if (!SpriteRect(pArrow, &rc))
@@ -154,6 +161,20 @@ std::string CheckArrows(Target eTarget, int32_t nGoal, int32_t* pnArrows) {
       }
       case Target::HouseForSale:
         break;
+      case Target::Control: {
+        // One arrow at the control (within its bob's reach of it); none over a label of the open bar menu (the
+        // control's own among them). Another talk's arrow may still be fading elsewhere.
+        constexpr int32_t kBobReach = 12;
+        const CKivGuiCtrl* pCtrl = g_PlayGuiList.FindCtrl(nGoal);
+        if (pCtrl != nullptr && rc.Overlaps({pCtrl->m_nLeft - kBobReach, pCtrl->m_nTop - kBobReach,
+                                             pCtrl->m_nRight + kBobReach, pCtrl->m_nBottom + kBobReach}))
+          bAtControl = true;
+        KivRect label;
+        for (int32_t n = 0; g_Bar.m_Holder.pMenu != nullptr && GetBarLabelRect(g_Bar.m_Holder.pMenu, n, &label); ++n)
+          if (rc.Overlaps({label.nLeft, label.nTop, label.nRight, label.nBottom}))
+            sProblems += " over the label \"" + std::string(g_Bar.m_Holder.pMenu->m_Labels[n].szText) + "\"" + sAt;
+        break;
+      }
       case Target::Appeal:
       case Target::WorldPoints:
         // Beside the number's icon along the top edge, its point short of the icon.
@@ -163,6 +184,8 @@ std::string CheckArrows(Target eTarget, int32_t nGoal, int32_t* pnArrows) {
         break;
     }
   }
+  if (eTarget == Target::Control && !bAtControl)
+    sProblems += " no arrow at the control " + std::to_string(nGoal);
   return sProblems;
 }
 
@@ -244,6 +267,11 @@ protected:
           if (steps[i].pszGolden != nullptr)
             seen.picture = kivtest::ReadScreen();
           due[i] = UINT32_MAX;
+          int32_t x = 0, y = 0;
+          if (const PlotRecord* pHouse = kivtest::FindPlotFor(
+                  [](const PlotRecord& p) { return p.House.nOwner == 1 && GetHouseKind(&p.House) == kHouseKindHouse; });
+              steps[i].bThenPickOwnHouse && pHouse != nullptr && kivtest::PlotClickPoint(pHouse, &x, &y))
+            kivtest::ClickAt(x, y);
           ++nDone;
         }
       }
@@ -272,12 +300,17 @@ TEST_F(TipArrowsRunTest, EachArrowPointsAtWhatItsTalkIsAbout) {
       {2, 22, 3, Target::HouseForSale, 0, kSeenDelayed, "game/tip_house_for_sale.png"},
       {2, 22, 7, Target::GoalCheck, 0, kSeenDelayed, nullptr},
       {2, 20, 8, Target::GoalCheck, 1, kSeen, nullptr},
+      // "Click Buy" and "Rest the pointer on the Upgrade button": beside the button's label, on the button.
+      {2, 22, 5, Target::Control, 3024, kSeen, "game/tip_buy_button.png"},
+      {2, 20, 2, Target::Control, 3027, kSeen, "game/tip_upgrade_button.png"},
       // Level 3: "Selling a house is one of them. Here it is."
       {3, 26, 3, Target::GoalLine, 1, kSeen, nullptr},
       // Level 4's explanations on the top bar: the appeal, the world points, the bonus goal.
       {4, 93, 1, Target::Appeal, 0, kSeenDelayed, "game/tip_top_bar_appeal.png"},
       {4, 39, 1, Target::WorldPoints, 0, kSeenDelayed, nullptr},
-      {4, 38, 1, Target::GoalCheck, 2, kSeenDelayed, nullptr},
+      {4, 38, 1, Target::GoalCheck, 2, kSeenDelayed, nullptr, true},
+      // A house of the player's picked: the appeal talk's arrow on the house menu's Paint.
+      {4, 93, 2, Target::Control, 3034, kSeenDelayed, "game/tip_paint_button.png"},
   };
   for (int32_t nLevel = 1; nLevel <= 4; ++nLevel) {
     std::vector<Step> steps;

@@ -12,6 +12,7 @@
 #include "game/base/GameFrame.h"
 #include "game/base/GameStats.h"
 #include "game/base/HouseData.h"
+#include "game/base/LevelMgr.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/base/UserMgr.h"
@@ -59,6 +60,7 @@ const char* const kTopics[] = {
     "GnomeFound",
     "TutSellReminder",
     "DemolishHouses",
+    "ConstructRemind",
 };
 
 std::string TalkFile(const std::string& sMissing) {
@@ -528,6 +530,33 @@ TEST_F(TutorialLessonsTest, TheDemolishTipWaitsForARestorationAndARundownHouseLe
   }
   *pModel = saved;
   ClearStats(&g_LevelStats);
+  g_nLevelElapsedMs = 0;
+  g_nCurrentLevel = 1;
+}
+
+// Level 5's reminder to build on the player's empty lots waits until the player has one: the level starts with
+// none, and the lots of the town's are bought first.
+TEST_F(TutorialLessonsTest, TheBuildReminderWaitsForAnEmptyLotOfThePlayers) {
+  constexpr int32_t kChaletSlot = 3;
+  const int32_t nSavedChalet = g_LevelMgr.m_BedroomModels[kChaletSlot];
+  g_LevelMgr.m_BedroomModels[kChaletSlot] = 39;
+  g_TipMgr.m_bTutorial = false;
+  g_nCurrentLevel = 5;
+  g_nLevelElapsedMs = 50000;
+  AddPlot(37, 1, kPlotStateIdle);
+  PlotRecord& lot = AddPlot(0, 0, kPlotStateIdle);
+  for (const int32_t nOwner : {0, 1}) {
+    SCOPED_TRACE(nOwner == 1 ? "the player owns the lot" : "the town owns the lot");
+    g_TipMgr = CTipMgr{};
+    g_TipMgr.m_nTipMode = 5;
+    B()[2] = 1;
+    B()[90] = 2;
+    lot.House.nOwner = nOwner;
+    Quiet(5000);
+    Frame();
+    EXPECT_EQ(Said(), nOwner == 1 ? "ConstructRemind" : "");
+  }
+  g_LevelMgr.m_BedroomModels[kChaletSlot] = nSavedChalet;
   g_nLevelElapsedMs = 0;
   g_nCurrentLevel = 1;
 }
