@@ -84,15 +84,9 @@ int OnXIOError(Display* pDisplay) {
   _exit(kX11ConnectionLostExitCode);
 }
 
-// The X connection of SDL's x11 driver for this window; null under another driver.
-Display* X11DisplayOf(SDL_Window* pWindow) {
-  if (pWindow == nullptr)
-    return nullptr;
-  SDL_SysWMinfo info;
+bool GetWmInfo(SDL_Window* pWindow, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(pWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  return info.info.x11.display;
+  return pWindow != nullptr && SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
 }
 
 }  // namespace
@@ -102,12 +96,22 @@ void InstallX11ErrorHandlers() {
   XSetIOErrorHandler(&OnXIOError);
 }
 
+_XDisplay* GetX11Display(SDL_Window* pWindow) {
+  SDL_SysWMinfo info;
+  return GetWmInfo(pWindow, info) ? info.info.x11.display : nullptr;
+}
+
+unsigned long GetX11Window(SDL_Window* pWindow) {
+  SDL_SysWMinfo info;
+  return GetWmInfo(pWindow, info) ? info.info.x11.window : 0;
+}
+
 uint64_t GetDroppedX11ErrorCount() {
   return g_nDroppedErrors.load(std::memory_order_relaxed);
 }
 
 bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs) {
-  Display* pDisplay = X11DisplayOf(pWindow);
+  Display* pDisplay = GetX11Display(pWindow);
   const uint64_t nStart = SDL_GetTicks64();
   for (;;) {
     SDL_PumpEvents();

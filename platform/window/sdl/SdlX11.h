@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace plat {
 
@@ -20,6 +21,10 @@ void InstallX11ErrorHandlers();
 
 // How many X errors the handler dropped since the program started, of every kind, shown or not.
 uint64_t GetDroppedX11ErrorCount();
+
+// The X connection of SDL's x11 driver and the X window of an SDL window; null and 0 under another driver.
+_XDisplay* GetX11Display(SDL_Window* pWindow);
+unsigned long GetX11Window(SDL_Window* pWindow);
 
 // Waits up to nTimeoutMs until SDL's queue holds an event; true when it does. Unlike SDL_WaitEventTimeout it
 // never has SDL post its wake-up message to a window over a second connection, which the server may take

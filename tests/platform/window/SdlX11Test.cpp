@@ -23,8 +23,6 @@
 #include "tests/support/XvfbServer.h"
 
 // Last: Xlib's header defines plain words (None, Bool, Status).
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -55,14 +53,6 @@ void RunUnderXvfb(const std::function<void(const kivtest::XvfbServer&)>& fnBody)
 
 intptr_t QuietProc(uintptr_t, uint32_t, uintptr_t, intptr_t) {
   return 0;
-}
-
-Display* DisplayOf(SDL_Window* pWindow) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (pWindow == nullptr || SDL_GetWindowWMInfo(pWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  return info.info.x11.display;
 }
 
 // A window that was there and is gone, as a closed dialog's is.
@@ -100,7 +90,7 @@ TEST(SdlX11Test, AnXErrorIsLoggedOnceAndTheProgramGoesOn) {
         pSystem->CreateWindow({"X", "Vellacor", WS_CAPTION | WS_SYSMENU, 0, 0, 0, 320, 200, nullptr});
     ASSERT_NE(h, 0u);
     pSystem->ShowWindow(h, SW_SHOWNORMAL);
-    Display* pSdlDisplay = DisplayOf(static_cast<SDL_Window*>(pSystem->GetNativeWindow()));
+    Display* pSdlDisplay = GetX11Display(static_cast<SDL_Window*>(pSystem->GetNativeWindow()));
     ASSERT_NE(pSdlDisplay, nullptr);
     Display* pSecond = XOpenDisplay(nullptr);
     ASSERT_NE(pSecond, nullptr);
@@ -263,12 +253,10 @@ TEST(SdlX11Test, DialogsOpenAndCloseManyTimesAlsoWhileTheirOwnerCloses) {
       host.EndWhenTheOwnerCloses(true);
       host.Pump(0);
       ASSERT_FALSE(dlg.IsEnded()) << "round " << nRound;
-      SDL_Window* pTarget =
-          bOwnerCloses ? static_cast<SDL_Window*>(pSystem->GetNativeWindow()) : SDL_GetWindowFromID(host.GetWindowId());
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      ASSERT_EQ(SDL_GetWindowWMInfo(pTarget, &info), SDL_TRUE);
-      AskToClose(pCloser, info.info.x11.window);
+      const ::Window nTarget =
+          GetX11Window(bOwnerCloses ? static_cast<SDL_Window*>(pSystem->GetNativeWindow()) : host.GetNativeWindow());
+      ASSERT_NE(nTarget, 0u);
+      AskToClose(pCloser, nTarget);
       // The close arrives while the dialog waits; the window goes the moment the dialog sees it.
       for (int i = 0; i < kMaxPumps && host.Pump(kPumpWaitMs); ++i) {
       }
