@@ -1,11 +1,11 @@
-# Fails when code outside platform/ includes a header of SDL, pixman, libcurl or an image codec,
+# Fails when code outside platform/ includes a header of SDL, X11, pixman, libcurl or an image codec,
 # or a platform back end's own header: the engine and the game see only the platform interfaces. The engine
 # (Src/) includes only its own headers and the platform's: the game, online services and content sit above it.
 # The online services (online/) include no game header: what they need of the game comes through their host.
 # Every piece of the game is built, so no file includes a stand-in of one (game/standins/).
 # The game's files sit in layer folders (game/<layer>/) and include only their own layer and the layers below.
 # Run as: cmake -DKIV_ROOT_DIR=<top of the tree> -P CheckIncludes.cmake
-set(forbidden_system "SDL[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
+set(forbidden_system "SDL[^ \t\"<>]*|X11/[^ \t\"<>]*|pixman[^ \t\"<>]*|curl/[^ \t\"<>]*|png\\.h|pngconf\\.h|jpeglib\\.h|jerror\\.h|openjpeg[^ \t\"<>]*|gif_lib\\.h")
 set(forbidden_backend "platform/[a-z]+/[A-Za-z0-9_]+/[^ \t\"<>]*")
 # The game's layers, bottom up: the one place their order is written (game/CMakeLists.txt builds one library
 # per layer in this order). Folders joined with "+" would form one tier that reaches both ways.
@@ -37,9 +37,11 @@ foreach(top Src game online tools bench fuzz tests)
     endif()
     foreach(line ${lines})
       # The imaging kit's tests write their own PNG fixtures with libpng; the bare-window bench is a plain SDL2
-      # program, the yardstick the game's window at rest is measured against.
+      # program, the yardstick the game's window at rest is measured against; the window back end's tests make
+      # the X server refuse requests with Xlib's own calls.
       if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]")
-         AND NOT (f MATCHES "/bench/BareWindow\\.cpp$" AND line MATCHES "[<\"]SDL[^ \t\"<>]*[>\"]"))
+         AND NOT (f MATCHES "/bench/BareWindow\\.cpp$" AND line MATCHES "[<\"]SDL[^ \t\"<>]*[>\"]")
+         AND NOT (f MATCHES "/tests/platform/window/" AND line MATCHES "[<\"]X11/[^ \t\"<>]*[>\"]"))
         list(APPEND bad "${f}: ${line}")
       endif()
       # The engine reaches only itself and the platform layer.

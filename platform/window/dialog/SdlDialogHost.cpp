@@ -10,6 +10,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/dialog/DialogHost.h"
 #include "platform/window/sdl/SdlWindow.h"
+#include "platform/window/sdl/SdlX11.h"
 
 namespace plat {
 
@@ -52,6 +53,7 @@ SdlDialogHost::~SdlDialogHost() {
 
 bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   Close();
+  InstallX11ErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "dialog: SDL video cannot start: %s\n", SDL_GetError());
     return false;
@@ -118,6 +120,7 @@ void SdlDialogHost::Close() {
   if (m_bVideoStarted) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     m_bVideoStarted = false;
+    InstallX11ErrorHandlers();
   }
   m_pDialog = nullptr;
 }
@@ -202,9 +205,11 @@ void SdlDialogHost::Handle(const SDL_Event& e) {
 bool SdlDialogHost::Pump(uint32_t nWaitMs) {
   if (!m_pWindow || !m_pDialog)
     return false;
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(nWaitMs)) != 0) {
-    Handle(e);
+  // The dialog's window closes right after the event that ends it: SDL's own wait would have had a wake-up
+  // message sent to the window over a connection of its own, one the server may take only once the window is
+  // gone.
+  if (WaitForSdlEvents(m_pWindow, nWaitMs)) {
+    SDL_Event e;
     while (!m_pDialog->IsEnded() && SDL_PollEvent(&e) != 0)
       Handle(e);
   }

@@ -32,6 +32,7 @@ public:
   // windows back to SDL's queue and makes the owner the active window again.
   void Close();
   uint32_t GetWindowId() const { return m_nWindowId; }
+  SDL_Window* GetNativeWindow() const { return m_pWindow; }
   // A close request of another window of the program (its owner) ends the dialog as its close box does; the
   // request itself stays queued for the owner.
   void EndWhenTheOwnerCloses(bool bEnd) { m_bEndOnOwnerClose = bEnd; }

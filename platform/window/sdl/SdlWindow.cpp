@@ -11,6 +11,7 @@
 #include "platform/SdlVideoHints.h"
 #include "platform/window/MessageBoxText.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
+#include "platform/window/sdl/SdlX11.h"
 
 namespace plat {
 
@@ -155,6 +156,8 @@ std::unique_ptr<WindowSystem> SdlWindowSystem::Create() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, sDrivers.c_str());
   }
+  // Before video starts: SDL's handler, set over this one while video runs, calls the one it found.
+  InstallX11ErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     s_sLastError = std::string("SDL video cannot start: ") + SDL_GetError();
     return nullptr;
@@ -173,6 +176,8 @@ SdlWindowSystem::~SdlWindowSystem() {
   if (m_pWait)
     SDL_FreeCursor(m_pWait);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // SDL puts back the handler it found when its video stopped, which need not be the program's.
+  InstallX11ErrorHandlers();
 }
 
 bool SdlWindowSystem::GetNativeClientSize(int& nWidth, int& nHeight) const {
@@ -325,7 +330,9 @@ void SdlWindowSystem::NativePump() {
 }
 
 void SdlWindowSystem::NativeWait(uint32_t nTimeoutMs) {
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(nTimeoutMs > 0x7fffffffu ? 0x7fffffffu : nTimeoutMs));
+  // Not SDL_WaitEventTimeout: a close request that ends the wait would race SDL's wake-up message to the window
+  // against the window's own end.
+  WaitForSdlEvents(m_pWindow, nTimeoutMs);
 }
 
 void SdlWindowSystem::Translate(const SDL_Event& e) {

@@ -1,0 +1,34 @@
+// The SDL back end's own dealings with the X server under SDL's x11 driver: X errors and waiting for input.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+struct _XDisplay;
+
+namespace plat {
+
+// The exit status of a program whose connection to the X server broke: Xlib ends the process after its
+// handler in any case, so the handler leaves at once with this status instead of running exit's clean-up
+// while other threads still run.
+inline constexpr int kX11ConnectionLostExitCode = 74;
+
+// Makes the program's handlers Xlib's: an X error is written to stderr once per kind (error, request and
+// minor code) and the request dropped; a lost connection writes one line and ends the process with
+// kX11ConnectionLostExitCode. Called before SDL's video starts, so the handler SDL sets over it (which calls
+// the one it found) reaches these, and again after video stops, as SDL then puts back the one it found.
+void InstallX11ErrorHandlers();
+
+// How many X errors the handler dropped since the program started, of every kind, shown or not.
+uint64_t GetDroppedX11ErrorCount();
+
+// The X connection of SDL's x11 driver and the X window of an SDL window; null and 0 under another driver.
+_XDisplay* GetX11Display(SDL_Window* pWindow);
+unsigned long GetX11Window(SDL_Window* pWindow);
+
+// Waits up to nTimeoutMs until SDL's queue holds an event; true when it does. Unlike SDL_WaitEventTimeout it
+// never has SDL post its wake-up message to a window over a second connection, which the server may take
+// after the window is gone (an X error) when the window closes right after the wait.
+bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs);
+
+}  // namespace plat
