@@ -1,7 +1,9 @@
 // The entry point: the start-up steps in their order, the application's message loop, and shutdown.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
@@ -24,6 +26,22 @@ constexpr int32_t kTabletAppKind = 2;
 CKivGameApp* DefaultApp() {
   static CKivGameApp s_App;
   return &s_App;
+}
+
+// The application while it runs. An exit() from inside the run (a library's fatal path) ends it in order first, on
+// the thread that runs it, so that its managers stop their workers and write what they hold before the globals'
+// destructors run in an order nobody chose. The handler is registered once it has started, so it runs before the
+// destructors of what the start made.
+CKivGameApp* g_pRunningApp = nullptr;
+std::thread::id g_RunningAppThread;
+
+void TerminateRunningAppAtExit() {
+  CKivGameApp* pApp = g_pRunningApp;
+  if (pApp == nullptr || std::this_thread::get_id() != g_RunningAppThread)
+    return;
+  g_pRunningApp = nullptr;
+  g_Log.Printf("WinMain : the program is ending inside its run; the application ends first\n");
+  pApp->Terminate();
 }
 
 void SpecialMessage(const char* pszText) {
@@ -149,7 +167,13 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   // 13.
   g_hWnd = pApp->GetWindowHandle();
   SpecialMessage("Game application running.");
+  static const bool s_bExitHandled = std::atexit(&TerminateRunningAppAtExit) == 0;
+  if (s_bExitHandled) {
+    g_pRunningApp = pApp;
+    g_RunningAppThread = std::this_thread::get_id();
+  }
   const int nCode = pApp->Run();
+  g_pRunningApp = nullptr;
   // 14.
   if (g_bSpecialMessages) {
     g_hWnd = 0;

@@ -22,7 +22,7 @@
 #include "game/world/PlotJobs.h"
 
 SoundCache g_SoundCache;
-std::vector<std::string> g_SoundCueCalls;
+std::vector<std::string>& g_SoundCueCalls = *new std::vector<std::string>;
 
 namespace {
 

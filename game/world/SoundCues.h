@@ -20,8 +20,9 @@ struct SoundCache {
 };
 extern SoundCache g_SoundCache;
 
-// A trace of the cues the world's rules ask for, one line per call ("FadeMusicVolume 15 3500"); bounded.
-extern std::vector<std::string> g_SoundCueCalls;
+// A trace of the cues the world's rules ask for, one line per call ("FadeMusicVolume 15 3500"); bounded. It is
+// never destroyed: a level ended by the state manager's destructor at exit still asks for cues.
+extern std::vector<std::string>& g_SoundCueCalls;
 void TraceSoundCue(std::string sLine);
 
 // The standard rule of a cue: muted, unknown, no output or inside the sound's replay interval: nothing.
