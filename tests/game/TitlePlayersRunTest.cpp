@@ -306,7 +306,8 @@ TEST_F(TitlePlayersRunTest, ABalanceChangedAsTheWindowClosesIsThereAtTheNextStar
 
 // Two players named as long as the name field lets a player type, one in wide letters, made on the title's list as
 // a player makes them: each name is drawn between the plate's person icon and its right end (the list's pane looks
-// as its golden picture), the first player's short name as before.
+// as its golden picture), the first player's short name as before; the name field shows the end of a name typed
+// to its last letter inside its frame.
 TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
   constexpr int32_t kNameKind = 62;
   constexpr int32_t kListNew = 53118;
@@ -322,6 +323,7 @@ TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
   size_t nMade = 0;
   int32_t nRest = 0;
   plat::GfxImage list;
+  plat::GfxImage named;
   kivtest::g_FrameScript = [&] {
     clock.Advance(kWelcomeFrameMs);
     kivtest::CloseDailySpinWheel();
@@ -353,6 +355,8 @@ TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
         if (auto* pEdit = dynamic_cast<CDialogEditBase*>(pDialog); pEdit != nullptr && pEdit->IsInteractive() &&
                                                                    pEdit->GetFieldCount() > 0 &&
                                                                    pEdit->GetField(0)->szText == kNames[nMade]) {
+          if (nMade == 1)
+            named = kivtest::ReadDialogPane();
           ClickCtrl(pEdit->GetCtrlList(), kDialogButtonOk);
           ++nMade;
           eStep = kTitle;
@@ -376,6 +380,8 @@ TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
   ASSERT_EQ(eStep, kDone) << "the run stopped at step " << eStep << " with " << nMade << " players made";
   ASSERT_FALSE(list.pixels.empty());
   EXPECT_TRUE(kivtest::MatchesGolden(list, "game/user_list_long_names.png", 3));
+  ASSERT_FALSE(named.pixels.empty());
+  EXPECT_TRUE(kivtest::MatchesGolden(named, "game/user_name_long_name.png", 3));
 }
 
 }  // namespace
