@@ -17,6 +17,7 @@
 #include "Src/core/KivRezWrapRezMgr.h"
 #include "Src/runtime/KivWap.h"
 #include "game/base/GameSettings.h"
+#include "game/base/InputRecorder.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/FileIo.h"
 #include "platform/os/KeyValueStore.h"
@@ -48,6 +49,12 @@ constexpr const char* kMachineProductKey = "SOFTWARE\\Morvane\\Vellacor";
 bool LaunchUrlWithBrowser(const char* pszUrl) {
   if (pszUrl == nullptr || !plat::IsOpenableUrl(pszUrl)) {
     LogPrintf("LaunchUrl : refused link \"%.200s\"\n", pszUrl ? pszUrl : "");
+    return false;
+  }
+  // A recorded or replayed run reaches nothing outside: a replayed click would open the page again on another
+  // machine. Refused in both, so the replay takes the path the recorded run took.
+  if (g_InputRecorder.IsRecording() || g_InputRecorder.IsReplaying()) {
+    LogPrintf("LaunchUrl : input is recorded or replayed; the link is not opened\n");
     return false;
   }
   if (!plat::OpenUrl(pszUrl)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/InputRecorder.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameTestFixture.h"
 
@@ -220,6 +221,19 @@ TEST(GameUtilsTest, LinksGoToTheOpenerAsOneArgumentAndOnlyHttp) {
   for (const char* pszBad : {"file:///etc/passwd", "calc.exe", "https://a.example/ x; rm -rf /", "-https://x.y"})
     EXPECT_FALSE(LaunchUrlWithBrowser(pszBad)) << pszBad;
   EXPECT_FALSE(LaunchUrl(nullptr));
+  EXPECT_EQ(g_Launches.size(), 1u);
+  plat::SetUrlLauncher(nullptr);
+}
+
+TEST_F(GameTest, NoLinkIsOpenedWhileInputIsRecorded) {
+  plat::SetUrlLauncher(&RecordLaunch);
+  g_Launches.clear();
+  std::string sWhy;
+  ASSERT_TRUE(g_InputRecorder.StartRecording(m_TempDir.Path("links.rec").c_str(), sWhy)) << sWhy;
+  EXPECT_FALSE(LaunchUrl("https://example.com/page"));
+  g_InputRecorder.Stop();
+  EXPECT_TRUE(g_Launches.empty());
+  EXPECT_TRUE(LaunchUrl("https://example.com/page"));
   EXPECT_EQ(g_Launches.size(), 1u);
   plat::SetUrlLauncher(nullptr);
 }
