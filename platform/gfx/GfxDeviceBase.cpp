@@ -250,8 +250,10 @@ GfxResult GfxDeviceBase::Present() {
     ++m_nUnchangedPresents;
   std::vector<GfxRect> changes;
   bool bChangesKnown = false;
-  if (m_bPartialRedraw && bSamePicture && picture.GetChangesSince(nVersionAtLastPresent, changes)) {
-    MergeOverlapping(changes);
+  bool bDisjoint = false;
+  if (m_bPartialRedraw && bSamePicture && picture.GetChangesSince(nVersionAtLastPresent, changes, &bDisjoint)) {
+    if (!bDisjoint)
+      MergeOverlapping(changes);
     // Over most of the picture, one copy of it whole costs less than many of its parts.
     bChangesKnown = AreaOf(changes) * kWholePresentDivisor <
                     static_cast<int64_t>(picture.GetWidth()) * picture.GetHeight() * kWholePresentShare;
@@ -673,7 +675,7 @@ void GfxDeviceBase::DrawChanged(const std::vector<GfxRect>& changed, const PassM
     DrawOverBackdrop(changed, *pMemo->pBackdrop, nFrom, m_touches);
   } else {
     DrawTouches(*m_pTarget, changed, m_held, m_touches);
-    m_pTarget->NoteContentChanged(changed.data(), changed.size());
+    m_pTarget->NoteContentChanged(changed.data(), changed.size(), true);
   }
   for (const GfxRect& rect : changed)
     m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
@@ -747,7 +749,7 @@ void GfxDeviceBase::DrawOverBackdrop(const std::vector<GfxRect>& rects, const Cp
     }
   DrawTouches(*m_pTarget, rects, std::span<const HeldDraw>(m_held).subspan(nFrom), touches);
   ++m_nBackdropPasses;
-  m_pTarget->NoteContentChanged(rects.data(), rects.size());
+  m_pTarget->NoteContentChanged(rects.data(), rects.size(), true);
 }
 
 void GfxDeviceBase::UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligible) {

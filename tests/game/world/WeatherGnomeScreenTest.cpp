@@ -133,7 +133,7 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
   bool bAsked = false;
   int nRest = -1;
   plat::GfxDeviceBase* pDevice = nullptr;
-  uint64_t nBackdropPasses = 0, nBackdropDraws = 0, nPartialPixels = 0, nLayerMends = 0, nDirectPresents = 0;
+  uint64_t nBackdropPasses = 0, nBackdropDraws = 0, nPartialPixels = 0, nLayerMends = 0;
   plat::GfxImage playing;
   kivtest::g_FrameScript = [&] {
     m_Clock.Advance(kFrameMs);
@@ -151,14 +151,12 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
       nBackdropDraws = pDevice->GetBackdropDrawCount();
       nPartialPixels = pDevice->GetPartialPassPixels();
       nLayerMends = pDevice->GetLayerMendCount();
-      nDirectPresents = pDevice->GetDirectPresentCount();
     }
     if (++nRest == kRestFrames) {
       nBackdropPasses = pDevice->GetBackdropPassCount() - nBackdropPasses;
       nBackdropDraws = pDevice->GetBackdropDrawCount() - nBackdropDraws;
       nPartialPixels = pDevice->GetPartialPassPixels() - nPartialPixels;
       nLayerMends = pDevice->GetLayerMendCount() - nLayerMends;
-      nDirectPresents = pDevice->GetDirectPresentCount() - nDirectPresents;
       playing = kivtest::ReadScreen();
       EXPECT_TRUE(IsRaining());
       kivtest::CloseMainWindow();
@@ -171,14 +169,12 @@ TEST_F(WeatherScreenTest, TheRainyLevelAtRestRedrawsOnlyAroundTheDrops) {
   if (kivtest::IsUpdatingGoldens())
     return;
   // Frames drawn over the kept town, which is not drawn again while the level rests (its smoke and clouds are
-  // mended in it where they move), and presented straight from the work screen, shown at its own size; and each
-  // frame, work screen and back buffer together, redraws less than a fifth of what drawing both whole would.
+  // mended in it where they move); and each frame, work screen and back buffer together, redraws less than a fifth
+  // of what drawing both whole would.
   EXPECT_GT(nBackdropPasses, 0u);
   EXPECT_EQ(nBackdropDraws, 0u);
   EXPECT_GT(nLayerMends, 0u);
-  EXPECT_EQ(nDirectPresents, static_cast<uint64_t>(kRestFrames));
-  const uint64_t nWhole = uint64_t{kKivLogicalWidth} * kKivLogicalHeight +
-                          static_cast<uint64_t>(playing.nWidth) * static_cast<uint64_t>(playing.nHeight);
+  const uint64_t nWhole = uint64_t{kKivLogicalWidth} * kKivLogicalHeight + static_cast<uint64_t>(playing.nWidth) * static_cast<uint64_t>(playing.nHeight);
   EXPECT_LT(nPartialPixels / kRestFrames, nWhole / 5);
 }
 

@@ -665,6 +665,23 @@ TEST(PartialRedrawTest, ATextureTellsItsLastChangesOldestFirstAndNoneBeyondThem)
   EXPECT_FALSE(pTex->GetChangesSince(pTex->GetContentVersion() - 2, changes));
   EXPECT_TRUE(pTex->GetChangesSince(pTex->GetContentVersion() - 1, changes));
   EXPECT_EQ(changes, std::vector<plat::GfxRect>{rect});
+
+  // The rectangles are told apart only when they came in one change noted as such: two changes may overlap.
+  const plat::GfxRect apart[] = {{0, 0, 4, 4}, {4, 0, 8, 4}};
+  struct Case {
+    bool bNotedDisjoint;
+    int nChanges;
+    bool bDisjoint;
+  };
+  for (const Case& c : {Case{true, 1, true}, Case{false, 1, false}, Case{true, 2, false}}) {
+    const uint64_t nBefore = pTex->GetContentVersion();
+    for (int i = 0; i < c.nChanges; ++i)
+      pTex->NoteContentChanged(apart, std::size(apart), c.bNotedDisjoint);
+    changes.clear();
+    bool bDisjoint = !c.bDisjoint;
+    EXPECT_TRUE(pTex->GetChangesSince(nBefore, changes, &bDisjoint));
+    EXPECT_EQ(bDisjoint, c.bDisjoint);
+  }
 }
 
 }  // namespace
