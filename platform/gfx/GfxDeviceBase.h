@@ -137,10 +137,10 @@ protected:
   virtual void OnClear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) {}
   virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
   virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
-  // bUnchanged: nothing was drawn into the back buffer since the last present; a presenter that still shows
-  // that picture need not show it again. pChanged, when not null, holds the rectangles (not overlapping) outside
-  // which the back buffer is as it was at the last present; null: anything may have changed.
-  // The picture may be a texture the back buffer stands for (see SetPartialRedraw) instead of the back buffer.
+  // The picture is the back buffer, or a texture it stands for (see SetPartialRedraw). bUnchanged: it is the picture
+  // the last present showed, unchanged since; a presenter that still shows it need not show it again. pChanged,
+  // when not null, holds the rectangles (not overlapping) outside which the picture is as the last present showed
+  // it; null: anything may have changed.
   virtual GfxResult OnPresent(const CpuTexture& picture, bool bUnchanged, const std::vector<GfxRect>* pChanged) {
     return GfxResult::Ok;
   }
