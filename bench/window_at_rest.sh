@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game at rest in a real window: the title, the first level reached by clicks, and under weather the rainy
-# fourth level and the snowy ninth (the first of the second town), reached by the developer's level jump; each
-# measured over a stretch of seconds with no input (the share of one core, the resident memory at the end and its
-# peak), beside a bare SDL2 window presenting a 1024 x 768 frame at 60 fps in the same display (bench_bare_window).
+# fourth level (behind its sign and after) and the snowy ninth (the first of the second town), reached by the
+# developer's level jump; each measured over a stretch of seconds with no input (the share of one core, the
+# resident memory at the end and its peak), beside a bare SDL2 window presenting a 1024 x 768 frame at 60 fps in
+# the same display (bench_bare_window).
 # Runs under its own Xvfb; prints each run, then the medians and their ratio to the bare window.
 #
 #   bench/window_at_rest.sh [BUILD_DIR] [SECONDS] [RUNS]     defaults: build/release 30 5
@@ -83,20 +84,19 @@ PLAY_X=${PLAY_X:-512} PLAY_Y=${PLAY_Y:-618}
 LEVEL_X=${LEVEL_X:-156} LEVEL_Y=${LEVEL_Y:-584}
 SIGN_X=${SIGN_X:-754} SIGN_Y=${SIGN_Y:-525}
 
-# From the title of a game started with -DEVMODE: the level jump's dialog takes the level's number, then the
-# level's sign its Play. The keys go to the focused window (a key sent to a window carries no modifiers), so a
-# click on an empty part of the title focuses the game first.
+# From the title of a game started with -DEVMODE: the level jump's dialog takes the level's number, and the level
+# comes to rest behind its sign. The keys go to the focused window (a key sent to a window carries no modifiers),
+# so a click on an empty part of the title focuses the game first.
 jump_to_level() {
   local win=$1 level=$2
   click "$win" 100 100; sleep 0.5
   xdotool key --delay 100 ctrl+shift+l; sleep 2
   xdotool key --delay 100 ctrl+a "$level" Return; sleep 8
-  click "$win" "$SIGN_X" "$SIGN_Y"; sleep 4
 }
 
 weather=${WEATHER:-1}
 stages="bare title level"
-[ "$weather" = 0 ] || stages="$stages rain snow"
+[ "$weather" = 0 ] || stages="$stages sign rain snow"
 for what in $stages; do : >"$work/$what"; done
 for run in $(seq "$runs"); do
   "$bare" 0 &
@@ -117,6 +117,9 @@ for run in $(seq "$runs"); do
   for what in rain:4 snow:9; do
     start_game "$run" -DEVMODE
     jump_to_level "$win" "${what#*:}"
+    # The rain also falls behind the level's sign, over a still town.
+    [ "${what%:*}" = rain ] && measure "$app_pid" | tee -a "$work/sign" | sed "s/^/run $run rain sign:    /"
+    click "$win" "$SIGN_X" "$SIGN_Y"; sleep 4
     measure "$app_pid" | tee -a "$work/${what%:*}" | sed "s/^/run $run ${what%:*} level:   /"
     stop_app
   done

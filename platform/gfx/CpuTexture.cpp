@@ -60,7 +60,7 @@ void CpuTexture::NoteContentChanged() {
   m_nKnownSince = m_nContentVersion;
 }
 
-void CpuTexture::NoteContentChanged(const GfxRect* pRects, size_t nRects) {
+void CpuTexture::NoteContentChanged(const GfxRect* pRects, size_t nRects, bool bDisjoint) {
   ++m_nContentVersion;
   Change* pSlot = nullptr;
   if (m_changes.size() < kMaxChanges) {
@@ -72,17 +72,26 @@ void CpuTexture::NoteContentChanged(const GfxRect* pRects, size_t nRects) {
   }
   pSlot->nVersion = m_nContentVersion;
   pSlot->rects.assign(pRects, pRects + nRects);
+  pSlot->bDisjoint = bDisjoint || nRects <= 1;
 }
 
-bool CpuTexture::GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out) const {
+bool CpuTexture::GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out, bool* pDisjoint) const {
   if (nVersion > m_nContentVersion || nVersion < m_nKnownSince)
     return false;
+  const size_t nBefore = out.size();
+  size_t nChanges = 0;
+  bool bDisjoint = true;
   // Oldest first, as they were made.
   for (size_t i = 0; i < m_changes.size(); ++i) {
     const Change& change = m_changes[(m_nOldestChange + i) % m_changes.size()];
-    if (change.nVersion > nVersion)
+    if (change.nVersion > nVersion && !change.rects.empty()) {
       out.insert(out.end(), change.rects.begin(), change.rects.end());
+      ++nChanges;
+      bDisjoint = bDisjoint && change.bDisjoint;
+    }
   }
+  if (pDisjoint != nullptr)
+    *pDisjoint = nBefore == 0 && (nChanges == 0 || (nChanges == 1 && bDisjoint));
   return true;
 }
 

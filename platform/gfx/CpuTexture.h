@@ -78,11 +78,14 @@ public:
   uint64_t GetContentVersion() const { return m_nContentVersion; }
   // A change anywhere; what it touched is not known.
   void NoteContentChanged();
-  // A change inside these rectangles only (none: the version moves on with the pixels as they were).
-  void NoteContentChanged(const GfxRect* pRects, size_t nRects);
+  // A change inside these rectangles only (none: the version moves on with the pixels as they were); bDisjoint: no
+  // two of them overlap.
+  void NoteContentChanged(const GfxRect* pRects, size_t nRects, bool bDisjoint = false);
   // The rectangles that may have changed since nVersion, appended to out; false when that is not known (the
-  // version is too old, or a change of unknown extent came since), and then anything may have changed.
-  bool GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out) const;
+  // version is too old, or a change of unknown extent came since), and then anything may have changed. pDisjoint,
+  // when not null, tells whether the rectangles appended are known not to overlap (they came in one change so
+  // noted).
+  bool GetChangesSince(uint64_t nVersion, std::vector<GfxRect>& out, bool* pDisjoint = nullptr) const;
   DeviceCopyKind GetCopyKind() const { return m_eCopyKind; }
 
   // Brings the device copy up to date with the dirty parts of the system copy (making it at the first call).
@@ -126,6 +129,7 @@ private:
   struct Change {
     uint64_t nVersion = 0;
     std::vector<GfxRect> rects;
+    bool bDisjoint = false;
   };
   std::vector<Change> m_changes;
   size_t m_nOldestChange = 0;

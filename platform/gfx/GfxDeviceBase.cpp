@@ -50,6 +50,18 @@ constexpr size_t kMinBackdropDraws = 4;
 constexpr int64_t kJoinSlackDivisor = 4;
 // Texels around a changed one that a filtered draw may read with it.
 constexpr int32_t kFilterReach = 1;
+// A present whose changes cover more than three quarters of the picture shows it whole.
+constexpr int64_t kWholePresentShare = 3;
+constexpr int64_t kWholePresentDivisor = 4;
+// A colour that leaves a sprite's texels as they are.
+constexpr uint32_t kPlainColor = 0xffffffffu;
+
+int64_t AreaOf(const std::vector<GfxRect>& rects) {
+  int64_t nArea = 0;
+  for (const GfxRect& rect : rects)
+    nArea += static_cast<int64_t>(rect.Width()) * rect.Height();
+  return nArea;
+}
 
 int32_t ClampToInt32(int64_t n) {
   return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
@@ -147,6 +159,9 @@ GfxResult GfxDeviceBase::Reset(const GfxDeviceParams& params) {
   m_pBackBuffer = std::move(pBackBuffer);
   m_eState = DeviceState::Ok;
   ResetTargetState();
+  m_pStandIn = nullptr;
+  m_bStandInShown = false;
+  m_bShownOnly = false;
   // Every target the memos name is gone: the back buffer, and the render targets a reset needs released.
   m_memos.clear();
   return GfxResult::Ok;
@@ -217,20 +232,33 @@ GfxResult GfxDeviceBase::Present() {
   FlushDraws();
   if (m_eState != DeviceState::Ok)
     return StateResult(m_eState);
-  const bool bSameBuffer = m_nBackBufferSerialAtPresent == m_pBackBuffer->GetSerial();
-  const uint64_t nVersionAtLastPresent = m_nBackBufferVersionAtPresent;
-  const bool bUnchanged = bSameBuffer && nVersionAtLastPresent == m_pBackBuffer->GetContentVersion();
-  m_nBackBufferSerialAtPresent = m_pBackBuffer->GetSerial();
-  m_nBackBufferVersionAtPresent = m_pBackBuffer->GetContentVersion();
+  // The texture the back buffer stands for is shown as it is, without a copy into the back buffer first.
+  const bool bDirect = StandInHolds();
+  if (!bDirect)
+    CatchUpBackBuffer(true);
+  const CpuTexture& picture = bDirect ? *m_pStandIn : *m_pBackBuffer;
+  const bool bSamePicture = m_nShownSerial == picture.GetSerial();
+  const uint64_t nVersionAtLastPresent = m_nShownVersion;
+  const bool bUnchanged = bSamePicture && nVersionAtLastPresent == picture.GetContentVersion();
+  m_nShownSerial = picture.GetSerial();
+  m_nShownVersion = picture.GetContentVersion();
+  if (bDirect) {
+    m_bStandInShown = true;
+    ++m_nDirectPresents;
+  }
   if (bUnchanged)
     ++m_nUnchangedPresents;
   std::vector<GfxRect> changes;
   bool bChangesKnown = false;
-  if (m_bPartialRedraw && bSameBuffer && m_pBackBuffer->GetChangesSince(nVersionAtLastPresent, changes)) {
-    MergeOverlapping(changes);
-    bChangesKnown = true;
+  bool bDisjoint = false;
+  if (m_bPartialRedraw && bSamePicture && picture.GetChangesSince(nVersionAtLastPresent, changes, &bDisjoint)) {
+    if (!bDisjoint)
+      MergeOverlapping(changes);
+    // Over most of the picture, one copy of it whole costs less than many of its parts.
+    bChangesKnown = AreaOf(changes) * kWholePresentDivisor <
+                    static_cast<int64_t>(picture.GetWidth()) * picture.GetHeight() * kWholePresentShare;
   }
-  return OnPresent(*m_pBackBuffer, bUnchanged, bChangesKnown ? &changes : nullptr);
+  return OnPresent(picture, bUnchanged, bChangesKnown ? &changes : nullptr);
 }
 
 CpuTexture* GfxDeviceBase::OwnTexture(GfxTexture* pTexture) const {
@@ -247,6 +275,9 @@ GfxResult GfxDeviceBase::BeginRenderToSurface(GfxTexture* pTarget) {
   if (!pTex || pTex->GetPool() != GfxPool::RenderTarget || m_eScene != Scene::None)
     return GfxResult::InvalidCall;
   FlushDraws();
+  // Not shown yet, the pixels the back buffer stands for are only in the texture about to be drawn into.
+  if (pTex == m_pStandIn && !m_bStandInShown)
+    CatchUpBackBuffer(true);
   m_savedViewport = m_viewport;
   m_bSavedScissor = m_bScissor;
   m_savedScissor = m_scissor;
@@ -411,6 +442,11 @@ GfxResult GfxDeviceBase::ReadBackBuffer(GfxImage& out) const {
   if (m_eCopyKind == DeviceCopyKind::None)
     return GfxResult::NotAvailable;
   FlushDraws();
+  if (StandInHolds()) {
+    m_pStandIn->ReadDeviceCopy(out);
+    return GfxResult::Ok;
+  }
+  CatchUpBackBuffer(true);
   m_pBackBuffer->ReadDeviceCopy(out);
   return GfxResult::Ok;
 }
@@ -513,6 +549,8 @@ void GfxDeviceBase::Issue(HeldDraw& held) {
     m_held.push_back(std::move(held));
     return;
   }
+  if (m_pTarget == m_pBackBuffer.get())
+    CatchUpBackBuffer(true);
   Execute(held);
 }
 
@@ -521,6 +559,8 @@ void GfxDeviceBase::ReleaseHeldDraws() {
     return;
   m_ePassHold = PassHold::Passing;
   m_nMark = SIZE_MAX;
+  if (m_pTarget == m_pBackBuffer.get())
+    CatchUpBackBuffer(!m_bHoldAnyDraw);
   for (const HeldDraw& held : m_held)
     Execute(held);
   m_held.clear();
@@ -561,6 +601,22 @@ void GfxDeviceBase::EndPass() {
     if (pMemo != nullptr && eHold == PassHold::Passing)
       pMemo->Forget();
     return;
+  }
+  if (m_pTarget == m_pBackBuffer.get()) {
+    if (m_bPartialRedraw && !m_held.empty() && IsPlainCopyOfBackBuffer(m_held.back()) && OnShowsAtOwnSize()) {
+      // What came before the copy is hidden under it, and the copy would give the texture's pixels: the back buffer
+      // stands for the texture instead, and no pixel is drawn. Its own pixels no longer follow from a pass; once
+      // the texture changes after a present, the output holds them.
+      if (pMemo != nullptr)
+        pMemo->Forget();
+      m_pStandIn = m_held.back().draw.pSource;
+      m_nStandInVersion = m_pStandIn->GetContentVersion();
+      m_bStandInShown = false;
+      m_bShownOnly = false;
+      m_held.clear();
+      return;
+    }
+    CatchUpBackBuffer(!m_bHoldAnyDraw);
   }
   const bool bSameStart = pMemo != nullptr && pMemo->nVersionAfter == m_pTarget->GetContentVersion();
   if (bSameStart && pMemo->draws == m_held && pMemo->nMark == nMark) {
@@ -619,7 +675,7 @@ void GfxDeviceBase::DrawChanged(const std::vector<GfxRect>& changed, const PassM
     DrawOverBackdrop(changed, *pMemo->pBackdrop, nFrom, m_touches);
   } else {
     DrawTouches(*m_pTarget, changed, m_held, m_touches);
-    m_pTarget->NoteContentChanged(changed.data(), changed.size());
+    m_pTarget->NoteContentChanged(changed.data(), changed.size(), true);
   }
   for (const GfxRect& rect : changed)
     m_nPartialPixels += static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
@@ -693,7 +749,7 @@ void GfxDeviceBase::DrawOverBackdrop(const std::vector<GfxRect>& rects, const Cp
     }
   DrawTouches(*m_pTarget, rects, std::span<const HeldDraw>(m_held).subspan(nFrom), touches);
   ++m_nBackdropPasses;
-  m_pTarget->NoteContentChanged(rects.data(), rects.size());
+  m_pTarget->NoteContentChanged(rects.data(), rects.size(), true);
 }
 
 void GfxDeviceBase::UpkeepBackdrop(PassMemo& memo, size_t nPrefix, bool bEligible) {
@@ -1005,13 +1061,6 @@ bool MakeDisjoint(const std::vector<GfxRect>& raw, const GfxRect& target, std::v
   return out.size() <= kMaxChangedRects;
 }
 
-int64_t AreaOf(const std::vector<GfxRect>& rects) {
-  int64_t nArea = 0;
-  for (const GfxRect& rect : rects)
-    nArea += static_cast<int64_t>(rect.Width()) * rect.Height();
-  return nArea;
-}
-
 }  // namespace
 
 // Each pixel's value is made by the draws that touch it, in their order. The two lists are matched in order:
@@ -1157,7 +1206,49 @@ GfxDeviceBase::PassMemo* GfxDeviceBase::FindMemo(uint64_t nTargetSerial) {
   return nullptr;
 }
 
+bool GfxDeviceBase::IsPlainCopyOfBackBuffer(const HeldDraw& held) const {
+  if (held.eKind != HeldDraw::Kind::Sprite || !held.Overwrites() || held.draw.nColor != kPlainColor)
+    return false;
+  const SpriteDraw& draw = held.draw;
+  const Affine2D& m = draw.toTarget;
+  const GfxRect whole{0, 0, m_pBackBuffer->GetWidth(), m_pBackBuffer->GetHeight()};
+  return draw.pSource != m_pBackBuffer.get() && draw.pSource->GetWidth() == whole.nRight &&
+         draw.pSource->GetHeight() == whole.nBottom && draw.src == whole && held.rect == whole && m.fM11 == 1.0 &&
+         m.fM12 == 0.0 && m.fM21 == 0.0 && m.fM22 == 1.0 && m.fDx == draw.fCentreX && m.fDy == draw.fCentreY;
+}
+
+void GfxDeviceBase::CatchUpBackBuffer(bool bNeeded) const {
+  if (m_pStandIn == nullptr && !m_bShownOnly)
+    return;
+  CpuTexture& back = *m_pBackBuffer;
+  if (bNeeded) {
+    ++m_nBackBufferCatchUps;
+    if (StandInHolds()) {
+      std::copy_n(m_pStandIn->GetDevicePixels(), static_cast<size_t>(back.GetWidth()) * back.GetHeight(),
+                  back.GetDevicePixels());
+    } else if (!OnReadShownPicture(back)) {
+      // The output let go of the picture as well: the back buffer keeps what it last drew itself, the nearest
+      // there is. A scene that draws every pixel anew (the engine's) is not touched by it.
+    }
+  }
+  m_pStandIn = nullptr;
+  m_bStandInShown = false;
+  m_bShownOnly = false;
+  const GfxRect whole{0, 0, back.GetWidth(), back.GetHeight()};
+  back.NoteContentChanged(&whole, 1);
+}
+
 void GfxDeviceBase::FlushAll(const CpuTexture* pTouched) {
+  // The texture the back buffer stands for is about to change or go: unless the picture was shown, and the output
+  // holds it, the back buffer takes its pixels first.
+  if (pTouched != nullptr && pTouched == m_pStandIn) {
+    if (m_bStandInShown) {
+      m_pStandIn = nullptr;
+      m_bShownOnly = true;
+    } else {
+      CatchUpBackBuffer(true);
+    }
+  }
   // Held draws that neither read nor write the texture about to change may stay held.
   const bool bHeldTouch = pTouched == nullptr || pTouched == m_pTarget ||
                           std::any_of(m_held.begin(), m_held.end(), [pTouched](const HeldDraw& held) {

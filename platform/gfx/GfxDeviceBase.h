@@ -117,9 +117,15 @@ public:
   // mending it.
   uint64_t GetLayerMendCount() const { return m_nLayerMends; }
   uint64_t GetLayerMendDrawCount() const { return m_nLayerMendDraws; }
+  // Presents that showed a texture the back buffer stood for (see SetPartialRedraw), and back-buffer scenes that
+  // needed its own pixels again after it stood for one.
+  uint64_t GetDirectPresentCount() const { return m_nDirectPresents; }
+  uint64_t GetBackBufferCatchUpCount() const { return m_nBackBufferCatchUps; }
   // On (the default), a pass like the last one on its target is drawn only inside the rectangles where the two
-  // differ, and a present shows only what changed since the last; off, every pass and present is done whole.
-  // Both give the same pixels: tests compare them.
+  // differ, a present shows only what changed since the last, and while the output shows the back buffer at its
+  // own size, a scene that only copies a texture of that size over it whole, as it is (a work screen shown at its
+  // own size), is not drawn: the back buffer stands for the texture, which a present shows straight away. Off, every
+  // pass and present is done whole. Both give the same pixels: tests compare them.
   void SetPartialRedraw(bool bOn) { m_bPartialRedraw = bOn; }
 
 protected:
@@ -131,12 +137,17 @@ protected:
   virtual void OnClear(CpuTexture& target, const GfxRect& clip, uint32_t nArgb) {}
   virtual void OnFill(CpuTexture& target, const GfxRect& rect, uint32_t nArgb) {}
   virtual void OnDrawSprite(CpuTexture& target, const GfxRect& clip, const SpriteDraw& draw) {}
-  // bUnchanged: nothing was drawn into the back buffer since the last present; a presenter that still shows
-  // that picture need not show it again. pChanged, when not null, holds the rectangles (not overlapping) outside
-  // which the back buffer is as it was at the last present; null: anything may have changed.
-  virtual GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged, const std::vector<GfxRect>* pChanged) {
+  // The picture is the back buffer, or a texture it stands for (see SetPartialRedraw). bUnchanged: it is the picture
+  // the last present showed, unchanged since; a presenter that still shows it need not show it again. pChanged,
+  // when not null, holds the rectangles (not overlapping) outside which the picture is as the last present showed
+  // it; null: anything may have changed.
+  virtual GfxResult OnPresent(const CpuTexture& picture, bool bUnchanged, const std::vector<GfxRect>* pChanged) {
     return GfxResult::Ok;
   }
+  // Whether the output shows a picture of the back buffer's size at its own size, so that it holds the pixels of
+  // the last one shown; and writes them into the back buffer (false when it cannot).
+  virtual bool OnShowsAtOwnSize() const { return false; }
+  virtual bool OnReadShownPicture(CpuTexture& backBuffer) const { return false; }
   // A back end may defer the drawing hooks; this composites whatever is pending. It is called before
   // anything reads or changes what pending draws read or write: a change of target, the end of a scene,
   // present, readback, reset, and any texture's lock, update or release.
@@ -227,6 +238,14 @@ private:
   PassMemo& NewMemo();
   void FlushAll(const CpuTexture* pTouched);
 
+  // A back-buffer scene that only copies a texture of the back buffer's size over it whole, as it is.
+  bool IsPlainCopyOfBackBuffer(const HeldDraw& held) const;
+  // The back buffer stands for its texture still: the texture has not changed since.
+  bool StandInHolds() const { return m_pStandIn != nullptr && m_pStandIn->GetContentVersion() == m_nStandInVersion; }
+  // Before a scene draws into the back buffer otherwise, or it is read: gives it pixels of its own again, those it
+  // stood for (bNeeded), or none when the scene draws every pixel anew.
+  void CatchUpBackBuffer(bool bNeeded) const;
+
   enum class PassHold : uint8_t { Undecided, Holding, Passing };
   PassHold m_ePassHold = PassHold::Passing;
   bool m_bHoldAnyDraw = false;  // the pass began with a whole clear: any draw may follow
@@ -234,8 +253,6 @@ private:
   std::vector<HeldDraw> m_held;
   RectTouches m_touches;          // the changed rectangles' draws, between finding and drawing them
   std::vector<PassMemo> m_memos;  // a few targets, the most recent last
-  uint64_t m_nBackBufferSerialAtPresent = 0;
-  uint64_t m_nBackBufferVersionAtPresent = 0;
   uint64_t m_nRepeatedPasses = 0;
   uint64_t m_nUnchangedPresents = 0;
   uint64_t m_nPartialPasses = 0;
@@ -245,6 +262,17 @@ private:
   uint64_t m_nLayerMends = 0;
   uint64_t m_nLayerMendDraws = 0;
   bool m_bPartialRedraw = true;
+  // The texture, and its version, the back buffer stands for instead of pixels of its own; whether a present showed
+  // it. Once it changes after it was shown, the back buffer's picture is the one the output shows (m_bShownOnly).
+  mutable const CpuTexture* m_pStandIn = nullptr;
+  mutable uint64_t m_nStandInVersion = 0;
+  mutable bool m_bStandInShown = false;
+  mutable bool m_bShownOnly = false;
+  // What the last present showed: the back buffer or a texture it stood for, and its version.
+  uint64_t m_nShownSerial = 0;
+  uint64_t m_nShownVersion = 0;
+  uint64_t m_nDirectPresents = 0;
+  mutable uint64_t m_nBackBufferCatchUps = 0;
 
   DeviceCopyKind m_eCopyKind;
   std::shared_ptr<TexturePool> m_pPool;

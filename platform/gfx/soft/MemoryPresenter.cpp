@@ -45,4 +45,14 @@ GfxResult MemoryPresenter::Show(const uint32_t* pPixels, int nWidth, int nHeight
   return GfxResult::Ok;
 }
 
+bool MemoryPresenter::ReadShown(uint32_t* pPixels, int nWidth, int nHeight, int nPitch) const {
+  if (nWidth != m_nShownWidth || nHeight != m_nShownHeight || nWidth != m_picture.nWidth ||
+      nHeight != m_picture.nHeight)
+    return false;
+  for (int y = 0; y < nHeight; ++y)
+    std::copy_n(m_picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(nWidth), nWidth,
+                pPixels + static_cast<ptrdiff_t>(y) * nPitch);
+  return true;
+}
+
 }  // namespace plat

@@ -23,6 +23,11 @@ public:
   // Whether the output still holds the last picture shown, so that showing the same one again can be left
   // out. A memory presenter counts every frame and says no.
   virtual bool StillShowsLastPicture() const { return false; }
+  // Whether a picture of this size is shown at its own size, unscaled, so that the output holds its pixels.
+  virtual bool ShowsAtOwnSize(int nWidth, int nHeight) const { return false; }
+  // Writes the last picture shown (pitch in pixels, opaque) when the output holds it at its own size, nWidth x
+  // nHeight; false when it cannot.
+  virtual bool ReadShown(uint32_t* pPixels, int nWidth, int nHeight, int nPitch) const { return false; }
 };
 
 // Keeps the last presented picture, scaled to the output size of the device's parameters.
@@ -32,6 +37,10 @@ public:
   GfxResult Resize(const GfxDeviceParams& params) override { return Open(params); }
   GfxResult Show(const uint32_t* pPixels, int nWidth, int nHeight, int nPitch,
                  const std::vector<GfxRect>* pChanged) override;
+  bool ShowsAtOwnSize(int nWidth, int nHeight) const override {
+    return nWidth == m_picture.nWidth && nHeight == m_picture.nHeight;
+  }
+  bool ReadShown(uint32_t* pPixels, int nWidth, int nHeight, int nPitch) const override;
 
   const GfxImage& GetPicture() const { return m_picture; }
   int GetPresentedFrames() const { return m_nFrames; }

@@ -14,6 +14,8 @@ namespace plat {
 
 namespace {
 
+constexpr uint32_t kOpaque = 0xff000000u;
+
 class SdlPresenter final : public Presenter {
 public:
   ~SdlPresenter() override { Close(); }
@@ -135,6 +137,33 @@ public:
 
   bool StillShowsLastPicture() const override { return m_bOutputHoldsPicture && IsWindowAlive(); }
 
+  bool ShowsAtOwnSize(int nWidth, int nHeight) const override { return OwnSizeSurface(nWidth, nHeight) != nullptr; }
+
+  // The window's surface keeps the picture's pixels even when the desktop asks for it to be drawn again; only a
+  // new surface (the window resized) loses them.
+  bool ReadShown(uint32_t* pPixels, int nWidth, int nHeight, int nPitch) const override {
+    if (nWidth != m_nShownWidth || nHeight != m_nShownHeight)
+      return false;
+    SDL_Surface* pSurface = OwnSizeSurface(nWidth, nHeight);
+    if (!pSurface || pSurface != m_pShownSurface || pSurface->w != m_nShownSurfaceW || pSurface->h != m_nShownSurfaceH)
+      return false;
+    const Letterbox box(nWidth, nHeight, pSurface->w, pSurface->h);
+    if (SDL_MUSTLOCK(pSurface) && SDL_LockSurface(pSurface) != 0)
+      return false;
+    const auto* pBytes = static_cast<const uint8_t*>(pSurface->pixels) +
+                         static_cast<ptrdiff_t>(box.GetTop()) * pSurface->pitch +
+                         static_cast<ptrdiff_t>(box.GetLeft()) * 4;
+    for (int y = 0; y < nHeight; ++y) {
+      const auto* pRow = reinterpret_cast<const uint32_t*>(pBytes + static_cast<ptrdiff_t>(y) * pSurface->pitch);
+      uint32_t* pTo = pPixels + static_cast<ptrdiff_t>(y) * nPitch;
+      for (int x = 0; x < nWidth; ++x)
+        pTo[x] = pRow[x] | kOpaque;
+    }
+    if (SDL_MUSTLOCK(pSurface))
+      SDL_UnlockSurface(pSurface);
+    return true;
+  }
+
 private:
   // The desktop may drop what the window showed (uncovered, resized, shown again): the next picture is then
   // shown even when it is the same.
@@ -174,6 +203,20 @@ private:
     for (const SDL_Rect& rc : bars)
       if (rc.w > 0 && rc.h > 0)
         SDL_FillRect(pSurface, &rc, nBlack);
+  }
+
+  // The window's surface when it takes a picture of this size unscaled, as plain 32-bit words; else null.
+  SDL_Surface* OwnSizeSurface(int nWidth, int nHeight) const {
+    if (!IsWindowAlive())
+      return nullptr;
+    SDL_Surface* pSurface = SDL_GetWindowSurface(m_pWindow);
+    if (!pSurface)
+      return nullptr;
+    const Uint32 nFormat = pSurface->format->format;
+    const Letterbox box(nWidth, nHeight, pSurface->w, pSurface->h);
+    const bool bWords =
+        (nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888) && pSurface->pitch % 4 == 0;
+    return bWords && box.GetWidth() == nWidth && box.GetHeight() == nHeight ? pSurface : nullptr;
   }
 
   // The window layer may have destroyed a window it handed over; its id then finds nothing.

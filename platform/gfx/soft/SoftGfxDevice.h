@@ -34,12 +34,19 @@ protected:
     m_pCompositor->DrawSprite(target, clip, draw);
   }
   void OnFlushDraws() override { m_pCompositor->Flush(); }
-  GfxResult OnPresent(const CpuTexture& backBuffer, bool bUnchanged, const std::vector<GfxRect>* pChanged) override {
+  GfxResult OnPresent(const CpuTexture& picture, bool bUnchanged, const std::vector<GfxRect>* pChanged) override {
     m_pCompositor->Rest();
     if (bUnchanged && m_pPresenter->StillShowsLastPicture())
       return GfxResult::Ok;
-    return m_pPresenter->Show(backBuffer.GetDevicePixels(), backBuffer.GetWidth(), backBuffer.GetHeight(),
-                              backBuffer.GetWidth(), pChanged);
+    return m_pPresenter->Show(picture.GetDevicePixels(), picture.GetWidth(), picture.GetHeight(), picture.GetWidth(),
+                              pChanged);
+  }
+  bool OnShowsAtOwnSize() const override {
+    return m_pPresenter->ShowsAtOwnSize(GetBackBufferWidth(), GetBackBufferHeight());
+  }
+  bool OnReadShownPicture(CpuTexture& backBuffer) const override {
+    return m_pPresenter->ReadShown(backBuffer.GetDevicePixels(), backBuffer.GetWidth(), backBuffer.GetHeight(),
+                                   backBuffer.GetWidth());
   }
 
 private:

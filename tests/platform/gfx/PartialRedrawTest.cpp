@@ -79,16 +79,22 @@ int TexHeight(int nTex) {
   return kHeights[nTex];
 }
 
+// How the work screen goes into the back buffer: copied whole (scaled when the sizes differ); faded over a clear,
+// as while a transition runs; or faded over what the back buffer held, as a fade's last frame does.
+enum class Compose { Copy, FadeOverClear, FadeOverLast };
+
 // One device with its textures and work surface, drawing the scene as the engine's frame does: the work
 // surface cleared and drawn, then scaled into the back buffer and presented.
 class SceneDevice {
 public:
-  SceneDevice(const char* pszName, bool bPartial) {
+  SceneDevice(const char* pszName, bool bPartial, int nBackWidth = kBackWidth, int nBackHeight = kBackHeight,
+              int nOutputWidth = kOutputWidth, int nOutputHeight = kOutputHeight)
+      : m_nBackWidth(nBackWidth), m_nBackHeight(nBackHeight) {
     m_pDevice = plat::CreateGfxDevice(pszName);
-    EXPECT_EQ(m_pDevice->Create({.nWidth = kBackWidth,
-                                 .nHeight = kBackHeight,
-                                 .nOutputWidth = kOutputWidth,
-                                 .nOutputHeight = kOutputHeight}),
+    EXPECT_EQ(m_pDevice->Create({.nWidth = nBackWidth,
+                                 .nHeight = nBackHeight,
+                                 .nOutputWidth = nOutputWidth,
+                                 .nOutputHeight = nOutputHeight}),
               GfxResult::Ok);
     m_pBase = dynamic_cast<plat::GfxDeviceBase*>(m_pDevice.get());
     m_pBase->SetPartialRedraw(bPartial);
@@ -116,6 +122,11 @@ public:
 
   // nMark: the items before it make the work screen's still layer (see MarkLayer); past the end, none.
   void Draw(const std::vector<Item>& items, size_t nMark = SIZE_MAX) {
+    DrawWork(items, nMark);
+    ComposeAndPresent(Compose::Copy);
+  }
+
+  void DrawWork(const std::vector<Item>& items, size_t nMark = SIZE_MAX) {
     EXPECT_EQ(m_pDevice->BeginRenderToSurface(m_pWork.get()), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->Clear(0xff102030u), GfxResult::Ok);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -144,17 +155,25 @@ public:
     }
     EXPECT_EQ(m_pDevice->SetScissor(nullptr), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->EndRenderToSurface(), GfxResult::Ok);
+  }
 
+  void ComposeAndPresent(Compose eCompose) {
     EXPECT_EQ(m_pDevice->BeginScene(), GfxResult::Ok);
+    if (eCompose == Compose::FadeOverClear)
+      EXPECT_EQ(m_pDevice->Clear(0xff000000u), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->BeginSprites(), GfxResult::Ok);
-    EXPECT_EQ(m_pDevice->SetSpriteTransform(GfxTransform::Scaling(static_cast<float>(kBackWidth) / kWorkWidth,
-                                                                  static_cast<float>(kBackHeight) / kWorkHeight)),
+    EXPECT_EQ(m_pDevice->SetSpriteTransform(GfxTransform::Scaling(static_cast<float>(m_nBackWidth) / kWorkWidth,
+                                                                  static_cast<float>(m_nBackHeight) / kWorkHeight)),
               GfxResult::Ok);
-    EXPECT_EQ(m_pDevice->DrawSprite(m_pWork.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+    const uint32_t nColor = eCompose == Compose::Copy ? 0xffffffffu : 0x60ffffffu;
+    EXPECT_EQ(m_pDevice->DrawSprite(m_pWork.get(), nullptr, nullptr, nColor), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->EndSprites(), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->EndScene(), GfxResult::Ok);
     EXPECT_EQ(m_pDevice->Present(), GfxResult::Ok);
   }
+
+  // A present with no scene since, as after the desktop asked for the window to be drawn again.
+  void PresentAgain() { EXPECT_EQ(m_pDevice->Present(), GfxResult::Ok); }
 
   plat::GfxImage BackBuffer() const {
     plat::GfxImage image;
@@ -168,6 +187,8 @@ public:
   const plat::GfxDeviceBase& Base() const { return *m_pBase; }
 
 private:
+  int m_nBackWidth;
+  int m_nBackHeight;
   std::unique_ptr<plat::GfxDevice> m_pDevice;
   plat::GfxDeviceBase* m_pBase = nullptr;
   std::vector<std::unique_ptr<plat::GfxTexture>> m_textures;
@@ -285,6 +306,53 @@ TEST_P(PartialRedrawTest, FiveHundredRandomChangesGiveTheFramesOfWholeRecomposit
 
 TEST_P(PartialRedrawTest, FiveHundredRandomChangesUnderAndOverAMarkedLayerGiveTheFramesOfWholeRecomposition) {
   RunRandomChanges(GetParam(), true);
+}
+
+// A work screen the back buffer's size, shown at its own size, is presented straight from the work screen: the back
+// buffer only stands for it. Every frame is that of whole recomposition, also when a frame is faded over a clear or
+// over the last frame (which the back buffer then needs again), the back buffer is read while the next frame is
+// drawn, or a frame is presented again with no scene between. Scaled into the output, the back buffer keeps its
+// pixels.
+TEST_P(PartialRedrawTest, AWorkScreenShownAtItsOwnSizeIsPresentedStraightAsWholeRecompositionWould) {
+  struct Case {
+    int nOutputWidth;
+    int nOutputHeight;
+    bool bStraight;
+  };
+  for (const Case& c : {Case{kWorkWidth, kWorkHeight, true}, Case{kOutputWidth, kOutputHeight, false}}) {
+    SCOPED_TRACE(c.nOutputWidth);
+    SceneDevice partial(GetParam(), true, kWorkWidth, kWorkHeight, c.nOutputWidth, c.nOutputHeight);
+    SceneDevice whole(GetParam(), false, kWorkWidth, kWorkHeight, c.nOutputWidth, c.nOutputHeight);
+    Dice dice;
+    std::vector<Item> items;
+    for (int i = 0; i < 24; ++i)
+      items.push_back(RandomItem(dice));
+    for (int nStep = 0; nStep < 300; ++nStep) {
+      SCOPED_TRACE(nStep);
+      ChangeScene(dice, items, partial, whole, nStep);
+      const int nRoll = dice.Roll(12);
+      const Compose eCompose = nRoll == 0 ? Compose::FadeOverClear : nRoll == 1 ? Compose::FadeOverLast : Compose::Copy;
+      partial.DrawWork(items);
+      whole.DrawWork(items);
+      if (dice.Roll(8) == 0)
+        ASSERT_EQ(partial.BackBuffer().pixels, whole.BackBuffer().pixels);
+      partial.ComposeAndPresent(eCompose);
+      whole.ComposeAndPresent(eCompose);
+      if (dice.Roll(10) == 0) {
+        partial.PresentAgain();
+        whole.PresentAgain();
+      }
+      ASSERT_EQ(partial.Shown().pixels, whole.Shown().pixels);
+      ASSERT_EQ(partial.BackBuffer().pixels, whole.BackBuffer().pixels);
+    }
+    EXPECT_EQ(whole.Base().GetDirectPresentCount(), 0u);
+    if (c.bStraight) {
+      EXPECT_GT(partial.Base().GetDirectPresentCount(), 200u);
+      EXPECT_GT(partial.Base().GetBackBufferCatchUpCount(), 20u);
+    } else {
+      EXPECT_EQ(partial.Base().GetDirectPresentCount(), 0u);
+    }
+  }
 }
 
 // Rain over a town: small translucent drops fall every frame over a still town and under a still bar, and the
@@ -597,6 +665,23 @@ TEST(PartialRedrawTest, ATextureTellsItsLastChangesOldestFirstAndNoneBeyondThem)
   EXPECT_FALSE(pTex->GetChangesSince(pTex->GetContentVersion() - 2, changes));
   EXPECT_TRUE(pTex->GetChangesSince(pTex->GetContentVersion() - 1, changes));
   EXPECT_EQ(changes, std::vector<plat::GfxRect>{rect});
+
+  // The rectangles are told apart only when they came in one change noted as such: two changes may overlap.
+  const plat::GfxRect apart[] = {{0, 0, 4, 4}, {4, 0, 8, 4}};
+  struct Case {
+    bool bNotedDisjoint;
+    int nChanges;
+    bool bDisjoint;
+  };
+  for (const Case& c : {Case{true, 1, true}, Case{false, 1, false}, Case{true, 2, false}}) {
+    const uint64_t nBefore = pTex->GetContentVersion();
+    for (int i = 0; i < c.nChanges; ++i)
+      pTex->NoteContentChanged(apart, std::size(apart), c.bNotedDisjoint);
+    changes.clear();
+    bool bDisjoint = !c.bDisjoint;
+    EXPECT_TRUE(pTex->GetChangesSince(nBefore, changes, &bDisjoint));
+    EXPECT_EQ(bDisjoint, c.bDisjoint);
+  }
 }
 
 }  // namespace

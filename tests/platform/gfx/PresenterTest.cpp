@@ -1,8 +1,10 @@
 // Presentation: the back buffer scaled into memory, and into an SDL window where SDL can open one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/gfx/soft/Presenter.h"
@@ -63,6 +65,41 @@ TEST(PresenterTest, SoftDevicePresentsIntoItsOwnSdlWindow) {
   EXPECT_EQ(pDevice->Present(), GfxResult::Ok);
   EXPECT_EQ(pDevice->Reset({.nWidth = 80, .nHeight = 60}), GfxResult::Ok);
   EXPECT_EQ(pDevice->Present(), GfxResult::Ok);
+}
+
+// A window that shows the back buffer at its own size: a render target copied over it whole is presented straight
+// from the target, and once the target is drawn anew, the back buffer reads as the picture the window holds.
+TEST(PresenterTest, AWindowShowingTheBackBufferAtItsOwnSizeGivesBackThePictureItHolds) {
+  auto pDevice = plat::CreateGfxDevice("soft");
+  ASSERT_NE(pDevice, nullptr);
+  const GfxResult eCreated = pDevice->Create({.nWidth = 64, .nHeight = 48, .pszTitle = "gfx test"});
+  if (eCreated == GfxResult::NotAvailable)
+    GTEST_SKIP() << "no SDL video driver";
+  ASSERT_EQ(eCreated, GfxResult::Ok);
+  std::unique_ptr<plat::GfxTexture> pWork;
+  ASSERT_EQ(pDevice->CreateTexture(64, 48, plat::GfxFormat::Xrgb8888, plat::GfxPool::RenderTarget, pWork),
+            GfxResult::Ok);
+  auto drawWork = [&](uint32_t nColor) {
+    ASSERT_EQ(pDevice->BeginRenderToSurface(pWork.get()), GfxResult::Ok);
+    ASSERT_EQ(pDevice->Clear(nColor), GfxResult::Ok);
+    ASSERT_EQ(pDevice->EndRenderToSurface(), GfxResult::Ok);
+  };
+  drawWork(0xff208040u);
+  ASSERT_EQ(pDevice->BeginScene(), GfxResult::Ok);
+  ASSERT_EQ(pDevice->BeginSprites(), GfxResult::Ok);
+  ASSERT_EQ(pDevice->DrawSprite(pWork.get(), nullptr, nullptr, 0xffffffffu), GfxResult::Ok);
+  ASSERT_EQ(pDevice->EndSprites(), GfxResult::Ok);
+  ASSERT_EQ(pDevice->EndScene(), GfxResult::Ok);
+  ASSERT_EQ(pDevice->Present(), GfxResult::Ok);
+  drawWork(0xff4060a0u);
+
+  plat::GfxImage image;
+  ASSERT_EQ(pDevice->ReadBackBuffer(image), GfxResult::Ok);
+  ASSERT_EQ(image.pixels.size(), size_t{64} * 48);
+  EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0xff208040u), 64 * 48);
+  const auto& base = dynamic_cast<const plat::GfxDeviceBase&>(*pDevice);
+  EXPECT_EQ(base.GetDirectPresentCount(), 1u);
+  EXPECT_EQ(base.GetBackBufferCatchUpCount(), 1u);
 }
 
 // Whether an OpenGL library (and with it a software rasteriser) is mapped into this process.
