@@ -125,7 +125,7 @@ void CKivGameWnd::MapMouseCoords(intptr_t lParam, int32_t& x, int32_t& y) {
   // as unsigned words would land on the far side of the screen.
   x = plat::GetXLParam(lParam);
   y = plat::GetYLParam(lParam);
-  if (m_pMgr != nullptr)
+  if (m_pMgr != nullptr && g_nGameCoordsMessageDepth != g_nGameWndProcDepth)
     m_pMgr->MapToGameCoords(x, y);
 }
 
@@ -135,6 +135,7 @@ bool CKivGameWnd::HandOverTouch(uintptr_t wParam, intptr_t lParam) {
 }
 
 int32_t g_nGameWndProcDepth = 0;
+int32_t g_nGameCoordsMessageDepth = 0;
 
 intptr_t GameWndProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
   struct SDepth {

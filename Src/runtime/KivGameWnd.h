@@ -75,5 +75,9 @@ extern CKivGameWnd* g_pGameWnd;
 // How many calls of GameWndProc are running: above 1 inside a message sent while another is handled.
 extern int32_t g_nGameWndProcDepth;
 
+// The call depth of GameWndProc at which a pointer message carries a point in the game's coordinates already (a
+// replayed input record's, made in a window of any size): MapMouseCoords takes it as it is there. 0: none does.
+extern int32_t g_nGameCoordsMessageDepth;
+
 // The window procedure of the game window's class.
 intptr_t GameWndProc(uintptr_t hWnd, uint32_t nMsg, uintptr_t wParam, intptr_t lParam);

@@ -14,12 +14,20 @@ int s_nPrimaryButtonKey = plat::VK_LBUTTON;
 int s_nSecondaryButtonKey = plat::VK_RBUTTON;
 int32_t s_nCaptureWithoutButtonFrames = 0;
 
+bool (*s_pfnKeyDown)(int) = nullptr;
+
 bool IsPrimaryButtonDown() {
+  if (s_pfnKeyDown != nullptr)
+    return s_pfnKeyDown(s_nPrimaryButtonKey);
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   return pSystem != nullptr && pSystem->IsKeyDown(s_nPrimaryButtonKey);
 }
 
 }  // namespace
+
+void CKivGuiCtrlList::SetKeyDownQuery(bool (*pfnKeyDown)(int nVirtualKey)) {
+  s_pfnKeyDown = pfnKeyDown;
+}
 
 int CKivGuiCtrlList::GetPrimaryButtonKey() {
   return s_nPrimaryButtonKey;

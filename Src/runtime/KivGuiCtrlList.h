@@ -62,6 +62,9 @@ public:
 
   // The process-wide mouse buttons as Init read them, and the watchdog's counter.
   static int GetPrimaryButtonKey();
+  // Who answers whether a key or button is down (null: the window system). A run driven by an input record
+  // answers from the record, so that a control held by the pointer lets go in the same frame in every run.
+  static void SetKeyDownQuery(bool (*pfnKeyDown)(int nVirtualKey));
   static int GetSecondaryButtonKey();
   static void ResetCaptureWatchdog();
 

@@ -6,6 +6,7 @@
 
 #include "Src/runtime/KivStartup.h"
 #include "game/base/GameUtils.h"
+#include "game/base/InputRecorder.h"
 #include "platform/window/ActiveWindow.h"
 
 std::vector<GameMessageBoxRecord> g_GameMessageBoxes;
@@ -20,11 +21,16 @@ constexpr const char* kGameName = "Vellacor";
 
 int ShowBox(GameMessageBoxRecord rec) {
   g_GameMessageBoxes.push_back(rec);
+  // A replay has the recorded run's answer: the box is not shown again.
+  int32_t nAnswer = 0;
+  if (g_InputRecorder.ReplayDialogResult(ERecordedDialog::MessageBox, nAnswer))
+    return nAnswer;
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
   // Without a window system nothing can be asked: the box counts as dismissed.
-  if (pSystem == nullptr)
-    return (rec.nType & 0x0F) == 0x04 ? plat::IDNO : plat::IDOK;
-  return pSystem->MessageBox(g_hWnd, rec.sText, rec.sCaption, rec.nType);
+  const int nResult = pSystem == nullptr ? ((rec.nType & 0x0F) == 0x04 ? plat::IDNO : plat::IDOK)
+                                         : pSystem->MessageBox(g_hWnd, rec.sText, rec.sCaption, rec.nType);
+  g_InputRecorder.RecordDialogResult(ERecordedDialog::MessageBox, nResult);
+  return nResult;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "Src/core/KivLog.h"
 #include "Src/runtime/KivGameWnd.h"
+#include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/ContentFiles.h"
 #include "platform/os/FileIo.h"
@@ -38,11 +39,23 @@ constexpr size_t kEndBytes = 4;
 constexpr size_t kDialogBytes = 12;
 constexpr size_t kGuidBytes = 16;
 constexpr size_t kChecksumBytes = 4;
+// An end file's fixed fields around its name and text: the name's length, the flags, the size, the digest and the
+// text's length.
+constexpr size_t kEndFileNameLengthBytes = 1;
+constexpr size_t kEndFileFixedBytes = 1 + 8 + kInputRecordContentIdBytes + 4;
+constexpr uint8_t kEndFilePresent = 1;
+constexpr uint8_t kEndFileKeepsText = 2;
+// How many of a replay's differences one line names; the rest are counted.
+constexpr size_t kMaxNamedDifferences = 6;
 constexpr size_t kHeaderBytes = 20;
 constexpr uint64_t k100nsPerMs = 10000;
 
 // The recorder that plat::CreateGuid asks while one runs (from any thread).
 std::atomic<CInputRecorder*> s_pGuidRecorder{nullptr};
+
+bool RecorderKeyDown(int nVirtualKey) {
+  return g_InputRecorder.IsKeyDown(nVirtualKey);
+}
 
 bool RecorderGuid(plat::Guid& guid) {
   CInputRecorder* pRecorder = s_pGuidRecorder.load();
@@ -136,6 +149,129 @@ bool SizeAndCrc(const std::string& sPath, uint64_t& nSize, uint32_t& uCrc) {
   return bOk;
 }
 
+// A message whose lParam is a point in the window (from version 4 on a record keeps it in game coordinates).
+bool IsPointerMessage(uint32_t nMsg) {
+  return nMsg >= plat::WM_MOUSEMOVE && nMsg <= plat::WM_MBUTTONDBLCLK;
+}
+
+// The one key a message of either side stands for (the window's key messages carry the generic codes).
+int GenericKey(int nKey) {
+  switch (nKey) {
+    case plat::VK_LSHIFT:
+    case plat::VK_RSHIFT:
+      return plat::VK_SHIFT;
+    case plat::VK_LCONTROL:
+    case plat::VK_RCONTROL:
+      return plat::VK_CONTROL;
+    case plat::VK_LMENU:
+    case plat::VK_RMENU:
+      return plat::VK_MENU;
+    default:
+      return nKey;
+  }
+}
+
+// A file the run left behind, as the end check keeps it: only a regular file counts as there.
+SInputEndFile ReadEndFile(const SRunEndFile& file) {
+  SInputEndFile out;
+  out.sName = std::filesystem::path(file.sPath).filename().string().substr(0, kInputRecordMaxEndNameBytes);
+  struct stat st {};
+  if (stat(file.sPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return out;
+  if (!plat::Sha256HexOfFile(file.sPath, out.sDigest, out.nSize) || out.sDigest.size() != kInputRecordContentIdBytes) {
+    // Unreadable counts as there with no digest: it can only match a record whose run could not read it either.
+    out.bPresent = true;
+    out.sDigest.assign(kInputRecordContentIdBytes, '-');
+    return out;
+  }
+  out.bPresent = true;
+  if (file.bKeepText && out.nSize <= kInputRecordMaxEndTextBytes &&
+      plat::ReadWholeFile(file.sPath, kInputRecordMaxEndTextBytes, out.sText) == plat::ReadResult::Ok)
+    out.bKeepText = true;
+  else
+    out.sText.clear();
+  return out;
+}
+
+// A settings text as "[Section] Key" to value, in the order first met.
+std::vector<std::pair<std::string, std::string>> SettingsValues(const std::string& sText) {
+  std::vector<std::pair<std::string, std::string>> values;
+  std::string sSection;
+  size_t nAt = 0;
+  while (nAt < sText.size()) {
+    size_t nEnd = sText.find('\n', nAt);
+    if (nEnd == std::string::npos)
+      nEnd = sText.size();
+    std::string sLine = sText.substr(nAt, nEnd - nAt);
+    nAt = nEnd + 1;
+    if (!sLine.empty() && sLine.back() == '\r')
+      sLine.pop_back();
+    if (sLine.size() >= 2 && sLine.front() == '[' && sLine.back() == ']') {
+      sSection = sLine;
+      continue;
+    }
+    const size_t nEq = sLine.find('=');
+    if (nEq != std::string::npos)
+      values.emplace_back(sSection + " " + sLine.substr(0, nEq), sLine.substr(nEq + 1));
+  }
+  return values;
+}
+
+// The settings whose values differ between the record's run and the replay: "[Misc] Key=4 in the record, 5 in the
+// replay", at most kMaxNamedDifferences of them named.
+std::string SettingsDifferences(const std::string& sRecorded, const std::string& sReplayed) {
+  const auto recorded = SettingsValues(sRecorded);
+  const auto replayed = SettingsValues(sReplayed);
+  const auto find = [](const std::vector<std::pair<std::string, std::string>>& values,
+                       const std::string& sKey) -> const std::string* {
+    for (const auto& value : values)
+      if (value.first == sKey)
+        return &value.second;
+    return nullptr;
+  };
+  std::vector<std::string> named;
+  size_t nCount = 0;
+  const auto note = [&](const std::string& sKey, const std::string* pRecorded, const std::string* pReplayed) {
+    if (pRecorded != nullptr && pReplayed != nullptr && *pRecorded == *pReplayed)
+      return;
+    ++nCount;
+    if (named.size() < kMaxNamedDifferences)
+      named.push_back(sKey + (pRecorded != nullptr ? "=" + *pRecorded : " unset") + " in the record, " +
+                      (pReplayed != nullptr ? *pReplayed : "unset") + " in the replay");
+  };
+  for (const auto& value : recorded)
+    note(value.first, &value.second, find(replayed, value.first));
+  for (const auto& value : replayed)
+    if (find(recorded, value.first) == nullptr)
+      note(value.first, nullptr, &value.second);
+  std::string s;
+  for (const std::string& sOne : named)
+    s += (s.empty() ? "" : "; ") + sOne;
+  if (nCount > named.size())
+    s += "; and " + std::to_string(nCount - named.size()) + " more";
+  return s;
+}
+
+// What differs between a file as the record's run left it and as the replay did; "" when nothing does.
+std::string EndFileDifference(const SInputEndFile& recorded, const SInputEndFile* pReplayed) {
+  const std::string& sName = recorded.sName;
+  if (pReplayed == nullptr || !pReplayed->bPresent)
+    return recorded.bPresent
+               ? sName + " was not written (the record's run left " + std::to_string(recorded.nSize) + " bytes)"
+               : "";
+  if (!recorded.bPresent)
+    return sName + " was written (" + std::to_string(pReplayed->nSize) + " bytes; the record's run left none)";
+  if (recorded.nSize == pReplayed->nSize && recorded.sDigest == pReplayed->sDigest)
+    return "";
+  if (recorded.bKeepText && pReplayed->bKeepText) {
+    const std::string sValues = SettingsDifferences(recorded.sText, pReplayed->sText);
+    if (!sValues.empty())
+      return sName + " differs: " + sValues;
+  }
+  return sName + " differs (" + std::to_string(recorded.nSize) + " bytes in the record, " +
+         std::to_string(pReplayed->nSize) + " in the replay, another digest)";
+}
+
 }  // namespace
 
 bool IsRecordedInputMessage(uint32_t nMsg) {
@@ -190,7 +326,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
     const auto where = [&out] {
       return " (record " +
              std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
-                            out.dialogs.size() + out.guids.size() + 1) +
+                            out.dialogs.size() + out.guids.size() + out.endFiles.size() + 1) +
              ")";
     };
     switch (eKind) {
@@ -311,7 +447,10 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         dialog.nStep = in.U32();
         dialog.nDialog = in.U32();
         dialog.nResult = static_cast<int32_t>(in.U32());
-        if (dialog.nDialog != static_cast<uint32_t>(ERecordedDialog::GotoLevel)) {
+        const bool bKnown = dialog.nDialog == static_cast<uint32_t>(ERecordedDialog::GotoLevel) ||
+                            (dialog.nDialog == static_cast<uint32_t>(ERecordedDialog::MessageBox) &&
+                             nVersion >= kInputRecordEndVersion);
+        if (!bKnown) {
           sWhy = "dialog " + std::to_string(dialog.nDialog) + " is no recorded dialog" + where();
           return false;
         }
@@ -345,6 +484,50 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
           return false;
         }
         out.guids.push_back(guid);
+        break;
+      }
+      case EInputRecordKind::EndFile: {
+        if (nVersion < kInputRecordEndVersion) {
+          sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+          return false;
+        }
+        if (!in.Has(kEndFileNameLengthBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputEndFile file;
+        const size_t nName = in.U8();
+        if (nName == 0 || !in.Has(nName + kEndFileFixedBytes)) {
+          sWhy = nName == 0 ? "an end file without a name" + where() : "the record is cut" + where();
+          return false;
+        }
+        file.sName.assign(reinterpret_cast<const char*>(pBytes) + in.At(), nName);
+        for (size_t i = 0; i < nName; ++i)
+          in.U8();
+        const uint8_t uFlags = in.U8();
+        file.bPresent = (uFlags & kEndFilePresent) != 0;
+        file.bKeepText = (uFlags & kEndFileKeepsText) != 0;
+        file.nSize = in.U64();
+        file.sDigest.assign(reinterpret_cast<const char*>(pBytes) + in.At(), kInputRecordContentIdBytes);
+        for (size_t i = 0; i < kInputRecordContentIdBytes; ++i)
+          in.U8();
+        const size_t nText = in.U32();
+        if (nText > kInputRecordMaxEndTextBytes || (nText != 0 && !file.bKeepText)) {
+          sWhy = "an end file's text of " + std::to_string(nText) + " bytes" + where();
+          return false;
+        }
+        if (!in.Has(nText)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        file.sText.assign(reinterpret_cast<const char*>(pBytes) + in.At(), nText);
+        for (size_t i = 0; i < nText; ++i)
+          in.U8();
+        if (out.endFiles.size() >= kInputRecordMaxEndFiles) {
+          sWhy = "more than " + std::to_string(kInputRecordMaxEndFiles) + " end files" + where();
+          return false;
+        }
+        out.endFiles.push_back(std::move(file));
         break;
       }
       default:
@@ -436,6 +619,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_Clock.m_bSleepForReal = bSleepForReal;
   m_Clock.m_MainThread = std::this_thread::get_id();
   plat::SetClock(&m_Clock);
+  CKivGuiCtrlList::SetKeyDownQuery(&RecorderKeyDown);
   m_nSteps = 0;
   m_nNextPointer = 0;
   m_nNextMessage = 0;
@@ -443,6 +627,10 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_nNextDialog = 0;
   m_nNextGuid = 0;
   m_uHeldKeys = 0;
+  m_HeldKeys.reset();
+  m_sEndDifference.clear();
+  m_ReplayDrift.clear();
+  m_bRunEnded = false;
   m_bFeeding = false;
   m_bInFrame = false;
   m_bClosePosted = false;
@@ -548,7 +736,15 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
                  sDiffers.c_str());
     g_Log.Printf("Replay : %s; replayed all the same (--replay-any-content)\n", sDiffers.c_str());
   }
+  if (record.nVersion >= kInputRecordCheckedVersion && record.nVersion < kInputRecordEndVersion) {
+    std::fprintf(stderr,
+                 "vellacor: the input record %s is of version %u: it does not say where its run ended, so the "
+                 "replay's end goes unchecked\n",
+                 sPath.c_str(), record.nVersion);
+    g_Log.Printf("Replay : the input record is of version %u; it does not say where its run ended\n", record.nVersion);
+  }
   m_Record = std::move(record);
+  m_sPath = sPath;
   m_sWriteError.clear();
   m_eMode = EMode::Replay;
   if (m_Record.nVersion < kInputRecordGuidVersion)
@@ -574,18 +770,82 @@ bool CInputRecorder::FinishRecording() {
   return m_sWriteError.empty();
 }
 
-void CInputRecorder::Stop() {
+void CInputRecorder::EndRun(const std::vector<SRunEndFile>& files) {
+  if (m_eMode == EMode::Off || m_bRunEnded)
+    return;
+  m_bRunEnded = true;
+  std::vector<SInputEndFile> ended;
+  for (const SRunEndFile& file : files) {
+    if (ended.size() < kInputRecordMaxEndFiles)
+      ended.push_back(ReadEndFile(file));
+  }
   if (m_eMode == EMode::Record) {
+    for (const SInputEndFile& file : ended)
+      WriteEndFile(file);
     FinishRecording();
-  } else if (m_eMode == EMode::Replay) {
+    return;
+  }
+  if (m_Record.nVersion < kInputRecordEndVersion) {
     if (m_nNextMessage < m_Record.messages.size() || m_nSteps < m_Record.frameTicks.size())
       g_Log.Printf("Replay : the run ended after %u of %zu frame steps, %zu of %zu inputs fed\n", m_nSteps,
                    m_Record.frameTicks.size(), m_nNextMessage, m_Record.messages.size());
+    return;
+  }
+  std::vector<std::string> differences;
+  if (m_nSteps < m_Record.frameTicks.size() || m_nNextMessage < m_Record.messages.size())
+    differences.push_back("the run closed after " + std::to_string(m_nSteps) + " of " +
+                          std::to_string(m_Record.frameTicks.size()) + " frame steps, " +
+                          std::to_string(m_nNextMessage) + " of " + std::to_string(m_Record.messages.size()) +
+                          " inputs fed");
+  else if (m_nSteps > m_Record.frameTicks.size())
+    differences.push_back("the run went on " + std::to_string(m_nSteps - m_Record.frameTicks.size()) +
+                          " frame steps past its record");
+  for (const SInputEndFile& recorded : m_Record.endFiles) {
+    const SInputEndFile* pReplayed = nullptr;
+    for (const SInputEndFile& file : ended)
+      if (file.sName == recorded.sName)
+        pReplayed = &file;
+    const std::string sDiffers = EndFileDifference(recorded, pReplayed);
+    if (!sDiffers.empty())
+      differences.push_back(sDiffers);
+  }
+  // What the run met that its record did not hold says where it first went another way.
+  if (!differences.empty())
+    differences.insert(differences.end(), m_ReplayDrift.begin(), m_ReplayDrift.end());
+  if (differences.empty()) {
+    g_Log.Printf("Replay : the run ended where its record did (%u frame steps, %zu files alike)\n", m_nSteps,
+                 m_Record.endFiles.size());
+    return;
+  }
+  std::string sWhy;
+  for (const std::string& sOne : differences)
+    sWhy += (sWhy.empty() ? "" : "; ") + sOne;
+  NoteEndedElsewhere(sWhy);
+}
+
+void CInputRecorder::NoteEndedElsewhere(const std::string& sWhy) {
+  if (!m_sEndDifference.empty())
+    return;
+  m_sEndDifference = "the replay of " + m_sPath + " ended elsewhere than its record: " + sWhy;
+  std::fprintf(stderr, "vellacor: %s\n", m_sEndDifference.c_str());
+  g_Log.Printf("Replay : ERROR - %s\n", m_sEndDifference.c_str());
+}
+
+void CInputRecorder::Stop() {
+  if (m_eMode == EMode::Record) {
+    FinishRecording();
+  } else if (m_eMode == EMode::Replay && !m_bRunEnded && m_Record.nVersion >= kInputRecordEndVersion) {
+    // The game never reached its close: wherever it stopped, it is not where the record ended.
+    m_bRunEnded = true;
+    NoteEndedElsewhere("the run stopped after " + std::to_string(m_nSteps) + " of " +
+                       std::to_string(m_Record.frameTicks.size()) + " frame steps without its close");
   }
   if (s_pGuidRecorder.load() == this) {
     plat::SetGuidHook(nullptr);
     s_pGuidRecorder.store(nullptr);
   }
+  if (m_eMode != EMode::Off)
+    CKivGuiCtrlList::SetKeyDownQuery(nullptr);
   if (m_eMode != EMode::Off && &plat::GetClock() == &m_Clock)
     plat::SetClock(m_Clock.m_pBase == &plat::GetSystemClock() ? nullptr : m_Clock.m_pBase);
   m_eMode = EMode::Off;
@@ -600,6 +860,21 @@ void CInputRecorder::WriteEnd() {
   std::string sCrc;
   PutLe(sCrc, m_uWrittenCrc, 4);
   Write(sCrc.data(), sCrc.size());
+}
+
+void CInputRecorder::WriteEndFile(const SInputEndFile& file) {
+  WriteKind(EInputRecordKind::EndFile);
+  const std::string sName = file.sName.substr(0, kInputRecordMaxEndNameBytes);
+  const std::string sText = file.bKeepText ? file.sText.substr(0, kInputRecordMaxEndTextBytes) : std::string();
+  std::string s;
+  s.push_back(static_cast<char>(sName.size()));
+  s += sName;
+  s.push_back(static_cast<char>((file.bPresent ? kEndFilePresent : 0) | (file.bKeepText ? kEndFileKeepsText : 0)));
+  PutLe(s, file.nSize, 8);
+  s += PaddedContentId(file.sDigest);
+  PutLe(s, sText.size(), 4);
+  s += sText;
+  Write(s.data(), s.size());
 }
 
 void CInputRecorder::Write(const void* pBytes, size_t nSize) {
@@ -677,6 +952,8 @@ void CInputRecorder::TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t&
       nMouseY = pointer.nMouseY;
       nLeftDown = (pointer.uButtons & 1) != 0 ? 1 : 0;
       m_uHeldKeys = pointer.uHeldKeys;
+      if (TracksKeys())
+        TrackFrameKeys(nLeftDown != 0, pointer.uHeldKeys);
     }
     return;
   }
@@ -696,6 +973,53 @@ void CInputRecorder::TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t&
   s.push_back(static_cast<char>(nLeftDown != 0 ? 1 : 0));
   s.push_back(static_cast<char>(uHeld));
   Write(s.data(), s.size());
+  TrackFrameKeys(nLeftDown != 0, uHeld);
+}
+
+void CInputRecorder::TrackFrameKeys(bool bLeftDown, uint8_t uHeldKeys) {
+  m_HeldKeys.set(plat::VK_LBUTTON, bLeftDown);
+  for (size_t i = 0; i < std::size(kRecordedHeldKeys); ++i)
+    m_HeldKeys.set(static_cast<size_t>(kRecordedHeldKeys[i]), (uHeldKeys & (1u << i)) != 0);
+}
+
+bool CInputRecorder::TracksKeys() const {
+  return m_eMode == EMode::Record || (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordEndVersion);
+}
+
+void CInputRecorder::TrackKeys(uint32_t nMsg, uintptr_t wParam) {
+  using namespace plat;
+  const auto nKey = static_cast<size_t>(GenericKey(static_cast<int>(wParam & 0xFF)));
+  switch (nMsg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      m_HeldKeys.set(nKey);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      m_HeldKeys.reset(nKey);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      m_HeldKeys.set(VK_LBUTTON);
+      break;
+    case WM_LBUTTONUP:
+      m_HeldKeys.reset(VK_LBUTTON);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      m_HeldKeys.set(VK_RBUTTON);
+      break;
+    case WM_RBUTTONUP:
+      m_HeldKeys.reset(VK_RBUTTON);
+      break;
+    case WM_ACTIVATEAPP:
+      // Keys let go while another window has the focus never come back as messages.
+      if (wParam == 0)
+        m_HeldKeys.reset();
+      break;
+    default:
+      break;
+  }
 }
 
 void CInputRecorder::EndFrame(uintptr_t hWnd) {
@@ -719,9 +1043,17 @@ void CInputRecorder::FeedDue() {
     // The recorded session closed itself: the replay needs no close of its own.
     if (message.nMsg == plat::WM_CLOSE)
       m_bClosePosted = true;
+    const bool bTracks = TracksKeys();
+    if (bTracks)
+      TrackKeys(message.nMsg, static_cast<uintptr_t>(message.wParam));
+    // The record's point is in the game's coordinates already, whatever the size of this run's window.
+    const int32_t nCoordsDepth = g_nGameCoordsMessageDepth;
+    if (bTracks && IsPointerMessage(message.nMsg))
+      g_nGameCoordsMessageDepth = g_nGameWndProcDepth + 1;
     m_bFeeding = true;
     GameWndProc(hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
     m_bFeeding = false;
+    g_nGameCoordsMessageDepth = nCoordsDepth;
   }
 }
 
@@ -732,12 +1064,21 @@ bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lPa
     return false;
   if (m_eMode == EMode::Replay)
     return true;
+  TrackKeys(nMsg, wParam);
+  // A point as the game will take it, so that a window of another size replays it to the same place.
+  intptr_t lRecorded = lParam;
+  if (IsPointerMessage(nMsg) && g_pGameWnd != nullptr) {
+    int32_t x = 0;
+    int32_t y = 0;
+    g_pGameWnd->MapMouseCoords(lParam, x, y);
+    lRecorded = plat::MakeLParam(x, y);
+  }
   WriteKind(EInputRecordKind::Message);
   std::string s;
   PutLe(s, m_nSteps, 4);
   PutLe(s, nMsg, 4);
   PutLe(s, static_cast<uint64_t>(wParam), 8);
-  PutLe(s, static_cast<uint64_t>(lParam), 8);
+  PutLe(s, static_cast<uint64_t>(lRecorded), 8);
   Write(s.data(), s.size());
   return false;
 }
@@ -753,8 +1094,17 @@ uint32_t CInputRecorder::ClockSeed() {
     if (m_nNextSeed < m_Record.seeds.size())
       return m_Record.seeds[m_nNextSeed++];
     g_Log.Printf("Replay : the run draws more seeds than the record holds\n");
+    NoteDrift("the run drew more generator seeds than its record holds (" + std::to_string(m_Record.seeds.size()) +
+              ")");
   }
   return nClock;
+}
+
+void CInputRecorder::NoteDrift(const std::string& sWhat) {
+  // The first few say where the run left its record; the rest follow from them.
+  if (m_ReplayDrift.size() < kMaxNamedDifferences &&
+      std::find(m_ReplayDrift.begin(), m_ReplayDrift.end(), sWhat) == m_ReplayDrift.end())
+    m_ReplayDrift.push_back(sWhat);
 }
 
 void CInputRecorder::HookGuids() {
@@ -772,6 +1122,7 @@ bool CInputRecorder::DrawGuid(plat::Guid& guid) {
       return !plat::IsZeroGuid(guid);
     }
     g_Log.Printf("Replay : the run draws more identifiers than the record holds\n");
+    NoteDrift("the run drew more identifiers than its record holds (" + std::to_string(m_Record.guids.size()) + ")");
   }
   bool bDrawn = plat::DrawGuid(guid);
   if (m_eMode == EMode::Record) {
@@ -794,7 +1145,20 @@ bool CInputRecorder::DrawGuid(plat::Guid& guid) {
   return bDrawn;
 }
 
+bool CInputRecorder::IsKeyDown(int nVirtualKey) const {
+  if (TracksKeys()) {
+    if (nVirtualKey <= 0 || nVirtualKey >= static_cast<int>(m_HeldKeys.size()))
+      return false;
+    return m_HeldKeys.test(static_cast<size_t>(nVirtualKey)) ||
+           m_HeldKeys.test(static_cast<size_t>(GenericKey(nVirtualKey)));
+  }
+  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+  return pWindows != nullptr && pWindows->IsKeyDown(nVirtualKey);
+}
+
 bool CInputRecorder::IsKeyHeld(int nVirtualKey) const {
+  if (TracksKeys())
+    return IsKeyDown(nVirtualKey);
   if (m_eMode == EMode::Replay) {
     for (size_t i = 0; i < std::size(kRecordedHeldKeys); ++i) {
       if (kRecordedHeldKeys[i] == nVirtualKey)
@@ -811,8 +1175,10 @@ bool Game_IsKeyHeld(int nVirtualKey) {
 }
 
 bool CInputRecorder::ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResult) {
-  // Older records carry no dialog results: their replays show the dialog as they always did.
-  if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordCheckedVersion)
+  // Older records carry no dialog results (before version 4, no message boxes' answers): their replays show the
+  // dialog as they always did.
+  const uint32_t nFrom = eDialog == ERecordedDialog::MessageBox ? kInputRecordEndVersion : kInputRecordCheckedVersion;
+  if (m_eMode != EMode::Replay || m_Record.nVersion < nFrom)
     return false;
   if (m_nNextDialog < m_Record.dialogs.size() &&
       m_Record.dialogs[m_nNextDialog].nDialog == static_cast<uint32_t>(eDialog)) {
@@ -821,6 +1187,8 @@ bool CInputRecorder::ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResul
   }
   g_Log.Printf("Replay : dialog %u opened where the record holds no result for it; it is taken as cancelled\n",
                static_cast<unsigned>(eDialog));
+  NoteDrift("dialog " + std::to_string(static_cast<unsigned>(eDialog)) + " opened at frame step " +
+            std::to_string(m_nSteps) + " where the record holds no answer for it");
   nResult = 0;
   return true;
 }

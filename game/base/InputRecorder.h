@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,16 +23,28 @@
 // carries the number of steps begun before it came; seeds are the clock-derived generator seeds in the order they
 // were drawn; a dialog result is what a modal dialog returned (version 2); an identifier is one the run drew from
 // the system's random source, in the order drawn (version 3; all zeros for a draw that failed, which the reader
-// refuses); the end record (the number of steps) closes the file, and from version 2 a CRC-32 of every byte before
-// it follows.
+// refuses); an end file is one of the files the run left behind as it closed (its name, size and digest, and the
+// text of a settings file; version 4); the end record (the number of steps) closes the file, and from version 2 a
+// CRC-32 of every byte before it follows. From version 4 a pointer message holds its point in the game's own
+// coordinates, not the window's, and the keys the game asks about are held as the recorded key messages say.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
-inline constexpr uint32_t kInputRecordVersion = 3;
+inline constexpr uint32_t kInputRecordVersion = 4;
 // Records without a checksum, a content identity or dialog results; still read.
 inline constexpr uint32_t kInputRecordFirstVersion = 1;
 // From this version on a record carries its checksum, the content's identity and the dialogs' results.
 inline constexpr uint32_t kInputRecordCheckedVersion = 2;
 // From this version on a record carries the identifiers the run drew; an older one's replay draws its own.
 inline constexpr uint32_t kInputRecordGuidVersion = 3;
+// From this version on a record is independent of the window's size, carries the message boxes' answers and says
+// where its run ended, which a replay checks.
+inline constexpr uint32_t kInputRecordEndVersion = 4;
+// An end file's name and a settings file's text kept in a record are at most this long; a record holds at most
+// kInputRecordMaxEndFiles of them.
+inline constexpr size_t kInputRecordMaxEndNameBytes = 255;
+inline constexpr size_t kInputRecordMaxEndTextBytes = size_t{64} << 10;
+inline constexpr size_t kInputRecordMaxEndFiles = 8;
+// The exit status of a replay that ended elsewhere than its record did.
+inline constexpr int kReplayEndedElsewhereExitCode = 3;
 inline constexpr size_t kInputRecordContentIdBytes = 64;
 // A record file larger than this is refused unread.
 inline constexpr size_t kInputRecordMaxBytes = size_t{256} << 20;
@@ -48,11 +61,12 @@ enum class EInputRecordKind : uint8_t {
   End = 4,
   Pointer = 5,
   DialogResult = 6,
-  Guid = 7
+  Guid = 7,
+  EndFile = 8
 };
 
 // The modal dialogs whose result a record carries.
-enum class ERecordedDialog : uint32_t { GotoLevel = 1 };
+enum class ERecordedDialog : uint32_t { GotoLevel = 1, MessageBox = 2 };
 
 // The keys whose held state the game reads directly, recorded as one bit each per frame.
 inline constexpr int kRecordedHeldKeys[] = {0x20 /* space */, 0x10 /* shift */, 0x11 /* control */};
@@ -77,6 +91,23 @@ struct SInputDialogResult {
   int32_t nResult = 0;
 };
 
+// A file as the run left it behind: whether it was there, its size and SHA-256 (hex), and for a text file the
+// recorder keeps whole (the settings) its text, so a replay can name the values that differ.
+struct SInputEndFile {
+  std::string sName;
+  bool bPresent = false;
+  uint64_t nSize = 0;
+  std::string sDigest;
+  bool bKeepText = false;
+  std::string sText;
+};
+
+// A file the game writes, for the end check: where it is, and whether its text is kept whole.
+struct SRunEndFile {
+  std::string sPath;
+  bool bKeepText = false;
+};
+
 struct SInputRecord {
   uint32_t nVersion = 0;
   // The content's identity (version 2 on; empty in older records).
@@ -89,6 +120,7 @@ struct SInputRecord {
   std::vector<uint32_t> seeds;
   std::vector<SInputDialogResult> dialogs;
   std::vector<plat::Guid> guids;
+  std::vector<SInputEndFile> endFiles;  // version 4 on
   uint32_t nSteps = 0;
 };
 
@@ -126,8 +158,17 @@ public:
   // written whole. Called at the game's term, while its log is open; later inputs are not recorded. A failure is
   // logged once, when it is first met (here or in the run), and kept (GetWriteError).
   bool FinishRecording();
-  // Finishes a recording not finished yet; puts the previous clock back. Logs what a replay left unplayed.
+  // The run's end, at the game's term once its files are written and while its log is open: a recording keeps the
+  // files as they are (their sizes and digests) and is finished (FinishRecording); a replay of a record that holds
+  // them compares, and says on stderr and in the log where it ended elsewhere (EndedElsewhere). Files go by name.
+  void EndRun(const std::vector<SRunEndFile>& files);
+  // Finishes a recording not finished yet; puts the previous clock back. A replay whose run did not reach EndRun,
+  // or that left part of its record unplayed, ended elsewhere.
   void Stop();
+  // Why the last replay ended elsewhere than its record ("" when it ended where the record did, or its record
+  // cannot tell); kept after Stop until the recorder starts again.
+  const std::string& GetEndDifference() const { return m_sEndDifference; }
+  bool EndedElsewhere() const { return !m_sEndDifference.empty(); }
   // Why the last recording could not be written whole, naming its file ("" when it was); kept after Stop until
   // the recorder starts again.
   const std::string& GetWriteError() const { return m_sWriteError; }
@@ -151,8 +192,12 @@ public:
   // An identifier for plat::CreateGuid while the recorder runs: drawn and recorded, or the record's next one. Those
   // drawn on other threads than the game's are drawn and not recorded. False when none could be drawn.
   bool DrawGuid(plat::Guid& guid);
-  // Whether the key is held: the window system's answer, or the record's for this frame.
+  // Whether the key is held as the game's frame logic reads it: the window system's answer, or the record's.
   bool IsKeyHeld(int nVirtualKey) const;
+  // Whether the key (or mouse button) is down as the game's input handling asks it: the window system's answer, or
+  // while a record of version 4 on is made or replayed, as the key and button messages of the record (and the
+  // pointer of each frame step) say, the same in both runs.
+  bool IsKeyDown(int nVirtualKey) const;
 
   // A modal dialog's result. A replay of a record that carries dialog results answers in the dialog's place (true,
   // nResult set: the dialog is not shown); otherwise false, the dialog runs and its result is given to
@@ -193,6 +238,16 @@ private:
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
   void WriteEnd();
+  void WriteEndFile(const SInputEndFile& file);
+  // Follows the held keys and buttons from a recorded or fed message, and from a frame step's pointer.
+  void TrackKeys(uint32_t nMsg, uintptr_t wParam);
+  void TrackFrameKeys(bool bLeftDown, uint8_t uHeldKeys);
+  // Keeps what a replay met that its record did not hold, for the end check.
+  void NoteDrift(const std::string& sWhat);
+  // Whether the run's held keys follow the record (version 4 on) rather than the window system.
+  bool TracksKeys() const;
+  // Says once that the replay ended elsewhere (stderr and log), and keeps why.
+  void NoteEndedElsewhere(const std::string& sWhy);
   // Writes out the bytes kept; false (the failure noted) when the file does not take them all.
   bool FlushPending();
   void NoteWriteFailure(const std::string& sReason);
@@ -213,7 +268,11 @@ private:
   size_t m_nNextSeed = 0;
   size_t m_nNextDialog = 0;
   size_t m_nNextGuid = 0;
-  uint8_t m_uHeldKeys = 0;  // a replay's held keys of the step
+  uint8_t m_uHeldKeys = 0;      // a replay's held keys of the step
+  std::bitset<256> m_HeldKeys;  // the keys and buttons held, as the record's messages say (version 4 on)
+  std::string m_sEndDifference;
+  std::vector<std::string> m_ReplayDrift;  // what a replay met that its record did not hold (more seeds, a dialog)
+  bool m_bRunEnded = false;
   bool m_bFeeding = false;
   bool m_bInFrame = false;
   bool m_bClosePosted = false;

@@ -6,6 +6,7 @@
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivGuiCtrlWap.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/base/InputRecorder.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -27,8 +28,8 @@ bool PostGameCommand(int32_t nId, intptr_t nParam) {
 }
 
 bool IsGameKeyDown(int nKey) {
-  plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  return pSystem != nullptr && pSystem->IsKeyDown(nKey);
+  // A recorded or replayed run reads the keys as its record holds them.
+  return g_InputRecorder.IsKeyDown(nKey);
 }
 
 bool IsGameShiftDown() {

@@ -24,7 +24,8 @@ inline constexpr int32_t kCmdSwitchState = 40037;
 // starts the play state at the level chosen (g_nStartLevel).
 inline constexpr int32_t kCmdStartPlay = 40006;
 
-// Keys held down now; false without a window system. Shift and Ctrl take either side's key.
+// Keys held down now; false without a window system. Shift and Ctrl take either side's key. While input is recorded
+// or replayed, as the record's key messages say (the same in both runs).
 bool IsGameKeyDown(int nKey);
 bool IsGameShiftDown();
 bool IsGameCtrlDown();

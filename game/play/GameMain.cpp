@@ -102,5 +102,9 @@ int Vellacor_Main(int argc, char** argv) {
     std::fprintf(stderr, "vellacor: %s\n", g_InputRecorder.GetWriteError().c_str());
     return nCode != kKivExitOk ? nCode : kKivExitFailure;
   }
+  // A replay that ended elsewhere than its record did is no success, whatever content it ran on (stderr and the log
+  // have said where).
+  if (!options.sReplay.empty() && g_InputRecorder.EndedElsewhere())
+    return nCode != kKivExitOk ? nCode : kReplayEndedElsewhereExitCode;
   return nCode;
 }

@@ -16,6 +16,7 @@
 #include "game/base/GameIni.h"
 #include "game/base/GameUtils.h"
 #include "game/base/InputRecorder.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/play/BedMgr.h"
 #include "game/play/GameMgr.h"
@@ -55,10 +56,6 @@ plat::WindowSystem* Windows() {
 
 plat::WindowHandle MainWindow(const CKivGameMgr* pMgr) {
   return pMgr->m_pWnd != nullptr ? pMgr->m_pWnd->m_hWnd : 0;
-}
-
-bool IsHeld(const plat::WindowSystem* pWindows, int nLeftKey, int nRightKey) {
-  return (pWindows->GetAsyncKeyState(nLeftKey) & 0x8000) != 0 || (pWindows->GetAsyncKeyState(nRightKey) & 0x8000) != 0;
 }
 
 // The frame's clocks, the cursor in game coordinates and the left button, as the input record has them; then
@@ -248,8 +245,7 @@ bool CGameMgr::OnKeyDown(uintptr_t wParam, intptr_t lParam) {
   if (CGameMgrBase::OnKeyDown(wParam, lParam))
     return true;
   plat::WindowSystem* pWindows = Windows();
-  if (!g_bCheatMode || pWindows == nullptr || !IsHeld(pWindows, plat::VK_LSHIFT, plat::VK_RSHIFT) ||
-      !IsHeld(pWindows, plat::VK_LCONTROL, plat::VK_RCONTROL))
+  if (!g_bCheatMode || pWindows == nullptr || !IsGameShiftDown() || !IsGameCtrlDown())
     return false;
   for (const DeveloperSize& size : kDeveloperSizes) {
     if (wParam != static_cast<uintptr_t>(size.nKey))

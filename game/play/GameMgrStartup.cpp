@@ -68,6 +68,7 @@
 #include "game/screens/PaymentFlows.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/StoreMgr.h"
+#include "game/screens/TitleScreen.h"
 #include "game/screens/WebLinks.h"
 #include "game/world/EventMgr.h"
 #include "game/world/FriendMgr.h"
@@ -276,6 +277,15 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
     net.Load(g_sIniFile);
     CKivNetSettings::Set(net);
   }
+  // What is drawn before the run's seed (a new profile's fill among it) draws as in a new process, whatever an
+  // earlier run in this process left: a record made after another run replays to the same bytes.
+  plat::SeedRandom(1);
+  // The saved game's block starts empty, as in a new process: what a level leaves unwritten is never an earlier
+  // run's.
+  std::memset(GameDataBlock, 0, sizeof(GameDataBlock));
+  // The title's once-a-run offers and checks (the update offer, the server's message, the undelivered purchases'
+  // check) are this run's to make.
+  ResetTitleRunFlags();
   GameSpecificPreInit();
   ReadWindowsVersion();
   if (pszCmdLine != nullptr)
@@ -301,6 +311,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   g_LastRealTime = plat::GetTickMs();
   g_FrameCount = 0;
   g_RunLifeTime = 0;
+  g_FrameDelta = 0;
+  g_RealFrameDelta = 0;
   // The level events begin as they do in a new process: the sale draw from the first entry of the order. The draw
   // position carries over from level to level within a run and comes back with a saved game, never from a run
   // before this one in the same process (a replayed record would list other plots than the recorded run did).
@@ -641,9 +653,9 @@ void CGameMgrBase::Term() {
   g_EmailPost.Term();
   // The names the run asked for and did not find, one line per kind.
   Kiv_LogLookupMisses(&g_Log);
-  // The record is complete once the game is: a record the disk did not take whole is told while the log is open.
-  if (g_InputRecorder.IsRecording())
-    g_InputRecorder.FinishRecording();
+  // The record is complete once the game is, its files written: a recording keeps where the run ended, a replay
+  // checks it; a record the disk did not take whole, or a replay that ended elsewhere, is told while the log is open.
+  g_InputRecorder.EndRun({{g_BedMgr.GetPath(), false}, {GetSaveFilePath(), false}, {g_sIniFile, true}});
   // 15.
   LogPrintf("Terminating the base class...\n");
   const bool bLogging = m_bLogging;

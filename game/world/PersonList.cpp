@@ -227,14 +227,16 @@ void CPersonList::Reset() {
   m_nQuietTime = 0;
   m_nTalkCount = 0;
   m_bTalking = false;
-  m_szTopic[0] = '\0';
+  // Whole, not just the first byte: the saved game holds these buffers whole, and a tail of a run before this one
+  // must not reach it.
+  std::memset(m_szTopic, 0, sizeof(m_szTopic));
   m_byReserved = byReserved;
   m_nTalkStart = 0;
   m_nTalkEnd = 0;
   m_nTalkMood = 0;
   m_nBubbleKind = 0;
   m_nFontColor = 0;
-  m_Item.m_szText[0] = '\0';
+  std::memset(m_Item.m_szText, 0, sizeof(m_Item.m_szText));
   m_Item.m_nAdjX = 0;
   m_Item.m_nAdjY = 0;
   std::memcpy(m_abyItemReserved, abyItemReserved, sizeof(abyItemReserved));
