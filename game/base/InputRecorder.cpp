@@ -649,19 +649,23 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
   const std::string sPath = pszPath != nullptr ? pszPath : "";
   // Not blocking, so that a FIFO cannot hold the start; only a regular file is written.
   const int fd = open(sPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  const int nOpenError = fd < 0 ? errno : 0;
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int nError = fd < 0 ? nOpenError : errno;
     const bool bThere = fd >= 0 || stat(sPath.c_str(), &st) == 0;
     if (fd >= 0)
       close(fd);
+    // The system's reason: a missing or read-only folder, a read-only file system, no room.
     sWhy = bThere && !S_ISREG(st.st_mode) ? "the input record " + sPath + " is not a regular file"
-                                          : "cannot write the input record " + sPath;
+                                          : "cannot write the input record " + sPath + ": " + std::strerror(nError);
     return false;
   }
   const int nFlags = fcntl(fd, F_GETFL);
   if (ftruncate(fd, 0) != 0 || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
+    const int nError = errno;
     close(fd);
-    sWhy = "cannot write the input record " + sPath;
+    sWhy = "cannot write the input record " + sPath + ": " + std::strerror(nError);
     return false;
   }
   m_nFd = fd;

@@ -37,7 +37,9 @@
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayState.h"
+#include "game/screens/DevDialogs.h"
 #include "game/screens/StateMgr.h"
+#include "platform/window/Dialog.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
@@ -156,13 +158,14 @@ std::string FolderDifference(const std::string& sA, const std::string& sB) {
 // A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
 // end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
 constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
-std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifier = false) {
+std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifier = false,
+                              uint32_t nVersion = kInputRecordVersion) {
   std::string s(kInputRecordMagic, 4);
   auto put = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i)
       s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
-  put(kInputRecordVersion, 4);
+  put(nVersion, 4);
   put(1000, 4);
   put(133000000000000000ULL, 8);
   s += sContentId;
@@ -290,6 +293,94 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   }
   // Every file the two wrote (profile, settings, save) is the same to the byte.
   EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("replay2")), "");
+  ASSERT_EQ(record.endFiles.size(), 3u);
+
+  // In a window of another size every click lands where it did: the record's points are the game's own.
+  {
+    std::vector<std::string> replayed;
+    kivtest::UseDataFolder(m_TempDir.Path("smaller"));
+    kivtest::g_FrameScript = [&] {
+      if (GetCurrentStateType() == kStateIdTitle)
+        g_nStartLevel = kLevel;
+      replayed.push_back(FrameLine());
+    };
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord, "-RESOLUTION:700x525"}), 0);
+    kivtest::g_FrameScript = nullptr;
+    EXPECT_EQ(FirstDifference(recorded, replayed), "");
+    EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("smaller")), "");
+  }
+
+  // Steered elsewhere (here by the files of a replay before it, on any content) the replay says where it ended and
+  // fails.
+  std::vector<std::string> again;
+  testing::internal::CaptureStderr();
+  const int nAgain = Replay(sRecord, "replay1", &again);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(nAgain, kReplayEndedElsewhereExitCode);
+  EXPECT_NE(sErr.find("ended elsewhere than its record"), std::string::npos) << sErr;
+  EXPECT_NE(sErr.find("Vellacor.ini differs: [Misc] AppLifeTime="), std::string::npos) << sErr;
+}
+
+// A developer's session: the about box (Ctrl+A's command) opened and closed, the level jump (Ctrl+Shift+L) answered with 4,
+// then the window closed. The keys the title reads as held and the jump's answer are in the record, so its replays,
+// in a window of the recorded size and of another, reach level 4 and end where it did.
+TEST_F(InputRecorderTest, ALevelJumpAndTheAboutBoxReplayToTheLevelJumpedTo) {
+  const std::string sRecord = m_TempDir.Path("jump.rec");
+  kivtest::UseDataFolder(m_TempDir.Path("record"));
+  plat::ClearDialogScripts();
+  plat::QueueDialogScript(kGotoLevelDialog,
+                          {plat::DialogInput::ClickOn(kIdcLevelNumber), plat::DialogInput::Press('A', false, true),
+                           plat::DialogInput::Type("4"), plat::DialogInput::ClickOn(plat::IDOK)});
+  const auto keys = [](std::initializer_list<std::pair<plat::InputKind, int>> events) {
+    for (const auto& [eKind, nKey] : events) {
+      plat::InputEvent ev;
+      ev.eKind = eKind;
+      ev.nVirtualKey = nKey;
+      plat::GetActiveWindowSystem()->InjectInput(ev);
+    }
+  };
+  using plat::InputKind;
+  int32_t nStep = 0, nWait = 0;
+  bool bAbout = false;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (kivtest::CloseDailySpinWheel() || ++nWait < 20)
+      return;
+    nWait = 0;
+    if (nStep == 0 && GetCurrentStateType() == kStateIdTitle) {
+      // Ctrl+A's command.
+      kivtest::PostWindowCommand(40007);
+      nStep = 1;
+    } else if (nStep == 1) {
+      // The generic dialog (state kind 55) shows the box; its OK closes it.
+      bAbout = g_StateMgr.GetCurStateKind() == 55;
+      kivtest::PostWindowCommand(53104);
+      nStep = 2;
+    } else if (nStep == 2 && g_StateMgr.GetCurStateKind() != 55) {
+      keys({{InputKind::KeyDown, plat::VK_LCONTROL}, {InputKind::KeyDown, plat::VK_LSHIFT}, {InputKind::KeyDown, 'L'},
+            {InputKind::KeyUp, 'L'}, {InputKind::KeyUp, plat::VK_LSHIFT}, {InputKind::KeyUp, plat::VK_LCONTROL}});
+      nStep = 3;
+    } else if (nStep == 3 && kivtest::PlaySubState() >= 0) {
+      kivtest::CloseMainWindow();
+    }
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord, "-DEVMODE"}), 0);
+  kivtest::g_FrameScript = nullptr;
+  plat::ClearDialogScripts();
+  EXPECT_TRUE(bAbout) << "the about box did not open";
+  const std::string sIni = ReadBytes(m_TempDir.Path("record") + "/Morvane/Vellacor/Vellacor.ini");
+  ASSERT_NE(sIni.find("LastLevelDialogNumber=4"), std::string::npos) << sIni;
+
+  for (const char* pszSize : {"", "-RESOLUTION:700x525"}) {
+    SCOPED_TRACE(pszSize);
+    const std::string sData = m_TempDir.Path(*pszSize ? "replay_small" : "replay");
+    kivtest::UseDataFolder(sData);
+    std::vector<std::string> args = {"--replay=" + sRecord, "-DEVMODE"};
+    if (*pszSize)
+      args.emplace_back(pszSize);
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", args), 0);
+    EXPECT_EQ(FolderDifference(m_TempDir.Path("record"), sData), "");
+  }
 }
 
 TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
@@ -413,7 +504,7 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     const char* pszCase;
     std::vector<std::string> args;
     int nExit;
-    const char* pszErr;
+    std::string sErr;
   } kCases[] = {
       {"a changed click", {"--replay=" + Write("click.rec", sClickChanged)}, 1, "checksum does not match"},
       {"other content",
@@ -425,6 +516,10 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
        0,
        "replayed all the same (--replay-any-content)"},
       {"the same content", {"--replay=" + Write("same.rec", sGood)}, 0, ""},
+      {"a record that does not say where it ended",
+       {"--replay=" + Write("v3.rec", MakeCheckedRecord(sContent, false, 3))},
+       0,
+       "so the replay's end goes unchecked"},
       {"an identifier of zeros",
        {"--replay=" + Write("zero.rec", MakeCheckedRecord(sContent, true))},
        1,
@@ -432,6 +527,10 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
       {"a FIFO replayed", {"--replay=" + sFifo}, 1, "is not a regular file"},
       {"a FIFO recorded to", {"--record=" + sFifo}, 1, "is not a regular file"},
       {"a folder recorded to", {"--record=" + m_TempDir.GetPath()}, 1, "is not a regular file"},
+      {"a record in a missing folder",
+       {"--record=" + m_TempDir.Path("none/made.rec")},
+       1,
+       "cannot write the input record " + m_TempDir.Path("none/made.rec") + ": No such file or directory"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
@@ -441,7 +540,7 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", c.args);
     const std::string sErr = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nExit, c.nExit);
-    EXPECT_NE(sErr.find(c.pszErr), std::string::npos) << sErr;
+    EXPECT_NE(sErr.find(c.sErr), std::string::npos) << sErr;
     if (c.nExit != 0) {
       EXPECT_EQ(g_FrameCount, 0) << "the game ran";
     } else {
