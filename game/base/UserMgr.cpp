@@ -787,8 +787,10 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHe
       continue;
     UserAreaEntry& kept = g_UserMgr.m_aUnlisted[g_UserMgr.m_nUnlisted++];
     std::memcpy(kept.Bytes, GetEntrySlot(pArea, i), kUserAreaEntrySize);
-    // Written back as a write leaves an identifier: with its end.
+    // Written back as a write leaves an identifier: with its end. What that leaves empty held nothing.
     kept.Bytes[kUserGuidSize - 1] = 0;
+    if (!HoldsEntry(kept.Bytes))
+      --g_UserMgr.m_nUnlisted;
   }
   if (g_UserMgr.m_nUnlisted > 0)
     LogPrintf("LoadUserArea : %i block(s) under identifiers no listed user has are kept in the profile\n",
