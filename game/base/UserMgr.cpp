@@ -112,7 +112,8 @@ void GiveEveryUserItsOwnGuid() {
     for (int32_t k = 0; k < i && !bTaken; ++k)
       bTaken = std::strcmp(g_UserMgr.m_aUsers[k].Guid, user.Guid) == 0;
     if (bTaken) {
-      LogPrintf("LoadUsers : user %i has no identifier of its own; it is given a new one\n", i);
+      // The identifier is what keeps a user's balances apart: two users never share one.
+      LogPrintf("Users : user %i (%s) has no identifier of its own; it is given a new one\n", i, user.Name);
       MakeUserGuid(user.Guid);
     }
   }
@@ -386,6 +387,7 @@ void ClearUserList() {
   for (UserProfile& user : g_UserMgr.m_aUsers)
     ResetUserProfile(&user);
   g_UserMgr.m_nCount = 0;
+  g_UserMgr.m_nUnlisted = 0;
 }
 
 void WriteUserDidRateApp() {
@@ -508,6 +510,55 @@ const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize) {
   return pBlock + kUserBlockSize;
 }
 
+namespace {
+
+// Whether an entry lies under the user's identifier. The comparison stops at the identifier's size, so an
+// identifier without its end is read no further.
+bool IsEntryOf(const uint8_t* pEntry, const UserProfile& user) {
+  return std::strncmp(reinterpret_cast<const char*>(pEntry), user.Guid, kUserGuidSize) == 0;
+}
+
+// The users a write gives an entry, the current one first, each identifier once (the working copy of the current
+// user stands for its listed record).
+int32_t CollectWrittenUsers(const UserProfile* (&apUsers)[kMaxUserAreaEntries]) {
+  int32_t nUsers = 0;
+  const auto Add = [&apUsers, &nUsers](const UserProfile& user) {
+    for (int32_t k = 0; k < nUsers; ++k)
+      if (std::strncmp(apUsers[k]->Guid, user.Guid, kUserGuidSize) == 0)
+        return;
+    apUsers[nUsers++] = &user;
+  };
+  Add(g_CurrentUser);
+  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  for (int32_t i = 0; i < nCount; ++i)
+    Add(g_UserMgr.m_aUsers[i]);
+  return nUsers;
+}
+
+enum class EUnlistedFate { kPlaced, kUnplaced, kShadowed };
+
+// Where a write puts each unlisted block: in the slots the users leave, in the order read; one under a written
+// user's identifier is shadowed by that user's own block. Answers the unplaced count.
+int32_t PlaceUnlistedEntries(EUnlistedFate (&aeFates)[kMaxUserAreaEntries]) {
+  const UserProfile* apUsers[kMaxUserAreaEntries] = {};
+  const int32_t nUsers = CollectWrittenUsers(apUsers);
+  int32_t nFree = kMaxUserAreaEntries - nUsers, nUnplaced = 0;
+  const int32_t nUnlisted = std::clamp(g_UserMgr.m_nUnlisted, 0, kMaxUserAreaEntries);
+  for (int32_t i = 0; i < nUnlisted; ++i) {
+    const uint8_t* pEntry = g_UserMgr.m_aUnlisted[i].Bytes;
+    aeFates[i] =
+        std::any_of(apUsers, apUsers + nUsers, [pEntry](const UserProfile* p) { return IsEntryOf(pEntry, *p); })
+            ? EUnlistedFate::kShadowed
+        : nFree > 0 ? EUnlistedFate::kPlaced
+                    : EUnlistedFate::kUnplaced;
+    nFree -= aeFates[i] == EUnlistedFate::kPlaced;
+    nUnplaced += aeFates[i] == EUnlistedFate::kUnplaced;
+  }
+  return nUnplaced;
+}
+
+}  // namespace
+
 uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize) {
   if (pArea == nullptr || nSize < kUserAreaSize)
     return nullptr;
@@ -515,23 +566,49 @@ uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize) {
   // Read by a program that knows only the one block, the profile still gives the current user its balances.
   PutUserBalances(g_CurrentUser, pArea);
   PutLe32(pArea + kUserAreaTagOffset, kUserAreaTag);
+  const UserProfile* apUsers[kMaxUserAreaEntries] = {};
+  const int32_t nUsers = CollectWrittenUsers(apUsers);
   uint32_t nEntries = 0;
-  const auto Add = [pArea, &nEntries](const UserProfile& user) {
-    for (uint32_t i = 0; i < nEntries; ++i)
-      if (std::strncmp(reinterpret_cast<const char*>(pArea + kUserAreaEntriesOffset + i * kUserAreaEntrySize),
-                       user.Guid, kUserGuidSize) == 0)
-        return;  // the working copy of the current user came first
+  for (int32_t k = 0; k < nUsers; ++k, ++nEntries) {
     uint8_t* pEntry = pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
-    std::memcpy(pEntry, user.Guid, strnlen(user.Guid, kUserGuidSize - 1));
-    PutUserBalances(user, pEntry + kUserGuidSize);
-    ++nEntries;
-  };
-  Add(g_CurrentUser);
-  const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
-  for (int32_t i = 0; i < nCount; ++i)
-    Add(g_UserMgr.m_aUsers[i]);
+    std::memcpy(pEntry, apUsers[k]->Guid, strnlen(apUsers[k]->Guid, kUserGuidSize - 1));
+    PutUserBalances(*apUsers[k], pEntry + kUserGuidSize);
+  }
+  EUnlistedFate aeFates[kMaxUserAreaEntries] = {};
+  PlaceUnlistedEntries(aeFates);
+  for (int32_t i = 0; i < std::clamp(g_UserMgr.m_nUnlisted, 0, kMaxUserAreaEntries); ++i)
+    if (aeFates[i] == EUnlistedFate::kPlaced)
+      std::memcpy(pArea + kUserAreaEntriesOffset + nEntries++ * kUserAreaEntrySize, g_UserMgr.m_aUnlisted[i].Bytes,
+                  kUserAreaEntrySize);
   PutLe32(pArea + kUserAreaCountOffset, nEntries);
   return pArea + kUserAreaEntriesOffset + nEntries * kUserAreaEntrySize;
+}
+
+int32_t SaveUnplacedUserEntries(uint8_t* pArea, size_t nSize) {
+  EUnlistedFate aeFates[kMaxUserAreaEntries] = {};
+  const int32_t nUnplaced = PlaceUnlistedEntries(aeFates);
+  if (pArea == nullptr || nSize < kUserAreaSize || nUnplaced == 0)
+    return 0;
+  std::memset(pArea, 0, nSize);
+  PutLe32(pArea + kUserAreaTagOffset, kUserAreaTag);
+  PutLe32(pArea + kUserAreaCountOffset, uint32_t(nUnplaced));
+  uint8_t* pEntry = pArea + kUserAreaEntriesOffset;
+  for (int32_t i = 0; i < std::clamp(g_UserMgr.m_nUnlisted, 0, kMaxUserAreaEntries); ++i)
+    if (aeFates[i] == EUnlistedFate::kUnplaced) {
+      std::memcpy(pEntry, g_UserMgr.m_aUnlisted[i].Bytes, kUserAreaEntrySize);
+      pEntry += kUserAreaEntrySize;
+    }
+  return nUnplaced;
+}
+
+void DropUnplacedUserEntries() {
+  EUnlistedFate aeFates[kMaxUserAreaEntries] = {};
+  PlaceUnlistedEntries(aeFates);
+  int32_t nKept = 0;
+  for (int32_t i = 0; i < std::clamp(g_UserMgr.m_nUnlisted, 0, kMaxUserAreaEntries); ++i)
+    if (aeFates[i] != EUnlistedFate::kUnplaced)
+      g_UserMgr.m_aUnlisted[nKept++] = g_UserMgr.m_aUnlisted[i];
+  g_UserMgr.m_nUnlisted = nKept;
 }
 
 namespace {
@@ -556,16 +633,13 @@ bool HoldsEntry(const uint8_t* pEntry) {
   return !IsAllZero(pEntry, kUserAreaEntrySize);
 }
 
-// The block of the first whole slot under that identifier; null when there is none. The comparison stops at the
-// identifier's size, so an identifier without its end is read no further.
-const uint8_t* FindEntryBlock(const uint8_t* pArea, size_t nSize, const char* pszGuid) {
+// The first whole slot that holds an entry under the user's identifier; -1 when there is none.
+int32_t FindEntrySlot(const uint8_t* pArea, size_t nSize, const UserProfile& user) {
   const uint32_t nSlots = CountWholeEntrySlots(nSize);
-  for (uint32_t i = 0; i < nSlots; ++i) {
-    const uint8_t* pEntry = GetEntrySlot(pArea, i);
-    if (HoldsEntry(pEntry) && std::strncmp(reinterpret_cast<const char*>(pEntry), pszGuid, kUserGuidSize) == 0)
-      return pEntry + kUserGuidSize;
-  }
-  return nullptr;
+  for (uint32_t i = 0; i < nSlots; ++i)
+    if (HoldsEntry(GetEntrySlot(pArea, i)) && IsEntryOf(GetEntrySlot(pArea, i), user))
+      return int32_t(i);
+  return -1;
 }
 
 // Every user the area keeps a block for, as a write puts them in: the listed ones and a current one who is not
@@ -586,7 +660,7 @@ struct UserAreaScan {
   uint32_t nCount = 0;  // the count the area gives, which need not be right
 };
 
-UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize) {
+UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHeld) {
   UserAreaScan scan;
   if (nSize < kUserAreaEntriesOffset)
     return scan;
@@ -608,17 +682,23 @@ UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize) {
       continue;
     ++nHeld;
     nEnd = i + 1;
-    if (std::memchr(pEntry, '\0', kUserGuidSize) == nullptr) {
-      bEndless = bForeign = true;
-      continue;
-    }
     bool bMatched = false;
-    for (int32_t k = 0; k < nUsers; ++k) {
-      if (std::strncmp(reinterpret_cast<const char*>(pEntry), apUsers[k]->Guid, kUserGuidSize) != 0)
-        continue;
-      bTwice = bTwice || abFound[k];
-      abFound[k] = bMatched = true;
+    if (std::memchr(pEntry, '\0', kUserGuidSize) == nullptr) {
+      bEndless = true;
+    } else {
+      for (int32_t k = 0; k < nUsers; ++k) {
+        if (!IsEntryOf(pEntry, *apUsers[k]))
+          continue;
+        bTwice = bTwice || abFound[k];
+        abFound[k] = bMatched = true;
+      }
     }
+    // The same identifier twice among the blocks no user has contradicts the area as much as a user's twice (an
+    // identifier without its end is kept with its last character cut, so that much of it is compared).
+    for (uint32_t n = 0; n < i && !bMatched && !bTwice; ++n)
+      bTwice = HoldsEntry(GetEntrySlot(pArea, n)) &&
+               std::strncmp(reinterpret_cast<const char*>(GetEntrySlot(pArea, n)),
+                            reinterpret_cast<const char*>(pEntry), kUserGuidSize - 1) == 0;
     bForeign = bForeign || !bMatched;
   }
   bool bAnyFound = false, bAnyMissing = false;
@@ -627,9 +707,10 @@ UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize) {
     bAnyMissing = bAnyMissing || !abFound[k];
   }
   // With no user's block found, a tagged area is of players the settings no longer list (the current user then
-  // takes the first block); an untagged one is of neither layout. A block of no one's while a user has none may
-  // be that user's under a damaged identifier.
-  if (bTwice || (!bAnyFound && !bTagged) || (bAnyFound && bForeign && bAnyMissing))
+  // takes the first block); an untagged one is of neither layout. Where no checksum vouches for the bytes, a block
+  // of no one's while a user has none may be that user's under a damaged identifier; under a checksum that holds it
+  // is the block of a player the settings do not list, and the user without one simply has none.
+  if (bTwice || (!bAnyFound && !bTagged) || (!bChecksumHeld && bAnyFound && bForeign && bAnyMissing))
     scan.eState = kUserAreaUntrusted;
   else if (!bTagged || bEndless || nSize < kUserAreaSize || nHeld == 0 || scan.nCount != nHeld || nEnd != nHeld)
     scan.eState = kUserAreaRepaired;
@@ -638,16 +719,19 @@ UserAreaScan ScanUserArea(const uint8_t* pArea, size_t nSize) {
 
 }  // namespace
 
-EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize) {
+EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHeld) {
   if (pArea == nullptr || nSize < kUserBlockSize)
     return kUserAreaUntrusted;
-  return ScanUserArea(pArea, nSize).eState;
+  return ScanUserArea(pArea, nSize, bChecksumHeld).eState;
 }
 
-const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
+const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHeld) {
   if (pArea == nullptr || nSize < kUserBlockSize)
     return nullptr;
-  const UserAreaScan scan = ScanUserArea(pArea, nSize);
+  // Two users under one identifier would share one block from here on: the later one is given its own.
+  GiveEveryUserItsOwnGuid();
+  g_UserMgr.m_nUnlisted = 0;
+  const UserAreaScan scan = ScanUserArea(pArea, nSize, bChecksumHeld);
   if (!scan.bKeyed) {
     // The older layout: one block, the current user's.
     LoadUserBlock(pArea, nSize);
@@ -661,25 +745,56 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize) {
     StoreCurrentUser();
     return nullptr;
   }
+  bool abTaken[kMaxUserAreaEntries] = {};
+  const auto Take = [pArea, nSize, &abTaken](UserProfile& user) {
+    const int32_t nSlot = FindEntrySlot(pArea, nSize, user);
+    if (nSlot < 0)
+      return false;
+    GetUserBalances(user, GetEntrySlot(pArea, uint32_t(nSlot)) + kUserGuidSize);
+    abTaken[nSlot] = true;
+    return true;
+  };
   bool bAnyListedKept = false;
   const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
   for (int32_t i = 0; i < nCount; ++i) {
     UserProfile& user = g_UserMgr.m_aUsers[i];
-    if (const uint8_t* pBlock = FindEntryBlock(pArea, nSize, user.Guid)) {
-      GetUserBalances(user, pBlock);
+    if (Take(user)) {
       bAnyListedKept = true;
     } else {
+      LogPrintf("LoadUserArea : user %i (%s) has no block in the profile; it starts with none\n", i, user.Name);
       ClearUserBalances(user);
     }
   }
-  if (const uint8_t* pBlock = FindEntryBlock(pArea, nSize, g_CurrentUser.Guid))
-    GetUserBalances(g_CurrentUser, pBlock);
-  else if (!bAnyListedKept)
-    GetUserBalances(g_CurrentUser, pArea);
-  else
-    ClearUserBalances(g_CurrentUser);
+  const uint32_t nSlots = CountWholeEntrySlots(nSize);
+  if (!Take(g_CurrentUser)) {
+    if (!bAnyListedKept) {
+      // The user last current is the one whose block comes first: its entry goes with it.
+      GetUserBalances(g_CurrentUser, pArea);
+      for (uint32_t i = 0; i < nSlots; ++i)
+        if (HoldsEntry(GetEntrySlot(pArea, i))) {
+          abTaken[i] = std::memcmp(GetEntrySlot(pArea, i) + kUserGuidSize, pArea, kUserBlockSize) == 0;
+          break;
+        }
+    } else {
+      ClearUserBalances(g_CurrentUser);
+    }
+  }
   // The listed record of the current user agrees with the working copy.
   StoreCurrentUser();
+  // Every other block is a player's the settings do not list: kept, never dropped for a list that changed.
+  for (uint32_t i = 0; i < nSlots; ++i) {
+    if (abTaken[i] || !HoldsEntry(GetEntrySlot(pArea, i)))
+      continue;
+    UserAreaEntry& kept = g_UserMgr.m_aUnlisted[g_UserMgr.m_nUnlisted++];
+    std::memcpy(kept.Bytes, GetEntrySlot(pArea, i), kUserAreaEntrySize);
+    // Written back as a write leaves an identifier: with its end. What that leaves empty held nothing.
+    kept.Bytes[kUserGuidSize - 1] = 0;
+    if (!HoldsEntry(kept.Bytes))
+      --g_UserMgr.m_nUnlisted;
+  }
+  if (g_UserMgr.m_nUnlisted > 0)
+    LogPrintf("LoadUserArea : %i block(s) under identifiers no listed user has are kept in the profile\n",
+              g_UserMgr.m_nUnlisted);
   if (scan.eState == kUserAreaRepaired) {
     LogPrintf(
         "LoadUserArea : the list of users' blocks is damaged (%u entries); every whole block was read under "

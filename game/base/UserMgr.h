@@ -66,10 +66,20 @@ struct UserProfile {
   uint8_t UserBlockDirty;
 };
 
+// One entry of the profile's user area as it lies there: an identifier, then a block.
+struct UserAreaEntry {
+  uint8_t Bytes[kUserAreaEntrySize];
+};
+
 // The list of users.
 struct CUserMgr {
   UserProfile m_aUsers[kMaxUsers];
   int32_t m_nCount;
+  // The profile's blocks under identifiers no listed or current user has (players the settings no longer list, as
+  // after a settings file was put back), in the order read: each is written back behind the users' own blocks while
+  // a slot is free, so that the player's balances come back if the settings list it again.
+  UserAreaEntry m_aUnlisted[kMaxUserAreaEntries];
+  int32_t m_nUnlisted;
 };
 
 extern CUserMgr g_UserMgr;
@@ -95,7 +105,8 @@ bool SaveUsers(const char* pszDefaultGuid);
 bool AddUser(const char* pszName);
 // Makes sure a named user is current; every change of the current user goes through SwitchToUser.
 void EnsureDefaultUser();
-// Removes the listed user; its balances leave the profile with the next write of the user area.
+// Removes the listed user; its balances leave the profile with the next write of the user area (it is not kept as
+// an unlisted block).
 bool DeleteUser(const char* pszGuid);
 UserProfile* FindUserByGuid(const char* pszGuid);
 // The listed player of that name, ignoring case, compared as a profile keeps it (its first kUserNameSize - 1
@@ -103,6 +114,7 @@ UserProfile* FindUserByGuid(const char* pszGuid);
 UserProfile* FindUserByName(const char* pszName);
 int32_t FindCurrentUserIndex();
 bool IsCurrentUserListed();
+// Empties the list and forgets the unlisted blocks kept from the profile.
 void ClearUserList();
 // Copies the current user back over its listed record and saves the list with its identifier.
 bool StoreCurrentUserAndSaveUsers();
@@ -139,29 +151,40 @@ void ApplyStartingGrants();
 uint8_t* SaveUserBlock(uint8_t* pBlock, size_t nSize);
 const uint8_t* LoadUserBlock(const uint8_t* pBlock, size_t nSize);
 // The whole user area: the current user's block, then the current and every listed user's block under its
-// identifier; the rest of the area is cleared, so a deleted user's block goes. Null when the area is shorter than
-// kUserAreaSize, else the position after the last block.
+// identifier, then the unlisted blocks while slots are left; the rest of the area is cleared, so a deleted user's
+// block goes. Null when the area is shorter than kUserAreaSize, else the position after the last block.
 uint8_t* SaveUserArea(uint8_t* pArea, size_t nSize);
+// The unlisted blocks that SaveUserArea has no slot for, as a user area of their own (no current user's block, the
+// tag, the count and the entries) in pArea; answers how many, 0 when every one has a slot (pArea is then
+// untouched) or the area is shorter than kUserAreaSize. Once they are kept elsewhere DropUnplacedUserEntries
+// forgets them.
+int32_t SaveUnplacedUserEntries(uint8_t* pArea, size_t nSize);
+void DropUnplacedUserEntries();
 // What a user area holds, as its loader takes it.
 enum EUserAreaState : int32_t {
   kUserAreaAsWritten = 0,  // as a write leaves it (either layout)
   // Its tag, count or size is not as written, but each user's block is found under its identifier in the whole
   // entry slots (or the user never had one), so no balance is lost: it is written anew.
   kUserAreaRepaired,
-  // Whose balances are whose cannot be told: a block under no player's identifier while a player has none (a
-  // damaged identifier), one identifier twice, or bytes behind a missing tag where no player's block is found.
+  // Whose balances are whose cannot be told from its own bytes: one identifier twice, bytes behind a missing tag
+  // where no user's block is found, or, when no checksum vouches for the bytes, a block under no user's identifier
+  // while a user has none (a damaged identifier).
   kUserAreaUntrusted,
 };
 // Reads the area against the current and the listed users without changing anything. Every entry slot that lies
-// whole in the area is looked at, whatever its count and tag say. An area shorter than a block is untrusted.
-EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize);
-// Gives the current and every listed user its balances from the area. An area of the older layout (no tag and
-// nothing behind the first block) gives its one block to the current user. In the newer layout each user takes
-// the block of its identifier from any whole entry slot and a user without one starts with none, except that when
-// none of the listed users has a block (the settings were lost or replaced) the current user takes the first
-// block, as from an older profile. Null when the area is shorter than a block or is not as written (it is then to
-// be written anew); an untrusted area gives the current user the first block and leaves the others as they are.
-const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize);
+// whole in the area is looked at, whatever its count and tag say. bChecksumHeld: the profile's checksum vouches for
+// the area's bytes, so an identifier no listed user has is a real player's the settings do not list, never damage.
+// An area shorter than a block is untrusted.
+EUserAreaState CheckUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHeld);
+// Gives the current and every listed user its balances from the area (the list is first made to give every user an
+// identifier of its own). An area of the older layout (no tag and nothing behind the first block) gives its one
+// block to the current user. In the newer layout each user takes the block of its identifier from any whole entry
+// slot and a user without one starts with none (logged), except that when none of the listed users has a block
+// (the settings were lost or replaced) the current user takes the first block, as from an older profile, and the
+// entry it was written from. Every other block is kept as an unlisted one (logged). Null when the area is shorter
+// than a block or is not as written (it is then to be written anew); an untrusted area gives the current user the
+// first block, leaves the others as they are and keeps nothing.
+const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHeld);
 
 // --- Level results of the current user ---
 bool RecordLevelResult(int32_t nResult);

@@ -200,9 +200,12 @@ bool CBedMgr::Load() {
             Kiv_GetU32(image.data() + kBedChecksumOffset + 4 * static_cast<size_t>(i)))
       return Fail(false, "a block fails its checksum");
   }
-  // A user area whose blocks cannot be told apart under the checksum gives no one a balance it might not own,
-  // and none is dropped: the file goes aside whole like any other damaged one.
-  if (CheckUserArea(areas[kBedAreaUser].data(), areas[kBedAreaUser].size()) == kUserAreaUntrusted)
+  // A user area whose own bytes do not tell the players' blocks apart gives no one a balance it might not own, and
+  // none is dropped: the file goes aside whole like any other damaged one. Under a checksum that holds, a block
+  // under an identifier the settings do not list is a real player's, kept; only a file without checksums reads it
+  // as a damaged identifier.
+  if (CheckUserArea(areas[kBedAreaUser].data(), areas[kBedAreaUser].size(), nVersion >= kFirstChecksumVersion) ==
+      kUserAreaUntrusted)
     return Fail(false, "the players' blocks in the user area cannot be told apart");
   for (int32_t i = 0; i <= nLastArea; ++i) {
     const EBedArea eArea = static_cast<EBedArea>(i);
@@ -230,28 +233,61 @@ void CBedMgr::StampChecksum(EBedArea eArea) {
              GetBedAreaChecksum(m_Areas[eArea].data(), m_Areas[eArea].size()));
 }
 
-bool CBedMgr::RenameBadFile() {
+namespace {
+
+// A name beside the profile, "<app>_<seconds>[_<n>]<ext>", that no file has yet: an earlier file of the same second
+// is kept, never replaced. False when a thousand are taken.
+bool FindFreeNameBeside(const char* pszExt, char* pszName, size_t nSize) {
   uint64_t nSeconds = GetSystemTimeSeconds();
   if (nSeconds == 0)
     nSeconds = plat::GetTickMs() / 10000000u;
   const unsigned long nStamp = static_cast<unsigned long>(nSeconds & 0xFFFFFFFFu);
-  char szBad[600];
   for (int32_t nTry = 0; nTry < 1000; ++nTry) {
     if (nTry == 0)
-      std::snprintf(szBad, sizeof(szBad), "%s%s_%lu.bad", g_sUserDataPath, kKivAppFolderName, nStamp);
+      std::snprintf(pszName, nSize, "%s%s_%lu%s", g_sUserDataPath, kKivAppFolderName, nStamp, pszExt);
     else
-      std::snprintf(szBad, sizeof(szBad), "%s%s_%lu_%i.bad", g_sUserDataPath, kKivAppFolderName, nStamp, nTry);
-    // An earlier bad file of the same second is kept, not replaced.
-    if (std::FILE* pTaken = std::fopen(szBad, "rb")) {
-      std::fclose(pTaken);
-      continue;
-    }
-    if (std::rename(m_szPath, szBad) == 0)
+      std::snprintf(pszName, nSize, "%s%s_%lu_%i%s", g_sUserDataPath, kKivAppFolderName, nStamp, nTry, pszExt);
+    std::FILE* pTaken = std::fopen(pszName, "rb");
+    if (pTaken == nullptr)
       return true;
-    LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_szPath, szBad);
-    return false;
+    std::fclose(pTaken);
   }
   return false;
+}
+
+}  // namespace
+
+bool CBedMgr::RenameBadFile() {
+  char szBad[600];
+  if (!FindFreeNameBeside(".bad", szBad, sizeof(szBad)))
+    return false;
+  if (std::rename(m_szPath, szBad) == 0)
+    return true;
+  LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_szPath, szBad);
+  return false;
+}
+
+bool CBedMgr::KeepUnplacedUserBlocks() {
+  std::vector<uint8_t> kept(kUserAreaSize, 0);
+  const int32_t nUnplaced = SaveUnplacedUserEntries(kept.data(), kept.size());
+  if (nUnplaced == 0)
+    return true;
+  char szKept[600] = {};
+  if (!FindFreeNameBeside(".kept", szKept, sizeof(szKept)) ||
+      !plat::WriteFileAtomically(szKept, std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()))) {
+    LogPrintf(
+        "CBedMgr::SaveIfDirty() - %i block(s) of players the settings do not list could not be kept in %s; "
+        "the players' area is not written\n",
+        nUnplaced, szKept);
+    m_bKeptCopyFailed = true;
+    return false;
+  }
+  LogPrintf(
+      "CBedMgr::SaveIfDirty() - the profile has no slot left for %i block(s) of players the settings do not "
+      "list: they are kept in %s\n",
+      nUnplaced, szKept);
+  DropUnplacedUserEntries();
+  return true;
 }
 
 bool CBedMgr::IsOwnerDirty(EBedArea eArea) const {
@@ -315,7 +351,7 @@ bool CBedMgr::SaveOwner(EBedArea eArea) {
     case kBedAreaTown:
       return g_TownMgr.SaveProgress(pArea, nSize) != nullptr;
     case kBedAreaUser:
-      return SaveUserArea(pArea, nSize) != nullptr;
+      return SaveUserArea(pArea, nSize) != nullptr && KeepUnplacedUserBlocks();
     case kBedAreaAnalytics:
       if (nSize < kLeanplumReplySize)
         return false;
@@ -374,18 +410,23 @@ bool CBedMgr::SaveIfDirty() {
     bCurrent = false;
   } else {
     bool abEncoded[kBedAreaCount] = {};
+    m_bKeptCopyFailed = false;
     bCurrent = EncodeDirtyAreas(abEncoded);
     bool bChanged = false;
     for (bool b : abEncoded)
       bChanged = bChanged || b;
-    if (bChanged && WriteFile()) {
+    const bool bWritten = bChanged && WriteFile();
+    if (bWritten) {
       // Owners are clean only once their record is on disk.
       for (int32_t i = 0; i < kBedAreaCount; ++i)
         if (abEncoded[i])
           SetOwnerDirty(static_cast<EBedArea>(i), false);
+    }
+    if (bWritten && !m_bKeptCopyFailed) {
       m_bWriteFailed = false;
       m_bWriteFailurePending = false;
-    } else if (bChanged) {
+    } else if (bChanged || m_bKeptCopyFailed) {
+      // A players' area that could not be written for want of the copy beside it is a write that failed too.
       if (!m_bWriteFailed) {
         LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_szPath);
         m_bWriteFailurePending = true;
@@ -469,7 +510,8 @@ void CBedMgr::LoadTownOwner() {
 }
 
 void CBedMgr::LoadUserOwner() {
-  if (!m_bLoaded || LoadUserArea(GetArea(kBedAreaUser), GetBedAreaSize(kBedAreaUser)) == nullptr)
+  if (!m_bLoaded || LoadUserArea(GetArea(kBedAreaUser), GetBedAreaSize(kBedAreaUser),
+                                 m_nLoadedVersion >= kFirstChecksumVersion) == nullptr)
     g_CurrentUser.UserBlockDirty = 1;
 }
 

@@ -47,9 +47,10 @@ public:
 
   // Clears the path and the flags, fills the blocks with filler, zeroes the areas and forms the path.
   void Reset();
-  // Reads the file into the areas; they change only when the whole file was good. A user area whose players'
-  // blocks cannot be told apart (read against the users already loaded) makes the file bad. A file that is there
-  // but cannot be read sets m_bUnreadable instead of missing.
+  // Reads the file into the areas; they change only when the whole file was good. A user area whose own bytes do
+  // not tell the players' blocks apart (read against the users already loaded) makes the file bad; one that only
+  // holds players the settings do not list, or lacks some they list, does not when its checksum holds. A file that is
+  // there but cannot be read sets m_bUnreadable instead of missing.
   bool Load();
   // Moves the file aside to its ".bad" name, never over an existing file.
   bool RenameBadFile();
@@ -101,6 +102,10 @@ private:
   void PostWriteErrorWhenShown();
   // Writes the area's checksum into the header of the file image.
   void StampChecksum(EBedArea eArea);
+  // Writes the blocks of players the settings do not list for which the user area has no slot left to a file of
+  // their own beside the profile ("<app>_<seconds>.kept", a user area of just those entries), before the profile is
+  // written without them; false when that file could not be written (the area is then not written either).
+  bool KeepUnplacedUserBlocks();
 
   char m_szPath[600] = {};
   std::vector<uint8_t> m_Areas[kBedAreaCount];
@@ -109,6 +114,7 @@ private:
   int32_t m_nLoadedVersion = 0;
   bool m_bWriteFailed = false;
   bool m_bWriteFailurePending = false;  // the player is still to be told that the file could not be written
+  bool m_bKeptCopyFailed = false;       // this write's unplaced players' blocks could not be kept beside the file
   uint32_t m_nWriteFailedMs = 0;
 };
 

@@ -126,10 +126,51 @@ protected:
   fs::path m_Folder;
 };
 
+// The played profile with its user area replaced by that area (its checksum with it).
+std::vector<char> WithUserArea(std::vector<char> bytes, const std::vector<uint8_t>& area) {
+  EXPECT_TRUE(ScrambleToText(area.data(), static_cast<int32_t>(area.size()),
+                             bytes.data() + GetBedBlockOffset(kBedAreaUser),
+                             static_cast<int32_t>(GetBedBlockSize(kBedAreaUser))));
+  Kiv_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + kBedChecksumOffset + 4 * kBedAreaUser,
+             GetBedAreaChecksum(area.data(), area.size()));
+  return bytes;
+}
+
+// The user area of a profile file.
+std::vector<uint8_t> UserAreaOf(const std::vector<char>& file) {
+  std::vector<uint8_t> area(GetBedAreaSize(kBedAreaUser));
+  int32_t nLength = 0;
+  EXPECT_TRUE(UnscrambleFromText(file.data() + GetBedBlockOffset(kBedAreaUser), area.data(),
+                                 static_cast<int32_t>(area.size()), &nLength, GetBedBlockSize(kBedAreaUser)));
+  return area;
+}
+
+// The players of those identifiers listed with no balances yet, the first current, as a start reads them.
+void ListPlayers(const std::vector<std::string>& guids) {
+  ClearUserList();
+  for (size_t i = 0; i < guids.size(); ++i)
+    std::snprintf(g_UserMgr.m_aUsers[i].Guid, kUserGuidSize, "%s", guids[i].c_str());
+  g_UserMgr.m_nCount = static_cast<int32_t>(guids.size());
+  g_CurrentUser = g_UserMgr.m_aUsers[0];
+}
+
+// The settings list these players, the first current; the first is the played one.
+void ListInSettings(CGameIniFile& ini, const std::vector<std::string>& guids, const std::vector<std::string>& names) {
+  ini.SetInt("Misc", "NumUsers", static_cast<int32_t>(guids.size()));
+  ini.SetString("Misc", "DefaultUserGuid", guids[0].c_str());
+  for (size_t i = 1; i < guids.size(); ++i) {
+    const std::string sSection = "User" + std::to_string(i);
+    ini.SetString(sSection.c_str(), "Name", names[i].c_str());
+    ini.SetString(sSection.c_str(), "Guid", guids[i].c_str());
+  }
+  ASSERT_TRUE(ini.Save());
+}
+
 // Three players' balances in a profile whose list of players is damaged under a good checksum. A count past the
-// area still gives every player its own balance at the next start, and the list is written whole again; a damaged
-// identifier leaves a block whose player cannot be told, so the profile goes aside byte for byte and a new one takes
-// its place.
+// area still gives every player its own balance at the next start, and the list is written whole again; an
+// identifier the settings do not list is a player's they no longer know: the listed player without a block starts
+// with none and the block is kept. One identifier twice leaves blocks whose player cannot be told, so the profile
+// goes aside byte for byte and a new one takes its place.
 TEST_F(DamagedFilesRunTest, AProfileWithADamagedListOfPlayersKeepsEveryBalanceOrGoesAsideWhole) {
   constexpr int32_t kPlayers = 3;
   constexpr int32_t kPoints[kPlayers] = {600, 15100, 140};
@@ -137,24 +178,9 @@ TEST_F(DamagedFilesRunTest, AProfileWithADamagedListOfPlayersKeepsEveryBalanceOr
   char szFirst[kUserGuidSize];
   ini.GetString("User0", "Guid", "", szFirst, sizeof(szFirst));
   ASSERT_NE(szFirst[0], '\0');
-  const std::string asGuids[kPlayers] = {szFirst, "B0B-1", "C1-2"};
-  ini.SetInt("Misc", "NumUsers", kPlayers);
-  ini.SetString("Misc", "DefaultUserGuid", szFirst);
-  for (int32_t i = 1; i < kPlayers; ++i) {
-    const std::string sSection = "User" + std::to_string(i);
-    ini.SetString(sSection.c_str(), "Name", ("Player " + std::to_string(i + 1)).c_str());
-    ini.SetString(sSection.c_str(), "Guid", asGuids[i].c_str());
-  }
-  ASSERT_TRUE(ini.Save());
-  // The settings' players with no balances yet, the first current, as a start reads them.
-  const auto ListPlayers = [&asGuids] {
-    ClearUserList();
-    for (int32_t i = 0; i < kPlayers; ++i)
-      std::snprintf(g_UserMgr.m_aUsers[i].Guid, kUserGuidSize, "%s", asGuids[i].c_str());
-    g_UserMgr.m_nCount = kPlayers;
-    g_CurrentUser = g_UserMgr.m_aUsers[0];
-  };
-  ListPlayers();
+  const std::vector<std::string> guids = {szFirst, "B0B-1", "C1-2"};
+  ListInSettings(ini, guids, {"", "Player 2", "Player 3"});
+  ListPlayers(guids);
   for (int32_t i = 0; i < kPlayers; ++i) {
     g_UserMgr.m_aUsers[i].WorldPoints = kPoints[i];
     g_UserMgr.m_aUsers[i].StartingGrantsGiven = 1;
@@ -164,26 +190,27 @@ TEST_F(DamagedFilesRunTest, AProfileWithADamagedListOfPlayersKeepsEveryBalanceOr
   ASSERT_NE(SaveUserArea(good.data(), good.size()), nullptr);
   const std::vector<char> played = ReadBytes(m_Folder / "Vellacor.bed");
 
+  constexpr size_t kLastEntry = kUserAreaEntriesOffset + 2 * kUserAreaEntrySize;
   const struct {
     const char* pszCase;
-    size_t nOffset;
-    uint8_t nValue;
+    void (*pfnDamage)(std::vector<uint8_t>&);
     bool bKept;
+    int32_t nLastGets;
   } kCases[] = {
-      {"a count past the area", kUserAreaCountOffset, 8, true},
-      {"the last player's identifier damaged", kUserAreaEntriesOffset + 2 * kUserAreaEntrySize, 'c', false},
+      {"a count past the area", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 8; }, true, kPoints[2]},
+      {"the last player's identifier changed", [](std::vector<uint8_t>& a) { a[kLastEntry] = 'c'; }, true, 0},
+      {"the second player's identifier twice",
+       [](std::vector<uint8_t>& a) {
+         std::copy_n(a.begin() + kUserAreaEntriesOffset + kUserAreaEntrySize, kUserGuidSize, a.begin() + kLastEntry);
+       },
+       false, 0},
   };
   for (size_t nCase = 0; nCase < std::size(kCases); ++nCase) {
     const auto& c = kCases[nCase];
     SCOPED_TRACE(c.pszCase);
     std::vector<uint8_t> area = good;
-    area[c.nOffset] = c.nValue;
-    std::vector<char> bytes = played;
-    ASSERT_TRUE(ScrambleToText(area.data(), static_cast<int32_t>(area.size()),
-                               bytes.data() + GetBedBlockOffset(kBedAreaUser),
-                               static_cast<int32_t>(GetBedBlockSize(kBedAreaUser))));
-    Kiv_PutU32(reinterpret_cast<uint8_t*>(bytes.data()) + kBedChecksumOffset + 4 * kBedAreaUser,
-               GetBedAreaChecksum(area.data(), area.size()));
+    c.pfnDamage(area);
+    const std::vector<char> bytes = WithUserArea(played, area);
     const fs::path folder = StartWith("Vellacor.bed", bytes, static_cast<int>(nCase));
     const std::vector<fs::path> bad = BadFiles(folder);
     const std::vector<char> after = ReadBytes(folder / "Vellacor.bed");
@@ -194,16 +221,58 @@ TEST_F(DamagedFilesRunTest, AProfileWithADamagedListOfPlayersKeepsEveryBalanceOr
       continue;
     }
     EXPECT_TRUE(bad.empty());
-    std::vector<uint8_t> written(GetBedAreaSize(kBedAreaUser));
-    int32_t nLength = 0;
-    ASSERT_TRUE(UnscrambleFromText(after.data() + GetBedBlockOffset(kBedAreaUser), written.data(),
-                                   static_cast<int32_t>(written.size()), &nLength, GetBedBlockSize(kBedAreaUser)));
-    ListPlayers();
-    EXPECT_EQ(CheckUserArea(written.data(), written.size()), kUserAreaAsWritten) << "the list is whole again";
-    ASSERT_NE(LoadUserArea(written.data(), written.size()), nullptr);
+    const std::vector<uint8_t> written = UserAreaOf(after);
+    ListPlayers(guids);
+    EXPECT_EQ(CheckUserArea(written.data(), written.size(), true), kUserAreaAsWritten) << "the list is whole again";
+    ASSERT_NE(LoadUserArea(written.data(), written.size(), true), nullptr);
     for (int32_t i = 0; i < kPlayers; ++i)
-      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, kPoints[i]) << i;
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, i == 2 ? c.nLastGets : kPoints[i]) << i;
+    if (c.nLastGets == 0) {
+      // The block under the changed identifier is still in the profile.
+      ListPlayers({guids[0], "c1-2"});
+      ASSERT_NE(LoadUserArea(written.data(), written.size(), true), nullptr);
+      EXPECT_EQ(g_UserMgr.m_aUsers[1].WorldPoints, kPoints[2]);
+    }
   }
+}
+
+// In the game one player was deleted and another added with 600 points; then the settings file of before was put
+// back, as restoring a backup of it does. The settings list the deleted player, whom the profile has no block for,
+// and not the added one, whose block the profile holds: every other player keeps its balance, the deleted one
+// starts with none, the added one's block stays in the profile for settings that list her again, and no file goes
+// aside.
+TEST_F(DamagedFilesRunTest, SettingsPutBackFromBeforeAPlayerWasDeletedAndAnotherAddedCostNoOtherPlayer) {
+  CGameIniFile ini((m_Folder / "Vellacor.ini").string());
+  char szFirst[kUserGuidSize];
+  ini.GetString("User0", "Guid", "", szFirst, sizeof(szFirst));
+  ASSERT_NE(szFirst[0], '\0');
+  const std::vector<std::string> before = {szFirst, "B0B-1", "CA7-2", "DEE-3", "E7E-4"};
+  const std::vector<std::string> now = {szFirst, "B0B-1", "DEE-3", "E7E-4", "FA7-5"};
+  // The profile as the game wrote it after Cat was deleted and Fay added.
+  ListPlayers(now);
+  for (int32_t i = 0; i < 5; ++i) {
+    g_UserMgr.m_aUsers[i].WorldPoints = (i < 2 ? 100 : 200) + 100 * i;  // 100, 200, 400, 500, 600
+    g_UserMgr.m_aUsers[i].StartingGrantsGiven = 1;
+  }
+  g_CurrentUser = g_UserMgr.m_aUsers[0];
+  std::vector<uint8_t> area(GetBedAreaSize(kBedAreaUser), 0);
+  ASSERT_NE(SaveUserArea(area.data(), area.size()), nullptr);
+  // The settings of before.
+  ListInSettings(ini, before, {"Ann", "Bob", "Cat", "Dee", "Eve"});
+  const std::vector<char> profile = WithUserArea(ReadBytes(m_Folder / "Vellacor.bed"), area);
+
+  const fs::path folder = StartWith("Vellacor.bed", profile, 0);
+  EXPECT_TRUE(BadFiles(folder).empty());
+  const std::vector<uint8_t> written = UserAreaOf(ReadBytes(folder / "Vellacor.bed"));
+  ListPlayers(before);
+  EXPECT_EQ(CheckUserArea(written.data(), written.size(), true), kUserAreaAsWritten);
+  ASSERT_NE(LoadUserArea(written.data(), written.size(), true), nullptr);
+  constexpr int32_t kBefore[] = {100, 200, 0, 400, 500};
+  for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, kBefore[i]) << before[i];
+  ListPlayers(now);
+  ASSERT_NE(LoadUserArea(written.data(), written.size(), true), nullptr);
+  EXPECT_EQ(g_UserMgr.m_aUsers[4].WorldPoints, 600) << "Fay's block is still in the profile";
 }
 
 // The cases in parts run side by side, so that no part is left to run alone at the end and each stays well

@@ -392,8 +392,10 @@ TEST_F(BedMgrTest, AProfileOfOneUserBlockGivesItToTheCurrentPlayerAtEveryVersion
 }
 
 // A user area damaged under a good checksum: a damaged count or tag still gives each of three players its own
-// balance, and the next write makes the list whole; where a block's identifier is damaged the file goes aside
-// whole and the player is told, so no balance is dropped without a word.
+// balance, and the next write makes the list whole; a block under an identifier the settings do not list is a
+// player's they no longer know, so the listed player without a block starts with none and the block is kept; where
+// the area holds one identifier twice its own bytes cannot tell whose block is whose, and the file goes aside whole
+// and the player is told, so no balance is dropped without a word.
 TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsideWhole) {
   kivtest::FakeClock clock;
   for (const char* pszName : {"Ann", "Bob", "Cy"}) {
@@ -403,25 +405,33 @@ TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsi
   SwitchToUser(&g_UserMgr.m_aUsers[1]);
   const std::string sGood = WriteFullFile();  // Bob current with 4567 points
   const std::vector<uint8_t> good = DecodeBlock(sGood, kBedAreaUser);
-  ASSERT_EQ(CheckUserArea(good.data(), good.size()), kUserAreaAsWritten);
+  ASSERT_EQ(CheckUserArea(good.data(), good.size(), true), kUserAreaAsWritten);
   const std::string sBob = g_CurrentUser.Guid;
-  constexpr size_t kCySlot = 2;  // after the current player and Ann
+  static constexpr size_t kAnnSlot = 1, kCySlot = 2;  // after the current player
+  enum EOutcome { kWhole, kCyStartsAfresh, kAside };
   const struct {
     const char* pszCase;
-    size_t nOffset;
-    uint8_t nValue;
-    bool bKept;
+    void (*pfnDamage)(std::vector<uint8_t>&);
+    EOutcome eOutcome;
   } kCases[] = {
-      {"a count past the area", kUserAreaCountOffset, 8, true},
-      {"a count of 0", kUserAreaCountOffset, 0, true},
-      {"a damaged tag", kUserAreaTagOffset + 1, 'X', true},
-      {"Cy's identifier damaged", kUserAreaEntriesOffset + kCySlot * kUserAreaEntrySize + 2, '!', false},
+      {"a count past the area", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 8; }, kWhole},
+      {"a count of 0", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 0; }, kWhole},
+      {"a damaged tag", [](std::vector<uint8_t>& a) { a[kUserAreaTagOffset + 1] = 'X'; }, kWhole},
+      {"Cy's identifier changed",
+       [](std::vector<uint8_t>& a) { a[kUserAreaEntriesOffset + kCySlot * kUserAreaEntrySize + 2] = '!'; },
+       kCyStartsAfresh},
+      {"Ann's block twice",
+       [](std::vector<uint8_t>& a) {
+         std::copy_n(a.begin() + kUserAreaEntriesOffset + kAnnSlot * kUserAreaEntrySize, kUserAreaEntrySize,
+                     a.begin() + kUserAreaEntriesOffset + kCySlot * kUserAreaEntrySize);
+       },
+       kAside},
   };
   OpenWindow();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
     std::vector<uint8_t> area = good;
-    area[c.nOffset] = c.nValue;
+    c.pfnDamage(area);
     std::string sFile = sGood;
     ASSERT_TRUE(ScrambleToText(area.data(), static_cast<int32_t>(area.size()),
                                sFile.data() + GetBedBlockOffset(kBedAreaUser),
@@ -436,7 +446,7 @@ TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsi
     CopyUserProfile(&g_CurrentUser, FindUserByGuid(sBob.c_str()));
     ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
     g_BedMgr.Reset();
-    EXPECT_EQ(g_BedMgr.LoadAtStartUp(), c.bKept);
+    EXPECT_EQ(g_BedMgr.LoadAtStartUp(), c.eOutcome != kAside);
     g_BedMgr.LoadUserOwner();
     g_BedMgr.SaveIfDirty();
     const std::vector<uint8_t> written = DecodeBlock(File(), kBedAreaUser);
@@ -444,11 +454,25 @@ TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsi
     for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
       if (entry.path().extension() == ".bad")
         bad.push_back(entry.path().filename().string());
-    if (c.bKept) {
+    if (c.eOutcome != kAside) {
       EXPECT_EQ(g_CurrentUser.WorldPoints, 4567);
       EXPECT_EQ(g_UserMgr.m_aUsers[0].WorldPoints, 100);
-      EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, 300);
-      EXPECT_TRUE(written == good) << "the list is written whole again";
+      EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, c.eOutcome == kWhole ? 300 : 0);
+      if (c.eOutcome == kWhole) {
+        EXPECT_TRUE(written == good) << "the list is written whole again";
+      } else {
+        // Cy's fresh block comes where his was; the block under the changed identifier is kept behind it.
+        const auto Entry = [&written](size_t nSlot) {
+          return std::vector<uint8_t>(written.begin() + kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize,
+                                      written.begin() + kUserAreaEntriesOffset + (nSlot + 1) * kUserAreaEntrySize);
+        };
+        const auto Original = [&area](size_t nSlot) {
+          return std::vector<uint8_t>(area.begin() + kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize,
+                                      area.begin() + kUserAreaEntriesOffset + (nSlot + 1) * kUserAreaEntrySize);
+        };
+        EXPECT_TRUE(Entry(3) == Original(kCySlot));
+        EXPECT_EQ(CheckUserArea(written.data(), written.size(), true), kUserAreaAsWritten);
+      }
       EXPECT_TRUE(bad.empty());
       EXPECT_TRUE(TakeCommands().empty());
       continue;
@@ -457,8 +481,81 @@ TEST_F(BedMgrTest, AUserAreaDamagedUnderItsChecksumKeepsEveryWholeBlockOrGoesAsi
     EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 1}}));
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_TRUE(m_TempDir.ReadFile(bad[0]) == sFile) << "every block is kept in the file set aside";
-    EXPECT_EQ(CheckUserArea(written.data(), written.size()), kUserAreaAsWritten);
+    EXPECT_EQ(CheckUserArea(written.data(), written.size(), true), kUserAreaAsWritten);
+    std::filesystem::remove(m_TempDir.Path(bad[0]));
   }
+}
+
+// A block of a player the settings do not list keeps its slot in the profile until a listed player needs it; then
+// it is written to a file of its own beside the profile before the profile is written without it. While that file
+// cannot be written the profile stays as it was and the write is tried again.
+TEST_F(BedMgrTest, AnUnlistedPlayersBlockWithoutASlotIsKeptBesideTheProfile) {
+  kivtest::FakeClock clock;
+  const struct EmptyDisk {
+    ~EmptyDisk() { plat::SetSimulatedFullDisk(false); }
+  } emptyDiskAfter;
+  for (const char* pszName : {"Ann", "Bob", "Cat", "Dee", "Eve"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * g_UserMgr.m_nCount;
+  }
+  const std::string sFive = WriteFullFile();  // Eve current with 4567 points
+  const std::vector<uint8_t> five = DecodeBlock(sFive, kBedAreaUser);
+  // The next start reads settings that list Ann and one new player, Gus, current.
+  const UserProfile ann = g_UserMgr.m_aUsers[0];
+  ClearUserList();
+  ResetOwners();
+  g_UserMgr.m_aUsers[g_UserMgr.m_nCount++] = ann;
+  ASSERT_TRUE(AddUser("Gus"));
+  g_BedMgr.Reset();
+  ASSERT_TRUE(g_BedMgr.LoadAtStartUp());
+  g_BedMgr.LoadUserOwner();
+  EXPECT_EQ(FindUserByGuid(ann.Guid)->WorldPoints, 100);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 0);
+  ASSERT_EQ(g_UserMgr.m_nUnlisted, 4);  // Bob, Cat, Dee and Eve
+  const auto KeptFiles = [this] {
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(m_TempDir.GetPath()))
+      if (entry.path().extension() == ".kept")
+        kept.push_back(entry.path().filename().string());
+    return kept;
+  };
+  // Two more players leave the four blocks two slots; the disk is full for the first try.
+  ASSERT_TRUE(AddUser("Hal"));
+  ASSERT_TRUE(AddUser("Ida"));
+  const std::string sBefore = File();
+  plat::SetSimulatedFullDisk(true);
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_TRUE(File() == sBefore);
+  EXPECT_TRUE(KeptFiles().empty());
+  EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1);
+  EXPECT_EQ(g_UserMgr.m_nUnlisted, 4);
+  plat::SetSimulatedFullDisk(false);
+  clock.Advance(1100);
+  EXPECT_TRUE(g_BedMgr.SaveIfDirty());
+  const std::vector<std::string> kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string sKept = m_TempDir.ReadFile(kept[0]);
+  ASSERT_EQ(sKept.size(), kUserAreaSize);
+  const std::vector<uint8_t> keptArea(sKept.begin(), sKept.end());
+  const std::vector<uint8_t> written = DecodeBlock(File(), kBedAreaUser);
+  EXPECT_EQ(CheckUserArea(written.data(), written.size(), true), kUserAreaAsWritten);
+  EXPECT_EQ(g_UserMgr.m_nUnlisted, 2);
+  // Each of the four blocks (Eve's first, then Ann's, Bob's, Cat's and Dee's) is in the profile or in the file
+  // beside it, and in one only.
+  for (const size_t nSlot : {0, 2, 3, 4}) {
+    const auto pEntry = five.begin() + static_cast<std::ptrdiff_t>(kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize);
+    const auto HeldBy = [pEntry](const std::vector<uint8_t>& a) {
+      for (size_t n = 0; n < kMaxUserAreaEntries; ++n)
+        if (std::equal(pEntry, pEntry + kUserAreaEntrySize,
+                       a.begin() + static_cast<std::ptrdiff_t>(kUserAreaEntriesOffset + n * kUserAreaEntrySize)))
+          return true;
+      return false;
+    };
+    EXPECT_NE(HeldBy(written), HeldBy(keptArea)) << "slot " << nSlot;
+  }
+  const std::string sLog = m_TempDir.ReadFile("test.log");
+  EXPECT_NE(sLog.find("could not be kept in"), std::string::npos);
+  EXPECT_NE(sLog.find("they are kept in"), std::string::npos);
 }
 
 TEST_F(BedMgrTest, DamagedAndNewerFilesAreMovedAsideAndReportedOnAScreenThatShowsThem) {

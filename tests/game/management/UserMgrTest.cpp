@@ -267,7 +267,7 @@ TEST_F(UserMgrTest, TheUserAreaKeepsEachPlayersBlockUnderItsIdentifier) {
   for (const UserProfile* p : {&cy, &ann, &bob})
     List(*p);
   g_CurrentUser = g_UserMgr.m_aUsers[0];
-  ASSERT_NE(LoadUserArea(area.data(), area.size()), nullptr);
+  ASSERT_NE(LoadUserArea(area.data(), area.size(), true), nullptr);
   EXPECT_EQ(g_CurrentUser.WorldPoints, 300);
   EXPECT_EQ(g_CurrentUser.PurchasedFeatures[3], 1);
   EXPECT_EQ(g_UserMgr.m_aUsers[1].WorldPoints, 100);
@@ -280,7 +280,7 @@ TEST_F(UserMgrTest, TheUserAreaKeepsEachPlayersBlockUnderItsIdentifier) {
   EXPECT_EQ(g_CurrentUser.UserBlockDirty, 1);
   ASSERT_NE(SaveUserArea(area.data(), area.size()), nullptr);
   List(bob);
-  ASSERT_NE(LoadUserArea(area.data(), area.size()), nullptr);
+  ASSERT_NE(LoadUserArea(area.data(), area.size(), true), nullptr);
   EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, 0);
   EXPECT_EQ(CountPurchasedFeatures(), 1);
   EXPECT_EQ(g_UserMgr.m_aUsers[1].WorldPoints, 100);
@@ -324,7 +324,7 @@ TEST_F(UserMgrTest, AnAreaOfOneBlockOrOfUnknownPlayersGivesItsFirstBlockToTheCur
     }
     if (c.bNewPlayerCurrent)
       ASSERT_TRUE(AddUser("Dee"));
-    ASSERT_NE(LoadUserArea(c.pArea->data(), c.pArea->size()), nullptr);
+    ASSERT_NE(LoadUserArea(c.pArea->data(), c.pArea->size(), true), nullptr);
     EXPECT_EQ(g_CurrentUser.WorldPoints, c.nCurrentGets);
     EXPECT_EQ(g_UserMgr.m_aUsers[FindCurrentUserIndex()].WorldPoints, c.nCurrentGets);
     if (c.bAnnListed)
@@ -362,10 +362,10 @@ TEST_F(UserMgrTest, ADamagedListOfBlocksIsReadWithinItsBounds) {
     if (c.bEndlessGuid)
       std::fill_n(area.begin() + kUserAreaEntriesOffset, kUserGuidSize, uint8_t{'A'});
     g_CurrentUser.WorldPoints = 5;
-    EXPECT_EQ(LoadUserArea(area.data(), area.size()), nullptr);
+    EXPECT_EQ(LoadUserArea(area.data(), area.size(), true), nullptr);
     EXPECT_EQ(g_CurrentUser.WorldPoints, 321);
   }
-  EXPECT_EQ(LoadUserArea(good.data(), kUserBlockSize - 1), nullptr);
+  EXPECT_EQ(LoadUserArea(good.data(), kUserBlockSize - 1, true), nullptr);
 }
 
 // The first byte of an entry slot of a user area.
@@ -373,10 +373,20 @@ uint8_t* EntrySlot(std::vector<uint8_t>& area, uint32_t nSlot) {
   return area.data() + kUserAreaEntriesOffset + nSlot * kUserAreaEntrySize;
 }
 
-// A list whose count or tag is damaged under a good checksum still gives every player the block under its
-// identifier, and is written anew. Where a block lies under no player's identifier while a player has none, or one
-// identifier holds two blocks, whose balance is whose cannot be told: the area is reported untrusted, so that the
-// profile is set aside whole instead of a balance being dropped.
+// Whether some whole entry slot of the area holds exactly these bytes.
+bool HoldsEntryBytes(const std::vector<uint8_t>& area, const uint8_t* pEntry) {
+  for (uint32_t n = 0; n < kMaxUserAreaEntries; ++n)
+    if (std::equal(pEntry, pEntry + kUserAreaEntrySize, area.begin() + kUserAreaEntriesOffset + n * kUserAreaEntrySize))
+      return true;
+  return false;
+}
+
+// A list whose count or tag is damaged still gives every player the block under its identifier, and is written
+// anew. Where one identifier holds two blocks, or (in a file without checksums) a block lies under no player's
+// identifier while a player has none, whose balance is whose cannot be told: the area is reported untrusted, so
+// that the profile is set aside whole instead of a balance being dropped. Under a checksum that holds, such a block
+// is a player's the settings do not list: the listed player without one starts with none, and the block is kept
+// and written back. No block the area held is missing from the area written again.
 TEST_F(UserMgrTest, EveryWholeBlockIsReadUnderItsPlayersIdentifierWhateverTheListSays) {
   for (const char* pszName : {"Ann", "Bob", "Cy"}) {
     ASSERT_TRUE(AddUser(pszName));
@@ -386,36 +396,52 @@ TEST_F(UserMgrTest, EveryWholeBlockIsReadUnderItsPlayersIdentifierWhateverTheLis
   SwitchToUser(&g_UserMgr.m_aUsers[1]);  // Bob: written first, then Ann, then Cy
   std::vector<uint8_t> good(1024, 0);
   ASSERT_NE(SaveUserArea(good.data(), good.size()), nullptr);
-  ASSERT_EQ(CheckUserArea(good.data(), good.size()), kUserAreaAsWritten);
+  ASSERT_EQ(CheckUserArea(good.data(), good.size(), false), kUserAreaAsWritten);
+  ASSERT_EQ(CheckUserArea(good.data(), good.size(), true), kUserAreaAsWritten);
   const UserProfile listed[] = {g_UserMgr.m_aUsers[0], g_UserMgr.m_aUsers[1], g_UserMgr.m_aUsers[2]};
   static constexpr uint32_t kAnnSlot = 1, kCySlot = 2;
   const struct {
     const char* pszCase;
     void (*pfnDamage)(std::vector<uint8_t>&);
-    EUserAreaState eState;
+    EUserAreaState eUnchecked;  // in a file without checksums
+    EUserAreaState eChecked;    // under a checksum that holds
+    bool bCyKeeps;
   } kCases[] = {
-      {"a count past the area", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 8; }, kUserAreaRepaired},
-      {"a count of 0", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 0; }, kUserAreaRepaired},
+      {"a count past the area", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 8; }, kUserAreaRepaired,
+       kUserAreaRepaired, true},
+      {"a count of 0", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 0; }, kUserAreaRepaired,
+       kUserAreaRepaired, true},
       {"a count of 1 before two more blocks", [](std::vector<uint8_t>& a) { a[kUserAreaCountOffset] = 1; },
-       kUserAreaRepaired},
-      {"a damaged tag", [](std::vector<uint8_t>& a) { a[kUserAreaTagOffset + 2] ^= 0x10; }, kUserAreaRepaired},
+       kUserAreaRepaired, kUserAreaRepaired, true},
+      {"a damaged tag", [](std::vector<uint8_t>& a) { a[kUserAreaTagOffset + 2] ^= 0x10; }, kUserAreaRepaired,
+       kUserAreaRepaired, true},
       {"a cleared tag and count",
-       [](std::vector<uint8_t>& a) { std::fill_n(a.begin() + kUserAreaTagOffset, 8, uint8_t{0}); }, kUserAreaRepaired},
+       [](std::vector<uint8_t>& a) { std::fill_n(a.begin() + kUserAreaTagOffset, 8, uint8_t{0}); }, kUserAreaRepaired,
+       kUserAreaRepaired, true},
       {"a cleared tag and count, no player's block behind",
        [](std::vector<uint8_t>& a) {
          std::fill_n(a.begin() + kUserAreaTagOffset, 8, uint8_t{0});
          for (uint32_t n = 0; n < 3; ++n)
            EntrySlot(a, n)[0] = 'z';
        },
-       kUserAreaUntrusted},
-      {"Cy's identifier damaged", [](std::vector<uint8_t>& a) { EntrySlot(a, kCySlot)[3] ^= 0x01; },
-       kUserAreaUntrusted},
+       kUserAreaUntrusted, kUserAreaUntrusted, true},
+      {"Cy's identifier damaged", [](std::vector<uint8_t>& a) { EntrySlot(a, kCySlot)[3] ^= 0x01; }, kUserAreaUntrusted,
+       kUserAreaAsWritten, false},
       {"Cy's identifier without its end",
        [](std::vector<uint8_t>& a) { std::fill_n(EntrySlot(a, kCySlot), kUserGuidSize, uint8_t{'7'}); },
-       kUserAreaUntrusted},
+       kUserAreaUntrusted, kUserAreaRepaired, false},
       {"Ann's block twice",
        [](std::vector<uint8_t>& a) { std::copy_n(EntrySlot(a, kAnnSlot), kUserAreaEntrySize, EntrySlot(a, kCySlot)); },
-       kUserAreaUntrusted},
+       kUserAreaUntrusted, kUserAreaUntrusted, true},
+      {"one unknown identifier twice",
+       [](std::vector<uint8_t>& a) {
+         for (uint32_t n : {3u, 4u}) {
+           std::copy_n(EntrySlot(a, kAnnSlot), kUserAreaEntrySize, EntrySlot(a, n));
+           EntrySlot(a, n)[0] = 'z';
+         }
+         a[kUserAreaCountOffset] = 5;
+       },
+       kUserAreaUntrusted, kUserAreaUntrusted, true},
       // A player deleted while the profile could not be written: everyone listed still has a block.
       {"a block of a player no longer listed beside everyone's",
        [](std::vector<uint8_t>& a) {
@@ -423,30 +449,162 @@ TEST_F(UserMgrTest, EveryWholeBlockIsReadUnderItsPlayersIdentifierWhateverTheLis
          EntrySlot(a, 3)[0] = 'z';
          a[kUserAreaCountOffset] = 4;
        },
-       kUserAreaAsWritten},
+       kUserAreaAsWritten, kUserAreaAsWritten, true},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.pszCase);
-    std::vector<uint8_t> area = good;
-    c.pfnDamage(area);
-    EXPECT_EQ(CheckUserArea(area.data(), area.size()), c.eState);
-    for (UserProfile& user : g_UserMgr.m_aUsers)
-      ClearUserBalances(user);
-    ClearUserBalances(g_CurrentUser);
-    EXPECT_EQ(LoadUserArea(area.data(), area.size()) != nullptr, c.eState == kUserAreaAsWritten);
-    // The first block is the current player's in either layout.
-    EXPECT_EQ(g_CurrentUser.WorldPoints, 200);
-    if (c.eState == kUserAreaUntrusted)
-      continue;
-    for (int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, listed[i].WorldPoints) << i;
-      EXPECT_EQ(g_UserMgr.m_aUsers[i].PurchasedFeatures[i + 1], 1) << i;
+    for (const bool bChecksumHeld : {false, true}) {
+      SCOPED_TRACE(std::string(c.pszCase) + (bChecksumHeld ? ", under a checksum" : ", without checksums"));
+      const EUserAreaState eState = bChecksumHeld ? c.eChecked : c.eUnchecked;
+      std::vector<uint8_t> area = good;
+      c.pfnDamage(area);
+      EXPECT_EQ(CheckUserArea(area.data(), area.size(), bChecksumHeld), eState);
+      for (UserProfile& user : g_UserMgr.m_aUsers)
+        ClearUserBalances(user);
+      ClearUserBalances(g_CurrentUser);
+      EXPECT_EQ(LoadUserArea(area.data(), area.size(), bChecksumHeld) != nullptr, eState == kUserAreaAsWritten);
+      // The first block is the current player's in either layout.
+      EXPECT_EQ(g_CurrentUser.WorldPoints, 200);
+      if (eState == kUserAreaUntrusted)
+        continue;
+      for (int32_t i = 0; i < 3; ++i) {
+        const bool bKeeps = i != 2 || c.bCyKeeps;
+        EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, bKeeps ? listed[i].WorldPoints : 0) << i;
+        EXPECT_EQ(g_UserMgr.m_aUsers[i].PurchasedFeatures[i + 1], bKeeps ? 1 : 0) << i;
+      }
+      // Written anew, the list is whole again and every block still there.
+      std::vector<uint8_t> again(1024, 0);
+      ASSERT_NE(SaveUserArea(again.data(), again.size()), nullptr);
+      EXPECT_EQ(CheckUserArea(again.data(), again.size(), bChecksumHeld), kUserAreaAsWritten);
+      if (g_UserMgr.m_nUnlisted == 0)
+        EXPECT_TRUE(again == good);
+      for (uint32_t n = 0; n < kMaxUserAreaEntries; ++n) {
+        // An identifier is written with its end: one without it comes back with its last character cut.
+        std::vector<uint8_t> entry(EntrySlot(area, n), EntrySlot(area, n) + kUserAreaEntrySize);
+        entry[kUserGuidSize - 1] = 0;
+        EXPECT_TRUE(std::all_of(entry.begin(), entry.end(), [](uint8_t b) { return b == 0; }) ||
+                    HoldsEntryBytes(again, entry.data()))
+            << "slot " << n;
+      }
     }
-    // Written anew, the list is whole again and every block still its player's.
-    std::vector<uint8_t> again(1024, 0);
-    ASSERT_NE(SaveUserArea(again.data(), again.size()), nullptr);
-    EXPECT_TRUE(again == good);
   }
+}
+
+// The settings file lies outside the profile: put back from a backup, or with a player's identifier lost or given
+// twice, it lists players the profile has no block for and misses ones it has. Under the profile's checksum every
+// listed player whose block is there keeps it, one without starts with none, and every other block is kept and
+// written back (a player deleted in the game has none left); two players never come to share one block.
+TEST_F(UserMgrTest, ASettingsFileOutOfStepWithTheProfileCostsNoOtherPlayer) {
+  for (const char* pszName : {"Ann", "Bob", "Cat", "Dee", "Eve"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * g_UserMgr.m_nCount;
+  }
+  SwitchToUser(&g_UserMgr.m_aUsers[0]);
+  ASSERT_TRUE(StoreCurrentUserAndSaveUsers());
+  const std::string sBackup = ReadIni();
+  const std::string sBob = g_UserMgr.m_aUsers[1].Guid, sDee = g_UserMgr.m_aUsers[3].Guid;
+  std::vector<uint8_t> fivePlayers(1024, 0);
+  ASSERT_NE(SaveUserArea(fivePlayers.data(), fivePlayers.size()), nullptr);
+  // In the game Cat is deleted and Fay added with 600 points.
+  ASSERT_TRUE(DeleteUser(g_UserMgr.m_aUsers[2].Guid));
+  ASSERT_TRUE(AddUser("Fay"));
+  g_CurrentUser.WorldPoints = 600;
+  ASSERT_TRUE(StoreCurrentUserAndSaveUsers());
+  const std::string sWithFay = ReadIni();
+  std::vector<uint8_t> withFay(1024, 0);
+  ASSERT_NE(SaveUserArea(withFay.data(), withFay.size()), nullptr);
+
+  const auto Replaced = [](std::string s, const std::string& sFrom, const std::string& sTo) {
+    const size_t n = s.find(sFrom);
+    EXPECT_NE(n, std::string::npos) << sFrom;
+    return n == std::string::npos ? s : s.replace(n, sFrom.size(), sTo);
+  };
+  const struct {
+    const char* pszCase;
+    std::string sIni;
+    const std::vector<uint8_t>* pArea;
+    int32_t anPoints[5];
+  } kCases[] = {
+      {"Cat deleted and Fay added, then the settings put back", sBackup, &withFay, {100, 200, 0, 400, 500}},
+      {"Bob's Guid line lost", Replaced(sBackup, "Guid=" + sBob + "\n", ""), &fivePlayers, {100, 0, 300, 400, 500}},
+      {"Dee given Bob's Guid",
+       Replaced(sBackup, "Guid=" + sDee, "Guid=" + sBob),
+       &fivePlayers,
+       {100, 200, 300, 0, 500}},
+  };
+  std::vector<uint8_t> again(1024, 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    WriteIni(c.sIni);
+    ASSERT_EQ(LoadUsers(), 5);
+    ASSERT_STREQ(g_CurrentUser.Name, "Ann");
+    EXPECT_EQ(CheckUserArea(c.pArea->data(), c.pArea->size(), false), kUserAreaUntrusted);
+    ASSERT_EQ(CheckUserArea(c.pArea->data(), c.pArea->size(), true), kUserAreaAsWritten);
+    ASSERT_NE(LoadUserArea(c.pArea->data(), c.pArea->size(), true), nullptr);
+    EXPECT_EQ(g_UserMgr.m_nUnlisted, 1);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, c.anPoints[i]) << i;
+    // Each player earns on its own; after a write and the next start every balance is still its own.
+    for (int32_t i = 4; i >= 0; --i) {
+      SwitchToUser(&g_UserMgr.m_aUsers[i]);
+      g_CurrentUser.WorldPoints += 1 + i;
+    }
+    ASSERT_TRUE(StoreCurrentUserAndSaveUsers());
+    ASSERT_NE(SaveUserArea(again.data(), again.size()), nullptr);
+    ASSERT_EQ(LoadUsers(), 5);
+    ASSERT_NE(LoadUserArea(again.data(), again.size(), true), nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(g_UserMgr.m_aUsers[i].WorldPoints, c.anPoints[i] + 1 + i) << i;
+    EXPECT_EQ(g_UserMgr.m_nUnlisted, 1) << "the block no listed player has is written back";
+    if (c.pArea == &withFay) {
+      // The settings that list Fay again give her the 600 points back.
+      WriteIni(sWithFay);
+      ASSERT_EQ(LoadUsers(), 5);
+      ASSERT_NE(LoadUserArea(again.data(), again.size(), true), nullptr);
+      EXPECT_STREQ(g_UserMgr.m_aUsers[4].Name, "Fay");
+      EXPECT_EQ(g_UserMgr.m_aUsers[4].WorldPoints, 600);
+      EXPECT_EQ(g_UserMgr.m_aUsers[2].WorldPoints, c.anPoints[3] + 1 + 3);  // Dee
+    }
+  }
+}
+
+// Blocks of players the settings do not list fill the slots the listed players leave; those without a slot are
+// handed out as an area of their own to be kept beside the profile, and forgotten once they are.
+TEST_F(UserMgrTest, UnlistedBlocksWithoutASlotAreHandedOutWhole) {
+  // A profile of five players read with settings that list none of them (a new player current).
+  for (const char* pszName : {"Ann", "Bob", "Cat", "Dee", "Eve"}) {
+    ASSERT_TRUE(AddUser(pszName));
+    g_CurrentUser.WorldPoints = 100 * g_UserMgr.m_nCount;
+  }
+  std::vector<uint8_t> five(1024, 0);
+  ASSERT_NE(SaveUserArea(five.data(), five.size()), nullptr);  // Eve first
+  ClearUserList();
+  ResetUserProfile(&g_CurrentUser);
+  ASSERT_TRUE(AddUser("Gus"));
+  ASSERT_EQ(CheckUserArea(five.data(), five.size(), true), kUserAreaAsWritten);
+  ASSERT_NE(LoadUserArea(five.data(), five.size(), true), nullptr);
+  EXPECT_EQ(g_CurrentUser.WorldPoints, 500) << "the player last current's balances go to the current player";
+  ASSERT_EQ(g_UserMgr.m_nUnlisted, 4) << "Eve's entry went with them";
+  std::vector<uint8_t> unplaced(1024, 0xEE);
+  EXPECT_EQ(SaveUnplacedUserEntries(unplaced.data(), unplaced.size()), 0);
+  EXPECT_EQ(unplaced[0], 0xEE);
+  for (const char* pszName : {"Hal", "Ida", "Jo"})
+    ASSERT_TRUE(AddUser(pszName));
+  // Four listed players leave two slots: two of the four blocks have none.
+  std::vector<uint8_t> area(1024, 0);
+  ASSERT_NE(SaveUserArea(area.data(), area.size()), nullptr);
+  ASSERT_EQ(SaveUnplacedUserEntries(unplaced.data(), unplaced.size()), 2);
+  EXPECT_EQ(CheckUserArea(unplaced.data(), unplaced.size(), true), kUserAreaAsWritten);
+  // Every one of the four blocks is in the area or in the unplaced ones, once.
+  for (uint32_t n = 1; n < 5; ++n) {
+    const uint8_t* pEntry = EntrySlot(five, n);
+    EXPECT_NE(HoldsEntryBytes(area, pEntry), HoldsEntryBytes(unplaced, pEntry)) << n;
+  }
+  DropUnplacedUserEntries();
+  EXPECT_EQ(g_UserMgr.m_nUnlisted, 2);
+  EXPECT_EQ(SaveUnplacedUserEntries(unplaced.data(), unplaced.size()), 0);
+  std::vector<uint8_t> written(1024, 0);
+  ASSERT_NE(SaveUserArea(written.data(), written.size()), nullptr);
+  EXPECT_TRUE(written == area);
 }
 
 TEST_F(UserMgrTest, LevelResultsRecordOnlyTheMainTrack) {
