@@ -1,6 +1,9 @@
 // The log file, written under its own lock and reopened after every line; the debugger print.
 #include "Src/core/KivLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,8 +130,26 @@ void CKivLog::Disable() {
     CloseLocked();
 }
 
+bool CKivLog::WriteLineNow(const char* pszLine) const {
+  // The lines written before are on the disk already (the file is reopened after each), so a line appended
+  // here starts a line of its own; a line another thread is writing now stays in its stream.
+  if (pszLine == nullptr || !IsEnabled() || m_szPath[0] == '\0')
+    return false;
+  const int nFd = open(m_szPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (nFd < 0)
+    return false;
+  const size_t nLength = std::strlen(pszLine);
+  const ssize_t nWritten = write(nFd, pszLine, nLength);
+  close(nFd);
+  return nWritten == static_cast<ssize_t>(nLength);
+}
+
 bool OpenTraceFile(const char* pszPath) {
   return g_Log.Open(pszPath);
+}
+
+bool Kiv_WriteFatalLogLine(const char* pszLine) {
+  return g_Log.WriteLineNow(pszLine);
 }
 
 void DebugPrintf(const char* pszFormat, ...) {

@@ -50,6 +50,10 @@ public:
   // Close for an enabled log; a log that is not enabled is left untouched.
   void Disable();
 
+  // Writes one whole line straight to the file, past the lock and the stream, in one write: for a handler that
+  // ends the process right after, on whatever thread (async-signal-safe). False while disabled or without a file.
+  bool WriteLineNow(const char* pszLine) const;
+
   bool IsEnabled() const { return m_bEnabled.load(std::memory_order_acquire); }
   const char* GetPath() const { return m_szPath; }
 
@@ -77,6 +81,8 @@ std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost = kKivLogText
 
 // Opens g_Log (see CKivLog::Open).
 bool OpenTraceFile(const char* pszPath);
+// g_Log.WriteLineNow, for the platform's handlers that end the process (plat::SetFatalLogSink).
+bool Kiv_WriteFatalLogLine(const char* pszLine);
 
 // Formats one line for the debugger output, never the log. A format of up to 128 characters gets a
 // 512-byte buffer, a longer one four times its length; longer text is cut to fit.

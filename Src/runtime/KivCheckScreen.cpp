@@ -36,6 +36,7 @@
 #include "Src/runtime/Sprite.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/CloseOnSignal.h"
 #include "platform/os/ExitOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -467,6 +468,8 @@ int Kiv_CheckMain(int argc, char** argv) {
   int nExitCode = kKivExitOk;
   if (!ReadProgramOptionsOrUsage(argc, argv, options, nExitCode))
     return nExitCode;
+  // From here a stop signal is a close of the window; the window system's back end sees it too.
+  const plat::CloseOnSignal closeOnSignal;
   std::unique_ptr<plat::WindowSystem> pWindows = OpenProgramWindowSystem(options);
   if (pWindows == nullptr)
     return kKivExitFailure;

@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivStartupOptions.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/os/CloseOnSignal.h"
+#include "platform/os/FatalLog.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -203,6 +206,8 @@ std::unique_ptr<plat::WindowSystem> OpenProgramWindowSystem(const KivProgramOpti
 int RunProgramApp(plat::WindowSystem* pWindows, CKivGameApp* pApp, const std::string& sEngineLine,
                   std::string (*pfnLogPath)(), bool bShowBox) {
   plat::SetActiveWindowSystem(pWindows);
+  // A handler that ends the process at once (a lost X connection) says why in the log too, once there is one.
+  plat::SetFatalLogSink(&Kiv_WriteFatalLogLine);
   g_pStartupApp = pApp;
   const KivStartupDialogFunc pfnOldDialog = g_pfnStartupOptionsDialog;
   if (g_pfnStartupOptionsDialog == nullptr)
@@ -213,10 +218,14 @@ int RunProgramApp(plat::WindowSystem* pWindows, CKivGameApp* pApp, const std::st
   Kiv_FlushStartupLog();  // held lines of a start that never opened its log go no further
   // The loop's own result says only that it ended; a start that failed has noted why, one that ended on
   // purpose (a second copy, a cancelled dialog) has not.
-  const int nCode = Kiv_GetStartFailure()[0] != '\0' ? kKivExitFailure : kKivExitOk;
+  int nCode = Kiv_GetStartFailure()[0] != '\0' ? kKivExitFailure : kKivExitOk;
   if (nCode != kKivExitOk)
     Kiv_ReportStartFailure(bShowBox ? pWindows : nullptr, Kiv_GetStartFailure(),
                            pfnLogPath != nullptr ? pfnLogPath() : std::string());
+  // Closed because a signal asked it to: the status says which, as the shell would have seen it end by it.
+  else if (plat::GetCloseSignal() != 0)
+    nCode = plat::CloseSignalExitCode(plat::GetCloseSignal());
+  plat::SetFatalLogSink(nullptr);
   plat::SetActiveWindowSystem(nullptr);
   return nCode;
 }

@@ -16,10 +16,10 @@ struct KivProgramOptions {
   std::string sWindow;
   std::string sGfx;
   std::string sAudio;
-  std::string sRez;      // the check screen's archive; naming it runs the check screen
-  std::string sContent;  // the game's content folder
-  std::string sRecord;   // the file the game's input is recorded to
-  std::string sReplay;   // the input record the game replays
+  std::string sRez;                // the check screen's archive; naming it runs the check screen
+  std::string sContent;            // the game's content folder
+  std::string sRecord;             // the file the game's input is recorded to
+  std::string sReplay;             // the input record the game replays
   bool bReplayAnyContent = false;  // replay a record made on other content all the same
   int32_t nSprites = 0;
   int32_t nFrames = 0;
@@ -47,6 +47,7 @@ std::unique_ptr<plat::WindowSystem> OpenProgramWindowSystem(const KivProgramOpti
 // Runs the engine's entry point with pApp on the window system, the start-up options dialog offered ("-ADV"
 // or Shift) unless a caller put its own in place. Answers the exit code: 0 after a normal close or a start
 // that ended on purpose, 1 when the start failed; then one line on stderr says why (naming the log file
-// pfnLogPath gives, when it gives one) and, with bShowBox, a message box says the same.
+// pfnLogPath gives, when it gives one) and, with bShowBox, a message box says the same; 128 + the signal's number
+// after a close a signal asked for (plat::CloseOnSignal, which the caller holds for the run).
 int RunProgramApp(plat::WindowSystem* pWindows, CKivGameApp* pApp, const std::string& sEngineLine,
                   std::string (*pfnLogPath)(), bool bShowBox);

@@ -1,11 +1,15 @@
 // The game's application, window and manager objects.
 #include "game/play/GameApp.h"
 
+#include <csignal>
+
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivWap.h"
 #include "game/base/DailySpinMgr.h"
 #include "game/base/InputRecorder.h"
 #include "game/play/GameMgr.h"
+#include "platform/os/CloseOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
@@ -74,8 +78,15 @@ bool CGameWnd::PreFilter(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
 bool CGameWnd::OnClose() {
   if (m_bClosing)
     return true;
-  // A held close is refused outright; the exit reminder may hold this one.
-  if (!m_bHoldClose && m_pMgr != nullptr && g_DailySpinMgr.m_nLoginStreak <= 3) {
+  // A program a signal asked to close closes: nobody may be there to read a reminder.
+  if (const int nSignal = plat::GetCloseSignal(); nSignal != 0) {
+    g_Log.Printf("CGameWnd::OnClose : %s asked the game to close; it closes as its window's close does\n",
+                 nSignal == SIGTERM  ? "SIGTERM"
+                 : nSignal == SIGINT ? "SIGINT"
+                                     : "SIGHUP");
+    m_bHoldClose = false;
+  } else if (!m_bHoldClose && m_pMgr != nullptr && g_DailySpinMgr.m_nLoginStreak <= 3) {
+    // A held close is refused outright; the exit reminder may hold this one.
     if (auto* pMgr = dynamic_cast<CGameMgrBase*>(m_pMgr))
       pMgr->CheckExitReminder();
   }

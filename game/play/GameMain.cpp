@@ -14,6 +14,7 @@
 #include "game/base/InputRecorder.h"
 #include "game/play/GameApp.h"
 #include "game/play/GameMgr.h"
+#include "platform/os/CloseOnSignal.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -61,6 +62,9 @@ int Vellacor_Main(int argc, char** argv) {
     return kKivExitUsage;
   }
 
+  // From here SIGTERM, SIGINT and SIGHUP close the game as its window's close box does: the level saved, the
+  // profile, settings and a record being made written whole.
+  const plat::CloseOnSignal closeOnSignal;
   FindExeFolder();
   std::string sFolder;
   std::string sError;
@@ -100,7 +104,7 @@ int Vellacor_Main(int argc, char** argv) {
   // whose record cannot be opened does.
   if (!options.sRecord.empty() && !g_InputRecorder.GetWriteError().empty()) {
     std::fprintf(stderr, "vellacor: %s\n", g_InputRecorder.GetWriteError().c_str());
-    return nCode != kKivExitOk ? nCode : kKivExitFailure;
+    return kKivExitFailure;
   }
   // A replay that ended elsewhere than its record did is no success, whatever content it ran on (stderr and the log
   // have said where).

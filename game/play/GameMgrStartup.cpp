@@ -145,8 +145,9 @@ void WarnWhenProgressCannotBeSaved() {
   const std::string sText = std::string("Your progress cannot be saved: the folder ") + g_sUserDataPath +
                             " cannot be " + (bUnmade ? "made" : "written to") + " (" + sWhy +
                             ").\n\nYou can play, but nothing you do will be kept after the game closes.";
-  // Nothing can be saved on the way out: a program told to stop while the box waits stops at once.
-  const plat::ExitOnSignal stopWhileShown(kKivExitOk);
+  // Nothing can be saved on the way out: a program told to stop while the box waits stops at once, with the
+  // status of a close a signal asked for.
+  const plat::ExitOnSignal stopWhileShown(plat::kExitWithSignalStatus);
   ShowPlainMessageBox(sText.c_str(), kFixedCaption, plat::MB_OK | plat::MB_ICONWARNING);
 }
 

@@ -198,7 +198,7 @@ protected:
   virtual void NativeRaise() {}
   // Moves pending back-end events into the queue through HandleInput.
   virtual void NativePump() {}
-  // Waits for back-end events; the headless one sleeps on the program clock.
+  // Waits for back-end events; the headless one sleeps on the program clock. A close signal ends the wait.
   virtual void NativeWait(uint32_t nTimeoutMs);
   virtual int NativeMetric(int nIndex) const;
   virtual bool NativeWorkArea(Rect& rc) const;
@@ -220,6 +220,8 @@ protected:
   bool HasWindow() const;
 
 private:
+  // NativePump, then a close signal (CloseOnSignal.h) turned into the window's close request once it came.
+  void PumpInput();
   NativeSpec MakeSpec() const;
   void PostInput(uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
   uintptr_t MouseKeyFlags() const;

@@ -1,13 +1,16 @@
 // The behaviour every window back end shares: the window record, the queue, key state, accelerators,
 // capture and clip, and the translation of input into messages.
+#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <deque>
 #include <map>
 
 #include "platform/os/Clock.h"
+#include "platform/os/CloseOnSignal.h"
 #include "platform/os/Resources.h"
 #include "platform/window/Accelerators.h"
 #include "platform/window/Window.h"
@@ -124,6 +127,8 @@ struct WindowSystemState {
   std::deque<WindowMessage> queue;
   bool bQuitPending = false;
   int nQuitCode = 0;
+  // A close signal has been turned into the window's close request (once: the close it asks for runs).
+  bool bCloseSignalTaken = false;
 
   std::bitset<kVirtualKeyCount> asyncKeys;
   std::bitset<kVirtualKeyCount> syncKeys;
@@ -558,7 +563,7 @@ void WindowSystem::NoteTakenMessage(const WindowMessage& msg) {
 }
 
 bool WindowSystem::PeekMessage(WindowMessage& msg) {
-  NativePump();
+  PumpInput();
   WindowSystemState& s = *m_pState;
   if (!s.queue.empty()) {
     msg = s.queue.front();
@@ -580,7 +585,7 @@ bool WindowSystem::PeekMessage(WindowMessage& msg) {
 }
 
 int WindowSystem::RemoveQueuedMessages(WindowHandle hWnd, uint32_t nMsg, int nMax) {
-  NativePump();
+  PumpInput();
   std::deque<WindowMessage>& queue = m_pState->queue;
   int nRemoved = 0;
   for (auto it = queue.begin(); it != queue.end() && nRemoved < nMax;) {
@@ -683,11 +688,11 @@ bool WindowSystem::WaitMessage(uint32_t nTimeoutMs) {
     const WindowSystemState& s = *m_pState;
     return !s.queue.empty() || s.bQuitPending || (s.bPaintPending && s.hWnd != 0 && s.bVisible && !s.bMinimized);
   };
-  NativePump();
+  PumpInput();
   if (ready())
     return true;
   NativeWait(nTimeoutMs);
-  NativePump();
+  PumpInput();
   return ready();
 }
 
@@ -1073,7 +1078,32 @@ bool WindowSystem::NativeWarp(int nClientX, int nClientY) {
 }
 
 void WindowSystem::NativeWait(uint32_t nTimeoutMs) {
-  SleepMs(nTimeoutMs);
+  // On the system's clock a close signal ends the wait at once; a clock of the program's own (a test's, a
+  // replay's) moves only as the program sleeps on it.
+  const int nCloseFd = GetCloseSignalFd();
+  if (nCloseFd < 0 || &GetClock() != &GetSystemClock()) {
+    SleepMs(nTimeoutMs);
+    return;
+  }
+  pollfd fd{nCloseFd, POLLIN, 0};
+  poll(&fd, 1, static_cast<int>(std::min<uint32_t>(nTimeoutMs, INT_MAX)));
+}
+
+void WindowSystem::PumpInput() {
+  NativePump();
+  if (GetCloseSignal() == 0)
+    return;
+  // Taken or not, the wake-up is seen: a wait must not spin on it while the close runs.
+  ClearCloseSignalWakeup();
+  WindowSystemState& s = *m_pState;
+  if (s.bCloseSignalTaken || s.hWnd == 0 || s.bDestroying)
+    return;
+  // A signal that asks the program to close is a press of the close box: the same message, in the same place
+  // among the input, down the same path to the window's end.
+  s.bCloseSignalTaken = true;
+  InputEvent ev;
+  ev.eKind = InputKind::CloseRequest;
+  HandleInput(ev);
 }
 
 void WindowSystem::PostInput(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {

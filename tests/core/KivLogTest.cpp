@@ -124,6 +124,44 @@ TEST(KivLogTest, EightThreadsWriteEveryLineIntact) {
   }
 }
 
+// The last words of a handler that ends the process go past the lock, while other threads write: they land as a
+// line of their own between whole lines, and a log that is off takes none.
+TEST(KivLogTest, ALineWrittenNowLandsWholeBetweenTheLinesOtherThreadsWrite) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  EXPECT_FALSE(log.WriteLineNow("before the log is open\n"));
+  ASSERT_TRUE(log.Open(dir.Path("now.log").c_str()));
+  constexpr int kThreads = 4;
+  constexpr int kLines = 300;
+  std::atomic<bool> bWritten{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < kLines; ++i)
+        log.Printf("thread %d line %d of the run\n", t, i);
+    });
+  bWritten = log.WriteLineNow("window: the connection was lost; the program ends (status 74)\n");
+  for (auto& thread : threads)
+    thread.join();
+  log.Close();
+  EXPECT_FALSE(log.WriteLineNow("after the close\n"));
+
+  EXPECT_TRUE(bWritten);
+  const std::vector<std::string> lines = SplitLines(dir.ReadFile("now.log"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines + 1));
+  int nLastWords = 0;
+  for (const std::string& sLine : lines) {
+    if (sLine == "window: the connection was lost; the program ends (status 74)") {
+      ++nLastWords;
+      continue;
+    }
+    int t = -1, i = -1;
+    ASSERT_EQ(std::sscanf(sLine.c_str(), "thread %d line %d of the run", &t, &i), 2) << sLine;
+    EXPECT_EQ(sLine, "thread " + std::to_string(t) + " line " + std::to_string(i) + " of the run");
+  }
+  EXPECT_EQ(nLastWords, 1);
+}
+
 TEST(KivLogTest, CloseWhileOtherThreadsWriteLeavesOnlyWholeLines) {
   kivtest::TempDir dir;
   CKivLog log;

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ constexpr auto kChildDeadline = std::chrono::seconds(60);
 
 struct RunResult {
   int nExit = -1;
+  int nKilledBy = 0;  // the signal that ended the program, where one did
   std::string sOut;
   std::string sErr;
 };
@@ -73,6 +75,12 @@ protected:
   // Runs the program with the arguments; no back end comes from this process's environment.
   RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {},
                 const std::string& sProgram = KIV_PROGRAM_PATH) {
+    return Wait(Start(args, std::move(env), sProgram));
+  }
+
+  // Starts the program as Run does; its process id.
+  pid_t Start(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {},
+              const std::string& sProgram = KIV_PROGRAM_PATH) {
     for (const char* pszName : {"VELLACOR_WINDOW", "VELLACOR_GFX", "VELLACOR_AUDIO"})
       env.emplace(pszName, std::nullopt);
     env.emplace("VELLACOR_DATA_HOME", m_TempDir.GetPath());
@@ -99,6 +107,11 @@ protected:
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
+    return nPid;
+  }
+
+  // Waits for a program Start started to end; what it returned and said.
+  RunResult Wait(pid_t nPid) {
     RunResult result;
     int nStatus = 0;
     const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
@@ -112,6 +125,7 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    result.nKilledBy = WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0;
     result.sOut = m_TempDir.ReadFile("child.out");
     result.sErr = m_TempDir.ReadFile("child.err");
     return result;
@@ -300,6 +314,34 @@ TEST_F(ProgramRunTest, TheGameLogsTheSizeThatFellBack) {
       << sLog;
 }
 
+// A signal from outside, as a terminal, a service manager or the desktop's log-out sends it, once the game runs:
+// the game closes as its close box would close it and says so; the status names the signal.
+TEST_F(ProgramRunTest, AStopSignalFromOutsideClosesTheGameWithTheSignalsStatus) {
+  constexpr const char* kRunning = "CGameMgrBase::Init() - Exit\n";
+  constexpr const char* kLastLine = "Terminating the log system - END\n";
+  for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(nSignal);
+    std::filesystem::remove_all(m_TempDir.Path("Morvane"));
+    m_TempDir.WriteFile("Morvane/Vellacor/Vellacor.ini", "[Internal]\nEnableLogging=1\n");
+    const pid_t nPid = Start(
+        {"--window=null", "--gfx=memory", "--audio=null", "--frames=1000000", "--content=" + std::string(KIV_GAME_DIR)},
+        {{"VELLACOR_NET", "null"}});
+    ASSERT_GT(nPid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+    while (ReadLog().find(kRunning) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kill(nPid, nSignal), 0);
+    const RunResult r = Wait(nPid);
+    EXPECT_EQ(r.nKilledBy, 0) << "the signal ended the program without its close";
+    EXPECT_EQ(r.nExit, 128 + nSignal) << r.sErr;
+    const std::string sLog = ReadLog();
+    EXPECT_NE(sLog.find(" asked the game to close"), std::string::npos) << sLog;
+    EXPECT_TRUE(sLog.size() >= std::strlen(kLastLine) && sLog.substr(sLog.size() - std::strlen(kLastLine)) == kLastLine)
+        << sLog;
+    EXPECT_EQ(r.sErr, "");
+  }
+}
+
 TEST(ProgramReportTest, AFailedStartShowsOneBoxWithTheSameWords) {
   std::unique_ptr<plat::WindowSystem> pWindows = plat::CreateWindowSystem("null");
   ASSERT_NE(pWindows, nullptr);
@@ -335,17 +377,18 @@ private:
   int m_nSignal;
 };
 
-// The window layer turns both signals into a close request that a modal box never reads.
+// The program turns the stop signals into a close request that a box shown at a failed start must not wait for.
 void SwallowStopSignals() {
   struct sigaction action {};
   action.sa_handler = [](int) {};
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 TEST(ProgramReportDeathTest, AStopSignalEndsTheProgramWhileTheFailureBoxIsUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const int nSignal : {SIGTERM, SIGINT}) {
+  for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
     EXPECT_EXIT(
         {
           SwallowStopSignals();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/os/CloseOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/dialog/DialogHost.h"
@@ -212,6 +213,16 @@ bool SdlDialogHost::Pump(uint32_t nWaitMs) {
     SDL_Event e;
     while (!m_pDialog->IsEnded() && SDL_PollEvent(&e) != 0)
       Handle(e);
+  }
+  // A program asked by a signal to close ends its dialog first, as cancelled, then closes its window.
+  if (GetCloseSignal() != 0 && !m_pDialog->IsEnded()) {
+    ClearCloseSignalWakeup();
+    m_pDialog->OnClose();
+    if (!m_pDialog->IsEnded()) {
+      std::fprintf(stderr, "dialog: \"%s\" ignored closing; ended as cancelled\n",
+                   m_pDialog->GetLayout().sName.c_str());
+      m_pDialog->EndDialog(IDCANCEL);
+    }
   }
   if (m_pDialog->IsEnded())
     return false;

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/os/CloseOnSignal.h"
+#include "platform/os/FatalLog.h"
+
 namespace plat {
 
 namespace {
@@ -78,9 +81,14 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
 // drop, and _exit keeps exit's clean-up from running under the program's other threads.
 int OnXIOError(Display* pDisplay) {
   const char* pszName = pDisplay != nullptr ? DisplayString(pDisplay) : nullptr;
-  std::fprintf(stderr, "window: the connection to the X server %s was lost; the program ends (status %d)\n",
-               pszName != nullptr ? pszName : "", kX11ConnectionLostExitCode);
+  char szLine[kErrorTextSize + 128];
+  std::snprintf(szLine, sizeof(szLine),
+                "window: the connection to the X server %s was lost; the program ends (status %d)\n",
+                pszName != nullptr ? pszName : "", kX11ConnectionLostExitCode);
+  std::fputs(szLine, stderr);
   std::fflush(stderr);
+  // The log says why it stops here; its sink writes straight to the file, whichever thread holds the log.
+  WriteFatalLog(szLine);
   _exit(kX11ConnectionLostExitCode);
 }
 
@@ -121,12 +129,16 @@ bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs) {
     if (nElapsed >= nTimeoutMs)
       return false;
     const auto nSliceMs = static_cast<int>(std::min<uint64_t>(kWaitSliceMs, nTimeoutMs - nElapsed));
-    if (pDisplay == nullptr) {
+    // A close signal ends the wait: the caller acts on it as on a close box.
+    const int nCloseFd = GetCloseSignalFd();
+    pollfd fds[2] = {{nCloseFd, POLLIN, 0}, {pDisplay != nullptr ? ConnectionNumber(pDisplay) : -1, POLLIN, 0}};
+    if (pDisplay == nullptr && nCloseFd < 0) {
       SDL_Delay(static_cast<uint32_t>(nSliceMs));
-    } else if (XEventsQueued(pDisplay, QueuedAlready) == 0) {
-      pollfd fd{ConnectionNumber(pDisplay), POLLIN, 0};
-      poll(&fd, 1, nSliceMs);
+    } else if (pDisplay == nullptr || XEventsQueued(pDisplay, QueuedAlready) == 0) {
+      poll(fds, 2, nSliceMs);
     }
+    if (nCloseFd >= 0 && (fds[0].revents & POLLIN) != 0)
+      return false;
   }
 }
 

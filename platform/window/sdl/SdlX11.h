@@ -14,9 +14,10 @@ namespace plat {
 inline constexpr int kX11ConnectionLostExitCode = 74;
 
 // Makes the program's handlers Xlib's: an X error is written to stderr once per kind (error, request and
-// minor code) and the request dropped; a lost connection writes one line and ends the process with
-// kX11ConnectionLostExitCode. Called before SDL's video starts, so the handler SDL sets over it (which calls
-// the one it found) reaches these, and again after video stops, as SDL then puts back the one it found.
+// minor code) and the request dropped; a lost connection writes one line (to stderr and, through
+// SetFatalLogSink, to the program's log) and ends the process with kX11ConnectionLostExitCode. Called before SDL's
+// video starts, so the handler SDL sets over it (which calls the one it found) reaches these, and again after video
+// stops, as SDL then puts back the one it found.
 void InstallX11ErrorHandlers();
 
 // How many X errors the handler dropped since the program started, of every kind, shown or not.
@@ -26,7 +27,8 @@ uint64_t GetDroppedX11ErrorCount();
 _XDisplay* GetX11Display(SDL_Window* pWindow);
 unsigned long GetX11Window(SDL_Window* pWindow);
 
-// Waits up to nTimeoutMs until SDL's queue holds an event; true when it does. Unlike SDL_WaitEventTimeout it
+// Waits up to nTimeoutMs until SDL's queue holds an event; true when it does, false at the timeout or as soon as
+// a close signal comes (CloseOnSignal.h). Unlike SDL_WaitEventTimeout it
 // never has SDL post its wake-up message to a window over a second connection, which the server may take
 // after the window is gone (an X error) when the window closes right after the wait.
 bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs);

@@ -13,7 +13,7 @@ volatile sig_atomic_t g_nSwallowed = 0;
 
 TEST(ExitOnSignalDeathTest, AStopSignalEndsTheProcessWithItsStatusAndLastWords) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const int nSignal : {SIGTERM, SIGINT}) {
+  for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
     EXPECT_EXIT(
         {
           const plat::ExitOnSignal stop(7, "vellacor: cannot start: stopped\n");
@@ -21,6 +21,15 @@ TEST(ExitOnSignalDeathTest, AStopSignalEndsTheProcessWithItsStatusAndLastWords) 
           std::exit(0);
         },
         testing::ExitedWithCode(7), "vellacor: cannot start: stopped")
+        << nSignal;
+    // A box whose program can save nothing on the way out ends as a close the signal asked for would.
+    EXPECT_EXIT(
+        {
+          const plat::ExitOnSignal stop(plat::kExitWithSignalStatus);
+          raise(nSignal);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(128 + nSignal), "")
         << nSignal;
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/FatalLog.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogLayout.h"
@@ -160,6 +161,11 @@ TEST(SdlX11Test, ALostConnectionEndsTheProgramWithItsOwnStatus) {
     // end of the connection.
     signal(SIGPIPE, SIG_IGN);
     InstallX11ErrorHandlers();
+    // The program's log, as the program hands it over: here it marks its copy of the line on stderr.
+    plat::SetFatalLogSink([](const char* pszLine) {
+      const std::string sMarked = std::string("log: ") + pszLine;
+      return write(2, sMarked.data(), sMarked.size()) == static_cast<ssize_t>(sMarked.size());
+    });
     Display* pDisplay = XOpenDisplay(sDisplay.c_str());
     if (pDisplay == nullptr)
       _exit(2);
@@ -189,6 +195,10 @@ TEST(SdlX11Test, ALostConnectionEndsTheProgramWithItsOwnStatus) {
   EXPECT_EQ(WEXITSTATUS(nStatus), kX11ConnectionLostExitCode) << sLog;
   EXPECT_NE(sLog.find("window: the connection to the X server " + sDisplay + " was lost; the program ends"),
             std::string::npos)
+      << sLog;
+  EXPECT_NE(sLog.find("log: window: the connection to the X server " + sDisplay + " was lost; the program ends"),
+            std::string::npos)
+      << "the line did not reach the program's log\n"
       << sLog;
 }
 
