@@ -39,15 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (plat::IsZeroGuid(guid))
       std::abort();
   }
-  // Where the run ended: only from the version that says it, within the limits, a text only where one is kept.
-  if ((record.nVersion < kInputRecordEndVersion && !record.endFiles.empty()) ||
-      record.endFiles.size() > kInputRecordMaxEndFiles)
-    std::abort();
-  for (const SInputEndFile& file : record.endFiles) {
-    if (file.sName.empty() || file.sName.size() > kInputRecordMaxEndNameBytes ||
-        file.sDigest.size() != kInputRecordContentIdBytes || file.sText.size() > kInputRecordMaxEndTextBytes ||
-        (!file.bKeepText && !file.sText.empty()))
+  // Where the run started and ended: only from the version that says it, within the limits, a text only where one
+  // is kept.
+  for (const std::vector<SInputRunFile>* pFiles : {&record.startFiles, &record.endFiles}) {
+    if ((record.nVersion < kInputRecordEndVersion && !pFiles->empty()) || pFiles->size() > kInputRecordMaxEndFiles)
       std::abort();
+    for (const SInputRunFile& file : *pFiles) {
+      if (file.sName.empty() || file.sName.size() > kInputRecordMaxEndNameBytes ||
+          file.sDigest.size() != kInputRecordContentIdBytes || file.sText.size() > kInputRecordMaxEndTextBytes ||
+          (!file.bKeepText && !file.sText.empty()))
+        std::abort();
+    }
   }
   return 0;
 }

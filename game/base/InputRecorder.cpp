@@ -172,8 +172,8 @@ int GenericKey(int nKey) {
 }
 
 // A file the run left behind, as the end check keeps it: only a regular file counts as there.
-SInputEndFile ReadEndFile(const SRunEndFile& file) {
-  SInputEndFile out;
+SInputRunFile ReadEndFile(const SRunFile& file) {
+  SInputRunFile out;
   out.sName = std::filesystem::path(file.sPath).filename().string().substr(0, kInputRecordMaxEndNameBytes);
   struct stat st {};
   if (stat(file.sPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -252,15 +252,18 @@ std::string SettingsDifferences(const std::string& sRecorded, const std::string&
   return s;
 }
 
-// What differs between a file as the record's run left it and as the replay did; "" when nothing does.
-std::string EndFileDifference(const SInputEndFile& recorded, const SInputEndFile* pReplayed) {
+// What differs between a file as the record's run found (bStart) or left it and as the replay did; "" when nothing
+// does.
+std::string RunFileDifference(const SInputRunFile& recorded, const SInputRunFile* pReplayed, bool bStart) {
   const std::string& sName = recorded.sName;
+  const std::string sFound = bStart ? "found" : "left";
   if (pReplayed == nullptr || !pReplayed->bPresent)
-    return recorded.bPresent
-               ? sName + " was not written (the record's run left " + std::to_string(recorded.nSize) + " bytes)"
-               : "";
+    return recorded.bPresent ? sName + (bStart ? " was not there" : " was not written") + " (the record's run " +
+                                   sFound + " " + std::to_string(recorded.nSize) + " bytes)"
+                             : "";
   if (!recorded.bPresent)
-    return sName + " was written (" + std::to_string(pReplayed->nSize) + " bytes; the record's run left none)";
+    return sName + (bStart ? " was there (" : " was written (") + std::to_string(pReplayed->nSize) +
+           " bytes; the record's run " + sFound + " none)";
   if (recorded.nSize == pReplayed->nSize && recorded.sDigest == pReplayed->sDigest)
     return "";
   if (recorded.bKeepText && pReplayed->bKeepText) {
@@ -326,7 +329,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
     const auto where = [&out] {
       return " (record " +
              std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
-                            out.dialogs.size() + out.guids.size() + out.endFiles.size() + 1) +
+                            out.dialogs.size() + out.guids.size() + out.startFiles.size() + out.endFiles.size() + 1) +
              ")";
     };
     switch (eKind) {
@@ -486,6 +489,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         out.guids.push_back(guid);
         break;
       }
+      case EInputRecordKind::StartFile:
       case EInputRecordKind::EndFile: {
         if (nVersion < kInputRecordEndVersion) {
           sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
@@ -495,7 +499,7 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
           sWhy = "the record is cut" + where();
           return false;
         }
-        SInputEndFile file;
+        SInputRunFile file;
         const size_t nName = in.U8();
         if (nName == 0 || !in.Has(nName + kEndFileFixedBytes)) {
           sWhy = nName == 0 ? "an end file without a name" + where() : "the record is cut" + where();
@@ -523,11 +527,12 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
         file.sText.assign(reinterpret_cast<const char*>(pBytes) + in.At(), nText);
         for (size_t i = 0; i < nText; ++i)
           in.U8();
-        if (out.endFiles.size() >= kInputRecordMaxEndFiles) {
-          sWhy = "more than " + std::to_string(kInputRecordMaxEndFiles) + " end files" + where();
+        std::vector<SInputRunFile>& files = eKind == EInputRecordKind::StartFile ? out.startFiles : out.endFiles;
+        if (files.size() >= kInputRecordMaxEndFiles) {
+          sWhy = "more than " + std::to_string(kInputRecordMaxEndFiles) + " start or end files" + where();
           return false;
         }
-        out.endFiles.push_back(std::move(file));
+        files.push_back(std::move(file));
         break;
       }
       default:
@@ -629,6 +634,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_uHeldKeys = 0;
   m_HeldKeys.reset();
   m_sEndDifference.clear();
+  m_sStartDifference.clear();
   m_ReplayDrift.clear();
   m_bRunEnded = false;
   m_bFeeding = false;
@@ -774,18 +780,61 @@ bool CInputRecorder::FinishRecording() {
   return m_sWriteError.empty();
 }
 
-void CInputRecorder::EndRun(const std::vector<SRunEndFile>& files) {
+namespace {
+
+// The files as they are now, at most as many as a record holds.
+std::vector<SInputRunFile> ReadRunFiles(const std::vector<SRunFile>& files) {
+  std::vector<SInputRunFile> read;
+  for (const SRunFile& file : files) {
+    if (read.size() < kInputRecordMaxEndFiles)
+      read.push_back(ReadEndFile(file));
+  }
+  return read;
+}
+
+// What differs between the record's files and the run's, by name, one entry a file.
+std::vector<std::string> RunFileDifferences(const std::vector<SInputRunFile>& recorded,
+                                            const std::vector<SInputRunFile>& run, bool bStart) {
+  std::vector<std::string> differences;
+  for (const SInputRunFile& file : recorded) {
+    const SInputRunFile* pRun = nullptr;
+    for (const SInputRunFile& one : run)
+      if (one.sName == file.sName)
+        pRun = &one;
+    const std::string sDiffers = RunFileDifference(file, pRun, bStart);
+    if (!sDiffers.empty())
+      differences.push_back(sDiffers);
+  }
+  return differences;
+}
+
+}  // namespace
+
+void CInputRecorder::BeginRun(const std::vector<SRunFile>& files) {
+  if (m_eMode == EMode::Record) {
+    for (const SInputRunFile& file : ReadRunFiles(files))
+      WriteRunFile(EInputRecordKind::StartFile, file);
+    return;
+  }
+  if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordEndVersion)
+    return;
+  std::string sWhy;
+  for (const std::string& sOne : RunFileDifferences(m_Record.startFiles, ReadRunFiles(files), true))
+    sWhy += (sWhy.empty() ? "" : "; ") + sOne;
+  if (!sWhy.empty()) {
+    m_sStartDifference = "it started from other files than its record did (" + sWhy + ")";
+    g_Log.Printf("Replay : %s\n", m_sStartDifference.c_str());
+  }
+}
+
+void CInputRecorder::EndRun(const std::vector<SRunFile>& files) {
   if (m_eMode == EMode::Off || m_bRunEnded)
     return;
   m_bRunEnded = true;
-  std::vector<SInputEndFile> ended;
-  for (const SRunEndFile& file : files) {
-    if (ended.size() < kInputRecordMaxEndFiles)
-      ended.push_back(ReadEndFile(file));
-  }
+  const std::vector<SInputRunFile> ended = ReadRunFiles(files);
   if (m_eMode == EMode::Record) {
-    for (const SInputEndFile& file : ended)
-      WriteEndFile(file);
+    for (const SInputRunFile& file : ended)
+      WriteRunFile(EInputRecordKind::EndFile, file);
     FinishRecording();
     return;
   }
@@ -804,18 +853,14 @@ void CInputRecorder::EndRun(const std::vector<SRunEndFile>& files) {
   else if (m_nSteps > m_Record.frameTicks.size())
     differences.push_back("the run went on " + std::to_string(m_nSteps - m_Record.frameTicks.size()) +
                           " frame steps past its record");
-  for (const SInputEndFile& recorded : m_Record.endFiles) {
-    const SInputEndFile* pReplayed = nullptr;
-    for (const SInputEndFile& file : ended)
-      if (file.sName == recorded.sName)
-        pReplayed = &file;
-    const std::string sDiffers = EndFileDifference(recorded, pReplayed);
-    if (!sDiffers.empty())
-      differences.push_back(sDiffers);
-  }
-  // What the run met that its record did not hold says where it first went another way.
-  if (!differences.empty())
+  const std::vector<std::string> fileDifferences = RunFileDifferences(m_Record.endFiles, ended, false);
+  differences.insert(differences.end(), fileDifferences.begin(), fileDifferences.end());
+  // Where it started and what the run met that its record did not hold say where it first went another way.
+  if (!differences.empty()) {
+    if (!m_sStartDifference.empty())
+      differences.push_back(m_sStartDifference);
     differences.insert(differences.end(), m_ReplayDrift.begin(), m_ReplayDrift.end());
+  }
   if (differences.empty()) {
     g_Log.Printf("Replay : the run ended where its record did (%u frame steps, %zu files alike)\n", m_nSteps,
                  m_Record.endFiles.size());
@@ -866,8 +911,8 @@ void CInputRecorder::WriteEnd() {
   Write(sCrc.data(), sCrc.size());
 }
 
-void CInputRecorder::WriteEndFile(const SInputEndFile& file) {
-  WriteKind(EInputRecordKind::EndFile);
+void CInputRecorder::WriteRunFile(EInputRecordKind eKind, const SInputRunFile& file) {
+  WriteKind(eKind);
   const std::string sName = file.sName.substr(0, kInputRecordMaxEndNameBytes);
   const std::string sText = file.bKeepText ? file.sText.substr(0, kInputRecordMaxEndTextBytes) : std::string();
   std::string s;

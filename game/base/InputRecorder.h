@@ -24,9 +24,10 @@
 // were drawn; a dialog result is what a modal dialog returned (version 2); an identifier is one the run drew from
 // the system's random source, in the order drawn (version 3; all zeros for a draw that failed, which the reader
 // refuses); an end file is one of the files the run left behind as it closed (its name, size and digest, and the
-// text of a settings file; version 4); the end record (the number of steps) closes the file, and from version 2 a
-// CRC-32 of every byte before it follows. From version 4 a pointer message holds its point in the game's own
-// coordinates, not the window's, and the keys the game asks about are held as the recorded key messages say.
+// text of a settings file; version 4), a start file one as the run found it (the same fields); the end record (the
+// number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows. From version 4 a
+// pointer message holds its point in the game's own coordinates, not the window's, and the keys the game asks about are
+// held as the recorded key messages say.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
 inline constexpr uint32_t kInputRecordVersion = 4;
 // Records without a checksum, a content identity or dialog results; still read.
@@ -62,7 +63,8 @@ enum class EInputRecordKind : uint8_t {
   Pointer = 5,
   DialogResult = 6,
   Guid = 7,
-  EndFile = 8
+  EndFile = 8,
+  StartFile = 9
 };
 
 // The modal dialogs whose result a record carries.
@@ -91,9 +93,9 @@ struct SInputDialogResult {
   int32_t nResult = 0;
 };
 
-// A file as the run left it behind: whether it was there, its size and SHA-256 (hex), and for a text file the
-// recorder keeps whole (the settings) its text, so a replay can name the values that differ.
-struct SInputEndFile {
+// A file as the run found it or left it behind: whether it was there, its size and SHA-256 (hex), and for a text file
+// the recorder keeps whole (the settings) its text, so a replay can name the values that differ.
+struct SInputRunFile {
   std::string sName;
   bool bPresent = false;
   uint64_t nSize = 0;
@@ -102,8 +104,8 @@ struct SInputEndFile {
   std::string sText;
 };
 
-// A file the game writes, for the end check: where it is, and whether its text is kept whole.
-struct SRunEndFile {
+// A file the game reads and writes, for the start and end checks: where it is, and whether its text is kept whole.
+struct SRunFile {
   std::string sPath;
   bool bKeepText = false;
 };
@@ -120,7 +122,8 @@ struct SInputRecord {
   std::vector<uint32_t> seeds;
   std::vector<SInputDialogResult> dialogs;
   std::vector<plat::Guid> guids;
-  std::vector<SInputEndFile> endFiles;  // version 4 on
+  std::vector<SInputRunFile> startFiles;  // version 4 on
+  std::vector<SInputRunFile> endFiles;
   uint32_t nSteps = 0;
 };
 
@@ -158,10 +161,13 @@ public:
   // written whole. Called at the game's term, while its log is open; later inputs are not recorded. A failure is
   // logged once, when it is first met (here or in the run), and kept (GetWriteError).
   bool FinishRecording();
+  // The run's start, before the game reads its files: a recording keeps them as they are; a replay of a record that
+  // holds them notes what differs, which is told if the run then ends elsewhere. Files go by name.
+  void BeginRun(const std::vector<SRunFile>& files);
   // The run's end, at the game's term once its files are written and while its log is open: a recording keeps the
   // files as they are (their sizes and digests) and is finished (FinishRecording); a replay of a record that holds
   // them compares, and says on stderr and in the log where it ended elsewhere (EndedElsewhere). Files go by name.
-  void EndRun(const std::vector<SRunEndFile>& files);
+  void EndRun(const std::vector<SRunFile>& files);
   // Finishes a recording not finished yet; puts the previous clock back. A replay whose run did not reach EndRun,
   // or that left part of its record unplayed, ended elsewhere.
   void Stop();
@@ -238,7 +244,7 @@ private:
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
   void WriteEnd();
-  void WriteEndFile(const SInputEndFile& file);
+  void WriteRunFile(EInputRecordKind eKind, const SInputRunFile& file);
   // Follows the held keys and buttons from a recorded or fed message, and from a frame step's pointer.
   void TrackKeys(uint32_t nMsg, uintptr_t wParam);
   void TrackFrameKeys(bool bLeftDown, uint8_t uHeldKeys);
@@ -271,6 +277,7 @@ private:
   uint8_t m_uHeldKeys = 0;      // a replay's held keys of the step
   std::bitset<256> m_HeldKeys;  // the keys and buttons held, as the record's messages say (version 4 on)
   std::string m_sEndDifference;
+  std::string m_sStartDifference;          // how the files a replay started from differ from its record's
   std::vector<std::string> m_ReplayDrift;  // what a replay met that its record did not hold (more seeds, a dialog)
   bool m_bRunEnded = false;
   bool m_bFeeding = false;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
@@ -101,6 +102,14 @@ char g_sHighScoreServer[1024];
 char g_sContentFolder[1024];
 
 namespace {
+
+// The player's files an input record keeps as its run found and left them: the profile, the save and the settings
+// (their text too).
+std::vector<SRunFile> RecordedRunFiles() {
+  return {{std::string(g_sUserDataPath) + kKivAppFolderName + ".bed", false},
+          {GetSaveFilePath(), false},
+          {g_sIniFile, true}};
+}
 
 constexpr uint32_t kFrameRateCap = 60;
 constexpr uint32_t kMinFrameTimeMs = 16;
@@ -287,6 +296,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // The title's once-a-run offers and checks (the update offer, the server's message, the undelivered purchases'
   // check) are this run's to make.
   ResetTitleRunFlags();
+  // A record keeps the player's files as the run finds them, before anything reads or writes them.
+  g_InputRecorder.BeginRun(RecordedRunFiles());
   GameSpecificPreInit();
   ReadWindowsVersion();
   if (pszCmdLine != nullptr)
@@ -656,7 +667,7 @@ void CGameMgrBase::Term() {
   Kiv_LogLookupMisses(&g_Log);
   // The record is complete once the game is, its files written: a recording keeps where the run ended, a replay
   // checks it; a record the disk did not take whole, or a replay that ended elsewhere, is told while the log is open.
-  g_InputRecorder.EndRun({{g_BedMgr.GetPath(), false}, {GetSaveFilePath(), false}, {g_sIniFile, true}});
+  g_InputRecorder.EndRun(RecordedRunFiles());
   // 15.
   LogPrintf("Terminating the base class...\n");
   const bool bLogging = m_bLogging;

@@ -39,7 +39,6 @@
 #include "game/play/PlayState.h"
 #include "game/screens/DevDialogs.h"
 #include "game/screens/StateMgr.h"
-#include "platform/window/Dialog.h"
 #include "game/world/MapMgr.h"
 #include "game/world/Player.h"
 #include "game/world/PlotJobs.h"
@@ -48,6 +47,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
 #include "platform/os/Sha256.h"
+#include "platform/window/Dialog.h"
 #include "tests/game/LessonInput.h"
 #include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
@@ -55,6 +55,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
@@ -293,6 +294,7 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   }
   // Every file the two wrote (profile, settings, save) is the same to the byte.
   EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("replay2")), "");
+  EXPECT_EQ(record.startFiles.size(), 3u);
   ASSERT_EQ(record.endFiles.size(), 3u);
 
   // In a window of another size every click lands where it did: the record's points are the game's own.
@@ -310,6 +312,33 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
     EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("smaller")), "");
   }
 
+  // And in a real window, 1024 x 768 on a 1600 x 1000 screen, where the headless client is smaller.
+  if (kivtest::XvfbServer::IsInstalled()) {
+    kivtest::XvfbServer server(1600, 1000);
+    if (!server.GetDisplay().empty()) {
+      const char* pszDisplay = std::getenv("DISPLAY");
+      const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
+      server.UseForSdl();
+      std::vector<std::string> replayed;
+      kivtest::UseDataFolder(m_TempDir.Path("window"));
+      kivtest::g_FrameScript = [&] {
+        if (GetCurrentStateType() == kStateIdTitle)
+          g_nStartLevel = kLevel;
+        replayed.push_back(FrameLine());
+      };
+      const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "soft", {"--window=sdl", "--replay=" + sRecord});
+      kivtest::g_FrameScript = nullptr;
+      if (sOldDisplay.empty())
+        unsetenv("DISPLAY");
+      else
+        setenv("DISPLAY", sOldDisplay.c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");
+      EXPECT_EQ(nExit, 0);
+      EXPECT_EQ(FirstDifference(recorded, replayed), "");
+      EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("window")), "");
+    }
+  }
+
   // Steered elsewhere (here by the files of a replay before it, on any content) the replay says where it ended and
   // fails.
   std::vector<std::string> again;
@@ -319,11 +348,13 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   EXPECT_EQ(nAgain, kReplayEndedElsewhereExitCode);
   EXPECT_NE(sErr.find("ended elsewhere than its record"), std::string::npos) << sErr;
   EXPECT_NE(sErr.find("Vellacor.ini differs: [Misc] AppLifeTime="), std::string::npos) << sErr;
+  EXPECT_NE(sErr.find("it started from other files than its record did (Vellacor.bed was there"), std::string::npos)
+      << sErr;
 }
 
-// A developer's session: the about box (Ctrl+A's command) opened and closed, the level jump (Ctrl+Shift+L) answered with 4,
-// then the window closed. The keys the title reads as held and the jump's answer are in the record, so its replays,
-// in a window of the recorded size and of another, reach level 4 and end where it did.
+// A developer's session: the about box (Ctrl+A's command) opened and closed, the level jump (Ctrl+Shift+L) answered
+// with 4, then the window closed. The keys the title reads as held and the jump's answer are in the record, so its
+// replays, in a window of the recorded size and of another, reach level 4 and end where it did.
 TEST_F(InputRecorderTest, ALevelJumpAndTheAboutBoxReplayToTheLevelJumpedTo) {
   const std::string sRecord = m_TempDir.Path("jump.rec");
   kivtest::UseDataFolder(m_TempDir.Path("record"));
@@ -357,8 +388,12 @@ TEST_F(InputRecorderTest, ALevelJumpAndTheAboutBoxReplayToTheLevelJumpedTo) {
       kivtest::PostWindowCommand(53104);
       nStep = 2;
     } else if (nStep == 2 && g_StateMgr.GetCurStateKind() != 55) {
-      keys({{InputKind::KeyDown, plat::VK_LCONTROL}, {InputKind::KeyDown, plat::VK_LSHIFT}, {InputKind::KeyDown, 'L'},
-            {InputKind::KeyUp, 'L'}, {InputKind::KeyUp, plat::VK_LSHIFT}, {InputKind::KeyUp, plat::VK_LCONTROL}});
+      keys({{InputKind::KeyDown, plat::VK_LCONTROL},
+            {InputKind::KeyDown, plat::VK_LSHIFT},
+            {InputKind::KeyDown, 'L'},
+            {InputKind::KeyUp, 'L'},
+            {InputKind::KeyUp, plat::VK_LSHIFT},
+            {InputKind::KeyUp, plat::VK_LCONTROL}});
       nStep = 3;
     } else if (nStep == 3 && kivtest::PlaySubState() >= 0) {
       kivtest::CloseMainWindow();
