@@ -243,7 +243,8 @@ protected:
   }
 
   // The record played on a fresh data folder; the script only looks.
-  int Replay(const std::string& sRecord, const std::string& sData, std::vector<std::string>* pTrace) {
+  int Replay(const std::string& sRecord, const std::string& sData, std::vector<std::string>* pTrace,
+             const std::vector<std::string>& extra = {}) {
     kivtest::UseDataFolder(m_TempDir.Path(sData));
     // The level the title's Play opens is the test's choice (the map's, in the game), not an input.
     kivtest::g_FrameScript = [&] {
@@ -251,7 +252,9 @@ protected:
         g_nStartLevel = kLevel;
       pTrace->push_back(FrameLine());
     };
-    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord});
+    std::vector<std::string> args = {"--replay=" + sRecord};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", args);
     kivtest::g_FrameScript = nullptr;
     return nExit;
   }
@@ -343,7 +346,7 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   // fails.
   std::vector<std::string> again;
   testing::internal::CaptureStderr();
-  const int nAgain = Replay(sRecord, "replay1", &again);
+  const int nAgain = Replay(sRecord, "replay1", &again, {"--replay-any-content"});
   const std::string sErr = testing::internal::GetCapturedStderr();
   EXPECT_EQ(nAgain, kReplayEndedElsewhereExitCode);
   EXPECT_NE(sErr.find("ended elsewhere than its record"), std::string::npos) << sErr;
