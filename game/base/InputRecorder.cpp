@@ -172,7 +172,7 @@ int GenericKey(int nKey) {
 }
 
 // A file the run left behind, as the end check keeps it: only a regular file counts as there.
-SInputRunFile ReadEndFile(const SRunFile& file) {
+SInputRunFile ReadRunFile(const SRunFile& file) {
   SInputRunFile out;
   out.sName = std::filesystem::path(file.sPath).filename().string().substr(0, kInputRecordMaxEndNameBytes);
   struct stat st {};
@@ -191,6 +191,14 @@ SInputRunFile ReadEndFile(const SRunFile& file) {
   else
     out.sText.clear();
   return out;
+}
+
+// The parts one after another, "; " between them.
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string s;
+  for (const std::string& sPart : parts)
+    s += (s.empty() ? "" : "; ") + sPart;
+  return s;
 }
 
 // A settings text as "[Section] Key" to value, in the order first met.
@@ -244,9 +252,7 @@ std::string SettingsDifferences(const std::string& sRecorded, const std::string&
   for (const auto& value : replayed)
     if (find(recorded, value.first) == nullptr)
       note(value.first, nullptr, &value.second);
-  std::string s;
-  for (const std::string& sOne : named)
-    s += (s.empty() ? "" : "; ") + sOne;
+  std::string s = Joined(named);
   if (nCount > named.size())
     s += "; and " + std::to_string(nCount - named.size()) + " more";
   return s;
@@ -787,7 +793,7 @@ std::vector<SInputRunFile> ReadRunFiles(const std::vector<SRunFile>& files) {
   std::vector<SInputRunFile> read;
   for (const SRunFile& file : files) {
     if (read.size() < kInputRecordMaxEndFiles)
-      read.push_back(ReadEndFile(file));
+      read.push_back(ReadRunFile(file));
   }
   return read;
 }
@@ -818,9 +824,7 @@ void CInputRecorder::BeginRun(const std::vector<SRunFile>& files) {
   }
   if (m_eMode != EMode::Replay || m_Record.nVersion < kInputRecordEndVersion)
     return;
-  std::string sWhy;
-  for (const std::string& sOne : RunFileDifferences(m_Record.startFiles, ReadRunFiles(files), true))
-    sWhy += (sWhy.empty() ? "" : "; ") + sOne;
+  const std::string sWhy = Joined(RunFileDifferences(m_Record.startFiles, ReadRunFiles(files), true));
   if (!sWhy.empty()) {
     m_sStartDifference = "it started from other files than its record did (" + sWhy + ")";
     g_Log.Printf("Replay : %s\n", m_sStartDifference.c_str());
@@ -866,10 +870,7 @@ void CInputRecorder::EndRun(const std::vector<SRunFile>& files) {
                  m_Record.endFiles.size());
     return;
   }
-  std::string sWhy;
-  for (const std::string& sOne : differences)
-    sWhy += (sWhy.empty() ? "" : "; ") + sOne;
-  NoteEndedElsewhere(sWhy);
+  NoteEndedElsewhere(Joined(differences));
 }
 
 void CInputRecorder::NoteEndedElsewhere(const std::string& sWhy) {
