@@ -22,6 +22,7 @@
 #include "game/base/ContentFiles.h"
 #include "platform/os/FileIo.h"
 #include "platform/os/FileLookup.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/Sha256.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -201,26 +202,14 @@ std::string Joined(const std::vector<std::string>& parts) {
   return s;
 }
 
-// A settings text as "[Section] Key" to value, in the order first met.
+// A settings text as "[Section] Key" to value, in the order of the file.
 std::vector<std::pair<std::string, std::string>> SettingsValues(const std::string& sText) {
+  plat::IniDocument doc;
+  doc.Parse(sText);
   std::vector<std::pair<std::string, std::string>> values;
-  std::string sSection;
-  size_t nAt = 0;
-  while (nAt < sText.size()) {
-    size_t nEnd = sText.find('\n', nAt);
-    if (nEnd == std::string::npos)
-      nEnd = sText.size();
-    std::string sLine = sText.substr(nAt, nEnd - nAt);
-    nAt = nEnd + 1;
-    if (!sLine.empty() && sLine.back() == '\r')
-      sLine.pop_back();
-    if (sLine.size() >= 2 && sLine.front() == '[' && sLine.back() == ']') {
-      sSection = sLine;
-      continue;
-    }
-    const size_t nEq = sLine.find('=');
-    if (nEq != std::string::npos)
-      values.emplace_back(sSection + " " + sLine.substr(0, nEq), sLine.substr(nEq + 1));
+  for (const std::string& sSection : doc.GetSectionNames()) {
+    for (const std::string& sKey : doc.GetKeyNames(sSection))
+      values.emplace_back("[" + sSection + "] " + sKey, doc.GetValue(sSection, sKey).value_or(""));
   }
   return values;
 }
