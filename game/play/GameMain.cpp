@@ -39,6 +39,13 @@ bool ResolveContentFolder(const std::string& sGiven, std::string& sOut, std::str
   return true;
 }
 
+// In place of the start-up options dialog while input is recorded or replayed: what is chosen in it would be missing
+// from the record, so the start goes on with the options as they are.
+int StartupOptionsNotWhileRecorded() {
+  g_InputRecorder.MayOpenUnrecordedDialog("start-up options");
+  return plat::IDOK;
+}
+
 // The log the game writes when logging is on: the data folder and the program's name.
 std::string GameLogPath() {
   if (!g_GameMgr.m_bLogging)
@@ -96,8 +103,12 @@ int Vellacor_Main(int argc, char** argv) {
     Kiv_ReportStartFailure(nullptr, sError, "");
     return kKivExitFailure;
   }
+  const KivStartupDialogFunc pfnOptions = g_pfnStartupOptionsDialog;
+  if (g_InputRecorder.IsRecording() || g_InputRecorder.IsReplaying())
+    g_pfnStartupOptionsDialog = &StartupOptionsNotWhileRecorded;
   // The game shows its own message box for every start that fails; stderr gets the same reason.
   const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
+  g_pfnStartupOptionsDialog = pfnOptions;
   g_InputRecorder.Stop();
   g_nCloseAfterFrames = 0;
   // A record cut short is not the record asked for: said on stderr too (the log has it), and the run fails as one

@@ -586,6 +586,19 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(sFifo));
+
+  // The start-up options asked for (-adv) do not open while a record is made or replayed: what is chosen there would
+  // be missing from the record. Here the dialog, were it shown, would cancel the start.
+  g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
+  for (const std::string& sSwitch :
+       {"--replay=" + m_TempDir.Path("same.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
+    SCOPED_TRACE(sSwitch);
+    kivtest::UseDataFolder(m_TempDir.Path("adv"));
+    g_FrameCount = 0;
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {sSwitch, "-adv"}), 0);
+    EXPECT_GT(g_FrameCount, 0) << "the start-up options were shown";
+  }
+  g_pfnStartupOptionsDialog = nullptr;
 }
 
 // Every archive and info file the game may open from its content folder is part of the content's identity, in
