@@ -226,9 +226,7 @@ TEST_F(CloseSignalRunTest, UnderXvfbASignalWhileTheProgramsOwnDialogIsUpEndsItAn
   kivtest::XvfbServer server(1024, 768);
   if (server.GetDisplay().empty())
     GTEST_SKIP() << "Xvfb did not start";
-  const char* pszDisplay = std::getenv("DISPLAY");
-  const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
-  server.UseForSdl();
+  const kivtest::SdlDisplayScope display(server);
   const std::string sFolder = UseLoggingFolder("dialog");
   plat::ClearDialogRecords();
 
@@ -272,11 +270,6 @@ TEST_F(CloseSignalRunTest, UnderXvfbASignalWhileTheProgramsOwnDialogIsUpEndsItAn
     kill(nFinder, SIGTERM);
   if (signaller.joinable())
     signaller.join();
-  if (sOldDisplay.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", sOldDisplay.c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
 
   ASSERT_TRUE(bSignalled) << "the go-to-level dialog never showed";
   EXPECT_EQ(nExit, plat::CloseSignalExitCode(SIGTERM));

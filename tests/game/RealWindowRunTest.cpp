@@ -203,16 +203,9 @@ TEST_F(RealWindowRunTest, TheFirstMinuteThroughARealWindowLooksAsItsGoldens) {
   kivtest::XvfbServer server(1024, 768);
   if (server.GetDisplay().empty())
     GTEST_SKIP() << "Xvfb did not start";
-  const char* pszDisplay = std::getenv("DISPLAY");
-  const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
-  server.UseForSdl();
+  const kivtest::SdlDisplayScope display(server);
   FirstMinute run;
   const int nExit = PlayFirstMinute("sdl", "soft", run);
-  if (sOldDisplay.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", sOldDisplay.c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
   ASSERT_EQ(nExit, 0);
   ExpectFirstMinuteReached(run);
   EXPECT_EQ(LookupMisses(), "");
@@ -256,9 +249,7 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
   kivtest::XvfbServer server(1024, 768);
   if (server.GetDisplay().empty())
     GTEST_SKIP() << "Xvfb did not start";
-  const char* pszDisplay = std::getenv("DISPLAY");
-  const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
-  server.UseForSdl();
+  const kivtest::SdlDisplayScope display(server);
   constexpr int32_t kUserListKind = 63;
   constexpr int32_t kUserNameKind = 62;
   constexpr int32_t kListNew = 53118;
@@ -354,11 +345,6 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
     while (!kivtest::XvfbServer::HasEnded(nCloser, &bCloserOk))
       usleep(10000);
   }
-  if (sOldDisplay.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", sOldDisplay.c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
   ASSERT_EQ(nExit, 0);
   ASSERT_EQ(eStep, kDone) << "the run stopped at step " << eStep;
   EXPECT_TRUE(bCloserOk) << "xdotool did not close the go-to-level dialog";

@@ -148,4 +148,19 @@ void XvfbServer::UseForSdl() const {
   setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
+SdlDisplayScope::SdlDisplayScope(const XvfbServer& server) {
+  const char* pszDisplay = std::getenv("DISPLAY");
+  m_bHadDisplay = pszDisplay != nullptr && pszDisplay[0] != '\0';
+  m_sOldDisplay = m_bHadDisplay ? pszDisplay : "";
+  server.UseForSdl();
+}
+
+SdlDisplayScope::~SdlDisplayScope() {
+  if (m_bHadDisplay)
+    setenv("DISPLAY", m_sOldDisplay.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace kivtest

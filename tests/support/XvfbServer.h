@@ -38,4 +38,18 @@ private:
   std::string m_sDisplay;
 };
 
+// Points SDL at the server for the length of a scope (UseForSdl), then gives DISPLAY back as it was and lets SDL
+// choose its driver again.
+class SdlDisplayScope {
+public:
+  explicit SdlDisplayScope(const XvfbServer& server);
+  ~SdlDisplayScope();
+  SdlDisplayScope(const SdlDisplayScope&) = delete;
+  SdlDisplayScope& operator=(const SdlDisplayScope&) = delete;
+
+private:
+  bool m_bHadDisplay = false;
+  std::string m_sOldDisplay;
+};
+
 }  // namespace kivtest

@@ -319,9 +319,7 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   if (kivtest::XvfbServer::IsInstalled()) {
     kivtest::XvfbServer server(1600, 1000);
     if (!server.GetDisplay().empty()) {
-      const char* pszDisplay = std::getenv("DISPLAY");
-      const std::string sOldDisplay = pszDisplay != nullptr ? pszDisplay : "";
-      server.UseForSdl();
+      const kivtest::SdlDisplayScope display(server);
       std::vector<std::string> replayed;
       kivtest::UseDataFolder(m_TempDir.Path("window"));
       kivtest::g_FrameScript = [&] {
@@ -331,11 +329,6 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
       };
       const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "soft", {"--window=sdl", "--replay=" + sRecord});
       kivtest::g_FrameScript = nullptr;
-      if (sOldDisplay.empty())
-        unsetenv("DISPLAY");
-      else
-        setenv("DISPLAY", sOldDisplay.c_str(), 1);
-      unsetenv("SDL_VIDEODRIVER");
       EXPECT_EQ(nExit, 0);
       EXPECT_EQ(FirstDifference(recorded, replayed), "");
       EXPECT_EQ(FolderDifference(m_TempDir.Path("replay1"), m_TempDir.Path("window")), "");
