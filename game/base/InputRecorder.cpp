@@ -39,6 +39,7 @@ constexpr size_t kSeedBytes = 4;
 constexpr size_t kEndBytes = 4;
 constexpr size_t kDialogBytes = 12;
 constexpr size_t kGuidBytes = 16;
+constexpr size_t kCheckBytes = 8;
 constexpr size_t kChecksumBytes = 4;
 // An end file's fixed fields around its name and text: the name's length, the flags, the size, the digest and the
 // text's length.
@@ -324,7 +325,8 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
     const auto where = [&out] {
       return " (record " +
              std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
-                            out.dialogs.size() + out.guids.size() + out.startFiles.size() + out.endFiles.size() + 1) +
+                            out.dialogs.size() + out.guids.size() + out.startFiles.size() + out.endFiles.size() +
+                            out.checks.size() + 1) +
              ")";
     };
     switch (eKind) {
@@ -458,6 +460,28 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
           return false;
         }
         out.dialogs.push_back(dialog);
+        break;
+      }
+      case EInputRecordKind::Check: {
+        if (nVersion < kInputRecordStartInputVersion) {
+          sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+          return false;
+        }
+        if (!in.Has(kCheckBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputCheck check;
+        check.nStep = in.U32();
+        check.uDigest = in.U32();
+        // A check follows its step's frame record, once.
+        if (check.nStep == 0 || check.nStep != out.frameTicks.size() ||
+            (!out.checks.empty() && out.checks.back().nStep >= check.nStep)) {
+          sWhy = "a check of step " + std::to_string(check.nStep) + " after step " +
+                 std::to_string(out.frameTicks.size()) + where();
+          return false;
+        }
+        out.checks.push_back(check);
         break;
       }
       case EInputRecordKind::Guid: {
@@ -626,6 +650,8 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_nNextSeed = 0;
   m_nNextDialog = 0;
   m_nNextGuid = 0;
+  m_nNextCheck = 0;
+  m_HeldInput.clear();
   m_uHeldKeys = 0;
   m_HeldKeys.reset();
   m_sEndDifference.clear();
@@ -635,6 +661,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_bFeeding = false;
   m_bInFrame = false;
   m_bClosePosted = false;
+  m_bStateLeft = false;
 }
 
 void CInputRecorder::SetContent(std::string sContentId, bool bAnyContent) {
@@ -957,17 +984,42 @@ void CInputRecorder::WriteKind(EInputRecordKind eKind) {
   Write(&u, 1);
 }
 
-void CInputRecorder::BeginFrame() {
+bool CInputRecorder::BeginFrame() {
   if (m_eMode == EMode::Off)
-    return;
+    return true;
+  // A step run inside a message's handling takes no input: in the recording run, what came after that message was
+  // handled after its handling ended, where the feed that delivered it goes on.
+  if (g_nGameWndProcDepth == 0) {
+    const plat::WindowHandle hWnd = g_hWnd;
+    if (m_eMode == EMode::Replay) {
+      // Whatever came between the last step and this one (and before the first).
+      FeedDue();
+      // Played out before a step the record does not hold (a run closed before its first step, say): the session
+      // ends where the recorded one did, without another step.
+      if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
+        m_bClosePosted = true;
+        m_bFeeding = true;
+        GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
+        m_bFeeding = false;
+      }
+    } else if (!m_HeldInput.empty()) {
+      // The player's input from before the first step, taken where a replay feeds it.
+      const std::vector<SInputMessage> held = std::move(m_HeldInput);
+      m_HeldInput.clear();
+      for (const SInputMessage& message : held)
+        Deliver(message);
+    }
+    const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+    if (hWnd != 0 && (pWindows == nullptr || !pWindows->IsWindow(hWnd)))
+      return false;
+  }
   if (m_eMode == EMode::Replay) {
-    // Whatever came between the last step and this one (and before the first).
-    FeedDue();
     ++m_nSteps;
     if (m_nSteps <= m_Record.frameTicks.size())
       m_nHeldMs.store(m_Record.frameTicks[m_nSteps - 1]);
     m_bInFrame = true;
-    return;
+    CheckState();
+    return true;
   }
   m_bInFrame = true;
   ++m_nSteps;
@@ -981,6 +1033,34 @@ void CInputRecorder::BeginFrame() {
   PutLe(s, m_nSteps, 4);
   PutLe(s, nTick, 4);
   Write(s.data(), s.size());
+  CheckState();
+  return true;
+}
+
+void CInputRecorder::CheckState() {
+  if (m_pfnStateDigest == nullptr || m_nSteps % kInputRecordCheckSteps != 0)
+    return;
+  if (m_eMode == EMode::Record) {
+    WriteKind(EInputRecordKind::Check);
+    std::string s;
+    PutLe(s, m_nSteps, 4);
+    PutLe(s, m_pfnStateDigest(), 4);
+    Write(s.data(), s.size());
+    return;
+  }
+  while (m_nNextCheck < m_Record.checks.size() && m_Record.checks[m_nNextCheck].nStep < m_nSteps)
+    ++m_nNextCheck;
+  if (m_nNextCheck >= m_Record.checks.size() || m_Record.checks[m_nNextCheck].nStep != m_nSteps)
+    return;
+  const uint32_t uRecorded = m_Record.checks[m_nNextCheck++].uDigest;
+  if (uRecorded == m_pfnStateDigest() || m_bStateLeft)
+    return;
+  // Only the first says where the run left its record; everything after follows from it.
+  m_bStateLeft = true;
+  const std::string sWhere =
+      "the game's state first differed from its record's at frame step " + std::to_string(m_nSteps);
+  g_Log.Printf("Replay : %s\n", sWhere.c_str());
+  NoteDrift(sWhere);
 }
 
 void CInputRecorder::TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t& nLeftDown) {
@@ -1063,7 +1143,8 @@ void CInputRecorder::TrackKeys(uint32_t nMsg, uintptr_t wParam) {
 
 void CInputRecorder::EndFrame(uintptr_t hWnd) {
   m_bInFrame = false;
-  if (m_eMode != EMode::Replay)
+  // A step inside a message's handling: the feed that delivered the message goes on once its handling ends.
+  if (m_eMode != EMode::Replay || g_nGameWndProcDepth != 0)
     return;
   FeedDue();
   // Played out: the session ends where the recorded one did.
@@ -1076,34 +1157,63 @@ void CInputRecorder::EndFrame(uintptr_t hWnd) {
 }
 
 void CInputRecorder::FeedDue() {
-  const plat::WindowHandle hWnd = g_hWnd;
+  // The loop asks again after every message: one whose handling ran a frame step makes the input that followed it in
+  // the same turn of the recording run's message loop due.
   while (m_nNextMessage < m_Record.messages.size() && m_Record.messages[m_nNextMessage].nStep <= m_nSteps) {
     const SInputMessage& message = m_Record.messages[m_nNextMessage++];
     // The recorded session closed itself: the replay needs no close of its own.
     if (message.nMsg == plat::WM_CLOSE)
       m_bClosePosted = true;
-    const bool bTracks = TracksKeys();
-    if (bTracks)
-      TrackKeys(message.nMsg, static_cast<uintptr_t>(message.wParam));
-    // The record's point is in the game's coordinates already, whatever the size of this run's window.
-    const int32_t nCoordsDepth = g_nGameCoordsMessageDepth;
-    if (bTracks && IsPointerMessage(message.nMsg))
-      g_nGameCoordsMessageDepth = g_nGameWndProcDepth + 1;
-    m_bFeeding = true;
-    GameWndProc(hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
-    m_bFeeding = false;
-    g_nGameCoordsMessageDepth = nCoordsDepth;
+    Deliver(message);
   }
 }
 
+void CInputRecorder::Deliver(const SInputMessage& message) {
+  const bool bTracks = TracksKeys();
+  if (bTracks)
+    TrackKeys(message.nMsg, static_cast<uintptr_t>(message.wParam));
+  // The record's point is in the game's coordinates already, whatever the size of this run's window.
+  const int32_t nCoordsDepth = g_nGameCoordsMessageDepth;
+  if (bTracks && IsPointerMessage(message.nMsg))
+    g_nGameCoordsMessageDepth = g_nGameWndProcDepth + 1;
+  const bool bFeeding = m_bFeeding;
+  m_bFeeding = true;
+  GameWndProc(g_hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
+  m_bFeeding = bFeeding;
+  g_nGameCoordsMessageDepth = nCoordsDepth;
+}
+
+bool CInputRecorder::TakesStartInputAtFirstStep() const {
+  return m_eMode == EMode::Record ||
+         (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordStartInputVersion);
+}
+
+void CInputRecorder::WriteMessage(uint32_t nStep, uint32_t nMsg, uint64_t wParam, uint64_t lParam) {
+  WriteKind(EInputRecordKind::Message);
+  std::string s;
+  PutLe(s, nStep, 4);
+  PutLe(s, nMsg, 4);
+  PutLe(s, wParam, 8);
+  PutLe(s, lParam, 8);
+  Write(s.data(), s.size());
+}
+
 bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested) {
-  // Start-up's own messages come the same way in both runs, and a message sent while another is handled or
-  // during a frame step follows from what is recorded.
-  if (m_eMode == EMode::Off || m_bFeeding || bNested || m_bInFrame || m_nSteps == 0 || !IsRecordedInputMessage(nMsg))
+  if (m_eMode == EMode::Off || m_bFeeding || !IsRecordedInputMessage(nMsg))
+    return false;
+  // Before the first step: start-up's activation comes the same way in both runs; the rest (the player's keys, clicks
+  // and close, the commands they and start-up posted) is taken at the start of the first step, in both runs.
+  const bool bBeforeFirstStep = m_nSteps == 0 && nMsg != plat::WM_ACTIVATEAPP && TakesStartInputAtFirstStep();
+  // A message sent while another is handled or during a frame step follows from what is recorded; but the close the
+  // player asks for comes as the system menu's command's message, and before the first step it waits behind the
+  // input that came before it, as it does in a replay.
+  const bool bHeldClose = bBeforeFirstStep && nMsg == plat::WM_CLOSE && m_eMode == EMode::Record;
+  if ((bNested || m_bInFrame) && !bHeldClose)
+    return false;
+  if (m_nSteps == 0 && !bBeforeFirstStep)
     return false;
   if (m_eMode == EMode::Replay)
     return true;
-  TrackKeys(nMsg, wParam);
   // A point as the game will take it, so that a window of another size replays it to the same place.
   intptr_t lRecorded = lParam;
   if (IsPointerMessage(nMsg) && g_pGameWnd != nullptr) {
@@ -1112,13 +1222,12 @@ bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lPa
     g_pGameWnd->MapMouseCoords(lParam, x, y);
     lRecorded = plat::MakeLParam(x, y);
   }
-  WriteKind(EInputRecordKind::Message);
-  std::string s;
-  PutLe(s, m_nSteps, 4);
-  PutLe(s, nMsg, 4);
-  PutLe(s, static_cast<uint64_t>(wParam), 8);
-  PutLe(s, static_cast<uint64_t>(lRecorded), 8);
-  Write(s.data(), s.size());
+  WriteMessage(m_nSteps, nMsg, static_cast<uint64_t>(wParam), static_cast<uint64_t>(lRecorded));
+  if (bBeforeFirstStep) {
+    m_HeldInput.push_back(SInputMessage{0, nMsg, static_cast<uint64_t>(wParam), static_cast<int64_t>(lRecorded)});
+    return true;
+  }
+  TrackKeys(nMsg, wParam);
   return false;
 }
 

@@ -27,9 +27,11 @@
 // text of a settings file; version 4), a start file one as the run found it (the same fields); the end record (the
 // number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows. From version 4 a
 // pointer message holds its point in the game's own coordinates, not the window's, and the keys the game asks about are
-// held as the recorded key messages say.
+// held as the recorded key messages say. From version 5 the player's input that came before the first frame step is
+// recorded at step 0 and taken at the start of the first step in both runs, and a check (the step and a digest of the
+// game's state) follows the frame record of every kInputRecordCheckSteps-th step.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
-inline constexpr uint32_t kInputRecordVersion = 4;
+inline constexpr uint32_t kInputRecordVersion = 5;
 // Records without a checksum, a content identity or dialog results; still read.
 inline constexpr uint32_t kInputRecordFirstVersion = 1;
 // From this version on a record carries its checksum, the content's identity and the dialogs' results.
@@ -39,6 +41,11 @@ inline constexpr uint32_t kInputRecordGuidVersion = 3;
 // From this version on a record is independent of the window's size, carries the message boxes' answers and says
 // where its run ended, which a replay checks.
 inline constexpr uint32_t kInputRecordEndVersion = 4;
+// From this version on a record holds the input that came before the first frame step, and its checks of the game's
+// state.
+inline constexpr uint32_t kInputRecordStartInputVersion = 5;
+// A record checks the game's state at every step whose number is a multiple of this.
+inline constexpr uint32_t kInputRecordCheckSteps = 25;
 // An end file's name and a settings file's text kept in a record are at most this long; a record holds at most
 // kInputRecordMaxEndFiles of them.
 inline constexpr size_t kInputRecordMaxEndNameBytes = 255;
@@ -64,7 +71,8 @@ enum class EInputRecordKind : uint8_t {
   DialogResult = 6,
   Guid = 7,
   EndFile = 8,
-  StartFile = 9
+  StartFile = 9,
+  Check = 10
 };
 
 // The modal dialogs whose result a record carries.
@@ -85,6 +93,12 @@ struct SInputMessage {
   uint32_t nMsg = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
+};
+
+// The game's state at the start of a frame step, as a digest (version 5 on).
+struct SInputCheck {
+  uint32_t nStep = 0;
+  uint32_t uDigest = 0;
 };
 
 struct SInputDialogResult {
@@ -124,6 +138,7 @@ struct SInputRecord {
   std::vector<plat::Guid> guids;
   std::vector<SInputRunFile> startFiles;  // version 4 on
   std::vector<SInputRunFile> endFiles;
+  std::vector<SInputCheck> checks;  // version 5 on
   uint32_t nSteps = 0;
 };
 
@@ -132,8 +147,8 @@ struct SInputRecord {
 bool IsRecordedInputMessage(uint32_t nMsg);
 
 // Reads a whole record; false with sWhy set for anything malformed (bad magic or version, a cut record, an unknown
-// kind, a message the recorder never writes, frames out of order, an identifier of all zeros, no end record, bytes
-// after it, a checksum that does not match).
+// kind, a message the recorder never writes, frames out of order, a check outside its step, an identifier of all
+// zeros, no end record, bytes after it, a checksum that does not match).
 bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
 
 // The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of every file the game
@@ -184,14 +199,18 @@ public:
   bool IsRecording() const { return m_eMode == EMode::Record; }
   bool IsReplaying() const { return m_eMode == EMode::Replay; }
 
-  // The frame step's hooks: at its start (the clock reading for the step, and a replay's messages due), after it
-  // read the pointer (recorded, or replaced by the record's), and at its end (a replay's messages due).
-  void BeginFrame();
+  // The frame step's hooks: at its start (the input due before it, then the clock reading for the step), after it
+  // read the pointer (recorded, or replaced by the record's), and at its end (a replay's messages due). Input is taken
+  // only at a step that does not run inside a message's handling: what came after that message in the recording run
+  // was handled after it. BeginFrame answers false when the step does not run: the input taken before it closed the
+  // window (or a replay played out closed it).
+  bool BeginFrame();
   void TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t& nLeftDown);
   // hWnd is the window a replay posts its close to once the record is played out.
   void EndFrame(uintptr_t hWnd);
   // Called for every message the game window takes (bNested: inside another message's handling): true when it
-  // must be dropped (a live input during a replay).
+  // must be dropped (a live input during a replay, or the player's input before the first frame step, which both
+  // runs take at the start of that step).
   bool FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested);
   // A generator seed from the clock: recorded, or the record's next one.
   uint32_t ClockSeed();
@@ -216,6 +235,8 @@ public:
 
   // What a replay fed so far, for tests.
   size_t GetFedMessages() const { return m_nNextMessage; }
+  // The digest of the game's state a record checks (null: none); the game sets it.
+  void SetStateDigest(uint32_t (*pfnDigest)()) { m_pfnStateDigest = pfnDigest; }
 
 private:
   enum class EMode { Off, Record, Replay };
@@ -238,6 +259,14 @@ private:
   };
 
   void Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bool bSleepForReal);
+  // Hands a recorded or held message to the game window as a replay does.
+  void Deliver(const SInputMessage& message);
+  // Whether the run takes the player's input from before the first frame step at that step (a recording, and a
+  // replay of a record that holds it).
+  bool TakesStartInputAtFirstStep() const;
+  // The check of the step just begun: recorded, or compared with the record's.
+  void CheckState();
+  void WriteMessage(uint32_t nStep, uint32_t nMsg, uint64_t wParam, uint64_t lParam);
   // Makes plat::CreateGuid ask this recorder until Stop.
   void HookGuids();
   void FeedDue();
@@ -274,6 +303,9 @@ private:
   size_t m_nNextSeed = 0;
   size_t m_nNextDialog = 0;
   size_t m_nNextGuid = 0;
+  size_t m_nNextCheck = 0;
+  std::vector<SInputMessage> m_HeldInput;  // a recording's input from before the first frame step
+  uint32_t (*m_pfnStateDigest)() = nullptr;
   uint8_t m_uHeldKeys = 0;      // a replay's held keys of the step
   std::bitset<256> m_HeldKeys;  // the keys and buttons held, as the record's messages say (version 4 on)
   std::string m_sEndDifference;
@@ -283,6 +315,7 @@ private:
   bool m_bFeeding = false;
   bool m_bInFrame = false;
   bool m_bClosePosted = false;
+  bool m_bStateLeft = false;  // a replay's state differed from a check of its record
   std::atomic_uint32_t m_nHeldMs{0};
   CFrameClock m_Clock;
 };

@@ -95,6 +95,7 @@ int Vellacor_Main(int argc, char** argv) {
     }
     g_InputRecorder.SetContent(sContentId, options.bReplayAnyContent);
   }
+  g_InputRecorder.SetStateDigest(&GameStateDigest);
   if (!options.sRecord.empty() && !g_InputRecorder.StartRecording(options.sRecord.c_str(), sError)) {
     Kiv_ReportStartFailure(nullptr, sError, "");
     return kKivExitFailure;

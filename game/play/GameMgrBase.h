@@ -25,6 +25,12 @@ extern bool g_bModeFlag;
 extern int32_t g_nCloseAfterFrames;
 // For headless runs driven by a script: called once at the end of every frame step, after the state's frame.
 extern void (*g_pfnFrameScript)();
+// Called once when start-up has finished, before the first frame step (tests: input that comes while the game
+// starts).
+extern void (*g_pfnStartScript)();
+
+// A digest of the game's state at the start of a frame step, which an input record checks its replay against.
+uint32_t GameStateDigest();
 // The high-score server read from the info database at start-up (1023 characters at most).
 extern char g_sHighScoreServer[1024];
 

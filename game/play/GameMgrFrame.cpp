@@ -23,15 +23,18 @@
 #include "game/screens/DevDialogs.h"
 #include "game/screens/MessageDialogs.h"
 #include "game/screens/StateMgr.h"
+#include "game/world/Player.h"
 #include "game/world/SoundCues.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Random.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
 
 int32_t g_nCloseAfterFrames = 0;
 void (*g_pfnFrameScript)() = nullptr;
+void (*g_pfnStartScript)() = nullptr;
 
 namespace {
 
@@ -90,8 +93,25 @@ void TakeFrameClockAndInput(CGameMgrBase* pMgr, plat::WindowHandle hWnd) {
 // ------------------------------------------------------------------------------------------------------------
 // The frame step
 
+uint32_t GameStateDigest() {
+  // FNV-1a over what a run that left its record shows first: the screen, the level, the money, the game's time and
+  // the random generator.
+  const CKivGameState* pState = g_StateMgr.GetCurState();
+  const uint32_t values[] = {
+      static_cast<uint32_t>(pState != nullptr ? pState->GetType() : -1), static_cast<uint32_t>(g_nCurrentLevel),
+      static_cast<uint32_t>(g_Track), static_cast<uint32_t>(g_Player.m_nMoney), g_GameTime,
+      plat::GetRandomState()};
+  uint32_t uHash = 2166136261u;
+  for (const uint32_t uValue : values)
+    for (int i = 0; i < 4; ++i)
+      uHash = (uHash ^ ((uValue >> (8 * i)) & 0xFF)) * 16777619u;
+  return uHash;
+}
+
 int32_t CGameMgrBase::OnFrame() {
-  g_InputRecorder.BeginFrame();
+  // The input taken before the step may have closed the game.
+  if (!g_InputRecorder.BeginFrame())
+    return 1;
   // Paused, the step waits out a paced frame and counts nothing: a bare return would spin a core, and the
   // play time would grow by the last frame's time on every spin.
   if (g_bPaused != 0 && g_bCheatMode) {

@@ -518,6 +518,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   AfterInit();
   GameSpecificPostInit();
   LogPrintf("CGameMgrBase::Init() - Exit\n");
+  if (g_pfnStartScript != nullptr)
+    g_pfnStartScript();
   SpecialPhaseMessage("Game Manager initialization completed.");
   return true;
 }

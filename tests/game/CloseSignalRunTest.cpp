@@ -21,6 +21,7 @@
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/InputRecorder.h"
+#include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
 #include "game/screens/StateMgr.h"
 #include "game/screens/TitleScreen.h"
@@ -214,6 +215,78 @@ TEST_F(CloseSignalRunTest, ARecordASignalEndsIsWholeAndReplaysToTheSameFiles) {
   EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--replay=" + sRecord}),
             plat::CloseSignalExitCode(SIGHUP));
   ExpectClosedByTheGame(sStopped, SIGHUP);
+}
+
+// A record ends where its run was closed, whenever that came: before the first frame step (while the game started),
+// on the title, while a level loads (the start command's handling loads it, and the close comes right behind it in
+// the same turn of the message loop) and in play, by a signal or by the close box. Each replays on a fresh folder to
+// the files its run left.
+TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) {
+  enum class When { Start, Title, LevelLoads, Play };
+  const struct {
+    When eWhen;
+    bool bSignal;
+    const char* pszName;
+  } kCases[] = {
+      {When::Start, true, "start"},           {When::Title, true, "title"}, {When::LevelLoads, true, "loading"},
+      {When::LevelLoads, false, "loading-box"}, {When::Play, true, "play"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    const std::string sName = c.pszName;
+    const std::string sRecord = m_TempDir.Path(sName + ".rec");
+    const std::string sRecorded = UseLoggingFolder(sName + "-recorded");
+    const auto close = [&c] {
+      if (c.bSignal)
+        raise(SIGTERM);
+      else
+        kivtest::CloseMainWindow();
+    };
+    kivtest::CLevelStartScript start(1);
+    bool bClosed = false;
+    int32_t nRest = 0;
+    if (c.eWhen == When::Start)
+      kivtest::g_StartScript = [&] {
+        bClosed = true;
+        close();
+      };
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      if (bClosed || c.eWhen == When::Start)
+        return;
+      if (c.eWhen == When::Play) {
+        if (start.Step() || kivtest::PlaySubState() != kPlaySubPlaying || ++nRest < kRestFrames)
+          return;
+      } else if (GetCurrentStateType() != kStateIdTitle || ++nRest < kRestFrames) {
+        return;
+      }
+      if (c.eWhen == When::LevelLoads)
+        kivtest::PostWindowCommand(kCmdStartPlay);
+      bClosed = true;
+      close();
+    };
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--record=" + sRecord});
+    kivtest::g_FrameScript = nullptr;
+    kivtest::g_StartScript = nullptr;
+    ASSERT_TRUE(bClosed) << "the run never got there";
+    EXPECT_EQ(nExit, c.bSignal ? plat::CloseSignalExitCode(SIGTERM) : 0);
+    // A level that was loading when the close came was entered and saved.
+    const bool bSaved = c.eWhen == When::LevelLoads || c.eWhen == When::Play;
+    EXPECT_EQ(std::filesystem::is_regular_file(sRecorded + "Vellacor.sav"), bSaved);
+
+    const std::string sReplayed = UseLoggingFolder(sName + "-replayed");
+    kivtest::g_FrameScript = [] {
+      if (GetCurrentStateType() == kStateIdTitle)
+        g_nStartLevel = 1;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--replay=" + sRecord}), 0);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    kivtest::g_FrameScript = nullptr;
+    EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
+    for (const char* pszFile : {"Vellacor.bed", "Vellacor.ini", "Vellacor.sav"})
+      EXPECT_TRUE(ReadBytes(sRecorded + pszFile) == ReadBytes(sReplayed + pszFile)) << pszFile;
+  }
 }
 
 // The go-to-level dialog waits in a window of its own for the player; a signal while it is up ends it as cancelled

@@ -29,6 +29,12 @@ namespace kivtest {
 
 // The test's script, run at the end of every frame step through the game's frame hook.
 inline std::function<void()> g_FrameScript;
+// Run once when the game has started, before its first frame step.
+inline std::function<void()> g_StartScript;
+inline void RunStartScript() {
+  if (g_StartScript)
+    g_StartScript();
+}
 inline void RunFrameScript() {
   if (g_FrameScript)
     g_FrameScript();

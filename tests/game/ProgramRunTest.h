@@ -25,10 +25,13 @@ protected:
     TempDirTest::SetUp();
     UseDataFolder(m_TempDir.Path("data"));
     g_pfnFrameScript = &RunFrameScript;
+    g_pfnStartScript = &RunStartScript;
   }
   void TearDown() override {
     g_FrameScript = nullptr;
     g_pfnFrameScript = nullptr;
+    g_StartScript = nullptr;
+    g_pfnStartScript = nullptr;
     g_nStartLevel = 1;
     unsetenv("VELLACOR_DATA_HOME");
     TempDirTest::TearDown();
