@@ -1,7 +1,7 @@
 // An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
 // a recorder writes (recorded input messages, frame steps in order, a step count matching its end, dialog results
 // and a content identity only in a checked record, identifiers only from the version that has them and none of all
-// zeros).
+// zeros, checks of the game's state only from the version that has them, in step order).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     std::abort();
   for (const SInputDialogResult& dialog : record.dialogs) {
     if (dialog.nStep > record.nSteps)
+      std::abort();
+  }
+  // Checks of the game's state: only from the version that has them, each of a step the record holds, in order.
+  if (record.nVersion < kInputRecordStartInputVersion && !record.checks.empty())
+    std::abort();
+  for (size_t i = 0; i < record.checks.size(); ++i) {
+    if (record.checks[i].nStep == 0 || record.checks[i].nStep > record.nSteps ||
+        (i > 0 && record.checks[i - 1].nStep >= record.checks[i].nStep))
       std::abort();
   }
   // No identifier read is all zeros: that is a draw that failed, never one to hand the game.

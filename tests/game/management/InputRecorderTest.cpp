@@ -346,6 +346,8 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   EXPECT_NE(sErr.find("Vellacor.ini differs: [Misc] AppLifeTime="), std::string::npos) << sErr;
   EXPECT_NE(sErr.find("it started from other files than its record did (Vellacor.bed was there"), std::string::npos)
       << sErr;
+  // The record's checks of the game's state name the step where the replay first went another way.
+  EXPECT_NE(sErr.find("the game's state first differed from its record's at frame step "), std::string::npos) << sErr;
 }
 
 // A developer's session: the about box (Ctrl+A's command) opened and closed, the level jump (Ctrl+Shift+L) answered
@@ -412,6 +414,83 @@ TEST_F(InputRecorderTest, ALevelJumpAndTheAboutBoxReplayToTheLevelJumpedTo) {
     EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", args), 0);
     EXPECT_EQ(FolderDifference(m_TempDir.Path("record"), sData), "");
   }
+}
+
+// A developer's session on a busy machine, where input comes in bunches: the click that skips the logo came while
+// the game started (before its first frame step), the level jump from the title (Ctrl+Shift+L, answered 2) and from
+// level 2 (answered 3) in one turn of the message loop each. Its replay goes the same way, levels 2 and 3, and ends
+// where the session did.
+TEST_F(InputRecorderTest, ADeveloperSessionWhoseInputCameWhileTheGameStartedReplaysToTheLevelsItJumpedTo) {
+  const std::string sRecord = m_TempDir.Path("busy.rec");
+  kivtest::UseDataFolder(m_TempDir.Path("record"));
+  plat::ClearDialogScripts();
+  for (const char* pszLevel : {"2", "3"})
+    plat::QueueDialogScript(kGotoLevelDialog, {plat::DialogInput::ClickOn(kIdcLevelNumber),
+                                               plat::DialogInput::Press('A', false, true),
+                                               plat::DialogInput::Type(pszLevel), plat::DialogInput::ClickOn(plat::IDOK)});
+  const auto jumpKeys = [] {
+    for (const auto& [eKind, nKey] : std::initializer_list<std::pair<plat::InputKind, int>>{
+             {plat::InputKind::KeyDown, plat::VK_LCONTROL},
+             {plat::InputKind::KeyDown, plat::VK_LSHIFT},
+             {plat::InputKind::KeyDown, 'L'},
+             {plat::InputKind::KeyUp, 'L'},
+             {plat::InputKind::KeyUp, plat::VK_LSHIFT},
+             {plat::InputKind::KeyUp, plat::VK_LCONTROL}}) {
+      plat::InputEvent ev;
+      ev.eKind = eKind;
+      ev.nVirtualKey = nKey;
+      plat::GetActiveWindowSystem()->InjectInput(ev);
+    }
+  };
+  bool bSkipped = false;
+  kivtest::g_StartScript = [&] {
+    bSkipped = GetCurrentStateType() == kStateIdLogo;
+    kivtest::ClickAt(500, 300);
+    kivtest::PressKey(plat::VK_SPACE);
+  };
+  int32_t nStep = 0, nWait = 0;
+  std::vector<int32_t> levels;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    if (kivtest::CloseDailySpinWheel() || ++nWait < 20)
+      return;
+    if (nStep == 0 && GetCurrentStateType() == kStateIdTitle) {
+      jumpKeys();
+      nStep = 1;
+    } else if (nStep > 0 && kivtest::PlaySubState() >= 0 && g_nCurrentLevel == nStep + 1) {
+      levels.push_back(g_nCurrentLevel);
+      if (nStep == 1)
+        jumpKeys();
+      else
+        kivtest::CloseMainWindow();
+      ++nStep;
+    } else {
+      return;
+    }
+    nWait = 0;
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord, "-DEVMODE"}), 0);
+  kivtest::g_FrameScript = nullptr;
+  kivtest::g_StartScript = nullptr;
+  plat::ClearDialogScripts();
+  EXPECT_TRUE(bSkipped) << "the logo was not up while the game started";
+  EXPECT_EQ(levels, (std::vector<int32_t>{2, 3}));
+  const std::string sIni = ReadBytes(m_TempDir.Path("record") + "/Morvane/Vellacor/Vellacor.ini");
+  ASSERT_NE(sIni.find("LastLevelDialogNumber=3"), std::string::npos) << sIni;
+
+  kivtest::UseDataFolder(m_TempDir.Path("replay"));
+  std::vector<int32_t> replayed;
+  kivtest::g_FrameScript = [&] {
+    if (kivtest::PlaySubState() >= 0 && (replayed.empty() || replayed.back() != g_nCurrentLevel))
+      replayed.push_back(g_nCurrentLevel);
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord, "-DEVMODE"}), 0);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  kivtest::g_FrameScript = nullptr;
+  EXPECT_EQ(sErr, "");
+  EXPECT_EQ(replayed, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(FolderDifference(m_TempDir.Path("record"), m_TempDir.Path("replay")), "");
 }
 
 TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
