@@ -1184,8 +1184,7 @@ void CInputRecorder::Deliver(const SInputMessage& message) {
 }
 
 bool CInputRecorder::TakesStartInputAtFirstStep() const {
-  return m_eMode == EMode::Record ||
-         (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordStartInputVersion);
+  return m_eMode == EMode::Record || (m_eMode == EMode::Replay && m_Record.nVersion >= kInputRecordStartInputVersion);
 }
 
 void CInputRecorder::WriteMessage(uint32_t nStep, uint32_t nMsg, uint64_t wParam, uint64_t lParam) {

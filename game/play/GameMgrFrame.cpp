@@ -97,10 +97,12 @@ uint32_t GameStateDigest() {
   // FNV-1a over what a run that left its record shows first: the screen, the level, the money, the game's time and
   // the random generator.
   const CKivGameState* pState = g_StateMgr.GetCurState();
-  const uint32_t values[] = {
-      static_cast<uint32_t>(pState != nullptr ? pState->GetType() : -1), static_cast<uint32_t>(g_nCurrentLevel),
-      static_cast<uint32_t>(g_Track), static_cast<uint32_t>(g_Player.m_nMoney), g_GameTime,
-      plat::GetRandomState()};
+  const uint32_t values[] = {static_cast<uint32_t>(pState != nullptr ? pState->GetType() : -1),
+                             static_cast<uint32_t>(g_nCurrentLevel),
+                             static_cast<uint32_t>(g_Track),
+                             static_cast<uint32_t>(g_Player.m_nMoney),
+                             g_GameTime,
+                             plat::GetRandomState()};
   uint32_t uHash = 2166136261u;
   for (const uint32_t uValue : values)
     for (int i = 0; i < 4; ++i)

@@ -228,8 +228,8 @@ TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) 
     bool bSignal;
     const char* pszName;
   } kCases[] = {
-      {When::Start, true, "start"},           {When::Title, true, "title"}, {When::LevelLoads, true, "loading"},
-      {When::LevelLoads, false, "loading-box"}, {When::Play, true, "play"},
+      {When::Start, true, "start"},        {When::Start, false, "start-box"},        {When::Title, true, "title"},
+      {When::LevelLoads, true, "loading"}, {When::LevelLoads, false, "loading-box"}, {When::Play, true, "play"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszName);
@@ -237,10 +237,14 @@ TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) 
     const std::string sRecord = m_TempDir.Path(sName + ".rec");
     const std::string sRecorded = UseLoggingFolder(sName + "-recorded");
     const auto close = [&c] {
-      if (c.bSignal)
+      if (c.bSignal) {
         raise(SIGTERM);
-      else
-        kivtest::CloseMainWindow();
+        return;
+      }
+      // The close box, as the window delivers it.
+      plat::InputEvent ev;
+      ev.eKind = plat::InputKind::CloseRequest;
+      plat::GetActiveWindowSystem()->InjectInput(ev);
     };
     kivtest::CLevelStartScript start(1);
     bool bClosed = false;

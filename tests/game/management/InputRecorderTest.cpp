@@ -425,17 +425,17 @@ TEST_F(InputRecorderTest, ADeveloperSessionWhoseInputCameWhileTheGameStartedRepl
   kivtest::UseDataFolder(m_TempDir.Path("record"));
   plat::ClearDialogScripts();
   for (const char* pszLevel : {"2", "3"})
-    plat::QueueDialogScript(kGotoLevelDialog, {plat::DialogInput::ClickOn(kIdcLevelNumber),
-                                               plat::DialogInput::Press('A', false, true),
-                                               plat::DialogInput::Type(pszLevel), plat::DialogInput::ClickOn(plat::IDOK)});
+    plat::QueueDialogScript(kGotoLevelDialog,
+                            {plat::DialogInput::ClickOn(kIdcLevelNumber), plat::DialogInput::Press('A', false, true),
+                             plat::DialogInput::Type(pszLevel), plat::DialogInput::ClickOn(plat::IDOK)});
   const auto jumpKeys = [] {
-    for (const auto& [eKind, nKey] : std::initializer_list<std::pair<plat::InputKind, int>>{
-             {plat::InputKind::KeyDown, plat::VK_LCONTROL},
-             {plat::InputKind::KeyDown, plat::VK_LSHIFT},
-             {plat::InputKind::KeyDown, 'L'},
-             {plat::InputKind::KeyUp, 'L'},
-             {plat::InputKind::KeyUp, plat::VK_LSHIFT},
-             {plat::InputKind::KeyUp, plat::VK_LCONTROL}}) {
+    for (const auto& [eKind, nKey] :
+         std::initializer_list<std::pair<plat::InputKind, int>>{{plat::InputKind::KeyDown, plat::VK_LCONTROL},
+                                                                {plat::InputKind::KeyDown, plat::VK_LSHIFT},
+                                                                {plat::InputKind::KeyDown, 'L'},
+                                                                {plat::InputKind::KeyUp, 'L'},
+                                                                {plat::InputKind::KeyUp, plat::VK_LSHIFT},
+                                                                {plat::InputKind::KeyUp, plat::VK_LCONTROL}}) {
       plat::InputEvent ev;
       ev.eKind = eKind;
       ev.nVirtualKey = nKey;
