@@ -129,6 +129,14 @@ pid_t XvfbServer::StartXdotool(const std::vector<std::vector<std::string>>& comm
   _exit(0);
 }
 
+bool XvfbServer::RunXdotool(const std::vector<std::string>& args) const {
+  const pid_t nRun = StartXdotool({args});
+  bool bOk = false;
+  while (!HasEnded(nRun, &bOk))
+    usleep(2000);
+  return bOk;
+}
+
 bool XvfbServer::HasEnded(pid_t nPid, bool* pbOk) {
   if (nPid <= 0) {
     if (pbOk != nullptr)
