@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/FeatureMgr.h"
 #include "game/base/GameIni.h"
@@ -756,17 +757,24 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHe
   };
   bool bAnyListedKept = false;
   const int32_t nCount = std::clamp(g_UserMgr.m_nCount, 0, kMaxUsers);
+  const int32_t nCurrent = FindCurrentUserIndex();
   for (int32_t i = 0; i < nCount; ++i) {
     UserProfile& user = g_UserMgr.m_aUsers[i];
     if (Take(user)) {
       bAnyListedKept = true;
     } else {
-      LogPrintf("LoadUserArea : user %i (%s) has no block in the profile; it starts with none\n", i, user.Name);
+      // The current user's line waits: it may yet take the first block below.
+      if (i != nCurrent)
+        LogPrintf("LoadUserArea : user %i (%s) has no block in the profile; it starts with none\n", i,
+                  Kiv_EscapeLogText(user.Name).c_str());
       ClearUserBalances(user);
     }
   }
   const uint32_t nSlots = CountWholeEntrySlots(nSize);
   if (!Take(g_CurrentUser)) {
+    const std::string sName = Kiv_EscapeLogText(g_CurrentUser.Name);
+    const std::string sWho =
+        nCurrent >= 0 ? "user " + std::to_string(nCurrent) + " (" + sName + ")" : "the current user (" + sName + ")";
     if (!bAnyListedKept) {
       // The user last current is the one whose block comes first: its entry goes with it.
       GetUserBalances(g_CurrentUser, pArea);
@@ -775,8 +783,13 @@ const uint8_t* LoadUserArea(const uint8_t* pArea, size_t nSize, bool bChecksumHe
           abTaken[i] = std::memcmp(GetEntrySlot(pArea, i) + kUserGuidSize, pArea, kUserBlockSize) == 0;
           break;
         }
+      LogPrintf(
+          "LoadUserArea : %s has no block in the profile and no listed user has one; it takes the first "
+          "block, the one of the user last current\n",
+          sWho.c_str());
     } else {
       ClearUserBalances(g_CurrentUser);
+      LogPrintf("LoadUserArea : %s has no block in the profile; it starts with none\n", sWho.c_str());
     }
   }
   // The listed record of the current user agrees with the working copy.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRandom.h"
 #include "Src/core/KivScrambler.h"
 #include "Src/core/KivTime.h"
@@ -104,7 +105,7 @@ static_assert(kLedgerSize <= kAreas[kBedAreaPaymentLedger].nAreaSize);
 CBedMgr::~CBedMgr() = default;
 
 void CBedMgr::Reset() {
-  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = m_bNoDataFolder = false;
   m_bWriteFailed = m_bWriteFailurePending = false;
   m_nLoadedVersion = 0;
   m_Image.assign(kBedFileSize, 0);
@@ -139,6 +140,16 @@ bool CBedMgr::Load() {
       return false;
     case plat::ReadResult::Error:
       m_bUnreadable = true;
+      // Where the start could not make the data folder, what stands in its way (a file, a folder the user may not
+      // enter) is what the read met: there is no profile, and nothing can be written there either.
+      if (const char* pszWhy = Kiv_GetDataFolderFailure(g_sUserDataPath); pszWhy[0] != '\0') {
+        m_bNoDataFolder = true;
+        LogPrintf(
+            "CBedMgr::Load() - the data folder %s could not be made (%s); there is no profile to read and "
+            "none is written\n",
+            Kiv_EscapeLogText(g_sUserDataPath).c_str(), Kiv_EscapeLogText(pszWhy).c_str());
+        return false;
+      }
       LogPrintf("CBedMgr::Load() - the file is there but cannot be read; it is left as it is: %s\n", m_szPath);
       return false;
   }
@@ -465,6 +476,8 @@ void CBedMgr::PostWriteErrorWhenShown() {
 }
 
 int32_t CBedMgr::GetLoadErrorNumber() const {
+  if (m_bNoDataFolder)
+    return 4;
   return m_bUnreadable ? 3 : m_bError2 ? 2 : 1;
 }
 
@@ -477,7 +490,7 @@ bool CBedMgr::WriteFile() {
 
 bool CBedMgr::LoadAtStartUp() {
   LogPrintf("Loading and decrypting .bed file...\n");
-  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = false;
+  m_bLoaded = m_bMissing = m_bError1 = m_bError2 = m_bMessagePending = m_bUnreadable = m_bNoDataFolder = false;
   if (const int nSwept = SweepCutOffWrites(); nSwept > 0)
     LogPrintf("CBedMgr::LoadAtStartUp() - removed %i temporary file(s) left by writes that were cut off\n", nSwept);
   if (Load()) {

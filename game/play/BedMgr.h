@@ -77,7 +77,8 @@ public:
   void LoadDailySpinOwner();
 
   const uint8_t* GetArea(EBedArea eArea) const;
-  // The error number the load error message shows: 1 damaged, 2 newer, 3 unreadable and left alone.
+  // The error number the load error message shows: 1 damaged, 2 newer, 3 unreadable and left alone, 4 no data
+  // folder (the start could not make it).
   int32_t GetLoadErrorNumber() const;
   const char* GetPath() const { return m_szPath; }
   // The file as it would be written now.
@@ -90,6 +91,8 @@ public:
   bool m_bMessagePending = false;
   // The file is there but cannot be read (permission, not a regular file): never written over.
   bool m_bUnreadable = false;
+  // The data folder could not be made, so no profile is there to read (m_bUnreadable is set with it).
+  bool m_bNoDataFolder = false;
 
 private:
   // Lets the owner write its record into its area; false when it refused.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivProgramOptions.h"
@@ -39,10 +40,13 @@ bool ResolveContentFolder(const std::string& sGiven, std::string& sOut, std::str
   return true;
 }
 
+// The start-up options were asked for and kept closed; the log that says so is not open yet.
+bool g_bStartupOptionsKeptClosed = false;
+
 // In place of the start-up options dialog while input is recorded or replayed: what is chosen in it would be missing
 // from the record, so the start goes on with the options as they are.
 int StartupOptionsNotWhileRecorded() {
-  g_InputRecorder.MayOpenUnrecordedDialog("start-up options");
+  g_bStartupOptionsKeptClosed = true;
   return plat::IDOK;
 }
 
@@ -55,6 +59,11 @@ std::string GameLogPath() {
 }
 
 }  // namespace
+
+void Vellacor_LogStartupOptionsKeptClosed() {
+  if (std::exchange(g_bStartupOptionsKeptClosed, false))
+    g_InputRecorder.MayOpenUnrecordedDialog("start-up options");
+}
 
 int Vellacor_Main(int argc, char** argv) {
   Kiv_ClearStartFailure();
@@ -110,6 +119,7 @@ int Vellacor_Main(int argc, char** argv) {
   // The game shows its own message box for every start that fails; stderr gets the same reason.
   const int nCode = RunProgramApp(pWindows.get(), &g_GameApp, options.sEngineLine, &GameLogPath, false);
   g_pfnStartupOptionsDialog = pfnOptions;
+  g_bStartupOptionsKeptClosed = false;  // a start whose log never opened
   g_InputRecorder.Stop();
   g_nCloseAfterFrames = 0;
   // A record cut short is not the record asked for: said on stderr too (the log has it), and the run fails as one

@@ -59,6 +59,7 @@
 #include "game/interface/BarMeters.h"
 #include "game/play/BedMgr.h"
 #include "game/play/GameInterfaceHost.h"
+#include "game/play/GameMain.h"
 #include "game/play/GameMgr.h"
 #include "game/play/GameOnlineHost.h"
 #include "game/play/GameScreensHost.h"
@@ -890,6 +891,7 @@ void CGameMgr::SetUpLogging() {
   Kiv_FlushStartupLog();
   if (const char* pszLockFailure = Kiv_GetInstanceLockFailure(); pszLockFailure[0] != '\0')
     LogPrintf("ActivateRunningInstance : the lock cannot be taken (%s); started without it\n", pszLockFailure);
+  Vellacor_LogStartupOptionsKeptClosed();
 }
 
 void CGameMgr::TermWap() {

@@ -95,8 +95,10 @@ public:
   bool TranslateAccelerator(WindowHandle hWnd, uintptr_t hAccel, const WindowMessage& msg);
 
   // --- Keys and buttons -------------------------------------------------------------------------
-  // The key's state at this moment, not as queued messages saw it. VK_SHIFT, VK_CONTROL and VK_MENU
-  // answer for either side. Mouse buttons are the physical ones, before the swap setting.
+  // The key's state at this moment, not as queued messages saw it: as input reported it, and for a key no input
+  // has reported yet as the back end finds the system holds it (a key held since before the window was there).
+  // VK_SHIFT, VK_CONTROL and VK_MENU answer for either side. Mouse buttons are the physical ones, before the swap
+  // setting.
   virtual bool IsKeyDown(int nVirtualKey) const;
   int16_t GetAsyncKeyState(int nVirtualKey) const { return IsKeyDown(nVirtualKey) ? static_cast<int16_t>(0x8000) : 0; }
   // The state as the messages taken so far saw it (high bit down), for decisions about one message.
@@ -214,6 +216,9 @@ protected:
   virtual bool NativeSetClipboard(std::string_view sText) { return true; }
   virtual bool NativeOpenFolder(const std::string& sPath) { return true; }
   virtual std::optional<std::string> NativeGetClipboard() const { return std::nullopt; }
+  // The key as the system holds it now (the generic modifier keys for either side); nullopt where the back end
+  // cannot ask, and the key is then as input reported it.
+  virtual std::optional<bool> NativeKeyDown(int nVirtualKey) const { return std::nullopt; }
 
   // Translates one input record into messages; back ends call it from NativePump.
   void HandleInput(const InputEvent& ev);

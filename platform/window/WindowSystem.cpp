@@ -131,6 +131,8 @@ struct WindowSystemState {
   bool bCloseSignalTaken = false;
 
   std::bitset<kVirtualKeyCount> asyncKeys;
+  // Keys input has reported on (down or up); the others are asked of the back end.
+  std::bitset<kVirtualKeyCount> reportedKeys;
   std::bitset<kVirtualKeyCount> syncKeys;
   bool bSwapButtons = false;
 
@@ -765,7 +767,12 @@ bool WindowSystem::TranslateAccelerator(WindowHandle hWnd, uintptr_t hAccel, con
 bool WindowSystem::IsKeyDown(int nVirtualKey) const {
   if (nVirtualKey <= 0 || nVirtualKey >= kVirtualKeyCount)
     return false;
-  return m_pState->asyncKeys[static_cast<size_t>(nVirtualKey)];
+  const auto nKey = static_cast<size_t>(nVirtualKey);
+  if (!m_pState->reportedKeys[nKey]) {
+    if (const std::optional<bool> bDown = NativeKeyDown(nVirtualKey))
+      return *bDown;
+  }
+  return m_pState->asyncKeys[nKey];
 }
 
 int16_t WindowSystem::GetKeyState(int nVirtualKey) const {
@@ -1134,6 +1141,7 @@ void WindowSystem::HandleMouseButton(const InputEvent& ev, bool bDown) {
   if (ev.nButton < 1 || ev.nButton > 3)
     return;
   s.asyncKeys[static_cast<size_t>(kPhysicalKey[ev.nButton])] = bDown;
+  s.reportedKeys[static_cast<size_t>(kPhysicalKey[ev.nButton])] = true;
   int nLogical = ev.nButton;
   if (s.bSwapButtons && nLogical != 2)
     nLogical = 4 - nLogical;
@@ -1171,8 +1179,10 @@ void WindowSystem::HandleKey(const InputEvent& ev, bool bDown) {
     return;
   const bool bWasDown = s.asyncKeys[static_cast<size_t>(nKey)];
   s.asyncKeys[static_cast<size_t>(nKey)] = bDown;
+  s.reportedKeys[static_cast<size_t>(nKey)] = true;
   const int nGeneric = GenericKey(nKey);
   if (nGeneric != nKey) {
+    s.reportedKeys[static_cast<size_t>(nGeneric)] = true;
     const size_t nLeft = static_cast<size_t>(nGeneric == VK_SHIFT     ? VK_LSHIFT
                                              : nGeneric == VK_CONTROL ? VK_LCONTROL
                                                                       : VK_LMENU);

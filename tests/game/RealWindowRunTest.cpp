@@ -25,6 +25,7 @@
 #include "Src/runtime/KivStartup.h"
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
+#include "game/base/GameFrame.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -350,6 +351,43 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
   EXPECT_TRUE(bCloserOk) << "xdotool did not close the go-to-level dialog";
   EXPECT_TRUE(bTyperOk) << "xdotool could not type";
   EXPECT_EQ(sField, sName) << "typed text did not reach the name field after the program's own dialog closed";
+}
+
+// Shift held on the X server's keyboard while the program starts opens the start-up options, as -adv does (here they
+// cancel the start, so no frame runs). While input is recorded or replayed they stay closed, as with -adv: what is
+// chosen in them would be missing from the record.
+TEST_F(RealWindowRunTest, ShiftHeldAtTheStartOpensTheStartupOptionsUnlessInputIsRecordedOrReplayed) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (!kivtest::XvfbServer::CanType())
+    GTEST_SKIP() << "xdotool is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  if (server.GetDisplay().empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  const kivtest::SdlDisplayScope display(server);
+  ASSERT_TRUE(server.RunXdotool({"keydown", "shift"}));
+  g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
+  const std::string sRecord = m_TempDir.Path("shift.rec");
+  const struct {
+    const char* pszCase;
+    std::vector<std::string> args;
+    bool bShown;
+  } kCases[] = {
+      {"a plain start", {}, true},
+      {"recorded", {"--record=" + sRecord}, false},
+      {"replayed", {"--replay=" + sRecord}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    kivtest::UseDataFolder(m_TempDir.Path(c.pszCase));
+    g_FrameCount = 0;
+    std::vector<std::string> args = {"--window=sdl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", args), 0);
+    EXPECT_EQ(g_FrameCount == 0, c.bShown) << "frames run: " << g_FrameCount;
+  }
+  g_pfnStartupOptionsDialog = nullptr;
+  EXPECT_TRUE(server.RunXdotool({"keyup", "shift"}));
 }
 
 }  // namespace

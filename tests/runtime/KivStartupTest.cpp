@@ -25,6 +25,7 @@
 #include "platform/window/Window.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -467,6 +468,40 @@ TEST_F(KivWinMainTest, SecondCopyAsksTheFirstForwardAndEnds) {
   EXPECT_EQ(WinMain(1, 0, "", plat::SW_SHOWNORMAL), 0);
   EXPECT_EQ(m_pSystem->GetMainWindow(), 0u);  // no window was made
   EXPECT_TRUE(first.TakeRaiseRequest());
+}
+
+// Shift held on the X server's keyboard while the program starts asks for the start-up options as -ADV does: it was
+// held before there was a window, so no input has said so. Nothing held, they stay closed and the game runs.
+TEST_F(KivWinMainTest, ShiftHeldOnTheXServerAtTheStartOpensTheOptions) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (!kivtest::XvfbServer::CanType())
+    GTEST_SKIP() << "xdotool is not installed";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  const kivtest::SdlDisplayScope display(server);
+  auto pSdl = plat::CreateWindowSystem("sdl");
+  ASSERT_NE(pSdl, nullptr);
+  plat::SetActiveWindowSystem(pSdl.get());
+  static int s_nShown = 0;
+  g_pfnStartupOptionsDialog = [] {
+    ++s_nShown;
+    return plat::IDCANCEL;
+  };
+  for (const bool bShift : {false, true}) {
+    SCOPED_TRACE(bShift);
+    if (bShift)
+      ASSERT_TRUE(server.RunXdotool({"keydown", "shift"}));
+    s_nShown = 0;
+    g_bStartCancelled = false;
+    EXPECT_EQ(WinMain(1, 0, "", plat::SW_SHOWNORMAL), bShift ? 0 : 1);
+    EXPECT_EQ(s_nShown, bShift ? 1 : 0);
+    EXPECT_EQ(g_bStartCancelled, bShift);
+  }
+  EXPECT_TRUE(server.RunXdotool({"keyup", "shift"}));
+  g_pfnStartupOptionsDialog = nullptr;
+  g_bStartCancelled = false;
+  plat::SetActiveWindowSystem(m_pSystem.get());
 }
 
 TEST_F(KivWinMainTest, CancelledOptionsDialogEndsTheStart) {

@@ -52,7 +52,9 @@ XvfbServer::XvfbServer(int nWidth, int nHeight) {
     const int nNull = open("/dev/null", O_WRONLY);
     if (nNull >= 0)
       dup2(nNull, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp",
+    // -noreset: when its last client goes (a program run ends, xdotool has pressed a key) the server keeps its
+    // state, so a key held for the next run is still held when it starts.
+    execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -127,6 +129,14 @@ pid_t XvfbServer::StartXdotool(const std::vector<std::vector<std::string>>& comm
       _exit(1);
   }
   _exit(0);
+}
+
+bool XvfbServer::RunXdotool(const std::vector<std::string>& args) const {
+  const pid_t nRun = StartXdotool({args});
+  bool bOk = false;
+  while (!HasEnded(nRun, &bOk))
+    usleep(2000);
+  return bOk;
 }
 
 bool XvfbServer::HasEnded(pid_t nPid, bool* pbOk) {

@@ -32,6 +32,9 @@ public:
   pid_t StartXdotool(const std::vector<std::vector<std::string>>& commands) const;
   // Whether that run has ended (it is then reaped); *pbOk tells whether every command ended with status 0.
   static bool HasEnded(pid_t nPid, bool* pbOk);
+  // Runs xdotool on this server with one argument list and waits for it (a key held or let go before the program
+  // asks); true when it ended with status 0.
+  bool RunXdotool(const std::vector<std::string>& args) const;
 
 private:
   pid_t m_nPid = -1;

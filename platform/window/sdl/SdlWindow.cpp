@@ -165,6 +165,7 @@ std::unique_ptr<WindowSystem> SdlWindowSystem::Create() {
   ApplySdlVideoHints();
   std::unique_ptr<SdlWindowSystem> p(new SdlWindowSystem());
   p->m_nInjectEvent = SDL_RegisterEvents(1);
+  p->m_pKeyboard = X11Keyboard::Open();
   return p;
 }
 
@@ -321,6 +322,10 @@ void SdlWindowSystem::NativeRaise() {
   const uint32_t nFlags = SDL_GetWindowFlags(m_pWindow);
   if ((nFlags & SDL_WINDOW_SHOWN) != 0 && (nFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0)
     SDL_SetWindowInputFocus(m_pWindow);
+}
+
+std::optional<bool> SdlWindowSystem::NativeKeyDown(int nVirtualKey) const {
+  return m_pKeyboard != nullptr ? m_pKeyboard->IsKeyDown(nVirtualKey) : std::nullopt;
 }
 
 void SdlWindowSystem::NativePump() {

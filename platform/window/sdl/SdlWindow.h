@@ -16,6 +16,8 @@ union SDL_Event;
 
 namespace plat {
 
+class X11Keyboard;
+
 class SdlWindowSystem final : public WindowSystem {
 public:
   ~SdlWindowSystem() override;
@@ -55,6 +57,7 @@ protected:
   bool NativeSetClipboard(std::string_view sText) override;
   bool NativeOpenFolder(const std::string& sPath) override;
   std::optional<std::string> NativeGetClipboard() const override;
+  std::optional<bool> NativeKeyDown(int nVirtualKey) const override;
 
 private:
   SdlWindowSystem() = default;
@@ -76,6 +79,8 @@ private:
   uint32_t m_nInjectEvent = 0;
   // Injected records other than mouse input wait here; an SDL user event keeps their place in order.
   std::deque<InputEvent> m_Injected;
+  // The server's keyboard under the x11 driver; null under another driver, where the keys are as SDL reported them.
+  std::unique_ptr<X11Keyboard> m_pKeyboard;
 };
 
 // The virtual key of an SDL key (scancode and keycode as SDL gives them); 0 for keys without one.

@@ -1,23 +1,30 @@
-// The SDL back end's X error handlers and its wait on the X connection.
+// The SDL back end's X error handlers, its wait on the X connection and its look at the server's keyboard.
 #include "platform/window/sdl/SdlX11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/FatalLog.h"
+#include "platform/window/WindowTypes.h"
 
 namespace plat {
 
 namespace {
+
+// The server's keymap: one bit per keycode.
+constexpr int kKeymapBytes = 32;
 
 // Kinds of error shown so far; past this many a new kind is only counted.
 constexpr size_t kMaxShownKinds = 64;
@@ -92,6 +99,87 @@ int OnXIOError(Display* pDisplay) {
   _exit(kX11ConnectionLostExitCode);
 }
 
+// The keys named by their keysym, as SDL's x11 driver names them by their place (VirtualKeyFromSdl).
+struct KeysymKey {
+  KeySym nKeysym;
+  int nVirtualKey;
+};
+constexpr KeysymKey kKeysymKeys[] = {
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_space, VK_SPACE},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_bracketright, VK_OEM_6},
+    {XK_backslash, VK_OEM_5},
+    {XK_semicolon, VK_OEM_1},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_grave, VK_OEM_3},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_Pause, VK_PAUSE},
+    {XK_Insert, VK_INSERT},
+    {XK_Home, VK_HOME},
+    {XK_Prior, VK_PRIOR},
+    {XK_Delete, VK_DELETE},
+    {XK_End, VK_END},
+    {XK_Next, VK_NEXT},
+    {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Add, VK_ADD},
+    // The keypad's first level is its second function (Num Lock off); the key is the digit either way.
+    {XK_KP_Insert, VK_NUMPAD0},
+    {XK_KP_End, VK_NUMPAD0 + 1},
+    {XK_KP_Down, VK_NUMPAD0 + 2},
+    {XK_KP_Next, VK_NUMPAD0 + 3},
+    {XK_KP_Left, VK_NUMPAD0 + 4},
+    {XK_KP_Begin, VK_NUMPAD0 + 5},
+    {XK_KP_Right, VK_NUMPAD0 + 6},
+    {XK_KP_Home, VK_NUMPAD0 + 7},
+    {XK_KP_Up, VK_NUMPAD0 + 8},
+    {XK_KP_Prior, VK_NUMPAD0 + 9},
+    {XK_KP_Delete, VK_DECIMAL},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_Shift_L, VK_LSHIFT},
+    {XK_Shift_R, VK_RSHIFT},
+    {XK_Control_L, VK_LCONTROL},
+    {XK_Control_R, VK_RCONTROL},
+    {XK_Alt_L, VK_LMENU},
+    {XK_Alt_R, VK_RMENU},
+    {XK_ISO_Level3_Shift, VK_RMENU},  // AltGr, which SDL reports as the right Alt
+};
+
+int GenericVirtualKey(int nKey) {
+  switch (nKey) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return nKey;
+  }
+}
+
 bool GetWmInfo(SDL_Window* pWindow, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return pWindow != nullptr && SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
@@ -116,6 +204,55 @@ unsigned long GetX11Window(SDL_Window* pWindow) {
 
 uint64_t GetDroppedX11ErrorCount() {
   return g_nDroppedErrors.load(std::memory_order_relaxed);
+}
+
+int VirtualKeyFromX11Keysym(unsigned long nKeysym) {
+  if (nKeysym >= XK_a && nKeysym <= XK_z)
+    return 'A' + static_cast<int>(nKeysym - XK_a);
+  if (nKeysym >= XK_A && nKeysym <= XK_Z)
+    return 'A' + static_cast<int>(nKeysym - XK_A);
+  if (nKeysym >= XK_0 && nKeysym <= XK_9)
+    return '0' + static_cast<int>(nKeysym - XK_0);
+  if (nKeysym >= XK_F1 && nKeysym <= XK_F24)
+    return VK_F1 + static_cast<int>(nKeysym - XK_F1);
+  if (nKeysym >= XK_KP_0 && nKeysym <= XK_KP_9)
+    return VK_NUMPAD0 + static_cast<int>(nKeysym - XK_KP_0);
+  for (const KeysymKey& key : kKeysymKeys)
+    if (key.nKeysym == nKeysym)
+      return key.nVirtualKey;
+  return 0;
+}
+
+std::unique_ptr<X11Keyboard> X11Keyboard::Open() {
+  const char* pszDriver = SDL_GetCurrentVideoDriver();
+  if (pszDriver == nullptr || std::strcmp(pszDriver, "x11") != 0)
+    return nullptr;
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr)
+    return nullptr;
+  return std::unique_ptr<X11Keyboard>(new X11Keyboard(pDisplay));
+}
+
+X11Keyboard::~X11Keyboard() {
+  XCloseDisplay(m_pDisplay);
+}
+
+std::optional<bool> X11Keyboard::IsKeyDown(int nVirtualKey) const {
+  if (nVirtualKey == VK_LBUTTON || nVirtualKey == VK_RBUTTON || nVirtualKey == VK_MBUTTON)
+    return std::nullopt;
+  char aKeys[kKeymapBytes] = {};
+  XQueryKeymap(m_pDisplay, aKeys);
+  for (int nByte = 0; nByte < kKeymapBytes; ++nByte) {
+    for (int nBit = 0; nBit < 8; ++nBit) {
+      if ((static_cast<unsigned char>(aKeys[nByte]) & (1u << nBit)) == 0)
+        continue;
+      const auto nKeycode = static_cast<KeyCode>(nByte * 8 + nBit);
+      const int nKey = VirtualKeyFromX11Keysym(XkbKeycodeToKeysym(m_pDisplay, nKeycode, 0, 0));
+      if (nKey != 0 && (nKey == nVirtualKey || GenericVirtualKey(nKey) == nVirtualKey))
+        return true;
+    }
+  }
+  return false;
 }
 
 bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs) {

@@ -1,7 +1,10 @@
-// The SDL back end's own dealings with the X server under SDL's x11 driver: X errors and waiting for input.
+// The SDL back end's own dealings with the X server under SDL's x11 driver: X errors, waiting for input and the
+// keyboard as the server holds it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 struct SDL_Window;
 struct _XDisplay;
@@ -32,5 +35,29 @@ unsigned long GetX11Window(SDL_Window* pWindow);
 // never has SDL post its wake-up message to a window over a second connection, which the server may take
 // after the window is gone (an X error) when the window closes right after the wait.
 bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs);
+
+// The keyboard as the X server holds it at the moment it is asked, over a connection of its own: SDL lends its
+// connection only through a window, and the key that matters most is one held since before the window was there
+// (Shift at the start), which no event will ever report.
+class X11Keyboard {
+public:
+  // Null unless SDL's video runs on its x11 driver and the server it found (DISPLAY) answers.
+  static std::unique_ptr<X11Keyboard> Open();
+  ~X11Keyboard();
+  X11Keyboard(const X11Keyboard&) = delete;
+  X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+  // Whether a key of this virtual key is down (VK_SHIFT, VK_CONTROL and VK_MENU for either side); nullopt for the
+  // mouse buttons, which the server's keymap does not hold.
+  std::optional<bool> IsKeyDown(int nVirtualKey) const;
+
+private:
+  explicit X11Keyboard(_XDisplay* pDisplay) : m_pDisplay(pDisplay) {}
+  _XDisplay* m_pDisplay;
+};
+
+// The virtual key of an X keysym (as a key's first level gives it, so letters are lower case); 0 for keysyms
+// without one.
+int VirtualKeyFromX11Keysym(unsigned long nKeysym);
 
 }  // namespace plat

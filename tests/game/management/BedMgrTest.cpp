@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "game/screens/StateMgr.h"
 #include "online/KivBillingMgr.h"
 #include "online/LeanplumMgr.h"
+#include "platform/os/DataFolder.h"
 #include "platform/os/FileIo.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -659,7 +662,31 @@ TEST_F(BedMgrTest, AFileThatCannotBeReadIsLeftAloneReportedAndNeverWrittenOver) 
   g_BedMgr.Reset();
   EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
   EXPECT_TRUE(g_BedMgr.m_bUnreadable);
+  EXPECT_FALSE(g_BedMgr.m_bNoDataFolder);
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 3}}));
   EXPECT_TRUE(std::filesystem::is_fifo(m_TempDir.Path("Vellacor.bed")));
+
+  // Under a data folder the start could not make (a file in its way) the read fails too, but no profile is there:
+  // the player is told the folder is missing, and the log says why.
+  m_TempDir.WriteFile("a-file", "");
+  setenv(plat::kDataHomeEnv, m_TempDir.Path("a-file").c_str(), 1);
+  ASSERT_TRUE(MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath)));
+  setenv(plat::kDataHomeEnv, m_TempDir.GetPath().c_str(), 1);
+  ASSERT_STRNE(Kiv_GetDataFolderFailure(g_sUserDataPath), "");
+  g_BedMgr.Reset();
+  EXPECT_FALSE(g_BedMgr.LoadAtStartUp());
+  EXPECT_TRUE(g_BedMgr.m_bNoDataFolder);
+  EXPECT_TRUE(g_BedMgr.m_bUnreadable) << "nothing is written there either";
+  EXPECT_FALSE(g_BedMgr.SaveIfDirty());
+  EXPECT_EQ(TakeCommands(), (std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 4}}));
+  const std::string sLog = m_TempDir.ReadFile("test.log");
+  EXPECT_NE(sLog.find(std::string("CBedMgr::Load() - the data folder ") + g_sUserDataPath + " could not be made (" +
+                      std::strerror(ENOTDIR) + ")"),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(sLog.find("the file is there but cannot be read; it is left as it is: " + m_TempDir.Path("a-file")),
+            std::string::npos)
+      << sLog;
 }
 
 // The save is of the level the unreadable profile names: a level started in this run neither replaces nor removes

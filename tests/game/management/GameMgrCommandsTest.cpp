@@ -218,7 +218,8 @@ TEST_F(GameMgrCommandsTest, TheProfileLoadErrorNamesItsError) {
       "[string]\nID=KIS_BED_FILE_LOAD_ERROR_TITLE\nval=Profile\n\n"
       "[string]\nID=KIS_BED_FILE_LOAD_ERROR_1\nval=Damaged.\n\n"
       "[string]\nID=KIS_BED_FILE_LOAD_ERROR_2\nval=Too new.\n\n"
-      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_3\nval=Left alone.\n");
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_3\nval=Left alone.\n\n"
+      "[string]\nID=KIS_BED_FILE_LOAD_ERROR_4\nval=No folder.\n");
   StartSceneWithPane();
   for (const bool bError2 : {false, true}) {
     SCOPED_TRACE(bError2);
@@ -236,7 +237,12 @@ TEST_F(GameMgrCommandsTest, TheProfileLoadErrorNamesItsError) {
   EnterTakingState(3);
   EXPECT_TRUE(Command(43329, 0));
   ExpectGenericDialog("Profile", "Left alone.", 53000, 53011, 53104, 0, true);
-  g_BedMgr.m_bUnreadable = false;
+  // Unreadable because the data folder could not be made: no profile was there to leave alone.
+  g_BedMgr.m_bNoDataFolder = true;
+  EnterTakingState(3);
+  EXPECT_TRUE(Command(43329, 0));
+  ExpectGenericDialog("Profile", "No folder.", 53000, 53011, 53104, 0, true);
+  g_BedMgr.m_bUnreadable = g_BedMgr.m_bNoDataFolder = false;
 }
 
 TEST_F(GameMgrCommandsTest, DailySpinNeedsItsPicturesButIsHandledWithoutThem) {

@@ -660,15 +660,28 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   EXPECT_TRUE(std::filesystem::is_fifo(sFifo));
 
   // The start-up options asked for (-adv) do not open while a record is made or replayed: what is chosen there would
-  // be missing from the record. Here the dialog, were it shown, would cancel the start.
+  // be missing from the record. Here the dialog, were it shown, would cancel the start. The log, which opens after
+  // the options are asked for, says why they stayed closed.
   g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
   for (const std::string& sSwitch :
        {"--replay=" + m_TempDir.Path("same.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
     SCOPED_TRACE(sSwitch);
     kivtest::UseDataFolder(m_TempDir.Path("adv"));
+    char szData[kKivUserDataPathSize] = {};
+    ASSERT_TRUE(MakeUserDataPath(szData, sizeof(szData)));
+    WriteBytes(std::string(szData) + kKivIniFileName, "[Internal]\nEnableLogging=1\n");
     g_FrameCount = 0;
     EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {sSwitch, "-adv"}), 0);
     EXPECT_GT(g_FrameCount, 0) << "the start-up options were shown";
+    char szLog[kKivLogFilePathSize] = {};
+    ASSERT_TRUE(GetLogFilePath(szLog, sizeof(szLog)));
+    const bool bRecord = sSwitch.rfind("--record=", 0) == 0;
+    const std::string sLine = std::string(bRecord ? "Record" : "Replay") +
+                              " : the start-up options dialog is not opened while input is " +
+                              (bRecord ? "recorded" : "replayed") + ": a record cannot carry what is typed in it\n";
+    const std::string sLog = ReadBytes(szLog);
+    EXPECT_NE(sLog.find(sLine), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find(sLine), sLog.rfind(sLine)) << "written once";
   }
   g_pfnStartupOptionsDialog = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "tests/game/management/GameTestFixture.h"
 
 namespace {
@@ -289,7 +290,7 @@ TEST_F(UserMgrTest, TheUserAreaKeepsEachPlayersBlockUnderItsIdentifier) {
 // A profile of one block gives it to the current player. So does the newer layout when the settings know none
 // of its players (the list was lost): the block of the player last current is not dropped. A player the
 // settings know and the profile does not (added, then the program stopped before the profile was written)
-// starts with nothing, not with another's balance.
+// starts with nothing, not with another's balance. The log says which of the two happened.
 TEST_F(UserMgrTest, AnAreaOfOneBlockOrOfUnknownPlayersGivesItsFirstBlockToTheCurrentPlayer) {
   ASSERT_TRUE(AddUser("Ann"));
   g_CurrentUser.WorldPoints = 140;
@@ -306,15 +307,21 @@ TEST_F(UserMgrTest, AnAreaOfOneBlockOrOfUnknownPlayersGivesItsFirstBlockToTheCur
     bool bNewPlayerCurrent;
     int32_t nCurrentGets;
     int32_t nAnnGets;
+    const char* pszLogged;  // the current player's line, if any
   } kCases[] = {
-      {"one block, Ann current", &oneBlock, true, false, 140, 140},
-      {"one block, another player current", &oneBlock, true, true, 140, 0},
-      {"keyed, Ann current", &keyed, true, false, 140, 140},
-      {"keyed, the list lost", &keyed, false, true, 140, -1},
-      {"keyed, a new player beside Ann", &keyed, true, true, 0, 140},
+      {"one block, Ann current", &oneBlock, true, false, 140, 140, nullptr},
+      {"one block, another player current", &oneBlock, true, true, 140, 0, nullptr},
+      {"keyed, Ann current", &keyed, true, false, 140, 140, nullptr},
+      {"keyed, the list lost", &keyed, false, true, 140, -1,
+       "LoadUserArea : user 0 (Dee) has no block in the profile and no listed user has one; it takes the first "
+       "block, the one of the user last current\n"},
+      {"keyed, a new player beside Ann", &keyed, true, true, 0, 140,
+       "LoadUserArea : user 1 (Dee) has no block in the profile; it starts with none\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
+    const std::string sLogName = std::string(c.pszCase) + ".log";
+    ASSERT_TRUE(g_Log.Open(m_TempDir.Path(sLogName).c_str()));
     ClearUserList();
     ResetUserProfile(&g_CurrentUser);
     if (c.bAnnListed) {
@@ -325,10 +332,17 @@ TEST_F(UserMgrTest, AnAreaOfOneBlockOrOfUnknownPlayersGivesItsFirstBlockToTheCur
     if (c.bNewPlayerCurrent)
       ASSERT_TRUE(AddUser("Dee"));
     ASSERT_NE(LoadUserArea(c.pArea->data(), c.pArea->size(), true), nullptr);
+    g_Log.Close();
     EXPECT_EQ(g_CurrentUser.WorldPoints, c.nCurrentGets);
     EXPECT_EQ(g_UserMgr.m_aUsers[FindCurrentUserIndex()].WorldPoints, c.nCurrentGets);
     if (c.bAnnListed)
       EXPECT_EQ(g_UserMgr.m_aUsers[0].WorldPoints, c.nAnnGets);
+    const std::string sLog = m_TempDir.ReadFile(sLogName);
+    if (c.pszLogged != nullptr)
+      EXPECT_NE(sLog.find(c.pszLogged), std::string::npos) << sLog;
+    // A player who takes a block is never said to start with none.
+    if (c.nCurrentGets != 0)
+      EXPECT_EQ(sLog.find("(Dee) has no block in the profile; it starts with none"), std::string::npos) << sLog;
   }
 }
 

@@ -1,5 +1,5 @@
 // The SDL2 back end: key mapping, input through SDL's own queue, a presented picture after the window was
-// resized from outside, and one real window under Xvfb.
+// resized from outside, one real window under Xvfb, and keys held on the X server before any input came.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -302,6 +302,75 @@ TEST(SdlWindowTest, RealWindowUnderXvfbOpensAtItsSizeAndTakesAClick) {
   EXPECT_NEAR(nX * 1024.0 / kClientW, 512.0, 1.0);
   EXPECT_NEAR(nY * 768.0 / kClientH, 384.0, 1.0);
   pSystem->DestroyWindow(h);
+}
+
+// Keys held on the X server's keyboard are down as the server holds them while no input has reported on them (Shift
+// held through the start, before there is a window), each under its own virtual key and the generic one, and up
+// once let go. A key input has reported on is as input said, whatever the server holds.
+TEST(SdlWindowTest, UnderXvfbAKeyNoInputReportedOnIsAsTheServerHoldsIt) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (!kivtest::XvfbServer::CanType())
+    GTEST_SKIP() << "xdotool is not installed";
+  kivtest::XvfbServer server;
+  ASSERT_FALSE(server.GetDisplay().empty()) << "Xvfb did not start";
+  const kivtest::SdlDisplayScope display(server);
+  auto pSystem = CreateWindowSystem("sdl");
+  ASSERT_NE(pSystem, nullptr);
+  ASSERT_EQ(pSystem->GetMainWindow(), 0u);
+
+  const struct {
+    const char* pszKeysym;
+    int nVirtualKey;
+    int nGeneric;
+  } kKeys[] = {
+      // xdotool presses a right-hand modifier together with the left one: only left ones are held here.
+      {"Shift_L", VK_LSHIFT, VK_SHIFT},
+      {"Control_L", VK_LCONTROL, VK_CONTROL},
+      {"Alt_L", VK_LMENU, VK_MENU},
+      {"a", 'A', 'A'},
+      {"5", '5', '5'},
+      {"F5", VK_F5, VK_F5},
+      {"Escape", VK_ESCAPE, VK_ESCAPE},
+      {"KP_End", VK_NUMPAD0 + 1, VK_NUMPAD0 + 1},
+  };
+  constexpr int kNeverHeld[] = {VK_RSHIFT, VK_RCONTROL, VK_RMENU,       'B',       '6',
+                                VK_F4,     VK_RETURN,   VK_NUMPAD0 + 2, VK_LBUTTON};
+  std::vector<std::string> keys;
+  for (const auto& key : kKeys) {
+    EXPECT_FALSE(pSystem->IsKeyDown(key.nVirtualKey)) << key.pszKeysym;
+    keys.push_back(key.pszKeysym);
+  }
+  std::vector<std::string> args = {"keydown"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  ASSERT_TRUE(server.RunXdotool(args));
+  for (const auto& key : kKeys) {
+    SCOPED_TRACE(key.pszKeysym);
+    EXPECT_TRUE(pSystem->IsKeyDown(key.nVirtualKey));
+    EXPECT_TRUE(pSystem->IsKeyDown(key.nGeneric));
+    EXPECT_LT(pSystem->GetAsyncKeyState(key.nVirtualKey), 0);
+    EXPECT_EQ(pSystem->GetKeyState(key.nVirtualKey), 0) << "no message has said so";
+  }
+  for (const int nKey : kNeverHeld)
+    EXPECT_FALSE(pSystem->IsKeyDown(nKey)) << nKey;
+  args[0] = "keyup";
+  ASSERT_TRUE(server.RunXdotool(args));
+  for (const auto& key : kKeys)
+    EXPECT_FALSE(pSystem->IsKeyDown(key.nGeneric)) << key.pszKeysym;
+
+  // Held on the server, but input says the left Shift went up (as a window that had the keyboard would hear).
+  ASSERT_TRUE(server.RunXdotool({"keydown", "Shift_L"}));
+  ASSERT_TRUE(pSystem->IsKeyDown(VK_SHIFT));
+  InputEvent up;
+  up.eKind = InputKind::KeyUp;
+  up.nVirtualKey = VK_LSHIFT;
+  pSystem->InjectInput(up);
+  WindowMessage msg;
+  while (pSystem->PeekMessage(msg)) {
+  }
+  EXPECT_FALSE(pSystem->IsKeyDown(VK_LSHIFT));
+  EXPECT_FALSE(pSystem->IsKeyDown(VK_SHIFT));
+  ASSERT_TRUE(server.RunXdotool({"keyup", "Shift_L"}));
 }
 
 }  // namespace
