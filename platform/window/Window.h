@@ -1,6 +1,7 @@
 // The window system: one window, an engine-owned message queue, input state, cursor, metrics and message boxes.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,7 +97,8 @@ public:
 
   // --- Keys and buttons -------------------------------------------------------------------------
   // The key's state at this moment, not as queued messages saw it: as input reported it, and for a key no input
-  // has reported yet as the back end finds the system holds it (a key held since before the window was there).
+  // has reported since the window took the keyboard as the system held it then (a key held since before the window
+  // was there); while no window of ours has the keyboard, as the system holds it now.
   // VK_SHIFT, VK_CONTROL and VK_MENU answer for either side. Mouse buttons are the physical ones, before the swap
   // setting.
   virtual bool IsKeyDown(int nVirtualKey) const;
@@ -216,9 +218,9 @@ protected:
   virtual bool NativeSetClipboard(std::string_view sText) { return true; }
   virtual bool NativeOpenFolder(const std::string& sPath) { return true; }
   virtual std::optional<std::string> NativeGetClipboard() const { return std::nullopt; }
-  // The key as the system holds it now (the generic modifier keys for either side); nullopt where the back end
-  // cannot ask, and the key is then as input reported it.
-  virtual std::optional<bool> NativeKeyDown(int nVirtualKey) const { return std::nullopt; }
+  // The keys the system holds down now (the generic modifier keys for either side, no mouse button); false where the
+  // back end cannot ask, and the keys are then as input reported them.
+  virtual bool NativeHeldKeys(std::bitset<kVirtualKeyCount>& keys) const { return false; }
 
   // Translates one input record into messages; back ends call it from NativePump.
   void HandleInput(const InputEvent& ev);

@@ -131,8 +131,11 @@ struct WindowSystemState {
   bool bCloseSignalTaken = false;
 
   std::bitset<kVirtualKeyCount> asyncKeys;
-  // Keys input has reported on (down or up); the others are asked of the back end.
+  // Keys input has reported on (down or up) since the window took the keyboard; the others are as the system held
+  // them then (heldKeysAtActivation), or while no window has the keyboard as it holds them now.
   std::bitset<kVirtualKeyCount> reportedKeys;
+  std::bitset<kVirtualKeyCount> heldKeysAtActivation;
+  bool bHeldKeysKnown = false;
   std::bitset<kVirtualKeyCount> syncKeys;
   bool bSwapButtons = false;
 
@@ -336,6 +339,9 @@ void WindowSystem::SetActive(bool bActive) {
   if (s.hWnd == 0 || s.bActive == bActive)
     return;
   s.bActive = bActive;
+  // What happened to the keys while another window had the keyboard came as no input: the system says.
+  s.reportedKeys.reset();
+  s.bHeldKeysKnown = bActive && NativeHeldKeys(s.heldKeysAtActivation);
   if (!bActive) {
     // Keys let go while another window had the focus would otherwise stay down for ever.
     s.asyncKeys.reset();
@@ -767,12 +773,18 @@ bool WindowSystem::TranslateAccelerator(WindowHandle hWnd, uintptr_t hAccel, con
 bool WindowSystem::IsKeyDown(int nVirtualKey) const {
   if (nVirtualKey <= 0 || nVirtualKey >= kVirtualKeyCount)
     return false;
+  const WindowSystemState& s = *m_pState;
   const auto nKey = static_cast<size_t>(nVirtualKey);
-  if (!m_pState->reportedKeys[nKey]) {
-    if (const std::optional<bool> bDown = NativeKeyDown(nVirtualKey))
-      return *bDown;
+  if (!s.reportedKeys[nKey]) {
+    // With the keyboard, every change comes as input, so the state when it came is enough: no request to the
+    // system at every question.
+    if (s.bActive && s.bHeldKeysKnown)
+      return s.heldKeysAtActivation[nKey];
+    std::bitset<kVirtualKeyCount> held;
+    if (!s.bActive && NativeHeldKeys(held))
+      return held[nKey];
   }
-  return m_pState->asyncKeys[nKey];
+  return s.asyncKeys[nKey];
 }
 
 int16_t WindowSystem::GetKeyState(int nVirtualKey) const {

@@ -324,8 +324,8 @@ void SdlWindowSystem::NativeRaise() {
     SDL_SetWindowInputFocus(m_pWindow);
 }
 
-std::optional<bool> SdlWindowSystem::NativeKeyDown(int nVirtualKey) const {
-  return m_pKeyboard != nullptr ? m_pKeyboard->IsKeyDown(nVirtualKey) : std::nullopt;
+bool SdlWindowSystem::NativeHeldKeys(std::bitset<kVirtualKeyCount>& keys) const {
+  return m_pKeyboard != nullptr && m_pKeyboard->ReadHeldKeys(keys);
 }
 
 void SdlWindowSystem::NativePump() {

@@ -57,7 +57,7 @@ protected:
   bool NativeSetClipboard(std::string_view sText) override;
   bool NativeOpenFolder(const std::string& sPath) override;
   std::optional<std::string> NativeGetClipboard() const override;
-  std::optional<bool> NativeKeyDown(int nVirtualKey) const override;
+  bool NativeHeldKeys(std::bitset<kVirtualKeyCount>& keys) const override;
 
 private:
   SdlWindowSystem() = default;

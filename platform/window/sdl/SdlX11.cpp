@@ -237,22 +237,24 @@ X11Keyboard::~X11Keyboard() {
   XCloseDisplay(m_pDisplay);
 }
 
-std::optional<bool> X11Keyboard::IsKeyDown(int nVirtualKey) const {
-  if (nVirtualKey == VK_LBUTTON || nVirtualKey == VK_RBUTTON || nVirtualKey == VK_MBUTTON)
-    return std::nullopt;
+bool X11Keyboard::ReadHeldKeys(std::bitset<kVirtualKeyCount>& keys) const {
+  keys.reset();
   char aKeys[kKeymapBytes] = {};
-  XQueryKeymap(m_pDisplay, aKeys);
+  if (XQueryKeymap(m_pDisplay, aKeys) == 0)
+    return false;
   for (int nByte = 0; nByte < kKeymapBytes; ++nByte) {
     for (int nBit = 0; nBit < 8; ++nBit) {
       if ((static_cast<unsigned char>(aKeys[nByte]) & (1u << nBit)) == 0)
         continue;
       const auto nKeycode = static_cast<KeyCode>(nByte * 8 + nBit);
       const int nKey = VirtualKeyFromX11Keysym(XkbKeycodeToKeysym(m_pDisplay, nKeycode, 0, 0));
-      if (nKey != 0 && (nKey == nVirtualKey || GenericVirtualKey(nKey) == nVirtualKey))
-        return true;
+      if (nKey <= 0 || nKey >= kVirtualKeyCount)
+        continue;
+      keys.set(static_cast<size_t>(nKey));
+      keys.set(static_cast<size_t>(GenericVirtualKey(nKey)));
     }
   }
-  return false;
+  return true;
 }
 
 bool WaitForSdlEvents(SDL_Window* pWindow, uint32_t nTimeoutMs) {

@@ -2,9 +2,11 @@
 // keyboard as the server holds it.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
-#include <optional>
+
+#include "platform/window/WindowTypes.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -47,9 +49,9 @@ public:
   X11Keyboard(const X11Keyboard&) = delete;
   X11Keyboard& operator=(const X11Keyboard&) = delete;
 
-  // Whether a key of this virtual key is down (VK_SHIFT, VK_CONTROL and VK_MENU for either side); nullopt for the
-  // mouse buttons, which the server's keymap does not hold.
-  std::optional<bool> IsKeyDown(int nVirtualKey) const;
+  // The keys down now, by virtual key (VK_SHIFT, VK_CONTROL and VK_MENU for either side; never a mouse button,
+  // which the server's keymap does not hold): one request to the server. False when it does not answer.
+  bool ReadHeldKeys(std::bitset<kVirtualKeyCount>& keys) const;
 
 private:
   explicit X11Keyboard(_XDisplay* pDisplay) : m_pDisplay(pDisplay) {}
