@@ -425,6 +425,13 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
             sWhy = szWhy;
             return false;
           }
+          // The recorder writes where its run ended into every record of this version: one without is not whole, and
+          // its replay would have nothing to check its end against. The start files only help say where a replay
+          // first went another way, so a record may do without them.
+          if (nVersion >= kInputRecordEndVersion && out.endFiles.empty()) {
+            sWhy = "the record is of version " + std::to_string(nVersion) + " and holds no end files";
+            return false;
+          }
           return true;
         }
         if (!in.AtEnd()) {

@@ -156,15 +156,41 @@ std::string FolderDifference(const std::string& sA, const std::string& sB) {
   return a.empty() ? "no files in " + sA : sDiffer;
 }
 
-// A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
-// end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
+// The player's files as a run finds them in a fresh data folder: none of them there.
+std::vector<SInputRunFile> FreshRunFiles() {
+  std::vector<SInputRunFile> files;
+  for (const char* pszName : {"Vellacor.bed", "Vellacor.sav", "Vellacor.ini"})
+    files.push_back({pszName, false, 0, std::string(kInputRecordContentIdBytes, '-'), false, ""});
+  return files;
+}
+
+// The record with its checksum made anew over every byte before it.
+std::string Rechecked(std::string s) {
+  const uLong uCrc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    s[s.size() - 4 + i] = static_cast<char>((uCrc >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, from
+// version 4 where its run found and left the player's files (endFiles), the end and the checksum. The click's fields
+// start at kCheckedClickAt (its parameters 8 bytes on).
 constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
 std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifier = false,
-                              uint32_t nVersion = kInputRecordVersion) {
+                              uint32_t nVersion = kInputRecordVersion,
+                              const std::vector<SInputRunFile>& endFiles = FreshRunFiles()) {
   std::string s(kInputRecordMagic, 4);
   auto put = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i)
       s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto putFile = [&](uint8_t uKind, const SInputRunFile& file) {
+    put(uKind, 1), put(file.sName.size(), 1);
+    s += file.sName;
+    put((file.bPresent ? 1 : 0) | (file.bKeepText ? 2 : 0), 1), put(file.nSize, 8);
+    s += file.sDigest;
+    put(file.sText.size(), 4);
+    s += file.sText;
   };
   put(nVersion, 4);
   put(1000, 4);
@@ -179,6 +205,12 @@ std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifie
     put(7, 1), put(0, 8), put(0, 8);  // a draw that failed
   else
     put(7, 1), put(0x12345678, 4), put(0x4abc, 2), put(0x4def, 2), put(0x0706050403020180ULL, 8);  // one drawn
+  if (nVersion >= kInputRecordEndVersion) {
+    for (const SInputRunFile& file : FreshRunFiles())
+      putFile(9, file);
+    for (const SInputRunFile& file : endFiles)
+      putFile(8, file);
+  }
   put(4, 1), put(1, 4);  // the end after one step
   put(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size()), 4);
   return s;
@@ -529,6 +561,25 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   };
   std::string sClickChanged = sGood;
   sClickChanged[kCheckedClickAt + 16] = 0x11;  // the click's x
+  // A record made here (the title for a few frame steps) replays to where it ended. Taken apart: on other content;
+  // with the files its run left, which the recorder writes last before the end, taken out; and a body of the version
+  // before the end files under the header of the version that has them.
+  kivtest::UseDataFolder(m_TempDir.Path("recorded"));
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--record=" + m_TempDir.Path("title.rec")}), 0);
+  const std::string sMade = ReadBytes(m_TempDir.Path("title.rec"));
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sMade.data()), sMade.size(), record, sWhy)) << sWhy;
+  ASSERT_FALSE(record.startFiles.empty());
+  ASSERT_FALSE(record.endFiles.empty());
+  size_t nEndFileBytes = 0;
+  for (const SInputRunFile& file : record.endFiles)
+    nEndFileBytes += 2 + file.sName.size() + 1 + 8 + kInputRecordContentIdBytes + 4 + file.sText.size();
+  const size_t nEndFilesAt = sMade.size() - 9 - nEndFileBytes;
+  ASSERT_EQ(sMade[nEndFilesAt], 8) << "the end files are not the last records before the end";
+  const std::string sNoEndFiles = Rechecked(sMade.substr(0, nEndFilesAt) + sMade.substr(sMade.size() - 9));
+  std::string sMadeElsewhere = sMade;
+  sMadeElsewhere.replace(20, kInputRecordContentIdBytes, kInputRecordContentIdBytes, 'e');
+  std::string sOlderBody = MakeCheckedRecord(sContent, false, kInputRecordEndVersion - 1);
+  sOlderBody[4] = static_cast<char>(kInputRecordEndVersion);
   const std::string sFifo = m_TempDir.Path("fifo.rec");
   ASSERT_EQ(mkfifo(sFifo.c_str(), 0644), 0);
   const struct {
@@ -538,15 +589,24 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     std::string sErr;
   } kCases[] = {
       {"a changed click", {"--replay=" + Write("click.rec", sClickChanged)}, 1, "checksum does not match"},
-      {"other content",
-       {"--replay=" + Write("other.rec", MakeCheckedRecord(std::string(64, 'e')))},
-       1,
-       "was made on other content"},
+      {"other content", {"--replay=" + Write("other.rec", Rechecked(sMadeElsewhere))}, 1, "was made on other content"},
       {"other content, replayed anyway",
        {"--replay=" + m_TempDir.Path("other.rec"), "--replay-any-content"},
        0,
        "replayed all the same (--replay-any-content)"},
-      {"the same content", {"--replay=" + Write("same.rec", sGood)}, 0, ""},
+      {"the same content", {"--replay=" + m_TempDir.Path("title.rec")}, 0, ""},
+      {"a record whose run left other files than its replay's",
+       {"--replay=" + Write("fresh.rec", sGood)},
+       kReplayEndedElsewhereExitCode,
+       "Vellacor.ini was written"},
+      {"a record without the files its run left",
+       {"--replay=" + Write("no_end_files.rec", sNoEndFiles)},
+       1,
+       "is damaged: the record is of version " + std::to_string(kInputRecordVersion) + " and holds no end files"},
+      {"a body of the version before the end files under the header of the version that has them",
+       {"--replay=" + Write("older_body.rec", Rechecked(sOlderBody))},
+       1,
+       "is damaged: the record is of version " + std::to_string(kInputRecordEndVersion) + " and holds no end files"},
       {"a record that does not say where it ended",
        {"--replay=" + Write("v3.rec", MakeCheckedRecord(sContent, false, 3))},
        0,
@@ -563,16 +623,18 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
        1,
        "cannot write the input record " + m_TempDir.Path("none/made.rec") + ": No such file or directory"},
   };
+  int nCase = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    // Each on a fresh data folder, as a replay is meant to run.
+    kivtest::UseDataFolder(m_TempDir.Path("data" + std::to_string(++nCase)));
     g_FrameCount = 0;
     testing::internal::CaptureStderr();
-    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", c.args);
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", c.args);
     const std::string sErr = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nExit, c.nExit);
     EXPECT_NE(sErr.find(c.sErr), std::string::npos) << sErr;
-    if (c.nExit != 0) {
+    if (c.nExit == 1) {
       EXPECT_EQ(g_FrameCount, 0) << "the game ran";
     } else {
       EXPECT_GT(g_FrameCount, 0);
@@ -584,7 +646,7 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   // be missing from the record. Here the dialog, were it shown, would cancel the start.
   g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
   for (const std::string& sSwitch :
-       {"--replay=" + m_TempDir.Path("same.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
+       {"--replay=" + m_TempDir.Path("title.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
     SCOPED_TRACE(sSwitch);
     kivtest::UseDataFolder(m_TempDir.Path("adv"));
     g_FrameCount = 0;
@@ -680,8 +742,10 @@ TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
   };
   std::string sContent, sWhy;
   ASSERT_TRUE(ComputeContentIdentity(VELLACOR_GAME_DIR, sContent, sWhy)) << sWhy;
+  // Records of the version before the end files: what is mounted is looked at here, not where the runs end.
+  constexpr uint32_t kVersion = kInputRecordEndVersion - 1;
   const std::string sRecord = m_TempDir.Path("plain.rec");
-  WriteBytes(sRecord, MakeCheckedRecord(sContent));
+  WriteBytes(sRecord, MakeCheckedRecord(sContent, false, kVersion));
 
   const std::string kSwitches[] = {"--record=" + m_TempDir.Path("made.rec"), "--replay=" + sRecord};
   for (size_t i = 0; i < std::size(kSwitches); ++i) {
@@ -713,7 +777,7 @@ TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
   std::string sUpdatedId;
   ASSERT_TRUE(ComputeContentIdentity(sUpdated, sUpdatedId, sWhy)) << sWhy;
   const std::string sUpdatedRecord = m_TempDir.Path("updated.rec");
-  WriteBytes(sUpdatedRecord, MakeCheckedRecord(sUpdatedId));
+  WriteBytes(sUpdatedRecord, MakeCheckedRecord(sUpdatedId, false, kVersion));
   kivtest::UseDataFolder(m_TempDir.Path("data2"));
   sProbe.clear();
   EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sUpdated, "--replay=" + sUpdatedRecord}),
