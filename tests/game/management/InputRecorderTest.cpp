@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -941,6 +942,78 @@ TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure
   g_InputRecorder.Stop();
   g_InputRecorder.SetWriter(nullptr);
   EXPECT_EQ(std::filesystem::file_size(sRecord), 1000u);
+}
+
+// What a replay shows of its record's text (the content's identity, its files' names, its settings' keys and values)
+// and of its own settings reaches stderr and the log escaped and cut short: a record can neither drive the terminal,
+// nor cut a line short or forge one of its own, nor make a line of its 64 KiB of settings, also when it is refused.
+TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
+  const std::string sControls("\x1b]0;owned\x07\x1b[2J\r\0", 16);
+  const std::string sForged = "\nvellacor: FORGED: the replay ended where its record did\n";
+  // The content's identity as the line shows it: its first 16 bytes.
+  std::string sContentId("\x1b]0;\x07\0\r\nFORGED:", 15);
+  sContentId.resize(kInputRecordContentIdBytes, 'e');
+  const std::string sSettings = "[Internal]\nEnableLogging=1\n[Misc]\nTitle=" + sControls +
+                                "value\n\x1b[31mKey\x07=1\n" + "Long=" + std::string(60000, 'v') + "\n";
+  std::string sName = "Vellacor.sav" + sControls + sForged;
+  sName.resize(kInputRecordMaxEndNameBytes, 'n');
+  const std::string sDigest(kInputRecordContentIdBytes, '0');
+  const std::vector<SInputRunFile> endFiles = {{"Vellacor.ini", true, sSettings.size(), sDigest, true, sSettings},
+                                               {sName, true, 7, sDigest, false, ""}};
+  const std::string sRecord = m_TempDir.Path("controls.rec");
+  WriteBytes(sRecord, MakeCheckedRecord(sContentId, false, kInputRecordVersion, endFiles));
+  // The replay's own settings hold the same bytes.
+  const std::string sHome = m_TempDir.Path("controls");
+  std::filesystem::create_directories(DataFolderOf(sHome));
+  WriteBytes(DataFolderOf(sHome) + "/" + kKivIniFileName, "[Internal]\nEnableLogging=1\nOwn=" + sControls + "\n");
+  kivtest::UseDataFolder(sHome);
+
+  const auto expectSafe = [](const std::string& sText) {
+    EXPECT_EQ(sText.find_first_of(std::string("\x1b\x07\r\0", 4)), std::string::npos) << sText;
+    std::istringstream lines(sText);
+    for (std::string sLine; std::getline(lines, sLine);) {
+      EXPECT_LT(sLine.size(), 4096u) << sLine.substr(0, 200);
+      EXPECT_FALSE(sLine.starts_with("vellacor: FORGED") || sLine.starts_with("FORGED")) << sLine;
+    }
+  };
+  const std::string sShownContent = "(content \\x1B]0;\\x07\\x00\\r\\nFORGED:e, this content ";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord}), 1);
+  std::string sErr = testing::internal::GetCapturedStderr();
+  expectSafe(sErr);
+  EXPECT_NE(sErr.find(sShownContent), std::string::npos) << sErr;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord, "--replay-any-content"}),
+            kReplayEndedElsewhereExitCode);
+  sErr = testing::internal::GetCapturedStderr();
+  std::string sLog;
+  for (const auto& [sFile, sBytes] : FolderFiles(DataFolderOf(sHome)))
+    if (sFile.ends_with(".log"))
+      sLog = sBytes;
+  // The content is told before the log opens; where the run ended goes to both.
+  EXPECT_NE(sErr.find(sShownContent), std::string::npos) << sErr;
+  for (const std::string& sText : {sErr, sLog}) {
+    expectSafe(sText);
+    EXPECT_NE(sText.find("[Misc] Title=\\x1B]0;owned\\x07\\x1B[2J\\r\\x00value in the record, unset in the replay"),
+              std::string::npos)
+        << sText;
+    EXPECT_NE(sText.find("[Misc] \\x1B[31mKey\\x07=1 in the record"), std::string::npos) << sText;
+    // The long value: some of it, and how much was left out.
+    const size_t nLong = sText.find("[Misc] Long=vvv");
+    const size_t nLongEnd = sText.find(" in the record", nLong);
+    ASSERT_NE(nLongEnd, std::string::npos) << sText;
+    const std::string sLong = sText.substr(nLong, nLongEnd - nLong);
+    EXPECT_NE(sLong.find("v... (and "), std::string::npos) << sLong;
+    EXPECT_TRUE(sLong.ends_with(" more bytes)")) << sLong;
+    EXPECT_NE(sText.find("[Internal] Own unset in the record, \\x1B]0;owned\\x07\\x1B[2J\\r\\x00 in the replay"),
+              std::string::npos)
+        << sText;
+    EXPECT_NE(
+        sText.find("Vellacor.sav\\x1B]0;owned\\x07\\x1B[2J\\r\\x00\\nvellacor: FORGED: the replay ended where its"),
+        std::string::npos)
+        << sText;
+  }
 }
 
 }  // namespace
