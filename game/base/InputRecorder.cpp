@@ -827,6 +827,17 @@ std::vector<std::string> RunFileDifferences(const std::vector<SInputRunFile>& re
     if (!sDiffers.empty())
       differences.push_back(sDiffers);
   }
+  // A file of the run's that the record does not name counts as one its run did not have: a record naming other files
+  // must not pass for one whose run ended alike.
+  for (const SInputRunFile& one : run) {
+    const bool bNamed = std::any_of(recorded.begin(), recorded.end(),
+                                    [&one](const SInputRunFile& file) { return file.sName == one.sName; });
+    SInputRunFile absent;
+    absent.sName = one.sName;
+    const std::string sDiffers = bNamed ? "" : RunFileDifference(absent, &one, bStart);
+    if (!sDiffers.empty())
+      differences.push_back(sDiffers);
+  }
   return differences;
 }
 

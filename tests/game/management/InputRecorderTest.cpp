@@ -600,6 +600,12 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
        {"--replay=" + Write("fresh.rec", sGood)},
        kReplayEndedElsewhereExitCode,
        "Vellacor.ini was written"},
+      {"a record that names other files than its run left",
+       {"--replay=" +
+        Write("other_files.rec", MakeCheckedRecord(sContent, false, kInputRecordVersion,
+                                                   {{"Other.ini", false, 0, std::string(64, '-'), false, ""}}))},
+       kReplayEndedElsewhereExitCode,
+       "Vellacor.ini was written"},
       {"a record without the files its run left",
        {"--replay=" + Write("no_end_files.rec", sNoEndFiles)},
        1,
