@@ -1,7 +1,8 @@
 // An input record of any bytes: it is read whole or refused with a reason, and what it reads holds only what
 // a recorder writes (recorded input messages, frame steps in order, a step count matching its end, dialog results
 // and a content identity only in a checked record, identifiers only from the version that has them and none of all
-// zeros, checks of the game's state only from the version that has them, in step order).
+// zeros, checks of the game's state only from the version that has them, in step order, and the files its run left
+// in every record of the version that keeps them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (plat::IsZeroGuid(guid))
       std::abort();
   }
+  // Where the run ended: in every record of the version that says it, so that a replay always has its end to check.
+  if (record.nVersion >= kInputRecordEndVersion && record.endFiles.empty())
+    std::abort();
   // Where the run started and ended: only from the version that says it, within the limits, a text only where one
   // is kept.
   for (const std::vector<SInputRunFile>* pFiles : {&record.startFiles, &record.endFiles}) {

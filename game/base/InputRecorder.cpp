@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "Src/core/KivLog.h"
@@ -49,6 +50,10 @@ constexpr uint8_t kEndFilePresent = 1;
 constexpr uint8_t kEndFileKeepsText = 2;
 // How many of a replay's differences one line names; the rest are counted.
 constexpr size_t kMaxNamedDifferences = 6;
+// The most bytes of one text read from a record or a run's file (a name, a setting's key or value) that a line shows.
+constexpr size_t kMaxShownTextBytes = 96;
+// How much of the content's identity a line shows: enough to tell two apart.
+constexpr size_t kShownContentIdBytes = 16;
 constexpr size_t kHeaderBytes = 20;
 constexpr uint64_t k100nsPerMs = 10000;
 
@@ -195,6 +200,19 @@ SInputRunFile ReadRunFile(const SRunFile& file) {
   return out;
 }
 
+// Text a record or a run's file holds, for a line on stderr and in the log: escaped as text from the network is, so
+// that it can neither drive the terminal nor make a line of its own, and at most nMost bytes of it, the rest counted.
+std::string ShownText(std::string_view sText, size_t nMost = kMaxShownTextBytes) {
+  if (sText.size() <= nMost)
+    return Kiv_EscapeLogText(sText, nMost);
+  // Cut before a character's continuation bytes, so the line ends in whole characters.
+  size_t nShown = nMost;
+  while (nShown > 0 && (static_cast<unsigned char>(sText[nShown]) & 0xC0) == 0x80)
+    --nShown;
+  return Kiv_EscapeLogText(sText.substr(0, nShown), nShown) + "... (and " + std::to_string(sText.size() - nShown) +
+         " more bytes)";
+}
+
 // The parts one after another, "; " between them.
 std::string Joined(const std::vector<std::string>& parts) {
   std::string s;
@@ -234,8 +252,8 @@ std::string SettingsDifferences(const std::string& sRecorded, const std::string&
       return;
     ++nCount;
     if (named.size() < kMaxNamedDifferences)
-      named.push_back(sKey + (pRecorded != nullptr ? "=" + *pRecorded : " unset") + " in the record, " +
-                      (pReplayed != nullptr ? *pReplayed : "unset") + " in the replay");
+      named.push_back(ShownText(sKey) + (pRecorded != nullptr ? "=" + ShownText(*pRecorded) : " unset") +
+                      " in the record, " + (pReplayed != nullptr ? ShownText(*pReplayed) : "unset") + " in the replay");
   };
   for (const auto& value : recorded)
     note(value.first, &value.second, find(replayed, value.first));
@@ -251,7 +269,7 @@ std::string SettingsDifferences(const std::string& sRecorded, const std::string&
 // What differs between a file as the record's run found (bStart) or left it and as the replay did; "" when nothing
 // does.
 std::string RunFileDifference(const SInputRunFile& recorded, const SInputRunFile* pReplayed, bool bStart) {
-  const std::string& sName = recorded.sName;
+  const std::string sName = ShownText(recorded.sName);
   const std::string sFound = bStart ? "found" : "left";
   if (pReplayed == nullptr || !pReplayed->bPresent)
     return recorded.bPresent ? sName + (bStart ? " was not there" : " was not written") + " (the record's run " +
@@ -425,6 +443,13 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
             std::snprintf(szWhy, sizeof(szWhy), "the checksum does not match (CRC-32 %08x, the record says %08x)",
                           uActual, uStored);
             sWhy = szWhy;
+            return false;
+          }
+          // The recorder writes where its run ended into every record of this version: one without is not whole, and
+          // its replay would have nothing to check its end against. The start files only help say where a replay
+          // first went another way, so a record may do without them.
+          if (nVersion >= kInputRecordEndVersion && out.endFiles.empty()) {
+            sWhy = "the record is of version " + std::to_string(nVersion) + " and holds no end files";
             return false;
           }
           return true;
@@ -757,9 +782,11 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
     g_Log.Printf("Replay : the input record is of version %u; it names no content and carries no checksum\n",
                  record.nVersion);
   } else if (record.sContentId != PaddedContentId(m_sContentId)) {
+    // The record's identity is its own bytes: shown escaped, as is anything read from it.
     const std::string sDiffers = "the input record " + sPath + " was made on other content (content " +
-                                 record.sContentId.substr(0, 16) + ", this content " +
-                                 PaddedContentId(m_sContentId).substr(0, 16) + ")";
+                                 ShownText(std::string_view(record.sContentId).substr(0, kShownContentIdBytes)) +
+                                 ", this content " + PaddedContentId(m_sContentId).substr(0, kShownContentIdBytes) +
+                                 ")";
     if (!m_bAnyContent) {
       sWhy = sDiffers + "; --replay-any-content replays it all the same";
       return false;
@@ -824,6 +851,17 @@ std::vector<std::string> RunFileDifferences(const std::vector<SInputRunFile>& re
       if (one.sName == file.sName)
         pRun = &one;
     const std::string sDiffers = RunFileDifference(file, pRun, bStart);
+    if (!sDiffers.empty())
+      differences.push_back(sDiffers);
+  }
+  // A file of the run's that the record does not name counts as one its run did not have: a record naming other files
+  // must not pass for one whose run ended alike.
+  for (const SInputRunFile& one : run) {
+    const bool bNamed = std::any_of(recorded.begin(), recorded.end(),
+                                    [&one](const SInputRunFile& file) { return file.sName == one.sName; });
+    SInputRunFile absent;
+    absent.sName = one.sName;
+    const std::string sDiffers = bNamed ? "" : RunFileDifference(absent, &one, bStart);
     if (!sDiffers.empty())
       differences.push_back(sDiffers);
   }

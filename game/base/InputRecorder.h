@@ -148,7 +148,7 @@ bool IsRecordedInputMessage(uint32_t nMsg);
 
 // Reads a whole record; false with sWhy set for anything malformed (bad magic or version, a cut record, an unknown
 // kind, a message the recorder never writes, frames out of order, a check outside its step, an identifier of all
-// zeros, no end record, bytes after it, a checksum that does not match).
+// zeros, no end record, bytes after it, a checksum that does not match, from version 4 no end files).
 bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, std::string& sWhy);
 
 // The identity of the content in the folder: a SHA-256 (hex) over the name, size and CRC-32 of every file the game

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,15 +157,41 @@ std::string FolderDifference(const std::string& sA, const std::string& sB) {
   return a.empty() ? "no files in " + sA : sDiffer;
 }
 
-// A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, the
-// end and the checksum. The click's fields start at kCheckedClickAt (its parameters 8 bytes on).
+// The player's files as a run finds them in a fresh data folder: none of them there.
+std::vector<SInputRunFile> FreshRunFiles() {
+  std::vector<SInputRunFile> files;
+  for (const char* pszName : {"Vellacor.bed", "Vellacor.sav", "Vellacor.ini"})
+    files.push_back({pszName, false, 0, std::string(kInputRecordContentIdBytes, '-'), false, ""});
+  return files;
+}
+
+// The record with its checksum made anew over every byte before it.
+std::string Rechecked(std::string s) {
+  const uLong uCrc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    s[s.size() - 4 + i] = static_cast<char>((uCrc >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A small checked record made by hand: one frame step, its pointer, a click, the level jump's answer, a seed, from
+// version 4 where its run found and left the player's files (endFiles), the end and the checksum. The click's fields
+// start at kCheckedClickAt (its parameters 8 bytes on).
 constexpr size_t kCheckedClickAt = 20 + kInputRecordContentIdBytes + 9 + 11 + 1;
 std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifier = false,
-                              uint32_t nVersion = kInputRecordVersion) {
+                              uint32_t nVersion = kInputRecordVersion,
+                              const std::vector<SInputRunFile>& endFiles = FreshRunFiles()) {
   std::string s(kInputRecordMagic, 4);
   auto put = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i)
       s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto putFile = [&](uint8_t uKind, const SInputRunFile& file) {
+    put(uKind, 1), put(file.sName.size(), 1);
+    s += file.sName;
+    put((file.bPresent ? 1 : 0) | (file.bKeepText ? 2 : 0), 1), put(file.nSize, 8);
+    s += file.sDigest;
+    put(file.sText.size(), 4);
+    s += file.sText;
   };
   put(nVersion, 4);
   put(1000, 4);
@@ -179,6 +206,12 @@ std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifie
     put(7, 1), put(0, 8), put(0, 8);  // a draw that failed
   else
     put(7, 1), put(0x12345678, 4), put(0x4abc, 2), put(0x4def, 2), put(0x0706050403020180ULL, 8);  // one drawn
+  if (nVersion >= kInputRecordEndVersion) {
+    for (const SInputRunFile& file : FreshRunFiles())
+      putFile(9, file);
+    for (const SInputRunFile& file : endFiles)
+      putFile(8, file);
+  }
   put(4, 1), put(1, 4);  // the end after one step
   put(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(s.data()), s.size()), 4);
   return s;
@@ -608,6 +641,25 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   };
   std::string sClickChanged = sGood;
   sClickChanged[kCheckedClickAt + 16] = 0x11;  // the click's x
+  // A record made here (the title for a few frame steps) replays to where it ended. Taken apart: on other content;
+  // with the files its run left, which the recorder writes last before the end, taken out; and a body of the version
+  // before the end files under the header of the version that has them.
+  kivtest::UseDataFolder(m_TempDir.Path("recorded"));
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--record=" + m_TempDir.Path("title.rec")}), 0);
+  const std::string sMade = ReadBytes(m_TempDir.Path("title.rec"));
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sMade.data()), sMade.size(), record, sWhy)) << sWhy;
+  ASSERT_FALSE(record.startFiles.empty());
+  ASSERT_FALSE(record.endFiles.empty());
+  size_t nEndFileBytes = 0;
+  for (const SInputRunFile& file : record.endFiles)
+    nEndFileBytes += 2 + file.sName.size() + 1 + 8 + kInputRecordContentIdBytes + 4 + file.sText.size();
+  const size_t nEndFilesAt = sMade.size() - 9 - nEndFileBytes;
+  ASSERT_EQ(sMade[nEndFilesAt], 8) << "the end files are not the last records before the end";
+  const std::string sNoEndFiles = Rechecked(sMade.substr(0, nEndFilesAt) + sMade.substr(sMade.size() - 9));
+  std::string sMadeElsewhere = sMade;
+  sMadeElsewhere.replace(20, kInputRecordContentIdBytes, kInputRecordContentIdBytes, 'e');
+  std::string sOlderBody = MakeCheckedRecord(sContent, false, kInputRecordEndVersion - 1);
+  sOlderBody[4] = static_cast<char>(kInputRecordEndVersion);
   const std::string sFifo = m_TempDir.Path("fifo.rec");
   ASSERT_EQ(mkfifo(sFifo.c_str(), 0644), 0);
   const struct {
@@ -617,15 +669,30 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
     std::string sErr;
   } kCases[] = {
       {"a changed click", {"--replay=" + Write("click.rec", sClickChanged)}, 1, "checksum does not match"},
-      {"other content",
-       {"--replay=" + Write("other.rec", MakeCheckedRecord(std::string(64, 'e')))},
-       1,
-       "was made on other content"},
+      {"other content", {"--replay=" + Write("other.rec", Rechecked(sMadeElsewhere))}, 1, "was made on other content"},
       {"other content, replayed anyway",
        {"--replay=" + m_TempDir.Path("other.rec"), "--replay-any-content"},
        0,
        "replayed all the same (--replay-any-content)"},
-      {"the same content", {"--replay=" + Write("same.rec", sGood)}, 0, ""},
+      {"the same content", {"--replay=" + m_TempDir.Path("title.rec")}, 0, ""},
+      {"a record whose run left other files than its replay's",
+       {"--replay=" + Write("fresh.rec", sGood)},
+       kReplayEndedElsewhereExitCode,
+       "Vellacor.ini was written"},
+      {"a record that names other files than its run left",
+       {"--replay=" +
+        Write("other_files.rec", MakeCheckedRecord(sContent, false, kInputRecordVersion,
+                                                   {{"Other.ini", false, 0, std::string(64, '-'), false, ""}}))},
+       kReplayEndedElsewhereExitCode,
+       "Vellacor.ini was written"},
+      {"a record without the files its run left",
+       {"--replay=" + Write("no_end_files.rec", sNoEndFiles)},
+       1,
+       "is damaged: the record is of version " + std::to_string(kInputRecordVersion) + " and holds no end files"},
+      {"a body of the version before the end files under the header of the version that has them",
+       {"--replay=" + Write("older_body.rec", Rechecked(sOlderBody))},
+       1,
+       "is damaged: the record is of version " + std::to_string(kInputRecordEndVersion) + " and holds no end files"},
       {"a record that does not say where it ended",
        {"--replay=" + Write("v3.rec", MakeCheckedRecord(sContent, false, 3))},
        0,
@@ -642,16 +709,18 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
        1,
        "cannot write the input record " + m_TempDir.Path("none/made.rec") + ": No such file or directory"},
   };
+  int nCase = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
-    kivtest::UseDataFolder(m_TempDir.Path("data"));
+    // Each on a fresh data folder, as a replay is meant to run.
+    kivtest::UseDataFolder(m_TempDir.Path("data" + std::to_string(++nCase)));
     g_FrameCount = 0;
     testing::internal::CaptureStderr();
-    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", c.args);
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", c.args);
     const std::string sErr = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nExit, c.nExit);
     EXPECT_NE(sErr.find(c.sErr), std::string::npos) << sErr;
-    if (c.nExit != 0) {
+    if (c.nExit == 1) {
       EXPECT_EQ(g_FrameCount, 0) << "the game ran";
     } else {
       EXPECT_GT(g_FrameCount, 0);
@@ -664,7 +733,7 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
   // the options are asked for, says why they stayed closed.
   g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
   for (const std::string& sSwitch :
-       {"--replay=" + m_TempDir.Path("same.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
+       {"--replay=" + m_TempDir.Path("title.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
     SCOPED_TRACE(sSwitch);
     kivtest::UseDataFolder(m_TempDir.Path("adv"));
     char szData[kKivUserDataPathSize] = {};
@@ -772,8 +841,10 @@ TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
   };
   std::string sContent, sWhy;
   ASSERT_TRUE(ComputeContentIdentity(VELLACOR_GAME_DIR, sContent, sWhy)) << sWhy;
+  // Records of the version before the end files: what is mounted is looked at here, not where the runs end.
+  constexpr uint32_t kVersion = kInputRecordEndVersion - 1;
   const std::string sRecord = m_TempDir.Path("plain.rec");
-  WriteBytes(sRecord, MakeCheckedRecord(sContent));
+  WriteBytes(sRecord, MakeCheckedRecord(sContent, false, kVersion));
 
   const std::string kSwitches[] = {"--record=" + m_TempDir.Path("made.rec"), "--replay=" + sRecord};
   for (size_t i = 0; i < std::size(kSwitches); ++i) {
@@ -805,7 +876,7 @@ TEST_F(InputRecorderTest, UpdateArchivesAreMountedOnlyAsTheContentOfTheRecord) {
   std::string sUpdatedId;
   ASSERT_TRUE(ComputeContentIdentity(sUpdated, sUpdatedId, sWhy)) << sWhy;
   const std::string sUpdatedRecord = m_TempDir.Path("updated.rec");
-  WriteBytes(sUpdatedRecord, MakeCheckedRecord(sUpdatedId));
+  WriteBytes(sUpdatedRecord, MakeCheckedRecord(sUpdatedId, false, kVersion));
   kivtest::UseDataFolder(m_TempDir.Path("data2"));
   sProbe.clear();
   EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 10, "null", {"--content=" + sUpdated, "--replay=" + sUpdatedRecord}),
@@ -969,6 +1040,78 @@ TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure
   g_InputRecorder.Stop();
   g_InputRecorder.SetWriter(nullptr);
   EXPECT_EQ(std::filesystem::file_size(sRecord), 1000u);
+}
+
+// What a replay shows of its record's text (the content's identity, its files' names, its settings' keys and values)
+// and of its own settings reaches stderr and the log escaped and cut short: a record can neither drive the terminal,
+// nor cut a line short or forge one of its own, nor make a line of its 64 KiB of settings, also when it is refused.
+TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
+  const std::string sControls("\x1b]0;owned\x07\x1b[2J\r\0", 16);
+  const std::string sForged = "\nvellacor: FORGED: the replay ended where its record did\n";
+  // The content's identity as the line shows it: its first 16 bytes.
+  std::string sContentId("\x1b]0;\x07\0\r\nFORGED:", 15);
+  sContentId.resize(kInputRecordContentIdBytes, 'e');
+  const std::string sSettings = "[Internal]\nEnableLogging=1\n[Misc]\nTitle=" + sControls +
+                                "value\n\x1b[31mKey\x07=1\n" + "Long=" + std::string(60000, 'v') + "\n";
+  std::string sName = "Vellacor.sav" + sControls + sForged;
+  sName.resize(kInputRecordMaxEndNameBytes, 'n');
+  const std::string sDigest(kInputRecordContentIdBytes, '0');
+  const std::vector<SInputRunFile> endFiles = {{"Vellacor.ini", true, sSettings.size(), sDigest, true, sSettings},
+                                               {sName, true, 7, sDigest, false, ""}};
+  const std::string sRecord = m_TempDir.Path("controls.rec");
+  WriteBytes(sRecord, MakeCheckedRecord(sContentId, false, kInputRecordVersion, endFiles));
+  // The replay's own settings hold the same bytes.
+  const std::string sHome = m_TempDir.Path("controls");
+  std::filesystem::create_directories(DataFolderOf(sHome));
+  WriteBytes(DataFolderOf(sHome) + "/" + kKivIniFileName, "[Internal]\nEnableLogging=1\nOwn=" + sControls + "\n");
+  kivtest::UseDataFolder(sHome);
+
+  const auto expectSafe = [](const std::string& sText) {
+    EXPECT_EQ(sText.find_first_of(std::string("\x1b\x07\r\0", 4)), std::string::npos) << sText;
+    std::istringstream lines(sText);
+    for (std::string sLine; std::getline(lines, sLine);) {
+      EXPECT_LT(sLine.size(), 4096u) << sLine.substr(0, 200);
+      EXPECT_FALSE(sLine.starts_with("vellacor: FORGED") || sLine.starts_with("FORGED")) << sLine;
+    }
+  };
+  const std::string sShownContent = "(content \\x1B]0;\\x07\\x00\\r\\nFORGED:e, this content ";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord}), 1);
+  std::string sErr = testing::internal::GetCapturedStderr();
+  expectSafe(sErr);
+  EXPECT_NE(sErr.find(sShownContent), std::string::npos) << sErr;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord, "--replay-any-content"}),
+            kReplayEndedElsewhereExitCode);
+  sErr = testing::internal::GetCapturedStderr();
+  std::string sLog;
+  for (const auto& [sFile, sBytes] : FolderFiles(DataFolderOf(sHome)))
+    if (sFile.ends_with(".log"))
+      sLog = sBytes;
+  // The content is told before the log opens; where the run ended goes to both.
+  EXPECT_NE(sErr.find(sShownContent), std::string::npos) << sErr;
+  for (const std::string& sText : {sErr, sLog}) {
+    expectSafe(sText);
+    EXPECT_NE(sText.find("[Misc] Title=\\x1B]0;owned\\x07\\x1B[2J\\r\\x00value in the record, unset in the replay"),
+              std::string::npos)
+        << sText;
+    EXPECT_NE(sText.find("[Misc] \\x1B[31mKey\\x07=1 in the record"), std::string::npos) << sText;
+    // The long value: some of it, and how much was left out.
+    const size_t nLong = sText.find("[Misc] Long=vvv");
+    const size_t nLongEnd = sText.find(" in the record", nLong);
+    ASSERT_NE(nLongEnd, std::string::npos) << sText;
+    const std::string sLong = sText.substr(nLong, nLongEnd - nLong);
+    EXPECT_NE(sLong.find("v... (and "), std::string::npos) << sLong;
+    EXPECT_TRUE(sLong.ends_with(" more bytes)")) << sLong;
+    EXPECT_NE(sText.find("[Internal] Own unset in the record, \\x1B]0;owned\\x07\\x1B[2J\\r\\x00 in the replay"),
+              std::string::npos)
+        << sText;
+    EXPECT_NE(
+        sText.find("Vellacor.sav\\x1B]0;owned\\x07\\x1B[2J\\r\\x00\\nvellacor: FORGED: the replay ended where its"),
+        std::string::npos)
+        << sText;
+  }
 }
 
 }  // namespace

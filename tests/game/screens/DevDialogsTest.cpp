@@ -185,6 +185,8 @@ TEST_F(DevDialogsTest, TheLevelJumpsAnswerIsRecordedAndReplayedWithoutTheDialog)
   // A dialog whose typing no record carries does not open while recording.
   EXPECT_FALSE(CloseResolutionDialog());
   g_InputRecorder.EndFrame(0);
+  // The run's end, as the game's term gives it: a record says where its run ended, or it is refused.
+  g_InputRecorder.EndRun({{m_TempDir.Path("Vellacor.ini"), true}});
   g_InputRecorder.Stop();
   EXPECT_EQ(plat::GetDialogRecords().size(), 1u);
 
