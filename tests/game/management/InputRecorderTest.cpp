@@ -730,10 +730,11 @@ TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnyth
 
   // The start-up options asked for (-adv) do not open while a record is made or replayed: what is chosen there would
   // be missing from the record. Here the dialog, were it shown, would cancel the start. The log, which opens after
-  // the options are asked for, says why they stayed closed.
+  // the options are asked for, says why they stayed closed. (The record replayed does not say where its run ended:
+  // this run's settings, which turn the log on, are not its run's.)
   g_pfnStartupOptionsDialog = [] { return static_cast<int>(plat::IDCANCEL); };
   for (const std::string& sSwitch :
-       {"--replay=" + m_TempDir.Path("title.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
+       {"--replay=" + m_TempDir.Path("v3.rec"), "--record=" + m_TempDir.Path("made.rec")}) {
     SCOPED_TRACE(sSwitch);
     kivtest::UseDataFolder(m_TempDir.Path("adv"));
     char szData[kKivUserDataPathSize] = {};
