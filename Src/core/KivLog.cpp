@@ -170,6 +170,25 @@ KivDebugPrintSink SetDebugPrintSink(KivDebugPrintSink pSink) {
   return g_pDebugSink.exchange(pSink != nullptr ? pSink : &DefaultDebugSink);
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of the text (2 to 4), or 0 for a byte that starts none.
+size_t Utf8SequenceLength(std::string_view sText) {
+  const auto uLead = static_cast<unsigned char>(sText[0]);
+  const size_t nLength = uLead >= 0xC2 && uLead <= 0xDF   ? 2
+                         : uLead >= 0xE0 && uLead <= 0xEF ? 3
+                         : uLead >= 0xF0 && uLead <= 0xF4 ? 4
+                                                          : 0;
+  if (nLength == 0 || sText.size() < nLength)
+    return 0;
+  for (size_t i = 1; i < nLength; ++i)
+    if ((static_cast<unsigned char>(sText[i]) & 0xC0) != 0x80)
+      return 0;
+  return nLength;
+}
+
+}  // namespace
+
 std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   const bool bCut = sText.size() > nMost;
@@ -177,8 +196,30 @@ std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
     sText = sText.substr(0, nMost);
   std::string sOut;
   sOut.reserve(sText.size() + 8);
-  for (const char ch : sText) {
+  const auto escapeByte = [&sOut](unsigned char uch) {
+    sOut += "\\x";
+    sOut += kHex[uch >> 4];
+    sOut += kHex[uch & 0xF];
+  };
+  for (size_t i = 0; i < sText.size();) {
+    const char ch = sText[i];
     const unsigned char uch = static_cast<unsigned char>(ch);
+    if (uch >= 0x80) {
+      // Well-formed UTF-8 is kept, but for the controls U+0080 to U+009F (a terminal may take U+009B as the start of
+      // an escape sequence); a byte that starts no such sequence is shown by its value, as a control is.
+      const size_t nLength = Utf8SequenceLength(sText.substr(i));
+      const bool bControl = nLength == 2 && uch == 0xC2 && static_cast<unsigned char>(sText[i + 1]) <= 0x9F;
+      if (nLength == 0 || bControl) {
+        for (size_t n = 0; n < (bControl ? 2 : 1); ++n)
+          escapeByte(static_cast<unsigned char>(sText[i + n]));
+        i += bControl ? 2 : 1;
+      } else {
+        sOut.append(sText.substr(i, nLength));
+        i += nLength;
+      }
+      continue;
+    }
+    ++i;
     switch (ch) {
       case '\n':
         sOut += "\\n";
@@ -193,13 +234,10 @@ std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
         sOut += "\\\\";
         break;
       default:
-        if (uch < 0x20 || uch == 0x7F) {
-          sOut += "\\x";
-          sOut += kHex[uch >> 4];
-          sOut += kHex[uch & 0xF];
-        } else {
+        if (uch < 0x20 || uch == 0x7F)
+          escapeByte(uch);
+        else
           sOut += ch;
-        }
     }
   }
   if (bCut)

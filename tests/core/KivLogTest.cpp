@@ -31,6 +31,14 @@ TEST(KivLogTest, OutsideTextIsEscapedIntoOneLineAndCut) {
       {std::string("nul") + '\0' + "one\x01" + "del\x7F", 512, "nul\\x00one\\x01del\\x7F"},
       {"back\\slash\\n", 512, "back\\\\slash\\\\n"},  // a written escape stays told apart
       {"0123456789", 4, "0123..."},
+      // The C1 controls (a terminal's CSI among them) in UTF-8 or alone, and bytes that start no UTF-8 character,
+      // are shown by value; a character cut at the end is too.
+      {"csi \xC2\x9B"
+       "31m, \x9B"
+       "31m, \xC2\xA0 kept",
+       512, "csi \\xC2\\x9B31m, \\x9B31m, \xC2\xA0 kept"},
+      {"lone \xC3 and \xFF\xE2\x82\xAC", 512, "lone \\xC3 and \\xFF\xE2\x82\xAC"},
+      {"cut \xE2\x82\xAC", 6, "cut \\xE2\\x82..."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Kiv_EscapeLogText(c.sText, c.nMost), c.sLogged) << c.sText;
