@@ -1029,6 +1029,8 @@ bool CInputRecorder::BeginFrame() {
   // handled after its handling ended, where the feed that delivered it goes on.
   if (g_nGameWndProcDepth == 0) {
     const plat::WindowHandle hWnd = g_hWnd;
+    const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+    const bool bWindowBefore = pWindows != nullptr && hWnd != 0 && pWindows->IsWindow(hWnd);
     if (m_eMode == EMode::Replay) {
       // Whatever came between the last step and this one (and before the first).
       FeedDue();
@@ -1047,8 +1049,7 @@ bool CInputRecorder::BeginFrame() {
       for (const SInputMessage& message : held)
         Deliver(message);
     }
-    const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
-    if (hWnd != 0 && (pWindows == nullptr || !pWindows->IsWindow(hWnd)))
+    if (bWindowBefore && !pWindows->IsWindow(hWnd))
       return false;
   }
   if (m_eMode == EMode::Replay) {

@@ -297,6 +297,10 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   // The title's once-a-run offers and checks (the update offer, the server's message, the undelivered purchases'
   // check) are this run's to make.
   ResetTitleRunFlags();
+  // The game's time and the level in play start as in a new process too: the screens before a level time their
+  // dialogs on the one, and a record checks both at every few steps.
+  g_GameTime = 0;
+  g_nCurrentLevel = 0;
   // A record keeps the player's files as the run finds them, before anything reads or writes them.
   g_InputRecorder.BeginRun(RecordedRunFiles());
   GameSpecificPreInit();

@@ -217,6 +217,10 @@ std::string MakeCheckedRecord(const std::string& sContentId, bool bZeroIdentifie
   return s;
 }
 
+std::string DataFolderOf(const std::string& sHome);
+void WriteSettings(const std::string& sHome, bool bLogging);
+std::string LogOf(const std::string& sHome);
+
 class InputRecorderTest : public kivtest::ProgramRunTest {
 protected:
   // The session: the title's Play, the intro sign's Play, a click on a lot, buying it, building on it, then the
@@ -379,8 +383,35 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameTown) {
   EXPECT_NE(sErr.find("Vellacor.ini differs: [Misc] AppLifeTime="), std::string::npos) << sErr;
   EXPECT_NE(sErr.find("it started from other files than its record did (Vellacor.bed was there"), std::string::npos)
       << sErr;
-  // The record's checks of the game's state name the step where the replay first went another way.
-  EXPECT_NE(sErr.find("the game's state first differed from its record's at frame step "), std::string::npos) << sErr;
+
+  // The record's checks of the game's state say where a replay first went another way: a record whose check of step
+  // 25 holds another digest (its checksum made anew) is replayed with the log on, beside the record as it is.
+  const std::string sStep25 = std::string("\x19\x00\x00\x00", 4);
+  size_t nCheckAt = std::string::npos;
+  for (size_t i = 0; i + 18 <= sBytes.size() && nCheckAt == std::string::npos; ++i)
+    if (sBytes[i] == 1 && sBytes.compare(i + 1, 4, sStep25) == 0 && sBytes[i + 9] == 10 &&
+        sBytes.compare(i + 10, 4, sStep25) == 0)
+      nCheckAt = i + 14;
+  ASSERT_NE(nCheckAt, std::string::npos) << "no check of step 25";
+  std::string sOtherCheck = sBytes;
+  sOtherCheck[nCheckAt] = static_cast<char>(sOtherCheck[nCheckAt] ^ 0x5A);
+  WriteBytes(m_TempDir.Path("other_check.rec"), Rechecked(sOtherCheck));
+  for (const bool bOther : {false, true}) {
+    const std::string sHome = m_TempDir.Path(bOther ? "checked_other" : "checked");
+    WriteSettings(sHome, true);
+    kivtest::UseDataFolder(sHome);
+    kivtest::g_FrameScript = [&] {
+      if (GetCurrentStateType() == kStateIdTitle)
+        g_nStartLevel = kLevel;
+    };
+    kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null",
+                        {"--replay=" + (bOther ? m_TempDir.Path("other_check.rec") : sRecord)});
+    kivtest::g_FrameScript = nullptr;
+    EXPECT_EQ(
+        LogOf(sHome).find("the game's state first differed from its record's at frame step 25") != std::string::npos,
+        bOther)
+        << LogOf(sHome);
+  }
 }
 
 // A developer's session: the about box (Ctrl+A's command) opened and closed, the level jump (Ctrl+Shift+L) answered
@@ -1116,3 +1147,49 @@ TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's log in a data folder, "" when there is none.
+std::string LogOf(const std::string& sHome) {
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolderOf(sHome)))
+    if (entry.path().extension() == ".log")
+      return ReadBytes(entry.path().string());
+  return "";
+}
+
+}  // namespace
+
+// The window system asks for paints when it likes (the window shown, uncovered, resized), at other frame steps on
+// another machine and none at all headless. A paint only shows the picture: the screens' sprites, whose steps draw
+// from the random generator, move on the frame clock alone, so a replay with no paints is in its record's state at
+// every check. (A second run in one process starts with the game's time and level of a new process, too.)
+TEST_F(InputRecorderTest, PaintsTheWindowAsksForMoveNothingAReplayChecks) {
+  const std::string sRecord = m_TempDir.Path("paints.rec");
+  const std::string sRecorded = m_TempDir.Path("painted");
+  WriteSettings(sRecorded, true);
+  kivtest::UseDataFolder(sRecorded);
+  int32_t nFrames = 0;
+  kivtest::g_FrameScript = [&] {
+    m_Clock.Advance(kFrameMs);
+    ++nFrames;
+    // The logo's ball and the title's sprites are up: a paint every other frame for a while.
+    if (nFrames < 200 && nFrames % 2 == 0) {
+      plat::InputEvent ev;
+      ev.eKind = plat::InputKind::Exposed;
+      plat::GetActiveWindowSystem()->InjectInput(ev);
+    }
+    if (nFrames == 220)
+      kivtest::CloseMainWindow();
+  };
+  ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord}), 0);
+  kivtest::g_FrameScript = nullptr;
+
+  const std::string sReplayed = m_TempDir.Path("unpainted");
+  WriteSettings(sReplayed, true);
+  kivtest::UseDataFolder(sReplayed);
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sRecord}), 0);
+  const std::string sLog = LogOf(sReplayed);
+  EXPECT_NE(sLog.find("the run ended where its record did"), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("first differed"), std::string::npos) << sLog;
+}
