@@ -1022,36 +1022,40 @@ void CInputRecorder::WriteKind(EInputRecordKind eKind) {
   Write(&u, 1);
 }
 
+bool CInputRecorder::TakeInputBeforeStep() {
+  // A step run inside a message's handling takes no input: in the recording run, what came after that message was
+  // handled after its handling ended, where the feed that delivered it goes on.
+  if (m_eMode == EMode::Off || g_nGameWndProcDepth != 0)
+    return true;
+  const plat::WindowHandle hWnd = g_hWnd;
+  const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+  const bool bWindowBefore = pWindows != nullptr && hWnd != 0 && pWindows->IsWindow(hWnd);
+  if (m_eMode == EMode::Replay) {
+    // Whatever came between the last step and this one (and before the first).
+    FeedDue();
+    // Played out before a step the record does not hold (a run closed before its first step, say): the session
+    // ends where the recorded one did, without another step.
+    if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
+      m_bClosePosted = true;
+      m_bFeeding = true;
+      GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
+      m_bFeeding = false;
+    }
+  } else if (!m_HeldInput.empty()) {
+    // The player's input from before the first step, taken where a replay feeds it.
+    const std::vector<SInputMessage> held = std::move(m_HeldInput);
+    m_HeldInput.clear();
+    for (const SInputMessage& message : held)
+      Deliver(message);
+  }
+  return !bWindowBefore || pWindows->IsWindow(hWnd);
+}
+
 bool CInputRecorder::BeginFrame() {
   if (m_eMode == EMode::Off)
     return true;
-  // A step run inside a message's handling takes no input: in the recording run, what came after that message was
-  // handled after its handling ended, where the feed that delivered it goes on.
-  if (g_nGameWndProcDepth == 0) {
-    const plat::WindowHandle hWnd = g_hWnd;
-    const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
-    const bool bWindowBefore = pWindows != nullptr && hWnd != 0 && pWindows->IsWindow(hWnd);
-    if (m_eMode == EMode::Replay) {
-      // Whatever came between the last step and this one (and before the first).
-      FeedDue();
-      // Played out before a step the record does not hold (a run closed before its first step, say): the session
-      // ends where the recorded one did, without another step.
-      if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
-        m_bClosePosted = true;
-        m_bFeeding = true;
-        GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
-        m_bFeeding = false;
-      }
-    } else if (!m_HeldInput.empty()) {
-      // The player's input from before the first step, taken where a replay feeds it.
-      const std::vector<SInputMessage> held = std::move(m_HeldInput);
-      m_HeldInput.clear();
-      for (const SInputMessage& message : held)
-        Deliver(message);
-    }
-    if (bWindowBefore && !pWindows->IsWindow(hWnd))
-      return false;
-  }
+  if (!TakeInputBeforeStep())
+    return false;
   if (m_eMode == EMode::Replay) {
     ++m_nSteps;
     if (m_nSteps <= m_Record.frameTicks.size())

@@ -205,6 +205,9 @@ public:
   // was handled after it. BeginFrame answers false when the step does not run: the input taken before it closed the
   // window (or a replay played out closed it).
   bool BeginFrame();
+  // The input due before the next step, taken also while the window is inactive and no step runs (a close that came
+  // while the game started must not wait for the window to be activated); false when it closed the window.
+  bool TakeInputBeforeStep();
   void TakeFrameInput(int32_t& nMouseX, int32_t& nMouseY, int32_t& nLeftDown);
   // hWnd is the window a replay posts its close to once the record is played out.
   void EndFrame(uintptr_t hWnd);

@@ -193,6 +193,8 @@ void CGameMgrBase::RunPaymentSteps() {
 }
 
 int32_t CGameMgrBase::OnFrameInactive() {
+  if (!g_InputRecorder.TakeInputBeforeStep())
+    return 1;
   RunPaymentSteps();
   return 1;
 }

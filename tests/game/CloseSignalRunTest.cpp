@@ -217,19 +217,21 @@ TEST_F(CloseSignalRunTest, ARecordASignalEndsIsWholeAndReplaysToTheSameFiles) {
   ExpectClosedByTheGame(sStopped, SIGHUP);
 }
 
-// A record ends where its run was closed, whenever that came: before the first frame step (while the game started),
-// on the title, while a level loads (the start command's handling loads it, and the close comes right behind it in
-// the same turn of the message loop) and in play, by a signal or by the close box. Each replays on a fresh folder to
-// the files its run left.
+// A record ends where its run was closed, whenever that came: before the first frame step (while the game started,
+// its window active or not), on the title, while a level loads (the start command's handling loads it, and the close
+// comes right behind it in the same turn of the message loop) and in play, by a signal or by the close box. Each
+// replays on a fresh folder to the files its run left.
 TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) {
-  enum class When { Start, Title, LevelLoads, Play };
+  enum class When { Start, StartInactive, Title, LevelLoads, Play };
   const struct {
     When eWhen;
     bool bSignal;
     const char* pszName;
   } kCases[] = {
-      {When::Start, true, "start"},        {When::Start, false, "start-box"},        {When::Title, true, "title"},
-      {When::LevelLoads, true, "loading"}, {When::LevelLoads, false, "loading-box"}, {When::Play, true, "play"},
+      {When::Start, true, "start"},        {When::Start, false, "start-box"},
+      {When::Title, true, "title"},        {When::StartInactive, true, "start-inactive"},
+      {When::LevelLoads, true, "loading"}, {When::LevelLoads, false, "loading-box"},
+      {When::Play, true, "play"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszName);
@@ -249,14 +251,20 @@ TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) 
     kivtest::CLevelStartScript start(1);
     bool bClosed = false;
     int32_t nRest = 0;
-    if (c.eWhen == When::Start)
+    if (c.eWhen == When::Start || c.eWhen == When::StartInactive)
       kivtest::g_StartScript = [&] {
+        // Another window took the keyboard as the game started: no step runs until it comes back.
+        if (c.eWhen == When::StartInactive) {
+          plat::InputEvent ev;
+          ev.eKind = plat::InputKind::FocusLost;
+          plat::GetActiveWindowSystem()->InjectInput(ev);
+        }
         bClosed = true;
         close();
       };
     kivtest::g_FrameScript = [&] {
       m_Clock.Advance(kFrameMs);
-      if (bClosed || c.eWhen == When::Start)
+      if (bClosed || c.eWhen == When::Start || c.eWhen == When::StartInactive)
         return;
       if (c.eWhen == When::Play) {
         if (start.Step() || kivtest::PlaySubState() != kPlaySubPlaying || ++nRest < kRestFrames)
