@@ -161,23 +161,6 @@ bool IsPointerMessage(uint32_t nMsg) {
   return nMsg >= plat::WM_MOUSEMOVE && nMsg <= plat::WM_MBUTTONDBLCLK;
 }
 
-// The one key a message of either side stands for (the window's key messages carry the generic codes).
-int GenericKey(int nKey) {
-  switch (nKey) {
-    case plat::VK_LSHIFT:
-    case plat::VK_RSHIFT:
-      return plat::VK_SHIFT;
-    case plat::VK_LCONTROL:
-    case plat::VK_RCONTROL:
-      return plat::VK_CONTROL;
-    case plat::VK_LMENU:
-    case plat::VK_RMENU:
-      return plat::VK_MENU;
-    default:
-      return nKey;
-  }
-}
-
 // A file the run left behind, as the end check keeps it: only a regular file counts as there.
 SInputRunFile ReadRunFile(const SRunFile& file) {
   SInputRunFile out;
@@ -1150,7 +1133,7 @@ bool CInputRecorder::TracksKeys() const {
 
 void CInputRecorder::TrackKeys(uint32_t nMsg, uintptr_t wParam) {
   using namespace plat;
-  const auto nKey = static_cast<size_t>(GenericKey(static_cast<int>(wParam & 0xFF)));
+  const auto nKey = static_cast<size_t>(plat::GenericVirtualKey(static_cast<int>(wParam & 0xFF)));
   switch (nMsg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -1340,7 +1323,7 @@ bool CInputRecorder::IsKeyDown(int nVirtualKey) const {
     if (nVirtualKey <= 0 || nVirtualKey >= static_cast<int>(m_HeldKeys.size()))
       return false;
     return m_HeldKeys.test(static_cast<size_t>(nVirtualKey)) ||
-           m_HeldKeys.test(static_cast<size_t>(GenericKey(nVirtualKey)));
+           m_HeldKeys.test(static_cast<size_t>(plat::GenericVirtualKey(nVirtualKey)));
   }
   const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
   return pWindows != nullptr && pWindows->IsKeyDown(nVirtualKey);

@@ -53,22 +53,6 @@ constexpr bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-int GenericKey(int nKey) {
-  switch (nKey) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return nKey;
-  }
-}
-
 // Decodes one UTF-8 sequence; answers its length, 0 for a malformed one.
 size_t DecodeUtf8(std::string_view s, uint32_t& nCode) {
   const auto b0 = static_cast<unsigned char>(s[0]);
@@ -793,7 +777,7 @@ int16_t WindowSystem::GetKeyState(int nVirtualKey) const {
   const auto& keys = m_pState->syncKeys;
   bool bDown = keys[static_cast<size_t>(nVirtualKey)];
   // Queued key messages carry the generic modifier codes; a side-specific question reads those.
-  const int nGeneric = GenericKey(nVirtualKey);
+  const int nGeneric = GenericVirtualKey(nVirtualKey);
   if (nGeneric != nVirtualKey)
     bDown = bDown || keys[static_cast<size_t>(nGeneric)];
   return bDown ? static_cast<int16_t>(0x8000) : 0;
@@ -1192,7 +1176,7 @@ void WindowSystem::HandleKey(const InputEvent& ev, bool bDown) {
   const bool bWasDown = s.asyncKeys[static_cast<size_t>(nKey)];
   s.asyncKeys[static_cast<size_t>(nKey)] = bDown;
   s.reportedKeys[static_cast<size_t>(nKey)] = true;
-  const int nGeneric = GenericKey(nKey);
+  const int nGeneric = GenericVirtualKey(nKey);
   if (nGeneric != nKey) {
     s.reportedKeys[static_cast<size_t>(nGeneric)] = true;
     const size_t nLeft = static_cast<size_t>(nGeneric == VK_SHIFT     ? VK_LSHIFT

@@ -156,6 +156,24 @@ inline constexpr int VK_OEM_6 = 0xDD;  // ]
 inline constexpr int VK_OEM_7 = 0xDE;  // '
 inline constexpr int kVirtualKeyCount = 256;
 
+// The one key either side's key stands for (VK_SHIFT for the left and the right Shift, and so on); any other key is
+// its own.
+inline constexpr int GenericVirtualKey(int nKey) {
+  switch (nKey) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return nKey;
+  }
+}
+
 // Older names the engine's key test uses.
 inline constexpr int kKeyLeftShift = VK_LSHIFT;
 inline constexpr int kKeyRightShift = VK_RSHIFT;

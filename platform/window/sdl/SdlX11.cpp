@@ -164,22 +164,6 @@ constexpr KeysymKey kKeysymKeys[] = {
     {XK_ISO_Level3_Shift, VK_RMENU},  // AltGr, which SDL reports as the right Alt
 };
 
-int GenericVirtualKey(int nKey) {
-  switch (nKey) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return nKey;
-  }
-}
-
 bool GetWmInfo(SDL_Window* pWindow, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return pWindow != nullptr && SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
