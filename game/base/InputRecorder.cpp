@@ -1227,7 +1227,7 @@ bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lPa
   if (m_eMode == EMode::Off || m_bFeeding || !IsRecordedInputMessage(nMsg))
     return false;
   // Before the first step: start-up's activation comes the same way in both runs; the rest (the player's keys, clicks
-  // and close, the commands they and start-up posted) is taken at the start of the first step, in both runs.
+  // and close, the commands they and start-up posted) is taken at the game's first idle turn, in both runs.
   const bool bBeforeFirstStep = m_nSteps == 0 && nMsg != plat::WM_ACTIVATEAPP && TakesStartInputAtFirstStep();
   // A message sent while another is handled or during a frame step follows from what is recorded; but the close the
   // player asks for comes as the system menu's command's message, and before the first step it waits behind the

@@ -28,8 +28,8 @@
 // number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows. From version 4 a
 // pointer message holds its point in the game's own coordinates, not the window's, and the keys the game asks about are
 // held as the recorded key messages say. From version 5 the player's input that came before the first frame step is
-// recorded at step 0 and taken at the start of the first step in both runs, and a check (the step and a digest of the
-// game's state) follows the frame record of every kInputRecordCheckSteps-th step.
+// recorded at step 0 and taken at the game's first idle turn in both runs, before any step, and a check (the step and
+// a digest of the game's state) follows the frame record of every kInputRecordCheckSteps-th step.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
 inline constexpr uint32_t kInputRecordVersion = 5;
 // Records without a checksum, a content identity or dialog results; still read.
@@ -213,7 +213,7 @@ public:
   void EndFrame(uintptr_t hWnd);
   // Called for every message the game window takes (bNested: inside another message's handling): true when it
   // must be dropped (a live input during a replay, or the player's input before the first frame step, which both
-  // runs take at the start of that step).
+  // runs take at the game's first idle turn).
   bool FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam, bool bNested);
   // A generator seed from the clock: recorded, or the record's next one.
   uint32_t ClockSeed();
