@@ -1018,12 +1018,7 @@ bool CInputRecorder::TakeInputBeforeStep() {
     FeedDue();
     // Played out before a step the record does not hold (a run closed before its first step, say): the session
     // ends where the recorded one did, without another step.
-    if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
-      m_bClosePosted = true;
-      m_bFeeding = true;
-      GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
-      m_bFeeding = false;
-    }
+    CloseIfPlayedOut(hWnd);
   } else if (!m_HeldInput.empty()) {
     // The player's input from before the first step, taken where a replay feeds it.
     const std::vector<SInputMessage> held = std::move(m_HeldInput);
@@ -1173,13 +1168,17 @@ void CInputRecorder::EndFrame(uintptr_t hWnd) {
   if (m_eMode != EMode::Replay || g_nGameWndProcDepth != 0)
     return;
   FeedDue();
+  CloseIfPlayedOut(hWnd);
+}
+
+void CInputRecorder::CloseIfPlayedOut(uintptr_t hWnd) {
   // Played out: the session ends where the recorded one did.
-  if (!m_bClosePosted && m_nSteps >= m_Record.frameTicks.size() && m_nNextMessage >= m_Record.messages.size()) {
-    m_bClosePosted = true;
-    m_bFeeding = true;
-    GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
-    m_bFeeding = false;
-  }
+  if (m_bClosePosted || m_nSteps < m_Record.frameTicks.size() || m_nNextMessage < m_Record.messages.size())
+    return;
+  m_bClosePosted = true;
+  m_bFeeding = true;
+  GameWndProc(hWnd, plat::WM_CLOSE, 0, 0);
+  m_bFeeding = false;
 }
 
 void CInputRecorder::FeedDue() {

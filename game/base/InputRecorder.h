@@ -273,6 +273,8 @@ private:
   // Makes plat::CreateGuid ask this recorder until Stop.
   void HookGuids();
   void FeedDue();
+  // A replay whose record is played out closes the window, once.
+  void CloseIfPlayedOut(uintptr_t hWnd);
   void Write(const void* pBytes, size_t nSize);
   void WriteKind(EInputRecordKind eKind);
   void WriteEnd();
