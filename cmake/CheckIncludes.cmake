@@ -38,10 +38,11 @@ foreach(top Src game online tools bench fuzz tests)
     foreach(line ${lines})
       # The imaging kit's tests write their own PNG fixtures with libpng; the bare-window bench is a plain SDL2
       # program, the yardstick the game's window at rest is measured against; the window back end's tests make
-      # the X server refuse requests with Xlib's own calls.
+      # the X server refuse requests with Xlib's own calls, and the tests' X server helper plays the window manager.
       if(line MATCHES "[<\"](${forbidden_system})[>\"]" AND NOT (f MATCHES "/tests/platform/image/" AND line MATCHES "[<\"]png\\.h[>\"]")
          AND NOT (f MATCHES "/bench/BareWindow\\.cpp$" AND line MATCHES "[<\"]SDL[^ \t\"<>]*[>\"]")
-         AND NOT (f MATCHES "/tests/platform/window/" AND line MATCHES "[<\"]X11/[^ \t\"<>]*[>\"]"))
+         AND NOT (f MATCHES "/tests/platform/window/" AND line MATCHES "[<\"]X11/[^ \t\"<>]*[>\"]")
+         AND NOT (f MATCHES "/tests/support/XvfbWindows\\.cpp$" AND line MATCHES "[<\"]X11/[^ \t\"<>]*[>\"]"))
         list(APPEND bad "${f}: ${line}")
       endif()
       # The engine reaches only itself and the platform layer.

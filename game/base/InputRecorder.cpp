@@ -667,6 +667,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_ReplayDrift.clear();
   m_bRunEnded = false;
   m_bFeeding = false;
+  m_bFeedingClose = false;
   m_bInFrame = false;
   m_bClosePosted = false;
   m_bStateLeft = false;
@@ -795,6 +796,9 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
   // A replay runs as fast as the frames come: the record says how much time each step took.
   Install(m_Record.nStartTickMs, m_Record.nStartWall100ns, false);
   HookGuids();
+  // The record's input is the only input: keys and clicks given to the replay's window are not the recorded
+  // player's, at any step, in any message's handling, in any record's version.
+  plat::SetUserInputBlocked(true);
   return true;
 }
 
@@ -879,14 +883,15 @@ void CInputRecorder::EndRun(const std::vector<SRunFile>& files) {
     FinishRecording();
     return;
   }
+  const size_t nNeeded = NeededMessages();
   if (m_Record.nVersion < kInputRecordEndVersion) {
-    if (m_nNextMessage < m_Record.messages.size() || m_nSteps < m_Record.frameTicks.size())
+    if (m_nNextMessage < nNeeded || m_nSteps < m_Record.frameTicks.size())
       g_Log.Printf("Replay : the run ended after %u of %zu frame steps, %zu of %zu inputs fed\n", m_nSteps,
                    m_Record.frameTicks.size(), m_nNextMessage, m_Record.messages.size());
     return;
   }
   std::vector<std::string> differences;
-  if (m_nSteps < m_Record.frameTicks.size() || m_nNextMessage < m_Record.messages.size())
+  if (m_nSteps < m_Record.frameTicks.size() || m_nNextMessage < nNeeded)
     differences.push_back("the run closed after " + std::to_string(m_nSteps) + " of " +
                           std::to_string(m_Record.frameTicks.size()) + " frame steps, " +
                           std::to_string(m_nNextMessage) + " of " + std::to_string(m_Record.messages.size()) +
@@ -908,6 +913,22 @@ void CInputRecorder::EndRun(const std::vector<SRunFile>& files) {
     return;
   }
   NoteEndedElsewhere(Joined(differences));
+}
+
+size_t CInputRecorder::NeededMessages() const {
+  const size_t nAll = m_Record.messages.size();
+  // The run ends in the handling of a recorded close, at the record's last step: its run ended there too, and what
+  // its record holds after that close at the same step (a second close from the same press of the close box, a
+  // pointer that moved as the window went; an earlier recorder kept the input of the first step as it came) reached
+  // no game.
+  if (!m_bFeedingClose || m_nNextMessage >= nAll || m_nSteps != m_Record.frameTicks.size())
+    return nAll;
+  for (size_t i = m_nNextMessage; i < nAll; ++i)
+    if (m_Record.messages[i].nStep != m_nSteps)
+      return nAll;
+  g_Log.Printf("Replay : the %zu inputs its record holds after the close that ended the run are not fed\n",
+               nAll - m_nNextMessage);
+  return m_nNextMessage;
 }
 
 void CInputRecorder::NoteEndedElsewhere(const std::string& sWhy) {
@@ -933,6 +954,8 @@ void CInputRecorder::Stop() {
   }
   if (m_eMode != EMode::Off)
     CKivGuiCtrlList::SetKeyDownQuery(nullptr);
+  if (m_eMode == EMode::Replay)
+    plat::SetUserInputBlocked(false);
   if (m_eMode != EMode::Off && &plat::GetClock() == &m_Clock)
     plat::SetClock(m_Clock.m_pBase == &plat::GetSystemClock() ? nullptr : m_Clock.m_pBase);
   m_eMode = EMode::Off;
@@ -1020,11 +1043,17 @@ bool CInputRecorder::TakeInputBeforeStep() {
     // ends where the recorded one did, without another step.
     CloseIfPlayedOut(hWnd);
   } else if (!m_HeldInput.empty()) {
-    // The player's input from before the first step, taken where a replay feeds it.
+    // The player's input from before the first step, taken where a replay feeds it, and recorded as it is taken: once
+    // one of them closed the game (one press of the close box comes as two closes, a close and the last window's
+    // quit; the pointer moves on as the window goes), the rest reach no game, and no replay needs them.
     const std::vector<SInputMessage> held = std::move(m_HeldInput);
     m_HeldInput.clear();
-    for (const SInputMessage& message : held)
+    for (const SInputMessage& message : held) {
+      if (m_bRunEnded)
+        break;
+      WriteMessage(message.nStep, message.nMsg, message.wParam, static_cast<uint64_t>(message.lParam));
       Deliver(message);
+    }
   }
   return !bWindowBefore || pWindows->IsWindow(hWnd);
 }
@@ -1184,7 +1213,8 @@ void CInputRecorder::CloseIfPlayedOut(uintptr_t hWnd) {
 void CInputRecorder::FeedDue() {
   // The loop asks again after every message: one whose handling ran a frame step makes the input that followed it in
   // the same turn of the recording run's message loop due.
-  while (m_nNextMessage < m_Record.messages.size() && m_Record.messages[m_nNextMessage].nStep <= m_nSteps) {
+  while (!m_bRunEnded && m_nNextMessage < m_Record.messages.size() &&
+         m_Record.messages[m_nNextMessage].nStep <= m_nSteps) {
     const SInputMessage& message = m_Record.messages[m_nNextMessage++];
     // The recorded session closed itself: the replay needs no close of its own.
     if (message.nMsg == plat::WM_CLOSE)
@@ -1202,9 +1232,12 @@ void CInputRecorder::Deliver(const SInputMessage& message) {
   if (bTracks && IsPointerMessage(message.nMsg))
     g_nGameCoordsMessageDepth = g_nGameWndProcDepth + 1;
   const bool bFeeding = m_bFeeding;
+  const bool bFeedingClose = m_bFeedingClose;
   m_bFeeding = true;
+  m_bFeedingClose = message.nMsg == plat::WM_CLOSE;
   GameWndProc(g_hWnd, message.nMsg, static_cast<uintptr_t>(message.wParam), static_cast<intptr_t>(message.lParam));
   m_bFeeding = bFeeding;
+  m_bFeedingClose = bFeedingClose;
   g_nGameCoordsMessageDepth = nCoordsDepth;
 }
 
@@ -1246,11 +1279,12 @@ bool CInputRecorder::FilterMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lPa
     g_pGameWnd->MapMouseCoords(lParam, x, y);
     lRecorded = plat::MakeLParam(x, y);
   }
-  WriteMessage(m_nSteps, nMsg, static_cast<uint64_t>(wParam), static_cast<uint64_t>(lRecorded));
   if (bBeforeFirstStep) {
+    // Recorded as it is taken, at the first idle turn.
     m_HeldInput.push_back(SInputMessage{0, nMsg, static_cast<uint64_t>(wParam), static_cast<int64_t>(lRecorded)});
     return true;
   }
+  WriteMessage(m_nSteps, nMsg, static_cast<uint64_t>(wParam), static_cast<uint64_t>(lRecorded));
   TrackKeys(nMsg, wParam);
   return false;
 }

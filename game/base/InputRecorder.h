@@ -286,6 +286,8 @@ private:
   void NoteDrift(const std::string& sWhat);
   // Whether the run's held keys follow the record (version 4 on) rather than the window system.
   bool TracksKeys() const;
+  // How many of the record's messages its replay must have fed by the run's end.
+  size_t NeededMessages() const;
   // Says once that the replay ended elsewhere (stderr and log), and keeps why.
   void NoteEndedElsewhere(const std::string& sWhy);
   // Writes out the bytes kept; false (the failure noted) when the file does not take them all.
@@ -318,6 +320,7 @@ private:
   std::vector<std::string> m_ReplayDrift;  // what a replay met that its record did not hold (more seeds, a dialog)
   bool m_bRunEnded = false;
   bool m_bFeeding = false;
+  bool m_bFeedingClose = false;  // a recorded close is being fed
   bool m_bInFrame = false;
   bool m_bClosePosted = false;
   bool m_bStateLeft = false;  // a replay's state differed from a check of its record

@@ -18,6 +18,7 @@
 #include "game/base/LevelMgr.h"
 #include "game/base/LevelTimer.h"
 #include "game/base/LogicTween.h"
+#include "game/base/MainWindow.h"
 #include "game/base/NumberSprites.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
@@ -27,8 +28,6 @@
 #include "game/world/MapQueries.h"
 #include "game/world/SoundCues.h"
 #include "game/world/WorldHost.h"
-#include "platform/window/ActiveWindow.h"
-#include "platform/window/Window.h"
 
 namespace {
 
@@ -398,9 +397,9 @@ int32_t TopBarAwardsLogic(CDynamic* p) {
   const CSprite* pSprite = AsSprite(p);
   if (WorldHost().GetPlaySubState() == kPlayingSubState && pSprite != nullptr &&
       IsPointOnSpriteImage(pSprite, g_MouseX, g_MouseY) && IsPointOnSpriteOpaque(pSprite, g_MouseX, g_MouseY)) {
-    // The primary button's key follows the system's swapped buttons.
-    const plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-    const bool bDown = pSystem != nullptr && pSystem->IsKeyDown(CKivGuiCtrlList::GetPrimaryButtonKey());
+    // The primary button's key follows the system's swapped buttons; a recorded or replayed run reads it as its
+    // record holds it.
+    const bool bDown = IsGameKeyDown(CKivGuiCtrlList::GetPrimaryButtonKey());
     nFrame = bDown ? 2 : 4;
   }
   SetFrame(p, nFrame);

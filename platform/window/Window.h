@@ -247,6 +247,12 @@ inline constexpr const char* kWindowBackendEnv = "VELLACOR_WINDOW";
 // pszName null or empty: the environment's choice, else the preferred back end. Null for an unknown
 // name or when the back end cannot start (no display).
 std::unique_ptr<WindowSystem> CreateWindowSystem(const char* pszName);
+// While blocked, no window system takes input from the user's hands: key, pointer, wheel, typed text and touch input
+// is dropped as it comes, and no key or button answers as down. The close box, the focus, moves and sizes still come.
+// A replay of recorded input blocks it: the one watching must not play in the recorded player's place.
+void SetUserInputBlocked(bool bBlocked);
+bool IsUserInputBlocked();
+
 // Why the desktop back end could not start at its last try; empty when it could.
 std::string GetWindowSystemError();
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <climits>
 #include <deque>
@@ -87,7 +88,36 @@ size_t DecodeUtf8(std::string_view s, uint32_t& nCode) {
   return nLen;
 }
 
+// Process-wide: a replay blocks the input before its window exists, and a test may make several windows in turn.
+std::atomic_bool g_bUserInputBlocked{false};
+
+bool IsUserInput(InputKind eKind) {
+  switch (eKind) {
+    case InputKind::MouseMove:
+    case InputKind::MouseDown:
+    case InputKind::MouseUp:
+    case InputKind::MouseWheel:
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+    case InputKind::Text:
+    case InputKind::TouchDown:
+    case InputKind::TouchMove:
+    case InputKind::TouchUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void SetUserInputBlocked(bool bBlocked) {
+  g_bUserInputBlocked.store(bBlocked);
+}
+
+bool IsUserInputBlocked() {
+  return g_bUserInputBlocked.load();
+}
 
 struct WindowSystemState {
   std::vector<WindowClass> classes;
@@ -755,7 +785,7 @@ bool WindowSystem::TranslateAccelerator(WindowHandle hWnd, uintptr_t hAccel, con
 // --- Keys and buttons -------------------------------------------------------------------------
 
 bool WindowSystem::IsKeyDown(int nVirtualKey) const {
-  if (nVirtualKey <= 0 || nVirtualKey >= kVirtualKeyCount)
+  if (nVirtualKey <= 0 || nVirtualKey >= kVirtualKeyCount || IsUserInputBlocked())
     return false;
   const WindowSystemState& s = *m_pState;
   const auto nKey = static_cast<size_t>(nVirtualKey);
@@ -1243,6 +1273,8 @@ void WindowSystem::HandleTouch(const InputEvent& ev) {
 
 void WindowSystem::HandleInput(const InputEvent& ev) {
   WindowSystemState& s = *m_pState;
+  if (IsUserInput(ev.eKind) && IsUserInputBlocked())
+    return;
   switch (ev.eKind) {
     case InputKind::KeyDown:
     case InputKind::KeyUp:

@@ -6,7 +6,9 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 
 #include "Src/runtime/KivGuiCtrl.h"
 #include "Src/runtime/KivStartup.h"
+#include "game/base/GameFrame.h"
 #include "game/base/InputRecorder.h"
 #include "game/base/MainWindow.h"
 #include "game/base/PlayRun.h"
@@ -299,6 +302,116 @@ TEST_F(CloseSignalRunTest, ARecordClosedAtAnyMomentReplaysToTheFilesItsRunLeft) 
     for (const char* pszFile : {"Vellacor.bed", "Vellacor.ini", "Vellacor.sav"})
       EXPECT_TRUE(ReadBytes(sRecorded + pszFile) == ReadBytes(sReplayed + pszFile)) << pszFile;
   }
+}
+
+// The close box of a real window pressed while the game starts, as a window manager delivers it (the window library
+// turns one press into a close of the window and, for the last one, a quit), before the first frame step and while
+// the start-up's message box is up (the pointer moving over the game window meanwhile): the run closes, its record
+// holds the one close that ended it and nothing after it, and replays to the files its run left. A record an earlier
+// recorder made of such a run, which kept what came after that close, replays to its end as well.
+TEST_F(CloseSignalRunTest, UnderXvfbTheCloseBoxPressedAsTheGameStartsEndsARecordThatReplaysToItsEnd) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  if (server.GetDisplay().empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  const struct {
+    bool bMessageBox;
+    const char* pszName;
+  } kCases[] = {{false, "start"}, {true, "start-box"}};
+  std::string sStartRecord;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    const std::string sName = c.pszName;
+    const std::string sRecord = m_TempDir.Path(sName + ".rec");
+    // The start-up's message box: the data folder cannot be made, a file stands where it would be.
+    const auto useFolder = [&](const std::string& sFolder) {
+      if (!c.bMessageBox)
+        return UseLoggingFolder(sFolder);
+      std::filesystem::create_directories(m_TempDir.Path(sFolder));
+      std::ofstream(m_TempDir.Path(sFolder) + "/Morvane") << "in the way";
+      kivtest::UseDataFolder(m_TempDir.Path(sFolder));
+      return m_TempDir.Path(sFolder) + "/" + kGameFolder;
+    };
+    const std::string sRecorded = useFolder(sName + "-recorded");
+    std::atomic<bool> bPressed{false};
+    std::thread presser;
+    {
+      const kivtest::SdlDisplayScope display(server);
+      if (c.bMessageBox) {
+        // Pressed from outside once the box shows; the pointer then moves over the game window.
+        presser = std::thread([&server, &bPressed] {
+          for (int i = 0; i < 3000 && !server.HasWindow("Vellacor", true); ++i)
+            usleep(10000);
+          bPressed = server.PressCloseBox("Vellacor") && server.MovePointerInto("Vellacor", 5, 5);
+        });
+      } else {
+        kivtest::g_StartScript = [&server, &bPressed] {
+          const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+          bPressed = server.PressCloseBox(pWindows->GetWindowText(pWindows->GetMainWindow()));
+          // The library has the press before the game's first idle turn.
+          usleep(200000);
+        };
+      }
+      g_FrameCount = 0;
+      EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--window=sdl", "--record=" + sRecord}), 0);
+      kivtest::g_StartScript = nullptr;
+      if (presser.joinable())
+        presser.join();
+    }
+    ASSERT_TRUE(bPressed) << "the close box was not pressed";
+    EXPECT_EQ(g_FrameCount, 0) << "a frame step ran before the close";
+    const std::string sBytes = ReadBytes(sRecord);
+    SInputRecord record;
+    std::string sWhy;
+    ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sBytes.data()), sBytes.size(), record, sWhy)) << sWhy;
+    EXPECT_EQ(record.nSteps, 0u);
+    ASSERT_FALSE(record.messages.empty());
+    EXPECT_EQ(record.messages.back().nMsg, plat::WM_CLOSE) << "the record holds input after the close that ended it";
+    EXPECT_EQ(std::count_if(record.messages.begin(), record.messages.end(),
+                            [](const SInputMessage& m) { return m.nMsg == plat::WM_CLOSE; }),
+              1);
+    if (!c.bMessageBox)
+      sStartRecord = sBytes;
+
+    const std::string sReplayed = useFolder(sName + "-replayed");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--replay=" + sRecord}), 0);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
+    for (const char* pszFile : {"Vellacor.bed", "Vellacor.ini", "Vellacor.sav"})
+      EXPECT_TRUE(ReadBytes(sRecorded + pszFile) == ReadBytes(sReplayed + pszFile)) << pszFile;
+  }
+
+  // As an earlier recorder wrote it: the library's second close and a pointer move after the one that ended the run.
+  ASSERT_FALSE(sStartRecord.empty());
+  // A message record: its kind, the step (0), the message, wParam (0) and lParam, little-endian.
+  const auto message = [](uint32_t nMsg, uint64_t lParam) {
+    std::string s(1, '\x02');
+    const auto put = [&s](uint64_t v, size_t nBytes) {
+      for (size_t i = 0; i < nBytes; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(0, 4), put(nMsg, 4), put(0, 8), put(lParam, 8);
+    return s;
+  };
+  const std::string sClose = message(plat::WM_CLOSE, 0);
+  const size_t nAt = sStartRecord.find(sClose);
+  ASSERT_NE(nAt, std::string::npos);
+  std::string sOld = sStartRecord;
+  sOld.insert(nAt + sClose.size(), sClose + message(plat::WM_MOUSEMOVE, 0x00050005));
+  const uLong uCrc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(sOld.data()), sOld.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    sOld[sOld.size() - 4 + i] = static_cast<char>((uCrc >> (8 * i)) & 0xFF);
+  const std::string sOldRecord = m_TempDir.Path("start-earlier.rec");
+  std::ofstream(sOldRecord, std::ios::binary) << sOld;
+  const std::string sReplayed = UseLoggingFolder("start-earlier-replayed");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, kRunFrames, "null", {"--replay=" + sOldRecord}), 0);
+  const std::string sErr = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
+  EXPECT_TRUE(ReadBytes(m_TempDir.Path("start-recorded") + "/" + kGameFolder + "Vellacor.bed") ==
+              ReadBytes(sReplayed + "Vellacor.bed"));
 }
 
 // The go-to-level dialog waits in a window of its own for the player; a signal while it is up ends it as cancelled

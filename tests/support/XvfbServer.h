@@ -36,6 +36,17 @@ public:
   // asks); true when it ended with status 0.
   bool RunXdotool(const std::vector<std::string>& args) const;
 
+  // Whether a window of that name is on this server: one that is a dialog of another window (bDialog), or one that
+  // is not.
+  bool HasWindow(const std::string& sName, bool bDialog) const;
+  // Presses the close box of the window of that name that is no dialog, as a window manager does it (the window is
+  // asked to close; a program may answer with more than one event); false when there is none. The request has
+  // reached the program's connection when this returns.
+  bool PressCloseBox(const std::string& sName) const;
+  // Moves the pointer to a point of the window of that name that is no dialog (its own pixels); false when there is
+  // none. The move has reached the program's connection when this returns.
+  bool MovePointerInto(const std::string& sName, int nX, int nY) const;
+
 private:
   pid_t m_nPid = -1;
   std::string m_sDisplay;
