@@ -13,8 +13,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Src/core/KivLookupMisses.h"
@@ -48,6 +50,7 @@
 #include "platform/window/Dialog.h"
 #include "tests/game/FrameClock.h"
 #include "tests/game/LessonInput.h"
+#include "tests/game/LevelStartScript.h"
 #include "tests/game/PlayWindowInput.h"
 #include "tests/game/ProgramRunTest.h"
 #include "tests/support/GoldenImage.h"
@@ -388,6 +391,105 @@ TEST_F(RealWindowRunTest, ShiftHeldAtTheStartOpensTheStartupOptionsUnlessInputIs
   }
   g_pfnStartupOptionsDialog = nullptr;
   EXPECT_TRUE(server.RunXdotool({"keyup", "shift"}));
+}
+
+// A record replayed in a real window while somebody gives that window keys and clicks, from before the first frame
+// step to its end: a version-4 record (the play-through's first start, whose run took the input of its first step as
+// it came) and a version-5 one (a short session in level 1) replay to the files their runs left, and say so.
+TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  if (!kivtest::XvfbServer::CanType())
+    GTEST_SKIP() << "xdotool is not installed";
+  kivtest::XvfbServer server(1024, 768);
+  if (server.GetDisplay().empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  const kivtest::SdlDisplayScope display(server);
+  // The play-through's record was made under the account the tests run as.
+  plat::SystemInfoOverrides overrides;
+  overrides.pfnGetOsUserName = [] { return std::string("root"); };
+  plat::SetSystemInfoOverrides(overrides);
+  // The level the title's Play opens is the test's choice, not an input.
+  const auto startLevel1 = [] {
+    if (GetCurrentStateType() == kStateIdTitle)
+      g_nStartLevel = 1;
+  };
+
+  // The short session, recorded headless: level 1 entered and played a little, then the window closed.
+  const std::string sShort = m_TempDir.Path("short.rec");
+  kivtest::UseDataFolder(m_TempDir.Path("short-recorded"));
+  {
+    kivtest::CLevelStartScript start(1);
+    int32_t nPlayed = 0;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      if (!start.Step() && kivtest::PlaySubState() == kPlaySubPlaying && ++nPlayed == kRestFrames)
+        kivtest::CloseMainWindow();
+    };
+    ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sShort}), 0);
+    kivtest::g_FrameScript = nullptr;
+    ASSERT_EQ(nPlayed, kRestFrames) << "level 1 was never played";
+  }
+
+  // Clicks all over the window and the keys that move the game on, again and again until the replay has ended.
+  std::vector<std::vector<std::string>> hands;
+  for (int i = 0; i < 40; ++i) {
+    hands.push_back({"mousemove", std::to_string(200 + (i * 137) % 620), std::to_string(150 + (i * 89) % 470)});
+    hands.push_back({"click", "1"});
+    hands.push_back({"key", i % 3 == 0 ? "space" : i % 3 == 1 ? "Return" : "Escape"});
+  }
+  const struct {
+    const char* pszCase;
+    std::string sRecord;
+    const char* pszSettings;  // the settings its run started from
+  } kCases[] = {
+      {"version 5", sShort, nullptr},
+      {"version 4", kivtest::GoldenPath("game/playthrough_run1.rec"), "[Internal]\nEnableLogging=1\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    kivtest::UseDataFolder(m_TempDir.Path(c.pszCase));
+    if (c.pszSettings != nullptr) {
+      char szPath[1024] = {};
+      ASSERT_TRUE(MakeUserDataPath(szPath, sizeof(szPath)));
+      std::ofstream(std::string(szPath) + kKivIniFileName) << c.pszSettings;
+      g_sUserDataPath[0] = '\0';
+    }
+    ResetProgressSavedView();
+    // Before the first frame step a click and keys wait for the game; then they come all the way through.
+    kivtest::g_StartScript = [&server] {
+      server.RunXdotool({"mousemove", "512", "384"});
+      server.RunXdotool({"click", "1"});
+      server.RunXdotool({"key", "space", "Return", "Escape"});
+      usleep(200000);
+    };
+    std::atomic<bool> bReplayEnded{false};
+    int32_t nRounds = 0;
+    std::thread giver([&] {
+      while (!bReplayEnded) {
+        const pid_t nHands = server.StartXdotool(hands);
+        if (nHands <= 0)
+          return;
+        ++nRounds;
+        while (!kivtest::XvfbServer::HasEnded(nHands, nullptr)) {
+          if (bReplayEnded)
+            kill(nHands, SIGTERM);
+          usleep(2000);
+        }
+      }
+    });
+    kivtest::g_FrameScript = startLevel1;
+    testing::internal::CaptureStderr();
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 200000, "null", {"--window=sdl", "--replay=" + c.sRecord});
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    bReplayEnded = true;
+    giver.join();
+    kivtest::g_FrameScript = nullptr;
+    kivtest::g_StartScript = nullptr;
+    EXPECT_GT(nRounds, 0) << "no input was given";
+    EXPECT_EQ(nExit, 0) << sErr;
+    EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
+  }
 }
 
 }  // namespace
