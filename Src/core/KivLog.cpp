@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "Src/core/KivStringEncoding.h"
 
 namespace {
 
@@ -14,6 +17,8 @@ namespace {
 constexpr size_t kDebugShortFormatMax = 128;
 constexpr size_t kDebugShortBufferSize = 512;
 constexpr size_t kDebugLongFactor = 4;
+// The last of the C1 controls U+0080 to U+009F, which the escaper shows by value.
+constexpr uint32_t kLastC1Control = 0x9F;
 
 void DefaultDebugSink(const char* pszText) {
   if (std::getenv("VELLACOR_DEBUG_PRINT") != nullptr)
@@ -170,25 +175,6 @@ KivDebugPrintSink SetDebugPrintSink(KivDebugPrintSink pSink) {
   return g_pDebugSink.exchange(pSink != nullptr ? pSink : &DefaultDebugSink);
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of the text (2 to 4), or 0 for a byte that starts none.
-size_t Utf8SequenceLength(std::string_view sText) {
-  const auto uLead = static_cast<unsigned char>(sText[0]);
-  const size_t nLength = uLead >= 0xC2 && uLead <= 0xDF   ? 2
-                         : uLead >= 0xE0 && uLead <= 0xEF ? 3
-                         : uLead >= 0xF0 && uLead <= 0xF4 ? 4
-                                                          : 0;
-  if (nLength == 0 || sText.size() < nLength)
-    return 0;
-  for (size_t i = 1; i < nLength; ++i)
-    if ((static_cast<unsigned char>(sText[i]) & 0xC0) != 0x80)
-      return 0;
-  return nLength;
-}
-
-}  // namespace
-
 std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   const bool bCut = sText.size() > nMost;
@@ -205,14 +191,17 @@ std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
     const char ch = sText[i];
     const unsigned char uch = static_cast<unsigned char>(ch);
     if (uch >= 0x80) {
-      // Well-formed UTF-8 is kept, but for the controls U+0080 to U+009F (a terminal may take U+009B as the start of
-      // an escape sequence); a byte that starts no such sequence is shown by its value, as a control is.
-      const size_t nLength = Utf8SequenceLength(sText.substr(i));
-      const bool bControl = nLength == 2 && uch == 0xC2 && static_cast<unsigned char>(sText[i + 1]) <= 0x9F;
+      // Well-formed UTF-8 (the string's own decoder says what is) is kept, but for the controls U+0080 to U+009F (a
+      // terminal may take U+009B as the start of an escape sequence). A byte of no well-formed character (an overlong
+      // form such as E0 82 9B for U+009B, a surrogate, a value past U+10FFFF, a cut one) is shown by its value, as a
+      // control is, and the next byte is looked at afresh.
+      uint32_t uValue = 0;
+      const auto nLength = static_cast<size_t>(Kiv_WellFormedUtf8Char(sText.substr(i), &uValue));
+      const bool bControl = nLength != 0 && uValue <= kLastC1Control;
       if (nLength == 0 || bControl) {
-        for (size_t n = 0; n < (bControl ? 2 : 1); ++n)
+        for (size_t n = 0; n < (bControl ? nLength : 1); ++n)
           escapeByte(static_cast<unsigned char>(sText[i + n]));
-        i += bControl ? 2 : 1;
+        i += bControl ? nLength : 1;
       } else {
         sOut.append(sText.substr(i, nLength));
         i += nLength;

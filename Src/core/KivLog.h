@@ -74,8 +74,10 @@ extern CKivLog g_Log;
 extern CKivLog g_Log2;
 
 // Text from outside (server replies, hosts, paths, player input) made safe for one log line: control
-// characters and the backslash become escapes (\n, \r, \t, \\, \xNN), so such text can never start a line
-// of its own; text longer than nMost bytes is cut there and ends in "...".
+// characters (the C1 ones U+0080 to U+009F too) and the backslash become escapes (\n, \r, \t, \\, \xNN), so such
+// text can never start a line of its own or drive a terminal; well-formed UTF-8 (Kiv_WellFormedUtf8Char) is kept,
+// and every other byte (overlong forms, surrogates, values past U+10FFFF, stray or cut sequences) is shown as \xNN.
+// Text longer than nMost bytes is cut there and ends in "...".
 inline constexpr size_t kKivLogTextMost = 512;
 std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost = kKivLogTextMost);
 

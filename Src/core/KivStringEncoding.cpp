@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -19,38 +20,6 @@ constexpr uint32_t kFirstSupplementary = 0x10000;
 bool IsHighSurrogate(uint32_t u) { return u >= kHighSurrogateFirst && u <= kHighSurrogateLast; }
 bool IsLowSurrogate(uint32_t u) { return u >= kLowSurrogateFirst && u <= kLowSurrogateLast; }
 bool IsSurrogate(uint32_t u) { return u >= kKivSurrogateFirst && u <= kKivSurrogateLast; }
-
-// Decodes the sequence at p. Returns the bytes it takes, or 0 when it is malformed. Following bytes are
-// checked one by one, so the text's terminator (never a valid following byte) stops the read.
-int DecodeUtf8Sequence(const unsigned char* p, uint32_t* pValue) {
-  const unsigned char uLead = p[0];
-  if (uLead < 0x80) {
-    *pValue = uLead;
-    return 1;
-  }
-  // A stray following byte, the overlong leads C0 and C1, and leads past F4 (beyond U+10FFFF or the old
-  // five- and six-byte forms) are all refused.
-  if (uLead < 0xC2 || uLead > 0xF4) {
-    return 0;
-  }
-  const int nFollow = uLead < 0xE0 ? 1 : (uLead < 0xF0 ? 2 : 3);
-  uint32_t uValue = uLead & (0x3Fu >> nFollow);
-  for (int i = 1; i <= nFollow; ++i) {
-    const unsigned char uByte = p[i];
-    if (uByte < 0x80 || uByte > 0xBF) {
-      return 0;
-    }
-    if (i == 1) {
-      // Overlong three- and four-byte forms and values past U+10FFFF. Encoded surrogates (ED A0..) pass.
-      if ((uLead == 0xE0 && uByte < 0xA0) || (uLead == 0xF0 && uByte < 0x90) || (uLead == 0xF4 && uByte > 0x8F)) {
-        return 0;
-      }
-    }
-    uValue = (uValue << 6) | (uByte & 0x3Fu);
-  }
-  *pValue = uValue;
-  return nFollow + 1;
-}
 
 // The start of every whole-text conversion into a caller buffer: the buffer is cleared, so a conversion
 // that stops part way still leaves a terminated text; false when there is no buffer at all.
@@ -67,14 +36,13 @@ bool ClearOutput(TUnit* pOut, int32_t nOutSize) {
 // malformed sequence or a stop.
 template <class FPut>
 bool ForEachUtf8CodePoint(const char* pszText, FPut fnPut) {
-  const auto* p = reinterpret_cast<const unsigned char*>(pszText);
-  while (*p != 0) {
+  for (std::string_view sRest(pszText); !sRest.empty();) {
     uint32_t uValue = 0;
-    const int nBytes = DecodeUtf8Sequence(p, &uValue);
+    const int nBytes = Kiv_DecodeUtf8Char(sRest, &uValue);
     if (nBytes == 0 || !fnPut(uValue)) {
       return false;
     }
-    p += nBytes;
+    sRest.remove_prefix(static_cast<size_t>(nBytes));
   }
   return true;
 }
@@ -86,6 +54,52 @@ void PutSurrogatePair(char16_t* pDst, uint32_t uValue) {
 }
 
 }  // namespace
+
+int Kiv_DecodeUtf8Char(std::string_view sText, uint32_t* pValue) {
+  if (sText.empty()) {
+    return 0;
+  }
+  const auto uLead = static_cast<unsigned char>(sText[0]);
+  if (uLead < 0x80) {
+    *pValue = uLead;
+    return 1;
+  }
+  // A stray following byte, the overlong leads C0 and C1, and leads past F4 (beyond U+10FFFF or the old
+  // five- and six-byte forms) are all refused.
+  if (uLead < 0xC2 || uLead > 0xF4) {
+    return 0;
+  }
+  const int nFollow = uLead < 0xE0 ? 1 : (uLead < 0xF0 ? 2 : 3);
+  if (sText.size() <= static_cast<size_t>(nFollow)) {
+    return 0;
+  }
+  uint32_t uValue = uLead & (0x3Fu >> nFollow);
+  for (int i = 1; i <= nFollow; ++i) {
+    const auto uByte = static_cast<unsigned char>(sText[static_cast<size_t>(i)]);
+    if (uByte < 0x80 || uByte > 0xBF) {
+      return 0;
+    }
+    if (i == 1) {
+      // Overlong three- and four-byte forms and values past U+10FFFF. Encoded surrogates (ED A0..) pass.
+      if ((uLead == 0xE0 && uByte < 0xA0) || (uLead == 0xF0 && uByte < 0x90) || (uLead == 0xF4 && uByte > 0x8F)) {
+        return 0;
+      }
+    }
+    uValue = (uValue << 6) | (uByte & 0x3Fu);
+  }
+  *pValue = uValue;
+  return nFollow + 1;
+}
+
+int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue) {
+  uint32_t uValue = 0;
+  const int nBytes = Kiv_DecodeUtf8Char(sText, &uValue);
+  if (nBytes == 0 || IsSurrogate(uValue)) {
+    return 0;
+  }
+  *pValue = uValue;
+  return nBytes;
+}
 
 bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {
   if (!ClearOutput(pOut, nOutSize)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Results of Utf32ToUtf8 and Utf32ToUtf16.
 inline constexpr int kKivConvOk = 0;
@@ -14,6 +15,14 @@ inline constexpr uint32_t kKivSurrogateFirst = 0xD800;
 inline constexpr uint32_t kKivSurrogateLast = 0xDFFF;
 // Written by Utf32ToUtf8 for a character of 0x200000 or more.
 inline constexpr uint32_t kKivReplacementChar = 0xFFFD;
+
+// Decodes the UTF-8 character that starts the text: its length in bytes (1 to 4), its value in *pValue; 0 when the
+// text is empty or its first byte starts no character: a following byte alone, the leads C0, C1 and F5 to FF, an
+// overlong form, a value past U+10FFFF, or a character cut by the end of the text. The one decoder of the converters
+// below and of the log's escaper. An encoded surrogate (ED A0 80 to ED BF BF) decodes: UTF-32 and the string keep it.
+int Kiv_DecodeUtf8Char(std::string_view sText, uint32_t* pValue);
+// The same for well-formed UTF-8 only: an encoded surrogate is refused too.
+int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue);
 
 // Decodes zero-terminated UTF-8 into pOut (nOutSize characters, zero-filled first; the last is kept for the
 // terminator). True when the whole text was converted; false at the first malformed sequence or when the

@@ -44,6 +44,41 @@ TEST(KivLogTest, OutsideTextIsEscapedIntoOneLineAndCut) {
     EXPECT_EQ(Kiv_EscapeLogText(c.sText, c.nMost), c.sLogged) << c.sText;
 }
 
+// Only well-formed UTF-8 reaches the log as it is, by the string's own decoder: every byte of a form it refuses is
+// shown by value, so that no terminal reads an overlong U+009B (E0 82 9B) as its CSI, and the byte after is looked at
+// afresh. A character cut by the limit is shown by value too.
+TEST(KivLogTest, OnlyWellFormedUtf8IsKeptAndEveryOtherByteIsShownByValue) {
+  const struct {
+    const char* pszWhat;
+    std::string sText;
+    size_t nMost;
+    std::string sLogged;
+  } cases[] = {
+      {"two, three and four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 512,
+       "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"the edges of the ranges", "\xC2\xA0 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF", 512,
+       "\xC2\xA0 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF"},
+      {"the C1 controls", "\xC2\x80 \xC2\x9B \xC2\x9F", 512, "\\xC2\\x80 \\xC2\\x9B \\xC2\\x9F"},
+      {"an overlong CSI in three bytes",
+       "\xE0\x82\x9B"
+       "31m",
+       512, "\\xE0\\x82\\x9B31m"},
+      {"an overlong CSI in four bytes",
+       "\xF0\x80\x82\x9B"
+       "31m",
+       512, "\\xF0\\x80\\x82\\x9B31m"},
+      {"overlong two-byte forms", "\xC0\xAF \xC1\x9B", 512, "\\xC0\\xAF \\xC1\\x9B"},
+      {"surrogates", "\xED\xA0\x80 \xED\xBF\xBF", 512, "\\xED\\xA0\\x80 \\xED\\xBF\\xBF"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80 \xF5\x80\x80\x80", 512, "\\xF4\\x90\\x80\\x80 \\xF5\\x80\\x80\\x80"},
+      {"a bad form before a good character", "\xED\xA0\xC3\xA9", 512, "\\xED\\xA0\xC3\xA9"},
+      {"a character cut by the end", "end \xF0\x9F\x98", 512, "end \\xF0\\x9F\\x98"},
+      {"a character cut by the limit", "ab\xF0\x9F\x98\x80", 4, "ab\\xF0\\x9F..."},
+      {"a bad form cut by the limit", "ab\xE0\x82\x9B", 4, "ab\\xE0\\x82..."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Kiv_EscapeLogText(c.sText, c.nMost), c.sLogged) << c.pszWhat;
+}
+
 TEST(KivLogTest, DisabledOrNullLogWritesNothing) {
   kivtest::TempDir dir;
   CKivLog log;

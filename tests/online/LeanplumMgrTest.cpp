@@ -128,6 +128,13 @@ TEST_F(LeanplumMgrTest, StartRepliesStartTheSessionOnlyOnSuccess) {
       {"message with a line break",
        "{\"response\":[{\"success\":false,\"error\":{\"message\":\"bad\\nCKivForged ok\\u0001\"}}]}", false, false,
        "bad\\nCKivForged ok\\x01"},
+      // Nor drive a terminal with bytes of no well-formed UTF-8 character: an overlong U+009B (CSI), a surrogate and a
+      // value past U+10FFFF are shown by value; a well-formed character is kept.
+      {"message with malformed UTF-8",
+       "{\"response\":[{\"success\":false,\"error\":{\"message\":\"bad \xE0\x82\x9B"
+       "31m \xED\xA0\x80 \xF4\x90\x80\x80 "
+       "\xE2\x82\xAC\"}}]}",
+       false, false, "bad \\xE0\\x82\\x9B31m \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \xE2\x82\xAC"},
       {"no response", "{\"success\":true}", false, false, nullptr},
       {"response not an array", "{\"response\":{\"success\":true}}", false, false, nullptr},
       {"unparsable", "{\"response\":[{\"success\":tr", false, false, nullptr},
@@ -149,6 +156,8 @@ TEST_F(LeanplumMgrTest, StartRepliesStartTheSessionOnlyOnSuccess) {
       EXPECT_EQ(sLog.find(sLine), std::string::npos) << sLog;
     EXPECT_EQ(sLog.find("prodKEY"), std::string::npos);  // the client key is never logged
     EXPECT_EQ(sLog.find("\nCKivForged"), std::string::npos) << sLog;
+    for (const char* pszRaw : {"\xE0\x82\x9B", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+      EXPECT_EQ(sLog.find(pszRaw), std::string::npos) << sLog;
     m_Mgr.Term();
     std::remove(m_Dir.Path("test.log").c_str());
   }

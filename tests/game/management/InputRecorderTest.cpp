@@ -1079,13 +1079,17 @@ TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure
 // nor cut a line short or forge one of its own, nor make a line of its 64 KiB of settings, also when it is refused.
 TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
   const std::string sControls("\x1b]0;owned\x07\x1b[2J\r\0", 16);
+  // Bytes of no well-formed UTF-8 character: an overlong U+009B (a terminal's CSI), a surrogate, a value past U+10FFFF.
+  const std::string sMalformed = "\xE0\x82\x9B\xED\xA0\x80\xF4\x90\x80\x80";
+  const std::string sShownMalformed = "\\xE0\\x82\\x9B\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80";
   const std::string sForged = "\nvellacor: FORGED: the replay ended where its record did\n";
   // The content's identity as the line shows it: its first 16 bytes.
   std::string sContentId("\x1b]0;\x07\0\r\nFORGED:", 15);
   sContentId.resize(kInputRecordContentIdBytes, 'e');
   const std::string sSettings = "[Internal]\nEnableLogging=1\n[Misc]\nTitle=" + sControls +
-                                "value\n\x1b[31mKey\x07=1\n" + "Long=" + std::string(60000, 'v') + "\n";
-  std::string sName = "Vellacor.sav" + sControls + sForged;
+                                "value\n\x1b[31mKey\x07=1\n" + "Bad=" + sMalformed + "\n" +
+                                "Long=" + std::string(60000, 'v') + "\n";
+  std::string sName = "Vellacor.sav" + sControls + sMalformed + sForged;
   sName.resize(kInputRecordMaxEndNameBytes, 'n');
   const std::string sDigest(kInputRecordContentIdBytes, '0');
   const std::vector<SInputRunFile> endFiles = {{"Vellacor.ini", true, sSettings.size(), sDigest, true, sSettings},
@@ -1100,6 +1104,8 @@ TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
 
   const auto expectSafe = [](const std::string& sText) {
     EXPECT_EQ(sText.find_first_of(std::string("\x1b\x07\r\0", 4)), std::string::npos) << sText;
+    for (const char* pszRaw : {"\xE0\x82\x9B", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+      EXPECT_EQ(sText.find(pszRaw), std::string::npos) << sText;
     std::istringstream lines(sText);
     for (std::string sLine; std::getline(lines, sLine);) {
       EXPECT_LT(sLine.size(), 4096u) << sLine.substr(0, 200);
@@ -1129,6 +1135,8 @@ TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
               std::string::npos)
         << sText;
     EXPECT_NE(sText.find("[Misc] \\x1B[31mKey\\x07=1 in the record"), std::string::npos) << sText;
+    EXPECT_NE(sText.find("[Misc] Bad=" + sShownMalformed + " in the record, unset in the replay"), std::string::npos)
+        << sText;
     // The long value: some of it, and how much was left out.
     const size_t nLong = sText.find("[Misc] Long=vvv");
     const size_t nLongEnd = sText.find(" in the record", nLong);
@@ -1139,11 +1147,22 @@ TEST_F(InputRecorderTest, TextReadFromARecordIsShownEscapedAndCutShort) {
     EXPECT_NE(sText.find("[Internal] Own unset in the record, \\x1B]0;owned\\x07\\x1B[2J\\r\\x00 in the replay"),
               std::string::npos)
         << sText;
-    EXPECT_NE(
-        sText.find("Vellacor.sav\\x1B]0;owned\\x07\\x1B[2J\\r\\x00\\nvellacor: FORGED: the replay ended where its"),
-        std::string::npos)
+    EXPECT_NE(sText.find("Vellacor.sav\\x1B]0;owned\\x07\\x1B[2J\\r\\x00" + sShownMalformed +
+                         "\\nvellacor: FORGED: the replay ended where its"),
+              std::string::npos)
         << sText;
   }
+
+  // The same bytes in the content's identity, told on stderr only.
+  std::string sMalformedId = "id " + sMalformed;
+  sMalformedId.resize(kInputRecordContentIdBytes, 'e');
+  const std::string sMalformedRecord = m_TempDir.Path("malformed.rec");
+  WriteBytes(sMalformedRecord, MakeCheckedRecord(sMalformedId, false, kInputRecordVersion, endFiles));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--replay=" + sMalformedRecord}), 1);
+  sErr = testing::internal::GetCapturedStderr();
+  expectSafe(sErr);
+  EXPECT_NE(sErr.find("(content id " + sShownMalformed + "eee, this content "), std::string::npos) << sErr;
 }
 
 }  // namespace
