@@ -136,20 +136,24 @@ bool CBedMgr::Load() {
     case plat::ReadResult::TooLarge:
       break;
     case plat::ReadResult::Missing:
-      m_bMissing = true;
-      return false;
     case plat::ReadResult::Error:
-      m_bUnreadable = true;
-      // Where the start could not make the data folder, what stands in its way (a file, a folder the user may not
-      // enter) is what the read met: there is no profile, and nothing can be written there either.
+      // Where the start could not make the data folder, the read meets what stands in its way (a file, a folder the
+      // user may not enter) or, under a parent that can be entered but not written, nothing: either way there is no
+      // profile, and nothing is written there in this run (the folder is not made again, and without it the start
+      // took no single-instance lock).
       if (const char* pszWhy = Kiv_GetDataFolderFailure(g_sUserDataPath); pszWhy[0] != '\0') {
-        m_bNoDataFolder = true;
+        m_bUnreadable = m_bNoDataFolder = true;
         LogPrintf(
             "CBedMgr::Load() - the data folder %s could not be made (%s); there is no profile to read and "
             "none is written\n",
             Kiv_EscapeLogText(g_sUserDataPath).c_str(), Kiv_EscapeLogText(pszWhy).c_str());
         return false;
       }
+      if (eRead == plat::ReadResult::Missing) {
+        m_bMissing = true;
+        return false;
+      }
+      m_bUnreadable = true;
       LogPrintf("CBedMgr::Load() - the file is there but cannot be read; it is left as it is: %s\n", m_szPath);
       return false;
   }

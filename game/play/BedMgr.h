@@ -50,7 +50,8 @@ public:
   // Reads the file into the areas; they change only when the whole file was good. A user area whose own bytes do
   // not tell the players' blocks apart (read against the users already loaded) makes the file bad; one that only
   // holds players the settings do not list, or lacks some they list, does not when its checksum holds. A file that is
-  // there but cannot be read sets m_bUnreadable instead of missing.
+  // there but cannot be read sets m_bUnreadable instead of missing; under a data folder the start could not make,
+  // whatever the read met sets m_bNoDataFolder with it.
   bool Load();
   // Moves the file aside to its ".bad" name, never over an existing file.
   bool RenameBadFile();
@@ -91,7 +92,8 @@ public:
   bool m_bMessagePending = false;
   // The file is there but cannot be read (permission, not a regular file): never written over.
   bool m_bUnreadable = false;
-  // The data folder could not be made, so no profile is there to read (m_bUnreadable is set with it).
+  // The data folder could not be made, so no profile is there to read, whether the read found the file missing or
+  // met an error (m_bUnreadable is set with it: nothing is written in this run).
   bool m_bNoDataFolder = false;
 
 private:

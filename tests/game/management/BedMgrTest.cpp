@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -687,6 +688,68 @@ TEST_F(BedMgrTest, AFileThatCannotBeReadIsLeftAloneReportedAndNeverWrittenOver) 
   EXPECT_EQ(sLog.find("the file is there but cannot be read; it is left as it is: " + m_TempDir.Path("a-file")),
             std::string::npos)
       << sLog;
+}
+
+// A data folder the start could not make under a parent that can be entered but not written: the read finds the
+// profile simply missing, yet the player is told that the folder could not be made (not that the game keeps trying),
+// and, as that message says, nothing is written in this run, even once the parent can be written. Root writes
+// anywhere, so this runs as an unprivileged user in a child; the parent is that user's, so the child can open it up.
+TEST_F(BedMgrTest, UnderAParentThatCannotBeWrittenThePlayerIsToldTheFolderCouldNotBeMade) {
+  const std::string sParent = m_TempDir.Path("read-only");
+  ASSERT_TRUE(plat::CreateDirectories(sParent));
+  const bool bRoot = geteuid() == 0;
+  if (bRoot)
+    ASSERT_EQ(chown(sParent.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(sParent.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(m_TempDir.GetPath().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(m_TempDir.Path("test.log").c_str(), 0666), 0);  // the child's lines
+  OpenWindow();
+  ASSERT_TRUE(g_StateMgr.SwitchState(3, 0, 0, 0));
+  const pid_t nChild = fork();
+  ASSERT_GE(nChild, 0);
+  if (nChild == 0) {
+    if (bRoot && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    std::string sFailed;
+    const auto Check = [&sFailed](bool bTrue, const char* pszWhat) {
+      if (!bTrue)
+        sFailed += std::string(pszWhat) + "\n";
+    };
+    setenv(plat::kDataHomeEnv, sParent.c_str(), 1);
+    MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
+    Check(std::string(Kiv_GetDataFolderFailure(g_sUserDataPath)) == std::strerror(EACCES),
+          "the start could not make the folder: the parent refused the write");
+    g_BedMgr.Reset();
+    Check(!g_BedMgr.LoadAtStartUp(), "no profile is loaded");
+    Check(!g_BedMgr.m_bMissing && g_BedMgr.m_bNoDataFolder && g_BedMgr.m_bUnreadable,
+          "the folder is missing, not only the file, and nothing is written there");
+    g_EnergyMgr.Init();
+    g_EnergyMgr.SpendEnergy(1);
+    Check(!g_BedMgr.SaveIfDirty(), "the profile is not written");
+    Check(TakeCommands() == std::vector<std::pair<uintptr_t, intptr_t>>{{kBedLoadErrorCommand, 4}},
+          "the player is told the data folder could not be made, and only that");
+    // The parent can be written while the game runs: this run still writes nothing, and tells nothing more.
+    Check(chmod(sParent.c_str(), 0755) == 0, "the parent is opened up");
+    g_EnergyMgr.SpendEnergy(1);
+    Check(!g_BedMgr.SaveIfDirty(), "the profile is not written later either");
+    SetSceneUpCheck([] { return true; });
+    Check(!SaveGameDataToFile(), "the game is not saved");
+    Check(TakeCommands().empty(), "no message says that the game keeps trying");
+    Check(std::filesystem::is_empty(sParent), "nothing is made under the parent");
+    if (!sFailed.empty())
+      std::fprintf(stderr, "%s", sFailed.c_str());
+    _exit(sFailed.empty() ? 0 : 1);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+  chmod(sParent.c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
+  const std::string sLog = m_TempDir.ReadFile("test.log");
+  EXPECT_NE(sLog.find("CBedMgr::Load() - the data folder " + sParent + "/"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find(std::string(" could not be made (") + std::strerror(EACCES) + "); there is no profile to read"),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(sLog.find("could not write"), std::string::npos) << sLog;
 }
 
 // The save is of the level the unreadable profile names: a level started in this run neither replaces nor removes
