@@ -28,8 +28,9 @@
 // number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows. From version 4 a
 // pointer message holds its point in the game's own coordinates, not the window's, and the keys the game asks about are
 // held as the recorded key messages say. From version 5 the player's input that came before the first frame step is
-// recorded at step 0 and taken at the game's first idle turn in both runs, before any step, and a check (the step and
-// a digest of the game's state) follows the frame record of every kInputRecordCheckSteps-th step.
+// recorded at step 0 as it is taken at the game's first idle turn in both runs, before any step (nothing after the close
+// that ended the run), and a check (the step and a digest of the game's state) follows the frame record of every
+// kInputRecordCheckSteps-th step.
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
 inline constexpr uint32_t kInputRecordVersion = 5;
 // Records without a checksum, a content identity or dialog results; still read.
@@ -167,7 +168,8 @@ public:
   // against a replayed one's. With bAnyContent a replay on other content runs all the same, and says so on stderr.
   void SetContent(std::string sContentId, bool bAnyContent);
 
-  // Start before the game starts; each installs the frame clock over the clock in place. False with sWhy set
+  // Start before the game starts; each installs the frame clock over the clock in place, and a replay blocks the user's
+  // input to the window system until Stop (plat::SetUserInputBlocked). False with sWhy set
   // (the path is no regular file, the file cannot be made, or the record is unreadable, malformed or made on
   // other content); nothing is installed then.
   bool StartRecording(const char* pszPath, std::string& sWhy);
