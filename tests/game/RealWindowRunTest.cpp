@@ -28,6 +28,7 @@
 #include "Src/runtime/KivWap.h"
 #include "Src/runtime/Logic.h"
 #include "game/base/GameFrame.h"
+#include "game/base/InputRecorder.h"
 #include "game/base/PlayGuiList.h"
 #include "game/base/PlayRun.h"
 #include "game/interface/Bar.h"
@@ -395,7 +396,8 @@ TEST_F(RealWindowRunTest, ShiftHeldAtTheStartOpensTheStartupOptionsUnlessInputIs
 
 // A record replayed in a real window while somebody gives that window keys and clicks, from before the first frame
 // step to its end: a version-4 record (the play-through's first start, whose run took the input of its first step as
-// it came) and a version-5 one (a short session in level 1) replay to the files their runs left, and say so.
+// it came) and a version-5 one (a short session in level 1) replay to the files their runs left, and say so. Its close
+// box still closes a replay.
 TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
   if (!kivtest::XvfbServer::IsInstalled())
     GTEST_SKIP() << "Xvfb is not installed";
@@ -442,9 +444,11 @@ TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
     const char* pszCase;
     std::string sRecord;
     const char* pszSettings;  // the settings its run started from
+    int32_t nCloseBoxAt;      // the frame step its window's close box is pressed at (0: never)
   } kCases[] = {
-      {"version 5", sShort, nullptr},
-      {"version 4", kivtest::GoldenPath("game/playthrough_run1.rec"), "[Internal]\nEnableLogging=1\n"},
+      {"version 5", sShort, nullptr, 0},
+      {"version 4", kivtest::GoldenPath("game/playthrough_run1.rec"), "[Internal]\nEnableLogging=1\n", 0},
+      {"version 5 closed", sShort, nullptr, 20},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pszCase);
@@ -478,7 +482,14 @@ TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
         }
       }
     });
-    kivtest::g_FrameScript = startLevel1;
+    int32_t nFrames = 0;
+    kivtest::g_FrameScript = [&] {
+      startLevel1();
+      if (++nFrames == c.nCloseBoxAt) {
+        const plat::WindowSystem* pWindows = plat::GetActiveWindowSystem();
+        EXPECT_TRUE(server.PressCloseBox(pWindows->GetWindowText(pWindows->GetMainWindow())));
+      }
+    };
     testing::internal::CaptureStderr();
     const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 200000, "null", {"--window=sdl", "--replay=" + c.sRecord});
     const std::string sErr = testing::internal::GetCapturedStderr();
@@ -487,6 +498,12 @@ TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
     kivtest::g_FrameScript = nullptr;
     kivtest::g_StartScript = nullptr;
     EXPECT_GT(nRounds, 0) << "no input was given";
+    if (c.nCloseBoxAt != 0) {
+      // The close box still closes a replay, which says that it ended before its record's end.
+      EXPECT_EQ(nExit, kReplayEndedElsewhereExitCode) << sErr;
+      EXPECT_NE(sErr.find("ended elsewhere than its record: the run closed after"), std::string::npos) << sErr;
+      continue;
+    }
     EXPECT_EQ(nExit, 0) << sErr;
     EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
   }
