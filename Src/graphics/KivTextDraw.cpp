@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "Src/core/KivLog.h"
 #include "Src/core/KivLookupMisses.h"
+#include "Src/core/KivStringEncoding.h"
 #include "Src/graphics/KivFontFamily.h"
 #include "Src/graphics/KivTex.h"
 #include "Src/graphics/KivText.h"
@@ -15,10 +17,6 @@ namespace {
 
 using CCharRecord = CKivText::CCharRecord;
 using CLine = CKivText::CLine;
-
-bool IsContinuation(uint8_t c) {
-  return c >= 0x80 && c <= 0xBF;
-}
 
 // Codes 0, 10 and 13 end a line; CR LF and LF CR count as one break (the second code gets no flag).
 void BreakHard(CCharRecord* pRecords, int32_t nCount) {
@@ -159,49 +157,18 @@ bool Kiv_TextDecodeUtf8(const char* pszText, uint32_t** ppChars, int32_t* pnCoun
   auto* pChars = new (std::nothrow) uint32_t[nBytes + 1];
   if (pChars == nullptr)
     return false;
-  const auto* p = reinterpret_cast<const uint8_t*>(pszText);
-  const uint8_t* pEnd = p + nBytes;
+  // The string's own decoder: one rule for what is a character.
+  std::string_view sRest(pszText, nBytes);
   int32_t n = 0;
-  while (p < pEnd) {
-    const uint8_t c = *p;
-    int nMore = 0;
+  while (!sRest.empty()) {
     uint32_t uValue = 0;
-    if (c < 0x80) {
-      uValue = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      nMore = 1;
-      uValue = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      nMore = 2;
-      uValue = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      nMore = 3;
-      uValue = c & 0x07;
-    } else {
+    const int nLen = Kiv_DecodeUtf8Char(sRest, &uValue);
+    if (nLen <= 0) {
       delete[] pChars;
       return false;
     }
-    if (pEnd - p <= nMore) {
-      delete[] pChars;
-      return false;  // cut by the end of the text
-    }
-    for (int k = 1; k <= nMore; ++k) {
-      const uint8_t d = p[k];
-      bool bOk = IsContinuation(d);
-      if (k == 1 && c == 0xE0)
-        bOk = bOk && d >= 0xA0;
-      if (k == 1 && c == 0xF0)
-        bOk = bOk && d >= 0x90;
-      if (k == 1 && c == 0xF4)
-        bOk = bOk && d < 0x90;
-      if (!bOk) {
-        delete[] pChars;
-        return false;
-      }
-      uValue = (uValue << 6) | (d & 0x3F);
-    }
     pChars[n++] = uValue;
-    p += 1 + nMore;
+    sRest.remove_prefix(static_cast<size_t>(nLen));
   }
   pChars[n] = 0;
   *ppChars = pChars;
