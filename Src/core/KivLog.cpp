@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "Src/core/KivStringEncoding.h"
+#include "platform/os/Terminal.h"
+#include "platform/os/Utf8Text.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ namespace {
 constexpr size_t kDebugShortFormatMax = 128;
 constexpr size_t kDebugShortBufferSize = 512;
 constexpr size_t kDebugLongFactor = 4;
-// The last of the C1 controls U+0080 to U+009F, which the escaper shows by value.
-constexpr uint32_t kLastC1Control = 0x9F;
 
 void DefaultDebugSink(const char* pszText) {
   if (std::getenv("VELLACOR_DEBUG_PRINT") != nullptr)
-    std::fputs(pszText, stderr);
+    plat::TerminalWrite(pszText);
 }
 
 std::atomic<KivDebugPrintSink> g_pDebugSink{&DefaultDebugSink};
@@ -75,8 +74,21 @@ void CKivLog::VPrintf(const char* pszFormat, va_list args) {
   // A reopen that failed earlier is tried again before the line would be lost.
   if (m_pFile == nullptr && m_bReopenAfterWrite && m_szPath[0] != '\0')
     ReopenLocked();
-  if (m_pFile != nullptr)
-    std::vfprintf(m_pFile, pszFormat, args);
+  if (m_pFile != nullptr) {
+    // Whoever formed the line, the file gets it by the writers' rule: the format's own line ends stay, and a
+    // control byte or a byte of no well-formed character that an argument carried is shown by value.
+    va_list argsAgain;
+    va_copy(argsAgain, args);
+    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, args);
+    if (nLength > 0) {
+      std::string sLine(static_cast<size_t>(nLength) + 1, '\0');
+      std::vsnprintf(sLine.data(), sLine.size(), pszFormat, argsAgain);
+      sLine.resize(static_cast<size_t>(nLength));
+      const std::string sSafe = plat::SafeLineText(sLine);
+      std::fwrite(sSafe.data(), 1, sSafe.size(), m_pFile);
+    }
+    va_end(argsAgain);
+  }
   if (m_bReopenAfterWrite && m_szPath[0] != '\0')
     ReopenLocked();
 }
@@ -176,60 +188,5 @@ KivDebugPrintSink SetDebugPrintSink(KivDebugPrintSink pSink) {
 }
 
 std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const bool bCut = sText.size() > nMost;
-  if (bCut)
-    sText = sText.substr(0, nMost);
-  std::string sOut;
-  sOut.reserve(sText.size() + 8);
-  const auto escapeByte = [&sOut](unsigned char uch) {
-    sOut += "\\x";
-    sOut += kHex[uch >> 4];
-    sOut += kHex[uch & 0xF];
-  };
-  for (size_t i = 0; i < sText.size();) {
-    const char ch = sText[i];
-    const unsigned char uch = static_cast<unsigned char>(ch);
-    if (uch >= 0x80) {
-      // Well-formed UTF-8 (the string's own decoder says what is) is kept, but for the controls U+0080 to U+009F (a
-      // terminal may take U+009B as the start of an escape sequence). A byte of no well-formed character (an overlong
-      // form such as E0 82 9B for U+009B, a surrogate, a value past U+10FFFF, a cut one) is shown by its value, as a
-      // control is, and the next byte is looked at afresh.
-      uint32_t uValue = 0;
-      const auto nLength = static_cast<size_t>(Kiv_WellFormedUtf8Char(sText.substr(i), &uValue));
-      const bool bControl = nLength != 0 && uValue <= kLastC1Control;
-      if (nLength == 0 || bControl) {
-        for (size_t n = 0; n < (bControl ? nLength : 1); ++n)
-          escapeByte(static_cast<unsigned char>(sText[i + n]));
-        i += bControl ? nLength : 1;
-      } else {
-        sOut.append(sText.substr(i, nLength));
-        i += nLength;
-      }
-      continue;
-    }
-    ++i;
-    switch (ch) {
-      case '\n':
-        sOut += "\\n";
-        break;
-      case '\r':
-        sOut += "\\r";
-        break;
-      case '\t':
-        sOut += "\\t";
-        break;
-      case '\\':
-        sOut += "\\\\";
-        break;
-      default:
-        if (uch < 0x20 || uch == 0x7F)
-          escapeByte(uch);
-        else
-          sOut += ch;
-    }
-  }
-  if (bCut)
-    sOut += "...";
-  return sOut;
+  return plat::EscapeText(sText, nMost);
 }

@@ -37,7 +37,9 @@ public:
   bool Open(const char* pszPath);
 
   // Writes printf-style text (the caller supplies the line end); nothing while disabled. The file is
-  // flushed and reopened after each write so that every line reaches the disk.
+  // flushed and reopened after each write so that every line reaches the disk. The formed text is written by
+  // plat::SafeLineText: a control byte other than a line feed or a tab, or a byte of no well-formed UTF-8
+  // character, never reaches the file as it is.
   void Printf(const char* pszFormat, ...) KIV_PRINTF_LIKE(2, 3);
   void VPrintf(const char* pszFormat, va_list args);
   // The same, the entry used by the formatter and the text code.
@@ -73,11 +75,12 @@ extern CKivLog g_Log;
 // A log that is never opened: the default of objects whose lines go nowhere unless pointed at g_Log.
 extern CKivLog g_Log2;
 
-// Text from outside (server replies, hosts, paths, player input) made safe for one log line: control
-// characters (the C1 ones U+0080 to U+009F too) and the backslash become escapes (\n, \r, \t, \\, \xNN), so such
-// text can never start a line of its own or drive a terminal; well-formed UTF-8 (Kiv_WellFormedUtf8Char) is kept,
-// and every other byte (overlong forms, surrogates, values past U+10FFFF, stray or cut sequences) is shown as \xNN.
-// Text longer than nMost bytes is cut there and ends in "...".
+// Text from outside (server replies, hosts, paths, names, settings values, player input) made safe for one log
+// line: plat::EscapeText. Control characters (the C1 ones U+0080 to U+009F too) and the backslash become escapes
+// (\n, \r, \t, \\, \xNN), so such text can never start a line of its own or drive a terminal; well-formed UTF-8 is
+// kept, and every other byte (overlong forms, surrogates, values past U+10FFFF, stray or cut sequences) is shown as
+// \xNN. Text longer than nMost bytes is cut there and ends in "...". Every line the log writes also goes through
+// the writers' rule (plat::SafeLineText), which keeps the format's line ends and this escaper's output as they are.
 inline constexpr size_t kKivLogTextMost = 512;
 std::string Kiv_EscapeLogText(std::string_view sText, size_t nMost = kKivLogTextMost);
 

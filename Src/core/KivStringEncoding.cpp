@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/os/Utf8Text.h"
+
 namespace {
 
 constexpr char16_t kHighSurrogateFirst = 0xD800;
@@ -17,9 +19,15 @@ constexpr char16_t kLowSurrogateFirst = 0xDC00;
 constexpr char16_t kLowSurrogateLast = 0xDFFF;
 constexpr uint32_t kFirstSupplementary = 0x10000;
 
-bool IsHighSurrogate(uint32_t u) { return u >= kHighSurrogateFirst && u <= kHighSurrogateLast; }
-bool IsLowSurrogate(uint32_t u) { return u >= kLowSurrogateFirst && u <= kLowSurrogateLast; }
-bool IsSurrogate(uint32_t u) { return u >= kKivSurrogateFirst && u <= kKivSurrogateLast; }
+bool IsHighSurrogate(uint32_t u) {
+  return u >= kHighSurrogateFirst && u <= kHighSurrogateLast;
+}
+bool IsLowSurrogate(uint32_t u) {
+  return u >= kLowSurrogateFirst && u <= kLowSurrogateLast;
+}
+bool IsSurrogate(uint32_t u) {
+  return u >= kKivSurrogateFirst && u <= kKivSurrogateLast;
+}
 
 // The start of every whole-text conversion into a caller buffer: the buffer is cleared, so a conversion
 // that stops part way still leaves a terminated text; false when there is no buffer at all.
@@ -56,49 +64,15 @@ void PutSurrogatePair(char16_t* pDst, uint32_t uValue) {
 }  // namespace
 
 int Kiv_DecodeUtf8Char(std::string_view sText, uint32_t* pValue) {
-  if (sText.empty()) {
-    return 0;
-  }
-  const auto uLead = static_cast<unsigned char>(sText[0]);
-  if (uLead < 0x80) {
-    *pValue = uLead;
-    return 1;
-  }
-  // A stray following byte, the overlong leads C0 and C1, and leads past F4 (beyond U+10FFFF or the old
-  // five- and six-byte forms) are all refused.
-  if (uLead < 0xC2 || uLead > 0xF4) {
-    return 0;
-  }
-  const int nFollow = uLead < 0xE0 ? 1 : (uLead < 0xF0 ? 2 : 3);
-  if (sText.size() <= static_cast<size_t>(nFollow)) {
-    return 0;
-  }
-  uint32_t uValue = uLead & (0x3Fu >> nFollow);
-  for (int i = 1; i <= nFollow; ++i) {
-    const auto uByte = static_cast<unsigned char>(sText[static_cast<size_t>(i)]);
-    if (uByte < 0x80 || uByte > 0xBF) {
-      return 0;
-    }
-    if (i == 1) {
-      // Overlong three- and four-byte forms and values past U+10FFFF. Encoded surrogates (ED A0..) pass.
-      if ((uLead == 0xE0 && uByte < 0xA0) || (uLead == 0xF0 && uByte < 0x90) || (uLead == 0xF4 && uByte > 0x8F)) {
-        return 0;
-      }
-    }
-    uValue = (uValue << 6) | (uByte & 0x3Fu);
-  }
-  *pValue = uValue;
-  return nFollow + 1;
+  return plat::DecodeUtf8Char(sText, pValue);
 }
 
 int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue) {
-  uint32_t uValue = 0;
-  const int nBytes = Kiv_DecodeUtf8Char(sText, &uValue);
-  if (nBytes == 0 || IsSurrogate(uValue)) {
-    return 0;
-  }
-  *pValue = uValue;
-  return nBytes;
+  return plat::WellFormedUtf8Char(sText, pValue);
+}
+
+size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChars) {
+  return plat::Utf8FitLength(sText, nMostBytes, nMostChars);
 }
 
 bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {
@@ -292,9 +266,13 @@ bool CodePageName(uint32_t uCodePage, char* pszName, size_t nSize) {
   return false;
 }
 
-iconv_t OpenConverter(const char* pszTo, const char* pszFrom) { return iconv_open(pszTo, pszFrom); }
+iconv_t OpenConverter(const char* pszTo, const char* pszFrom) {
+  return iconv_open(pszTo, pszFrom);
+}
 
-bool IsOpen(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+bool IsOpen(iconv_t cd) {
+  return cd != reinterpret_cast<iconv_t>(-1);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Converters between UTF-8, UTF-16 and 32-bit characters, with the engine's exact rules for malformed text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,11 +19,15 @@ inline constexpr uint32_t kKivReplacementChar = 0xFFFD;
 
 // Decodes the UTF-8 character that starts the text: its length in bytes (1 to 4), its value in *pValue; 0 when the
 // text is empty or its first byte starts no character: a following byte alone, the leads C0, C1 and F5 to FF, an
-// overlong form, a value past U+10FFFF, or a character cut by the end of the text. The one decoder of the converters
-// below and of the log's escaper. An encoded surrogate (ED A0 80 to ED BF BF) decodes: UTF-32 and the string keep it.
+// overlong form, a value past U+10FFFF, or a character cut by the end of the text. The platform's decoder
+// (plat::DecodeUtf8Char), the one of the converters below, of the log's escaper and of the dialogs. An encoded
+// surrogate (ED A0 80 to ED BF BF) decodes: UTF-32 and the string keep it.
 int Kiv_DecodeUtf8Char(std::string_view sText, uint32_t* pValue);
 // The same for well-formed UTF-8 only: an encoded surrogate is refused too.
 int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue);
+// The bytes of the longest start of the text that holds at most nMostBytes bytes and nMostChars whole, well-formed
+// characters (plat::Utf8FitLength): a name or text cut to fit a field there splits no character.
+size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChars = SIZE_MAX);
 
 // Decodes zero-terminated UTF-8 into pOut (nOutSize characters, zero-filled first; the last is kept for the
 // terminator). True when the whole text was converted; false at the first malformed sequence or when the

@@ -40,6 +40,7 @@
 #include "platform/os/ExitOnSignal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "platform/os/Terminal.h"
 
 namespace {
 
@@ -453,7 +454,7 @@ std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLo
 
 void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {
   const std::string sText = StartFailureText(sWhy, sLogPath);
-  std::fputs(Kiv_StartFailureLine(sWhy, sLogPath).c_str(), stderr);
+  plat::TerminalWrite(Kiv_StartFailureLine(sWhy, sLogPath).c_str());
   if (pWindows != nullptr) {
     // Nobody may be there to press its button: a program told to stop stops.
     const plat::ExitOnSignal stopWhileShown(kKivExitFailure);

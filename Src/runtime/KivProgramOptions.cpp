@@ -18,6 +18,7 @@
 #include "platform/os/FatalLog.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "platform/os/Terminal.h"
 
 namespace {
 
@@ -165,11 +166,11 @@ bool ReadProgramOptionsOrUsage(int argc, char** argv, KivProgramOptions& options
   std::string sError;
   switch (ParseProgramOptions(argc, argv, options, sError)) {
     case KivOptionsResult::Help:
-      std::fputs(kKivProgramUsage, stderr);
+      plat::TerminalWrite(kKivProgramUsage);
       nExitCode = kKivExitOk;
       return false;
     case KivOptionsResult::Bad:
-      std::fprintf(stderr, "vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
+      plat::TerminalPrintf("vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
       nExitCode = kKivExitUsage;
       return false;
     case KivOptionsResult::Run:

@@ -17,6 +17,7 @@
 #include "platform/os/FileIo.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/window/ActiveWindow.h"
+#include "platform/os/Terminal.h"
 
 uintptr_t g_hInstance = 0;
 plat::WindowHandle g_hWnd = 0;
@@ -333,7 +334,7 @@ bool ActivateRunningInstance() {
       g_sInstanceLockFailure = pszFolderFailure[0] != '\0' ? std::string("the data folder ") + g_sInstanceFolder +
                                                                  " cannot be made: " + pszFolderFailure
                                                            : g_InstanceLock.GetFailure();
-      std::fprintf(stderr, "vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
+      plat::TerminalPrintf("vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
                    g_sInstanceLockFailure.c_str());
       g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n",
                    g_sInstanceLockFailure.c_str());

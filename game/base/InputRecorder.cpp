@@ -27,6 +27,7 @@
 #include "platform/os/Sha256.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
+#include "platform/os/Terminal.h"
 
 CInputRecorder g_InputRecorder;
 
@@ -759,7 +760,7 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
   }
   if (record.nVersion < kInputRecordCheckedVersion) {
     // Nothing says what it was made on: it may end elsewhere, and the one replaying it is told so.
-    std::fprintf(stderr,
+    plat::TerminalPrintf(
                  "vellacor: the input record %s is of version %u: it names no content and carries no checksum, so it "
                  "is replayed without a check and may end elsewhere\n",
                  sPath.c_str(), record.nVersion);
@@ -775,12 +776,12 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
       sWhy = sDiffers + "; --replay-any-content replays it all the same";
       return false;
     }
-    std::fprintf(stderr, "vellacor: %s; replayed all the same (--replay-any-content), so it may end elsewhere\n",
+    plat::TerminalPrintf("vellacor: %s; replayed all the same (--replay-any-content), so it may end elsewhere\n",
                  sDiffers.c_str());
     g_Log.Printf("Replay : %s; replayed all the same (--replay-any-content)\n", sDiffers.c_str());
   }
   if (record.nVersion >= kInputRecordCheckedVersion && record.nVersion < kInputRecordEndVersion) {
-    std::fprintf(stderr,
+    plat::TerminalPrintf(
                  "vellacor: the input record %s is of version %u: it does not say where its run ended, so the "
                  "replay's end goes unchecked\n",
                  sPath.c_str(), record.nVersion);
@@ -935,7 +936,7 @@ void CInputRecorder::NoteEndedElsewhere(const std::string& sWhy) {
   if (!m_sEndDifference.empty())
     return;
   m_sEndDifference = "the replay of " + m_sPath + " ended elsewhere than its record: " + sWhy;
-  std::fprintf(stderr, "vellacor: %s\n", m_sEndDifference.c_str());
+  plat::TerminalPrintf("vellacor: %s\n", m_sEndDifference.c_str());
   g_Log.Printf("Replay : ERROR - %s\n", m_sEndDifference.c_str());
 }
 

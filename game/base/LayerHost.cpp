@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "game/base/GameUtils.h"
+#include "platform/os/Terminal.h"
 
 void StopWithoutLayerHost(const char* pszAccessor, const char* pszWhose) {
   LogPrintf("%s() - the game has not set %s host\n", pszAccessor, pszWhose);
-  std::fprintf(stderr, "%s() - the game has not set %s host\n", pszAccessor, pszWhose);
+  plat::TerminalPrintf("%s() - the game has not set %s host\n", pszAccessor, pszWhose);
   std::abort();
 }

@@ -17,6 +17,7 @@
 #include "game/play/GameMgr.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/window/Window.h"
+#include "platform/os/Terminal.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int Vellacor_Main(int argc, char** argv) {
   if (!options.sRez.empty())
     return Kiv_CheckMain(argc, argv);
   if (options.nSprites != 0) {
-    std::fprintf(stderr, "vellacor: --sprites= belongs to the check screen (--rez=)\n%s", kKivProgramUsage);
+    plat::TerminalPrintf("vellacor: --sprites= belongs to the check screen (--rez=)\n%s", kKivProgramUsage);
     return kKivExitUsage;
   }
 
@@ -125,7 +126,7 @@ int Vellacor_Main(int argc, char** argv) {
   // A record cut short is not the record asked for: said on stderr too (the log has it), and the run fails as one
   // whose record cannot be opened does.
   if (!options.sRecord.empty() && !g_InputRecorder.GetWriteError().empty()) {
-    std::fprintf(stderr, "vellacor: %s\n", g_InputRecorder.GetWriteError().c_str());
+    plat::TerminalPrintf("vellacor: %s\n", g_InputRecorder.GetWriteError().c_str());
     return kKivExitFailure;
   }
   // A replay that ended elsewhere than its record did is no success, whatever content it ran on (stderr and the log

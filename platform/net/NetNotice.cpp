@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/net/HttpClient.h"
+#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -44,7 +45,7 @@ void NetNotice(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   std::vsnprintf(szLine, sizeof(szLine), pszFormat, args);
   va_end(args);
-  std::fputs(szLine, stderr);
+  plat::TerminalWrite(szLine);
   NetNotices& notices = Notices();
   const std::lock_guard<std::mutex> guard(notices.lock);
   if (notices.pfnSink != nullptr)

@@ -1,5 +1,6 @@
 // Close signals as a request the program's loops act on: the handler only notes the signal and wakes a pipe.
 #include "platform/os/CloseOnSignal.h"
+#include "platform/os/Terminal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ CloseOnSignal::CloseOnSignal() : m_nOldSignal(g_nCloseSignal) {
     g_nWakeWrite = fds[1];
   } else {
     // The request is still noted; the waits see it when they wake on their own.
-    std::fprintf(stderr, "vellacor: no pipe for close signals (%s); they are noticed at the next wake-up\n",
+    plat::TerminalPrintf("vellacor: no pipe for close signals (%s); they are noticed at the next wake-up\n",
                  std::strerror(errno));
     g_nWakeRead = -1;
     g_nWakeWrite = -1;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/Utf8Text.h"
+
 namespace plat {
 
 namespace {
@@ -26,7 +28,8 @@ void ExitNow(int nSignal) {
 
 ExitOnSignal::ExitOnSignal(int nExitCode, const char* pszLastWords) : m_nOldExitCode(g_nSignalExitCode) {
   std::memcpy(m_szOldLastWords, g_szLastWords, sizeof(g_szLastWords));
-  std::snprintf(g_szLastWords, sizeof(g_szLastWords), "%s", pszLastWords != nullptr ? pszLastWords : "");
+  // Written as the terminal's writer would: the handler itself can only copy bytes.
+  SafeLineTextInto(pszLastWords != nullptr ? pszLastWords : "", g_szLastWords, sizeof(g_szLastWords));
   g_nSignalExitCode = nExitCode;
   struct sigaction action {};
   action.sa_handler = &ExitNow;

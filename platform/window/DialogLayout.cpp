@@ -6,6 +6,7 @@
 
 #include "platform/os/Resources.h"
 #include "platform/window/WindowTypes.h"
+#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -276,14 +277,14 @@ std::optional<DialogLayout> LoadDialogLayout(std::string_view sName) {
   const auto data = FindEmbeddedResource(sName, kDialogResourceType);
   const std::string sNameText(sName);
   if (!data) {
-    std::fprintf(stderr, "dialog: no layout \"%s\"\n", sNameText.c_str());
+    plat::TerminalPrintf("dialog: no layout \"%s\"\n", sNameText.c_str());
     return std::nullopt;
   }
   DialogLayout layout;
   std::string sError;
   if (!ParseDialogLayout(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), layout,
                          &sError)) {
-    std::fprintf(stderr, "dialog: layout \"%s\" is malformed: %s\n", sNameText.c_str(), sError.c_str());
+    plat::TerminalPrintf("dialog: layout \"%s\" is malformed: %s\n", sNameText.c_str(), sError.c_str());
     return std::nullopt;
   }
   return layout;

@@ -7,6 +7,7 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/Window.h"
 #include "platform/window/dialog/DialogHost.h"
+#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -58,7 +59,7 @@ void RunHeadless(Dialog& dlg, const DialogScript& script) {
     dlg.OnClose();
   if (!dlg.IsEnded()) {
     // A procedure that refuses to close would hold a headless run for ever.
-    std::fprintf(stderr, "dialog: \"%s\" ignored closing; ended as cancelled\n", dlg.GetLayout().sName.c_str());
+    plat::TerminalPrintf("dialog: \"%s\" ignored closing; ended as cancelled\n", dlg.GetLayout().sName.c_str());
     dlg.EndDialog(IDCANCEL);
   }
 }
@@ -90,7 +91,7 @@ void ApplyDialogInput(Dialog& dlg, const DialogInput& in) {
         if (dlg.GetControlDesc(i).nId == in.nId && in.nId != -1)
           nIndex = i;
       if (nIndex == Dialog::kNoControl) {
-        std::fprintf(stderr, "dialog: scripted click on missing control %d\n", in.nId);
+        plat::TerminalPrintf("dialog: scripted click on missing control %d\n", in.nId);
         return;
       }
       const Rect rc = dlg.GetControlRect(nIndex);
@@ -132,7 +133,7 @@ intptr_t DialogBoxIndirectParam(const DialogLayout& layout, WindowHandle hOwner,
     if (bScripted || RunsHeadless()) {
       RunHeadless(dlg, script);
     } else if (!RunDialogOnScreen(dlg, hOwner)) {
-      std::fprintf(stderr, "dialog: \"%s\" could not be shown\n", layout.sName.c_str());
+      plat::TerminalPrintf("dialog: \"%s\" could not be shown\n", layout.sName.c_str());
       return -1;
     }
   }

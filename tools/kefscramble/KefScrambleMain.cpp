@@ -6,6 +6,7 @@
 
 #include "Src/core/KivScrambler.h"
 #include "platform/os/FileIo.h"
+#include "platform/os/Terminal.h"
 
 namespace {
 // Info files compiled into the program are small; anything larger is a mistake.
@@ -14,23 +15,23 @@ constexpr size_t kMaxInfoBytes = 1u << 20;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: kefscramble IN.kif OUT.kef\n");
+    plat::TerminalPrintf("usage: kefscramble IN.kif OUT.kef\n");
     return 2;
   }
   std::string sPlain;
   if (plat::ReadWholeFile(argv[1], kMaxInfoBytes, sPlain) != plat::ReadResult::Ok || sPlain.empty()) {
-    std::fprintf(stderr, "kefscramble: cannot read \"%s\"\n", argv[1]);
+    plat::TerminalPrintf("kefscramble: cannot read \"%s\"\n", argv[1]);
     return 1;
   }
   std::string sOut(sPlain.size() * 2 + 8, '\0');
   if (!ScrambleToText(reinterpret_cast<const uint8_t*>(sPlain.data()), static_cast<int32_t>(sPlain.size()),
                       sOut.data(), static_cast<int32_t>(sOut.size()))) {
-    std::fprintf(stderr, "kefscramble: cannot encipher \"%s\"\n", argv[1]);
+    plat::TerminalPrintf("kefscramble: cannot encipher \"%s\"\n", argv[1]);
     return 1;
   }
   sOut.resize(sOut.find('\0'));
   if (!plat::WriteFileAtomically(argv[2], sOut)) {
-    std::fprintf(stderr, "kefscramble: cannot write \"%s\"\n", argv[2]);
+    plat::TerminalPrintf("kefscramble: cannot write \"%s\"\n", argv[2]);
     return 1;
   }
   return 0;

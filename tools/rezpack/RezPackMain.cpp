@@ -8,13 +8,14 @@
 #include "platform/os/Clock.h"
 #include "platform/os/FileIo.h"
 #include "tools/rezpack/RezWriter.h"
+#include "platform/os/Terminal.h"
 
 namespace {
 
 constexpr size_t kMaxListedArchive = std::numeric_limits<uint32_t>::max();
 
 int Usage() {
-  std::fprintf(stderr,
+  plat::TerminalPrintf(
                "usage: rezpack [--title TEXT] [--time SECONDS] FOLDER OUT.rez\n"
                "       rezpack --list ARCHIVE.rez\n");
   return 2;
@@ -23,14 +24,14 @@ int Usage() {
 int List(const std::string& sPath) {
   std::string sBytes;
   if (plat::ReadWholeFile(sPath, kMaxListedArchive, sBytes) != plat::ReadResult::Ok) {
-    std::fprintf(stderr, "rezpack: cannot read \"%s\"\n", sPath.c_str());
+    plat::TerminalPrintf("rezpack: cannot read \"%s\"\n", sPath.c_str());
     return 1;
   }
   std::string sText;
   const bool bOk = rezpack::ListArchive(sBytes, sText);
   std::fputs(sText.c_str(), stdout);
   if (!bOk) {
-    std::fprintf(stderr, "rezpack: \"%s\" is damaged\n", sPath.c_str());
+    plat::TerminalPrintf("rezpack: \"%s\" is damaged\n", sPath.c_str());
     return 1;
   }
   return 0;
@@ -76,11 +77,11 @@ int main(int argc, char** argv) {
   std::string sError;
   // A time given stands for every file too, so that a build packs the same archive wherever and whenever it runs.
   if (!rezpack::PackFolder(argv[nArg], writer, sError, bTimeGiven ? &nTime : nullptr)) {
-    std::fprintf(stderr, "rezpack: %s\n", sError.c_str());
+    plat::TerminalPrintf("rezpack: %s\n", sError.c_str());
     return 1;
   }
   if (!writer.WriteToFile(argv[nArg + 1])) {
-    std::fprintf(stderr, "rezpack: %s\n", writer.GetError().c_str());
+    plat::TerminalPrintf("rezpack: %s\n", writer.GetError().c_str());
     return 1;
   }
   std::printf("rezpack: %zu items written to %s\n", writer.GetItemCount(), argv[nArg + 1]);

@@ -1,5 +1,6 @@
 // Dialog drawing: flat 3D frames in the classic dialog colours, and FreeType text clipped to each control.
 #include "platform/window/dialog/DialogPainter.h"
+#include "platform/os/Terminal.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -316,7 +317,7 @@ bool DialogPainter::OpenFont(const char* pszPath) {
   }
   if (!im.pLibrary && FT_Init_FreeType(&im.pLibrary) != 0) {
     im.pLibrary = nullptr;
-    std::fprintf(stderr, "dialog: FreeType cannot start\n");
+    plat::TerminalPrintf("dialog: FreeType cannot start\n");
     return false;
   }
   std::vector<const char*> places;
@@ -337,7 +338,7 @@ bool DialogPainter::OpenFont(const char* pszPath) {
     FT_Done_Face(im.pFace);
     im.pFace = nullptr;
   }
-  std::fprintf(stderr, "dialog: no font to draw dialog texts with\n");
+  plat::TerminalPrintf("dialog: no font to draw dialog texts with\n");
   return false;
 }
 

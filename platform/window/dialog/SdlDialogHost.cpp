@@ -12,6 +12,7 @@
 #include "platform/window/dialog/DialogHost.h"
 #include "platform/window/sdl/SdlWindow.h"
 #include "platform/window/sdl/SdlX11.h"
+#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -56,7 +57,7 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   Close();
   InstallX11ErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "dialog: SDL video cannot start: %s\n", SDL_GetError());
+    plat::TerminalPrintf("dialog: SDL video cannot start: %s\n", SDL_GetError());
     return false;
   }
   m_bVideoStarted = true;
@@ -78,7 +79,7 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
     nFlags |= SDL_WINDOW_BORDERLESS;
   m_pWindow = SDL_CreateWindow(dlg.GetCaption().c_str(), nPos, nPos, nWidth, nHeight, nFlags);
   if (m_pWindow == nullptr) {
-    std::fprintf(stderr, "dialog: window for \"%s\" cannot be made: %s\n", layout.sName.c_str(), SDL_GetError());
+    plat::TerminalPrintf("dialog: window for \"%s\" cannot be made: %s\n", layout.sName.c_str(), SDL_GetError());
     Close();
     return false;
   }
@@ -219,7 +220,7 @@ bool SdlDialogHost::Pump(uint32_t nWaitMs) {
     ClearCloseSignalWakeup();
     m_pDialog->OnClose();
     if (!m_pDialog->IsEnded()) {
-      std::fprintf(stderr, "dialog: \"%s\" ignored closing; ended as cancelled\n",
+      plat::TerminalPrintf("dialog: \"%s\" ignored closing; ended as cancelled\n",
                    m_pDialog->GetLayout().sName.c_str());
       m_pDialog->EndDialog(IDCANCEL);
     }

@@ -12,6 +12,7 @@
 #include "platform/window/MessageBoxText.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
 #include "platform/window/sdl/SdlX11.h"
+#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -247,7 +248,7 @@ bool SdlWindowSystem::NativeCreate(const NativeSpec& spec) {
   m_pWindow = SDL_CreateWindow(spec.sTitle.c_str(), spec.rcClient.nLeft, spec.rcClient.nTop, spec.rcClient.Width(),
                                spec.rcClient.Height(), nFlags);
   if (m_pWindow == nullptr) {
-    std::fprintf(stderr, "window: SDL_CreateWindow failed: %s\n", SDL_GetError());
+    plat::TerminalPrintf("window: SDL_CreateWindow failed: %s\n", SDL_GetError());
     return false;
   }
   m_nWindowId = SDL_GetWindowID(m_pWindow);
@@ -524,7 +525,7 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
     return nAnswer;
   // Nowhere to show it (no desktop): the text still reaches the user's terminal.
   if ((nType & MB_ALREADYONTERMINAL) == 0)
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(sCaption.size()), sCaption.data(),
+    plat::TerminalPrintf("%.*s: %.*s\n", static_cast<int>(sCaption.size()), sCaption.data(),
                  static_cast<int>(sText.size()), sText.data());
   return nDefault;
 }

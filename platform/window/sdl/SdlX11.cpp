@@ -17,6 +17,8 @@
 
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/FatalLog.h"
+#include "platform/os/Terminal.h"
+#include "platform/os/Utf8Text.h"
 #include "platform/window/WindowTypes.h"
 
 namespace plat {
@@ -76,24 +78,25 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
     std::snprintf(szNumber, sizeof(szNumber), "%d", pError->request_code);
     XGetErrorDatabaseText(pDisplay, "XRequest", szNumber, "", szRequest, sizeof(szRequest));
   }
-  std::fprintf(stderr,
-               "window: X error %s (%d) of request %d.%d%s%s%s, resource 0x%lx, serial %lu: the request is dropped "
-               "(later errors of this kind are not shown)\n",
-               szError, pError->error_code, pError->request_code, pError->minor_code, *szRequest ? " (" : "", szRequest,
-               *szRequest ? ")" : "", static_cast<unsigned long>(pError->resourceid), pError->serial);
+  plat::TerminalPrintf(
+      "window: X error %s (%d) of request %d.%d%s%s%s, resource 0x%lx, serial %lu: the request is dropped "
+      "(later errors of this kind are not shown)\n",
+      szError, pError->error_code, pError->request_code, pError->minor_code, *szRequest ? " (" : "", szRequest,
+      *szRequest ? ")" : "", static_cast<unsigned long>(pError->resourceid), pError->serial);
   return 0;
 }
 
 // Xlib ends the process once this returns, so it never does: a broken connection has no requests left to
 // drop, and _exit keeps exit's clean-up from running under the program's other threads.
 int OnXIOError(Display* pDisplay) {
+  // The display's name comes from the environment: it is shown escaped.
   const char* pszName = pDisplay != nullptr ? DisplayString(pDisplay) : nullptr;
-  char szLine[kErrorTextSize + 128];
+  const std::string sName = EscapeText(pszName != nullptr ? pszName : "", kErrorTextSize);
+  char szLine[kErrorTextSize * 4 + 128];
   std::snprintf(szLine, sizeof(szLine),
-                "window: the connection to the X server %s was lost; the program ends (status %d)\n",
-                pszName != nullptr ? pszName : "", kX11ConnectionLostExitCode);
-  std::fputs(szLine, stderr);
-  std::fflush(stderr);
+                "window: the connection to the X server %s was lost; the program ends (status %d)\n", sName.c_str(),
+                kX11ConnectionLostExitCode);
+  TerminalWrite(szLine);
   // The log says why it stops here; its sink writes straight to the file, whichever thread holds the log.
   WriteFatalLog(szLine);
   _exit(kX11ConnectionLostExitCode);
