@@ -75,6 +75,10 @@ size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMost
   return plat::Utf8FitLength(sText, nMostBytes, nMostChars);
 }
 
+size_t Kiv_Utf8CutLength(std::string_view sText, size_t nMostBytes) {
+  return plat::Utf8CutLength(sText, nMostBytes);
+}
+
 bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {
   if (!ClearOutput(pOut, nOutSize)) {
     return false;

@@ -28,6 +28,9 @@ int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue);
 // The bytes of the longest start of the text that holds at most nMostBytes bytes and nMostChars whole, well-formed
 // characters (plat::Utf8FitLength): a name or text cut to fit a field there splits no character.
 size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChars = SIZE_MAX);
+// Where text longer than nMostBytes is cut to fit a field of that many bytes without splitting a well-formed
+// character (plat::Utf8CutLength).
+size_t Kiv_Utf8CutLength(std::string_view sText, size_t nMostBytes);
 
 // Decodes zero-terminated UTF-8 into pOut (nOutSize characters, zero-filled first; the last is kept for the
 // terminator). True when the whole text was converted; false at the first malformed sequence or when the

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Src/core/KivStringEncoding.h"
 #include "platform/os/FileIo.h"
 
 CGameIniFile::CGameIniFile(std::string sPath) : m_sPath(std::move(sPath)) {
@@ -36,7 +37,7 @@ void CGameIniFile::GetString(const char* pszSection, const char* pszKey, const c
   if (pszSection != nullptr && pszKey != nullptr)
     value = m_Doc.GetValue(pszSection, pszKey);
   const std::string sText = value ? *value : std::string(pszDefault != nullptr ? pszDefault : "");
-  const size_t n = std::min(sText.size(), nSize - 1);
+  const size_t n = Kiv_Utf8CutLength(sText, nSize - 1);
   std::memcpy(pBuffer, sText.data(), n);
   pBuffer[n] = '\0';
 }

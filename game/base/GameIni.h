@@ -17,7 +17,8 @@ public:
   // The private-profile rules: a signed decimal up to the first other character; the default when the key is
   // missing or empty.
   int32_t GetInt(const char* pszSection, const char* pszKey, int32_t nDefault) const;
-  // At most nSize - 1 characters and a terminator into the buffer; the default when missing.
+  // At most nSize - 1 bytes and a terminator into the buffer, cut before a character the end would split; the
+  // default when missing.
   void GetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer, size_t nSize) const;
 
   bool SetInt(const char* pszSection, const char* pszKey, int32_t nValue);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivStringEncoding.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/FeatureMgr.h"
 #include "game/base/GameIni.h"
@@ -20,14 +21,16 @@ constinit UserProfile g_CurrentUser = {};
 
 namespace {
 
-// The OS name is taken at most this long; the guest text at most a whole name.
+// The OS name is taken at most this many characters long (and as many whole characters as the name field holds);
+// the guest text at most a whole name.
 constexpr size_t kOsUserNameChars = 24;
 constexpr const char* kFallbackGuestName = "Guest";
 // AllTips when the key is missing: a long run of "0".
 constexpr size_t kAllTipsDefaultChars = 1023;
 
+// A text longer than the field is cut before the character the field's end would split.
 void CopyField(char* pDst, size_t nSize, std::string_view s) {
-  const size_t n = std::min(s.size(), nSize - 1);
+  const size_t n = Kiv_Utf8CutLength(s, nSize - 1);
   std::memcpy(pDst, s.data(), n);
   pDst[n] = '\0';
 }
@@ -58,9 +61,9 @@ uint32_t GetLe32(const uint8_t* p) {
 }
 
 std::string OsUserName() {
+  // Cut on a character, so the kept name is a well-formed start of the account's that the name field holds whole.
   std::string s = plat::GetOsUserName();
-  if (s.size() > kOsUserNameChars)
-    s.resize(kOsUserNameChars);
+  s.resize(Kiv_Utf8FitLength(s, kUserNameSize - 1, kOsUserNameChars));
   return s;
 }
 

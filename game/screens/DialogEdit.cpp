@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Src/core/KivStringEncoding.h"
 #include "Src/graphics/KivText.h"
 #include "Src/runtime/ImageMgr.h"
 #include "Src/runtime/ImageSet.h"
@@ -29,9 +30,9 @@ bool IsTypableChar(int32_t nChar) {
   return nChar >= 32 && nChar <= 126;
 }
 
+// Cuts the text to at most nMax bytes, before a character the cut would split.
 void CutText(char* pszText, int32_t nMax) {
-  if (static_cast<int32_t>(std::strlen(pszText)) > nMax)
-    pszText[nMax] = '\0';
+  pszText[Kiv_Utf8CutLength(pszText, static_cast<size_t>(nMax))] = '\0';
 }
 
 int32_t TextLength(const TextEntryField& field) {

@@ -79,6 +79,20 @@ TEST(KivLogTest, OnlyWellFormedUtf8IsKeptAndEveryOtherByteIsShownByValue) {
     EXPECT_EQ(Kiv_EscapeLogText(c.sText, c.nMost), c.sLogged) << c.pszWhat;
 }
 
+// Whatever a line's arguments carry, the file gets no control byte but the line's own line ends and tabs, and no byte
+// of a malformed character; text the escaper made is written as it is, never escaped twice.
+TEST(KivLogTest, EveryLineIsWrittenByTheWritersRule) {
+  kivtest::TempDir dir;
+  CKivLog log;
+  ASSERT_TRUE(log.Open(dir.Path("a.log").c_str()));
+  const std::string sOutside = "\x1B[31m\xE0\x82\x9B\xC2\x9B\r\\x41 \xC3\xA9";
+  log.Printf("raw %s\tend\n", sOutside.c_str());
+  log.Printf("escaped %s\n", Kiv_EscapeLogText(sOutside + "\nforged").c_str());
+  EXPECT_EQ(dir.ReadFile("a.log"),
+            "raw \\x1B[31m\\xE0\\x82\\x9B\\xC2\\x9B\\r\\x41 \xC3\xA9\tend\n"
+            "escaped \\x1B[31m\\xE0\\x82\\x9B\\xC2\\x9B\\r\\\\x41 \xC3\xA9\\nforged\n");
+}
+
 TEST(KivLogTest, DisabledOrNullLogWritesNothing) {
   kivtest::TempDir dir;
   CKivLog log;
