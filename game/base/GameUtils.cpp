@@ -15,6 +15,7 @@
 #include "Src/core/KivLog.h"
 #include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezWrapRezMgr.h"
+#include "Src/core/KivStringEncoding.h"
 #include "Src/runtime/KivWap.h"
 #include "game/base/GameSettings.h"
 #include "game/base/InputRecorder.h"
@@ -31,7 +32,8 @@ namespace {
 void CopyText(char* pBuffer, size_t nSize, std::string_view sText) {
   if (pBuffer == nullptr || nSize == 0)
     return;
-  const size_t n = std::min(sText.size(), nSize - 1);
+  // A text longer than the buffer is cut before the character its end would split.
+  const size_t n = Kiv_Utf8CutLength(sText, nSize - 1);
   std::memcpy(pBuffer, sText.data(), n);
   pBuffer[n] = '\0';
 }
