@@ -35,6 +35,31 @@ void CopyField(char* pDst, size_t nSize, std::string_view s) {
   pDst[n] = '\0';
 }
 
+// A name that an earlier version cut inside a character ends in the first bytes of that character: they are
+// dropped, so the name is whole again. Any other text is left as it is.
+void DropCutCharacter(char* pszName) {
+  constexpr size_t kMostFollowing = 3;
+  const size_t nLength = std::strlen(pszName);
+  size_t nStart = nLength;
+  while (nStart > 0 && nLength - nStart < kMostFollowing &&
+         (static_cast<unsigned char>(pszName[nStart - 1]) & 0xC0) == 0x80)
+    --nStart;
+  if (nStart == 0)
+    return;
+  --nStart;
+  const auto uLead = static_cast<unsigned char>(pszName[nStart]);
+  const size_t nNeeded = uLead >= 0xF0 ? 4 : uLead >= 0xE0 ? 3 : 2;
+  // Only a lead byte (C2 to F4) whose character the end cut short; a well-formed start of it, as the cut left it.
+  if (uLead < 0xC2 || uLead > 0xF4 || nLength - nStart >= nNeeded)
+    return;
+  // A lead alone is such a start; past the second byte, any following byte completes it.
+  std::string sWhole(pszName + nStart, nLength - nStart);
+  sWhole.append(nNeeded - sWhole.size(), '\x80');
+  uint32_t uValue = 0;
+  if (nLength - nStart == 1 || Kiv_DecodeUtf8Char(sWhole, &uValue) != 0)
+    pszName[nStart] = '\0';
+}
+
 bool EqualsNoCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
@@ -195,6 +220,8 @@ void ReadUserSection(UserProfile* pUser, const CGameIniFile& ini, const char* ps
   ini.GetString(pszSection, "Name", "", pUser->Name, sizeof(pUser->Name));
   ini.GetString(pszSection, "ScoreName", "", pUser->ScoreName, sizeof(pUser->ScoreName));
   ini.GetString(pszSection, "SubmitName", "", pUser->SubmitName, sizeof(pUser->SubmitName));
+  for (char* pszName : {pUser->Name, pUser->ScoreName, pUser->SubmitName})
+    DropCutCharacter(pszName);
   ini.GetString(pszSection, "Guid", "", pUser->Guid, sizeof(pUser->Guid));
   auto Flag = [&](const char* pszKey) { return uint8_t(ini.GetInt(pszSection, pszKey, 0) != 0); };
   pUser->DisableTips = Flag("DisableTips");

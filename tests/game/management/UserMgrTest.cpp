@@ -118,6 +118,35 @@ TEST_F(UserMgrTest, ALongNameIsFoundAsAProfileKeepsIt) {
   EXPECT_EQ(FindUserByName("Wilhelmina Featherstone"), nullptr);
 }
 
+// Names are cut on a character: the account's to 24 whole characters the name field holds, a longer one in the
+// settings before the character the field's end would split; a name an earlier version cut inside a character loses
+// that character's first bytes, and a name of bytes no cut left is kept as it is.
+TEST_F(UserMgrTest, NamesAreCutOnACharacter) {
+  SetOsUserName("AAAAAAAAAAAAAAAAAAAAAAA\xE2\x82\xAC");
+  EnsureDefaultUser();
+  EXPECT_STREQ(g_CurrentUser.Name, "AAAAAAAAAAAAAAAAAAAAAAA");
+
+  const struct {
+    const char* pszWritten;
+    const char* pszRead;
+  } cases[] = {
+      {"BBBBBBBBBBBBBBBBBBBBBBBB\xC3\xA9", "BBBBBBBBBBBBBBBBBBBBBBBB"},
+      {"AAAAAAAAAAAAAAAAAAAAAAA\xE2", "AAAAAAAAAAAAAAAAAAAAAAA"},
+      {"AAAAAAAAAAAAAAAAAAAAAA\xE2\x82", "AAAAAAAAAAAAAAAAAAAAAA"},
+      {"AAAAAAAAAAAAAAAAAAAAA\xF0\x9F\x98", "AAAAAAAAAAAAAAAAAAAAA"},
+      {"Ren\xC3\xA9\xE2\x82\xAC", "Ren\xC3\xA9\xE2\x82\xAC"},
+      {"Odd\xC0\xAF\x80", "Odd\xC0\xAF\x80"},
+  };
+  for (const auto& c : cases) {
+    WriteIni(std::string("[Misc]\nNumUsers=1\nDefaultUserGuid=A\n[User0]\nName=") + c.pszWritten +
+             "\nScoreName=1234567" + c.pszWritten + "\nGuid=A\n");
+    ASSERT_EQ(LoadUsers(), 1);
+    EXPECT_STREQ(g_UserMgr.m_aUsers[0].Name, c.pszRead) << c.pszWritten;
+    // The score name's field is seven bytes longer.
+    EXPECT_EQ(std::string(g_UserMgr.m_aUsers[0].ScoreName), std::string("1234567") + c.pszRead) << c.pszWritten;
+  }
+}
+
 TEST_F(UserMgrTest, SaveWritesOnlyTheWrittenKeysOfListedUsers) {
   WriteIni("[User3]\nName=Old\n");
   ASSERT_TRUE(AddUser("Ann"));
