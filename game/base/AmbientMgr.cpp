@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Src/core/KivFileBytes.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivLookupMisses.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
@@ -108,7 +109,8 @@ bool CAmbientMgr::PlayAmbient(const char* pszName, const char* pszArchivePath, u
     // Without a sound manager nothing could be found either; only a missing item forgets the names, so that
     // a later resume can still start what audio being off kept from playing.
     if (SoundMgr() != nullptr && SoundMgr()->HasDevice()) {
-      LogPrintf("CAmbientMgr::PlayAmbient() - no ambient sound \"%s\" in the archives\n", m_szArchivePath);
+      LogPrintf("CAmbientMgr::PlayAmbient() - no ambient sound \"%s\" in the archives\n",
+                Kiv_EscapeLogText(m_szArchivePath).c_str());
       Kiv_NoteLookupMiss(EKivLookupKind::Sound, m_szCurrentName);
       m_szCurrentName[0] = '\0';
       m_szArchivePath[0] = '\0';

@@ -9,6 +9,7 @@
 
 #include "Src/core/KivDeviceKind.h"
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivAppHelpers.h"
 #include "Src/runtime/KivOggVorbisDecoder.h"
 #include "Src/runtime/KivStartup.h"
@@ -303,5 +304,5 @@ void SaveOptionSettings() {
   ini.SetString("Misc", "VersionSuffix", szSuffix);
   ini.SetInt("Misc", "AppLifeTime", g_AppLifeTime);
   if (!ini.Save())
-    LogPrintf("SaveOptionSettings : could not write %s\n", g_sIniFile);
+    LogPrintf("SaveOptionSettings : could not write %s\n", Kiv_EscapeLogText(g_sIniFile).c_str());
 }

@@ -299,6 +299,10 @@ bool LoadLocalizedInfoFile(CKivInfo* pInfo, const char* pszName) {
 
 namespace {
 
+// The most of a bad directive's key and of the directive itself that its log line shows.
+constexpr size_t kLoggedKeyMost = 100;
+constexpr size_t kLoggedDirectiveMost = 40;
+
 std::mutex g_LoggedKeysLock;
 std::set<std::string> g_LoggedKeys;
 
@@ -309,8 +313,10 @@ void LogBadDirectiveOnce(const char* pszKey, std::string_view sDirective) {
     if (!g_LoggedKeys.insert(sKey).second)
       return;
   }
-  LogPrintf("FormatLocalizedText : text \"%.100s\" has a directive \"%.*s\" that does not fit its arguments\n",
-            sKey.c_str(), int(std::min<size_t>(sDirective.size(), 40)), sDirective.data());
+  // The key and the text may come from an info file in the content folder.
+  LogPrintf("FormatLocalizedText : text \"%s\" has a directive \"%s\" that does not fit its arguments\n",
+            Kiv_EscapeLogText(sKey, kLoggedKeyMost).c_str(),
+            Kiv_EscapeLogText(sDirective, kLoggedDirectiveMost).c_str());
 }
 
 // Appends without ever passing the buffer's end.

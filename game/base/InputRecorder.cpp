@@ -25,9 +25,9 @@
 #include "platform/os/FileLookup.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Sha256.h"
+#include "platform/os/Terminal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
-#include "platform/os/Terminal.h"
 
 CInputRecorder g_InputRecorder;
 
@@ -122,7 +122,7 @@ bool ListDevelopmentContent(const std::string& sPrefix, std::vector<std::string>
       names.push_back(it->path().lexically_relative(root).string());
   }
   if (error) {
-    sWhy = "the content folder " + *found + " cannot be listed";
+    sWhy = "the content folder " + Kiv_EscapeLogText(*found) + " cannot be listed";
     return false;
   }
   return true;
@@ -577,7 +577,7 @@ bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::s
   std::vector<std::string> names;
   DIR* pDir = opendir(sFolder.empty() ? "." : sFolder.c_str());
   if (pDir == nullptr) {
-    sWhy = "the content folder " + sFolder + " cannot be listed";
+    sWhy = "the content folder " + Kiv_EscapeLogText(sFolder) + " cannot be listed";
     return false;
   }
   while (const dirent* pEntry = readdir(pDir)) {
@@ -598,7 +598,7 @@ bool ComputeContentIdentity(const std::string& sFolder, std::string& sId, std::s
     if (stat((sPrefix + sName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       continue;  // a folder of that name holds no content
     if (!SizeAndCrc(sPrefix + sName, nSize, uCrc)) {
-      sWhy = "the content file " + sPrefix + sName + " cannot be read";
+      sWhy = "the content file " + Kiv_EscapeLogText(sPrefix + sName) + " cannot be read";
       return false;
     }
     char szLine[64];
@@ -695,15 +695,17 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
     if (fd >= 0)
       close(fd);
     // The system's reason: a missing or read-only folder, a read-only file system, no room.
-    sWhy = bThere && !S_ISREG(st.st_mode) ? "the input record " + sPath + " is not a regular file"
-                                          : "cannot write the input record " + sPath + ": " + std::strerror(nError);
+    const std::string sShownPath = Kiv_EscapeLogText(sPath);
+    sWhy = bThere && !S_ISREG(st.st_mode)
+               ? "the input record " + sShownPath + " is not a regular file"
+               : "cannot write the input record " + sShownPath + ": " + std::strerror(nError);
     return false;
   }
   const int nFlags = fcntl(fd, F_GETFL);
   if (ftruncate(fd, 0) != 0 || nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
     const int nError = errno;
     close(fd);
-    sWhy = "cannot write the input record " + sPath + ": " + std::strerror(nError);
+    sWhy = "cannot write the input record " + Kiv_EscapeLogText(sPath) + ": " + std::strerror(nError);
     return false;
   }
   m_nFd = fd;
@@ -733,42 +735,43 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
     return false;
   }
   const std::string sPath = pszPath != nullptr ? pszPath : "";
+  const std::string sShownPath = Kiv_EscapeLogText(sPath);
   // Only a regular file is read: a FIFO or a device in its place is refused without waiting on it.
   std::string sBytes;
   switch (plat::ReadWholeFile(sPath, kInputRecordMaxBytes, sBytes)) {
     case plat::ReadResult::Ok:
       break;
     case plat::ReadResult::Missing:
-      sWhy = "cannot read the input record " + sPath;
+      sWhy = "cannot read the input record " + sShownPath;
       return false;
     case plat::ReadResult::TooLarge:
-      sWhy = "the input record " + sPath + " is too large";
+      sWhy = "the input record " + sShownPath + " is too large";
       return false;
     case plat::ReadResult::Error: {
       struct stat st {};
       sWhy = stat(sPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
-                 ? "the input record " + sPath + " is not a regular file"
-                 : "the input record " + sPath + " cannot be read";
+                 ? "the input record " + sShownPath + " is not a regular file"
+                 : "the input record " + sShownPath + " cannot be read";
       return false;
     }
   }
   SInputRecord record;
   std::string sParse;
   if (!ParseInputRecord(reinterpret_cast<const uint8_t*>(sBytes.data()), sBytes.size(), record, sParse)) {
-    sWhy = "the input record " + sPath + " is damaged: " + sParse;
+    sWhy = "the input record " + sShownPath + " is damaged: " + sParse;
     return false;
   }
   if (record.nVersion < kInputRecordCheckedVersion) {
     // Nothing says what it was made on: it may end elsewhere, and the one replaying it is told so.
     plat::TerminalPrintf(
-                 "vellacor: the input record %s is of version %u: it names no content and carries no checksum, so it "
-                 "is replayed without a check and may end elsewhere\n",
-                 sPath.c_str(), record.nVersion);
+        "vellacor: the input record %s is of version %u: it names no content and carries no checksum, so it "
+        "is replayed without a check and may end elsewhere\n",
+        sShownPath.c_str(), record.nVersion);
     g_Log.Printf("Replay : the input record is of version %u; it names no content and carries no checksum\n",
                  record.nVersion);
   } else if (record.sContentId != PaddedContentId(m_sContentId)) {
     // The record's identity is its own bytes: shown escaped, as is anything read from it.
-    const std::string sDiffers = "the input record " + sPath + " was made on other content (content " +
+    const std::string sDiffers = "the input record " + sShownPath + " was made on other content (content " +
                                  ShownText(std::string_view(record.sContentId).substr(0, kShownContentIdBytes)) +
                                  ", this content " + PaddedContentId(m_sContentId).substr(0, kShownContentIdBytes) +
                                  ")";
@@ -777,14 +780,14 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
       return false;
     }
     plat::TerminalPrintf("vellacor: %s; replayed all the same (--replay-any-content), so it may end elsewhere\n",
-                 sDiffers.c_str());
+                         sDiffers.c_str());
     g_Log.Printf("Replay : %s; replayed all the same (--replay-any-content)\n", sDiffers.c_str());
   }
   if (record.nVersion >= kInputRecordCheckedVersion && record.nVersion < kInputRecordEndVersion) {
     plat::TerminalPrintf(
-                 "vellacor: the input record %s is of version %u: it does not say where its run ended, so the "
-                 "replay's end goes unchecked\n",
-                 sPath.c_str(), record.nVersion);
+        "vellacor: the input record %s is of version %u: it does not say where its run ended, so the "
+        "replay's end goes unchecked\n",
+        sShownPath.c_str(), record.nVersion);
     g_Log.Printf("Replay : the input record is of version %u; it does not say where its run ended\n", record.nVersion);
   }
   m_Record = std::move(record);
@@ -935,7 +938,7 @@ size_t CInputRecorder::NeededMessages() const {
 void CInputRecorder::NoteEndedElsewhere(const std::string& sWhy) {
   if (!m_sEndDifference.empty())
     return;
-  m_sEndDifference = "the replay of " + m_sPath + " ended elsewhere than its record: " + sWhy;
+  m_sEndDifference = "the replay of " + Kiv_EscapeLogText(m_sPath) + " ended elsewhere than its record: " + sWhy;
   plat::TerminalPrintf("vellacor: %s\n", m_sEndDifference.c_str());
   g_Log.Printf("Replay : ERROR - %s\n", m_sEndDifference.c_str());
 }
@@ -1020,7 +1023,7 @@ bool CInputRecorder::FlushPending() {
 void CInputRecorder::NoteWriteFailure(const std::string& sReason) {
   if (!m_sWriteError.empty())
     return;
-  m_sWriteError = "the input record " + m_sPath + " could not be written whole: " + sReason;
+  m_sWriteError = "the input record " + Kiv_EscapeLogText(m_sPath) + " could not be written whole: " + sReason;
   g_Log.Printf("ERROR - %s\n", m_sWriteError.c_str());
 }
 

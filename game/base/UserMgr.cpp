@@ -142,7 +142,8 @@ void GiveEveryUserItsOwnGuid() {
       bTaken = std::strcmp(g_UserMgr.m_aUsers[k].Guid, user.Guid) == 0;
     if (bTaken) {
       // The identifier is what keeps a user's balances apart: two users never share one.
-      LogPrintf("Users : user %i (%s) has no identifier of its own; it is given a new one\n", i, user.Name);
+      LogPrintf("Users : user %i (%s) has no identifier of its own; it is given a new one\n", i,
+                Kiv_EscapeLogText(user.Name).c_str());
       MakeUserGuid(user.Guid);
     }
   }
@@ -298,7 +299,7 @@ bool SaveUsers(const char* pszDefaultGuid) {
   }
   if (ini.Save())
     return true;
-  LogPrintf("SaveUsers : could not write %s\n", g_sIniFile);
+  LogPrintf("SaveUsers : could not write %s\n", Kiv_EscapeLogText(g_sIniFile).c_str());
   return false;
 }
 

@@ -154,7 +154,8 @@ bool CBedMgr::Load() {
         return false;
       }
       m_bUnreadable = true;
-      LogPrintf("CBedMgr::Load() - the file is there but cannot be read; it is left as it is: %s\n", m_szPath);
+      LogPrintf("CBedMgr::Load() - the file is there but cannot be read; it is left as it is: %s\n",
+                Kiv_EscapeLogText(m_szPath).c_str());
       return false;
   }
   // Decoded into copies: the areas and blocks change only once the whole file has been read.
@@ -170,7 +171,7 @@ bool CBedMgr::Load() {
   };
   const auto Fail = [this](bool bNewer, const char* pszWhy) {
     (bNewer ? m_bError2 : m_bError1) = true;
-    LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, m_szPath);
+    LogPrintf("CBedMgr::Load() - %s: %s\n", pszWhy, Kiv_EscapeLogText(m_szPath).c_str());
     return false;
   };
   if (eRead == plat::ReadResult::TooLarge)
@@ -278,7 +279,8 @@ bool CBedMgr::RenameBadFile() {
     return false;
   if (std::rename(m_szPath, szBad) == 0)
     return true;
-  LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", m_szPath, szBad);
+  LogPrintf("CBedMgr::RenameBadFile() - could not move %s to %s\n", Kiv_EscapeLogText(m_szPath).c_str(),
+            Kiv_EscapeLogText(szBad).c_str());
   return false;
 }
 
@@ -293,14 +295,14 @@ bool CBedMgr::KeepUnplacedUserBlocks() {
     LogPrintf(
         "CBedMgr::SaveIfDirty() - %i block(s) of players the settings do not list could not be kept in %s; "
         "the players' area is not written\n",
-        nUnplaced, szKept);
+        nUnplaced, Kiv_EscapeLogText(szKept).c_str());
     m_bKeptCopyFailed = true;
     return false;
   }
   LogPrintf(
       "CBedMgr::SaveIfDirty() - the profile has no slot left for %i block(s) of players the settings do not "
       "list: they are kept in %s\n",
-      nUnplaced, szKept);
+      nUnplaced, Kiv_EscapeLogText(szKept).c_str());
   DropUnplacedUserEntries();
   return true;
 }
@@ -443,7 +445,7 @@ bool CBedMgr::SaveIfDirty() {
     } else if (bChanged || m_bKeptCopyFailed) {
       // A players' area that could not be written for want of the copy beside it is a write that failed too.
       if (!m_bWriteFailed) {
-        LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", m_szPath);
+        LogPrintf("CBedMgr::SaveIfDirty() - could not write %s; trying again\n", Kiv_EscapeLogText(m_szPath).c_str());
         m_bWriteFailurePending = true;
       }
       m_bWriteFailed = true;

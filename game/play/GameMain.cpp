@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "Src/core/KivLog.h"
 #include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivProgramOptions.h"
 #include "Src/runtime/KivStartup.h"
@@ -16,8 +17,8 @@
 #include "game/play/GameApp.h"
 #include "game/play/GameMgr.h"
 #include "platform/os/CloseOnSignal.h"
-#include "platform/window/Window.h"
 #include "platform/os/Terminal.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ bool ResolveContentFolder(const std::string& sGiven, std::string& sOut, std::str
   std::filesystem::path path = sGiven.empty() ? std::filesystem::path(g_sExeFolder) : std::filesystem::path(sGiven);
   path = std::filesystem::absolute(path, error);
   if (error || !std::filesystem::is_directory(path, error)) {
-    sWhy = "the content folder " + path.string() + " does not exist";
+    sWhy = "the content folder " + Kiv_EscapeLogText(path.string()) + " does not exist";
     return false;
   }
   sOut = path.lexically_normal().string();
   if (sOut.empty() || sOut.back() != '/')
     sOut += '/';
   if (sOut.size() >= sizeof(g_sContentFolder)) {
-    sWhy = "the content folder path " + sOut + " is too long";
+    sWhy = "the content folder path " + Kiv_EscapeLogText(sOut) + " is too long";
     return false;
   }
   return true;

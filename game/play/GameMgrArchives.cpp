@@ -248,28 +248,31 @@ bool CGameMgrBase::LoadLanguageInfoFiles() {
   const std::string sLang = std::string("lang-") + g_szLanguage + ".kif";
   const std::string sSection = "info\\" + sLang;
   std::string sMeta = std::string("meta-") + g_szLanguage + ".kif";
+  // The language is a value of an info file that a loose file can set: its log lines show it escaped.
+  const std::string sShownLanguage = Kiv_EscapeLogText(g_szLanguage);
+  const char* pszShown = sShownLanguage.c_str();
   // The section of the loose meta file, read from disk.
   if (const std::optional<std::string> meta = FindInFolder(sFolder + sMeta);
       meta && IsRegularFile(*meta) && g_StringTableInfo.Load(sSection.c_str(), nullptr, meta->c_str())) {
-    LogPrintf("loaded %s section from meta file %s in exe directory\n", sSection.c_str(), sMeta.c_str());
+    LogPrintf("loaded info\\lang-%s.kif section from meta file meta-%s.kif in exe directory\n", pszShown, pszShown);
     m_bMetaFromExeFolder = true;
     return true;
   }
   m_bMetaFromExeFolder = false;
   sMeta = "info\\" + sMeta;
   if (LoadInfoFromDisk(sFolder + sLang)) {
-    LogPrintf("loaded %s from file in exe directory\n", sLang.c_str());
+    LogPrintf("loaded lang-%s.kif from file in exe directory\n", pszShown);
     return true;
   }
   if (LoadInfoFromArchive(sSection, sMeta.c_str())) {
-    LogPrintf("loaded %s section from meta file %s\n", sSection.c_str(), sMeta.c_str());
+    LogPrintf("loaded info\\lang-%s.kif section from meta file info\\meta-%s.kif\n", pszShown, pszShown);
     return true;
   }
   if (LoadInfoFromArchive(sSection, nullptr)) {
-    LogPrintf("loaded %s\n", sSection.c_str());
+    LogPrintf("loaded info\\lang-%s.kif\n", pszShown);
     return true;
   }
-  LogPrintf("failed to load %s\n", sSection.c_str());
+  LogPrintf("failed to load info\\lang-%s.kif\n", pszShown);
   return false;
 }
 
@@ -280,7 +283,7 @@ bool CGameMgrBase::LoadTranslationTable() {
   std::snprintf(szFile, sizeof(szFile), "%s",
                 g_StringTableInfo.GetParamStr("TRANSLATIONTABLE", nullptr, nullptr, "FILE", ""));
   LogPrintf("translation table low = %i high = %i file = %s\n", static_cast<int>(nLow), static_cast<int>(nHigh),
-            szFile);
+            Kiv_EscapeLogText(szFile).c_str());
   if (g_nWindowsVersion < nLow || g_nWindowsVersion > nHigh || szFile[0] == '\0')
     return false;
   for (int32_t i = 0; i < kKivTranslationTableSize; ++i)

@@ -1,6 +1,7 @@
 // Commands: the dispatch order, the manager's own table, the store and social hook, and the close flow.
 #include <cstdio>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezMgr.h"
 #include "Src/runtime/DynamicMgr.h"
@@ -99,7 +100,7 @@ void ReportSaveNotResumed(bool bDamaged) {
     MoveDamagedSaveAside();
   } else {
     LogPrintf("CGameMgrBase::OnCommand() - the saved game was not resumed; it is left as it is: %s\n",
-              GetSaveFilePath().c_str());
+              Kiv_EscapeLogText(GetSaveFilePath()).c_str());
   }
   ShowImageHeaderMessageDialog(bDamaged ? "KIS_ERROR_LOADGAME" : "KIS_ERROR_LOADGAME_KEPT", "GAME_DIALOGS_HEADERS_LOGO",
                                40303, kButtonOk, 0, 0);

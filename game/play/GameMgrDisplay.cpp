@@ -250,7 +250,7 @@ bool CGameMgr::InitWap() {
       if (pSound != nullptr)
         pszDevice = pSound->GetModuleName() != nullptr ? pSound->GetModuleName() : pSound->EnumerateDevices();
       if (pszDevice != nullptr)
-        LogPrintf("Sound Device Name is %s\n", pszDevice);
+        LogPrintf("Sound Device Name is %s\n", Kiv_EscapeLogText(pszDevice).c_str());
       else
         LogPrintf("Sound Device Name is NULL\n");
       const bool bNoFreqDevice = pszDevice != nullptr && strcasecmp(pszDevice, kNoFreqSoundDevice) == 0;
@@ -282,11 +282,11 @@ bool CGameMgr::InitWap() {
     LogPrintf("ERROR - Can't initialize %s must be a DX9 problem!\n", pszPart);
     pszKey = "KIS_CANTINITGRAPHICS";
   }
-  const char* pszGfx = m_sGfxBackend.empty() ? "default" : m_sGfxBackend.c_str();
+  const std::string sGfx = m_sGfxBackend.empty() ? std::string("default") : Kiv_EscapeLogText(m_sGfxBackend);
   if (bDisplayOk)
     Kiv_NoteStartFailure("the scene could not be set up (error %d)", g_Wap.m_nErrorCode);
   else
-    Kiv_NoteStartFailure("no graphics device: the %s graphics back end could not start on the window", pszGfx);
+    Kiv_NoteStartFailure("no graphics device: the %s graphics back end could not start on the window", sGfx.c_str());
   const plat::ExitOnSignal stopWhileShown(1);  // the start has failed: a program told to stop stops
   ShowLocalizedMessageBox(pszKey, "KIS_GAME_TITLE", plat::MB_OK | plat::MB_ICONERROR);
   return false;
@@ -307,7 +307,7 @@ bool CGameMgr::CreateDisplayMgr(CKivDisplayRenderViewFrameInit* pInit, bool bFul
   if (!m_sGfxBackend.empty()) {
     const std::string sName = m_sGfxBackend;
     if (plat::CreateGfxDevice(sName.c_str()) == nullptr) {
-      LogPrintf("CGameMgr::CreateDisplayMgr() - no graphics back end \"%s\"\n", sName.c_str());
+      LogPrintf("CGameMgr::CreateDisplayMgr() - no graphics back end \"%s\"\n", Kiv_EscapeLogText(sName).c_str());
       return false;
     }
     m_pDisplayMgr->SetDeviceFactory([sName] { return plat::CreateGfxDevice(sName.c_str()); }, pNative);

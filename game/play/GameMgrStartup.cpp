@@ -129,7 +129,8 @@ CKivTouchHelper g_TouchGameHelper;
 // as the reason the start failed. The box ends the program when it is told to stop.
 void ShowMissingArchiveBox(const char* pszFixedText, const char* pszFileName, bool bLogging) {
   const std::string sFolder = GetContentFolder();
-  Kiv_NoteStartFailure("the archive %s was not found or could not be read in %s", pszFileName, sFolder.c_str());
+  Kiv_NoteStartFailure("the archive %s was not found or could not be read in %s", pszFileName,
+                       Kiv_EscapeLogText(sFolder).c_str());
   const std::string sText =
       std::string(pszFixedText) + "\n\n" + pszFileName + " was not found or could not be read in " + sFolder;
   // Stopped while the box waits, the program still says on stderr why it could not start.
@@ -151,7 +152,7 @@ void WarnWhenProgressCannotBeSaved() {
     return;
   const char* pszFailed = bUnmade ? "made" : "written";
   LogPrintf("WARNING - the data folder %s cannot be %s (%s): progress and settings will not be saved\n",
-            g_sUserDataPath, pszFailed, sWhy.c_str());
+            Kiv_EscapeLogText(g_sUserDataPath).c_str(), pszFailed, Kiv_EscapeLogText(sWhy).c_str());
   const std::string sText = std::string("Your progress cannot be saved: the folder ") + g_sUserDataPath +
                             " cannot be " + (bUnmade ? "made" : "written to") + " (" + sWhy +
                             ").\n\nYou can play, but nothing you do will be kept after the game closes.";
@@ -274,8 +275,8 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   SpecialPhaseMessage("Game Manager initialization starting.");
   // 2.
   LogPrintf("CGameMgrBase::Init() - Enter\n");
-  LogPrintf("g_sIniFile = %s\n", g_sIniFile);
-  LogPrintf("g_sUserDataPath = %s\n", g_sUserDataPath);
+  LogPrintf("g_sIniFile = %s\n", Kiv_EscapeLogText(g_sIniFile).c_str());
+  LogPrintf("g_sUserDataPath = %s\n", Kiv_EscapeLogText(g_sUserDataPath).c_str());
   // 3.
   {
     CKivParserToKivCollectionList tokens;
@@ -397,7 +398,7 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   LoadUsers();
   EnsureDefaultUser();
   m_bUsersLoaded = true;
-  LogPrintf("Current user is: %s\n", g_CurrentUser.Name);
+  LogPrintf("Current user is: %s\n", Kiv_EscapeLogText(g_CurrentUser.Name).c_str());
   // 17.
   StartPhase("Initializing RezMgr by opening the main rez file...\n");
   if (!OpenMainRez()) {
@@ -444,9 +445,9 @@ bool CGameMgrBase::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   CopyText(g_sVersion, sizeof(g_sVersion), kBaseVersion);
   AppendVersionSuffix(g_BuildSettings.m_szVersionSuffix);
   AppendVersionSuffix(g_BuildSettings.m_szLocalizeVersionSuffix);
-  LogPrintf("Version string is %s...\n", g_sVersion);
+  LogPrintf("Version string is %s...\n", Kiv_EscapeLogText(g_sVersion).c_str());
   std::snprintf(g_sVersionWithTime, sizeof(g_sVersionWithTime), "%s (%s)", g_sVersion, BuildTimeStamp().c_str());
-  LogPrintf("Version string with time stamp is %s\n", g_sVersionWithTime);
+  LogPrintf("Version string with time stamp is %s\n", Kiv_EscapeLogText(g_sVersionWithTime).c_str());
   // 26.
   StartPhase("Initializing KivText...\n");
   g_TextFonts.Init(&g_StringTableInfo, g_pRezWrapRezMgr);
@@ -890,7 +891,7 @@ void CGameMgr::SetUpLogging() {
   LogPrintf("Logging initialized (with flushing)\n");
   if (g_bSpecialMessages)
     LogPrintf("Special Debugging is ON!\n");
-  LogPrintf("Application %s started\n", ExecutablePath().c_str());
+  LogPrintf("Application %s started\n", Kiv_EscapeLogText(ExecutablePath()).c_str());
   // What the start said before the log was open (a window size that fell back, ...).
   Kiv_FlushStartupLog();
   if (const char* pszLockFailure = Kiv_GetInstanceLockFailure(); pszLockFailure[0] != '\0')

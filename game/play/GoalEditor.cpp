@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -442,7 +443,7 @@ bool WriteLevelGoalFile() {
     sOld = ss.str();
   }
   if (sPath.empty() || !plat::WriteFileAtomically(sPath, MergeLevelFile(sOld))) {
-    LogPrintf("WriteLevelGoalFile() - %s cannot be written\n", sPath.c_str());
+    LogPrintf("WriteLevelGoalFile() - %s cannot be written\n", Kiv_EscapeLogText(sPath).c_str());
     const std::string sText = "The level file could not be written; it is left as it was:\n\n" + sPath;
     ShowPlainMessageBox(sText.c_str(), "Level File Not Saved", plat::MB_OK | plat::MB_ICONERROR);
     return false;
@@ -511,7 +512,7 @@ bool OpenGoalEditor() {
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(sPath).parent_path(), ec);
       if (!plat::WriteFileAtomically(sPath, ""))
-        LogPrintf("OpenGoalEditor() - %s cannot be created\n", sPath.c_str());
+        LogPrintf("OpenGoalEditor() - %s cannot be created\n", Kiv_EscapeLogText(sPath).c_str());
     }
   }
   EditorSession session;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Src/core/KivInfo.h"
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezDir.h"
 #include "Src/core/KivRezFormat.h"
 #include "Src/core/KivRezMgr.h"
@@ -89,7 +90,8 @@ bool LoadLevelTriggers() {
       CKivInfo info;
       if (!sPath.empty() && info.Load(sPath.c_str(), nullptr, nullptr))
         return ReadLevelTriggers(&info);
-      LogPrintf("LoadLevelTriggers() - %s cannot be read; the archived triggers stand\n", sPath.c_str());
+      LogPrintf("LoadLevelTriggers() - %s cannot be read; the archived triggers stand\n",
+                Kiv_EscapeLogText(sPath).c_str());
     }
   }
   char szName[96];

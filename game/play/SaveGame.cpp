@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivScrambler.h"
 #include "Src/core/KivTime.h"
 #include "Src/runtime/KivStartup.h"
@@ -107,7 +108,7 @@ bool SaveGameDataToFile() {
   // A save that is there but cannot be read is the player's: never written over.
   if (GetSaveFileState(sPath) == ESaveFileState::Unreadable) {
     LogPrintf("CGameMgrBase::SaveGameDataToFile() - %s is there but cannot be read; it is left as it is\n",
-              sPath.c_str());
+              Kiv_EscapeLogText(sPath).c_str());
     TellSaveNotWritten();
     return false;
   }
@@ -120,8 +121,8 @@ bool SaveGameDataToFile() {
   }
   if (!plat::WriteFileAtomically(sPath, std::string_view(image.data(), image.size()))) {
     LogPrintf("CGameMgrBase::SaveGameDataToFile() - Call to CreateFile() failed!!!\n");
-    LogPrintf("CGameMgrBase::SaveGameDataToFile() - User = %s\n", g_CurrentUser.Name);
-    LogPrintf("CGameMgrBase::SaveGameDataToFile() - File = %s\n", sPath.c_str());
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - User = %s\n", Kiv_EscapeLogText(g_CurrentUser.Name).c_str());
+    LogPrintf("CGameMgrBase::SaveGameDataToFile() - File = %s\n", Kiv_EscapeLogText(sPath).c_str());
     LogPrintf("CGameMgrBase::SaveGameDataToFile() - Call to fwrite() failed!!!\n");
     LogPrintf("CGameMgrBase::SaveGameDataToFile() - dwBytesWritten = %lu\n", 0UL);
     TellSaveNotWritten();
@@ -146,7 +147,8 @@ bool LoadGame_Internal() {
   std::string sImage;
   const plat::ReadResult eRead = plat::ReadWholeFile(sPath, 2 * kSaveFileSize, sImage);
   if (eRead != plat::ReadResult::Ok && eRead != plat::ReadResult::TooLarge) {
-    LogPrintf("CGameMgrBase::LoadGame_Internal() - Unable to open file (%s) for reading!\n", sPath.c_str());
+    LogPrintf("CGameMgrBase::LoadGame_Internal() - Unable to open file (%s) for reading!\n",
+              Kiv_EscapeLogText(sPath).c_str());
     s_eLastLoadFailure = eRead == plat::ReadResult::Missing ? ESaveLoadFailure::Missing : ESaveLoadFailure::Unreadable;
     s_bUnreadableTold = s_bUnreadableTold || s_eLastLoadFailure == ESaveLoadFailure::Unreadable;
     return false;
@@ -194,7 +196,7 @@ bool LoadGame() {
 bool ExistValidSaveFile() {
   EnsureDefaultUser();
   const std::string sPath = GetSaveFilePath();
-  LogPrintf("CGameMgrBase::ExistValidSaveFile() sSaveFile = %s\n", sPath.c_str());
+  LogPrintf("CGameMgrBase::ExistValidSaveFile() sSaveFile = %s\n", Kiv_EscapeLogText(sPath).c_str());
   // Not opened: a FIFO in the file's place would hold the open. Only a regular file counts.
   struct stat st {};
   bool bExists = stat(sPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -211,7 +213,8 @@ bool DeleteSaveFile() {
   if (IsKeptForUnreadableProfile("DeleteSaveFile"))
     return false;
   if (GetSaveFileState(sPath) == ESaveFileState::Unreadable) {
-    LogPrintf("CGameMgrBase::DeleteSaveFile() - %s is there but cannot be read; it is left as it is\n", sPath.c_str());
+    LogPrintf("CGameMgrBase::DeleteSaveFile() - %s is there but cannot be read; it is left as it is\n",
+              Kiv_EscapeLogText(sPath).c_str());
     return false;
   }
   return std::remove(sPath.c_str()) == 0;
@@ -235,10 +238,12 @@ bool MoveDamagedSaveAside() {
     if (lstat(szBad, &st) == 0)
       continue;
     if (std::rename(sPath.c_str(), szBad) == 0) {
-      LogPrintf("CGameMgrBase::MoveDamagedSaveAside() - the damaged save was moved to %s\n", szBad);
+      LogPrintf("CGameMgrBase::MoveDamagedSaveAside() - the damaged save was moved to %s\n",
+                Kiv_EscapeLogText(szBad).c_str());
       return true;
     }
-    LogPrintf("CGameMgrBase::MoveDamagedSaveAside() - could not move %s to %s\n", sPath.c_str(), szBad);
+    LogPrintf("CGameMgrBase::MoveDamagedSaveAside() - could not move %s to %s\n", Kiv_EscapeLogText(sPath).c_str(),
+              Kiv_EscapeLogText(szBad).c_str());
     return false;
   }
   return false;

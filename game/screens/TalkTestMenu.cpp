@@ -497,7 +497,7 @@ void ReloadTalks() {
     if (!bRead && !s_bLogged) {
       s_bLogged = true;
       LogPrintf("TalkTestMenu - no developer talk files under %s: the archive's talks are used\n",
-                GetDevLevelSourcePath());
+                Kiv_EscapeLogText(GetDevLevelSourcePath()).c_str());
     }
   }
   if (!bRead && !LoadTalks(g_nCurrentLevel, g_Track))

@@ -492,7 +492,8 @@ void CTitleState::CreateTitleLogo2() {
       std::fclose(pFile);
       pLogo2 = g_Wap.m_pImageMgr->AddImageFromFile(sPath.c_str(), kLogo2Set, 1, 0);
       if (pLogo2 == nullptr)
-        LogPrintf("CTitleState : \"%s\" could not be read, the second logo is left out\n", sPath.c_str());
+        LogPrintf("CTitleState : \"%s\" could not be read, the second logo is left out\n",
+                  Kiv_EscapeLogText(sPath).c_str());
     }
   }
   if (pLogo2 == nullptr)

@@ -151,7 +151,7 @@ const uint8_t* CCandyMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
     p += kCandyNameBytes;
     std::unique_ptr<CCandyBase> pCandy = MakeCandy(szKind);
     if (pCandy == nullptr) {
-      LogPrintf("CCandyMgr::Load() - candy %i names the unknown kind \"%s\"\n", i, szKind);
+      LogPrintf("CCandyMgr::Load() - candy %i names the unknown kind \"%s\"\n", i, Kiv_EscapeLogText(szKind).c_str());
       p = nullptr;
       break;
     }
@@ -159,7 +159,7 @@ const uint8_t* CCandyMgr::Load(const uint8_t* p, const uint8_t* pEnd) {
     pCandy->SetKindName(GetCandyKindName(szKind));
     candies.push_back(std::move(pCandy));
     if (p == nullptr) {
-      LogPrintf("CCandyMgr::Load() - the record of candy %i (%s) is damaged\n", i, szKind);
+      LogPrintf("CCandyMgr::Load() - the record of candy %i (%s) is damaged\n", i, Kiv_EscapeLogText(szKind).c_str());
       break;
     }
   }

@@ -117,7 +117,7 @@ int32_t CFriendMgr::AddFakeFriends(const std::vector<FakeFriendRow>& rows) {
       if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
     if (!LoadFriendAvatar(sImage.c_str(), pFriend))
-      LogPrintf("CFriendMgr::AddFakeFriends() - no avatar %s\n", sImage.c_str());
+      LogPrintf("CFriendMgr::AddFakeFriends() - no avatar %s\n", Kiv_EscapeLogText(sImage).c_str());
     pFriend->m_nLevel = RandomRange(kLowestFakeLevel, kHighestFakeLevel);
   }
   return nAdded;

@@ -1074,6 +1074,42 @@ TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure
   EXPECT_EQ(std::filesystem::file_size(sRecord), 1000u);
 }
 
+// The record's path comes from the command line: every reason that names it (on stderr and in the log) shows it
+// escaped, so a line feed in it cannot start a line of its own nor a backslash pass for an escape.
+TEST_F(InputRecorderTest, TheRecordsPathIsShownEscapedInEveryReason) {
+  const std::string sFolder = m_TempDir.Path("a\\b\nvellacor: forged/");
+  const std::string sShownFolder = m_TempDir.Path("a\\\\b\\nvellacor: forged/");
+  ASSERT_TRUE(std::filesystem::create_directory(sFolder));
+  WriteBytes(sFolder + "junk.rec", "junk");
+  const struct {
+    bool bRecord;
+    const char* pszName;
+    std::string sWhy;  // how the reason begins
+  } kCases[] = {
+      {false, "gone.rec", "cannot read the input record " + sShownFolder + "gone.rec"},
+      {false, "junk.rec", "the input record " + sShownFolder + "junk.rec is damaged: "},
+      {true, "no/such.rec", "cannot write the input record " + sShownFolder + "no/such.rec: "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    const std::string sPath = sFolder + c.pszName;
+    std::string sWhy;
+    EXPECT_FALSE(c.bRecord ? g_InputRecorder.StartRecording(sPath.c_str(), sWhy)
+                           : g_InputRecorder.StartReplay(sPath.c_str(), sWhy));
+    EXPECT_TRUE(sWhy.starts_with(c.sWhy)) << sWhy;
+  }
+  // A record the disk cannot take whole.
+  const std::string sRecord = sFolder + "full.rec";
+  g_nDiskRoom = 4;
+  g_InputRecorder.SetWriter(&WriteToFillingDisk);
+  std::string sWhy;
+  ASSERT_TRUE(g_InputRecorder.StartRecording(sRecord.c_str(), sWhy)) << sWhy;
+  g_InputRecorder.Stop();
+  g_InputRecorder.SetWriter(nullptr);
+  EXPECT_EQ(g_InputRecorder.GetWriteError(),
+            "the input record " + sShownFolder + "full.rec could not be written whole: " + std::strerror(ENOSPC));
+}
+
 // What a replay shows of its record's text (the content's identity, its files' names, its settings' keys and values)
 // and of its own settings reaches stderr and the log escaped and cut short: a record can neither drive the terminal,
 // nor cut a line short or forge one of its own, nor make a line of its 64 KiB of settings, also when it is refused.

@@ -167,6 +167,36 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_NE(sLog.find("CGameMgrBase::SaveGameDataToFile() - dwBytesWritten = 0\n"), std::string::npos);
 }
 
+// The data folder and the player's name are outside text: a line feed in them never starts a line of the log's own,
+// and a backslash in them is never read as one of its escapes.
+TEST_F(SaveGameTest, TheFolderAndThePlayerAreShownEscapedInEveryLine) {
+  const std::string sFolder = m_TempDir.Path("a\\b\nCGameMgrBase::forged") + "/";
+  ASSERT_TRUE(std::filesystem::create_directory(sFolder));
+  std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
+  ASSERT_TRUE(AddUser("Ann"));
+  std::snprintf(g_CurrentUser.Name, sizeof(g_CurrentUser.Name), "%s", "Ann\nEve\\n");
+  EXPECT_FALSE(ExistValidSaveFile());
+  EXPECT_FALSE(LoadGame_Internal());
+  // The temporary file cannot be created where a folder of its name stands.
+  ASSERT_TRUE(std::filesystem::create_directory(sFolder + "Vellacor.sav.tmp" + std::to_string(getpid())));
+  EXPECT_FALSE(SaveGameDataToFile());
+  m_TempDir.WriteFile("a\\b\nCGameMgrBase::forged/Vellacor.sav", "damaged");
+  EXPECT_TRUE(MoveDamagedSaveAside());
+
+  const std::string sShownFolder = m_TempDir.Path("a\\\\b\\nCGameMgrBase::forged") + "/";
+  const std::string sLog = Log();
+  for (const std::string& sLine : {
+           "CGameMgrBase::ExistValidSaveFile() sSaveFile = " + sShownFolder + "Vellacor.sav\n",
+           "CGameMgrBase::LoadGame_Internal() - Unable to open file (" + sShownFolder + "Vellacor.sav) for reading!\n",
+           std::string("CGameMgrBase::SaveGameDataToFile() - User = Ann\\nEve\\\\n\n"),
+           "CGameMgrBase::SaveGameDataToFile() - File = " + sShownFolder + "Vellacor.sav\n",
+           "CGameMgrBase::MoveDamagedSaveAside() - the damaged save was moved to " + sShownFolder + "Vellacor_save_",
+       })
+    EXPECT_NE(sLog.find(sLine), std::string::npos) << sLine << "\n--- log ---\n" << sLog;
+  EXPECT_EQ(sLog.find("\nCGameMgrBase::forged"), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find("\nEve"), std::string::npos) << sLog;
+}
+
 TEST_F(SaveGameTest, LoadGameAsksForThePlayStateAndFailsCleanlyWithoutIt) {
   // A factory that cannot make the play state.
   g_StateMgr.Init([](int32_t, int32_t, int32_t, int32_t) -> CKivGameState* { return nullptr; });

@@ -48,6 +48,20 @@ TEST_F(UserMgrTest, LoadReadsAtMostFiveUsersAndTheirTips) {
   EXPECT_STREQ(g_CurrentUser.Name, "");
 }
 
+// A name from the settings file is outside text: the line about a user without an identifier of its own shows it
+// escaped, so a backslash in it never reads as one of the log's escapes.
+TEST_F(UserMgrTest, AUserWithoutAnIdentifierIsLoggedUnderItsEscapedName) {
+  WriteIni("[Misc]\nNumUsers=1\nDefaultUserGuid=None\n[User0]\nName=Eve\\nUsers : forged\n");
+  ASSERT_TRUE(g_Log.Open(m_TempDir.Path("users.log").c_str()));
+  EXPECT_EQ(LoadUsers(), 1);
+  g_Log.Close();
+  EXPECT_NE(g_UserMgr.m_aUsers[0].Guid[0], '\0');
+  const std::string sLog = m_TempDir.ReadFile("users.log");
+  EXPECT_NE(sLog.find("Users : user 0 (Eve\\\\nUsers : forged) has no identifier of its own; it is given a new one\n"),
+            std::string::npos)
+      << sLog;
+}
+
 TEST_F(UserMgrTest, UnknownDefaultGuidLeavesNoCurrentUserUntilEnsureDefaultUser) {
   WriteIni(
       "[Misc]\nNumUsers=2\nDefaultUserGuid=None\n[User0]\nName=Ann\nScoreName=Annie\nGuid=A\n"
