@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/os/Utf8Text.h"
+#include "platform/window/Utf8Steps.h"
+
 namespace plat {
 
 namespace {
@@ -11,6 +14,10 @@ namespace {
 constexpr int kMaxDropDownRows = 8;
 // Inner margin of boxes that show entries or text, in pixels.
 constexpr int kBoxMargin = 2;
+// Typed characters below the first printable one, and from DEL to the last C1 control, are controls.
+constexpr uint32_t kFirstPrintable = 0x20;
+constexpr uint32_t kDelete = 0x7F;
+constexpr uint32_t kLastC1Control = 0x9F;
 
 int DialogToPixelX(int n) {
   return (n * kDialogBaseUnitX + 2) / 4;
@@ -19,72 +26,21 @@ int DialogToPixelY(int n) {
   return (n * kDialogBaseUnitY + 4) / 8;
 }
 
-bool IsContinuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
-size_t PrevChar(const std::string& s, size_t n) {
-  if (n == 0)
-    return 0;
-  --n;
-  while (n > 0 && IsContinuation(static_cast<unsigned char>(s[n])))
-    --n;
-  return n;
-}
-
-size_t NextChar(const std::string& s, size_t n) {
-  if (n >= s.size())
-    return s.size();
-  ++n;
-  while (n < s.size() && IsContinuation(static_cast<unsigned char>(s[n])))
-    ++n;
-  return n;
-}
-
-// The well-formed, printable characters of UTF-8 input; anything else is dropped.
+// Typed text as an edit takes it: well-formed printable characters. Controls (the C1 ones too) and every byte of no
+// well-formed character are dropped.
 std::string CleanTypedText(std::string_view s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t nLen = 0;
+  while (!s.empty()) {
     uint32_t nCode = 0;
-    if (c < 0x80) {
-      nLen = 1;
-      nCode = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      nLen = 2;
-      nCode = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      nLen = 3;
-      nCode = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      nLen = 4;
-      nCode = c & 0x07;
-    } else {
-      ++i;
+    const int nLength = WellFormedUtf8Char(s, &nCode);
+    if (nLength == 0) {
+      s.remove_prefix(1);
       continue;
     }
-    if (i + nLen > s.size()) {
-      break;
-    }
-    bool bOk = true;
-    for (size_t k = 1; k < nLen; ++k) {
-      const unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if (!IsContinuation(d)) {
-        bOk = false;
-        break;
-      }
-      nCode = (nCode << 6) | (d & 0x3F);
-    }
-    const uint32_t kMinCode[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!bOk || nCode < kMinCode[nLen] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF) || nCode < 0x20 ||
-        nCode == 0x7F) {
-      ++i;
-      continue;
-    }
-    out.append(s.substr(i, nLen));
-    i += nLen;
+    const bool bControl = nCode < kFirstPrintable || (nCode >= kDelete && nCode <= kLastC1Control);
+    if (!bControl)
+      out.append(s.substr(0, static_cast<size_t>(nLength)));
+    s.remove_prefix(static_cast<size_t>(nLength));
   }
   return out;
 }
@@ -124,12 +80,7 @@ Dialog::Dialog(const DialogLayout& layout, DialogProc pfnProc, intptr_t nInitPar
 }
 
 std::string Dialog::CutText(std::string_view s) {
-  if (s.size() <= kMaxDialogTextBytes)
-    return std::string(s);
-  size_t n = kMaxDialogTextBytes;
-  while (n > 0 && IsContinuation(static_cast<unsigned char>(s[n])))
-    --n;
-  return std::string(s.substr(0, n));
+  return std::string(s.substr(0, Utf8StepFit(s, kMaxDialogTextBytes)));
 }
 
 void Dialog::Init() {
@@ -846,11 +797,11 @@ void Dialog::EditKey(size_t n, int nVirtualKey, bool bControl) {
   const std::string sBefore = c.sText;
   switch (nVirtualKey) {
     case VK_LEFT:
-      c.nCaret = c.bAllSelected ? 0 : PrevChar(c.sText, c.nCaret);
+      c.nCaret = c.bAllSelected ? 0 : Utf8StepBefore(c.sText, c.nCaret);
       c.bAllSelected = false;
       break;
     case VK_RIGHT:
-      c.nCaret = c.bAllSelected ? c.sText.size() : NextChar(c.sText, c.nCaret);
+      c.nCaret = c.bAllSelected ? c.sText.size() : c.nCaret + Utf8StepLength(c.sText, c.nCaret);
       c.bAllSelected = false;
       break;
     case VK_HOME:
@@ -869,11 +820,11 @@ void Dialog::EditKey(size_t n, int nVirtualKey, bool bControl) {
         c.sText.clear();
         c.nCaret = 0;
       } else if (nVirtualKey == VK_BACK && c.nCaret > 0) {
-        const size_t nFrom = PrevChar(c.sText, c.nCaret);
+        const size_t nFrom = Utf8StepBefore(c.sText, c.nCaret);
         c.sText.erase(nFrom, c.nCaret - nFrom);
         c.nCaret = nFrom;
       } else if (nVirtualKey == VK_DELETE && c.nCaret < c.sText.size()) {
-        c.sText.erase(c.nCaret, NextChar(c.sText, c.nCaret) - c.nCaret);
+        c.sText.erase(c.nCaret, Utf8StepLength(c.sText, c.nCaret));
       }
       c.bAllSelected = false;
       break;
@@ -903,8 +854,9 @@ void Dialog::OnText(std::string_view sUtf8) {
     c.nCaret = 0;
     c.bAllSelected = false;
   }
-  for (size_t i = 0; i < sTyped.size(); i = NextChar(sTyped, i)) {
-    const std::string sChar = sTyped.substr(i, NextChar(sTyped, i) - i);
+  for (size_t i = 0; i < sTyped.size();) {
+    const std::string sChar = sTyped.substr(i, Utf8StepLength(sTyped, i));
+    i += sChar.size();
     if (d.nFlags & kDialogNumber) {
       // A signed integer: digits, and one minus at the very start.
       const bool bDigit =

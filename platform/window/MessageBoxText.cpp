@@ -1,18 +1,25 @@
 // The text of a desktop message box laid out in lines the box can show.
 #include "platform/window/MessageBoxText.h"
 
+#include <cstdint>
 #include <vector>
+
+#include "platform/window/Utf8Steps.h"
 
 namespace plat {
 
 namespace {
 
-// A word longer than a line, cut into pieces that fit: after its last slash that fits, else at the width.
+// A word longer than a line, cut into pieces that fit: after its last slash that fits, else at the width, between
+// characters.
 std::vector<std::string> CutLongWord(std::string_view sWord, size_t nColumns) {
   std::vector<std::string> pieces;
-  while (sWord.size() > nColumns) {
-    size_t nCut = sWord.rfind('/', nColumns - 1);
-    nCut = nCut == std::string_view::npos || nCut == 0 ? nColumns : nCut + 1;
+  while (true) {
+    const size_t nFit = Utf8StepFit(sWord, SIZE_MAX, nColumns);
+    if (nFit == sWord.size())
+      break;
+    size_t nCut = sWord.rfind('/', nFit - 1);
+    nCut = nCut == std::string_view::npos || nCut == 0 ? nFit : nCut + 1;
     pieces.emplace_back(sWord.substr(0, nCut));
     sWord.remove_prefix(nCut);
   }
@@ -39,7 +46,7 @@ void WrapLine(std::string_view sLine, size_t nColumns, std::string* pOut) {
     const std::vector<std::string> pieces = CutLongWord(sWord, nColumns);
     for (size_t i = 0; i < pieces.size(); ++i) {
       const size_t nSpace = i == 0 ? 1 : 0;
-      if (!sCurrent.empty() && sCurrent.size() + nSpace + pieces[i].size() > nColumns)
+      if (!sCurrent.empty() && Utf8StepCount(sCurrent) + nSpace + Utf8StepCount(pieces[i]) > nColumns)
         flush();
       if (!sCurrent.empty() && i == 0)
         sCurrent += ' ';
@@ -59,7 +66,7 @@ std::string WrapMessageBoxText(std::string_view sText, size_t nColumns) {
   while (true) {
     const size_t nBreak = sText.find('\n', nAt);
     const std::string_view sLine = sText.substr(nAt, nBreak == std::string_view::npos ? nBreak : nBreak - nAt);
-    if (sLine.size() <= nColumns)
+    if (Utf8StepCount(sLine) <= nColumns)
       sOut += sLine;
     else
       WrapLine(sLine, nColumns, &sOut);

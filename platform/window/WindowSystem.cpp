@@ -13,7 +13,9 @@
 #include "platform/os/Clock.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/Resources.h"
+#include "platform/os/Utf8Text.h"
 #include "platform/window/Accelerators.h"
+#include "platform/window/Utf8Steps.h"
 #include "platform/window/Window.h"
 
 namespace plat {
@@ -32,7 +34,7 @@ constexpr uint32_t kDoubleClickTimeMs = 500;
 
 // Touch handles that the engine never closes are dropped beyond this many.
 constexpr size_t kMaxOpenTouchHandles = 1024;
-// Text input longer than this in one record is cut (a back end reports a few characters at a time).
+// Text input longer than this in one record is cut, between characters (a back end reports a few at a time).
 constexpr size_t kMaxTextBytes = 1024;
 constexpr size_t kMaxFolderPathBytes = 4096;
 // Keeps wheel deltas inside the 16 bits of the message.
@@ -52,40 +54,6 @@ constexpr bool SameName(std::string_view a, std::string_view b) {
       return false;
   }
   return true;
-}
-
-// Decodes one UTF-8 sequence; answers its length, 0 for a malformed one.
-size_t DecodeUtf8(std::string_view s, uint32_t& nCode) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  size_t nLen = 0;
-  if (b0 < 0x80) {
-    nCode = b0;
-    return 1;
-  }
-  if ((b0 & 0xE0) == 0xC0) {
-    nLen = 2;
-    nCode = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    nLen = 3;
-    nCode = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    nLen = 4;
-    nCode = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < nLen)
-    return 0;
-  for (size_t i = 1; i < nLen; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80)
-      return 0;
-    nCode = (nCode << 6) | (b & 0x3F);
-  }
-  static constexpr uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (nCode < kMinForLength[nLen] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
-    return 0;
-  return nLen;
 }
 
 // Process-wide: a replay blocks the input before its window exists, and a test may make several windows in turn.
@@ -1328,16 +1296,15 @@ void WindowSystem::HandleInput(const InputEvent& ev) {
       if (!s.bActive)
         return;
       std::string_view sText(ev.sText);
-      if (sText.size() > kMaxTextBytes)
-        sText = sText.substr(0, kMaxTextBytes);
+      sText = sText.substr(0, Utf8StepFit(sText, kMaxTextBytes));
       while (!sText.empty()) {
         uint32_t nCode = 0;
-        const size_t nLen = DecodeUtf8(sText, nCode);
-        if (nLen == 0) {
-          sText.remove_prefix(1);  // a broken byte types nothing
+        const int nLength = WellFormedUtf8Char(sText, &nCode);
+        if (nLength == 0) {
+          sText.remove_prefix(1);  // a byte of no well-formed character types nothing
           continue;
         }
-        sText.remove_prefix(nLen);
+        sText.remove_prefix(static_cast<size_t>(nLength));
         PostInput(WM_CHAR, nCode, 1);
       }
       return;

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "platform/os/Utf8Text.h"
+
 namespace plat {
 
 // What the client calls in libcurl. The library is opened when a client is first made, not linked to the
@@ -55,8 +57,9 @@ bool Find(void* pLibrary, const char* pszName, Fn& pfn) {
 std::unique_ptr<CurlApi> Open(const char* pszLibrary) {
   void* pLibrary = dlopen(pszLibrary, RTLD_NOW | RTLD_LOCAL);
   if (pLibrary == nullptr) {
+    // The loader's reason names files on this machine: it is shown escaped.
     const char* pszWhy = dlerror();
-    NetNotice("net: libcurl not available (%s)\n", pszWhy != nullptr ? pszWhy : pszLibrary);
+    NetNotice("net: libcurl not available (%s)\n", pszWhy != nullptr ? EscapeText(pszWhy).c_str() : pszLibrary);
     return nullptr;
   }
   auto pApi = std::make_unique<CurlApi>();
@@ -258,11 +261,9 @@ void NoteTlsFailure(const std::string& sTarget, const std::string& sWhy) {
     if (s_Said.size() >= kMostTargets || !s_Said.insert(sTarget).second)
       return;
   }
-  std::string sPrintable = sWhy.substr(0, kMostWhy);
-  for (char& ch : sPrintable)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
-      ch = ' ';
-  NetNotice("net: no https connection to %s (%s); the services cannot reach it\n", sTarget.c_str(), sPrintable.c_str());
+  // The host comes from the services' lists and the reason may quote the server's certificate: both are escaped.
+  NetNotice("net: no https connection to %s (%s); the services cannot reach it\n", EscapeText(sTarget).c_str(),
+            EscapeText(sWhy, kMostWhy).c_str());
 }
 
 void FailAtOnce(Transfer& transfer, HttpFailure eFailure, const char* pszWhy) {

@@ -1,6 +1,7 @@
 // Dialog drawing: flat 3D frames in the classic dialog colours, and FreeType text clipped to each control.
 #include "platform/window/dialog/DialogPainter.h"
 #include "platform/os/Terminal.h"
+#include "platform/os/Utf8Text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -104,42 +106,28 @@ Rect Inset(const Rect& rc, int n) {
   return {rc.nLeft + n, rc.nTop + n, rc.nRight - n, rc.nBottom - n};
 }
 
-// Code points of UTF-8 text with the mnemonic marks taken out; nUnderline gets the marked character's
-// index (or -1). Malformed bytes show as U+FFFD.
-std::vector<uint32_t> Decode(std::string_view s, bool bMnemonics, int* pnUnderline) {
-  std::vector<uint32_t> out;
+// Code points of UTF-8 text with the mnemonic marks taken out; nUnderline gets the marked character's index (or
+// -1). Each byte of no well-formed character draws as kReplacementChar, so an overlong form never shows the character
+// it spells (a face without that glyph draws its missing-glyph box there). A mark is ASCII and no character holds
+// one, so the text decodes the same piece by piece.
+std::u32string Decode(std::string_view s, bool bMnemonics, int* pnUnderline) {
   if (pnUnderline)
     *pnUnderline = -1;
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (bMnemonics && c == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') {
-        out.push_back('&');
-        i += 2;
-        continue;
-      }
-      if (pnUnderline && *pnUnderline < 0)
-        *pnUnderline = static_cast<int>(out.size());
-      ++i;
-      continue;
+  if (!bMnemonics)
+    return DecodeUtf8ForDisplay(s);
+  std::u32string out;
+  while (!s.empty()) {
+    const size_t nMark = s.find('&');
+    out += DecodeUtf8ForDisplay(s.substr(0, nMark));
+    if (nMark == std::string_view::npos)
+      break;
+    s.remove_prefix(nMark + 1);
+    if (!s.empty() && s.front() == '&') {
+      out += U'&';
+      s.remove_prefix(1);
+    } else if (pnUnderline && *pnUnderline < 0) {
+      *pnUnderline = static_cast<int>(out.size());
     }
-    size_t nLen = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (nLen == 0 || i + nLen > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    uint32_t nCode = nLen == 1 ? c : c & (0x7F >> nLen);
-    bool bOk = true;
-    for (size_t k = 1; k < nLen; ++k) {
-      const unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80)
-        bOk = false;
-      nCode = (nCode << 6) | (d & 0x3F);
-    }
-    out.push_back(bOk ? nCode : 0xFFFD);
-    i += bOk ? nLen : 1;
   }
   return out;
 }
@@ -150,7 +138,7 @@ std::vector<uint32_t> Decode(std::string_view s, bool bMnemonics, int* pnUnderli
 struct TextPlace {
   Rect rcRoom;  // the text is clipped to this
   Rect rcText;  // the line's top left, the text's width, the line's height
-  std::vector<uint32_t> codes;
+  std::u32string codes;
   int nUnderline = -1;
   int nCaretX = 0;  // edits: the caret's x, relative to the start of the text
 };
@@ -180,7 +168,7 @@ struct DialogPainter::Impl {
     return static_cast<int>(pFace->glyph->advance.x >> 6);
   }
 
-  int Measure(const std::vector<uint32_t>& codes, size_t nCount) const {
+  int Measure(const std::u32string& codes, size_t nCount) const {
     int n = 0;
     for (size_t i = 0; i < nCount && i < codes.size(); ++i)
       n += Advance(codes[i]);
@@ -190,7 +178,7 @@ struct DialogPainter::Impl {
   // Sets the largest size whose base units, taken the classic way (the width of the 52 letters over 52,
   // rounded; the line's height), are within the dialog's; the smallest size when none is.
   bool FitSize() {
-    static const std::vector<uint32_t> kLetters =
+    static const std::u32string kLetters =
         Decode("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", false, nullptr);
     int nSmallest = 0;
     for (int n = kDialogFontPixels; n >= kDialogMinFontPixels; --n) {
@@ -250,7 +238,7 @@ struct DialogPainter::Impl {
       case DialogControlKind::Edit: {
         tp.rcRoom = {rc.nLeft + kTextInset, rc.nTop + kEditFrame, rc.nRight - kTextInset, rc.nBottom - kEditFrame};
         nAlign = 0;
-        const std::vector<uint32_t> before = Decode(s.sText.substr(0, dlg.GetCaret(i)), false, nullptr);
+        const std::u32string before = Decode(s.sText.substr(0, dlg.GetCaret(i)), false, nullptr);
         tp.nCaretX = Measure(before, before.size());
         // Only the edit being typed in follows its caret; the others show the start of their text,
         // where a value is read from.
@@ -273,7 +261,7 @@ struct DialogPainter::Impl {
   }
 
   // Draws with the top of the line at y; answers the x after the text.
-  int Draw(Canvas& cv, int x, int y, const std::vector<uint32_t>& codes, int nUnderline, uint32_t nColour) {
+  int Draw(Canvas& cv, int x, int y, const std::u32string& codes, int nUnderline, uint32_t nColour) {
     const int nBaseline = y + Ascender();
     for (size_t i = 0; i < codes.size(); ++i) {
       if (!pFace || FT_Load_Char(pFace, codes[i], FT_LOAD_RENDER) != 0)
@@ -343,7 +331,7 @@ bool DialogPainter::OpenFont(const char* pszPath) {
 }
 
 int DialogPainter::MeasureText(std::string_view sUtf8) const {
-  const std::vector<uint32_t> codes = Decode(sUtf8, true, nullptr);
+  const std::u32string codes = Decode(sUtf8, true, nullptr);
   return m_pImpl->Measure(codes, codes.size());
 }
 
@@ -377,7 +365,7 @@ void DialogPainter::Paint(const Dialog& dlg, uint32_t* pPixels, int nWidth, int 
 
   // Entries: no mnemonics.
   auto drawPlain = [&](const Rect& rc, const std::string& sText, uint32_t nColour) {
-    const std::vector<uint32_t> codes = Decode(sText, false, nullptr);
+    const std::u32string codes = Decode(sText, false, nullptr);
     cv.rcClip = Intersect(rc, rcAll);
     im.Draw(cv, rc.nLeft, rc.nTop + (rc.Height() - nLine) / 2, codes, -1, nColour);
     cv.rcClip = rcAll;

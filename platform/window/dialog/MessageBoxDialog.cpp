@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/window/Dialog.h"
+#include "platform/window/Utf8Steps.h"
 #include "platform/window/dialog/DialogPainter.h"
 #include "platform/window/dialog/SdlDialogHost.h"
 
@@ -42,10 +43,6 @@ std::vector<BoxButton> ButtonsOf(uint32_t nType) {
 // Pixels to dialog units, rounded up so that the room is never short of the text.
 int PixelsToUnitsX(int nPixels) {
   return (nPixels * 4 + kDialogBaseUnitX - 1) / kDialogBaseUnitX;
-}
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
 }
 
 // A '&' shows as itself: in a control's text it would mark a mnemonic.
@@ -85,17 +82,15 @@ std::vector<std::string> WrapText(std::string_view sText, const DialogPainter& p
         lines.push_back(sLine);
       sLine.clear();
       for (size_t i = 0; i < sWord.size();) {
-        size_t nNext = i + 1;
-        while (nNext < sWord.size() && IsContinuationByte(sWord[nNext]))
-          ++nNext;
-        const std::string sMore = sLine + std::string(sWord.substr(i, nNext - i));
+        const std::string sStep(sWord.substr(i, Utf8StepLength(sWord, i)));
+        const std::string sMore = sLine + sStep;
         if (!sLine.empty() && !fits(sMore)) {
           lines.push_back(sLine);
-          sLine = std::string(sWord.substr(i, nNext - i));
+          sLine = sStep;
         } else {
           sLine = sMore;
         }
-        i = nNext;
+        i += sStep.size();
       }
     }
     lines.push_back(sLine);
@@ -140,7 +135,7 @@ DialogLayout MakeMessageBoxLayout(std::string_view sText, std::string_view sCapt
                                   const DialogPainter& painter) {
   DialogLayout layout;
   layout.sName = "MESSAGE_BOX";
-  layout.sCaption = std::string(sCaption.substr(0, kMaxDialogTextBytes));
+  layout.sCaption = std::string(sCaption.substr(0, Utf8StepFit(sCaption, kMaxDialogTextBytes)));
   layout.nStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
   const std::vector<std::string> lines = WrapText(sText, painter);
   int nTextUnits = 0;

@@ -7,12 +7,14 @@
 #include <cstdio>
 
 #include "platform/os/CloseOnSignal.h"
+#include "platform/os/Terminal.h"
+#include "platform/os/Utf8Text.h"
 #include "platform/window/ActiveWindow.h"
+#include "platform/window/Utf8Steps.h"
 #include "platform/window/Window.h"
 #include "platform/window/dialog/DialogHost.h"
 #include "platform/window/sdl/SdlWindow.h"
 #include "platform/window/sdl/SdlX11.h"
-#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -57,7 +59,7 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   Close();
   InstallX11ErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    plat::TerminalPrintf("dialog: SDL video cannot start: %s\n", SDL_GetError());
+    plat::TerminalPrintf("dialog: SDL video cannot start: %s\n", EscapeText(SDL_GetError()).c_str());
     return false;
   }
   m_bVideoStarted = true;
@@ -77,9 +79,11 @@ bool SdlDialogHost::Open(Dialog& dlg, WindowHandle hOwner) {
   uint32_t nFlags = SDL_WINDOW_HIDDEN;
   if ((layout.nStyle & WS_CAPTION) != WS_CAPTION)
     nFlags |= SDL_WINDOW_BORDERLESS;
-  m_pWindow = SDL_CreateWindow(dlg.GetCaption().c_str(), nPos, nPos, nWidth, nHeight, nFlags);
+  // The desktop draws the title with a decoder of its own: it is given well-formed text only.
+  m_pWindow = SDL_CreateWindow(Utf8ForDisplay(dlg.GetCaption()).c_str(), nPos, nPos, nWidth, nHeight, nFlags);
   if (m_pWindow == nullptr) {
-    plat::TerminalPrintf("dialog: window for \"%s\" cannot be made: %s\n", layout.sName.c_str(), SDL_GetError());
+    plat::TerminalPrintf("dialog: window for \"%s\" cannot be made: %s\n", layout.sName.c_str(),
+                         EscapeText(SDL_GetError()).c_str());
     Close();
     return false;
   }
@@ -221,7 +225,7 @@ bool SdlDialogHost::Pump(uint32_t nWaitMs) {
     m_pDialog->OnClose();
     if (!m_pDialog->IsEnded()) {
       plat::TerminalPrintf("dialog: \"%s\" ignored closing; ended as cancelled\n",
-                   m_pDialog->GetLayout().sName.c_str());
+                           m_pDialog->GetLayout().sName.c_str());
       m_pDialog->EndDialog(IDCANCEL);
     }
   }

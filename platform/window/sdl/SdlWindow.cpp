@@ -9,10 +9,12 @@
 #include <cstdlib>
 
 #include "platform/SdlVideoHints.h"
+#include "platform/os/Terminal.h"
+#include "platform/os/Utf8Text.h"
 #include "platform/window/MessageBoxText.h"
+#include "platform/window/Utf8Steps.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
 #include "platform/window/sdl/SdlX11.h"
-#include "platform/os/Terminal.h"
 
 namespace plat {
 
@@ -24,6 +26,8 @@ constexpr int kDlgFrame = 3;
 constexpr int kMenuHeight = 20;
 constexpr int kDoubleClickSize = 4;
 constexpr int kMaxTouches = 10;
+// A box's text on the terminal: as much as the box itself would show.
+constexpr size_t kMostBoxTextOnTerminal = static_cast<size_t>(kMessageBoxMaxLines) * kMaxDialogTextBytes;
 
 }  // namespace
 
@@ -245,10 +249,11 @@ bool SdlWindowSystem::NativeCreate(const NativeSpec& spec) {
     nFlags |= SDL_WINDOW_RESIZABLE;
   if (spec.bTopmost && !spec.bFullScreen)
     nFlags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  m_pWindow = SDL_CreateWindow(spec.sTitle.c_str(), spec.rcClient.nLeft, spec.rcClient.nTop, spec.rcClient.Width(),
-                               spec.rcClient.Height(), nFlags);
+  // The desktop draws the title with a decoder of its own: it is given well-formed text only.
+  m_pWindow = SDL_CreateWindow(Utf8ForDisplay(spec.sTitle).c_str(), spec.rcClient.nLeft, spec.rcClient.nTop,
+                               spec.rcClient.Width(), spec.rcClient.Height(), nFlags);
   if (m_pWindow == nullptr) {
-    plat::TerminalPrintf("window: SDL_CreateWindow failed: %s\n", SDL_GetError());
+    plat::TerminalPrintf("window: SDL_CreateWindow failed: %s\n", EscapeText(SDL_GetError()).c_str());
     return false;
   }
   m_nWindowId = SDL_GetWindowID(m_pWindow);
@@ -271,7 +276,7 @@ void SdlWindowSystem::NativeUpdate(const NativeSpec& spec) {
   if (m_pWindow == nullptr)
     return;
   if (spec.sTitle != m_Spec.sTitle)
-    SDL_SetWindowTitle(m_pWindow, spec.sTitle.c_str());
+    SDL_SetWindowTitle(m_pWindow, Utf8ForDisplay(spec.sTitle).c_str());
   if (spec.bFullScreen != m_Spec.bFullScreen)
     SDL_SetWindowFullscreen(m_pWindow, spec.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (spec.bBorderless != m_Spec.bBorderless)
@@ -523,10 +528,10 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
       RunMessageBoxOnScreen(WrapMessageBoxText(sText), sCaption, nType, m_pWindow != nullptr ? GetMainWindow() : 0);
   if (nAnswer > 0)
     return nAnswer;
-  // Nowhere to show it (no desktop): the text still reaches the user's terminal.
+  // Nowhere to show it (no desktop): the text still reaches the user's terminal, as one line. Its line breaks
+  // cannot be told from one inside a name or a path the caller put in, so they are shown escaped too.
   if ((nType & MB_ALREADYONTERMINAL) == 0)
-    plat::TerminalPrintf("%.*s: %.*s\n", static_cast<int>(sCaption.size()), sCaption.data(),
-                 static_cast<int>(sText.size()), sText.data());
+    plat::TerminalPrintf("%s: %s\n", EscapeText(sCaption).c_str(), EscapeText(sText, kMostBoxTextOnTerminal).c_str());
   return nDefault;
 }
 

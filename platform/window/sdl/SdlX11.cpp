@@ -69,7 +69,8 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
   const XErrorKind kind{pError->error_code, pError->request_code, pError->minor_code};
   if (!IsNewKind(kind))
     return 0;
-  // The texts come from Xlib's error database on this machine; no request goes to the server from here.
+  // The texts come from Xlib's error database on this machine (a file: they are shown escaped); no request goes to
+  // the server from here.
   char szError[kErrorTextSize] = {};
   XGetErrorText(pDisplay, pError->error_code, szError, sizeof(szError));
   char szRequest[kErrorTextSize] = {};
@@ -81,8 +82,9 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
   plat::TerminalPrintf(
       "window: X error %s (%d) of request %d.%d%s%s%s, resource 0x%lx, serial %lu: the request is dropped "
       "(later errors of this kind are not shown)\n",
-      szError, pError->error_code, pError->request_code, pError->minor_code, *szRequest ? " (" : "", szRequest,
-      *szRequest ? ")" : "", static_cast<unsigned long>(pError->resourceid), pError->serial);
+      EscapeText(szError).c_str(), pError->error_code, pError->request_code, pError->minor_code, *szRequest ? " (" : "",
+      EscapeText(szRequest).c_str(), *szRequest ? ")" : "", static_cast<unsigned long>(pError->resourceid),
+      pError->serial);
   return 0;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogLayout.h"
 #include "platform/window/dialog/DialogPainter.h"
+#include "platform/window/dialog/MessageBoxDialog.h"
+#include "tests/support/IllFormedUtf8.h"
 #include "tests/support/ImageCompare.h"
 
 namespace {
@@ -144,6 +146,75 @@ TEST_F(DialogPainterTest, EditShowsTheStartOfItsValueUntilTypedIn) {
   ASSERT_TRUE(m_Painter.PlaceText(longValue, 0, rcRoom, rcText));
   EXPECT_LT(rcText.nLeft, rcRoom.nLeft);
   EXPECT_LE(rcText.nRight, rcRoom.nRight);
+}
+
+// The replacement character's bytes, once for each byte of the text.
+std::string Replacements(std::string_view sBytes) {
+  std::string s;
+  for (size_t i = 0; i < sBytes.size(); ++i)
+    s += "\xEF\xBF\xBD";
+  return s;
+}
+
+// How many pixels of two pictures of one size differ.
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    n += a[i] != b[i] ? 1 : 0;
+  return n;
+}
+
+// Each byte of no well-formed character draws as one U+FFFD wherever a dialog draws text: in a label, before a
+// button's mnemonic (whose underline counts the characters drawn) and in an edit, whose caret keys step over what is
+// drawn. An overlong form never draws the character it spells.
+TEST_F(DialogPainterTest, BytesOfNoWellFormedCharacterDrawAsReplacements) {
+  DialogLayout layout;
+  ASSERT_TRUE(
+      ParseDialogLayout("dialog BYTES 120 56\n"
+                        "text 10 5 5 110 8\n"
+                        "button 1 5 16 110 14\n"
+                        "edit 11 5 36 110 12\n",
+                        layout));
+  auto paint = [&](std::string_view sBytes) {
+    Dialog dlg(layout, &IgnoreProc, 0);
+    dlg.SetDlgItemText(10, "a" + std::string(sBytes) + "b");
+    dlg.SetDlgItemText(1, std::string(sBytes) + "&x");
+    dlg.SetDlgItemText(11, std::string(sBytes) + "b");
+    // The caret goes back over the b and one character before it.
+    EXPECT_TRUE(dlg.SetFocus(11));
+    dlg.OnKeyDown(VK_END, false, false, false);
+    dlg.OnKeyDown(VK_LEFT, false, false, false);
+    dlg.OnKeyDown(VK_LEFT, false, false, false);
+    return PaintAll(m_Painter, dlg);
+  };
+  ASSERT_GT(m_Painter.MeasureText(Replacements("x")), 0) << "the test font draws no U+FFFD";
+  for (const kivtest::IllFormedUtf8& bad : kivtest::kIllFormedUtf8) {
+    SCOPED_TRACE(bad.pszWhat);
+    const std::string sReplaced = Replacements(bad.sBytes);
+    EXPECT_EQ(m_Painter.MeasureText(bad.sBytes), m_Painter.MeasureText(sReplaced));
+    const std::vector<uint32_t> picture = paint(bad.sBytes);
+    EXPECT_EQ(Differing(picture, paint(sReplaced)), 0u);
+    if (!bad.sSpelled.empty())
+      EXPECT_GT(Differing(picture, paint(bad.sSpelled)), 0u);
+  }
+}
+
+// A message box given a path with an overlong slash lays out and draws as it would with U+FFFD for each of its
+// bytes, and keeps the bytes it was given; a caption too long for a dialog is cut between characters.
+TEST_F(DialogPainterTest, AMessageBoxShowsAnOverlongSlashAsReplacements) {
+  const std::string sText =
+      "No level in /levels\xC0\xAF"
+      "one.dat";
+  const std::string sReplaced = "No level in /levels" + Replacements("\xC0\xAF") + "one.dat";
+  const std::string sCaption = std::string(kMaxDialogTextBytes - 1, 'C') + "\xC3\xA9";
+  const DialogLayout layout = MakeMessageBoxLayout(sText, sCaption, MB_OK, m_Painter);
+  EXPECT_EQ(layout.sCaption, std::string(kMaxDialogTextBytes - 1, 'C'));
+  Dialog dlg(layout, nullptr, 0);
+  Dialog replaced(MakeMessageBoxLayout(sReplaced, sCaption, MB_OK, m_Painter), nullptr, 0);
+  ASSERT_EQ(dlg.GetClientWidth(), replaced.GetClientWidth());
+  ASSERT_EQ(dlg.GetClientHeight(), replaced.GetClientHeight());
+  EXPECT_EQ(dlg.GetControlDesc(0).sText, sText);
+  EXPECT_EQ(Differing(PaintAll(m_Painter, dlg), PaintAll(m_Painter, replaced)), 0u);
 }
 
 std::string GoldenPath() {

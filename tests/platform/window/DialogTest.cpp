@@ -23,6 +23,7 @@
 #include "platform/window/dialog/DialogPainter.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
 #include "platform/window/dialog/SdlDialogHost.h"
+#include "tests/support/IllFormedUtf8.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/XvfbServer.h"
 
@@ -359,6 +360,40 @@ TEST_F(DialogTest, EditingTextAndNumbers) {
   dlg.SetFocus(13);
   dlg.OnText("q");
   EXPECT_EQ(dlg.GetDlgItemText(13), "&Check");
+}
+
+// Typed text keeps to the strict rule: a byte of no well-formed character is dropped, never typed as what an overlong
+// form spells, and so are the controls (the C1 ones too). A text the program sets keeps such bytes, and the caret and
+// the erasing keys take them one at a time, as they are drawn.
+TEST_F(DialogTest, TypedTextIsWellFormedAndTheCaretStepsAsTextIsDrawn) {
+  Dialog dlg(m_Layout, &Recorder::Proc, 0);
+  dlg.Init();
+  ASSERT_EQ(dlg.GetFocus(), 11);
+  for (const kivtest::IllFormedUtf8& bad : kivtest::kIllFormedUtf8) {
+    dlg.SetDlgItemText(11, "");
+    dlg.OnText("x" + std::string(bad.sBytes) + "y");
+    EXPECT_EQ(dlg.GetDlgItemText(11), "xy") << bad.pszWhat;
+  }
+  dlg.SetDlgItemText(11, "");
+  dlg.OnText(
+      "a\xC2\x85"
+      "b\xC2\xA0"
+      "c");  // a next-line control is dropped, a no-break space kept
+  EXPECT_EQ(dlg.GetDlgItemText(11),
+            "ab\xC2\xA0"
+            "c");
+
+  dlg.SetDlgItemText(11,
+                     "a\xC0\xAF"
+                     "b");
+  dlg.OnKeyDown(VK_END, false, false, false);
+  dlg.OnKeyDown(VK_BACK, false, false, false);
+  dlg.OnKeyDown(VK_BACK, false, false, false);
+  EXPECT_EQ(dlg.GetDlgItemText(11), "a\xC0");
+  dlg.OnKeyDown(VK_HOME, false, false, false);
+  dlg.OnKeyDown(VK_RIGHT, false, false, false);
+  dlg.OnKeyDown(VK_DELETE, false, false, false);
+  EXPECT_EQ(dlg.GetDlgItemText(11), "a");
 }
 
 TEST_F(DialogTest, ComboAndListChoicesByMouseAndKeys) {

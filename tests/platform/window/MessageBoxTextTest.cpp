@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/window/MessageBoxText.h"
+#include "platform/window/Utf8Steps.h"
 
 namespace {
 
@@ -51,6 +52,25 @@ TEST(MessageBoxTextTest, LongLinesAreBrokenIntoLinesTheBoxShowsWithNothingLost) 
   for (size_t nBreak = sCut.find('\n'); nBreak != std::string::npos; nBreak = sCut.find('\n', nBreak + 1))
     EXPECT_EQ(sCut[nBreak - 1], '/') << sCut;
   EXPECT_NE(sCut.find('\n'), std::string::npos);
+}
+
+// Widths count characters, and a word without a slash is cut between two of them; a byte of no well-formed
+// character counts as one and stays as it was.
+TEST(MessageBoxTextTest, ALongWordIsCutBetweenCharacters) {
+  std::string sWord;
+  for (int i = 0; i < 20; ++i)
+    sWord += "\xC3\xA9\xE2\x82\xAC";  // e-acute and a euro sign: forty characters in a hundred bytes
+  sWord +=
+      "\xC0\xAF"
+      "x";
+  const std::string sWrapped = plat::WrapMessageBoxText("Folder " + sWord, 24);
+  // The first 24 characters are the first 60 bytes.
+  EXPECT_EQ(sWrapped, "Folder\n" + sWord.substr(0, 60) + "\n" + sWord.substr(60));
+  for (size_t nAt = 0; nAt <= sWrapped.size();) {
+    const size_t nEnd = std::min(sWrapped.find('\n', nAt), sWrapped.size());
+    EXPECT_LE(plat::Utf8StepCount(std::string_view(sWrapped).substr(nAt, nEnd - nAt)), 24u);
+    nAt = nEnd + 1;
+  }
 }
 
 }  // namespace

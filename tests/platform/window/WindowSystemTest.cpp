@@ -8,6 +8,7 @@
 #include "platform/window/Accelerators.h"
 #include "platform/window/null/NullWindow.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/IllFormedUtf8.h"
 
 namespace {
 
@@ -295,6 +296,22 @@ TEST_F(WindowSystemTest, KeysTranslateIntoKeyAndCharacterMessages) {
   EXPECT_EQ(msgs[7].wParam, 0x20ACu);
   EXPECT_EQ(msgs[8].wParam, static_cast<uintptr_t>('b'));
   EXPECT_NE(static_cast<uint32_t>(msgs[3].lParam) & (1u << 31), 0u);  // key up
+}
+
+// A typed byte of no well-formed character types nothing, and never the character an overlong form spells; the
+// characters round it still arrive.
+TEST_F(WindowSystemTest, TypedBytesOfNoWellFormedCharacterTypeNothing) {
+  Open();
+  for (const kivtest::IllFormedUtf8& bad : kivtest::kIllFormedUtf8) {
+    InputEvent text;
+    text.eKind = InputKind::Text;
+    text.sText = "x" + std::string(bad.sBytes) + "y";
+    m_System.InjectInput(text);
+    const auto msgs = Drain();
+    ASSERT_EQ(Kinds(msgs), (std::vector<uint32_t>{WM_CHAR, WM_CHAR})) << bad.pszWhat;
+    EXPECT_EQ(msgs[0].wParam, static_cast<uintptr_t>('x')) << bad.pszWhat;
+    EXPECT_EQ(msgs[1].wParam, static_cast<uintptr_t>('y')) << bad.pszWhat;
+  }
 }
 
 TEST_F(WindowSystemTest, AltF4ClosesThroughTheDefaultHandling) {
