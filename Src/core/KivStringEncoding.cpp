@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/os/Utf8Steps.h"
 #include "platform/os/Utf8Text.h"
 
 namespace {
@@ -76,7 +77,7 @@ size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMost
 }
 
 size_t Kiv_Utf8CutLength(std::string_view sText, size_t nMostBytes) {
-  return plat::Utf8CutLength(sText, nMostBytes);
+  return plat::Utf8StepFit(sText, nMostBytes);
 }
 
 bool Utf8ToUtf32(uint32_t* pOut, const char* pszText, int32_t nOutSize) {

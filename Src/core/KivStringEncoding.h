@@ -29,7 +29,8 @@ int Kiv_WellFormedUtf8Char(std::string_view sText, uint32_t* pValue);
 // characters (plat::Utf8FitLength): a name or text cut to fit a field there splits no character.
 size_t Kiv_Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChars = SIZE_MAX);
 // Where text longer than nMostBytes is cut to fit a field of that many bytes without splitting a well-formed
-// character (plat::Utf8CutLength).
+// character (plat::Utf8StepFit): bytes of no well-formed character are kept, so the cut loses nothing a longer field
+// would have kept.
 size_t Kiv_Utf8CutLength(std::string_view sText, size_t nMostBytes);
 
 // Decodes zero-terminated UTF-8 into pOut (nOutSize characters, zero-filled first; the last is kept for the

@@ -23,18 +23,6 @@ constexpr size_t kFormatPerTextArg = 192;
 constexpr size_t kFormatBase = 257;
 constexpr size_t kFormatMaxBuffer = 0x40000000;
 
-// How many of the first nAvail bytes of UTF-8 text fit into nRoom bytes without cutting a sequence.
-size_t Utf8CutLength(const char* pText, size_t nAvail, size_t nRoom) {
-  if (nAvail <= nRoom) {
-    return nAvail;
-  }
-  size_t n = nRoom;
-  while (n > 0 && (static_cast<unsigned char>(pText[n]) & 0xC0u) == 0x80u) {
-    --n;
-  }
-  return n;
-}
-
 // A malloc'ed UTF-8 form of the string in a temporary of length x 5 bytes, or null.
 char* MakeUtf8Temp(const CKivString& s) {
   const size_t nBytes = static_cast<size_t>(s.GetLength()) * kUtf8TempBytesPerChar;
@@ -150,7 +138,7 @@ char* CKivString::CopyUtf8To(char* pBuffer, int32_t nSize) const {
   if (pTemp == nullptr) {
     return nullptr;
   }
-  const size_t n = Utf8CutLength(pTemp, std::strlen(pTemp), static_cast<size_t>(nSize) - 1);
+  const size_t n = Kiv_Utf8CutLength(pTemp, static_cast<size_t>(nSize) - 1);
   std::memcpy(pBuffer, pTemp, n);
   pBuffer[n] = 0;
   std::free(pTemp);
@@ -167,7 +155,7 @@ char* CKivString::AppendUtf8To(char* pBuffer, int32_t nSize) const {
   if (pTemp == nullptr) {
     return nullptr;
   }
-  const size_t n = Utf8CutLength(pTemp, std::strlen(pTemp), static_cast<size_t>(nSize) - 1 - nExisting);
+  const size_t n = Kiv_Utf8CutLength(pTemp, static_cast<size_t>(nSize) - 1 - nExisting);
   std::memcpy(pBuffer + nExisting, pTemp, n);
   pBuffer[nExisting + n] = 0;
   std::free(pTemp);

@@ -136,20 +136,6 @@ size_t Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChar
   return nBytes;
 }
 
-size_t Utf8CutLength(std::string_view sText, size_t nMostBytes) {
-  if (sText.size() <= nMostBytes)
-    return sText.size();
-  // The character the cut would fall in starts at most three bytes back, past its following bytes.
-  constexpr size_t kMostFollowing = 3;
-  size_t nStart = nMostBytes;
-  while (nStart > 0 && nMostBytes - nStart < kMostFollowing &&
-         (static_cast<unsigned char>(sText[nStart]) & 0xC0) == 0x80)
-    --nStart;
-  uint32_t uValue = 0;
-  const auto nLength = static_cast<size_t>(WellFormedUtf8Char(sText.substr(nStart), &uValue));
-  return nLength != 0 && nStart < nMostBytes && nStart + nLength > nMostBytes ? nStart : nMostBytes;
-}
-
 std::string EscapeText(std::string_view sText, size_t nMost) {
   const bool bCut = sText.size() > nMost;
   if (bCut)

@@ -29,10 +29,6 @@ std::u32string DecodeUtf8ForDisplay(std::string_view sText);
 // nMostBytes bytes and nMostChars characters: a cut there splits no character. It stops before the first byte
 // that is part of no well-formed character.
 size_t Utf8FitLength(std::string_view sText, size_t nMostBytes, size_t nMostChars = SIZE_MAX);
-// Where text longer than nMostBytes is cut to fit a field of that many bytes: at nMostBytes, or before the
-// well-formed character that would be split there. Bytes of no well-formed character are kept as they are, so the
-// cut loses nothing a longer field would have kept.
-size_t Utf8CutLength(std::string_view sText, size_t nMostBytes);
 
 // Text from outside (server replies, hosts, paths, names, player input) made safe for one line of the log or the
 // terminal: control characters (the C1 ones U+0080 to U+009F too) and the backslash become escapes (\n, \r, \t,

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/os/Utf8Text.h"
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 
 namespace plat {
 

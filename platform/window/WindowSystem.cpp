@@ -15,7 +15,7 @@
 #include "platform/os/Resources.h"
 #include "platform/os/Utf8Text.h"
 #include "platform/window/Accelerators.h"
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 #include "platform/window/Window.h"
 
 namespace plat {

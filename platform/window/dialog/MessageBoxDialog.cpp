@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/window/Dialog.h"
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 #include "platform/window/dialog/DialogPainter.h"
 #include "platform/window/dialog/SdlDialogHost.h"
 

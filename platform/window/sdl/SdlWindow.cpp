@@ -10,9 +10,9 @@
 
 #include "platform/SdlVideoHints.h"
 #include "platform/os/Terminal.h"
+#include "platform/os/Utf8Steps.h"
 #include "platform/os/Utf8Text.h"
 #include "platform/window/MessageBoxText.h"
-#include "platform/window/Utf8Steps.h"
 #include "platform/window/dialog/MessageBoxDialog.h"
 #include "platform/window/sdl/SdlX11.h"
 
@@ -528,10 +528,20 @@ int SdlWindowSystem::NativeMessageBox(std::string_view sText, std::string_view s
       RunMessageBoxOnScreen(WrapMessageBoxText(sText), sCaption, nType, m_pWindow != nullptr ? GetMainWindow() : 0);
   if (nAnswer > 0)
     return nAnswer;
-  // Nowhere to show it (no desktop): the text still reaches the user's terminal, as one line. Its line breaks
-  // cannot be told from one inside a name or a path the caller put in, so they are shown escaped too.
-  if ((nType & MB_ALREADYONTERMINAL) == 0)
-    plat::TerminalPrintf("%s: %s\n", EscapeText(sCaption).c_str(), EscapeText(sText, kMostBoxTextOnTerminal).c_str());
+  // Nowhere to show it (no desktop): the text still reaches the user's terminal, line by line as the box would
+  // show it, each line escaped (a name or a path the caller put in can drive no terminal) and the whole bounded.
+  if ((nType & MB_ALREADYONTERMINAL) == 0) {
+    std::string sShown = EscapeText(sCaption) + ":";
+    std::string_view sRest = sText.substr(0, std::min(sText.size(), kMostBoxTextOnTerminal));
+    for (bool bFirst = true; bFirst || !sRest.empty(); bFirst = false) {
+      const size_t nEnd = std::min(sRest.find('\n'), sRest.size());
+      sShown += (bFirst ? " " : "\n") + EscapeText(sRest.substr(0, nEnd), kMostBoxTextOnTerminal);
+      sRest.remove_prefix(std::min(nEnd + 1, sRest.size()));
+    }
+    if (sText.size() > kMostBoxTextOnTerminal)
+      sShown += "...";
+    plat::TerminalWrite(sShown + "\n");
+  }
   return nDefault;
 }
 

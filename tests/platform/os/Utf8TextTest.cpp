@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/os/Terminal.h"
+#include "platform/os/Utf8Steps.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(Utf8TextTest, CutsToFitAFieldSplitNoCharacter) {
     size_t nMostBytes;
     size_t nMostChars;
     size_t nFit;  // Utf8FitLength
-    size_t nCut;  // Utf8CutLength (characters not counted)
+    size_t nCut;  // Utf8StepFit (steps not counted)
   } cases[] = {
       {"fits whole", "abc", 5, 24, 3, 3},
       {"a cut between characters", "abcdef", 4, 24, 4, 4},
@@ -36,7 +37,7 @@ TEST(Utf8TextTest, CutsToFitAFieldSplitNoCharacter) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(plat::Utf8FitLength(c.sText, c.nMostBytes, c.nMostChars), c.nFit) << c.pszWhat;
-    EXPECT_EQ(plat::Utf8CutLength(c.sText, c.nMostBytes), std::min(c.nCut, c.sText.size())) << c.pszWhat;
+    EXPECT_EQ(plat::Utf8StepFit(c.sText, c.nMostBytes), std::min(c.nCut, c.sText.size())) << c.pszWhat;
   }
 }
 

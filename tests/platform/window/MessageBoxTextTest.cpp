@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/window/MessageBoxText.h"
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Steps through UTF-8 text by the strict rule of platform/os/Utf8Text.
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/Utf8Steps.h"
+#include "platform/os/Utf8Steps.h"
 
 namespace {
 
