@@ -94,8 +94,8 @@ int32_t CKivHTTPPost::Post(const void* pData, uint32_t nDataLength, char* pRespo
   CKivLog::PrintfChecked(m_pLog,
                          "CKivHTTPPost::Post m_sUrl=%s m_sFile=%s m_nMode=%i m_nTimeOut=%lld sData=%p sResponse=%p "
                          "dwResponseSize=%u\n",
-                         m_sUrl.c_str(), m_sFile.c_str(), m_nMode, static_cast<long long>(m_nTimeOut), pData,
-                         static_cast<void*>(pResponse), nResponseSize);
+                         Kiv_EscapeLogText(m_sUrl).c_str(), Kiv_EscapeLogText(m_sFile).c_str(), m_nMode,
+                         static_cast<long long>(m_nTimeOut), pData, static_cast<void*>(pResponse), nResponseSize);
   CloseTransfer();
   m_pData = pData;
   m_nDataLength = pData != nullptr ? nDataLength : 0;
@@ -131,7 +131,7 @@ int32_t CKivHTTPPost::Update() {
     const CKivNetSettings& settings = m_NetSettings;
     if (!settings.m_bSchemeValid) {
       CKivLog::PrintfChecked(m_pLog, "CKivHTTPPost::Update : [Net] Scheme=%s is neither http nor https; not posted\n",
-                             settings.m_sScheme.c_str());
+                             Kiv_EscapeLogText(settings.m_sScheme).c_str());
       m_nStatus = kKivHTTPConnectFailed;
       return m_nStatus;
     }

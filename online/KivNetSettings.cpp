@@ -25,7 +25,7 @@ void CKivNetSettings::Load(const std::string& sIniFile) {
     m_sScheme = sScheme;
     m_bSchemeValid = false;
     g_Log.Printf("CKivNetSettings::Load : Scheme=%s is neither http nor https; nothing is posted until it is mended\n",
-                 sScheme.c_str());
+                 Kiv_EscapeLogText(sScheme).c_str());
   }
   const int nPort = plat::IniGetInt("Net", "Port", m_nPort, sIniFile);
   if (nPort >= 1 && nPort <= 65535)

@@ -548,18 +548,19 @@ void CKivServerPost::CheckReplies(CKivServerPostTracker* pTracker) {
       const bool bAccepted =
           eForm != KivReplyForm::Failed && (bKept || DeliverReply(pTracker, pBuffer, post.GetBytesRead(), eForm));
       if (!bAccepted) {
+        const std::string sHost = Kiv_EscapeLogText(post.GetHost() != nullptr ? post.GetHost() : "");
         if (eForm == KivReplyForm::Failed) {
           CKivLog::PrintfChecked(
               m_pLog,
               "CKivServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%s "
               "flags=%i post=%p\n",
-              post.GetHost(),
+              sHost.c_str(),
               Kiv_EscapeLogText(std::string_view(pBuffer, strnlen(pBuffer, post.GetBytesRead()))).c_str(),
               pTracker->m_nFlags, static_cast<void*>(&post));
         } else {
           CKivLog::PrintfChecked(m_pLog,
                                  "CKivServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
-                                 post.GetHost(), pTracker->m_nFlags, static_cast<void*>(&post));
+                                 sHost.c_str(), pTracker->m_nFlags, static_cast<void*>(&post));
         }
         pTracker->m_bReplyFailed = true;
         ReportFailure(pTracker, post.GetHost());

@@ -130,7 +130,7 @@ bool CLeanplumMgr::StartSession() {
   // A host that can never answer fails the start now, so the start-up does not wait for it.
   if (!plat::IsBareHostName(m_sHost) || plat::IsInvalidDomainHost(m_sHost)) {
     g_Log.Printf("CLeanplumMgr::StartSession() - no analytics host (\"%s\"); the session is not started\n",
-                 m_sHost.c_str());
+                 Kiv_EscapeLogText(m_sHost).c_str());
     m_bStartFailed = true;
     return false;
   }

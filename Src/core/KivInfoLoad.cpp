@@ -123,8 +123,9 @@ bool CKivInfo::Load(const char* pszName, CKivRez* pRez, const char* pszMetaFile)
     bOk = ParseWithMeta(bMeta ? pszName : nullptr, nLength, pBuffer.get());
   }
   if (!bOk) {
-    g_Log.Printf("CKivInfo::Load : ERROR!!! Failed to process data! file name = %s pRez = %p sMetaFile = %s\n", pszName,
-                 static_cast<void*>(pRez), pszMetaFile != nullptr ? pszMetaFile : "(null)");
+    g_Log.Printf("CKivInfo::Load : ERROR!!! Failed to process data! file name = %s pRez = %p sMetaFile = %s\n",
+                 Kiv_EscapeLogText(pszName).c_str(), static_cast<void*>(pRez),
+                 pszMetaFile != nullptr ? Kiv_EscapeLogText(pszMetaFile).c_str() : "(null)");
   }
   return bOk;
 }

@@ -99,7 +99,7 @@ void Kiv_LogLookupMisses(CKivLog* pLog) {
     for (int32_t i = 0; i < static_cast<int32_t>(names.size()) && i < kKivLookupMissNamesLogged; ++i) {
       if (!sList.empty())
         sList += ", ";
-      sList += names[size_t(i)].sName;
+      sList += Kiv_EscapeLogText(names[size_t(i)].sName);
     }
     if (static_cast<int32_t>(names.size()) > kKivLookupMissNamesLogged)
       sList += ", ...";

@@ -155,7 +155,7 @@ bool CKivRezMgr::Open(const char* pszPath) {
   if (pszPath == nullptr)
     return false;
   if (m_pRoot != nullptr) {
-    g_Log.Printf("CKivRezMgr::Open : \"%s\" refused: an archive is already open\n", pszPath);
+    g_Log.Printf("CKivRezMgr::Open : \"%s\" refused: an archive is already open\n", Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   SetPath(pszPath);
@@ -164,7 +164,7 @@ bool CKivRezMgr::Open(const char* pszPath) {
     return OpenFolder(sDiskPath, kPrimary);
   auto pFile = std::make_unique<CKivRezFile>(this);
   if (!pFile->Open(sDiskPath.c_str(), true, false)) {
-    g_Log.Printf("CKivRezMgr::Open : cannot open \"%s\"\n", pszPath);
+    g_Log.Printf("CKivRezMgr::Open : cannot open \"%s\"\n", Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   return OpenArchive(std::move(pFile), kPrimary, pszPath);
@@ -194,7 +194,8 @@ bool CKivRezMgr::OpenOverlay(const char* pszPath) {
   if (pszPath == nullptr)
     return false;
   if (m_pRoot == nullptr) {
-    g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n", pszPath);
+    g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n",
+                 Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   SetPath(pszPath);
@@ -203,7 +204,7 @@ bool CKivRezMgr::OpenOverlay(const char* pszPath) {
     return OpenFolder(sDiskPath, kOverlay);
   auto pFile = std::make_unique<CKivRezFile>(this);
   if (!pFile->Open(sDiskPath.c_str(), true, false)) {
-    g_Log.Printf("CKivRezMgr::OpenOverlay : cannot open \"%s\"\n", pszPath);
+    g_Log.Printf("CKivRezMgr::OpenOverlay : cannot open \"%s\"\n", Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   return OpenArchive(std::move(pFile), kOverlay, pszPath);
@@ -213,7 +214,8 @@ bool CKivRezMgr::OpenCheckedOverlay(const char* pszPath, const plat::FileIdentit
   if (pszPath == nullptr)
     return false;
   if (m_pRoot == nullptr) {
-    g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n", pszPath);
+    g_Log.Printf("CKivRezMgr::OpenOverlay : \"%s\" refused: no primary archive is open\n",
+                 Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   auto pFile = std::make_unique<CKivRezFile>(this);
@@ -221,7 +223,7 @@ bool CKivRezMgr::OpenCheckedOverlay(const char* pszPath, const plat::FileIdentit
     g_Log.Printf(
         "CKivRezMgr::OpenOverlay : \"%s\" refused: it cannot be opened, or it is no longer the file that "
         "was checked\n",
-        pszPath);
+        Kiv_EscapeLogText(pszPath).c_str());
     return false;
   }
   SetPath(pszPath);
@@ -257,17 +259,21 @@ bool CKivRezMgr::OpenArchive(std::unique_ptr<CKivBaseRezFile> pFile, EMode eMode
   KivRezHeader fields;
   if (nArchiveSize < kRezHeaderSize || pFile->ReadAt(0, 0, kRezHeaderSize, header) != kRezHeaderSize ||
       !Kiv_ParseRezHeader(header, kRezHeaderSize, fields)) {
-    g_Log.Printf("CKivRezMgr : %s \"%s\" refused: shorter than its header\n", pszWhat, pszLabel);
+    g_Log.Printf("CKivRezMgr : %s \"%s\" refused: shorter than its header\n", pszWhat,
+                 Kiv_EscapeLogText(pszLabel).c_str());
     return false;
   }
   // Only the primary header is tested: overlays have been written with loose marker bytes.
   if (eMode == kPrimary && !fields.IsValid()) {
-    g_Log.Printf("CKivRezMgr : archive \"%s\" refused: not a resource archive of version %u\n", pszLabel, kRezVersion);
+    g_Log.Printf("CKivRezMgr : archive \"%s\" refused: not a resource archive of version %u\n",
+                 Kiv_EscapeLogText(pszLabel).c_str(), kRezVersion);
     return false;
   }
   CStagedArchive staged(pFile.get(), nArchiveSize);
   if (!staged.Stage(fields.m_nRootPos, fields.m_nRootSize, 0)) {
-    g_Log.Printf("CKivRezMgr : %s \"%s\" refused: %s\n", pszWhat, pszLabel, staged.GetError().c_str());
+    // The reason names the damaged item as the archive spells it.
+    g_Log.Printf("CKivRezMgr : %s \"%s\" refused: %s\n", pszWhat, Kiv_EscapeLogText(pszLabel).c_str(),
+                 Kiv_EscapeLogText(staged.GetError()).c_str());
     return false;
   }
 
@@ -412,7 +418,8 @@ void CKivRezMgr::MountFolder(const std::string& sFolder, CKivRezDir* pDir, CKivR
       continue;
     const uintmax_t nFileSize = entry.file_size(ec);
     if (ec || nFileSize > std::numeric_limits<uint32_t>::max()) {
-      g_Log.Printf("CKivRezMgr : \"%s\" skipped: too large for an archive item\n", entry.path().c_str());
+      g_Log.Printf("CKivRezMgr : \"%s\" skipped: too large for an archive item\n",
+                   Kiv_EscapeLogText(entry.path().string()).c_str());
       continue;
     }
     const size_t nDot = sFileName.rfind('.');

@@ -68,9 +68,10 @@ void AppendVariable(const CKivString& sName, const CKivString* pFormat, const CK
     char szFormat[kWarnFormatSize] = {};
     sName.CopyUtf8To(szName, kWarnNameSize);
     pFormat->CopyUtf8To(szFormat, kWarnFormatSize);
+    // Both come from the text files; the copies above bound them already.
     pContext->GetLog()->Output(
-        "KivStringFormatter::Format : Warning, variable not found! variable name = %s format string = %s\n", szName,
-        szFormat);
+        "KivStringFormatter::Format : Warning, variable not found! variable name = %s format string = %s\n",
+        Kiv_EscapeLogText(szName, kWarnNameSize).c_str(), Kiv_EscapeLogText(szFormat, kWarnFormatSize).c_str());
   }
 }
 

@@ -74,9 +74,10 @@ void CKivFontFamily::LogFamilyLine() const {
     return;
   const FT_BBox& box = m_pFace->bbox;
   if (m_pFace->family_name != nullptr)
-    m_pLog->Printf("Load font family = %s xMin=%i yMin=%i xMax=%i yMax=%i maxAdvance=%i\n", m_pFace->family_name,
-                   static_cast<int>(box.xMin), static_cast<int>(box.yMin), static_cast<int>(box.xMax),
-                   static_cast<int>(box.yMax), static_cast<int>(m_pFace->max_advance_width));
+    m_pLog->Printf("Load font family = %s xMin=%i yMin=%i xMax=%i yMax=%i maxAdvance=%i\n",
+                   Kiv_EscapeLogText(m_pFace->family_name).c_str(), static_cast<int>(box.xMin),
+                   static_cast<int>(box.yMin), static_cast<int>(box.xMax), static_cast<int>(box.yMax),
+                   static_cast<int>(m_pFace->max_advance_width));
   else
     m_pLog->Printf("Load font family = null xMin=%i yMin=%i xMax=%i yMax=%i maxAdvance=%i\n",
                    static_cast<int>(box.xMin), static_cast<int>(box.yMin), static_cast<int>(box.xMax),
@@ -149,7 +150,7 @@ bool CKivFontFamily::LoadFontData(const char* pszName, const uint8_t* pData, int
     return false;
   auto discard = [&]() {
     delete pFontData;
-    CKivLog::PrintfChecked(m_pLog, "CKivFontFamily::LoadFontData failed for %s\n", pszName);
+    CKivLog::PrintfChecked(m_pLog, "CKivFontFamily::LoadFontData failed for %s\n", Kiv_EscapeLogText(pszName).c_str());
     return false;
   };
   if (!pFontData->LoadFromMemory(pData, static_cast<uint32_t>(nLength), m_pLog))

@@ -125,8 +125,8 @@ bool CKivText::LoadFontsFromInfoFile(bool bLoadDefaultFonts) {
     if (pszFile == nullptr)
       continue;
     if (pszName != nullptr)
-      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFontsFromInfoFile attempting to load font file %s (%s)\n", pszFile,
-                             pszName);
+      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFontsFromInfoFile attempting to load font file %s (%s)\n",
+                             Kiv_EscapeLogText(pszFile).c_str(), Kiv_EscapeLogText(pszName).c_str());
     const bool bDefault = pElem->GetParamBool("default", false);
     if (bDefault != bLoadDefaultFonts)
       continue;
@@ -137,14 +137,14 @@ bool CKivText::LoadFontsFromInfoFile(bool bLoadDefaultFonts) {
 
     CKivTextFont* pFont = LoadFont(pszFile, pszName, bSystem, nIndex, bWrapOnChars, nGamma);
     if (pFont == nullptr) {
-      CKivLog::PrintfChecked(m_pLog, "failed to load font %s\n", pszFile);
+      CKivLog::PrintfChecked(m_pLog, "failed to load font %s\n", Kiv_EscapeLogText(pszFile).c_str());
       const char* pszAltFile = pElem->GetParamStr("altfile", nullptr);
       if (bLoadDefaultFonts || pszAltFile == nullptr)
         continue;
       pFont = LoadFont(pszAltFile, pElem->GetParamStr("altname", pszName), pElem->GetParamBool("altsystem", false),
                        nIndex, bWrapOnChars, kKivTextDefaultGamma1000);
       if (pFont == nullptr) {
-        CKivLog::PrintfChecked(m_pLog, "failed to load alternate font %s\n", pszFile);
+        CKivLog::PrintfChecked(m_pLog, "failed to load alternate font %s\n", Kiv_EscapeLogText(pszFile).c_str());
         continue;
       }
     }
@@ -170,7 +170,8 @@ CKivTextFont* CKivText::LoadFont(const char* pszFile, const char* pszName, bool 
   std::string sPath;
   if (bSystem) {
     if (!IsPlainFileName(pszFile)) {
-      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFont refused system font name %s\n", pszFile);
+      CKivLog::PrintfChecked(m_pLog, "CKivText::LoadFont refused system font name %s\n",
+                             Kiv_EscapeLogText(pszFile).c_str());
       return nullptr;
     }
     const std::string sInFolder = std::string(m_sFontsFolder.GetUtf8(nullptr, nullptr, false)) + pszFile;

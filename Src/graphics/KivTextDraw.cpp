@@ -189,7 +189,7 @@ bool CKivText::Draw(plat::KitImage* pKitImage, CKivImageBase* pImage, CKivTex* p
   int32_t nCount = 0;
   if (pszText != nullptr && !Kiv_TextDecodeUtf8(pszText, &pDecoded, &nCount)) {
     CKivLog::PrintfChecked(m_pLog, "CKivText::Draw : Unable to draw string because of illegal UTF8! (sText=%s)\n",
-                           pszText);
+                           Kiv_EscapeLogText(pszText).c_str());
     return false;
   }
   std::unique_ptr<uint32_t[]> chars(pDecoded);

@@ -49,7 +49,7 @@ CAni* CAniMgr::LoadAni(CKivRezItem* pItem, const char* pszName) {
   if (!bWasCached)
     pItem->FreeData();
   if (!bParsed) {
-    g_Log.Printf("CAniMgr::LoadAni : animation \"%s\" could not be read\n", pszName);
+    g_Log.Printf("CAniMgr::LoadAni : animation \"%s\" could not be read\n", Kiv_EscapeLogText(pszName).c_str());
     delete pAni;
     return nullptr;
   }

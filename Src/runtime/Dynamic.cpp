@@ -309,7 +309,7 @@ bool CDynamic::ReadRecord(CWapStream* pStream) {
       continue;
     const CLogic* pTemplate = FindWapObjByName(szName, pLogicMgr);
     if (pTemplate == nullptr || !(this->*setter)(pTemplate)) {
-      DebugPrintf("CDynamic::Serialize: event logic '%s' not found\n", szName);
+      DebugPrintf("CDynamic::Serialize: event logic '%s' not found\n", Kiv_EscapeLogText(szName).c_str());
       return false;
     }
   }

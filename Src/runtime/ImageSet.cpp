@@ -14,6 +14,9 @@
 
 namespace {
 
+// The most of a refused name the log shows.
+constexpr size_t kRefusedNameShown = 80;
+
 // Image item types, in the archive's three-letter form, that the frame searches take.
 bool IsImageTypeCode(uint32_t nType) {
   static const uint32_t kTypes[] = {PackTypeCode("GIF"), PackTypeCode("KAM"), PackTypeCode("KAT"), PackTypeCode("KID"),
@@ -89,7 +92,8 @@ void CImageSet::Term() {
 
 bool CImageSet::SetName(const char* pszName) {
   if (pszName == nullptr || *pszName == '\0' || std::strlen(pszName) > size_t(kImageSetNameMax)) {
-    g_Log.Printf("CImageSet::SetName : refused the name \"%.80s\"\n", pszName != nullptr ? pszName : "");
+    g_Log.Printf("CImageSet::SetName : refused the name \"%s\"\n",
+                 Kiv_EscapeLogText(pszName != nullptr ? pszName : "", kRefusedNameShown).c_str());
     return false;
   }
   std::strcpy(m_szName, pszName);
@@ -170,7 +174,8 @@ int32_t CImageSet::AddFramesFromRezDir(CKivRezDir* pDir) {
       const char* pszName = pItem->GetName().c_str();
       const int32_t nFrame = Kiv_FrameNumberFromName(pszName);
       if (nFrame < 0) {
-        g_Log.Printf("CImageSet::AddFramesFromRezDir : frame number of \"%s\" is too large\n", pszName);
+        g_Log.Printf("CImageSet::AddFramesFromRezDir : frame number of \"%s\" is too large\n",
+                     Kiv_EscapeLogText(pszName).c_str());
         continue;
       }
       const bool bLoadNow =

@@ -38,9 +38,9 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/ExitOnSignal.h"
+#include "platform/os/Terminal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
-#include "platform/os/Terminal.h"
 
 namespace {
 
@@ -141,8 +141,8 @@ bool CKivCheckState::LoadContent() {
   CVirtPage* pPage = g_Wap.m_pPageMgr->m_pBackgroundPage;
   if (pBackground == nullptr || pPage == nullptr || !pPage->LoadFromRezItem(pBackground, nullptr)) {
     // An archive without the check screen's picture would only give a black window.
-    Kiv_NoteStartFailure("the archive %s has no readable background picture \"%s\"", g_RezMgr.GetPath(),
-                         kKivCheckBackgroundPath);
+    Kiv_NoteStartFailure("the archive %s has no readable background picture \"%s\"",
+                         Kiv_EscapeLogText(g_RezMgr.GetPath()).c_str(), kKivCheckBackgroundPath);
     return false;
   }
   g_Wap.m_pImageMgr->AddImageSetsFromRezPath(&g_RezMgr, kKivCheckImagesDir);
@@ -262,11 +262,12 @@ bool CKivCheckMgr::Init(CKivGameWnd* pWnd, const char* pszCmdLine) {
   }
   if (!m_sArchivePath.empty()) {
     if (!g_RezMgr.Open(m_sArchivePath.c_str())) {
-      Kiv_NoteStartFailure("the archive %s could not be opened (missing or damaged)", m_sArchivePath.c_str());
+      Kiv_NoteStartFailure("the archive %s could not be opened (missing or damaged)",
+                           Kiv_EscapeLogText(m_sArchivePath).c_str());
       TermAll();
       return false;
     }
-    g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" opened\n", m_sArchivePath.c_str());
+    g_Log.Printf("CKivCheckMgr::Init : archive \"%s\" opened\n", Kiv_EscapeLogText(m_sArchivePath).c_str());
   }
   m_StateMgr.Init(&CreateCheckState);
   if (!m_StateMgr.SwitchState(kKivCheckStateType, m_nSpriteCount, 0, 0)) {
@@ -295,7 +296,7 @@ bool CKivCheckMgr::InitDisplayAndScene() {
   if (!m_sGfxBackend.empty()) {
     const std::string sName = m_sGfxBackend;
     if (plat::CreateGfxDevice(sName.c_str()) == nullptr) {
-      Kiv_NoteStartFailure("no graphics back end \"%s\"", sName.c_str());
+      Kiv_NoteStartFailure("no graphics back end \"%s\"", Kiv_EscapeLogText(sName).c_str());
       return false;
     }
     m_pDisplayMgr->SetDeviceFactory([sName] { return plat::CreateGfxDevice(sName.c_str()); },
@@ -314,7 +315,8 @@ bool CKivCheckMgr::InitDisplayAndScene() {
   background.nHeight = kWorkHeight;
   if (!g_Wap.Init(m_pWnd->m_hWnd, rcClient.Width(), rcClient.Height(), kSceneDepth, kWapFlagWindowed, &frameInit,
                   nullptr, &background)) {
-    const char* pszGfx = m_sGfxBackend.empty() ? "default" : m_sGfxBackend.c_str();
+    const std::string sGfx = m_sGfxBackend.empty() ? std::string("default") : Kiv_EscapeLogText(m_sGfxBackend);
+    const char* pszGfx = sGfx.c_str();
     if (g_Wap.m_nErrorCode == kWapErrDisplay)
       Kiv_NoteStartFailure("no graphics device: the %s graphics back end could not start on the window", pszGfx);
     else if (g_Wap.m_nErrorCode == kWapErrFrame)
@@ -449,7 +451,7 @@ std::string StartFailureText(const std::string& sWhy, const std::string& sLogPat
 }  // namespace
 
 std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLogPath) {
-  return "vellacor: " + StartFailureText(sWhy, sLogPath) + "\n";
+  return "vellacor: " + StartFailureText(sWhy, Kiv_EscapeLogText(sLogPath)) + "\n";
 }
 
 void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath) {

@@ -139,7 +139,8 @@ class WindowSystem;
 // Says why the start failed: one line on stderr, naming the log file when there is one, and, when the
 // window layer is up (non-null), the same words in a message box.
 void Kiv_ReportStartFailure(plat::WindowSystem* pWindows, const std::string& sWhy, const std::string& sLogPath);
-// The line Kiv_ReportStartFailure writes to stderr, with its line end.
+// The line Kiv_ReportStartFailure writes to stderr, with its line end. The reason is written as it is (whoever
+// forms it escapes the outside text in it, as for Kiv_NoteStartFailure); the log's path is escaped here.
 std::string Kiv_StartFailureLine(const std::string& sWhy, const std::string& sLogPath);
 
 // Exit codes of the program.

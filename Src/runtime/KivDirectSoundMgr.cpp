@@ -104,7 +104,8 @@ bool CKivDirectSoundMgr::Init(uintptr_t hWnd, int nCoopLevel, const char* pszBac
   }
   m_pDevice = plat::CreateAudioDevice(pszBackend);
   if (m_pDevice == nullptr) {
-    g_Log.Printf("CKivDirectSoundMgr: no sound output (%s)\n", pszBackend != nullptr ? pszBackend : "default");
+    g_Log.Printf("CKivDirectSoundMgr: no sound output (%s)\n",
+                 pszBackend != nullptr ? Kiv_EscapeLogText(pszBackend).c_str() : "default");
     return false;
   }
   if (!m_pDevice->Open(kKivDefaultOutputRate, kKivDefaultOutputChannels)) {
@@ -119,7 +120,7 @@ bool CKivDirectSoundMgr::Init(uintptr_t hWnd, int nCoopLevel, const char* pszBac
       return false;
     }
     g_Log.Printf("CKivDirectSoundMgr: the %s sound output could not open (%s); sounds play silently\n", sName.c_str(),
-                 sWhy.empty() ? "no reason given" : sWhy.c_str());
+                 sWhy.empty() ? "no reason given" : Kiv_EscapeLogText(sWhy).c_str());
   }
   m_nCoopLevel = nCoopLevel;
   m_nPrimaryFlags = 0;

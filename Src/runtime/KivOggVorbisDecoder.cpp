@@ -24,6 +24,8 @@ constexpr uint32_t kFeedBytes = 4096;
 constexpr int kStepSamples = 4096;
 constexpr char kOrigSizeKey[] = "ORIGSIZE=";
 constexpr int kOrigSizeKeyLength = 9;
+// The most of a refused ORIGSIZE value the log shows.
+constexpr size_t kOrigSizeShown = 32;
 // Silence of 8-bit output as this decoder writes it.
 constexpr uint8_t kSilence8 = 127;
 
@@ -243,7 +245,7 @@ int DecodeOggVorbis(const uint8_t* pData, uint32_t nSize, plat::WaveFormat* pFor
   }
   const int64_t nOrigSize = ParseOrigSize(pszOrigSize);
   if (nOrigSize < 0) {
-    g_Log.Printf("DecodeOggVorbis: ORIGSIZE \"%.32s\" refused\n", pszOrigSize);
+    g_Log.Printf("DecodeOggVorbis: ORIGSIZE \"%s\" refused\n", Kiv_EscapeLogText(pszOrigSize, kOrigSizeShown).c_str());
     return kKivOggNoSize;
   }
   const int nChannels = state.m_Info.channels;

@@ -16,9 +16,9 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/FatalLog.h"
+#include "platform/os/Terminal.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
-#include "platform/os/Terminal.h"
 
 namespace {
 
@@ -170,7 +170,8 @@ bool ReadProgramOptionsOrUsage(int argc, char** argv, KivProgramOptions& options
       nExitCode = kKivExitOk;
       return false;
     case KivOptionsResult::Bad:
-      plat::TerminalPrintf("vellacor: %s\n%s", sError.c_str(), kKivProgramUsage);
+      // The reason quotes the switch or the back end's name as it was given.
+      plat::TerminalPrintf("vellacor: %s\n%s", Kiv_EscapeLogText(sError).c_str(), kKivProgramUsage);
       nExitCode = kKivExitUsage;
       return false;
     case KivOptionsResult::Run:
@@ -185,15 +186,17 @@ std::unique_ptr<plat::WindowSystem> OpenProgramWindowSystem(const KivProgramOpti
   std::unique_ptr<plat::WindowSystem> pWindows =
       plat::CreateWindowSystem(options.sWindow.empty() ? nullptr : options.sWindow.c_str());
   if (pWindows == nullptr) {
-    const std::string sName = !options.sWindow.empty() ? options.sWindow : bWindowNamed ? pszWindowEnv : "sdl";
-    const std::string sWhy = plat::GetWindowSystemError();
+    // The name as given and the back end's own words are both outside text.
+    const std::string sGiven = !options.sWindow.empty() ? options.sWindow : bWindowNamed ? pszWindowEnv : "sdl";
+    const std::string sName = Kiv_EscapeLogText(sGiven);
+    const std::string sWhy = Kiv_EscapeLogText(plat::GetWindowSystemError());
     Kiv_ReportStartFailure(
         nullptr, "no window: " + (sWhy.empty() ? "the " + sName + " window back end could not start" : sWhy), "");
     return nullptr;
   }
   if (!bWindowNamed && std::strcmp(pWindows->GetName(), "null") == 0) {
     // The window system fell back to running without a screen: a user would see nothing at all.
-    const std::string sWhy = plat::GetWindowSystemError();
+    const std::string sWhy = Kiv_EscapeLogText(plat::GetWindowSystemError());
     Kiv_ReportStartFailure(
         nullptr, "no window: " + (sWhy.empty() ? std::string("no display") : sWhy) + "; --window=null runs without one",
         "");

@@ -16,8 +16,8 @@
 #include "platform/os/DataFolder.h"
 #include "platform/os/FileIo.h"
 #include "platform/os/InstanceLock.h"
-#include "platform/window/ActiveWindow.h"
 #include "platform/os/Terminal.h"
+#include "platform/window/ActiveWindow.h"
 
 uintptr_t g_hInstance = 0;
 plat::WindowHandle g_hWnd = 0;
@@ -276,8 +276,8 @@ bool MakeUserDataPath(char* pszOut, int32_t nSize) {
     return true;
   const char* pszSub = g_sDataPathSubName;
   if (!IsSafeSubName(pszSub)) {
-    g_Log.Printf("MakeUserDataPath : DataPathSubName \"%s\" is not a plain folder name; using \"%s\"\n", pszSub,
-                 kKivDefaultDataPathSubName);
+    g_Log.Printf("MakeUserDataPath : DataPathSubName \"%s\" is not a plain folder name; using \"%s\"\n",
+                 Kiv_EscapeLogText(pszSub).c_str(), kKivDefaultDataPathSubName);
     pszSub = kKivDefaultDataPathSubName;
   }
   const std::string sRoot = plat::GetUserDataRoot();
@@ -292,7 +292,8 @@ bool MakeUserDataPath(char* pszOut, int32_t nSize) {
   if (!bMade) {
     g_sUnmadeDataFolder = sPath;
     g_sDataFolderFailure = sWhy;
-    g_Log.Printf("MakeUserDataPath : the data folder %s cannot be made (%s)\n", sPath.c_str(), sWhy.c_str());
+    g_Log.Printf("MakeUserDataPath : the data folder %s cannot be made (%s)\n", Kiv_EscapeLogText(sPath).c_str(),
+                 Kiv_EscapeLogText(sWhy).c_str());
   }
   if (sRoot == "./" || !CopyWhole(pszOut, nSize, sPath)) {
     g_sUnmadeDataFolder.clear();
@@ -330,21 +331,25 @@ bool ActivateRunningInstance() {
     case plat::LockResult::Acquired:
       return false;
     case plat::LockResult::Failed:
-      // Not another copy: the lock file is unusable. Say so and start without it.
+      // Not another copy: the lock file is unusable. Say so and start without it. The reason is kept as the
+      // system gave it (the game's log shows it again); each line that shows it escapes it.
       g_sInstanceLockFailure = pszFolderFailure[0] != '\0' ? std::string("the data folder ") + g_sInstanceFolder +
                                                                  " cannot be made: " + pszFolderFailure
                                                            : g_InstanceLock.GetFailure();
-      plat::TerminalPrintf("vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
-                   g_sInstanceLockFailure.c_str());
-      g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n",
-                   g_sInstanceLockFailure.c_str());
+      {
+        const std::string sShown = Kiv_EscapeLogText(g_sInstanceLockFailure);
+        plat::TerminalPrintf("vellacor: the single-instance lock cannot be taken (%s); starting without it\n",
+                             sShown.c_str());
+        g_Log.Printf("ActivateRunningInstance : the lock cannot be taken (%s); starting without it\n", sShown.c_str());
+      }
       return false;
     case plat::LockResult::Held:
       break;
   }
   if (!plat::InstanceLock::RequestRaise(g_sInstanceFolder, sName)) {
     // Neither lock nor request could be written: the folder is unusable, not taken.
-    g_Log.Printf("ActivateRunningInstance : no lock in %s; starting without one\n", g_sInstanceFolder);
+    g_Log.Printf("ActivateRunningInstance : no lock in %s; starting without one\n",
+                 Kiv_EscapeLogText(g_sInstanceFolder).c_str());
     return false;
   }
   g_Log.Printf("ActivateRunningInstance : another copy runs; it was asked to come to the front\n");
@@ -399,18 +404,26 @@ std::string& HeldStartupLog() {
 void Kiv_StartupPrintf(const char* pszFormat, ...) {
   if (pszFormat == nullptr)
     return;
-  char szText[kKivStartFailureSize];
+  // Formed whole: escaped text can be several times its own length, and a cut line would lose its line end.
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_list argsForSize;
+  va_copy(argsForSize, args);
+  const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsForSize);
+  va_end(argsForSize);
+  std::string sText;
+  if (nLength > 0) {
+    sText.resize(static_cast<size_t>(nLength));
+    std::vsnprintf(sText.data(), sText.size() + 1, pszFormat, args);
+  }
   va_end(args);
   if (g_Log.IsEnabled()) {
-    g_Log.Printf("%s", szText);
+    g_Log.Printf("%s", sText.c_str());
     return;
   }
   std::string& sHeld = HeldStartupLog();
-  if (sHeld.size() + std::strlen(szText) <= kMaxHeldStartupLog)
-    sHeld += szText;
+  if (sHeld.size() + sText.size() <= kMaxHeldStartupLog)
+    sHeld += sText;
 }
 
 void Kiv_FlushStartupLog() {

@@ -124,13 +124,16 @@ const char* Kiv_GetInstanceLockFailure();
 // when that folder was made, or is another.
 const char* Kiv_GetDataFolderFailure(const char* pszFolder);
 
-// A start-up log line; written before the log is open, it is held until Kiv_FlushStartupLog writes it.
+// A start-up log line; written before the log is open, it is held until Kiv_FlushStartupLog writes it. Outside
+// text in it is escaped by the caller (Kiv_EscapeLogText).
 void Kiv_StartupPrintf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 // Writes the held lines to the log once it is open (and drops them when it is not).
 void Kiv_FlushStartupLog();
 
 // Why the start failed, in words for the user; the first note is kept, every note is logged. Empty while
-// nothing failed, so a start that ended early on purpose (a second copy, a cancelled dialog) has none.
+// nothing failed, so a start that ended early on purpose (a second copy, a cancelled dialog) has none. The note
+// reaches the log and stderr as it is: outside text in it (paths, names, back ends as given) is escaped by the
+// caller (Kiv_EscapeLogText).
 void Kiv_NoteStartFailure(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 const char* Kiv_GetStartFailure();
 void Kiv_ClearStartFailure();

@@ -134,7 +134,8 @@ void PlayGame(plat::Dialog& dlg, KivStartupOptions& o) {
   if (o.m_bEnableSpecialDebug)
     g_bSpecialMessages = true;
   if (!WriteStartupOptions(&o, g_sStartupOptionsIniFile))
-    g_Log.Printf("StartupOptionsDlgProc : the settings could not be written to %s\n", g_sStartupOptionsIniFile);
+    g_Log.Printf("StartupOptionsDlgProc : the settings could not be written to %s\n",
+                 Kiv_EscapeLogText(g_sStartupOptionsIniFile).c_str());
   dlg.EndDialog(plat::IDOK);
 }
 
@@ -202,7 +203,7 @@ bool WriteStartupOptions(KivStartupOptions* pOptions, const char* pszIniFile) {
   std::string sText;
   const plat::ReadResult eRead = plat::ReadWholeFile(pszIniFile, plat::kMaxIniFileBytes, sText);
   if (eRead != plat::ReadResult::Ok && eRead != plat::ReadResult::Missing) {
-    g_Log.Printf("WriteStartupOptions : %s cannot be read; nothing written\n", pszIniFile);
+    g_Log.Printf("WriteStartupOptions : %s cannot be read; nothing written\n", Kiv_EscapeLogText(pszIniFile).c_str());
     return false;
   }
   plat::IniDocument doc;
@@ -212,7 +213,7 @@ bool WriteStartupOptions(KivStartupOptions* pOptions, const char* pszIniFile) {
   doc.SetValue(kDisplay, kWidthKey, std::to_string(o.m_nWindowedCustomWidth));
   doc.SetValue(kDisplay, kHeightKey, std::to_string(o.m_nWindowedCustomHeight));
   if (!plat::WriteFileAtomically(pszIniFile, doc.Serialize())) {
-    g_Log.Printf("WriteStartupOptions : %s cannot be written\n", pszIniFile);
+    g_Log.Printf("WriteStartupOptions : %s cannot be written\n", Kiv_EscapeLogText(pszIniFile).c_str());
     return false;
   }
   return true;

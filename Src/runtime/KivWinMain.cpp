@@ -121,7 +121,7 @@ int WinMain(uintptr_t hInstance, uintptr_t hPrevInstance, const char* pszCmdLine
   MakeUserDataPath(g_sUserDataPath, sizeof(g_sUserDataPath));
   const std::string sIni = std::string(g_sUserDataPath) + kKivIniFileName;
   if (sIni.size() >= sizeof(g_sIniFile)) {
-    Kiv_NoteStartFailure("the settings file path %s is too long", sIni.c_str());
+    Kiv_NoteStartFailure("the settings file path %s is too long", Kiv_EscapeLogText(sIni).c_str());
     return Finish(0);
   }
   std::memcpy(g_sIniFile, sIni.c_str(), sIni.size() + 1);

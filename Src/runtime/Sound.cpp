@@ -34,7 +34,7 @@ CKivDirectSoundBuffer* CSound::GetBuffer() {
     m_pBuffer = Kiv_DecodeSoundBuffer(pPending->pOutput, pPending->pDecoder, pPending->bytes.data(),
                                       static_cast<uint32_t>(pPending->bytes.size()));
     if (m_pBuffer == nullptr)
-      g_Log.Printf("CSoundMgr : sound \"%s\" could not be loaded\n", pPending->sName.c_str());
+      g_Log.Printf("CSoundMgr : sound \"%s\" could not be loaded\n", Kiv_EscapeLogText(pPending->sName).c_str());
   }
   return m_pBuffer;
 }

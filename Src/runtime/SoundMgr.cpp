@@ -172,7 +172,7 @@ bool CSoundMgr::Register(CSound* pSound, const char* pszName) {
   pSound->m_uMinReplayMs = m_uDefaultReplayMs;
   if (!m_SoundMap.AddOwned(&pSound->m_sName, pSound)) {
     // The map refused the name (already taken); AddOwned has released and so deleted the sound.
-    g_Log.Printf("CSoundMgr : sound \"%s\" is already loaded\n", pszName);
+    g_Log.Printf("CSoundMgr : sound \"%s\" is already loaded\n", Kiv_EscapeLogText(pszName).c_str());
     return false;
   }
   return true;
@@ -204,7 +204,8 @@ CSound* CSoundMgr::LoadSound(const char* pszName, CKivRezItem* pItem, CSoundDeco
   if (!bWasCached)
     pItem->FreeData();
   if (!pSound->IsValid()) {
-    g_Log.Printf("CSoundMgr : sound \"%s\" could not be loaded\n", pszName != nullptr ? pszName : "");
+    g_Log.Printf("CSoundMgr : sound \"%s\" could not be loaded\n",
+                 Kiv_EscapeLogText(pszName != nullptr ? pszName : "").c_str());
     delete pSound;
     return nullptr;
   }

@@ -108,10 +108,14 @@ TEST(KivStringFormatterTest, MissingVariableLogsTheExactWarningLine) {
   EXPECT_EQ(FormatWith(U"a{$m}b{#x}", &vars, &context), U"ab");
   EXPECT_EQ(FormatWith(U"{$}", &vars, &context), U"");
   EXPECT_EQ(FormatWith(U"{$n}", nullptr, &context), U"");  // no variables: nothing to miss
+  // Names and formats come from text files: a line break or a terminal's escape in them is shown by value.
+  FormatWith(U"\u001B[31m\n{$m}", &vars, &context);
   log.Close();
   EXPECT_EQ(dir.ReadFile("fmt.log"),
             "KivStringFormatter::Format : Warning, variable not found! variable name = m format string = a{$m}b{#x}\n"
-            "KivStringFormatter::Format : Warning, variable not found! variable name =  format string = {$}\n");
+            "KivStringFormatter::Format : Warning, variable not found! variable name =  format string = {$}\n"
+            "KivStringFormatter::Format : Warning, variable not found! variable name = m format string = "
+            "\\x1B[31m\\n{$m}\n");
 }
 
 TEST(KivStringFormatterTest, WarningCutsLongNamesAndFormats) {

@@ -204,8 +204,11 @@ TEST_F(KivTextTest, IllegalUtf8IsRefusedWithItsLogLine) {
     EXPECT_FALSE(m_Text.Draw(nullptr, nullptr, nullptr, &box.nLeft, &box.nTop, &box.nRight, &box.nBottom, "Body", k20px,
                              k20px, 0, 255, 0, 0, 0, 0, 0, 0, 0, pszText));
   }
-  EXPECT_NE(LogText().find("CKivText::Draw : Unable to draw string because of illegal UTF8! (sText=a\xC0\x80)\n"),
-            std::string::npos);
+  // The refused text is shown by value: an overlong NUL never reaches the log as it is.
+  EXPECT_NE(LogText().find("CKivText::Draw : Unable to draw string because of illegal UTF8! (sText=a\\xC0\\x80)\n"),
+            std::string::npos)
+      << LogText();
+  EXPECT_EQ(LogText().find("\xC0\x80"), std::string::npos);
   // Legal multi-byte text decodes.
   uint32_t* pChars = nullptr;
   int32_t nCount = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "online/KivHTTPPost.h"
 #include "online/KivNetSettings.h"
 #include "tests/support/FakeClock.h"
@@ -294,6 +296,55 @@ TEST_F(KivHTTPPostTest, ABadSchemeSettingPostsNothing) {
   EXPECT_EQ(RunPost(post).back(), kKivHTTPConnectFailed);
   EXPECT_EQ(m_Server.CountRequests(), 0u);
   CKivNetSettings::Set(saved);
+}
+
+// The scheme as the settings give it is shown escaped in both lines that name it: it can neither start a log line of
+// its own nor drive a terminal.
+TEST_F(KivHTTPPostTest, ABadSchemeIsLoggedEscaped) {
+  kivtest::TempDir dir;
+  struct Case {
+    std::string sScheme;
+    const char* pszShown;
+    bool bFromFile;  // a settings file cannot hold a line feed; a settings copy can
+  };
+  const Case cases[] = {
+      {"ht\x1B[31mtp", "ht\\x1B[31mtp", true},
+      {"\xE0\x82\x9B"
+       "31m",
+       "\\xE0\\x82\\x9B31m", true},               // an overlong U+009B (CSI)
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80", true},  // a surrogate
+      {"a\\b", "a\\\\b", true},
+      {"http\nCKivForged", "http\\nCKivForged", false},
+  };
+  const std::string sLogPath = dir.Path("post.log");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszShown);
+    std::remove(sLogPath.c_str());
+    ASSERT_TRUE(g_Log.Open(sLogPath.c_str()));
+    CKivNetSettings settings;
+    if (c.bFromFile) {
+      settings.Load(dir.WriteFile("v.ini", "[Net]\nScheme=" + c.sScheme + "\n"));
+    } else {
+      settings.m_sScheme = c.sScheme;
+      settings.m_bSchemeValid = false;
+    }
+    ASSERT_EQ(settings.m_sScheme, c.sScheme);
+    CKivHTTPPost post;
+    post.SetLog(&g_Log);
+    post.SetNetSettings(settings);
+    ASSERT_EQ(post.Init(kHost, "/s", 30), kKivHTTPReady);
+    char reply[16];
+    post.Post("q=1", 3, reply, sizeof(reply));
+    EXPECT_EQ(RunPost(post).back(), kKivHTTPConnectFailed);
+    g_Log.Close();
+    const std::string sLog = dir.ReadFile("post.log");
+    const std::string sShown = std::string("Scheme=") + c.pszShown + " is neither http nor https; ";
+    if (c.bFromFile)
+      EXPECT_NE(sLog.find("CKivNetSettings::Load : " + sShown), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("CKivHTTPPost::Update : [Net] " + sShown), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find(c.sScheme), std::string::npos) << sLog;
+  }
+  EXPECT_EQ(m_Server.CountRequests(), 0u);
 }
 
 TEST(KivNetSettingsTest, NetSectionGivesSchemePortAndCaFile) {

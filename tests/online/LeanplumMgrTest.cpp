@@ -170,6 +170,38 @@ TEST_F(LeanplumMgrTest, StartRepliesStartTheSessionOnlyOnSuccess) {
             "&systemName=Windows&systemVersion=UNKNOWN");
 }
 
+// The analytics host from the settings file is shown escaped in the line that refuses it.
+TEST_F(LeanplumMgrTest, AnUnusableHostIsLoggedEscaped) {
+  const struct {
+    const char* pszHost;
+    const char* pszShown;
+  } cases[] = {
+      {"api\x1B[31m.test", "api\\x1B[31m.test"},
+      {"api.\xE0\x82\x9B"
+       "31m.test",
+       "api.\\xE0\\x82\\x9B31m.test"},                        // an overlong U+009B (CSI)
+      {"api.\xED\xA0\x80.test", "api.\\xED\\xA0\\x80.test"},  // a surrogate
+      {"api\\test", "api\\\\test"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszShown);
+    g_Log.Close();
+    std::remove(m_Dir.Path("test.log").c_str());
+    ASSERT_TRUE(g_Log.Open(m_Dir.Path("test.log").c_str()));
+    InstallHost(std::string("[Net]\nAnalyticsHost=") + c.pszHost + "\nAnalyticsAppID=app1\n");
+    ASSERT_TRUE(m_Mgr.Init("DEV-1"));
+    EXPECT_FALSE(m_Mgr.StartSession());
+    EXPECT_TRUE(m_Mgr.IsStartFailed());
+    const std::string sLog = ReadLog();
+    EXPECT_NE(sLog.find(std::string("no analytics host (\"") + c.pszShown + "\"); the session is not started\n"),
+              std::string::npos)
+        << sLog;
+    EXPECT_EQ(sLog.find(c.pszHost), std::string::npos) << sLog;
+    m_Mgr.Term();
+  }
+  EXPECT_TRUE(RequestsTo("/api").empty());
+}
+
 TEST_F(LeanplumMgrTest, PathLookupsIgnoreCaseAndStopAtNonObjects) {
   const std::string sLong(128, 'a');
   const std::string sMost(127, 'b');

@@ -14,10 +14,13 @@
 #include <memory>
 #include <string>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivParser.h"
 #include "Src/core/KivString.h"
+#include "Src/runtime/KivCheckScreen.h"
 #include "Src/runtime/KivGameApp.h"
 #include "Src/runtime/KivGameMgr.h"
+#include "Src/runtime/KivProgramOptions.h"
 #include "Src/runtime/KivStartup.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/InstanceLock.h"
@@ -74,9 +77,9 @@ TEST_F(KivStartupTest, FitWindowSizeOnFakeScreens) {
       // which it then takes to be shown pixel for pixel; so does 1050 x 787 on a screen without a task bar.
       {1920, 1080, 1920, 1040, true, 1024, 768},
       {1920, 1080, 1920, 1080, true, 1024, 768},
-      {1680, 1050, 1680, 1050, true, 1077, 808},   // 77 %: 5.2 % larger than the logical screen, kept
-      {1024, 768, 1024, 738, true, 921, 690},      // 921 x 691 below the largest 1002 x 693, then 4:3
-      {1920, 1080, 1024, 600, false, 985, 555},    // capped by the small work area, aspect kept
+      {1680, 1050, 1680, 1050, true, 1077, 808},  // 77 %: 5.2 % larger than the logical screen, kept
+      {1024, 768, 1024, 738, true, 921, 690},     // 921 x 691 below the largest 1002 x 693, then 4:3
+      {1920, 1080, 1024, 600, false, 985, 555},   // capped by the small work area, aspect kept
   };
   for (const Case& c : kCases) {
     Screen(c.nScreenW, c.nScreenH, c.nWorkW, c.nWorkH);
@@ -124,7 +127,7 @@ TEST_F(KivStartupTest, SettingsFileSizes) {
       {"", "-RESOLUTION:1x1", 1024, 768, false},
       {"", "-RESOLUTION:319x240", 1024, 768, false},
       {"", "-RESOLUTION:1064x798", 1064, 798, true},  // asked for: kept, and scaled
-      {"", "-RESOLUTION:320x240", 320, 240, true},  // the smallest client is taken
+      {"", "-RESOLUTION:320x240", 320, 240, true},    // the smallest client is taken
       {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x128", 1420, 799, false},
       {"[Display]\nForceAspectRatio4By3=0\n", "-RESOLUTION:1898x300", 1898, 300, true},  // 4858 x 768 fits
   };
@@ -358,6 +361,88 @@ TEST_F(KivStartupTest, AnUnusableLockFileIsNoRunningCopy) {
   plat::InstanceLock second;
   EXPECT_EQ(second.TryAcquire(m_TempDir.GetPath(), "VELLACORClass"), plat::LockResult::Held);
   Kiv_ReleaseRunningInstance();
+}
+
+// The data folder comes from the environment: its name reaches the terminal and the log escaped, so it can neither
+// start a line of its own nor drive the terminal; the reason itself is kept as the system gave it.
+TEST_F(KivStartupTest, AnUnusableLockFileIsToldWithTheFolderEscaped) {
+  struct Case {
+    const char* pszFolder;
+    const char* pszShown;
+  };
+  const Case cases[] = {
+      {"e\x1B[31m", "e\\x1B[31m"},
+      {"o\xE0\x82\x9B"
+       "31m",
+       "o\\xE0\\x82\\x9B31m"},                // an overlong U+009B (CSI)
+      {"s\xED\xA0\x80", "s\\xED\\xA0\\x80"},  // a surrogate
+      {"l\nCKivForged", "l\\nCKivForged"},
+  };
+  // The engine's log (a test of this program has a g_Log of its own).
+  ASSERT_TRUE(::g_Log.Open(m_TempDir.Path("startup.log").c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszShown);
+    const std::string sFolder = m_TempDir.Path(c.pszFolder) + "/";
+    ASSERT_TRUE(plat::CreateDirectories(sFolder + "VELLACORClass.lock"));
+    std::snprintf(g_sUserDataPath, sizeof(g_sUserDataPath), "%s", sFolder.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ActivateRunningInstance());
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(Kiv_GetInstanceLockFailure()), sFolder + "VELLACORClass.lock: Is a directory");
+    const std::string sShown = m_TempDir.GetPath() + c.pszShown + "/VELLACORClass.lock: Is a directory); starting";
+    EXPECT_NE(sErr.find("vellacor: the single-instance lock cannot be taken (" + sShown), std::string::npos) << sErr;
+    EXPECT_EQ(sErr.find(c.pszFolder), std::string::npos) << sErr;
+  }
+  ::g_Log.Close();
+  const std::string sLog = m_TempDir.ReadFile("startup.log");
+  for (const Case& c : cases) {
+    EXPECT_NE(sLog.find("ActivateRunningInstance : the lock cannot be taken (" + m_TempDir.GetPath() + c.pszShown +
+                        "/VELLACORClass.lock: Is a directory); starting without it\n"),
+              std::string::npos)
+        << sLog;
+    EXPECT_EQ(sLog.find(c.pszFolder), std::string::npos) << sLog;
+  }
+}
+
+// A switch or a back end's name that is not known is named on the terminal escaped, as it was given.
+TEST_F(KivStartupTest, ABadSwitchIsToldEscaped) {
+  struct Case {
+    const char* pszArg;     // null: no switch, the window back end from the environment
+    const char* pszWindow;  // the environment's window back end, or null
+    const char* pszShown;
+  };
+  const Case cases[] = {
+      {"--\x1B[31m", nullptr, "unknown switch --\\x1B[31m"},
+      {"--\xE0\x82\x9B"
+       "31m",
+       nullptr, "unknown switch --\\xE0\\x82\\x9B31m"},
+      {"--\xED\xA0\x80", nullptr, "unknown switch --\\xED\\xA0\\x80"},
+      {"--a\nCKivForged", nullptr, "unknown switch --a\\nCKivForged"},
+      {nullptr, "x\x1B[31m\\", "unknown window back end \"x\\x1B[31m\\\\\" (from VELLACOR_WINDOW)"},
+  };
+  const char* pszSaved = std::getenv(plat::kWindowBackendEnv);
+  const std::string sSaved = pszSaved != nullptr ? pszSaved : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszShown);
+    if (c.pszWindow != nullptr)
+      setenv(plat::kWindowBackendEnv, c.pszWindow, 1);
+    else
+      unsetenv(plat::kWindowBackendEnv);
+    char szProgram[] = "vellacor";
+    std::string sArg = c.pszArg != nullptr ? c.pszArg : "";
+    char* argv[] = {szProgram, sArg.data(), nullptr};
+    KivProgramOptions options;
+    int nExitCode = kKivExitOk;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadProgramOptionsOrUsage(c.pszArg != nullptr ? 2 : 1, argv, options, nExitCode));
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nExitCode, kKivExitUsage);
+    EXPECT_EQ(sErr.rfind(std::string("vellacor: ") + c.pszShown + "\nusage: ", 0), 0u) << sErr;
+  }
+  if (pszSaved != nullptr)
+    setenv(plat::kWindowBackendEnv, sSaved.c_str(), 1);
+  else
+    unsetenv(plat::kWindowBackendEnv);
 }
 
 // A data folder that cannot be made: the lock's reason is the folder's own (a file in the way, a home the user

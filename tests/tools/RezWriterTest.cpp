@@ -81,6 +81,31 @@ TEST(RezWriter, LayoutPutsEveryBlockAfterTheDataAndTheRootLast) {
   EXPECT_FALSE(rezpack::ListArchive("short", sListing));
 }
 
+// The listing goes to a terminal: the archive's title, names and comments are its own bytes and are shown escaped.
+TEST(RezWriter, ListingShowsTheArchivesOwnWordsEscaped) {
+  std::string sBlock;
+  rezpack::AppendRezDirEntry(sBlock, 0, 0, 0, "D\x1B[2J");
+  rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId, 0, "N\nCKivForged",
+                              "c\xE0\x82\x9B"
+                              "31m\\");
+  rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId + 1, 0, "S\xED\xA0\x80");
+  rezpack::RezHeaderFields fields;
+  fields.sTitle = "T\x1B[31m";
+  fields.nRootPos = kRezHeaderSize;
+  fields.nRootSize = uint32_t(sBlock.size());
+  fields.nEndOfItems = kRezHeaderSize;
+  const std::string sArchive = rezpack::MakeRezHeader(fields) + sBlock;
+
+  std::string sListing;
+  ASSERT_TRUE(rezpack::ListArchive(sArchive, sListing));
+  EXPECT_EQ(sListing,
+            "title: \"T\\x1B[31m\"\n"
+            "version 1, time 0, sorted yes\n"
+            "D\\x1B[2J/\n"
+            "N\\nCKivForged  0 bytes  \"c\\xE0\\x82\\x9B31m\\\\\"\n"
+            "S\\xED\\xA0\\x80  0 bytes\n");
+}
+
 TEST(RezPack, PackedFolderReadsBackItemForItem) {
   kivtest::TempDir tempDir;
   struct File {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivScrambler.h"
 #include "platform/os/FileIo.h"
 #include "platform/os/Terminal.h"
@@ -20,18 +21,18 @@ int main(int argc, char** argv) {
   }
   std::string sPlain;
   if (plat::ReadWholeFile(argv[1], kMaxInfoBytes, sPlain) != plat::ReadResult::Ok || sPlain.empty()) {
-    plat::TerminalPrintf("kefscramble: cannot read \"%s\"\n", argv[1]);
+    plat::TerminalPrintf("kefscramble: cannot read \"%s\"\n", Kiv_EscapeLogText(argv[1]).c_str());
     return 1;
   }
   std::string sOut(sPlain.size() * 2 + 8, '\0');
-  if (!ScrambleToText(reinterpret_cast<const uint8_t*>(sPlain.data()), static_cast<int32_t>(sPlain.size()),
-                      sOut.data(), static_cast<int32_t>(sOut.size()))) {
-    plat::TerminalPrintf("kefscramble: cannot encipher \"%s\"\n", argv[1]);
+  if (!ScrambleToText(reinterpret_cast<const uint8_t*>(sPlain.data()), static_cast<int32_t>(sPlain.size()), sOut.data(),
+                      static_cast<int32_t>(sOut.size()))) {
+    plat::TerminalPrintf("kefscramble: cannot encipher \"%s\"\n", Kiv_EscapeLogText(argv[1]).c_str());
     return 1;
   }
   sOut.resize(sOut.find('\0'));
   if (!plat::WriteFileAtomically(argv[2], sOut)) {
-    plat::TerminalPrintf("kefscramble: cannot write \"%s\"\n", argv[2]);
+    plat::TerminalPrintf("kefscramble: cannot write \"%s\"\n", Kiv_EscapeLogText(argv[2]).c_str());
     return 1;
   }
   return 0;

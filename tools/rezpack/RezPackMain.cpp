@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "Src/core/KivLog.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileIo.h"
-#include "tools/rezpack/RezWriter.h"
 #include "platform/os/Terminal.h"
+#include "tools/rezpack/RezWriter.h"
 
 namespace {
 
@@ -16,22 +17,22 @@ constexpr size_t kMaxListedArchive = std::numeric_limits<uint32_t>::max();
 
 int Usage() {
   plat::TerminalPrintf(
-               "usage: rezpack [--title TEXT] [--time SECONDS] FOLDER OUT.rez\n"
-               "       rezpack --list ARCHIVE.rez\n");
+      "usage: rezpack [--title TEXT] [--time SECONDS] FOLDER OUT.rez\n"
+      "       rezpack --list ARCHIVE.rez\n");
   return 2;
 }
 
 int List(const std::string& sPath) {
   std::string sBytes;
   if (plat::ReadWholeFile(sPath, kMaxListedArchive, sBytes) != plat::ReadResult::Ok) {
-    plat::TerminalPrintf("rezpack: cannot read \"%s\"\n", sPath.c_str());
+    plat::TerminalPrintf("rezpack: cannot read \"%s\"\n", Kiv_EscapeLogText(sPath).c_str());
     return 1;
   }
   std::string sText;
   const bool bOk = rezpack::ListArchive(sBytes, sText);
   std::fputs(sText.c_str(), stdout);
   if (!bOk) {
-    plat::TerminalPrintf("rezpack: \"%s\" is damaged\n", sPath.c_str());
+    plat::TerminalPrintf("rezpack: \"%s\" is damaged\n", Kiv_EscapeLogText(sPath).c_str());
     return 1;
   }
   return 0;
@@ -76,14 +77,15 @@ int main(int argc, char** argv) {
 
   std::string sError;
   // A time given stands for every file too, so that a build packs the same archive wherever and whenever it runs.
+  // The reasons quote paths and names as they are on disk.
   if (!rezpack::PackFolder(argv[nArg], writer, sError, bTimeGiven ? &nTime : nullptr)) {
-    plat::TerminalPrintf("rezpack: %s\n", sError.c_str());
+    plat::TerminalPrintf("rezpack: %s\n", Kiv_EscapeLogText(sError).c_str());
     return 1;
   }
   if (!writer.WriteToFile(argv[nArg + 1])) {
-    plat::TerminalPrintf("rezpack: %s\n", writer.GetError().c_str());
+    plat::TerminalPrintf("rezpack: %s\n", Kiv_EscapeLogText(writer.GetError()).c_str());
     return 1;
   }
-  std::printf("rezpack: %zu items written to %s\n", writer.GetItemCount(), argv[nArg + 1]);
+  std::printf("rezpack: %zu items written to %s\n", writer.GetItemCount(), Kiv_EscapeLogText(argv[nArg + 1]).c_str());
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "Src/core/KivLog.h"
 #include "Src/core/KivRezFormat.h"
 #include "platform/os/FileIo.h"
 
@@ -359,17 +360,17 @@ bool ListBlock(ListState& state, uint32_t nPos, uint32_t nSize, int nDepth) {
   CKivRezBlockReader::EResult eResult;
   while ((eResult = reader.Next(entry)) == CKivRezBlockReader::kEntry) {
     if (entry.m_bDir) {
-      sOut += sIndent + std::string(entry.m_sName) + "/\n";
+      sOut += sIndent + Kiv_EscapeLogText(entry.m_sName) + "/\n";
       if (!ListBlock(state, entry.m_nPos, entry.m_nSize, nDepth + 1))
         return false;
       continue;
     }
     char szType[5];
     UnpackTypeCode(entry.m_nType, szType);
-    sOut += sIndent + std::string(entry.m_sName) + (szType[0] != '\0' ? "." : "") + szType + "  " +
+    sOut += sIndent + Kiv_EscapeLogText(entry.m_sName) + (szType[0] != '\0' ? "." : "") + szType + "  " +
             std::to_string(entry.m_nSize) + " bytes";
     if (!entry.m_sComment.empty())
-      sOut += "  \"" + std::string(entry.m_sComment) + "\"";
+      sOut += "  \"" + Kiv_EscapeLogText(entry.m_sComment) + "\"";
     if (uint64_t(entry.m_nPos) + entry.m_nSize > state.archive.size())
       sOut += "  !! data runs past the end";
     sOut += "\n";
@@ -399,7 +400,8 @@ bool ListArchive(std::string_view archive, std::string& sOut) {
     sOut = "!! shorter than the header\n";
     return false;
   }
-  sOut += "title: \"" + std::string(header.m_szTitle) + "\"\n";
+  // The archive's own words (title, names, comments) are shown escaped: the listing goes to a terminal.
+  sOut += "title: \"" + Kiv_EscapeLogText(header.m_szTitle) + "\"\n";
   sOut += "version " + std::to_string(header.m_nVersion) + ", time " + std::to_string(header.m_nArchiveTime) +
           ", sorted " + (header.m_bSorted ? "yes" : "no") + "\n";
   if (!header.IsValid()) {

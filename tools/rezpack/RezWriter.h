@@ -91,8 +91,9 @@ private:
 bool PackFolder(const std::string& sFolder, CRezWriter& writer, std::string& sError,
                 const uint32_t* pFixedTime = nullptr);
 
-// The archive's header and tree as text, one line per directory and item; false, with the text so far and
-// a line naming the damage, for an archive that cannot be read whole.
+// The archive's header and tree as text, one line per directory and item, with the title, names and comments
+// escaped (Kiv_EscapeLogText); false, with the text so far and a line naming the damage, for an archive that
+// cannot be read whole.
 bool ListArchive(std::string_view archive, std::string& sOut);
 
 }  // namespace rezpack
