@@ -77,17 +77,8 @@ void CKivLog::VPrintf(const char* pszFormat, va_list args) {
   if (m_pFile != nullptr) {
     // Whoever formed the line, the file gets it by the writers' rule: the format's own line ends stay, and a
     // control byte or a byte of no well-formed character that an argument carried is shown by value.
-    va_list argsAgain;
-    va_copy(argsAgain, args);
-    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, args);
-    if (nLength > 0) {
-      std::string sLine(static_cast<size_t>(nLength) + 1, '\0');
-      std::vsnprintf(sLine.data(), sLine.size(), pszFormat, argsAgain);
-      sLine.resize(static_cast<size_t>(nLength));
-      const std::string sSafe = plat::SafeLineText(sLine);
-      std::fwrite(sSafe.data(), 1, sSafe.size(), m_pFile);
-    }
-    va_end(argsAgain);
+    const std::string sSafe = plat::SafeLineText(plat::FormatText(pszFormat, args));
+    std::fwrite(sSafe.data(), 1, sSafe.size(), m_pFile);
   }
   if (m_bReopenAfterWrite && m_szPath[0] != '\0')
     ReopenLocked();

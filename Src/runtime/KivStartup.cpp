@@ -407,15 +407,7 @@ void Kiv_StartupPrintf(const char* pszFormat, ...) {
   // Formed whole: escaped text can be several times its own length, and a cut line would lose its line end.
   va_list args;
   va_start(args, pszFormat);
-  va_list argsForSize;
-  va_copy(argsForSize, args);
-  const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsForSize);
-  va_end(argsForSize);
-  std::string sText;
-  if (nLength > 0) {
-    sText.resize(static_cast<size_t>(nLength));
-    std::vsnprintf(sText.data(), sText.size() + 1, pszFormat, args);
-  }
+  const std::string sText = plat::FormatText(pszFormat, args);
   va_end(args);
   if (g_Log.IsEnabled()) {
     g_Log.Printf("%s", sText.c_str());

@@ -895,7 +895,8 @@ void CGameMgr::SetUpLogging() {
   // What the start said before the log was open (a window size that fell back, ...).
   Kiv_FlushStartupLog();
   if (const char* pszLockFailure = Kiv_GetInstanceLockFailure(); pszLockFailure[0] != '\0')
-    LogPrintf("ActivateRunningInstance : the lock cannot be taken (%s); started without it\n", pszLockFailure);
+    LogPrintf("ActivateRunningInstance : the lock cannot be taken (%s); started without it\n",
+              Kiv_EscapeLogText(pszLockFailure).c_str());
   Vellacor_LogStartupOptionsKeptClosed();
 }
 

@@ -15,22 +15,27 @@ void TerminalWrite(std::string_view sText) {
   std::fflush(stderr);
 }
 
-void TerminalPrintf(const char* pszFormat, ...) {
+std::string FormatText(const char* pszFormat, va_list args) {
+  std::string sText;
   if (pszFormat == nullptr)
-    return;
+    return sText;
+  va_list argsForSize;
+  va_copy(argsForSize, args);
+  const int nLength = std::vsnprintf(nullptr, 0, pszFormat, argsForSize);
+  va_end(argsForSize);
+  if (nLength > 0) {
+    sText.resize(static_cast<size_t>(nLength));
+    std::vsnprintf(sText.data(), sText.size() + 1, pszFormat, args);
+  }
+  return sText;
+}
+
+void TerminalPrintf(const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
-  va_list argsAgain;
-  va_copy(argsAgain, args);
-  const int nLength = std::vsnprintf(nullptr, 0, pszFormat, args);
+  const std::string sText = FormatText(pszFormat, args);
   va_end(args);
-  if (nLength > 0) {
-    std::string sText(static_cast<size_t>(nLength) + 1, '\0');
-    std::vsnprintf(sText.data(), sText.size(), pszFormat, argsAgain);
-    sText.resize(static_cast<size_t>(nLength));
-    TerminalWrite(sText);
-  }
-  va_end(argsAgain);
+  TerminalWrite(sText);
 }
 
 }  // namespace plat
