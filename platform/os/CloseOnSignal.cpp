@@ -1,6 +1,5 @@
 // Close signals as a request the program's loops act on: the handler only notes the signal and wakes a pipe.
 #include "platform/os/CloseOnSignal.h"
-#include "platform/os/Terminal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/os/Terminal.h"
 
 namespace plat {
 

@@ -10,7 +10,6 @@ namespace plat {
 namespace {
 
 constexpr size_t kLongestChar = 4;
-constexpr char kReplacementBytes[] = "\xEF\xBF\xBD";  // kReplacementChar in UTF-8
 
 }  // namespace
 
@@ -50,21 +49,6 @@ size_t Utf8StepFit(std::string_view sText, size_t nMostBytes, size_t nMostSteps)
     nBytes += nLength;
   }
   return nBytes;
-}
-
-std::string Utf8ForDisplay(std::string_view sText) {
-  std::string sOut;
-  sOut.reserve(sText.size());
-  while (!sText.empty()) {
-    uint32_t uValue = 0;
-    const int nLength = WellFormedUtf8Char(sText, &uValue);
-    if (nLength != 0)
-      sOut.append(sText.substr(0, static_cast<size_t>(nLength)));
-    else
-      sOut.append(kReplacementBytes);
-    sText.remove_prefix(nLength != 0 ? static_cast<size_t>(nLength) : 1u);
-  }
-  return sOut;
 }
 
 }  // namespace plat

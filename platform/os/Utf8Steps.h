@@ -20,8 +20,5 @@ size_t Utf8StepBefore(std::string_view sText, size_t nAt);
 // The length in bytes of the longest start of the text made of whole steps that holds at most nMostBytes bytes and
 // nMostSteps steps. Unlike Utf8FitLength it goes on past a byte of no well-formed character, which is drawn.
 size_t Utf8StepFit(std::string_view sText, size_t nMostBytes, size_t nMostSteps = SIZE_MAX);
-// The text as well-formed UTF-8, for what is drawn by a decoder other than ours (the desktop draws window titles):
-// every byte of no well-formed character becomes kReplacementChar's bytes.
-std::string Utf8ForDisplay(std::string_view sText);
 
 }  // namespace plat

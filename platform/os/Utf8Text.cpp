@@ -12,6 +12,7 @@ constexpr uint32_t kSurrogateLast = 0xDFFF;
 // The last of the C1 controls U+0080 to U+009F, which the escapes show by value.
 constexpr uint32_t kLastC1Control = 0x9F;
 constexpr unsigned char kDelete = 0x7F;
+constexpr char kReplacementBytes[] = "\xEF\xBF\xBD";  // kReplacementChar in UTF-8
 
 // How far an escape goes: the whole rule for one field of outside text, or the writers' rule for a whole line.
 enum class EscapeRule { Field, Line };
@@ -71,6 +72,21 @@ void Escape(std::string_view sText, EscapeRule rule, Put&& put) {
   }
 }
 
+// Hands each character the text shows as to shown(sChar, uValue): a well-formed one with its bytes, and each byte of
+// no well-formed character as kReplacementChar with no bytes.
+template <typename Shown>
+void ForEachShownChar(std::string_view sText, Shown&& shown) {
+  while (!sText.empty()) {
+    uint32_t uValue = 0;
+    const int nBytes = WellFormedUtf8Char(sText, &uValue);
+    if (nBytes != 0)
+      shown(sText.substr(0, static_cast<size_t>(nBytes)), uValue);
+    else
+      shown(std::string_view(), kReplacementChar);
+    sText.remove_prefix(nBytes != 0 ? static_cast<size_t>(nBytes) : 1u);
+  }
+}
+
 }  // namespace
 
 int DecodeUtf8Char(std::string_view sText, uint32_t* pValue) {
@@ -115,12 +131,16 @@ int WellFormedUtf8Char(std::string_view sText, uint32_t* pValue) {
 std::u32string DecodeUtf8ForDisplay(std::string_view sText) {
   std::u32string sOut;
   sOut.reserve(sText.size());
-  while (!sText.empty()) {
-    uint32_t uValue = 0;
-    const int nBytes = WellFormedUtf8Char(sText, &uValue);
-    sOut += nBytes != 0 ? static_cast<char32_t>(uValue) : static_cast<char32_t>(kReplacementChar);
-    sText.remove_prefix(nBytes != 0 ? static_cast<size_t>(nBytes) : 1u);
-  }
+  ForEachShownChar(sText, [&sOut](std::string_view, uint32_t uValue) { sOut += static_cast<char32_t>(uValue); });
+  return sOut;
+}
+
+std::string Utf8ForDisplay(std::string_view sText) {
+  std::string sOut;
+  sOut.reserve(sText.size());
+  ForEachShownChar(sText, [&sOut](std::string_view sChar, uint32_t) {
+    sOut.append(sChar.empty() ? std::string_view(kReplacementBytes) : sChar);
+  });
   return sOut;
 }
 

@@ -24,6 +24,8 @@ int WellFormedUtf8Char(std::string_view sText, uint32_t* pValue);
 // kReplacementChar, and decoding goes on at the next byte (so an overlong form never spells the character it
 // encodes).
 std::u32string DecodeUtf8ForDisplay(std::string_view sText);
+// The same as well-formed UTF-8, for what is drawn by a decoder other than ours (the desktop draws window titles).
+std::string Utf8ForDisplay(std::string_view sText);
 
 // The length in bytes of the longest start of the text made of whole well-formed characters that holds at most
 // nMostBytes bytes and nMostChars characters: a cut there splits no character. It stops before the first byte

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/os/Utf8Text.h"
 #include "platform/os/Utf8Steps.h"
+#include "platform/os/Utf8Text.h"
 
 namespace plat {
 

@@ -13,9 +13,9 @@
 #include "platform/os/Clock.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/Resources.h"
+#include "platform/os/Utf8Steps.h"
 #include "platform/os/Utf8Text.h"
 #include "platform/window/Accelerators.h"
-#include "platform/os/Utf8Steps.h"
 #include "platform/window/Window.h"
 
 namespace plat {

@@ -10,7 +10,6 @@
 #include "platform/os/Terminal.h"
 #include "platform/os/Utf8Text.h"
 #include "platform/window/ActiveWindow.h"
-#include "platform/os/Utf8Steps.h"
 #include "platform/window/Window.h"
 #include "platform/window/dialog/DialogHost.h"
 #include "platform/window/sdl/SdlWindow.h"

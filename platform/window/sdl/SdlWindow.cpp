@@ -10,7 +10,6 @@
 
 #include "platform/SdlVideoHints.h"
 #include "platform/os/Terminal.h"
-#include "platform/os/Utf8Steps.h"
 #include "platform/os/Utf8Text.h"
 #include "platform/window/MessageBoxText.h"
 #include "platform/window/dialog/MessageBoxDialog.h"

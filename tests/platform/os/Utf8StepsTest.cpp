@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os/Utf8Steps.h"
+#include "platform/os/Utf8Text.h"
 
 namespace {
 
