@@ -14,6 +14,8 @@
 #include "Src/runtime/KivStartupOptions.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/net/HttpClient.h"
 #include "platform/os/CloseOnSignal.h"
 #include "platform/os/FatalLog.h"
 #include "platform/os/Terminal.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr const char* kWindowBackends[] = {"sdl", "null"};
 constexpr const char* kGfxBackends[] = {"soft", "memory", "reference", "recording", "null"};
 constexpr const char* kAudioBackends[] = {"sdl", "null"};
+// Chosen only by the environment: a typo would otherwise run the game offline, or on the default decoder, unsaid.
+constexpr const char* kNetBackends[] = {"curl", "null"};
+constexpr const char* kImageBackends[] = {"codecs", "null"};
 
 template <size_t N>
 bool IsOneOf(const char* pszName, const char* const (&names)[N]) {
@@ -68,7 +73,8 @@ const char* const kKivProgramUsage =
     "  -ASPECTMAXWIDTH:N     -ASPECTMAXHEIGHT:N  limits for -ASPECTRATIO\n"
     "  -adv (or Shift)       start-up options dialog\n"
     "  -CRUDEKIMS            crude image scripts     -iPad  tablet kind\n"
-    "game switches: TRACK:n  MODE:normal  -DEVMODE (developer keys)  -USEDISP2 (second display)\n";
+    "game switches: TRACK:n  MODE:normal  -DEVMODE (developer keys)  -USEDISP2 (second display)\n"
+    "environment: VELLACOR_NET=curl|null (network), VELLACOR_IMAGE=codecs|null (image decoders)\n";
 
 KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& options, std::string& sError) {
   struct Named {
@@ -138,6 +144,7 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
       }
     }
   }
+  static const std::string kNoSwitch;
   struct Choice {
     const std::string& sName;
     const char* pszEnv;
@@ -148,6 +155,8 @@ KivOptionsResult ParseProgramOptions(int argc, char** argv, KivProgramOptions& o
       {options.sWindow, plat::kWindowBackendEnv, [](const char* p) { return IsOneOf(p, kWindowBackends); }, "window"},
       {options.sGfx, plat::kGfxBackendEnv, [](const char* p) { return IsOneOf(p, kGfxBackends); }, "graphics"},
       {options.sAudio, plat::kAudioBackendEnv, [](const char* p) { return IsOneOf(p, kAudioBackends); }, "audio"},
+      {kNoSwitch, plat::kNetBackendEnv, [](const char* p) { return IsOneOf(p, kNetBackends); }, "network"},
+      {kNoSwitch, plat::kImageBackendEnv, [](const char* p) { return IsOneOf(p, kImageBackends); }, "image"},
   };
   for (const Choice& choice : kChoices) {
     const char* pszEnv = std::getenv(choice.pszEnv);

@@ -50,7 +50,8 @@ constexpr const char* kMachineProductKey = "SOFTWARE\\Morvane\\Vellacor";
 
 bool LaunchUrlWithBrowser(const char* pszUrl) {
   if (pszUrl == nullptr || !plat::IsOpenableUrl(pszUrl)) {
-    LogPrintf("LaunchUrl : refused link \"%.200s\"\n", pszUrl ? pszUrl : "");
+    // The link may come from a server or a content file: a line feed in it never starts a line of the log's own.
+    LogPrintf("LaunchUrl : refused link \"%s\"\n", Kiv_EscapeLogText(pszUrl ? pszUrl : "", 200).c_str());
     return false;
   }
   // A recorded or replayed run reaches nothing outside: a replayed click would open the page again on another
@@ -116,11 +117,17 @@ bool GetClipboardText(char* pBuffer) {
   if (pBuffer == nullptr)
     return false;
   pBuffer[0] = '\0';
+  // A replay pastes what its record kept, never what the replaying machine's clipboard holds.
+  std::string sText;
+  if (g_InputRecorder.ReplayPastedText(sText)) {
+    CopyText(pBuffer, kClipboardTextSize, sText);
+    return true;
+  }
   plat::WindowSystem* pSystem = plat::GetActiveWindowSystem();
-  if (pSystem == nullptr)
-    return false;
-  CopyText(pBuffer, 256, pSystem->GetClipboardText());
-  return true;
+  if (pSystem != nullptr)
+    CopyText(pBuffer, kClipboardTextSize, pSystem->GetClipboardText());
+  g_InputRecorder.RecordPastedText(pBuffer);
+  return pSystem != nullptr;
 }
 
 bool SetClipboardText(const char* pszText) {

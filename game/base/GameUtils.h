@@ -29,7 +29,9 @@ bool ReadInstallerPath(char* pBuffer);
 // Longer than 5 characters, with "@" and ".", without "," and blanks.
 bool IsValidEmail(const char* pszText);
 
-// Up to 255 characters of the clipboard's text into a 256-byte buffer.
+// Up to 255 bytes of the clipboard's text (cut between characters) into a kClipboardTextSize buffer; while input is
+// recorded or replayed the text is kept in the record, and a replay takes it from there.
+inline constexpr size_t kClipboardTextSize = 256;
 bool GetClipboardText(char* pBuffer);
 bool SetClipboardText(const char* pszText);
 // Puts a text file's contents (at most kMaxTextFileBytes) on the clipboard.

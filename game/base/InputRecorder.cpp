@@ -17,10 +17,12 @@
 #include <system_error>
 
 #include "Src/core/KivLog.h"
+#include "Src/core/KivStringEncoding.h"
 #include "Src/runtime/KivGameWnd.h"
 #include "Src/runtime/KivGuiCtrlList.h"
 #include "Src/runtime/KivStartup.h"
 #include "game/base/ContentFiles.h"
+#include "platform/os/FatalLog.h"
 #include "platform/os/FileIo.h"
 #include "platform/os/FileLookup.h"
 #include "platform/os/IniFile.h"
@@ -43,6 +45,8 @@ constexpr size_t kDialogBytes = 12;
 constexpr size_t kGuidBytes = 16;
 constexpr size_t kCheckBytes = 8;
 constexpr size_t kChecksumBytes = 4;
+// A pasted text's step and length, before its bytes.
+constexpr size_t kPastedTextFixedBytes = 8;
 // An end file's fixed fields around its name and text: the name's length, the flags, the size, the digest and the
 // text's length.
 constexpr size_t kEndFileNameLengthBytes = 1;
@@ -60,6 +64,13 @@ constexpr uint64_t k100nsPerMs = 10000;
 
 // The recorder that plat::CreateGuid asks while one runs (from any thread).
 std::atomic<CInputRecorder*> s_pGuidRecorder{nullptr};
+// The recorder whose record is open, for a handler that ends the process at once.
+std::atomic<CInputRecorder*> s_pOpenRecord{nullptr};
+
+void AbandonOpenRecord(const char* pszWhy) {
+  if (CInputRecorder* pRecorder = s_pOpenRecord.exchange(nullptr))
+    pRecorder->AbandonRecording(pszWhy);
+}
 
 bool RecorderKeyDown(int nVirtualKey) {
   return g_InputRecorder.IsKeyDown(nVirtualKey);
@@ -327,8 +338,8 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
     const auto where = [&out] {
       return " (record " +
              std::to_string(out.frameTicks.size() + out.messages.size() + out.pointers.size() + out.seeds.size() +
-                            out.dialogs.size() + out.guids.size() + out.startFiles.size() + out.endFiles.size() +
-                            out.checks.size() + 1) +
+                            out.dialogs.size() + out.pastes.size() + out.guids.size() + out.startFiles.size() +
+                            out.endFiles.size() + out.checks.size() + 1) +
              ")";
     };
     switch (eKind) {
@@ -469,6 +480,37 @@ bool ParseInputRecord(const uint8_t* pBytes, size_t nSize, SInputRecord& out, st
           return false;
         }
         out.dialogs.push_back(dialog);
+        break;
+      }
+      case EInputRecordKind::PastedText: {
+        if (nVersion < kInputRecordStartInputVersion) {
+          sWhy = "unknown record kind " + std::to_string(static_cast<int>(eKind)) + where();
+          return false;
+        }
+        if (!in.Has(kPastedTextFixedBytes)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        SInputPastedText paste;
+        paste.nStep = in.U32();
+        const size_t nText = in.U32();
+        if (nText > kInputRecordMaxPastedBytes) {
+          sWhy = "a pasted text of " + std::to_string(nText) + " bytes" + where();
+          return false;
+        }
+        if (!in.Has(nText)) {
+          sWhy = "the record is cut" + where();
+          return false;
+        }
+        if (paste.nStep != out.frameTicks.size()) {
+          sWhy = "a pasted text of step " + std::to_string(paste.nStep) + " after step " +
+                 std::to_string(out.frameTicks.size()) + where();
+          return false;
+        }
+        paste.sText.assign(reinterpret_cast<const char*>(pBytes) + in.At(), nText);
+        for (size_t i = 0; i < nText; ++i)
+          in.U8();
+        out.pastes.push_back(std::move(paste));
         break;
       }
       case EInputRecordKind::Check: {
@@ -658,6 +700,7 @@ void CInputRecorder::Install(uint32_t nStartTickMs, uint64_t nStartWall100ns, bo
   m_nNextMessage = 0;
   m_nNextSeed = 0;
   m_nNextDialog = 0;
+  m_nNextPaste = 0;
   m_nNextGuid = 0;
   m_nNextCheck = 0;
   m_HeldInput.clear();
@@ -726,6 +769,8 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
   m_eMode = EMode::Record;
   Install(nStart, nWall, true);
   HookGuids();
+  s_pOpenRecord.store(this);
+  plat::SetEndAtOnceHook(&AbandonOpenRecord);
   return true;
 }
 
@@ -806,7 +851,31 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
   return true;
 }
 
+void CInputRecorder::AbandonRecording(const char* pszWhy) {
+  if (m_eMode != EMode::Record || m_nFd < 0)
+    return;
+  // Only the file this recorder made goes: one put in its place since is somebody else's.
+  struct stat stOpen {
+  }, stNamed{};
+  const bool bOurs = fstat(m_nFd, &stOpen) == 0 && stat(m_sPath.c_str(), &stNamed) == 0 &&
+                     stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
+  close(m_nFd);
+  m_nFd = -1;
+  const bool bRemoved = bOurs && unlink(m_sPath.c_str()) == 0;
+  const std::string sWhat = "the input record " + Kiv_EscapeLogText(m_sPath) +
+                            " was not written: " + Kiv_EscapeLogText(pszWhy != nullptr ? pszWhy : "") +
+                            (bRemoved ? "; its unfinished file is removed" : "");
+  m_sWriteError = sWhat;
+  plat::TerminalWrite("vellacor: " + sWhat + "\n");
+  // The log's own lock may be held by the thread the end cut off: the line goes straight to its file.
+  plat::WriteFatalLog(("Record : ERROR - " + sWhat + "\n").c_str());
+}
+
 bool CInputRecorder::FinishRecording() {
+  if (s_pOpenRecord.load() == this) {
+    plat::SetEndAtOnceHook(nullptr);
+    s_pOpenRecord.store(nullptr);
+  }
   if (m_eMode != EMode::Record || m_nFd < 0)
     return m_sWriteError.empty();
   WriteEnd();
@@ -1411,6 +1480,35 @@ void CInputRecorder::RecordDialogResult(ERecordedDialog eDialog, int32_t nResult
   PutLe(s, m_nSteps, 4);
   PutLe(s, static_cast<uint32_t>(eDialog), 4);
   PutLe(s, static_cast<uint32_t>(nResult), 4);
+  Write(s.data(), s.size());
+}
+
+bool CInputRecorder::ReplayPastedText(std::string& sText) {
+  if (m_eMode != EMode::Replay)
+    return false;
+  // The clipboard of the machine that replays is none of the record's input, whatever the record's version.
+  if (m_nNextPaste < m_Record.pastes.size()) {
+    sText = m_Record.pastes[m_nNextPaste++].sText;
+    return true;
+  }
+  sText.clear();
+  g_Log.Printf("Replay : a paste at frame step %u where the record holds no pasted text; nothing is pasted\n",
+               m_nSteps);
+  if (m_Record.nVersion >= kInputRecordStartInputVersion)
+    NoteDrift("a paste at frame step " + std::to_string(m_nSteps) + " where the record holds no pasted text");
+  return true;
+}
+
+void CInputRecorder::RecordPastedText(std::string_view sText) {
+  if (m_eMode != EMode::Record)
+    return;
+  // The game takes no more than this; a longer text is cut between characters as the game's own copy is.
+  sText = sText.substr(0, Kiv_Utf8CutLength(sText, kInputRecordMaxPastedBytes));
+  WriteKind(EInputRecordKind::PastedText);
+  std::string s;
+  PutLe(s, m_nSteps, 4);
+  PutLe(s, sText.size(), 4);
+  s += sText;
   Write(s.data(), s.size());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,9 +29,10 @@
 // number of steps) closes the file, and from version 2 a CRC-32 of every byte before it follows. From version 4 a
 // pointer message holds its point in the game's own coordinates, not the window's, and the keys the game asks about are
 // held as the recorded key messages say. From version 5 the player's input that came before the first frame step is
-// recorded at step 0 as it is taken at the game's first idle turn in both runs, before any step (nothing after the close
-// that ended the run), and a check (the step and a digest of the game's state) follows the frame record of every
-// kInputRecordCheckSteps-th step.
+// recorded at step 0 as it is taken at the game's first idle turn in both runs, before any step (nothing after the
+// close that ended the run), a check (the step and a digest of the game's state) follows the frame record of every
+// kInputRecordCheckSteps-th step, and a pasted text (the step, a length and the bytes) is what the game took from the
+// clipboard (a record of an earlier build of this version holds none).
 inline constexpr char kInputRecordMagic[4] = {'V', 'L', 'I', 'R'};
 inline constexpr uint32_t kInputRecordVersion = 5;
 // Records without a checksum, a content identity or dialog results; still read.
@@ -52,6 +54,8 @@ inline constexpr uint32_t kInputRecordCheckSteps = 25;
 inline constexpr size_t kInputRecordMaxEndNameBytes = 255;
 inline constexpr size_t kInputRecordMaxEndTextBytes = size_t{64} << 10;
 inline constexpr size_t kInputRecordMaxEndFiles = 8;
+// A pasted text kept in a record is at most this long: all the game takes from the clipboard.
+inline constexpr size_t kInputRecordMaxPastedBytes = 255;
 // The exit status of a replay that ended elsewhere than its record did.
 inline constexpr int kReplayEndedElsewhereExitCode = 3;
 inline constexpr size_t kInputRecordContentIdBytes = 64;
@@ -73,7 +77,8 @@ enum class EInputRecordKind : uint8_t {
   Guid = 7,
   EndFile = 8,
   StartFile = 9,
-  Check = 10
+  Check = 10,
+  PastedText = 11
 };
 
 // The modal dialogs whose result a record carries.
@@ -108,6 +113,12 @@ struct SInputDialogResult {
   int32_t nResult = 0;
 };
 
+// What the game took from the clipboard for a paste (version 5 on).
+struct SInputPastedText {
+  uint32_t nStep = 0;
+  std::string sText;
+};
+
 // A file as the run found it or left it behind: whether it was there, its size and SHA-256 (hex), and for a text file
 // the recorder keeps whole (the settings) its text, so a replay can name the values that differ.
 struct SInputRunFile {
@@ -136,6 +147,7 @@ struct SInputRecord {
   std::vector<SInputMessage> messages;
   std::vector<uint32_t> seeds;
   std::vector<SInputDialogResult> dialogs;
+  std::vector<SInputPastedText> pastes;  // version 5 on
   std::vector<plat::Guid> guids;
   std::vector<SInputRunFile> startFiles;  // version 4 on
   std::vector<SInputRunFile> endFiles;
@@ -185,6 +197,10 @@ public:
   // files as they are (their sizes and digests) and is finished (FinishRecording); a replay of a record that holds
   // them compares, and says on stderr and in the log where it ended elsewhere (EndedElsewhere). Files go by name.
   void EndRun(const std::vector<SRunFile>& files);
+  // The process ends at once while a record is made (the X connection lost: see plat::RunEndAtOnceHook), so the record
+  // cannot be finished: the file is removed, where it is still the one this recorder made, so that nothing looks like
+  // a record, and stderr and the log say that the record was not written and why.
+  void AbandonRecording(const char* pszWhy);
   // Finishes a recording not finished yet; puts the previous clock back. A replay whose run did not reach EndRun,
   // or that left part of its record unplayed, ended elsewhere.
   void Stop();
@@ -234,6 +250,11 @@ public:
   // RecordDialogResult, which a recording keeps.
   bool ReplayDialogResult(ERecordedDialog eDialog, int32_t& nResult);
   void RecordDialogResult(ERecordedDialog eDialog, int32_t nResult);
+  // The clipboard's text for a paste. A replay answers the record's next pasted text (true: the clipboard is not read;
+  // where the record holds none, as in those made before pastes were kept, the paste is of nothing); otherwise false,
+  // the clipboard is read, and what the game took of it is given to RecordPastedText, which a recording keeps.
+  bool ReplayPastedText(std::string& sText);
+  void RecordPastedText(std::string_view sText);
   // Whether a modal dialog whose result no record carries may open: not while recording or replaying (its input
   // would be missing from the record), with a log line naming it.
   bool MayOpenUnrecordedDialog(const char* pszName) const;
@@ -311,6 +332,7 @@ private:
   size_t m_nNextMessage = 0;
   size_t m_nNextSeed = 0;
   size_t m_nNextDialog = 0;
+  size_t m_nNextPaste = 0;
   size_t m_nNextGuid = 0;
   size_t m_nNextCheck = 0;
   std::vector<SInputMessage> m_HeldInput;  // a recording's input from before the first frame step

@@ -408,7 +408,7 @@ bool CDialogEditBase::OnLButtonDown(uint32_t nKeys, int32_t x, int32_t y) {
 bool CDialogEditBase::OnCommand(int32_t nCode, int32_t nId, intptr_t lParam) {
   if (nId != kCmdPaste)
     return CDialogBaseState::OnCommand(nCode, nId, lParam);
-  char szClip[256] = {};
+  char szClip[kClipboardTextSize] = {};
   TextEntryField* pField = GetFocusedField();
   if (GetClipboardText(szClip) && szClip[0] != '\0' && pField != nullptr) {
     // A paste takes what typing takes (printable characters only: no line ends, tabs or control bytes), goes in

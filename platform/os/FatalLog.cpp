@@ -7,6 +7,7 @@ namespace plat {
 
 namespace {
 std::atomic<FatalLogSink> g_pfnFatalLogSink{nullptr};
+std::atomic<EndAtOnceHook> g_pfnEndAtOnceHook{nullptr};
 }  // namespace
 
 void SetFatalLogSink(FatalLogSink pfnSink) {
@@ -16,6 +17,16 @@ void SetFatalLogSink(FatalLogSink pfnSink) {
 bool WriteFatalLog(const char* pszLine) {
   const FatalLogSink pfnSink = g_pfnFatalLogSink.load(std::memory_order_acquire);
   return pfnSink != nullptr && pszLine != nullptr && pfnSink(pszLine);
+}
+
+void SetEndAtOnceHook(EndAtOnceHook pfnHook) {
+  g_pfnEndAtOnceHook.store(pfnHook, std::memory_order_release);
+}
+
+void RunEndAtOnceHook(const char* pszWhy) {
+  // Two threads may meet the end together: the hook runs for one of them.
+  if (const EndAtOnceHook pfnHook = g_pfnEndAtOnceHook.exchange(nullptr, std::memory_order_acq_rel))
+    pfnHook(pszWhy != nullptr ? pszWhy : "");
 }
 
 }  // namespace plat

@@ -70,6 +70,11 @@ bool LoadDocument(const std::string& sFile, IniDocument& doc, bool& bReadable) {
 
 void IniDocument::Parse(std::string_view text) {
   m_Lines.clear();
+  // An editor may put a byte-order mark before the first section: it is no part of the first line, and a write
+  // puts it back where it was.
+  m_bByteOrderMark = text.starts_with(kUtf8ByteOrderMark);
+  if (m_bByteOrderMark)
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   std::string sSection;
   bool bInSection = false;
   size_t nPos = 0;
@@ -96,7 +101,7 @@ void IniDocument::Parse(std::string_view text) {
 }
 
 std::string IniDocument::Serialize() const {
-  std::string sOut;
+  std::string sOut(m_bByteOrderMark ? kUtf8ByteOrderMark : std::string_view());
   for (const Line& line : m_Lines) {
     sOut += line.sText;
     sOut += '\n';

@@ -12,8 +12,12 @@ namespace plat {
 // Files larger than this are refused rather than read.
 inline constexpr size_t kMaxIniFileBytes = 4u * 1024u * 1024u;
 
+// The UTF-8 byte-order mark some editors write at the start of a text file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // One ini text kept line by line, so that a write changes only the line it must.
-// Sections and keys compare ignoring case and surrounding blanks; the first match wins.
+// Sections and keys compare ignoring case and surrounding blanks; the first match wins. A byte-order mark at the
+// start is read as nothing and written back.
 // Lines starting with ';' or '#' are comments; a line in a section without '=' is kept but never found.
 class IniDocument {
 public:
@@ -45,6 +49,7 @@ private:
   long FindKeyLine(std::string_view sSection, std::string_view sKey) const;
 
   std::vector<Line> m_Lines;
+  bool m_bByteOrderMark = false;
 };
 
 // Integer read: the key's value as a signed decimal number (digits up to the first other

@@ -81,7 +81,7 @@ protected:
   // Starts the program as Run does; its process id.
   pid_t Start(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env = {},
               const std::string& sProgram = KIV_PROGRAM_PATH) {
-    for (const char* pszName : {"VELLACOR_WINDOW", "VELLACOR_GFX", "VELLACOR_AUDIO"})
+    for (const char* pszName : {"VELLACOR_WINDOW", "VELLACOR_GFX", "VELLACOR_AUDIO", "VELLACOR_NET", "VELLACOR_IMAGE"})
       env.emplace(pszName, std::nullopt);
     env.emplace("VELLACOR_DATA_HOME", m_TempDir.GetPath());
     const std::vector<std::string> environment = ChildEnvironment(env);
@@ -175,6 +175,25 @@ TEST_F(ProgramRunTest, ExitStatusAndWhatStderrSays) {
        "vellacor: unknown graphics back end \"opengl\" (from VELLACOR_GFX)",
        false,
        {{"VELLACOR_GFX", "opengl"}}},
+      // The network and the image decoders are chosen only by the environment; a name of neither table is a typo.
+      {"unknown network from the environment",
+       Headless({}),
+       kKivExitUsage,
+       "vellacor: unknown network back end \"libcurl\" (from VELLACOR_NET)\nusage: vellacor",
+       false,
+       {{"VELLACOR_NET", "libcurl"}}},
+      {"unknown image decoders from the environment",
+       Headless({}),
+       kKivExitUsage,
+       "vellacor: unknown image back end \"png\" (from VELLACOR_IMAGE)\nusage: vellacor",
+       false,
+       {{"VELLACOR_IMAGE", "png"}}},
+      {"known back ends from the environment",
+       Headless({}),
+       kKivExitOk,
+       nullptr,
+       false,
+       {{"VELLACOR_NET", "NULL"}, {"VELLACOR_IMAGE", "codecs"}}},
       {"missing archive", Headless({"--rez=" + m_TempDir.Path("missing.rez")}), kKivExitFailure,
        "vellacor: cannot start: the archive ", true},
       {"damaged archive", Headless({"--rez=" + m_TempDir.Path("junk.rez")}), kKivExitFailure,

@@ -89,6 +89,10 @@ TEST(RezWriter, ListingShowsTheArchivesOwnWordsEscaped) {
                               "c\xE0\x82\x9B"
                               "31m\\");
   rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId + 1, 0, "S\xED\xA0\x80");
+  // Type codes of ESC [2J, C2 9B 2J (the one-byte CSI) and a line feed.
+  rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId + 2, 0x1B5B324A, "E");
+  rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId + 3, 0xC29B324A, "C");
+  rezpack::AppendRezItemEntry(sBlock, 0, 0, 0, kRezFirstItemId + 4, 0x0A46, "L");
   rezpack::RezHeaderFields fields;
   fields.sTitle = "T\x1B[31m";
   fields.nRootPos = kRezHeaderSize;
@@ -103,7 +107,10 @@ TEST(RezWriter, ListingShowsTheArchivesOwnWordsEscaped) {
             "version 1, time 0, sorted yes\n"
             "D\\x1B[2J/\n"
             "N\\nCKivForged  0 bytes  \"c\\xE0\\x82\\x9B31m\\\\\"\n"
-            "S\\xED\\xA0\\x80  0 bytes\n");
+            "S\\xED\\xA0\\x80  0 bytes\n"
+            "E.\\x1B[2J  0 bytes\n"
+            "C.\\xC2\\x9B2J  0 bytes\n"
+            "L.\\nF  0 bytes\n");
 }
 
 TEST(RezPack, PackedFolderReadsBackItemForItem) {

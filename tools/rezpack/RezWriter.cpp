@@ -367,8 +367,9 @@ bool ListBlock(ListState& state, uint32_t nPos, uint32_t nSize, int nDepth) {
     }
     char szType[5];
     UnpackTypeCode(entry.m_nType, szType);
-    sOut += sIndent + Kiv_EscapeLogText(entry.m_sName) + (szType[0] != '\0' ? "." : "") + szType + "  " +
-            std::to_string(entry.m_nSize) + " bytes";
+    // The four bytes of a type code are the archive's own too, whatever letters a packer would have put there.
+    sOut += sIndent + Kiv_EscapeLogText(entry.m_sName) + (szType[0] != '\0' ? "." : "") + Kiv_EscapeLogText(szType) +
+            "  " + std::to_string(entry.m_nSize) + " bytes";
     if (!entry.m_sComment.empty())
       sOut += "  \"" + Kiv_EscapeLogText(entry.m_sComment) + "\"";
     if (uint64_t(entry.m_nPos) + entry.m_nSize > state.archive.size())

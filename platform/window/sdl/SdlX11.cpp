@@ -101,6 +101,8 @@ int OnXIOError(Display* pDisplay) {
   TerminalWrite(szLine);
   // The log says why it stops here; its sink writes straight to the file, whichever thread holds the log.
   WriteFatalLog(szLine);
+  // A file the program was writing (an input record) cannot be finished now: the program says so.
+  RunEndAtOnceHook("the connection to the X server was lost before the run could close");
   _exit(kX11ConnectionLostExitCode);
 }
 

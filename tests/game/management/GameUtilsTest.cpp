@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/core/KivLog.h"
 #include "game/base/InputRecorder.h"
 #include "platform/os/UrlOpener.h"
 #include "tests/game/management/GameTestFixture.h"
@@ -223,6 +224,23 @@ TEST(GameUtilsTest, LinksGoToTheOpenerAsOneArgumentAndOnlyHttp) {
   EXPECT_FALSE(LaunchUrl(nullptr));
   EXPECT_EQ(g_Launches.size(), 1u);
   plat::SetUrlLauncher(nullptr);
+}
+
+// A refused link may come from an update server's offer or a content file: it is shown on its one line, escaped once.
+TEST_F(GameTest, ARefusedLinkIsLoggedOnOneLineEscaped) {
+  plat::SetUrlLauncher(&RecordLaunch);
+  g_Launches.clear();
+  ASSERT_TRUE(g_Log.Open(m_TempDir.Path("links.log").c_str()));
+  EXPECT_FALSE(LaunchUrl("https://up.example/get\nLaunchUrl : forged \x1B[31mred\\n"));
+  g_Log.Close();
+  plat::SetUrlLauncher(nullptr);
+  EXPECT_TRUE(g_Launches.empty());
+  const std::string sLog = m_TempDir.ReadFile("links.log");
+  EXPECT_NE(sLog.find("LaunchUrl : refused link \"https://up.example/get\\nLaunchUrl : forged \\x1B[31mred\\\\n\"\n"),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(sLog.find("\nLaunchUrl : forged"), std::string::npos) << sLog;
+  EXPECT_EQ(sLog.find('\x1B'), std::string::npos) << sLog;
 }
 
 TEST_F(GameTest, NoLinkIsOpenedWhileInputIsRecorded) {

@@ -105,6 +105,24 @@ TEST_F(IniFileTest, WriteCreatesAMissingFileButNeverReplacesAnUnreadableOne) {
   EXPECT_FALSE(plat::IniWriteString("Misc", "A", "1", sFolder));
 }
 
+// An editor's byte-order mark before the first section is read as nothing and written back; one anywhere else is
+// text like any other.
+TEST_F(IniFileTest, AByteOrderMarkAtTheStartIsReadAsNothingAndKept) {
+  const std::string sFile = m_Dir.WriteFile("bom.ini",
+                                            "\xEF\xBB\xBF[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=G1\r\n"
+                                            "\xEF\xBB\xBF[Later]\r\nKey=1\r\n");
+  EXPECT_EQ(plat::IniGetInt("Misc", "NumUsers", 0, sFile), 2);
+  EXPECT_EQ(plat::IniGetString("Misc", "DefaultUserGuid", "None", sFile), "G1");
+  EXPECT_EQ(plat::IniGetInt("Later", "Key", 0, sFile), 0);
+  ASSERT_TRUE(plat::IniWriteString("Misc", "NumUsers", "3", sFile));
+  EXPECT_EQ(m_Dir.ReadFile("bom.ini"),
+            "\xEF\xBB\xBF[Misc]\nNumUsers=3\nDefaultUserGuid=G1\n\xEF\xBB\xBF[Later]\nKey=1\n");
+  // A section written into a file of nothing but the mark.
+  const std::string sBare = m_Dir.WriteFile("bare.ini", "\xEF\xBB\xBF");
+  ASSERT_TRUE(plat::IniWriteString("Misc", "A", "1", sBare));
+  EXPECT_EQ(m_Dir.ReadFile("bare.ini"), "\xEF\xBB\xBF[Misc]\nA=1\n");
+}
+
 TEST(IniDocumentTest, ParsesAnythingWithoutLosingLines) {
   const std::string sJunk("[\0]=\n\n=\r[[x]]\n[a]\n=v\nk==v\n", 27);
   plat::IniDocument doc;
