@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -507,6 +509,123 @@ TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
     EXPECT_EQ(nExit, 0) << sErr;
     EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
   }
+}
+
+// A new player's name pasted while input is recorded (the field keeps what typing would: "PtName" of "Pâté中Name"),
+// then a letter typed and OK: the record keeps the text the paste took, so the session replays to the same player
+// and the same files headless and in a real window, whatever the replaying machine's clipboard holds.
+TEST_F(RealWindowRunTest, APastedNameReplaysFromItsRecordAndNeverFromTheClipboard) {
+  constexpr int32_t kUserListKind = 63;
+  constexpr int32_t kUserNameKind = 62;
+  constexpr int32_t kListNew = 53118;
+  const std::string sRecord = m_TempDir.Path("paste.rec");
+  auto dialogOf = [](int32_t nKind) {
+    auto* pDialog = dynamic_cast<CDialogEditBase*>(g_StateMgr.GetCurState());
+    return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive() ? pDialog : nullptr;
+  };
+  // The clipboard the run finds: what the player copied, or something else on the machine that replays.
+  const auto fillClipboard = [](const char* pszText) {
+    if (plat::WindowSystem* pSystem = plat::GetActiveWindowSystem())
+      EXPECT_TRUE(pSystem->SetClipboardText(pszText));
+  };
+  kivtest::UseDataFolder(m_TempDir.Path("recorded"));
+  {
+    enum { kTitle, kList, kName, kPasted, kTyped, kNamed, kDone } eStep = kTitle;
+    int32_t nRest = 0;
+    kivtest::g_FrameScript = [&] {
+      m_Clock.Advance(kFrameMs);
+      kivtest::CloseDailySpinWheel();
+      switch (eStep) {
+        case kTitle:
+          if (GetCurrentStateType() != kStateIdTitle || TransitionActive() || ++nRest < kRestFrames)
+            return;
+          if (auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState())) {
+            const KivRect& rc = pTitle->GetWelcomeRect();
+            kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+            eStep = kList;
+          }
+          return;
+        case kList:
+          if (auto* pList = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+              pList != nullptr && pList->GetType() == kUserListKind && pList->IsInteractive()) {
+            const CKivGuiCtrl* pNew = pList->GetCtrlList().FindCtrl(kListNew);
+            ASSERT_NE(pNew, nullptr);
+            kivtest::ClickAt(pNew->m_nCentreX, pNew->m_nCentreY);
+            eStep = kName;
+          }
+          return;
+        case kName:
+          if (dialogOf(kUserNameKind) == nullptr)
+            return;
+          fillClipboard(
+              "P\xC3\xA2t\xC3\xA9\xE4\xB8\xAD"
+              "Name");
+          InjectKeys(plat::InputKind::KeyDown, {plat::VK_LCONTROL, 'V'});
+          InjectKeys(plat::InputKind::KeyUp, {'V', plat::VK_LCONTROL});
+          eStep = kPasted;
+          return;
+        case kPasted:
+          if (auto* pEdit = dialogOf(kUserNameKind);
+              pEdit != nullptr && pEdit->GetField(0)->szText == std::string("PtName")) {
+            plat::GetActiveWindowSystem()->PostMessage(g_hWnd, plat::WM_CHAR, 'Z', 0);
+            eStep = kTyped;
+          }
+          return;
+        case kTyped:
+          if (auto* pEdit = dialogOf(kUserNameKind);
+              pEdit != nullptr && pEdit->GetField(0)->szText == std::string("PtNameZ")) {
+            const CKivGuiCtrl* pOk = pEdit->GetCtrlList().FindCtrl(kDialogButtonOk);
+            ASSERT_NE(pOk, nullptr);
+            kivtest::ClickAt(pOk->m_nCentreX, pOk->m_nCentreY);
+            eStep = kNamed;
+          }
+          return;
+        case kNamed:
+          if (GetCurrentStateType() == kStateIdTitle && std::string(g_CurrentUser.Name) == "PtNameZ") {
+            eStep = kDone;
+            kivtest::CloseMainWindow();
+          }
+          return;
+        default:
+          return;
+      }
+    };
+    ASSERT_EQ(kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null", {"--record=" + sRecord}), 0);
+    kivtest::g_FrameScript = nullptr;
+    ASSERT_EQ(eStep, kDone) << "the recording stopped at step " << eStep;
+  }
+
+  std::unique_ptr<kivtest::XvfbServer> pServer;
+  if (kivtest::XvfbServer::IsInstalled())
+    pServer = std::make_unique<kivtest::XvfbServer>(1024, 768);
+  const bool bWindow = pServer != nullptr && !pServer->GetDisplay().empty();
+  for (const bool bInWindow : {false, true}) {
+    if (bInWindow && !bWindow)
+      continue;
+    SCOPED_TRACE(bInWindow ? "in a window" : "headless");
+    std::optional<kivtest::SdlDisplayScope> display;
+    if (bInWindow)
+      display.emplace(*pServer);
+    kivtest::UseDataFolder(m_TempDir.Path(bInWindow ? "window" : "headless"));
+    ResetProgressSavedView();
+    bool bFilled = false;
+    kivtest::g_FrameScript = [&] {
+      if (!bFilled)
+        fillClipboard("Other");
+      bFilled = true;
+    };
+    testing::internal::CaptureStderr();
+    const int nExit =
+        kivtest::RunProgram(VELLACOR_GAME_DIR, 4000, "null",
+                            {std::string("--window=") + (bInWindow ? "sdl" : "null"), "--replay=" + sRecord});
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    kivtest::g_FrameScript = nullptr;
+    EXPECT_EQ(nExit, 0) << sErr;
+    EXPECT_EQ(sErr.find("ended elsewhere"), std::string::npos) << sErr;
+    EXPECT_EQ(std::string(g_CurrentUser.Name), "PtNameZ");
+  }
+  if (!bWindow)
+    GTEST_SKIP() << "replayed headless only: Xvfb is not installed or did not start";
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The title's way to the players, driven as a player drives it: a click on the welcome line opens the player list;
 // a new player made there starts with its own balance, which the progress map's top bar shows, and switching back
 // shows the first player's again; names as long as a player may type stay on their plates. Every player's balance
-// outlives the program, whoever was chosen when it closed.
+// outlives the program, whoever was chosen when it closed, and a settings file saved with a byte-order mark keeps its
+// players.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -382,6 +386,55 @@ TEST_F(TitlePlayersRunTest, LongNamesAreFittedToTheirPlates) {
   EXPECT_TRUE(kivtest::MatchesGolden(list, "game/user_list_long_names.png", 3));
   ASSERT_FALSE(named.pixels.empty());
   EXPECT_TRUE(kivtest::MatchesGolden(named, "game/user_name_long_name.png", 3));
+}
+
+// A settings file an editor saved with a byte-order mark before its first section: the game reads its players as
+// they are (the list, the current one, the one installation identifier) and no new player is made from the account's
+// name over the first; the file keeps its mark.
+TEST_F(TitlePlayersRunTest, ASettingsFileSavedWithAByteOrderMarkKeepsItsPlayersAndTheCurrentOne) {
+  constexpr const char* kAnnGuid = "0A1B2C3D-0001-4000-81-01-02-03-04-05-06-07";
+  constexpr const char* kBobGuid = "0A1B2C3D-0002-4000-81-01-02-03-04-05-06-08";
+  plat::SystemInfoOverrides overrides;
+  overrides.pfnGetOsUserName = [] { return std::string("Robin"); };
+  plat::SetSystemInfoOverrides(overrides);
+  const std::string sSettings = m_TempDir.Path("data/Morvane/Vellacor/Vellacor.ini");
+  std::filesystem::create_directories(m_TempDir.Path("data/Morvane/Vellacor"));
+  std::ofstream(sSettings, std::ios::binary) << "\xEF\xBB\xBF[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=" << kBobGuid
+                                             << "\r\n\r\n[User0]\r\nName=Ann\r\nGuid=" << kAnnGuid
+                                             << "\r\n\r\n[User1]\r\nName=Bob\r\nGuid=" << kBobGuid << "\r\n";
+  kivtest::CFrameClock clock;
+  std::string sCurrent;
+  std::vector<std::string> listed;
+  int32_t nRest = 0;
+  kivtest::g_FrameScript = [&] {
+    clock.Advance(kWelcomeFrameMs);
+    kivtest::CloseDailySpinWheel();
+    if (dynamic_cast<CTitleState*>(g_StateMgr.GetCurState()) == nullptr || ++nRest < 10)
+      return;
+    sCurrent = g_CurrentUser.Name;
+    for (int32_t i = 0; i < g_UserMgr.m_nCount; ++i)
+      listed.emplace_back(g_UserMgr.m_aUsers[i].Name);
+    kivtest::CloseMainWindow();
+  };
+  const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null");
+  kivtest::g_FrameScript = nullptr;
+  plat::SetSystemInfoOverrides({});
+  ASSERT_EQ(nExit, 0);
+  EXPECT_EQ(sCurrent, "Bob");
+  EXPECT_EQ(listed, (std::vector<std::string>{"Ann", "Bob"}));
+  std::ifstream in(sSettings, std::ios::binary);
+  const std::string sWritten{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(sWritten.rfind("\xEF\xBB\xBF[Misc]\n", 0), 0u) << sWritten;
+  const size_t nDefault = sWritten.find("DefaultUserGuid=");
+  ASSERT_NE(nDefault, std::string::npos) << sWritten;
+  EXPECT_EQ(sWritten.find("DefaultUserGuid=", nDefault + 1), std::string::npos) << "a second one\n" << sWritten;
+  EXPECT_EQ(sWritten.compare(nDefault, std::strlen("DefaultUserGuid=") + std::strlen(kBobGuid) + 1,
+                             std::string("DefaultUserGuid=") + kBobGuid + "\n"),
+            0)
+      << sWritten;
+  EXPECT_NE(sWritten.find(std::string("[User0]\nName=Ann\nGuid=") + kAnnGuid + "\n"), std::string::npos) << sWritten;
+  EXPECT_NE(sWritten.find(std::string("[User1]\nName=Bob\nGuid=") + kBobGuid + "\n"), std::string::npos) << sWritten;
+  EXPECT_EQ(sWritten.find("Robin"), std::string::npos) << sWritten;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "content/CheckContent.h"
 #include "platform/window/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 #include "tools/rezpack/RezWriter.h"
 
 namespace {
@@ -418,6 +420,41 @@ TEST(ProgramReportDeathTest, AStopSignalEndsTheProgramWhileTheFailureBoxIsUp) {
         testing::ExitedWithCode(kKivExitFailure), "cannot start")
         << nSignal;
   }
+}
+
+// The X server goes away while the game records its input: the program ends with the lost connection's status and
+// line, and since a record cut off there cannot be replayed, its file is not left behind looking like one: stderr and
+// the log say that the record was not written.
+TEST_F(ProgramRunTest, ARecordTheLostXConnectionCutOffIsToldAndLeavesNoFile) {
+  if (!kivtest::XvfbServer::IsInstalled())
+    GTEST_SKIP() << "Xvfb is not installed";
+  auto pServer = std::make_unique<kivtest::XvfbServer>();
+  const std::string sDisplay = pServer->GetDisplay();
+  if (sDisplay.empty())
+    GTEST_SKIP() << "Xvfb did not start";
+  std::filesystem::create_directories(DataFolder());
+  m_TempDir.WriteFile("Morvane/Vellacor/Vellacor.ini", "[Internal]\nEnableLogging=1\n");
+  const std::string sRecord = m_TempDir.Path("cut.rec");
+  const pid_t nPid = Start({"--window=sdl", "--gfx=soft", "--audio=null", "--record=" + sRecord},
+                           {{"DISPLAY", sDisplay}, {"SDL_VIDEODRIVER", "x11"}});
+  ASSERT_GT(nPid, 0);
+  // The game is in its frames once its window is up and its start is logged.
+  const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+  while (
+      !(pServer->HasWindow("Vellacor", false) && ReadLog().find("CGameMgrBase::Init() - Exit") != std::string::npos) &&
+      std::chrono::steady_clock::now() < deadline && waitpid(nPid, nullptr, WNOHANG) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pServer.reset();
+  const RunResult r = Wait(nPid);
+  EXPECT_EQ(r.nExit, 74) << r.sErr;
+  const std::string sTold = "the input record " + sRecord +
+                            " was not written: the connection to the X server was lost before the run could close; "
+                            "its unfinished file is removed\n";
+  EXPECT_NE(r.sErr.find("window: the connection to the X server " + sDisplay + " was lost"), std::string::npos)
+      << r.sErr;
+  EXPECT_NE(r.sErr.find("vellacor: " + sTold), std::string::npos) << r.sErr;
+  EXPECT_NE(ReadLog().find("Record : ERROR - " + sTold), std::string::npos) << ReadLog();
+  EXPECT_FALSE(std::filesystem::exists(sRecord));
 }
 
 }  // namespace

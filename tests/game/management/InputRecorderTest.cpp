@@ -632,6 +632,55 @@ TEST_F(InputRecorderTest, DamagedRecordsAreRefusedBeforeTheGameStarts) {
       << sErr;
 }
 
+// A pasted text is read back as the recording run took it, and refused when it is longer than the game ever takes,
+// is not of the step it follows, runs past the record, or comes in a record of a version before it.
+TEST(InputRecordPasteTest, PastedTextsAreReadWithinTheirBounds) {
+  const std::string sContent(kInputRecordContentIdBytes, 'c');
+  // The paste goes in before the first start file, after the step it belongs to.
+  const auto withPaste = [&](uint32_t nStep, const std::string& sText, size_t nLength,
+                             uint32_t nVersion = kInputRecordVersion) {
+    std::string s = MakeCheckedRecord(sContent, false, nVersion);
+    std::string sPaste(1, static_cast<char>(EInputRecordKind::PastedText));
+    for (uint64_t v : {uint64_t{nStep}, uint64_t{nLength}})
+      for (int i = 0; i < 4; ++i)
+        sPaste.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    sPaste += sText;
+    return Rechecked(s.insert(s.find("\x09\x0CVellacor.bed"), sPaste));
+  };
+  const std::string sCopied =
+      "P\xC3\xA2t\xC3\xA9\xE4\xB8\xAD"
+      "Name";
+  SInputRecord record;
+  std::string sWhy;
+  std::string sGood = withPaste(1, sCopied, sCopied.size());
+  const std::string sCut = sGood.substr(0, sGood.find(sCopied) + 4);
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sGood.data()), sGood.size(), record, sWhy)) << sWhy;
+  ASSERT_EQ(record.pastes.size(), 1u);
+  EXPECT_EQ(record.pastes[0].nStep, 1u);
+  EXPECT_EQ(record.pastes[0].sText, sCopied);
+  const std::string sLongest(kInputRecordMaxPastedBytes, 'x');
+  sGood = withPaste(1, sLongest, sLongest.size());
+  ASSERT_TRUE(ParseInputRecord(reinterpret_cast<const uint8_t*>(sGood.data()), sGood.size(), record, sWhy)) << sWhy;
+  EXPECT_EQ(record.pastes.at(0).sText, sLongest);
+
+  const struct {
+    const char* pszCase;
+    std::string sBytes;
+    const char* pszWhy;
+  } kBad[] = {
+      {"longer than the game takes", withPaste(1, sLongest + "x", sLongest.size() + 1), "a pasted text of 256 bytes"},
+      {"of another step", withPaste(2, sCopied, sCopied.size()), "a pasted text of step 2 after step 1"},
+      {"cut inside its text", sCut, "the record is cut"},
+      {"in a record of version 4", withPaste(1, sCopied, sCopied.size(), kInputRecordEndVersion),
+       "unknown record kind 11"},
+  };
+  for (const auto& c : kBad) {
+    EXPECT_FALSE(ParseInputRecord(reinterpret_cast<const uint8_t*>(c.sBytes.data()), c.sBytes.size(), record, sWhy))
+        << c.pszCase;
+    EXPECT_NE(sWhy.find(c.pszWhy), std::string::npos) << c.pszCase << ": " << sWhy;
+  }
+}
+
 TEST_F(InputRecorderTest, CheckedRecordsRefuseAnyChangedByteOtherContentAndAnythingButARegularFile) {
   std::string sContent;
   std::string sWhy;
