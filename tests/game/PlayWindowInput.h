@@ -114,6 +114,27 @@ inline bool CloseDailySpinWheel() {
   return true;
 }
 
+// The player list, the new player's name dialog and the list's New button.
+inline constexpr int32_t kUserListKind = 63;
+inline constexpr int32_t kUserNameKind = 62;
+inline constexpr int32_t kListNew = 53118;
+
+// The game's dialog of that kind once it takes input; null otherwise.
+inline CDialogBaseState* InteractiveDialog(int32_t nKind) {
+  auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
+  return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive() ? pDialog : nullptr;
+}
+
+// A click on the player list's New once the list takes input; false before.
+inline bool ClickNewPlayer() {
+  CDialogBaseState* pList = InteractiveDialog(kUserListKind);
+  const CKivGuiCtrl* pNew = pList != nullptr ? pList->GetCtrlList().FindCtrl(kListNew) : nullptr;
+  if (pNew == nullptr)
+    return false;
+  ClickAt(pNew->m_nCentreX, pNew->m_nCentreY);
+  return true;
+}
+
 // A click on a level's button of the progress map, as a player makes it once the map is at rest; false (nothing
 // done) while the level has no playable button or a reveal runs.
 inline bool ClickMapLevel(int32_t nLevel) {

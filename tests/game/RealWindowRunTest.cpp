@@ -4,7 +4,9 @@
 // window and graphics back ends on a private X server (skipped where Xvfb is not installed) its title, map and
 // level pictures are compared with golden ones (KIV_UPDATE_GOLDEN=1 writes them anew) and kept as artefacts in
 // the build tree ("artefacts/real_window_*.png" beside the test program). Through the same window, a name typed
-// on the X server's keyboard reaches the new player's name field after one of the program's own dialogs closed.
+// on the X server's keyboard reaches the new player's name field after one of the program's own dialogs closed, a
+// replay takes no input from its window, and a name pasted while input was recorded replays from the record, never
+// from the replaying machine's clipboard.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -257,9 +259,6 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
   if (server.GetDisplay().empty())
     GTEST_SKIP() << "Xvfb did not start";
   const kivtest::SdlDisplayScope display(server);
-  constexpr int32_t kUserListKind = 63;
-  constexpr int32_t kUserNameKind = 62;
-  constexpr int32_t kListNew = 53118;
   // Frames the run goes on once xdotool has typed, for the keys to come through the window's queue.
   constexpr int32_t kSettleFrames = 20;
   const std::string sName = "Bea";
@@ -268,10 +267,6 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
   bool bCloserOk = false, bTyperOk = false;
   int32_t nRest = 0;
   std::string sField;
-  auto dialogOf = [](int32_t nKind) {
-    auto* pDialog = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
-    return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive() ? pDialog : nullptr;
-  };
   auto gotoLevelClosed = [] {
     for (const plat::DialogRecord& record : plat::GetDialogRecords())
       if (record.sLayoutName == "GOTO_LEVEL")
@@ -308,15 +303,11 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
         }
         return;
       case kList:
-        if (CDialogBaseState* pList = dialogOf(kUserListKind)) {
-          const CKivGuiCtrl* pNew = pList->GetCtrlList().FindCtrl(kListNew);
-          ASSERT_NE(pNew, nullptr);
-          kivtest::ClickAt(pNew->m_nCentreX, pNew->m_nCentreY);
+        if (kivtest::ClickNewPlayer())
           eStep = kName;
-        }
         return;
       case kName:
-        if (dialogOf(kUserNameKind) != nullptr) {
+        if (kivtest::InteractiveDialog(kivtest::kUserNameKind) != nullptr) {
           nTyper = server.StartXdotool({{"type", "--delay", "30", sName}});
           ASSERT_GT(nTyper, 0);
           eStep = kTyping;
@@ -334,7 +325,7 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
       case kTyped:
         if (++nRest < kSettleFrames)
           return;
-        if (auto* pEdit = dynamic_cast<CDialogEditBase*>(dialogOf(kUserNameKind));
+        if (auto* pEdit = dynamic_cast<CDialogEditBase*>(kivtest::InteractiveDialog(kivtest::kUserNameKind));
             pEdit != nullptr && pEdit->GetFieldCount() > 0)
           sField = pEdit->GetField(0)->szText;
         eStep = kDone;
@@ -515,13 +506,10 @@ TEST_F(RealWindowRunTest, AReplayInAWindowTakesNoInputFromIt) {
 // then a letter typed and OK: the record keeps the text the paste took, so the session replays to the same player
 // and the same files headless and in a real window, whatever the replaying machine's clipboard holds.
 TEST_F(RealWindowRunTest, APastedNameReplaysFromItsRecordAndNeverFromTheClipboard) {
-  constexpr int32_t kUserListKind = 63;
-  constexpr int32_t kUserNameKind = 62;
-  constexpr int32_t kListNew = 53118;
   const std::string sRecord = m_TempDir.Path("paste.rec");
-  auto dialogOf = [](int32_t nKind) {
-    auto* pDialog = dynamic_cast<CDialogEditBase*>(g_StateMgr.GetCurState());
-    return pDialog != nullptr && pDialog->GetType() == nKind && pDialog->IsInteractive() ? pDialog : nullptr;
+  const auto nameField = [] {
+    auto* pEdit = dynamic_cast<CDialogEditBase*>(kivtest::InteractiveDialog(kivtest::kUserNameKind));
+    return pEdit != nullptr && pEdit->GetFieldCount() > 0 ? std::string(pEdit->GetField(0)->szText) : std::string();
   };
   // The clipboard the run finds: what the player copied, or something else on the machine that replays.
   const auto fillClipboard = [](const char* pszText) {
@@ -546,16 +534,11 @@ TEST_F(RealWindowRunTest, APastedNameReplaysFromItsRecordAndNeverFromTheClipboar
           }
           return;
         case kList:
-          if (auto* pList = dynamic_cast<CDialogBaseState*>(g_StateMgr.GetCurState());
-              pList != nullptr && pList->GetType() == kUserListKind && pList->IsInteractive()) {
-            const CKivGuiCtrl* pNew = pList->GetCtrlList().FindCtrl(kListNew);
-            ASSERT_NE(pNew, nullptr);
-            kivtest::ClickAt(pNew->m_nCentreX, pNew->m_nCentreY);
+          if (kivtest::ClickNewPlayer())
             eStep = kName;
-          }
           return;
         case kName:
-          if (dialogOf(kUserNameKind) == nullptr)
+          if (kivtest::InteractiveDialog(kivtest::kUserNameKind) == nullptr)
             return;
           fillClipboard(
               "P\xC3\xA2t\xC3\xA9\xE4\xB8\xAD"
@@ -565,16 +548,16 @@ TEST_F(RealWindowRunTest, APastedNameReplaysFromItsRecordAndNeverFromTheClipboar
           eStep = kPasted;
           return;
         case kPasted:
-          if (auto* pEdit = dialogOf(kUserNameKind);
-              pEdit != nullptr && pEdit->GetField(0)->szText == std::string("PtName")) {
+          // What typing would take of it: the field keeps printable ASCII.
+          if (nameField() == "PtName") {
             plat::GetActiveWindowSystem()->PostMessage(g_hWnd, plat::WM_CHAR, 'Z', 0);
             eStep = kTyped;
           }
           return;
         case kTyped:
-          if (auto* pEdit = dialogOf(kUserNameKind);
-              pEdit != nullptr && pEdit->GetField(0)->szText == std::string("PtNameZ")) {
-            const CKivGuiCtrl* pOk = pEdit->GetCtrlList().FindCtrl(kDialogButtonOk);
+          if (nameField() == "PtNameZ") {
+            const CKivGuiCtrl* pOk =
+                kivtest::InteractiveDialog(kivtest::kUserNameKind)->GetCtrlList().FindCtrl(kDialogButtonOk);
             ASSERT_NE(pOk, nullptr);
             kivtest::ClickAt(pOk->m_nCentreX, pOk->m_nCentreY);
             eStep = kNamed;
