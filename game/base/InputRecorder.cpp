@@ -855,8 +855,8 @@ void CInputRecorder::AbandonRecording(const char* pszWhy) {
   if (m_eMode != EMode::Record || m_nFd < 0)
     return;
   // Only the file this recorder made goes: one put in its place since is somebody else's.
-  struct stat stOpen {
-  }, stNamed{};
+  struct stat stOpen {};
+  struct stat stNamed {};
   const bool bOurs = fstat(m_nFd, &stOpen) == 0 && stat(m_sPath.c_str(), &stNamed) == 0 &&
                      stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
   close(m_nFd);

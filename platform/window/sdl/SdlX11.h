@@ -20,10 +20,9 @@ inline constexpr int kX11ConnectionLostExitCode = 74;
 
 // Makes the program's handlers Xlib's: an X error is written to stderr once per kind (error, request and
 // minor code) and the request dropped; a lost connection writes one line (to stderr and, through
-// SetFatalLogSink, to the program's log), runs the program's RunEndAtOnceHook and ends the process with
-// kX11ConnectionLostExitCode. Called before SDL's
-// video starts, so the handler SDL sets over it (which calls the one it found) reaches these, and again after video
-// stops, as SDL then puts back the one it found.
+// SetFatalLogSink, to the program's log), runs the program's end-at-once hook (RunEndAtOnceHook) and ends the
+// process with kX11ConnectionLostExitCode. Called before SDL's video starts, so the handler SDL sets over it (which
+// calls the one it found) reaches these, and again after video stops, as SDL then puts back the one it found.
 void InstallX11ErrorHandlers();
 
 // How many X errors the handler dropped since the program started, of every kind, shown or not.
