@@ -49,16 +49,31 @@ wait_window() {
   return 1
 }
 
+# Ends the script when the program's window is gone, saying whether the program still runs and what it wrote last.
+window_gone() {
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "window_at_rest: the window $1 is gone while its program still runs" >&2
+  else
+    wait "$app_pid" 2>/dev/null && status=0 || status=$?
+    echo "window_at_rest: the program ended (status $status) and its window with it" >&2
+  fi
+  tail -n 20 "$work/game.log" >&2 2>/dev/null || true
+  exit 1
+}
+
 # A click at a point of the 1024 x 768 logical screen, mapped into the window's drawing area, which the game
 # scales evenly (bars where the aspect differs).
 click() {
   local win=$1 x=$2 y=$3 geom w h
-  geom=$(xdotool getwindowgeometry --shell "$win")
+  # A window made anew since it was found is looked up again by its program.
+  geom=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null) ||
+    { win=$(wait_window "$app_pid") && geom=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null); } ||
+    window_gone "$1"
   w=$(echo "$geom" | awk -F= '$1 == "WIDTH" {print $2}')
   h=$(echo "$geom" | awk -F= '$1 == "HEIGHT" {print $2}')
   read -r px py < <(awk -v w="$w" -v h="$h" -v x="$x" -v y="$y" 'BEGIN {
     s = w / 1024 < h / 768 ? w / 1024 : h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-  xdotool mousemove --window "$win" "$px" "$py" click 1
+  xdotool mousemove --window "$win" "$px" "$py" click 1 2>/dev/null || window_gone "$win"
 }
 
 # start_game RUN [SWITCH...]: a fresh player's game at rest on the title.
