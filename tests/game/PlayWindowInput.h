@@ -21,6 +21,7 @@
 #include "game/screens/ProTown.h"
 #include "game/screens/ProgressState.h"
 #include "game/screens/StateMgr.h"
+#include "game/screens/TitleScreen.h"
 #include "game/world/MapMgr.h"
 #include "platform/window/ActiveWindow.h"
 #include "platform/window/Window.h"
@@ -111,6 +112,16 @@ inline bool CloseDailySpinWheel() {
   if (pClose == nullptr)
     return false;
   ClickAt(pClose->m_nCentreX, pClose->m_nCentreY);
+  return true;
+}
+
+// A click on the title's welcome line (it opens the player list); false while the title is not the screen.
+inline bool ClickWelcomeLine() {
+  auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
+  if (pTitle == nullptr)
+    return false;
+  const KivRect& rc = pTitle->GetWelcomeRect();
+  ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
   return true;
 }
 

@@ -295,12 +295,8 @@ TEST_F(RealWindowRunTest, AfterTheProgramsOwnDialogClosesTypedTextReachesTheName
         eStep = kDialogClosed;
         return;
       case kDialogClosed:
-        if (auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState());
-            pTitle != nullptr && !TransitionActive()) {
-          const KivRect& rc = pTitle->GetWelcomeRect();
-          kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+        if (!TransitionActive() && kivtest::ClickWelcomeLine())
           eStep = kList;
-        }
         return;
       case kList:
         if (kivtest::ClickNewPlayer())
@@ -527,11 +523,8 @@ TEST_F(RealWindowRunTest, APastedNameReplaysFromItsRecordAndNeverFromTheClipboar
         case kTitle:
           if (GetCurrentStateType() != kStateIdTitle || TransitionActive() || ++nRest < kRestFrames)
             return;
-          if (auto* pTitle = dynamic_cast<CTitleState*>(g_StateMgr.GetCurState())) {
-            const KivRect& rc = pTitle->GetWelcomeRect();
-            kivtest::ClickAt((rc.nLeft + rc.nRight) / 2, (rc.nTop + rc.nBottom) / 2);
+          if (kivtest::ClickWelcomeLine())
             eStep = kList;
-          }
           return;
         case kList:
           if (kivtest::ClickNewPlayer())
