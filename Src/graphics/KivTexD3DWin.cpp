@@ -86,7 +86,8 @@ void CKivTexD3DWin::FillPending() {
       m_pFilledFrom = pItem;
       return;
     }
-    const std::string sLine = "CKivTexD3DWin: the picture " + pItem->GetPathName() + " could not be decoded\n";
+    const std::string sLine =
+        "CKivTexD3DWin: the picture " + Kiv_EscapeLogText(pItem->GetPathName()) + " could not be decoded\n";
     Log(sLine.c_str());
   }
   pItem->Release();

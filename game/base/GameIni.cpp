@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "Src/core/KivStringEncoding.h"
 #include "platform/os/FileIo.h"
@@ -40,6 +42,22 @@ void CGameIniFile::GetString(const char* pszSection, const char* pszKey, const c
   const size_t n = Kiv_Utf8CutLength(sText, nSize - 1);
   std::memcpy(pBuffer, sText.data(), n);
   pBuffer[n] = '\0';
+}
+
+bool CGameIniFile::HasNumber(const char* pszSection, const char* pszKey) const {
+  if (pszSection == nullptr || pszKey == nullptr)
+    return false;
+  const std::optional<std::string> value = m_Doc.GetValue(pszSection, pszKey);
+  if (!value)
+    return false;
+  std::string_view s = *value;
+  if (s.starts_with('-') || s.starts_with('+'))
+    s.remove_prefix(1);
+  return !s.empty() && s.front() >= '0' && s.front() <= '9';
+}
+
+bool CGameIniFile::HasSection(const char* pszSection) const {
+  return pszSection != nullptr && m_Doc.HasSection(pszSection);
 }
 
 bool CGameIniFile::SetInt(const char* pszSection, const char* pszKey, int32_t nValue) {

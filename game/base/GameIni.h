@@ -20,6 +20,10 @@ public:
   // At most nSize - 1 bytes and a terminator into the buffer, cut before a character the end would split; the
   // default when missing.
   void GetString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pBuffer, size_t nSize) const;
+  // Whether the key is there and its value starts as a number (a sign, then a digit): what GetInt reads of it is
+  // the file's and no default.
+  bool HasNumber(const char* pszSection, const char* pszKey) const;
+  bool HasSection(const char* pszSection) const;
 
   bool SetInt(const char* pszSection, const char* pszKey, int32_t nValue);
   bool SetString(const char* pszSection, const char* pszKey, const char* pszValue);

@@ -72,6 +72,20 @@ void AbandonOpenRecord(const char* pszWhy) {
     pRecorder->AbandonRecording(pszWhy);
 }
 
+// The file a recording opened at sPath writes: where sPath is a link, the file it names (so that an unfinished record
+// removes that file, not the link); sPath itself when that file cannot be named for sure. stOpen: the opened file.
+std::string WrittenFilePath(const std::string& sPath, const struct stat& stOpen) {
+  struct stat stNamed {};
+  if (lstat(sPath.c_str(), &stNamed) != 0 || !S_ISLNK(stNamed.st_mode))
+    return sPath;
+  std::error_code error;
+  const std::string sFile = std::filesystem::canonical(sPath, error).string();
+  if (error || lstat(sFile.c_str(), &stNamed) != 0 || stNamed.st_dev != stOpen.st_dev ||
+      stNamed.st_ino != stOpen.st_ino)
+    return sPath;
+  return sFile;
+}
+
 bool RecorderKeyDown(int nVirtualKey) {
   return g_InputRecorder.IsKeyDown(nVirtualKey);
 }
@@ -753,6 +767,7 @@ bool CInputRecorder::StartRecording(const char* pszPath, std::string& sWhy) {
   }
   m_nFd = fd;
   m_sPath = sPath;
+  m_sFilePath = WrittenFilePath(sPath, st);
   m_sPending.clear();
   m_sWriteError.clear();
   m_uWrittenCrc = Crc32(0, nullptr, 0);
@@ -854,17 +869,28 @@ bool CInputRecorder::StartReplay(const char* pszPath, std::string& sWhy) {
 void CInputRecorder::AbandonRecording(const char* pszWhy) {
   if (m_eMode != EMode::Record || m_nFd < 0)
     return;
-  // Only the file this recorder made goes: one put in its place since is somebody else's.
+  // Only the file this recorder wrote goes (where a link was given, the file it named, never the link): one put in
+  // its place since is somebody else's.
   struct stat stOpen {};
   struct stat stNamed {};
-  const bool bOurs = fstat(m_nFd, &stOpen) == 0 && stat(m_sPath.c_str(), &stNamed) == 0 &&
+  const bool bOurs = fstat(m_nFd, &stOpen) == 0 && lstat(m_sFilePath.c_str(), &stNamed) == 0 &&
                      stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
   close(m_nFd);
   m_nFd = -1;
-  const bool bRemoved = bOurs && unlink(m_sPath.c_str()) == 0;
+  const bool bRemoved = bOurs && unlink(m_sFilePath.c_str()) == 0;
+  const int nRemoveError = bOurs && !bRemoved ? errno : 0;
+  std::string sLeft;
+  if (bOurs) {
+    const std::string sFile = m_sFilePath == m_sPath
+                                  ? "its unfinished file"
+                                  : "the unfinished file it was written to, " + Kiv_EscapeLogText(m_sFilePath) + ",";
+    sLeft = bRemoved ? "; " + sFile + " is removed"
+                     : "; " + sFile + " could not be removed (" + std::strerror(nRemoveError) + ") and is left";
+    if (m_sFilePath != m_sPath)
+      sLeft += "; the link " + Kiv_EscapeLogText(m_sPath) + " is left as it was given";
+  }
   const std::string sWhat = "the input record " + Kiv_EscapeLogText(m_sPath) +
-                            " was not written: " + Kiv_EscapeLogText(pszWhy != nullptr ? pszWhy : "") +
-                            (bRemoved ? "; its unfinished file is removed" : "");
+                            " was not written: " + Kiv_EscapeLogText(pszWhy != nullptr ? pszWhy : "") + sLeft;
   m_sWriteError = sWhat;
   plat::TerminalWrite("vellacor: " + sWhat + "\n");
   // The log's own lock may be held by the thread the end cut off: the line goes straight to its file.

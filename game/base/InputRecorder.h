@@ -198,8 +198,9 @@ public:
   // them compares, and says on stderr and in the log where it ended elsewhere (EndedElsewhere). Files go by name.
   void EndRun(const std::vector<SRunFile>& files);
   // The process ends at once while a record is made (the X connection lost: see plat::RunEndAtOnceHook), so the record
-  // cannot be finished: the file is removed, where it is still the one this recorder made, so that nothing looks like
-  // a record, and stderr and the log say that the record was not written and why.
+  // cannot be finished: the file written is removed, where it is still the one this recorder made, so that nothing
+  // looks like a record, and stderr and the log say that the record was not written, why, and what is left where (a
+  // link given as the record's path stays, naming nothing).
   void AbandonRecording(const char* pszWhy);
   // Finishes a recording not finished yet; puts the previous clock back. A replay whose run did not reach EndRun,
   // or that left part of its record unplayed, ended elsewhere.
@@ -320,6 +321,8 @@ private:
   EMode m_eMode = EMode::Off;
   int m_nFd = -1;  // the record being written; -1 once finished
   std::string m_sPath;
+  // Where a recording's bytes go: the path given, or the file a link there named when it was opened.
+  std::string m_sFilePath;
   std::string m_sPending;  // bytes not written out yet
   std::string m_sWriteError;
   InputRecordWriter m_pfnWrite = nullptr;

@@ -161,6 +161,37 @@ void WriteCurrentUserKey(const char* pszKey, int32_t nValue) {
   ini.Save();
 }
 
+// The list when the settings give no count of it (their [Misc] section lost or hidden by damage before its header):
+// every player whose section is there, from User0 up. A list read as nothing here would give the first player's
+// section to a new player at the next write. A section that holds nothing of a player is none; one of the same name
+// and identifier as an earlier one is what a deletion left behind of a player who moved down, not a second player.
+void ReadUsersOfSections(const CGameIniFile& ini) {
+  int32_t nCount = 0, nLeftBehind = 0;
+  for (int32_t i = 0; i < kMaxUsers; ++i) {
+    char szSection[16];
+    UserSectionName(i, szSection, sizeof(szSection));
+    if (!ini.HasSection(szSection))
+      continue;
+    UserProfile& user = g_UserMgr.m_aUsers[nCount];
+    ReadUserSection(&user, ini, szSection);
+    const bool bSame = std::any_of(g_UserMgr.m_aUsers, g_UserMgr.m_aUsers + nCount, [&user](const UserProfile& o) {
+      return std::strcmp(o.Name, user.Name) == 0 && std::strcmp(o.Guid, user.Guid) == 0;
+    });
+    if (bSame)
+      ++nLeftBehind;
+    if (bSame || (user.Name[0] == '\0' && user.Guid[0] == '\0'))
+      ResetUserProfile(&user);
+    else
+      ++nCount;
+  }
+  g_UserMgr.m_nCount = nCount;
+  if (nCount > 0)
+    LogPrintf(
+        "LoadUsers : the settings file gives no count of players; %i player(s) read from its sections User0 to "
+        "User%i (%i section(s) repeating an earlier player skipped)\n",
+        nCount, kMaxUsers - 1, nLeftBehind);
+}
+
 }  // namespace
 
 void ClearUserBalances(UserProfile& u) {
@@ -271,20 +302,24 @@ void WriteUserSection(const UserProfile* pUser, CGameIniFile& ini, const char* p
 int32_t LoadUsers() {
   const CGameIniFile ini(g_sIniFile);
   ClearUserList();
-  const int32_t nCount = std::clamp(ini.GetInt("Misc", "NumUsers", 0), 0, kMaxUsers);
-  for (int32_t i = 0; i < nCount; ++i) {
-    char szSection[16];
-    UserSectionName(i, szSection, sizeof(szSection));
-    ReadUserSection(&g_UserMgr.m_aUsers[i], ini, szSection);
+  if (ini.HasNumber("Misc", "NumUsers")) {
+    const int32_t nCount = std::clamp(ini.GetInt("Misc", "NumUsers", 0), 0, kMaxUsers);
+    for (int32_t i = 0; i < nCount; ++i) {
+      char szSection[16];
+      UserSectionName(i, szSection, sizeof(szSection));
+      ReadUserSection(&g_UserMgr.m_aUsers[i], ini, szSection);
+    }
+    g_UserMgr.m_nCount = nCount;
+  } else {
+    ReadUsersOfSections(ini);
   }
-  g_UserMgr.m_nCount = nCount;
   GiveEveryUserItsOwnGuid();
   ResetUserProfile(&g_CurrentUser);
   char szGuid[kUserGuidSize];
   ini.GetString("Misc", "DefaultUserGuid", "None", szGuid, sizeof(szGuid));
   if (const UserProfile* pUser = FindUserByGuid(szGuid))
     CopyUserProfile(&g_CurrentUser, pUser);
-  return nCount;
+  return g_UserMgr.m_nCount;
 }
 
 bool SaveUsers(const char* pszDefaultGuid) {

@@ -27,14 +27,22 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// A line's text without the byte-order marks at its start: one at the start of a later line (two files joined, a mark
+// doubled by an editor) is as much nothing as the file's own.
+std::string_view WithoutMarks(std::string_view sLine) {
+  while (sLine.starts_with(kUtf8ByteOrderMark))
+    sLine.remove_prefix(kUtf8ByteOrderMark.size());
+  return sLine;
+}
+
 bool IsComment(std::string_view sLine) {
-  sLine = Trim(sLine);
+  sLine = Trim(WithoutMarks(sLine));
   return !sLine.empty() && (sLine[0] == ';' || sLine[0] == '#');
 }
 
 // For a header line "[name]" the trimmed name; text after ']' is ignored, a missing ']' takes the rest.
 std::optional<std::string_view> HeaderName(std::string_view sLine) {
-  sLine = Trim(sLine);
+  sLine = Trim(WithoutMarks(sLine));
   if (sLine.empty() || sLine[0] != '[')
     return std::nullopt;
   sLine.remove_prefix(1);
@@ -44,6 +52,7 @@ std::optional<std::string_view> HeaderName(std::string_view sLine) {
 
 // For a key line the key and the raw value.
 std::optional<std::pair<std::string_view, std::string_view>> SplitKey(std::string_view sLine) {
+  sLine = WithoutMarks(sLine);
   if (IsComment(sLine))
     return std::nullopt;
   const size_t nEq = sLine.find('=');

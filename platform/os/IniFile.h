@@ -17,7 +17,8 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // One ini text kept line by line, so that a write changes only the line it must.
 // Sections and keys compare ignoring case and surrounding blanks; the first match wins. A byte-order mark at the
-// start is read as nothing and written back.
+// start is read as nothing and written back; marks at the start of any other line are read as nothing too, and kept
+// where they are until a write changes that line.
 // Lines starting with ';' or '#' are comments; a line in a section without '=' is kept but never found.
 class IniDocument {
 public:
@@ -35,6 +36,7 @@ public:
   bool DeleteKey(std::string_view sSection, std::string_view sKey);
   bool DeleteSection(std::string_view sSection);
 
+  bool HasSection(std::string_view sSection) const { return FindHeader(sSection) >= 0; }
   std::vector<std::string> GetSectionNames() const;
   std::vector<std::string> GetKeyNames(std::string_view sSection) const;
 

@@ -1,8 +1,8 @@
 // The title's way to the players, driven as a player drives it: a click on the welcome line opens the player list;
 // a new player made there starts with its own balance, which the progress map's top bar shows, and switching back
 // shows the first player's again; names as long as a player may type stay on their plates. Every player's balance
-// outlives the program, whoever was chosen when it closed, and a settings file saved with a byte-order mark keeps its
-// players.
+// outlives the program, whoever was chosen when it closed, and a settings file saved with a byte-order mark, or whose
+// list cannot be read as written, keeps its players.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +40,11 @@ constexpr uint32_t kWelcomeFrameMs = 50;
 constexpr int32_t kUserListKind = 63;
 
 class TitlePlayersRunTest : public kivtest::ProgramRunTest {};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(TitlePlayersRunTest, AClickOnTheWelcomeLineOpensThePlayerList) {
   kivtest::CFrameClock clock;
@@ -437,4 +442,120 @@ TEST_F(TitlePlayersRunTest, ASettingsFileSavedWithAByteOrderMarkKeepsItsPlayersA
   EXPECT_EQ(sWritten.find("Robin"), std::string::npos) << sWritten;
 }
 
+// Five players the game made, each with her own balances, Bob current; then the settings file damaged at its start, so
+// that the list's count cannot be read, or by a byte-order mark where two files were joined. Each shape is started
+// twice, the second start reading what the first wrote: every player is listed with her name, identifier and
+// balances, and no block of the profile is left to a player the list has lost.
+TEST_F(TitlePlayersRunTest, ASettingsFileWhoseListIsDamagedCostsNoPlayer) {
+  namespace fs = std::filesystem;
+  struct Player {
+    const char* pszName;
+    int32_t nPoints;
+    int64_t nEarnings;
+    int32_t nJumpstarts;
+    int32_t nFeature;
+  };
+  constexpr Player kPlayers[] = {{"Ann", 140, 5200, 3, 1},
+                                 {"Bob", 15100, 880000, 9, 4},
+                                 {"Cy", 600, 12, 0, 7},
+                                 {"Dee", 7, 31000, 1, 2},
+                                 {"\xC3\x89lodie", 99000, 4500000, 12, 5}};
+  constexpr int32_t kCurrent = 1;
+  static const char* s_pszOsUser = "Ann";
+  plat::SystemInfoOverrides overrides;
+  overrides.pfnGetOsUserName = [] { return std::string(s_pszOsUser); };
+  plat::SetSystemInfoOverrides(overrides);
+  // Each player as "name guid points earnings jump-starts features", in the list's order.
+  const auto Listed = [] {
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < g_UserMgr.m_nCount; ++i) {
+      const bool bCurrent = std::strcmp(g_UserMgr.m_aUsers[i].Guid, g_CurrentUser.Guid) == 0;
+      const UserProfile& u = bCurrent ? g_CurrentUser : g_UserMgr.m_aUsers[i];
+      std::string sFeatures;
+      for (int32_t f = 0; f < kPurchasedFeatureCount; ++f)
+        if (u.PurchasedFeatures[f] != 0)
+          sFeatures += std::to_string(f) + ",";
+      listed.push_back(std::string(u.Name) + " " + u.Guid + " " + std::to_string(u.WorldPoints) + " " +
+                       std::to_string(u.WorldEarnings) + " " + std::to_string(u.Jumpstarts) + " " + sFeatures);
+    }
+    return listed;
+  };
+  kivtest::CFrameClock clock;
+  // One start to the title: bMake gives the players their balances there; what the title lists and the blocks left
+  // unlisted.
+  const auto Start = [&](bool bMake, std::vector<std::string>& listed, int32_t& nUnlisted) {
+    int32_t nRest = 0;
+    kivtest::g_FrameScript = [&] {
+      clock.Advance(kWelcomeFrameMs);
+      kivtest::CloseDailySpinWheel();
+      if (dynamic_cast<CTitleState*>(g_StateMgr.GetCurState()) == nullptr || ++nRest != 10)
+        return;
+      if (bMake) {
+        for (const Player& p : kPlayers)
+          if (FindUserByName(p.pszName) == nullptr)
+            AddUser(p.pszName);
+        for (int32_t i = 0; i < g_UserMgr.m_nCount; ++i) {
+          SwitchToUser(&g_UserMgr.m_aUsers[i]);
+          g_CurrentUser.WorldPoints = kPlayers[i].nPoints;
+          g_CurrentUser.WorldEarnings = kPlayers[i].nEarnings;
+          g_CurrentUser.Jumpstarts = kPlayers[i].nJumpstarts;
+          g_CurrentUser.StartingGrantsGiven = 1;
+          std::memset(g_CurrentUser.PurchasedFeatures, 0, sizeof(g_CurrentUser.PurchasedFeatures));
+          g_CurrentUser.PurchasedFeatures[kPlayers[i].nFeature] = 1;
+        }
+        SwitchToUser(&g_UserMgr.m_aUsers[kCurrent]);
+      }
+      listed = Listed();
+      nUnlisted = g_UserMgr.m_nUnlisted;
+      kivtest::CloseMainWindow();
+    };
+    const int nExit = kivtest::RunProgram(VELLACOR_GAME_DIR, 3000, "null");
+    kivtest::g_FrameScript = nullptr;
+    return nExit == 0 && nRest >= 10;
+  };
+  std::vector<std::string> made;
+  int32_t nUnlisted = 0;
+  ASSERT_TRUE(Start(true, made, nUnlisted));
+  // The folder as the game left it, and what a start of it lists.
+  const fs::path data = m_TempDir.Path("data"), undamaged = m_TempDir.Path("undamaged");
+  fs::copy(data, undamaged, fs::copy_options::recursive);
+  const fs::path settings = data / "Morvane/Vellacor/Vellacor.ini";
+  std::vector<std::string> expected;
+  ASSERT_TRUE(Start(false, expected, nUnlisted));
+  ASSERT_EQ(expected.size(), std::size(kPlayers));
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(expected[i].substr(0, expected[i].find(' ')), kPlayers[i].pszName);
+  EXPECT_EQ(expected, made);
+  EXPECT_EQ(nUnlisted, 0);
+  const std::string sGood = ReadAll(settings);
+  ASSERT_EQ(sGood.rfind("[Misc]\n", 0), 0u) << sGood;
+  const size_t nUser2 = sGood.find("[User2]\n");
+  ASSERT_NE(nUser2, std::string::npos) << sGood;
+  const struct {
+    const char* pszShape;
+    std::string sFile;
+  } kShapes[] = {
+      {"a doubled mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + sGood},
+      {"a cut mark", "\xEF\xBB" + sGood},
+      {"a stray byte", "x" + sGood},
+      {"no [Misc]", sGood.substr(std::strlen("[Misc]\n"))},
+      {"a mark before a later section", sGood.substr(0, nUser2) + "\xEF\xBB\xBF" + sGood.substr(nUser2)},
+  };
+  // Now the account's name is another's: a lost list would take it for a new player.
+  s_pszOsUser = "Robin";
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(shape.pszShape);
+    fs::remove_all(data);
+    fs::copy(undamaged, data, fs::copy_options::recursive);
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << shape.sFile;
+    for (int32_t nStart = 0; nStart < 2; ++nStart) {
+      SCOPED_TRACE(nStart);
+      std::vector<std::string> listed;
+      ASSERT_TRUE(Start(false, listed, nUnlisted));
+      EXPECT_EQ(listed, expected);
+      EXPECT_EQ(nUnlisted, 0);
+    }
+  }
+  plat::SetSystemInfoOverrides({});
+}
 }  // namespace

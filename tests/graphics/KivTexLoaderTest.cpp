@@ -57,12 +57,20 @@ protected:
     const CKivStringX xType(pszType);
     return m_pMgr->CreateTexFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &xType, false, nFormat, 0);
   }
-  // Opens an archive of the items and points the manager at it.
-  void OpenArchive(const std::vector<std::pair<std::string, std::string>>& items) {
+  // Opens an archive of the items and points the manager at it. Each name of sNamesAs is written as the other name
+  // of its pair (of the same length; names are kept in capitals): names the packer refuses, as an archive from
+  // outside may hold them.
+  void OpenArchive(const std::vector<std::pair<std::string, std::string>>& items,
+                   const std::vector<std::pair<std::string, std::string>>& sNamesAs = {}) {
     rezpack::CRezWriter writer;
     for (const auto& [sPath, sData] : items)
       ASSERT_TRUE(writer.AddItem(sPath, sData)) << writer.GetError();
     ASSERT_TRUE(writer.Build(m_sArchive));
+    for (const auto& [sName, sAs] : sNamesAs) {
+      const size_t nAt = m_sArchive.find(sName);
+      ASSERT_TRUE(nAt != std::string::npos && sAs.size() == sName.size()) << sName;
+      m_sArchive.replace(nAt, sName.size(), sAs);
+    }
     ASSERT_TRUE(m_RezMgr.OpenMemory(m_sArchive.data(), m_sArchive.size()));
     m_pMgr->SetRezSource(&m_RezSource);
   }
@@ -177,8 +185,14 @@ TEST_F(KivTexLoaderTest, ArchivePicturesAreMadeAndDecodedOnFirstUseAsALoadAtOnce
   ASSERT_NE(nIdat, std::string::npos);
   for (size_t i = nIdat + 4; i < damaged.size() - 12; ++i)
     damaged[i] ^= 0x5A;
+  // The archive's names are outside text: one holding a line feed and a terminal's escape is logged escaped. (Its
+  // first letter keeps it first in the folder's sorted order, before the name is changed and after.) A line feed
+  // parts names in a path, so the items are found by their names in their folder.
+  const std::pair<const char*, const char*> kDamaged[] = {{"DAMAGED", "art/damaged.png"},
+                                                          {"A\n\x1BQED", "art/a\\n\\x1Bqed.png"}};
   items.emplace_back("art/damaged.png", std::string(damaged.begin(), damaged.end()));
-  OpenArchive(items);
+  items.emplace_back("art/a00qed.png", std::string(damaged.begin(), damaged.end()));
+  OpenArchive(items, {{"A00QED", kDamaged[1].first}});
 
   for (const bool bOnFirstUse : {true, false}) {
     SCOPED_TRACE(bOnFirstUse);
@@ -206,16 +220,24 @@ TEST_F(KivTexLoaderTest, ArchivePicturesAreMadeAndDecodedOnFirstUseAsALoadAtOnce
     }
     // Damage in the pixel data: refused at once, or found at first use, where the picture stays clear and the
     // log says which one failed.
-    TakeLog();
-    CKivTex* pDamaged =
-        m_pMgr->CreateTexFromRezItem(m_RezMgr.GetRootDir()->FindItemByPath("art/damaged.png"), 0, 0, nullptr);
-    if (!bOnFirstUse) {
-      EXPECT_EQ(pDamaged, nullptr);
-      continue;
+    for (const auto& [pszName, pszShown] : kDamaged) {
+      SCOPED_TRACE(pszShown);
+      TakeLog();
+      CKivRezItem* pItem = m_RezMgr.GetRootDir()->FindDir("art")->FindItemInDir(PackTypeCode("png"), pszName);
+      ASSERT_NE(pItem, nullptr);
+      CKivTex* pDamaged = m_pMgr->CreateTexFromRezItem(pItem, 0, 0, nullptr);
+      if (!bOnFirstUse) {
+        EXPECT_EQ(pDamaged, nullptr);
+        continue;
+      }
+      ASSERT_NE(pDamaged, nullptr);
+      EXPECT_EQ(GetPixels(pDamaged), std::vector<uint32_t>(6, 0u));
+      const std::string sLog = TakeLog();
+      EXPECT_NE(sLog.find("CKivTexD3DWin: the picture " + std::string(pszShown) + " could not be decoded\n"),
+                std::string::npos)
+          << sLog;
+      EXPECT_EQ(sLog.find("\n\\x1Bqed"), std::string::npos) << "a line of the name's own";
     }
-    ASSERT_NE(pDamaged, nullptr);
-    EXPECT_EQ(GetPixels(pDamaged), std::vector<uint32_t>(6, 0u));
-    EXPECT_NE(TakeLog().find("the picture art/damaged.png could not be decoded"), std::string::npos);
   }
 }
 

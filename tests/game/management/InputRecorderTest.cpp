@@ -46,6 +46,7 @@
 #include "game/world/PlotStates.h"
 #include "online/KivBillingWire.h"
 #include "platform/os/Clock.h"
+#include "platform/os/FatalLog.h"
 #include "platform/os/Random.h"
 #include "platform/os/Sha256.h"
 #include "platform/window/Dialog.h"
@@ -1121,6 +1122,57 @@ TEST_F(InputRecorderTest, ARecordThatFillsTheDiskInTheRunIsToldAtTheFirstFailure
   g_InputRecorder.Stop();
   g_InputRecorder.SetWriter(nullptr);
   EXPECT_EQ(std::filesystem::file_size(sRecord), 1000u);
+}
+
+// The run ends at once while it records (the X connection lost): the file the record was being written to goes, also
+// where the path given was a link (the file it named goes, the link stays), and the line says what is left where. A
+// file put in the record's place since is somebody else's: it stays, and the line claims nothing of it.
+TEST_F(InputRecorderTest, ARecordEndedAtOnceRemovesTheFileItWroteAndSaysWhatIsLeft) {
+  namespace fs = std::filesystem;
+  const std::string sFolder = m_TempDir.Path("records");
+  ASSERT_TRUE(fs::create_directory(sFolder));
+  // The file a link names, as the line shows it: with every link on its way resolved.
+  const std::string sReal = fs::canonical(sFolder).string();
+  constexpr const char* kWhy = "the connection to the X server was lost before the run could close";
+  const struct {
+    const char* pszCase;
+    std::string sGiven;     // the path given to --record=
+    std::string sLinkedTo;  // what a link there names, as it was made; empty: no link
+    std::string sWritten;   // the file the record goes to
+    bool bReplaced;         // another file is renamed over the written one before the end
+    std::string sLeft;      // the line's end
+  } kCases[] = {
+      {"a file", sFolder + "/plain.rec", "", sFolder + "/plain.rec", false, "; its unfinished file is removed"},
+      {"a link", m_TempDir.Path("link.rec"), sFolder + "/target.rec", sFolder + "/target.rec", false,
+       "; the unfinished file it was written to, " + sReal + "/target.rec, is removed; the link " +
+           m_TempDir.Path("link.rec") + " is left as it was given"},
+      {"a relative link to a link", m_TempDir.Path("relative.rec"), "link2.rec", sFolder + "/deep.rec", false,
+       "; the unfinished file it was written to, " + sReal + "/deep.rec, is removed; the link " +
+           m_TempDir.Path("relative.rec") + " is left as it was given"},
+      {"a file put in its place", sFolder + "/replaced.rec", "", sFolder + "/replaced.rec", true, ""},
+  };
+  fs::create_symlink("records/deep.rec", m_TempDir.Path("link2.rec"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    if (!c.sLinkedTo.empty())
+      fs::create_symlink(c.sLinkedTo, c.sGiven);
+    std::string sWhy;
+    ASSERT_TRUE(g_InputRecorder.StartRecording(c.sGiven.c_str(), sWhy)) << sWhy;
+    g_InputRecorder.BeginFrame();
+    g_InputRecorder.EndFrame(0);
+    if (c.bReplaced) {
+      WriteBytes(sFolder + "/other", "somebody else's");
+      fs::rename(sFolder + "/other", c.sWritten);
+    }
+    plat::RunEndAtOnceHook(kWhy);
+    g_InputRecorder.Stop();
+    EXPECT_EQ(g_InputRecorder.GetWriteError(), "the input record " + c.sGiven + " was not written: " + kWhy + c.sLeft);
+    EXPECT_EQ(fs::exists(c.sWritten), c.bReplaced);
+    if (!c.sLinkedTo.empty()) {
+      EXPECT_TRUE(fs::is_symlink(c.sGiven)) << "the link is the player's own";
+      EXPECT_EQ(fs::read_symlink(c.sGiven), c.sLinkedTo);
+    }
+  }
 }
 
 // The record's path comes from the command line: every reason that names it (on stderr and in the log) shows it

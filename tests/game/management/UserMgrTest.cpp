@@ -74,6 +74,81 @@ TEST_F(UserMgrTest, UnknownDefaultGuidLeavesNoCurrentUserUntilEnsureDefaultUser)
   EXPECT_EQ(g_UserMgr.m_nCount, 2);
 }
 
+// Settings whose count of players cannot be read: the list is every player whose section is there, from User0 up,
+// and the log says so; a start's write then gives no player's section to another, so the next start reads the same
+// list. A mark at the start of a line is nothing. A file of which nothing can be read starts as a missing one does.
+TEST_F(UserMgrTest, AListWhoseCountCannotBeReadIsReadFromItsSections) {
+  SetOsUserName("Robin");
+  const std::string kAnn = "[User0]\nName=Ann\nGuid=GA\n", kBob = "[User1]\nName=Bob\nGuid=GB\n",
+                    kCy = "[User2]\nName=Cy\nGuid=GC\n";
+  const std::string kMisc = "[Misc]\nNumUsers=3\nDefaultUserGuid=GB\n";
+  const std::vector<std::string> kThree = {"Ann", "Bob", "Cy"}, kThreeGuids = {"GA", "GB", "GC"};
+  const struct {
+    const char* pszCase;
+    std::string sFile;
+    std::vector<std::string> names;
+    std::vector<std::string> guids;  // empty: new ones
+    const char* pszCurrent;
+    bool bLogged;
+  } kCases[] = {
+      {"a doubled mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + kMisc + kAnn + kBob + kCy, kThree, kThreeGuids, "Bob", false},
+      {"a mark before a later section", kMisc + kAnn + "\xEF\xBB\xBF" + kBob + kCy, kThree, kThreeGuids, "Bob", false},
+      {"a cut mark", "\xEF\xBB" + kMisc + kAnn + kBob + kCy, kThree, kThreeGuids, "Ann", true},
+      {"a stray byte", "x" + kMisc + kAnn + kBob + kCy, kThree, kThreeGuids, "Ann", true},
+      {"no [Misc]", kAnn + kBob + kCy, kThree, kThreeGuids, "Ann", true},
+      {"a count that is no number", "[Misc]\nNumUsers=three\nDefaultUserGuid=GB\n" + kAnn + kBob + kCy, kThree,
+       kThreeGuids, "Bob", true},
+      // Cy moved down from User2 when Bob was deleted; User2 still holds her, User3 nothing of a player, User4 Eve.
+      {"a gap, a copy left behind and an empty section",
+       "x[Misc]\nNumUsers=2\n" + kAnn + "[User1]\nName=Cy\nGuid=GC\n" + kCy + "[User3]\nDidRateApp=1\n" +
+           "[User4]\nName=Eve\nGuid=GE\n",
+       {"Ann", "Cy", "Eve"},
+       {"GA", "GC", "GE"},
+       "Ann",
+       true},
+      {"UTF-16",
+       std::string("\xFF\xFE[\0M\0i\0s\0c\0]\0\n\0[\0U\0s\0e\0r\0000\0]\0\n\0", 30),
+       {"Robin"},
+       {},
+       "Robin",
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    WriteIni(c.sFile);
+    std::vector<std::string> firstGuids;
+    // Two starts: the second reads what the first wrote.
+    for (int32_t nStart = 0; nStart < 2; ++nStart) {
+      SCOPED_TRACE(nStart);
+      ClearUserList();
+      ResetUserProfile(&g_CurrentUser);
+      const std::string sLogFile = m_TempDir.Path("users" + std::to_string(nStart) + ".log");
+      ASSERT_TRUE(g_Log.Open(sLogFile.c_str()));
+      LoadUsers();
+      EnsureDefaultUser();
+      g_Log.Close();
+      std::vector<std::string> names, guids;
+      for (int32_t i = 0; i < g_UserMgr.m_nCount; ++i) {
+        names.emplace_back(g_UserMgr.m_aUsers[i].Name);
+        guids.emplace_back(g_UserMgr.m_aUsers[i].Guid);
+      }
+      EXPECT_EQ(names, c.names);
+      if (!c.guids.empty())
+        EXPECT_EQ(guids, c.guids);
+      else if (nStart == 1)
+        EXPECT_EQ(guids, firstGuids) << "the new player keeps the identifier it was given";
+      firstGuids = guids;
+      EXPECT_STREQ(g_CurrentUser.Name, c.pszCurrent);
+      const std::string sLog = m_TempDir.ReadFile("users" + std::to_string(nStart) + ".log");
+      const bool bLogged =
+          sLog.find("LoadUsers : the settings file gives no count of players; " + std::to_string(c.names.size()) +
+                    " player(s) read from its sections User0 to User4") != std::string::npos;
+      EXPECT_EQ(bLogged, c.bLogged && nStart == 0) << sLog;
+      ASSERT_TRUE(StoreCurrentUserAndSaveUsers());
+    }
+  }
+}
+
 TEST_F(UserMgrTest, FirstStartNamesTheUserFromTheSystemTheTextOrGuest) {
   SetOsUserName("maria");
   EnsureDefaultUser();

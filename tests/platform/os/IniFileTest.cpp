@@ -105,18 +105,24 @@ TEST_F(IniFileTest, WriteCreatesAMissingFileButNeverReplacesAnUnreadableOne) {
   EXPECT_FALSE(plat::IniWriteString("Misc", "A", "1", sFolder));
 }
 
-// An editor's byte-order mark before the first section is read as nothing and written back; one anywhere else is
-// text like any other.
-TEST_F(IniFileTest, AByteOrderMarkAtTheStartIsReadAsNothingAndKept) {
+// An editor's byte-order mark before the first section is read as nothing and written back. So are marks at the
+// start of later lines (two files joined, a mark doubled by an editor): each stays where it is until a write changes
+// its line. A cut mark is text like any other.
+TEST_F(IniFileTest, AByteOrderMarkAtTheStartOfAnyLineIsReadAsNothingAndKept) {
   const std::string sFile = m_Dir.WriteFile("bom.ini",
-                                            "\xEF\xBB\xBF[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=G1\r\n"
-                                            "\xEF\xBB\xBF[Later]\r\nKey=1\r\n");
+                                            "\xEF\xBB\xBF\xEF\xBB\xBF[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=G1\r\n"
+                                            "\xEF\xBB\xBF[Later]\r\nKey=1\r\n\xEF\xBB\xBFOther=2\r\n"
+                                            "\xEF\xBB[Cut]\r\nKey=3\r\n");
   EXPECT_EQ(plat::IniGetInt("Misc", "NumUsers", 0, sFile), 2);
   EXPECT_EQ(plat::IniGetString("Misc", "DefaultUserGuid", "None", sFile), "G1");
-  EXPECT_EQ(plat::IniGetInt("Later", "Key", 0, sFile), 0);
+  EXPECT_EQ(plat::IniGetInt("Later", "Key", 0, sFile), 1);
+  EXPECT_EQ(plat::IniGetInt("Later", "Other", 0, sFile), 2);
+  EXPECT_EQ(plat::IniGetInt("Cut", "Key", 0, sFile), 0);
   ASSERT_TRUE(plat::IniWriteString("Misc", "NumUsers", "3", sFile));
+  ASSERT_TRUE(plat::IniWriteString("Later", "Other", "4", sFile));
   EXPECT_EQ(m_Dir.ReadFile("bom.ini"),
-            "\xEF\xBB\xBF[Misc]\nNumUsers=3\nDefaultUserGuid=G1\n\xEF\xBB\xBF[Later]\nKey=1\n");
+            "\xEF\xBB\xBF\xEF\xBB\xBF[Misc]\nNumUsers=3\nDefaultUserGuid=G1\n\xEF\xBB\xBF[Later]\nKey=1\nOther=4\n"
+            "\xEF\xBB[Cut]\nKey=3\n");
   // A section written into a file of nothing but the mark.
   const std::string sBare = m_Dir.WriteFile("bare.ini", "\xEF\xBB\xBF");
   ASSERT_TRUE(plat::IniWriteString("Misc", "A", "1", sBare));
