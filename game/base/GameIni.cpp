@@ -56,10 +56,6 @@ bool CGameIniFile::HasNumber(const char* pszSection, const char* pszKey) const {
   return !s.empty() && s.front() >= '0' && s.front() <= '9';
 }
 
-bool CGameIniFile::HasSection(const char* pszSection) const {
-  return pszSection != nullptr && m_Doc.HasSection(pszSection);
-}
-
 bool CGameIniFile::SetInt(const char* pszSection, const char* pszKey, int32_t nValue) {
   char sz[16];
   std::snprintf(sz, sizeof(sz), "%i", nValue);

@@ -23,7 +23,6 @@ public:
   // Whether the key is there and its value starts as a number (a sign, then a digit): what GetInt reads of it is
   // the file's and no default.
   bool HasNumber(const char* pszSection, const char* pszKey) const;
-  bool HasSection(const char* pszSection) const;
 
   bool SetInt(const char* pszSection, const char* pszKey, int32_t nValue);
   bool SetString(const char* pszSection, const char* pszKey, const char* pszValue);

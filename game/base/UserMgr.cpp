@@ -170,7 +170,7 @@ void ReadUsersOfSections(const CGameIniFile& ini) {
   for (int32_t i = 0; i < kMaxUsers; ++i) {
     char szSection[16];
     UserSectionName(i, szSection, sizeof(szSection));
-    if (!ini.HasSection(szSection))
+    if (!ini.GetDocument().HasSection(szSection))
       continue;
     UserProfile& user = g_UserMgr.m_aUsers[nCount];
     ReadUserSection(&user, ini, szSection);

@@ -35,8 +35,9 @@ std::string_view WithoutMarks(std::string_view sLine) {
   return sLine;
 }
 
+// sLine with its marks already dropped, as SplitKey gives it.
 bool IsComment(std::string_view sLine) {
-  sLine = Trim(WithoutMarks(sLine));
+  sLine = Trim(sLine);
   return !sLine.empty() && (sLine[0] == ';' || sLine[0] == '#');
 }
 

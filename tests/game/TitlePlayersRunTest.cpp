@@ -41,11 +41,6 @@ constexpr int32_t kUserListKind = 63;
 
 class TitlePlayersRunTest : public kivtest::ProgramRunTest {};
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(TitlePlayersRunTest, AClickOnTheWelcomeLineOpensThePlayerList) {
   kivtest::CFrameClock clock;
   bool bClicked = false;
@@ -527,7 +522,7 @@ TEST_F(TitlePlayersRunTest, ASettingsFileWhoseListIsDamagedCostsNoPlayer) {
     EXPECT_EQ(expected[i].substr(0, expected[i].find(' ')), kPlayers[i].pszName);
   EXPECT_EQ(expected, made);
   EXPECT_EQ(nUnlisted, 0);
-  const std::string sGood = ReadAll(settings);
+  const std::string sGood = m_TempDir.ReadFile("data/Morvane/Vellacor/Vellacor.ini");
   ASSERT_EQ(sGood.rfind("[Misc]\n", 0), 0u) << sGood;
   const size_t nUser2 = sGood.find("[User2]\n");
   ASSERT_NE(nUser2, std::string::npos) << sGood;
